@@ -1,0 +1,20 @@
+#pragma once
+// Look-ups about the running edition and pack: captions, pack texts, the Corvane test, disc counts.
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace Module1 {
+
+/// The caption of the running edition and pack; empty when the window keeps its own.
+QString MainCaption();
+/// Sets the window's caption from MainCaption() when there is one.
+void SetMainCaption(QWidget* window);
+QString GetPackText(int32_t edition);
+bool IsCorvanePack();
+int16_t GetPackBookEdition();
+int16_t GetDiscCount(int32_t edition);
+int16_t GetEditionByIndex(int index);
+
+} // namespace Module1

@@ -1,0 +1,192 @@
+#include "core/Options.h"
+#include "core/EditionCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/ProgramState.h"
+#include "core/SystemServices.h"
+
+using namespace Module1;
+
+namespace Lock {
+namespace {
+
+bool readsTrue(const QString& text)
+{
+    return text.toUpper() == u"TRUE";
+}
+
+QString flagText(bool v)
+{
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool portable()
+{
+    return programState().PortableMode;
+}
+
+QString readUserValue(const QString& keyPath, const QString& name)
+{
+    QString text;
+    HKEY key = 0;
+    if (RegOpenKeyPath(HKEY_CURRENT_USER, keyPath, key)) {
+        RegQueryString(key, name, text);
+        RegCloseKeyHandle(key);
+    }
+    return text;
+}
+
+void writeUserValue(const QString& keyPath, const QString& name, const QString& value)
+{
+    HKEY key = 0;
+    if (!RegCreateKeyPath(HKEY_CURRENT_USER, keyPath, QString(), key)) {
+        ReportError(QStringLiteral("The setting \"%1\" could not be saved.").arg(name));
+        return;
+    }
+    if (!RegSetString(key, name, value))
+        ReportError(QStringLiteral("The setting \"%1\" could not be saved.").arg(name));
+    RegCloseKeyHandle(key);
+}
+
+void writePortable(const QString& section, const QString& name, const QString& value)
+{
+    QString error;
+    if (!basCommon::WriteIniValue(programState().PortableIniPath, section, name, value, &error))
+        ReportError(error);
+}
+
+// Copies "HardPath1", "HardPath2", ... from the machine-wide key until the first missing number.
+void copyHardPaths(HKEY from, HKEY to)
+{
+    for (int n = 1;; ++n) {
+        QString v;
+        const QString name = QStringLiteral("HardPath%1").arg(n);
+        if (!RegQueryString(from, name, v))
+            break;
+        RegSetString(to, name, v);
+    }
+}
+
+// First read of a program's property for a user who has no key yet: take it over from the
+// installation's machine-wide key. Returns the flag read there.
+bool copyFromMachine(int32_t program, const QString& property)
+{
+    const QString userKey = ProgramKeyName(program);
+    HKEY machine = 0;
+    bool found = RegOpenKeyPath(HKEY_CLASSES_ROOT, userKey, machine);
+    const ProgramState& s = programState();
+    if (!found && s.EditionNumber == 2 && s.GavottePack == 200)
+        found = RegOpenKeyPath(HKEY_CLASSES_ROOT, QStringLiteral("SoftWare\\QuendaRadarivaProps\\200"),
+                               machine);
+    if (!found)
+        return false;
+    QString value;
+    RegQueryString(machine, property, value);
+    const bool result = readsTrue(value);
+    HKEY user = 0;
+    if (RegCreateKeyPath(HKEY_CURRENT_USER, userKey, QString(), user)) {
+        RegSetString(user, property, value);
+        copyHardPaths(machine, user);
+        RegCloseKeyHandle(user);
+    }
+    RegCloseKeyHandle(machine);
+    return result;
+}
+
+} // namespace
+
+QString OptionsKeyName()
+{
+    return programState().ResourceDllName.chopped(std::min<qsizetype>(4, programState().ResourceDllName.size())).trimmed();
+}
+
+QString ProgramKeyName(int32_t program)
+{
+    return QStringLiteral("SoftWare\\QuendaRadarivaProps\\") + QString::number(program)
+           + Module1::GetPackText(program) + u'\\';
+}
+
+QString PortableOptionsSection()
+{
+    return QStringLiteral("HKEY_CURRENT_USERSoftWare\\") + OptionsKeyName();
+}
+
+QString PortablePropertySection(int32_t program)
+{
+    return QStringLiteral("HKEY_CURRENT_USER") + ProgramKeyName(program);
+}
+
+QString GetOptionValue(const QString& option)
+{
+    if (portable())
+        return basCommon::ReadIniValue(programState().PortableIniPath, PortableOptionsSection(), option);
+    return readUserValue(QStringLiteral("SoftWare\\") + OptionsKeyName(), option);
+}
+
+bool GetOptionFlag(const QString& option)
+{
+    return readsTrue(GetOptionValue(option));
+}
+
+void SaveOptionValue(const QString& option, const QString& value)
+{
+    if (portable())
+        writePortable(PortableOptionsSection(), option, value);
+    else
+        writeUserValue(QStringLiteral("SoftWare\\") + OptionsKeyName(), option, value);
+}
+
+void SaveOptionFlag(const QString& option, bool value)
+{
+    SaveOptionValue(option, flagText(value));
+}
+
+void SaveProgramProperty(int32_t program, const QString& property, const QString& value)
+{
+    if (portable())
+        writePortable(PortablePropertySection(program), property, value);
+    else
+        writeUserValue(ProgramKeyName(program), property, value);
+}
+
+bool GetProgramPropertyFlag(int32_t program, const QString& property)
+{
+    if (portable())
+        return readsTrue(basCommon::ReadIniValue(programState().PortableIniPath,
+                                                 PortablePropertySection(program), property));
+    HKEY key = 0;
+    if (RegOpenKeyPath(HKEY_CURRENT_USER, ProgramKeyName(program), key)) {
+        QString text;
+        RegQueryString(key, property, text);
+        RegCloseKeyHandle(key);
+        return readsTrue(text);
+    }
+    return copyFromMachine(program, property);
+}
+
+bool IsInvertedOption(const QString& option)
+{
+    static const QStringList inverted = {
+        QStringLiteral("Transition"),        QStringLiteral("OptionBlackBack"),
+        QStringLiteral("OptionPagePreview"), QStringLiteral("InternetOnStartup"),
+        QStringLiteral("PlayRolePlayAudio"), QStringLiteral("ShowHelp")};
+    return inverted.contains(option, Qt::CaseInsensitive);
+}
+
+bool IsFeatureOn(const QString& invertedOption)
+{
+    return !GetOptionFlag(invertedOption);
+}
+
+} // namespace Lock
+
+namespace Module1 {
+
+QString GetProgramProperty(int32_t program, const QString& property)
+{
+    if (programState().PortableMode)
+        return basCommon::ReadIniValue(programState().PortableIniPath,
+                                       Lock::PortablePropertySection(program), property);
+    return Lock::readUserValue(Lock::ProgramKeyName(program), property);
+}
+
+} // namespace Module1

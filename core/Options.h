@@ -1,0 +1,37 @@
+#pragma once
+// The options store and the per-program properties: the registry store under HKEY_CURRENT_USER, or
+// the portable INI file in PortableMode. Values are texts; a flag reads True only for "TRUE" in any
+// case. Both back ends are held in memory and written through at once.
+#include <QString>
+#include <cstdint>
+
+namespace Lock {
+
+bool GetOptionFlag(const QString& option);
+QString GetOptionValue(const QString& option);
+void SaveOptionFlag(const QString& option, bool value);
+void SaveOptionValue(const QString& option, const QString& value);
+
+void SaveProgramProperty(int32_t program, const QString& property, const QString& value);
+/// Falls back to the machine-wide key (and copies from it) while the user has none for the program.
+bool GetProgramPropertyFlag(int32_t program, const QString& property);
+
+/// ResourceDllName less its last four characters, trimmed.
+QString OptionsKeyName();
+/// "SoftWare\QuendaRadarivaProps\" & program & pack text & "\".
+QString ProgramKeyName(int32_t program);
+/// The INI section names of portable mode.
+QString PortableOptionsSection();
+QString PortablePropertySection(int32_t program);
+
+/// The six options stored inverted: True switches the feature off.
+bool IsInvertedOption(const QString& option);
+/// Reads a feature that an inverted option switches off: on while the option is not "True".
+bool IsFeatureOn(const QString& invertedOption);
+
+} // namespace Lock
+
+namespace Module1 {
+/// The property's text from the user's key only (no machine-wide fall-back).
+QString GetProgramProperty(int32_t program, const QString& property);
+} // namespace Module1

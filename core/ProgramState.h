@@ -1,0 +1,139 @@
+#pragma once
+// The program-wide state: every shared global, in one object reached through programState().
+// Fields start at 0, False or empty, as before start-up; Module1::Main fills them. Tests call
+// resetProgramState() to begin from that state again.
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+struct ButtonPosition {
+    int32_t Left = 0;
+    int32_t Top = 0;
+};
+
+/// One index record of a packed archive (20 bytes on disk).
+struct JoinedIndexRecord {
+    QString Name;          ///< up to 12 characters
+    int32_t Start = 0;     ///< 1-based byte position of the member in the data file
+    int32_t SplitCode = 0; ///< encoded length of the member's first stored block
+};
+
+struct LessonPartRecord {
+    QString Name;
+    QString Letter;
+    QString Caption;
+    int16_t Locked = 0;
+    int16_t HtmlPages = 0;
+};
+
+struct ProgramState {
+    // --- identity, folders and files ---
+    int32_t EditionNumber = 0;
+    int16_t PackNumber = 0;
+    int16_t GavottePack = 0, VerbenaPack = 0, AuralisPack = 0, PellucidPack = 0, RidgewayPack = 0,
+            VelmoraPack = 0, FullmoorPack = 0, SkyholdPack = 0, GainsfordPack = 0;
+    QString ProgramFolder;   ///< ends in "/"
+    QString TempFolder;      ///< ends in "/"
+    QString MediaFolder;     ///< ends in "/"
+    QString ResourceDllName;
+    intptr_t ResourceDllHandle = 0;
+    QString BookCode;
+    QString IndexFileName, JoinedFileName;
+    QList<JoinedIndexRecord> GlobalIndex;
+    QString CurrentUser;
+    bool UserChosen = false;
+    QString XmlRootTag, XmlFileName;
+    QString BookmarkFileName, VisitDatesFileName;
+    int16_t ContentVersion = 0;
+    int16_t ProductNumber = 0;
+    QString UpdatePath;
+    bool PortableMode = false;
+    QString PortableIniPath;
+
+    // --- modes ---
+    bool DesignMode = false;
+    bool DebugMode = false;
+    bool TraceMode = false;
+    bool CompileMode = false;
+    bool LauncherStarted = false;
+    int16_t LauncherProgram = 0;
+    bool SmallScreenMode = false;
+    int16_t LayoutMode = 0;
+    int16_t CorvaneSkin = 0;
+    bool ErshadMode = false;
+    bool SplashBeforeStartScreen = false;
+
+    // --- features of the edition ---
+    ButtonPosition CheckAnswerButtonPos;
+    ButtonPosition UnitNavigatorButtonPos;
+    ButtonPosition TranslateButtonPos;
+    bool DictionarySound = false;
+    bool UseFullDictionary = false;
+    bool FrenchDictionary = false;
+    bool PageArchiveInverted = false;
+    bool AnswerCheckEnabled = false;
+    int32_t AnswerTextColor = 0;
+    bool SpeechSettingsTab = false;
+    bool FlashPageButtons = false;
+    bool Mp3PositionScaling = false;
+    bool WrapLessonTabs = false;
+    int16_t LessonTabsPerRow = 0;
+    bool HideTranslation = false;
+    bool MovieRolePlayVisible = false;
+    bool OnlinePageEnabled = false;
+    bool BookmarkEditVisible = false;
+    bool FlipPageButtonVisible = false;
+    int16_t ButtonPaintOffsetY = 0;
+    bool AccountLoginMode = false;
+    bool HelpAsMovie = false;
+
+    // --- speech, sound and authoring ---
+    bool UseMciSound = false;
+    bool SpeechAvailable = false;
+    bool VoiceCommandAvailable = false;
+    bool VoiceCommandOn = false;
+    QWidget* VoiceCommandForm = nullptr;
+    bool VoiceCommandRunning = false;
+    bool KeepLastScriptFile = false;
+    int16_t ScreenWidth = 0, ScreenHeight = 0;
+
+    // --- fixed texts built at start-up ---
+    QString DicNotFoundText;
+    QString DicNotFoundDisplayText;
+
+    // --- current book (book openers) ---
+    QString UnitCode, StartUnitCode;
+    int16_t FirstUnitNumber = 0, LastUnitNumber = 0;
+    QList<LessonPartRecord> LessonParts;
+    int16_t LessonPartCount = 0;
+    uint8_t BookCodeLength = 0, UnitPrefixLength = 0, UnitDigits = 0, LessonLetterLength = 0,
+            PageDigits = 0, RecordLetterLength = 0, RecordNumberDigits = 0;
+
+    // --- content store ---
+
+    // --- page window ---
+    QString CurrentPageKey;
+    int16_t CurrentPartIndex = 0, CurrentPageIndex = 0;
+
+    // --- audio, recording and speech ---
+
+    // --- movies and role play ---
+    int16_t RolePlayContext = 0, RolePlayCharacter = 0, RolePlayMode = 0;
+    bool StopRolePlayRequest = false;
+    QString MovieFile, MovieSubtitleFile;
+
+    // --- learner records ---
+
+    // --- dictionary ---
+    QString DicLookupWord;
+    bool DicLookupPending = false;
+
+    // --- online services ---
+    QString WebBaseUrl;
+};
+
+ProgramState& programState();
+/// Back to the state before start-up (all zero, False, empty).
+void resetProgramState();

@@ -1,0 +1,36 @@
+#include "core/Services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace Services {
+namespace {
+
+Hooks standIns()
+{
+    Hooks h;
+    h.showFormSelectBook = [] {};
+    h.loadVoiceCommandForm = []() -> QWidget* { return nullptr; };
+    h.loadCharTables = [] {};
+    h.plainMessageBox = [](const QString& text) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+    };
+    return h;
+}
+
+Hooks g_hooks = standIns();
+
+} // namespace
+
+Hooks& hooks()
+{
+    return g_hooks;
+}
+
+void resetHooks()
+{
+    g_hooks = standIns();
+}
+
+} // namespace Services

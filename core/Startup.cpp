@@ -1,0 +1,85 @@
+#include "core/Startup.h"
+#include "core/EditionSetup.h"
+#include "core/ErrorReport.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/SystemServices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace Module1 {
+namespace {
+
+QString fromCodes(std::initializer_list<char16_t> codes)
+{
+    QString s;
+    for (char16_t c : codes)
+        s += QChar(c);
+    return s;
+}
+
+// "Not found" in Farsi: in Unicode for the look-up, and in the display font's glyph codes (the
+// shaped form of the same words in the Persian display font's Windows-1256 positions).
+void buildFixedTexts()
+{
+    ProgramState& s = programState();
+    // یافت نشد
+    s.DicNotFoundText = fromCodes({0x06CC, 0x0627, 0x0641, 0x062A, 0x0020, 0x0646, 0x0634, 0x062F});
+    // The shaper's left-to-right glyph string of the same text.
+    s.DicNotFoundDisplayText = fromCodes({0x00CF, 0x00D4, 0x00E4, 0x0020, 0x00CA, 0x00DD, 0x00C7, 0x00ED});
+}
+
+bool screenIsAt96Dpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return true;
+    return qRound(screen->logicalDotsPerInchX()) == 96 && qRound(screen->logicalDotsPerInchY()) == 96;
+}
+
+} // namespace
+
+void ShowFormSelectBook()
+{
+    ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30001"));
+    ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30002"));
+    Services::hooks().showFormSelectBook();
+    ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30003"));
+}
+
+void SetUserFolderOption()
+{
+    // The learner data folder is prepared with the edition setup; nothing to do before then.
+}
+
+void Main()
+{
+    ProgramState& s = programState();
+    s.TempFolder = basCommon::GetTempFolder();
+    s.IndexFileName = QStringLiteral("Index.idx");
+    s.JoinedFileName = QStringLiteral("joined.dlx");
+    buildFixedTexts();
+    s.KeepLastScriptFile = true;
+    Resolution::StoreScreenSize();
+    s.CurrentUser = QStringLiteral("default");
+    s.EditionNumber = 10;
+    s.GlobalIndex = QList<JoinedIndexRecord>(33);
+    s.SpeechAvailable = true;
+    if (!screenIsAt96Dpi()) {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("The program will not work properly in this mode.\r\n"
+                           "It's better to change your sett your windows DPI Setting to Normal size\r\n"
+                           "you can set it from this address:\r\n"
+                           "Control Panel-> Display-> Settings -> Advanced -> DPI setting -> Normal size(96 DPI)"));
+    }
+    if (SetupProcedure setup = SetupProcedureFor(s.EditionNumber))
+        setup();
+    // After the setup: the options key comes from the edition's resource library name.
+    s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
+    SetUserFolderOption();
+    Services::hooks().loadCharTables();
+}
+
+} // namespace Module1

@@ -1,0 +1,65 @@
+#pragma once
+// A hierarchical string store standing in for the Windows registry. Two roots: the user's part, kept in
+// an INI file under $XDG_CONFIG_HOME/quenda/, and the machine-wide part (HKEY_LOCAL_MACHINE and
+// HKEY_CLASSES_ROOT alike), read-only, in "registry.ini" beside the program. One INI section per key
+// (its path, parts joined by "\"), one entry per string value. Paths and names match without regard
+// to case. The whole store is held in memory; every change is written through at once.
+#include "platform/IniFile.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+enum class RegRoot { CurrentUser, Machine };
+
+class Registry {
+public:
+    /// userFile is created on the first write; machineFile may be missing (an installation without it).
+    Registry(QString userFile, QString machineFile);
+
+    bool keyExists(RegRoot root, const QString& path) const;
+    /// Creates the key and its parents in the user part; the machine part refuses (false).
+    bool createKey(RegRoot root, const QString& path);
+    std::optional<QString> value(RegRoot root, const QString& path, const QString& name) const;
+    /// False when the key is missing, the root is read-only or the file cannot be written.
+    bool setValue(RegRoot root, const QString& path, const QString& name, const QString& value);
+    bool deleteValue(RegRoot root, const QString& path, const QString& name);
+    /// Removes the key with its sub-keys.
+    bool deleteKey(RegRoot root, const QString& path);
+    /// Names of the direct sub-keys, in the order they were first created.
+    QStringList subKeys(RegRoot root, const QString& path) const;
+    QStringList valueNames(RegRoot root, const QString& path) const;
+
+    QString lastError() const;
+    QString userFile() const { return m_user.path(); }
+
+    /// "SoftWare\\A\\B\\" -> "SoftWare\\A\\B": one form for every path.
+    static QString normalizePath(const QString& path);
+
+    /// Escaping used for values in the file, so any text (leading spaces, line breaks) comes back whole.
+    static QString encodeValue(const QString& v);
+    static QString decodeValue(const QString& raw);
+
+private:
+    IniFile& part(RegRoot root) { return root == RegRoot::Machine ? m_machine : m_user; }
+    const IniFile& part(RegRoot root) const { return root == RegRoot::Machine ? m_machine : m_user; }
+    bool commit();
+
+    mutable QMutex m_mutex;
+    IniFile m_user;
+    IniFile m_machine;
+    QString m_error;
+};
+
+/// The process-wide store. Created on first use from the environment (user file under
+/// $XDG_CONFIG_HOME/quenda/, machine file beside the executable) unless a test installed its own.
+Registry& registry();
+void setRegistry(std::unique_ptr<Registry> r);
+/// Folder of the executable; tests may point it elsewhere.
+QString executableFolder();
+
+} // namespace Platform

@@ -1,0 +1,41 @@
+#include "TestEnv.h"
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/Drives.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void QuendaTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    resetProgramState();
+    Services::resetHooks();
+    Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini",
+                                                               dir() + "machine/registry.ini"));
+    Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>());
+    qputenv("XDG_DATA_HOME", (dir() + "data").toUtf8());
+}
+
+void QuendaTest::TearDown()
+{
+    Platform::setRegistry(nullptr);
+    Platform::setDriveProvider(nullptr);
+    Services::resetHooks();
+    resetProgramState();
+}
+
+QString QuendaTest::writeFile(const QString& relative, const QByteArray& bytes)
+{
+    const QString path = dir() + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    f.write(bytes);
+    return path;
+}
