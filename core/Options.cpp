@@ -3,6 +3,9 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
+#include "platform/Registry.h"
+
+#include <QHash>
 
 using namespace Module1;
 
@@ -24,7 +27,34 @@ bool portable()
     return programState().PortableMode;
 }
 
+// Reads of the registry store are cached per key and value name until the store changes.
+struct ReadCache {
+    quint64 registry = 0;
+    quint64 generation = 0;
+    QHash<QString, QString> values;
+};
+
+QString readUserValueUncached(const QString& keyPath, const QString& name);
+
 QString readUserValue(const QString& keyPath, const QString& name)
+{
+    static thread_local ReadCache cache;
+    const Platform::Registry& r = Platform::registry();
+    if (cache.registry != r.instanceId() || cache.generation != r.generation()) {
+        cache.values.clear();
+        cache.registry = r.instanceId();
+        cache.generation = r.generation();
+    }
+    const QString id = (keyPath + QChar(0) + name).toCaseFolded();
+    auto it = cache.values.constFind(id);
+    if (it != cache.values.constEnd())
+        return *it;
+    const QString v = readUserValueUncached(keyPath, name);
+    cache.values.insert(id, v);
+    return v;
+}
+
+QString readUserValueUncached(const QString& keyPath, const QString& name)
 {
     QString text;
     HKEY key = 0;

@@ -221,7 +221,7 @@ bool findDrive(const QString& label, QString& driveRoot, bool prefix)
         if (d.type != Platform::DriveType::CdRom)
             continue;
         const QString have = d.label.section(QChar(0), 0, 0).toUpper();
-        if (prefix ? have.startsWith(want) : have == want) {
+        if (prefix ? have.left(want.size()) == want : have == want) {
             driveRoot = d.root;
             return true;
         }

@@ -94,7 +94,9 @@ bool IniFile::save()
 {
     m_error.clear();
     QFileInfo fi(m_path);
-    if (fi.exists() && !fi.isWritable()) {
+    // A file without write permission is read-only, as the read-only attribute is on Windows, even
+    // for a user (root) whom the system would let write it.
+    if (fi.exists() && !(fi.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))) {
         m_error = QStringLiteral("The file \"%1\" is read-only.").arg(m_path);
         return false;
     }
@@ -146,6 +148,24 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     if (k < 0)
         return std::nullopt;
     return iniCookedValue(m_lines[k].value);
+}
+
+std::optional<QString> IniFile::rawValue(const QString& section, const QString& key) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return std::nullopt;
+    const int k = findKey(s, key);
+    if (k < 0)
+        return std::nullopt;
+    return m_lines[k].value.trimmed();
+}
+
+void IniFile::renameSection(const QString& from, const QString& to)
+{
+    const int s = findSection(from);
+    if (s >= 0)
+        m_lines[s].text = to;
 }
 
 void IniFile::ensureSection(const QString& section)

@@ -30,6 +30,9 @@ public:
 
     /// The value as Windows returns it, or nothing when the section or key is missing.
     std::optional<QString> value(const QString& section, const QString& key) const;
+    /// The text after '=' trimmed of spaces only (for stores that quote values themselves).
+    std::optional<QString> rawValue(const QString& section, const QString& key) const;
+    void renameSection(const QString& from, const QString& to);
     /// Sets a value in memory, creating the section at the end and the key after the section's last key.
     void setValue(const QString& section, const QString& key, const QString& value);
     void removeKey(const QString& section, const QString& key);

@@ -16,6 +16,7 @@ struct FolderListing {
 
 QMutex g_mutex;
 QHash<QString, FolderListing> g_cache;
+QHash<QString, QString> g_resolved; // typed path -> path on disk, checked by a stat on use
 
 bool exists(const QByteArray& path, struct stat* st)
 {
@@ -64,6 +65,15 @@ QString resolvePath(const QString& path)
     struct stat st {};
     if (exists(QFile::encodeName(p), &st))
         return p;
+    {
+        QMutexLocker lock(&g_mutex);
+        const auto it = g_resolved.constFind(p);
+        if (it != g_resolved.constEnd()) {
+            if (exists(QFile::encodeName(*it), &st))
+                return *it;
+            g_resolved.erase(it);
+        }
+    }
 
     const bool absolute = p.startsWith(u'/');
     const bool trailing = p.endsWith(u'/') && p.size() > 1;
@@ -86,6 +96,12 @@ QString resolvePath(const QString& path)
     }
     if (trailing)
         done += u'/';
+    if (!missing) {
+        QMutexLocker lock(&g_mutex);
+        if (g_resolved.size() > 20000)
+            g_resolved.clear();
+        g_resolved.insert(p, done);
+    }
     return done;
 }
 
@@ -104,6 +120,7 @@ void clearPathCache()
 {
     QMutexLocker lock(&g_mutex);
     g_cache.clear();
+    g_resolved.clear();
 }
 
 } // namespace Platform

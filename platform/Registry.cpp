@@ -11,8 +11,18 @@ namespace Platform {
 Registry::Registry(QString userFile, QString machineFile)
     : m_user(std::move(userFile)), m_machine(std::move(machineFile))
 {
+    static QAtomicInteger<quint64> instances{0};
+    m_instanceId = instances.fetchAndAddRelaxed(1) + 1;
     m_user.load();
     m_machine.load();
+    // Section names are key paths in one spelling: "A\B\" and "A/B" both name the key "A\B".
+    for (IniFile* part : {&m_user, &m_machine}) {
+        for (const QString& s : part->sections()) {
+            const QString n = normalizePath(s);
+            if (n != s)
+                part->renameSection(s, n);
+        }
+    }
 }
 
 QString Registry::normalizePath(const QString& path)
@@ -79,6 +89,7 @@ bool Registry::keyExists(RegRoot root, const QString& path) const
 
 bool Registry::commit()
 {
+    m_generation.fetchAndAddRelaxed(1);
     if (!m_user.save()) {
         m_error = m_user.errorString();
         return false;
@@ -106,7 +117,7 @@ bool Registry::createKey(RegRoot root, const QString& path)
 std::optional<QString> Registry::value(RegRoot root, const QString& path, const QString& name) const
 {
     QMutexLocker lock(&m_mutex);
-    const auto raw = part(root).value(normalizePath(path), name);
+    const auto raw = part(root).rawValue(normalizePath(path), name);
     if (!raw)
         return std::nullopt;
     return decodeValue(*raw);

@@ -6,6 +6,7 @@
 // to case. The whole store is held in memory; every change is written through at once.
 #include "platform/IniFile.h"
 
+#include <QAtomicInteger>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,10 @@ public:
     QStringList valueNames(RegRoot root, const QString& path) const;
 
     QString lastError() const;
+    /// Changes with every write, so callers may cache what they read.
+    quint64 generation() const { return m_generation.loadRelaxed(); }
+    /// Distinct for every store made in this run (a new store may reuse an old one's address).
+    quint64 instanceId() const { return m_instanceId; }
     QString userFile() const { return m_user.path(); }
 
     /// "SoftWare\\A\\B\\" -> "SoftWare\\A\\B": one form for every path.
@@ -53,6 +58,8 @@ private:
     IniFile m_user;
     IniFile m_machine;
     QString m_error;
+    QAtomicInteger<quint64> m_generation{1};
+    quint64 m_instanceId = 0;
 };
 
 /// The process-wide store. Created on first use from the environment (user file under

@@ -1,0 +1,134 @@
+#include "TestEnv.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+
+using Platform::RegRoot;
+
+class OptionsTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        programState().ResourceDllName = "Lindmoor32.dll";
+        programState().EditionNumber = 10;
+        programState().PackNumber = 2;
+    }
+    void setRaw(const QString& option, const QString& value)
+    {
+        auto& r = Platform::registry();
+        r.createKey(RegRoot::CurrentUser, "SoftWare\\Lindmoor32");
+        r.setValue(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", option, value);
+    }
+};
+
+TEST_F(OptionsTest, FlagsReadTrueOnlyForTrueInAnyCase)
+{
+    struct Case { const char* stored; bool flag; };
+    const Case cases[] = {{"True", true}, {"true", true}, {"TRUE", true}, {"1", false}, {"yes", false},
+                          {"", false}, {"True ", false}, {"False", false}};
+    for (const Case& c : cases) {
+        setRaw("WMP", c.stored);
+        EXPECT_EQ(Lock::GetOptionFlag("wmp"), c.flag) << c.stored;
+    }
+    EXPECT_FALSE(Lock::GetOptionFlag("NeverWritten"));
+    EXPECT_EQ(Lock::GetOptionValue("NeverWritten"), "");
+}
+
+TEST_F(OptionsTest, InvertedOptionsAreOnByDefault)
+{
+    for (const char* o : {"Transition", "OptionBlackBack", "OptionPagePreview", "InternetOnStartup",
+                          "PlayRolePlayAudio", "ShowHelp"}) {
+        EXPECT_TRUE(Lock::IsInvertedOption(o)) << o;
+        EXPECT_TRUE(Lock::IsInvertedOption(QString(o).toLower())) << o;
+        EXPECT_TRUE(Lock::IsFeatureOn(o)) << o;
+        Lock::SaveOptionFlag(o, true);
+        EXPECT_FALSE(Lock::IsFeatureOn(o)) << o;
+    }
+    EXPECT_FALSE(Lock::IsInvertedOption("WMP"));
+}
+
+TEST_F(OptionsTest, WritesAreSeenAtOnceAndNamesIgnoreCase)
+{
+    Lock::SaveOptionValue("SRVErsion", "Recognizer A");
+    EXPECT_EQ(Lock::GetOptionValue("SRVersion"), "Recognizer A");
+    Lock::SaveOptionFlag("CheckCaseSensitive", true);
+    EXPECT_EQ(Lock::GetOptionValue("checkcasesensitive"), "True");
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "CheckCaseSensitive"),
+              QStringLiteral("True"));
+    // A store read back from its file holds the same.
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini", dir() + "m.ini"));
+    EXPECT_TRUE(Lock::GetOptionFlag("CheckCaseSensitive"));
+}
+
+TEST_F(OptionsTest, EachResourceLibraryHasItsOwnOptions)
+{
+    Lock::SaveOptionFlag("WMP", true);
+    programState().ResourceDllName = "Velmora.dll";
+    EXPECT_FALSE(Lock::GetOptionFlag("WMP"));
+    Lock::SaveOptionValue("OptionRolePLay", "3");
+    programState().ResourceDllName = "Lindmoor32.dll";
+    EXPECT_TRUE(Lock::GetOptionFlag("WMP"));
+    EXPECT_EQ(Lock::GetOptionValue("OptionRolePLay"), "");
+}
+
+TEST_F(OptionsTest, PortableModeUsesTheIniFileOnly)
+{
+    ProgramState& s = programState();
+    s.PortableMode = true;
+    s.PortableIniPath = dir() + "Corvane.ini";
+    s.PackNumber = 11;
+    Lock::SaveOptionFlag("Transition", true);
+    Lock::SaveProgramProperty(10, "RunFromHard", "True");
+    Platform::IniFile ini(s.PortableIniPath);
+    ASSERT_EQ(ini.load(), Platform::IniFile::LoadStatus::Ok);
+    EXPECT_EQ(ini.sections(), QStringList({"HKEY_CURRENT_USERSoftWare\\Lindmoor32",
+                                           "HKEY_CURRENT_USERSoftWare\\QuendaRadarivaProps\\1011\\"}));
+    EXPECT_EQ(ini.value("HKEY_CURRENT_USERSoftWare\\Lindmoor32", "Transition"), QStringLiteral("True"));
+    EXPECT_TRUE(Lock::GetOptionFlag("TRANSITION"));
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "runfromhard"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "RunFromHard"), "True");
+    EXPECT_FALSE(Platform::registry().keyExists(RegRoot::CurrentUser, "SoftWare"));
+}
+
+TEST_F(OptionsTest, FirstPropertyReadCopiesFromTheMachineWideKey)
+{
+    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=True\r\n"
+                             "HardPath1=/media/copy1/\r\nHardPath2=/media/copy2/\r\nDesign=True\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "RunFromHard"), ""); // no fall-back for texts
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/media/copy2/");
+    // Once the user's key exists only it is read: "Design" was not copied.
+    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Design"));
+}
+
+TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)
+{
+    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=true\r\n"
+                             "HardPath1=/a/\r\nHardPath3=/c/\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/a/");
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "");
+}
+
+TEST_F(OptionsTest, NoMachineKeyReadsFalseAndCreatesNothing)
+{
+    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    EXPECT_FALSE(Platform::registry().keyExists(RegRoot::CurrentUser, Lock::ProgramKeyName(10)));
+    EXPECT_EQ(Lock::ProgramKeyName(10), "SoftWare\\QuendaRadarivaProps\\102\\");
+    EXPECT_EQ(Lock::ProgramKeyName(1010), "SoftWare\\QuendaRadarivaProps\\1010\\");
+}
+
+TEST_F(OptionsTest, OlderMachineKeyOfEditionTwo)
+{
+    programState().EditionNumber = 2;
+    programState().GavottePack = 200;
+    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\200]\r\nRunFromHard=True\r\nHardPath1=/old/\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(2, "RunFromHard"));
+    EXPECT_EQ(Module1::GetProgramProperty(2, "HardPath1"), "/old/");
+}
