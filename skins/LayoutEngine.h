@@ -1,0 +1,195 @@
+#pragma once
+// The layout engine: a skinned window's look as a data table (LayoutTable) and a small interpreter
+// (runLayout) that dresses any LayoutTarget with it in the fixed order every layout follows:
+// window tweaks, background, window size, buttons in index order, other skinned controls, the
+// visibility pass, then the pack rules that must come after the visibility pass.
+//
+// The interpreter knows no widgets. A window implements LayoutTarget over its own controls; tests
+// use LayoutRecorder, which keeps the resulting state and the order of the steps, and dump() it.
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace Skins {
+
+/// The four pictures of a picture button.
+enum class PictureState { Up, Move, Down, Disable };
+
+/// One picture assignment: a bitmap by name, or explicitly no picture at all.
+struct PictureSpec {
+    PictureState state = PictureState::Up;
+    QString name; ///< bitmap name; empty with `none` set means "no picture"
+    bool none = false;
+};
+
+/// One skinned control: a member of the button array (`control` empty) or a named control of the
+/// window such as "CmdSettings".
+struct MemberSpec {
+    int index = 0;
+    QString control;
+    QList<PictureSpec> pictures; ///< in the order they are assigned
+    QPoint at{0, 0};
+    QString toolTip;        ///< a literal tooltip
+    int toolTipString = 0;  ///< else: entry RadarivaOffset + n of the string table (0: none)
+    QString voiceCommand;   ///< spoken word (empty: none)
+    QList<int16_t> disabledInPacks; ///< disabled while it is created, in these packs
+};
+
+/// Rules that refine a look by pack (or for every pack when `packs` is empty).
+struct LayoutRule {
+    enum Kind {
+        Hide,             ///< hide `members` after the visibility pass
+        Move,             ///< move `members[0]` to `at` after the visibility pass
+        PlaceFrom,        ///< place `members` at the place of member `source` plus `at`
+        HideWhenUpMissing,///< hide each of `members` whose normal bitmap the library lacks
+        Disable,          ///< disable `members` after the visibility pass
+        Background,       ///< use `name` as the background bitmap
+        FixedSize,        ///< the window takes `size` instead of its picture's size
+        Timer,            ///< timer `name`: `interval` ms, running when `enabled`
+        Logo,             ///< control `name` placed at `at`, shown when `enabled`, auto-sized
+        ControlVisible,   ///< control `name` shown or hidden (`enabled`) before the background
+    };
+    Kind kind = Hide;
+    QList<int16_t> packs;
+    QList<int> members;
+    QPoint at{0, 0};
+    int source = -1;
+    QString name;
+    QSize size;
+    int interval = 0;
+    bool enabled = false;
+};
+
+/// Where the background goes.
+enum class BackgroundPlacement {
+    ByOption,        ///< the window's own picture when "OptionBlackBack" reads True, else the image
+    AlwaysOnImage,   ///< always the image control `PictureBackground`
+    OnWindow,        ///< always the window's own picture (players)
+};
+
+/// Two start-screen styles and the looks that follow neither.
+enum class LayoutStyle { Classic, Extended, Own, PageWindow, Player };
+
+/// One look of one window.
+struct LayoutTable {
+    QString procedure;  ///< the layout's name, e.g. "setPicturesToControlsLindmoor3"
+    LayoutStyle style = LayoutStyle::Classic;
+    QString background;
+    BackgroundPlacement placement = BackgroundPlacement::ByOption;
+    bool sizeWindowToPicture = true;
+    QList<MemberSpec> members;   ///< in the order the look handles them
+    QList<LayoutRule> rules;
+};
+
+/// What the interpreter may do to a window, and ask of it.
+class LayoutTarget {
+public:
+    virtual ~LayoutTarget() = default;
+
+    // questions
+    virtual bool optionBlackBack() const = 0;
+    virtual int16_t packNumber() const = 0;
+    virtual bool bitmapExists(const QString& name) const = 0;
+    virtual QString resourceString(int number) const = 0;
+    virtual bool memberExists(int index) const = 0;
+    /// Number of members of the button array (control-array Count).
+    virtual int memberCount() const = 0;
+    virtual QPoint memberPosition(int index) const = 0;
+
+    // window
+    virtual void setBackground(const QString& name, bool onWindow) = 0;
+    /// Width and height of the window become those of its own picture.
+    virtual void sizeWindowToOwnPicture() = 0;
+    virtual void setWindowSize(const QSize& size) = 0;
+    virtual void setControlVisible(const QString& control, bool visible) = 0;
+    virtual void placeControl(const QString& control, const QPoint& at, bool visible) = 0;
+    virtual void setTimer(const QString& timer, int interval, bool enabled) = 0;
+
+    // members of the button array (control empty) or named controls
+    virtual void createMember(int index) = 0;
+    virtual void setPicture(int index, const QString& control, const PictureSpec& picture) = 0;
+    virtual void move(int index, const QString& control, const QPoint& at) = 0;
+    virtual void setToolTip(int index, const QString& control, const QString& text) = 0;
+    virtual void setVoiceCommand(int index, const QString& control, const QString& word) = 0;
+    virtual void setEnabled(int index, const QString& control, bool enabled) = 0;
+    virtual void setVisible(int index, bool visible) = 0;
+    /// Extended style: the member's scale mode becomes pixels.
+    virtual void setScalePixels(int index) = 0;
+};
+
+/// Dresses the target with the table.
+void runLayout(const LayoutTable& table, LayoutTarget& target);
+
+/// The state a layout leaves behind, kept by LayoutRecorder.
+struct RecordedMember {
+    QMap<PictureState, PictureSpec> pictures;
+    QPoint at{0, 0};
+    QString toolTip;
+    QString voiceCommand;
+    bool enabled = true;
+    bool visible = false;
+    bool scalePixels = false;
+};
+
+/// A LayoutTarget without a window: keeps the state and the steps in order.
+class LayoutRecorder : public LayoutTarget {
+public:
+    /// Member 0 of the button array exists from the window's design, unpictured, at 680, 295.
+    LayoutRecorder();
+
+    bool blackBack = false;
+    int16_t pack = 0;
+    QStringList bitmaps; ///< names the library holds (compared without regard to case)
+    std::function<QString(int)> strings;
+    /// Size of every bitmap when it becomes the window's picture (800 x 600 unless set).
+    QSize pictureSize{800, 600};
+
+    QString background;
+    bool backgroundOnWindow = false;
+    QSize windowSize;
+    QMap<int, RecordedMember> members;
+    QMap<QString, RecordedMember> controls;
+    QMap<QString, bool> controlVisible;
+    QMap<QString, QPoint> controlPlace;
+    QMap<QString, QPair<int, bool>> timers;
+    QStringList steps; ///< every call, in order, as text
+
+    bool optionBlackBack() const override { return blackBack; }
+    int16_t packNumber() const override { return pack; }
+    bool bitmapExists(const QString& name) const override;
+    QString resourceString(int number) const override;
+    bool memberExists(int index) const override { return members.contains(index); }
+    int memberCount() const override { return int(members.size()); }
+    QPoint memberPosition(int index) const override;
+
+    void setBackground(const QString& name, bool onWindow) override;
+    void sizeWindowToOwnPicture() override;
+    void setWindowSize(const QSize& size) override;
+    void setControlVisible(const QString& control, bool visible) override;
+    void placeControl(const QString& control, const QPoint& at, bool visible) override;
+    void setTimer(const QString& timer, int interval, bool enabled) override;
+    void createMember(int index) override;
+    void setPicture(int index, const QString& control, const PictureSpec& picture) override;
+    void move(int index, const QString& control, const QPoint& at) override;
+    void setToolTip(int index, const QString& control, const QString& text) override;
+    void setVoiceCommand(int index, const QString& control, const QString& word) override;
+    void setEnabled(int index, const QString& control, bool enabled) override;
+    void setVisible(int index, bool visible) override;
+    void setScalePixels(int index) override;
+
+    /// The resulting look as text: the background, then one line per member in index order.
+    QString dump() const;
+
+private:
+    RecordedMember* find(int index, const QString& control);
+};
+
+/// "Up", "Move", "Down" or "Disable".
+QString stateName(PictureState state);
+
+} // namespace Skins

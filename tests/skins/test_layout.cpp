@@ -1,0 +1,290 @@
+#include "TestEnv.h"
+#include "skins/LayoutEngine.h"
+#include "skins/LayoutFamilies.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace Skins;
+
+namespace {
+
+LayoutRecorder runStartScreen(int16_t pack, bool blackBack = false)
+{
+    LayoutRecorder r;
+    r.pack = pack;
+    r.blackBack = blackBack;
+    runLayout(layoutTable(QStringLiteral("setPicturesToControlsLindmoor3")), r);
+    return r;
+}
+
+// The running edition's start screen as its table gives it, before the pack rules.
+QStringList referenceRows(const QString& web)
+{
+    return {
+        "0 Up=FirstPage_Intro_Up Move=FirstPage_Intro_Move Down=FirstPage_Intro_Down at=37,346 tip=\"Intro\"",
+        "1 Up=FirstPage_Book1_Up Move=FirstPage_Book1_Move Down=FirstPage_Book1_Down at=37,403 tip=\"Book1\"",
+        "2 Up=FirstPage_Book2_Up Move=FirstPage_Book2_Move Down=FirstPage_Book2_Down at=37,461 tip=\"Book2\"",
+        "3 Up=FirstPage_Book3_Up Move=FirstPage_Book3_Move Down=FirstPage_Book3_Down at=37,518 tip=\"Book3\"",
+        "4 Up=FirstPage_About_up Move=FirstPage_About_Move Down=FirstPage_About_Down at=503,346 tip=\"About\"",
+        "5 Up=FirstPage_Help_up Move=FirstPage_Help_Move Down=FirstPage_Help_Down at=503,403 tip=\"Help\"",
+        "6 Up=FirstPage_WWW_up Move=FirstPage_WWW_Move Down=FirstPage_WWW_Down at=503,461 tip=\"" + web + "\"",
+        "7 Up=FirstPage_EXIT_up Move=FirstPage_EXIT_Move Down=FirstPage_EXIT_Down at=503,518 tip=\"Exit\"",
+        "8 Up=FirstPage_min_button_Up Move=none Down=FirstPage_min_button_Down at=750,0 tip=\"Min\"",
+        "9 Up=FirstPage_Exit_button_Up Move=none Down=FirstPage_Exit_button_Down at=770,0 tip=\"Exit\"",
+        "10 Up=FirstPage_selectuser_up Move=FirstPage_selectuser_Move Down=FirstPage_selectuser_Down at=77,0 "
+        "tip=\"Select User\"",
+    };
+}
+
+int firstStep(const QStringList& steps, const QString& prefix)
+{
+    for (int i = 0; i < steps.size(); ++i)
+        if (steps[i].startsWith(prefix))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(StartScreenLayout, DumpsOfPacksOneTwoThree)
+{
+    const QString web = makerWebAddress();
+    struct Case {
+        int16_t pack;
+        QStringList states; // visibility and enabled state of members 0..10
+        QMap<int, QString> moved;
+    };
+    const QString ve = "visible enabled", he = "hidden enabled", vd = "visible disabled";
+    const Case cases[] = {
+        {1, {ve, ve, vd, vd, ve, ve, ve, ve, ve, ve, ve}, {}},
+        {2, {he, he, ve, ve, ve, ve, ve, ve, ve, ve, ve}, {}},
+        {3, {he, ve, he, he, ve, ve, ve, ve, ve, ve, ve},
+         {{1, "at=37,289"}, {4, "at=37,346"}, {5, "at=37,403"}, {6, "at=37,461"}, {7, "at=37,518"}}},
+        {7, {ve, ve, ve, ve, ve, ve, ve, ve, ve, ve, ve}, {}}, // a pack without rules
+    };
+    for (const Case& c : cases) {
+        QStringList expected{"background FirstPage_Background on PictureBackground size 0x0"};
+        const QStringList rows = referenceRows(web);
+        for (int i = 0; i <= 10; ++i) {
+            QString row = rows[i];
+            if (c.moved.contains(i))
+                row.replace(QRegularExpression("at=\\d+,\\d+"), c.moved[i]);
+            expected << row + " " + c.states[i];
+        }
+        EXPECT_EQ(runStartScreen(c.pack).dump().toStdString(), expected.join('\n').toStdString())
+            << "pack " << c.pack;
+    }
+}
+
+TEST(StartScreenLayout, BackgroundFollowsOptionBlackBack)
+{
+    LayoutRecorder windowed = runStartScreen(2, true);
+    EXPECT_TRUE(windowed.backgroundOnWindow);
+    EXPECT_EQ(windowed.windowSize, QSize(800, 600));
+    LayoutRecorder full = runStartScreen(2, false);
+    EXPECT_FALSE(full.backgroundOnWindow);
+    EXPECT_EQ(full.background, "FirstPage_Background");
+    // The window has no picture of its own then; the full-screen fitting sizes it later.
+    EXPECT_EQ(full.windowSize, QSize(0, 0));
+}
+
+TEST(StartScreenLayout, OrderOfSteps)
+{
+    const QStringList steps = runStartScreen(1).steps;
+    auto at = [&](const QString& step) {
+        const int i = steps.indexOf(step);
+        EXPECT_GE(i, 0) << step.toStdString();
+        return i;
+    };
+    // The background and the window size come before any button.
+    EXPECT_LT(at("size to own picture"), at("create 1"));
+    // The normal picture always comes before the hover picture (strip detection compares them).
+    for (int i = 0; i <= 10; ++i) {
+        const int upStep = firstStep(steps, QString("%1 Up ").arg(i));
+        EXPECT_GE(upStep, 0) << i;
+        EXPECT_LT(upStep, firstStep(steps, QString("%1 Move ").arg(i))) << i;
+    }
+    // Members 7 to 10 take the pressed picture before the hover picture; 0 to 6 the other way.
+    EXPECT_LT(at("7 Down FirstPage_EXIT_Down"), at("7 Move FirstPage_EXIT_Move"));
+    EXPECT_LT(at("10 Down FirstPage_selectuser_Down"), at("10 Move FirstPage_selectuser_Move"));
+    EXPECT_LT(at("6 Move FirstPage_WWW_Move"), at("6 Down FirstPage_WWW_Down"));
+    // Pack 1 disables members 2 and 3 right after their tooltips, before the visibility pass.
+    EXPECT_EQ(at("2 disable"), at("2 tip Book2") + 1);
+    EXPECT_EQ(at("3 disable"), at("3 tip Book3") + 1);
+    EXPECT_LT(at("3 disable"), at("0 show"));
+    // Each member is created just before it is dressed.
+    EXPECT_EQ(at("create 5"), at("5 Up FirstPage_Help_up") - 1);
+}
+
+TEST(StartScreenLayout, HiddenByPackStaysHiddenAfterVisibilityPass)
+{
+    const QStringList steps = runStartScreen(2).steps;
+    EXPECT_GT(steps.lastIndexOf("0 hide"), steps.indexOf("10 show"));
+    EXPECT_GT(steps.lastIndexOf("1 hide"), steps.indexOf("10 show"));
+}
+
+TEST(LayoutEngine, RuleKinds)
+{
+    LayoutTable t;
+    t.background = "Main_Bg";
+    t.style = LayoutStyle::Extended;
+    MemberSpec a;
+    a.index = 0;
+    a.pictures = {{PictureState::Up, "A_Up", false}};
+    a.at = {10, 20};
+    a.toolTipString = 105;
+    MemberSpec b;
+    b.index = 1;
+    b.pictures = {{PictureState::Up, "B_Up", false}, {PictureState::Disable, "B_Disable", false}};
+    b.voiceCommand = "Part Two";
+    MemberSpec c;
+    c.index = 2;
+    c.pictures = {{PictureState::Up, "Missing_Up", false}};
+    MemberSpec settings;
+    settings.control = "CmdSettings";
+    settings.pictures = {{PictureState::Up, "FirstPage_Settings_up", false}};
+    settings.at = {471, 24};
+    t.members = {settings, a, b, c};
+
+    LayoutRule pre{LayoutRule::ControlVisible};
+    pre.name = "cmdEnglish";
+    pre.enabled = false;
+    LayoutRule bg{LayoutRule::Background};
+    bg.packs = {4};
+    bg.name = "Pack4_Bg";
+    LayoutRule size{LayoutRule::FixedSize};
+    size.size = {1024, 768};
+    LayoutRule place{LayoutRule::PlaceFrom};
+    place.members = {1};
+    place.source = 0;
+    place.at = {0, 135};
+    LayoutRule missing{LayoutRule::HideWhenUpMissing};
+    missing.members = {1, 2};
+    LayoutRule timer{LayoutRule::Timer};
+    timer.name = "TimerQuenda";
+    timer.interval = 0;
+    LayoutRule logo{LayoutRule::Logo};
+    logo.name = "PictureQuenda";
+    logo.at = {44, 17};
+    logo.enabled = true;
+    LayoutRule disable{LayoutRule::Disable};
+    disable.packs = {3};
+    disable.members = {0};
+    t.rules = {pre, bg, size, place, missing, timer, logo, disable};
+
+    for (int16_t pack : {3, 4}) {
+        LayoutRecorder r;
+        r.pack = pack;
+        r.blackBack = true;
+        r.bitmaps = {"a_up", "B_UP"}; // any case
+        r.strings = [](int n) { return QString("string %1").arg(n); };
+        runLayout(t, r);
+        EXPECT_EQ(r.background, pack == 4 ? "Pack4_Bg" : "Main_Bg");
+        EXPECT_EQ(r.windowSize, QSize(1024, 768));
+        EXPECT_FALSE(r.controlVisible["cmdEnglish"]);
+        EXPECT_LT(r.steps.indexOf("cmdEnglish visible 0"), firstStep(r.steps, "background "));
+        EXPECT_EQ(r.members[0].toolTip, "string 105");
+        EXPECT_EQ(r.members[1].at, QPoint(10, 155));
+        EXPECT_EQ(r.members[1].voiceCommand, "Part Two");
+        EXPECT_TRUE(r.members[1].visible);
+        EXPECT_FALSE(r.members[2].visible) << "its normal bitmap is missing";
+        EXPECT_TRUE(r.members[2].scalePixels);
+        EXPECT_EQ(r.members[0].enabled, pack != 3);
+        EXPECT_EQ(r.controls["CmdSettings"].at, QPoint(471, 24));
+        // Named controls are dressed after every array member.
+        EXPECT_GT(r.steps.indexOf("CmdSettings move 471,24"), r.steps.indexOf("2 move 0,0"));
+        EXPECT_EQ(r.timers["TimerQuenda"], qMakePair(0, false));
+        EXPECT_EQ(r.controlPlace["PictureQuenda"], QPoint(44, 17));
+    }
+}
+
+TEST(LayoutEngine, VisibilityPassWalksTheCountOfTheArray)
+{
+    // Members 0, 1 and 5 exist: the count is 3, so the pass reaches indices 0 to 2 only.
+    LayoutTable t;
+    for (int i : {1, 5}) {
+        MemberSpec m;
+        m.index = i;
+        t.members << m;
+    }
+    LayoutRecorder r;
+    runLayout(t, r);
+    EXPECT_TRUE(r.members[0].visible);
+    EXPECT_TRUE(r.members[1].visible);
+    EXPECT_FALSE(r.members[5].visible);
+}
+
+TEST(LayoutFamilies, StartScreenChoice)
+{
+    struct Case { int edition; int pack; bool oakridge; const char* name; };
+    const Case cases[] = {
+        {1, 0, false, "setPicturesToControlsLindmoor"},
+        {5, 5, false, "setPicturesToControlsStrandwayBrightfen"},
+        {5, 1, false, "setPicturesToControlsStrandway"},
+        {9, 0, true, "setPicturesToControlsOakridge1to8"},
+        {9, 0, false, "setPicturesToControlsOakridge"},
+        {10, 1, false, "setPicturesToControlsLindmoor3"},
+        {10, 2, false, "setPicturesToControlsLindmoor3"},
+        {10, 3, false, "setPicturesToControlsLindmoor3"},
+        {10, 4, false, "setPicturesToControlsLindmoor3Selvaran"},
+        {10, 5, false, "setPicturesToControlsLindmoor3Brightfen"},
+        {10, 6, false, "setPicturesToControlsLindmoor3Corvane"},
+        {10, 9, false, "setPicturesToControlsLindmoor3Corvane"},
+        {10, 10, false, "setPicturesToControlsLindmoor3Omnibound"},
+        {10, 11, false, "setPicturesToControlsLindmoor3CorvaneAllPopup"},
+        {10, 12, false, "setPicturesToControlsLindmoor3"},
+        {19, 5, false, "setPicturesToControlsWordhavenBrightfen"},
+        {19, 2, false, "setPicturesToControlsWordhaven"},
+        {26, 0, false, "SetPicturesToControlsFullmoor"},
+        {28, 0, false, "setPicturesToControlsLindmoor3CorvaneAllPopup"},
+        {31, 0, false, "setPicturesToControlsGainsford"},
+        {32, 0, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(startScreenLayoutName(c.edition, int16_t(c.pack), c.oakridge), QString(c.name))
+            << c.edition << "/" << c.pack;
+
+    // Every edition reaches a look of the family table, and every reachable start-screen look is
+    // chosen by some edition and pack.
+    QSet<QString> chosen;
+    for (int e = 1; e <= 31; ++e)
+        for (int p = 0; p <= 12; ++p)
+            for (bool oak : {false, true})
+                chosen.insert(startScreenLayoutName(e, int16_t(p), oak));
+    for (const LayoutFamily& f : layoutFamilies())
+        if (f.window == "FormSelectBook")
+            EXPECT_EQ(chosen.contains(f.procedure), f.reachable) << f.procedure.toStdString();
+}
+
+TEST(LayoutFamilies, PageWindowAndPlayerChoice)
+{
+    EXPECT_EQ(pageWindowLayoutName(10, 5, true), "setPicturesToControlsBF");
+    EXPECT_EQ(pageWindowLayoutName(10, 5, false), "SetPicturesToControls");
+    EXPECT_EQ(pageWindowLayoutName(10, 7, false), "SetPicturesToControlsCorvane");
+    EXPECT_EQ(pageWindowLayoutName(28, 0, false), "SetPicturesToControls");
+    EXPECT_EQ(pageWindowLayoutName(24, 0, false), "SetPicturesToControlsCorvane");
+    EXPECT_EQ(pageWindowLayoutName(10, 2, false), "SetPicturesToControls");
+    EXPECT_EQ(playerLayoutName(5, 1), "setPicturesToControlsBF");
+    EXPECT_EQ(playerLayoutName(2, 1), "SetPicturesToControlsCorvane");
+    EXPECT_EQ(playerLayoutName(2, 0), "SetPicturesToControls");
+}
+
+TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
+{
+    struct Case { const char* look; const char* background; bool onWindowWithOption; };
+    const Case cases[] = {
+        {"setPicturesToControlsGavotte", "FirstPage_Background", true},
+        {"setPicturesToControlsStrandway", "FirstPage_main", false}, // always on the image
+        {"setPicturesToControlsStrandway1024", "FirstPage_Background", true},
+    };
+    for (const Case& c : cases) {
+        LayoutRecorder r;
+        r.blackBack = true;
+        runLayout(layoutTable(c.look), r);
+        EXPECT_EQ(r.background, c.background) << c.look;
+        EXPECT_EQ(r.backgroundOnWindow, c.onWindowWithOption) << c.look;
+        EXPECT_EQ(r.members.size(), 1) << c.look;
+    }
+    EXPECT_TRUE(layoutTable("noSuchLook").background.isEmpty());
+}
