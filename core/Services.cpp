@@ -16,6 +16,12 @@ Hooks standIns()
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
     };
+    h.showFormBackup = [](QWidget*) {};
+    h.showFormRestore = [](QWidget*) {};
+    h.speechEngineList = [] { return QStringList(); };
+    h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};
+    h.setVoiceCommand = [](const QString&, int, bool) {};
+    h.unloadVoiceCommandForm = [] {};
     return h;
 }
 

@@ -3,6 +3,7 @@
 // nothing visible; the subsystem that provides the service installs the real one when the program
 // is put together (app/main.cpp), and tests may install fakes. resetHooks() brings back the stand-ins.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -18,6 +19,20 @@ struct Hooks {
     std::function<void()> loadCharTables;
     /// A plain message box with an OK button; returns when it is closed.
     std::function<void(const QString& text)> plainMessageBox;
+
+    // --- settings window ---
+    /// Shows the learner's backup window modally over the owner.
+    std::function<void(QWidget* owner)> showFormBackup;
+    /// Shows the learner's restore window modally over the owner.
+    std::function<void(QWidget* owner)> showFormRestore;
+    /// The descriptions of the installed speech recogniser models, one per model.
+    std::function<QStringList()> speechEngineList;
+    /// Opens the recogniser's "UserTraining" or "MicTraining" wizard over the owner.
+    std::function<void(QWidget* owner, const QString& engine, const QString& wizard)> speechTrainingWizard;
+    /// Registers a window's "/"-separated spoken command words under its window number.
+    std::function<void(const QString& words, int windowNumber, bool enabled)> setVoiceCommand;
+    /// Unloads the voice-command window when it is loaded.
+    std::function<void()> unloadVoiceCommandForm;
 };
 
 Hooks& hooks();
