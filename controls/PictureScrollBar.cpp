@@ -74,8 +74,17 @@ void PictureScrollBar::ensureSurface()
     const QSize s = size().expandedTo(QSize(1, 1));
     if (m_surface.size() != s) {
         m_surface = QImage(s, QImage::Format_ARGB32_Premultiplied);
+        drawBackground();
         m_surfaceValid = false;
     }
+}
+
+void PictureScrollBar::drawBackground()
+{
+    QPainter p(&m_surface);
+    p.fillRect(m_surface.rect(), palette().color(QPalette::Window));
+    if (!m_track.isNull())
+        p.drawPixmap(0, 0, m_track);
 }
 
 void PictureScrollBar::drawAlong(const QPixmap& picture, int at, int across)
@@ -114,12 +123,7 @@ void PictureScrollBar::PaintPicture(const QPixmap& picture, int x, int y)
 void PictureScrollBar::redraw()
 {
     ensureSurface();
-    {
-        QPainter p(&m_surface);
-        p.fillRect(m_surface.rect(), palette().color(QPalette::Window));
-        if (!m_track.isNull())
-            p.drawPixmap(0, 0, m_track);
-    }
+    drawBackground();
     m_surfaceValid = true;
     if (paintsThumb()) {
         const int A = arrowSize();
@@ -158,6 +162,8 @@ void PictureScrollBar::resizeEvent(QResizeEvent*)
 void PictureScrollBar::setPicture(const QPixmap& p)
 {
     m_track = p;
+    ensureSurface();
+    drawBackground();
     m_surfaceValid = false;
     update();
 }

@@ -116,6 +116,7 @@ protected:
     void drawAlong(const QPixmap& picture, int along, int across = 0);
     void restoreTrack(int from, int length);
     void redraw();
+    void drawBackground();
     void ensureSurface();
     float along(const QPointF& p) const { return m_orientation == Qt::Vertical ? float(p.y()) : float(p.x()); }
 
