@@ -1,0 +1,22 @@
+// The developer launcher: the same program, started at the window that chooses an edition, its
+// pack and its Design and Compile switches, instead of at edition 10.
+#include "core/FormSelectProgram.h"
+#include "platform/TempFolder.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quenda"));
+    // Editions started from the launcher open windows of their own; closing the launcher ends the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Module1::PrepareLauncherRun();
+    FormSelectProgram launcher;
+    QObject::connect(&launcher, &FormSelectProgram::unloaded, &app, &QCoreApplication::quit);
+    launcher.show();
+    const int rc = app.exec();
+    Platform::removePrivateTempFolder();
+    return rc;
+}

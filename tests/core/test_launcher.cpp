@@ -1,0 +1,141 @@
+#include "TestEnv.h"
+#include "core/FormSelectProgram.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/SystemServices.h"
+#include "platform/Registry.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using Platform::RegRoot;
+
+class LauncherTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        Module1::PrepareLauncherRun();
+        programState().ResourceDllName = "Lindmoor32.dll";
+        Services::hooks().showFormSelectBook = [this] { ++startScreens; };
+        Services::hooks().loadCharTables = [this] { ++charTableLoads; };
+    }
+
+    static QString property(const QString& key, const QString& name)
+    {
+        return Platform::registry()
+            .value(RegRoot::CurrentUser, "SoftWare\\QuendaRadarivaProps\\" + key, name)
+            .value_or("<absent>");
+    }
+
+    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2)); }
+
+    int startScreens = 0;
+    int charTableLoads = 0;
+};
+
+TEST_F(LauncherTest, LoadingReadsPacksAndSwitches)
+{
+    Lock::SaveProgramProperty(1010, "Pack", "2");
+    Lock::SaveProgramProperty(707, "Pack", "3");
+    Lock::SaveProgramProperty(2100, "Pack", "9");
+    programState().PackNumber = 2; // edition 10's key carries its pack
+    Lock::SaveProgramProperty(10, "Design", "True");
+    Lock::SaveProgramProperty(3, "Compile", "true");
+    programState().PackNumber = 0;
+
+    FormSelectProgram f;
+    const ProgramState& s = programState();
+    EXPECT_TRUE(s.LauncherStarted);
+    EXPECT_TRUE(s.KeepLastScriptFile);
+    EXPECT_EQ(s.CurrentUser, "default");
+    EXPECT_EQ(charTableLoads, 1);
+    EXPECT_EQ(s.PackNumber, 2);
+    EXPECT_EQ(s.VerbenaPack, 3);
+    EXPECT_EQ(s.AuralisPack, 0);
+    EXPECT_EQ(s.RidgewayPack, 9);
+    EXPECT_TRUE(f.OptionLindmoorPack[1]->isChecked());
+    EXPECT_TRUE(f.OptionVerbenaPack[2]->isChecked());
+    for (auto* b : f.OptionRidgewayPack)
+        EXPECT_FALSE(b->isChecked()); // pack 9 is outside the group
+    for (int i = 0; i < FormSelectProgram::kRows; ++i) {
+        EXPECT_EQ(f.CheckDesign[i]->isChecked(), i == 1) << i;  // row 1 is edition 10
+        EXPECT_EQ(f.CheckCompile[i]->isChecked(), i == 3) << i; // row 3 is edition 3
+    }
+    EXPECT_EQ(f.CmdSelectProgram[1]->text(), FormSelectProgram::EditionName(10));
+}
+
+TEST_F(LauncherTest, PackOutsideTheGroupStaysUntilAnOptionIsClicked)
+{
+    Lock::SaveProgramProperty(1010, "Pack", "5");
+    FormSelectProgram f;
+    f.show();
+    EXPECT_FALSE(f.OptionLindmoorPack[0]->isChecked());
+    EXPECT_FALSE(f.OptionLindmoorPack[1]->isChecked());
+    EXPECT_EQ(programState().PackNumber, 5);
+    click(f.OptionLindmoorPack[0]);
+    EXPECT_EQ(programState().PackNumber, 1);
+    EXPECT_EQ(property("1010", "Pack"), "1");
+    click(f.OptionAuralisPack[2]);
+    EXPECT_EQ(programState().AuralisPack, 3);
+    EXPECT_EQ(property("1515", "Pack"), "3");
+}
+
+TEST_F(LauncherTest, SwitchesAreWrittenUnderTheEditionsKey)
+{
+    Lock::SaveProgramProperty(1010, "Pack", "2");
+    FormSelectProgram f;
+    f.show();
+    click(f.CheckCompile[1]);
+    EXPECT_EQ(property("102", "Compile"), "True");
+    click(f.CheckCompile[1]);
+    EXPECT_EQ(property("102", "Compile"), "False");
+    click(f.CheckDesign[0]); // edition 1
+    EXPECT_EQ(property("1", "Design"), "True");
+}
+
+TEST_F(LauncherTest, EditionButtonsStartTheEditionAndKeepThePrivateTempFolder)
+{
+    Lock::SaveProgramProperty(1010, "Pack", "2");
+    const QString privateTemp = basCommon::GetTempFolder();
+    ASSERT_FALSE(privateTemp.isEmpty());
+    FormSelectProgram f;
+    f.show();
+    programState().TempFolder.clear();
+    Lock::SaveOptionFlag("WMP", true);
+    click(f.CmdSelectProgram[2]); // edition 2
+    EXPECT_EQ(programState().EditionNumber, 2);
+    EXPECT_EQ(programState().LauncherProgram, 2);
+    EXPECT_EQ(programState().TempFolder, privateTemp);
+    EXPECT_EQ(startScreens, 1);
+
+    click(f.CmdSelectProgram[4]); // edition 5, after a first one
+    EXPECT_EQ(programState().EditionNumber, 5);
+    EXPECT_EQ(programState().LauncherProgram, 5);
+    EXPECT_EQ(programState().TempFolder, privateTemp);
+    EXPECT_EQ(startScreens, 2);
+    EXPECT_EQ(programState().UseMciSound, !Lock::GetOptionFlag("WMP"));
+}
+
+TEST_F(LauncherTest, ClosingTheLauncherEndsTheRun)
+{
+    FormSelectProgram f;
+    QSignalSpy ended(&f, &FormSelectProgram::unloaded);
+    f.show();
+    f.close();
+    EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(LauncherTest, LauncherDraws)
+{
+    Lock::SaveProgramProperty(1010, "Pack", "2");
+    FormSelectProgram f;
+    f.show();
+    const QString folder = QStringLiteral(QUENDA_BINARY_DIR "/screenshots/");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(f.grab().save(folder + "launcher.png"));
+}
