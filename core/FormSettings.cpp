@@ -1,4 +1,5 @@
 #include "core/FormSettings.h"
+#include "controls/TabButton.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Options.h"
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QTabBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -108,15 +108,18 @@ FormSettings::FormSettings(QWidget* parent)
     showValues(LoadSettingsValues());
 
     const int tabs = TabCount();
+    TabButton1->setTabTotal(uint8_t(tabs));
     for (int i = 0; i < tabs; ++i)
-        TabButton1->addTab(tabCaptions().at(i));
+        TabButton1->SetCaption(uint8_t(i + 1), tabCaptions().at(i));
     m_windowPhrases = QStringLiteral("Ok/Cancel/Help/Close Windows/Exit Window/Close/Exit/");
     for (int i = 0; i < tabs; ++i)
         m_windowPhrases += QString(tabCaptions().at(i)).replace(u'\n', u' ') + u'/';
-    connect(TabButton1, &QTabBar::currentChanged, this, [this](int index) { TabButton1_Click(index + 1); });
+    connect(TabButton1, &TabButton::TabClick, this, [this](uint8_t tab) {
+        if (tab >= 1)
+            TabButton1_Click(tab);
+    });
 
     TabButton1_Click(1);
-    setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -135,22 +138,17 @@ int FormSettings::TabCount()
 
 void FormSettings::buildControls()
 {
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(4, 4, 4, 4);
-    main->setSpacing(0);
-
-    TabButton1 = new QTabBar(this);
+    // Pixel places of the design: the tab strip with its page area on top, the buttons below.
+    setFixedSize(465, 220);
+    TabButton1 = new TabButton(this);
     TabButton1->setObjectName(QStringLiteral("TabButton1"));
-    TabButton1->setExpanding(false);
-    TabButton1->setDrawBase(true);
-    main->addWidget(TabButton1);
-
-    auto* pageArea = new QFrame(this);
-    pageArea->setFrameShape(QFrame::StyledPanel);
-    pageArea->setFixedSize(461, 150);
-    auto* stack = new QGridLayout(pageArea);
-    stack->setContentsMargins(8, 6, 8, 8);
-    main->addWidget(pageArea);
+    TabButton1->setGeometry(2, 2, 461, 183);
+    // Two-line captions fit the strip's fixed cells at the classic dialog font's size.
+    QFont tabFont(QStringLiteral("Liberation Sans"));
+    tabFont.setPixelSize(11);
+    TabButton1->setFont(tabFont);
+    QWidget* pageArea = this;
+    const QRect frameRect(10, 38, 445, 140);
 
     // Page 1: sound control.
     FrameSoundControl = new QGroupBox(QStringLiteral("Sound Control"), pageArea);
@@ -240,19 +238,15 @@ void FormSettings::buildControls()
     m_frames = {FrameSoundControl, FrameTransition, FrameBackup, FrameCheckAnswer, FrameSR};
     // Every frame at the place of the first; only the current page's frame is shown.
     for (QGroupBox* f : m_frames)
-        stack->addWidget(f, 0, 0);
+        f->setGeometry(frameRect);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 6, 0, 0);
     CmdHelp = new QPushButton(QStringLiteral("Help"), this);
     CmdOk = new QPushButton(QStringLiteral("Ok"), this);
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdOk->setDefault(true);
-    buttons->addWidget(CmdHelp);
-    buttons->addStretch();
-    buttons->addWidget(CmdOk);
-    buttons->addWidget(CmdCancel);
-    main->addLayout(buttons);
+    CmdHelp->setGeometry(4, 190, 80, 25);
+    CmdOk->setGeometry(296, 190, 80, 25);
+    CmdCancel->setGeometry(381, 190, 80, 25);
 
     connect(CmdBackup, &QPushButton::clicked, this, &FormSettings::CmdBackup_Click);
     connect(CmdRestore, &QPushButton::clicked, this, &FormSettings::CmdRestore_Click);
@@ -325,13 +319,12 @@ void FormSettings::registerVoiceCommands()
 
 void FormSettings::TabButton1_Click(int page)
 {
-    if (page < 1 || page > TabButton1->count())
+    if (page < 1 || page > TabButton1->TabTotal())
         return;
     m_page = page;
-    if (TabButton1->currentIndex() != page - 1) {
-        const QSignalBlocker block(TabButton1);
-        TabButton1->setCurrentIndex(page - 1);
-    }
+    // Raises the page's tab; drawing the strip raises no click of its own.
+    TabButton1->TabPrint(int16_t((page - 1) * TabButton::CellWidth + TabButton::CellWidth / 2), 1);
+    TabButton1->PrintExtraLines();
     for (int i = 0; i < m_frames.size(); ++i)
         m_frames.at(i)->setVisible(i == page - 1);
     m_pagePhrases = pagePhrases(page);
@@ -366,7 +359,8 @@ void FormSettings::CmdBackup_Click()
 void FormSettings::CmdRestore_Click()
 {
     Services::hooks().showFormRestore(this);
-    TabButton1->update();
+    TabButton1->TabPrint(int16_t((m_page - 1) * TabButton::CellWidth + TabButton::CellWidth / 2), 1);
+    TabButton1->PrintExtraLines();
 }
 
 void FormSettings::openEngineWizard(const QString& wizard)

@@ -15,8 +15,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTabBar;
 class QTextBrowser;
+class TabButton;
 
 class FormSettings : public QDialog {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     QWidget* HelpWindow() const;
 
     // Controls, named as the window's design names them.
-    QTabBar* TabButton1 = nullptr;
+    TabButton* TabButton1 = nullptr;
     QGroupBox* FrameSoundControl = nullptr;
     std::array<QRadioButton*, 2> OptionSoundControl{};
     QGroupBox* FrameTransition = nullptr;

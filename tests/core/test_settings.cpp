@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
+#include "controls/TabButton.h"
 #include <QTest>
 #include <QTextBrowser>
 
@@ -71,7 +71,8 @@ protected:
 
     static void showPage(FormSettings& f, int page)
     {
-        QTest::mouseClick(f.TabButton1, Qt::LeftButton, {}, f.TabButton1->tabRect(page - 1).center());
+        QTest::mouseClick(f.TabButton1, Qt::LeftButton, {},
+                          QPoint((page - 1) * TabButton::CellWidth + 30, TabButton::RowHeight / 2));
         ASSERT_EQ(f.CurrentPage(), page);
     }
 
@@ -252,8 +253,8 @@ TEST_F(SettingsTest, TabCountFollowsTheEditionAndHiddenPagesKeepTheirOptions)
         programState().AnswerCheckEnabled = c.answers;
         programState().SpeechSettingsTab = c.speech;
         FormSettings f;
-        EXPECT_EQ(f.TabButton1->count(), c.tabs);
-        EXPECT_EQ(f.TabButton1->tabText(2), "Backup and\nRestore");
+        EXPECT_EQ(f.TabButton1->TabTotal(), c.tabs);
+        EXPECT_EQ(f.TabButton1->Caption(3), "Backup and\nRestore");
         f.show();
         click(f.CmdOk);
         EXPECT_EQ(Lock::GetOptionValue("CheckCaseSensitive"), "True") << c.tabs;
