@@ -22,6 +22,8 @@ Hooks standIns()
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};
     h.setVoiceCommand = [](const QString&, int, bool) {};
     h.unloadVoiceCommandForm = [] {};
+    h.loadResString = [](int) { return QString(); };
+    h.locateMediaDisc = [](int16_t) -> int16_t { return 0; };
     return h;
 }
 

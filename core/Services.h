@@ -4,6 +4,7 @@
 // is put together (app/main.cpp), and tests may install fakes. resetHooks() brings back the stand-ins.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -33,6 +34,12 @@ struct Hooks {
     std::function<void(const QString& words, int windowNumber, bool enabled)> setVoiceCommand;
     /// Unloads the voice-command window when it is loaded.
     std::function<void()> unloadVoiceCommandForm;
+
+    // --- content store ---
+    /// String-table entry of the edition's resource library by number; empty when there is none.
+    std::function<QString(int number)> loadResString;
+    /// Makes MediaFolder point at the content (0 found, 1 found after asking, 2 cancelled).
+    std::function<int16_t(int16_t mode)> locateMediaDisc;
 };
 
 Hooks& hooks();

@@ -1,0 +1,522 @@
+#include "content/ArchivePacker.h"
+
+#include "content/ArchiveFormat.h"
+#include "content/JoinedArchive.h"
+#include "content/MessageTexts.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/CodePage.h"
+#include "platform/PathResolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace Packer {
+namespace {
+
+using Archive::RecordForm;
+
+QString folderOf(QString path)
+{
+    path.replace(u'\\', u'/');
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+/// VB's Str() of a whole number: a leading blank for numbers that are not negative.
+QString str(qsizetype n)
+{
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
+
+enum class IndexName { LessExtension, Whole };
+
+struct Member {
+    QString path;           ///< the input file
+    QString listName;       ///< its name in the file list
+    qsizetype listIndex = 0;
+    QByteArray ansiName;    ///< the name stored in the index (already cut to the field)
+    QString key;
+    bool complemented = false;
+    bool scrambleLines = false;
+};
+
+/// A ".tit" subtitle text with each line scrambled and ended by CR LF, as the page archive holds it.
+QByteArray scrambledSubtitles(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        qsizetype e = i;
+        while (e < n && text[e] != '\r' && text[e] != '\n')
+            ++e;
+        out += Module1::EncodeTextLineBytes(text.mid(i, e - i));
+        out += "\r\n";
+        if (e < n && text[e] == '\r' && e + 1 < n && text[e + 1] == '\n')
+            e += 2;
+        else if (e < n)
+            e += 1;
+        i = e;
+    }
+    return out;
+}
+
+int64_t drawSplit(const Options& options, int64_t length)
+{
+    int64_t s = options.splitLength ? options.splitLength(length)
+                                    : QRandomGenerator::global()->bounded(qint64(1), qint64(length));
+    return std::clamp<int64_t>(s, 1, length - 1);
+}
+
+class Command {
+public:
+    Command(const Options& options, Result& result) : m_options(options), m_result(result) {}
+
+    void notice(const QString& text) const
+    {
+        if (m_options.notice)
+            m_options.notice(text);
+        else
+            Services::hooks().plainMessageBox(text);
+    }
+
+    void progress(const QString& caption) const
+    {
+        if (m_options.progress)
+            m_options.progress(caption);
+    }
+
+    /// Index name of a list entry; false (with the reason set) when it cannot be stored.
+    bool nameOf(Member& m, IndexName form, RecordForm record)
+    {
+        QString name = m.listName;
+        if (form == IndexName::LessExtension)
+            name.chop(std::min<qsizetype>(4, name.size()));
+        const Platform::AnsiText ansi = Platform::encodeAnsi(name);
+        if (!ansi.ok()) {
+            fail(QStringLiteral("The name of %1 holds characters that an archive index cannot store: %2")
+                     .arg(m.path, ansi.unmappable));
+            return false;
+        }
+        m.ansiName = ansi.bytes.left(Archive::nameSize(record));
+        m.key = Archive::lookupKey(m.ansiName);
+        if (m.key.isEmpty()) {
+            fail(QStringLiteral("%1 has no name to store in the archive index").arg(m.path));
+            return false;
+        }
+        return true;
+    }
+
+    /// The "Check Pictures" test of one input.
+    void checkPicture(const Member& m)
+    {
+        if (!m_options.checkPictures || !m.listName.endsWith(QStringLiteral("JPG"), Qt::CaseInsensitive))
+            return;
+        QImage picture;
+        if (!picture.load(m.path) || picture.isNull())
+            m_result.listError.append(m.path);
+    }
+
+    /// Writes one archive pair from the members (in any order); false with the reason on failure,
+    /// and then neither output is left on disk.
+    bool write(QList<Member> members, const QString& dataPath, const QString& indexPath, RecordForm form,
+               const std::function<QString(const Member&)>& caption)
+    {
+        QFile::remove(dataPath);
+        QFile::remove(indexPath);
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        for (qsizetype i = 1; i < members.size(); ++i) {
+            if (members[i].key == members[i - 1].key) {
+                fail(QStringLiteral("%1 and %2 would have the same name \"%3\" in the archive index; "
+                                    "rename one of them")
+                         .arg(members[i - 1].path, members[i].path, members[i].key));
+                return false;
+            }
+        }
+
+        QSaveFile data(dataPath), index(indexPath);
+        if (!data.open(QIODevice::WriteOnly)) {
+            fail(data.errorString() + u' ' + dataPath);
+            return false;
+        }
+        if (!index.open(QIODevice::WriteOnly)) {
+            fail(index.errorString() + u' ' + indexPath);
+            return false;
+        }
+        auto abandon = [&](const QString& why) {
+            data.cancelWriting();
+            index.cancelWriting();
+            fail(why);
+            return false;
+        };
+
+        int64_t start = 1;
+        int written = 0;
+        for (const Member& m : members) {
+            QFile in(m.path);
+            if (!in.open(QIODevice::ReadOnly))
+                return abandon(in.errorString() + u' ' + m.path);
+            QByteArray bytes = in.readAll();
+            if (in.error() != QFileDevice::NoError)
+                return abandon(in.errorString() + u' ' + m.path);
+            if (m.scrambleLines)
+                bytes = scrambledSubtitles(bytes);
+            const int64_t length = bytes.size();
+            if (length < 2) {
+                // Both stored blocks must hold a byte; such files were announced before packing.
+                continue;
+            }
+            if (start - 1 + length > Archive::kMaxDataFileSize)
+                return abandon(QStringLiteral("The archive %1 would pass 2 GiB at %2; split the files "
+                                              "over several archives")
+                                   .arg(dataPath, m.path));
+            const int64_t split = drawSplit(m_options, length);
+            if (m.complemented)
+                Archive::complement(bytes.data(), bytes.size());
+            // Stored: the last `split` bytes, then the first length - split bytes.
+            if (data.write(bytes.constData() + (length - split), split) != split
+                || data.write(bytes.constData(), length - split) != length - split)
+                return abandon(data.errorString() + u' ' + dataPath);
+            const QByteArray record = Archive::encodeRecord(
+                m.ansiName, static_cast<int32_t>(start), Archive::encodeSplitLength(static_cast<int32_t>(split)), form);
+            if (index.write(record) != record.size())
+                return abandon(index.errorString() + u' ' + indexPath);
+            start += length;
+            ++written;
+            progress(caption(m));
+        }
+        if (!data.commit()) {
+            index.cancelWriting();
+            fail(data.errorString() + u' ' + dataPath);
+            return false;
+        }
+        if (!index.commit()) {
+            QFile::remove(dataPath);
+            fail(index.errorString() + u' ' + indexPath);
+            return false;
+        }
+        m_result.outputs << dataPath << indexPath;
+        m_result.packed += written;
+        return true;
+    }
+
+    void fail(const QString& why)
+    {
+        if (m_result.error.isEmpty())
+            m_result.error = why;
+    }
+
+    /// Removes everything the command wrote once any part of it failed.
+    Result& finish()
+    {
+        if (!m_result.error.isEmpty()) {
+            for (const QString& f : std::as_const(m_result.outputs))
+                QFile::remove(f);
+            m_result.outputs.clear();
+            m_result.packed = 0;
+            m_result.ok = false;
+        } else {
+            m_result.ok = true;
+        }
+        return m_result;
+    }
+
+private:
+    const Options& m_options;
+    Result& m_result;
+};
+
+/// Members of a file list with the notices and checks of the media packers.
+struct MediaRun {
+    bool pcmAndEmptyNotices = false;
+    bool complemented = false;
+};
+
+bool collectMedia(Command& c, const QString& folder, const QStringList& names, const MediaRun& run,
+                  RecordForm form, QList<Member>& members)
+{
+    const QString dir = folderOf(folder);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Member m;
+        m.listName = names[i];
+        m.listIndex = i;
+        m.path = Platform::resolvePath(dir + names[i]);
+        m.complemented = run.complemented;
+        const QFileInfo info(m.path);
+        if (!info.isFile()) {
+            c.fail(QStringLiteral("The file %1 cannot be found").arg(m.path));
+            return false;
+        }
+        if (run.pcmAndEmptyNotices && IsWaveFileFormatPCM(m.path))
+            c.notice(m.path + QStringLiteral("\r\nthis file is PCM format please convert it to mpg format"));
+        if (info.size() == 0) {
+            if (run.pcmAndEmptyNotices)
+                c.notice(m.path + QStringLiteral("\r\nthis file size is zero "));
+            continue;
+        }
+        if (info.size() == 1) {
+            c.notice(m.path + QStringLiteral("\r\nthis file is too short to pack (one byte); it is left out"));
+            continue;
+        }
+        c.checkPicture(m);
+        if (!c.nameOf(m, IndexName::LessExtension, form))
+            return false;
+        members.append(m);
+    }
+    return true;
+}
+
+QString fromCaption(const Member& m, qsizetype count)
+{
+    return str(m.listIndex) + QStringLiteral(" from ") + str(count);
+}
+
+bool collectPageFiles(Command& c, const QString& folder, const QStringList& names, bool inverted,
+                      bool exceptF, qsizetype firstIndex, QList<Member>& members)
+{
+    const QString dir = folderOf(folder);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Member m;
+        m.listName = names[i];
+        m.listIndex = firstIndex + i;
+        m.path = Platform::resolvePath(dir + names[i]);
+        m.scrambleLines = names[i].endsWith(QStringLiteral(".TIT"), Qt::CaseInsensitive);
+        m.complemented = inverted && !(exceptF && names[i].startsWith(u'F', Qt::CaseInsensitive));
+        const QFileInfo info(m.path);
+        if (!info.isFile()) {
+            c.fail(QStringLiteral("The file %1 cannot be found").arg(m.path));
+            return false;
+        }
+        const qint64 size = info.size();
+        if (size == 0)
+            continue;
+        if (size == 1 && !m.scrambleLines) {
+            c.notice(m.path + QStringLiteral("\r\nthis file is too short to pack (one byte); it is left out"));
+            continue;
+        }
+        if (!c.nameOf(m, IndexName::Whole, RecordForm::Short))
+            return false;
+        members.append(m);
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList FileList(const QString& folder, const QString& pattern)
+{
+    QStringList filters;
+    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
+        filters << p.trimmed();
+    QDir dir(Platform::resolvePath(folder));
+    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    dir.setNameFilters(filters);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    return dir.entryList();
+}
+
+Result JoinMedia(const QString& folder, const QStringList& names, const QString& outputFolder,
+                 const Options& options)
+{
+    Result result;
+    Command c(options, result);
+    QList<Member> members;
+    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    const MediaRun run{true, programState().LauncherProgram == 7};
+    if (collectMedia(c, folder, names, run, RecordForm::Short, members))
+        c.write(members, out + QStringLiteral("Joined.DLX"), out + QStringLiteral("Index.IDX"), RecordForm::Short,
+                [&](const Member& m) { return fromCaption(m, names.size()); });
+    return c.finish();
+}
+
+Result JoinMediaLarge(const QString& folder, const QStringList& names, const QString& outputFolder,
+                      const Options& options)
+{
+    Result result;
+    Command c(options, result);
+    QList<Member> members;
+    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    const MediaRun run{false, programState().LauncherProgram == 14};
+    if (collectMedia(c, folder, names, run, RecordForm::Long, members))
+        c.write(members, out + QStringLiteral("Joined.DLX"), out + QStringLiteral("Index.IDX"), RecordForm::Long,
+                [&](const Member& m) { return fromCaption(m, names.size()); });
+    return c.finish();
+}
+
+bool InCorvaneGroup(const QString& name, int group)
+{
+    const qsizetype u = name.indexOf(u'U');
+    if (u < 0)
+        return false;
+    const QString pair = name.mid(u + 1, 2);
+    int number = 0;
+    for (QChar ch : pair) {
+        if (!ch.isDigit() || ch.unicode() > '9')
+            break;
+        number = number * 10 + (ch.unicode() - '0');
+    }
+    switch (group) {
+    case 1: return pair == u"AA" || number <= 4;
+    case 2: return pair == u"BB" || (number >= 5 && number <= 8);
+    case 3: return pair == u"CC" || (number >= 9 && number <= 12);
+    case 4: return pair == u"DD" || number > 12;
+    default: return false;
+    }
+}
+
+Result JoinCorvane(const QString& folder, const QStringList& names, const QString& outputFolder,
+                   const Options& options)
+{
+    Result result;
+    Command c(options, result);
+    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    for (int n = 1; n <= 4; ++n) {
+        QFile::remove(out + QStringLiteral("Joined%1.DLX").arg(n));
+        QFile::remove(out + QStringLiteral("Index%1.IDX").arg(n));
+    }
+    for (int n = 1; n <= 4 && result.error.isEmpty(); ++n) {
+        QStringList group;
+        for (const QString& name : names)
+            if (InCorvaneGroup(name.toUpper(), n))
+                group << name;
+        QList<Member> members;
+        if (!collectMedia(c, folder, group, MediaRun{}, RecordForm::Short, members))
+            break;
+        c.write(members, out + QStringLiteral("Joined%1.DLX").arg(n), out + QStringLiteral("Index%1.IDX").arg(n),
+                RecordForm::Short, [&](const Member& m) { return fromCaption(m, group.size()); });
+    }
+    return c.finish();
+}
+
+Result JoinPageFiles(const QString& folder, const QStringList& names, const QString& outputFolder,
+                     const Options& options)
+{
+    Result result;
+    Command c(options, result);
+    QList<Member> members;
+    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    const qsizetype last = names.size() - 1;
+    if (collectPageFiles(c, folder, names, programState().PageArchiveInverted, true, 0, members))
+        c.write(members, out + QStringLiteral("Joined.COD"), out + QStringLiteral("index.COX"), RecordForm::Short,
+                [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(last); });
+    programState().PageArchiveInverted = false;
+    return c.finish();
+}
+
+QString GrammarGlobalFolder(const QString& exportPath)
+{
+    return folderOf(exportPath) + QStringLiteral("Setup Files/AppPath/Res/UNI/");
+}
+
+Result PackGrammar(const QString& folder, const QString& outputFolder, const Options& options)
+{
+    Result result;
+    Command c(options, result);
+    QList<Member> members;
+    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    const bool inverted = programState().PageArchiveInverted;
+    qsizetype first = 0;
+    QList<std::pair<QString, QStringList>> lists;
+    for (int b = 0; b < 4; ++b) {
+        const QString sub = Platform::resolvePath(folderOf(folder) + BookCatalogue::edition10BookCode(b));
+        lists.append({sub, FileList(sub, QStringLiteral("*.htm"))});
+    }
+    qsizetype total = 0;
+    for (const auto& l : lists)
+        total += l.second.size();
+    bool ok = true;
+    for (const auto& l : lists) {
+        if (!(ok = collectPageFiles(c, l.first, l.second, inverted, false, first, members)))
+            break;
+        first += l.second.size();
+    }
+    if (ok)
+        c.write(members, out + QStringLiteral("Grammar.cod"), out + QStringLiteral("Grammar.cox"), RecordForm::Short,
+                [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(total - 1); });
+    programState().PageArchiveInverted = false;
+    return c.finish();
+}
+
+Result ExportArchive(const QString& folder, const QString& exportFolder, const Options& options)
+{
+    Result result;
+    Command c(options, result);
+    const QString f = folderOf(folder);
+    const QString indexPath = Platform::resolvePath(f + QStringLiteral("Index.IDX"));
+    const QString dataPath = Platform::resolvePath(f + QStringLiteral("Joined.DLX"));
+    const QString out = folderOf(Platform::resolvePath(exportFolder));
+    QDir().mkpath(out);
+    QFile index(indexPath);
+    if (!index.open(QIODevice::ReadOnly)) {
+        c.fail(index.errorString() + u' ' + indexPath);
+        return c.finish();
+    }
+    const QByteArray all = index.readAll();
+    index.close();
+    const qsizetype count = all.size() / Archive::kShortRecordSize;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Archive::IndexRecord r =
+            Archive::decodeRecord(all.constData() + i * Archive::kShortRecordSize, RecordForm::Short);
+        const QString name = Platform::decodeAnsi(r.name).trimmed();
+        c.progress(str(i) + QStringLiteral(" from ") + str(count));
+        if (!Platform::isSinglePathComponent(name)) {
+            result.listError.append(QStringLiteral("Not exported, the member name is not a file name: \"%1\"").arg(name));
+            continue;
+        }
+        const QString target = Module1::ExtractFileByPath(name, out + name, indexPath, dataPath);
+        if (target.isEmpty()) {
+            result.listError.append(QStringLiteral("Not exported, the member cannot be read: %1").arg(name));
+            continue;
+        }
+        QFile member(target);
+        QByteArray head;
+        if (member.open(QIODevice::ReadOnly))
+            head = member.read(17).toUpper();
+        member.close();
+        QString suffix;
+        if (head.contains("JFIF"))
+            suffix = QStringLiteral(".jpg");
+        else if (head.contains("RIFF"))
+            suffix = QStringLiteral(".wav");
+        if (!suffix.isEmpty()) {
+            QFile::remove(target + suffix);
+            if (!QFile::rename(target, target + suffix)) {
+                c.fail(QStringLiteral("Cannot rename %1").arg(target));
+                break;
+            }
+            result.outputs.append(target + suffix);
+        } else {
+            result.outputs.append(target);
+        }
+        ++result.packed;
+    }
+    if (!result.error.isEmpty()) {
+        result.ok = false; // exported members stay: they are complete files
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+bool IsWaveFileFormatPCM(const QString& path)
+{
+    QFile f(Platform::resolvePath(path));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(20))
+        return false;
+    const QByteArray b = f.read(2);
+    if (b.size() != 2)
+        return false;
+    return (static_cast<unsigned char>(b[0]) | (static_cast<unsigned char>(b[1]) << 8)) == 1;
+}
+
+} // namespace Packer

@@ -1,0 +1,366 @@
+#include "content/JoinedArchive.h"
+
+#include "content/PathManager.h"
+#include "core/ErrorReport.h"
+#include "core/ProgramState.h"
+#include "platform/PathResolver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Archive {
+namespace {
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
+class IndexReader {
+public:
+    IndexReader(QFile& file, RecordForm form) : m_file(file), m_form(form) {}
+
+    bool read(int64_t number, IndexRecord& out)
+    {
+        const int size = recordSize(m_form);
+        char buffer[kLongRecordSize];
+        if (!m_file.seek((number - 1) * size) || m_file.read(buffer, size) != size)
+            return false;
+        out = decodeRecord(buffer, m_form);
+        return true;
+    }
+    bool key(int64_t number, QString& out)
+    {
+        IndexRecord r;
+        if (!read(number, r))
+            return false;
+        out = lookupKey(r.name);
+        return true;
+    }
+
+private:
+    QFile& m_file;
+    RecordForm m_form;
+};
+
+bool isNotFound(QFileDevice::FileError e, const QString& path)
+{
+    return e == QFileDevice::OpenError && !QFileInfo::exists(path);
+}
+
+} // namespace
+
+int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form, int32_t& start,
+                  int32_t& splitCode, int32_t& length)
+{
+    const QString k = lookupKey(name);
+    if (k.isEmpty())
+        return -1; // the index is not even opened
+    QFile file(Platform::resolvePath(indexPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const int64_t n = file.size() / recordSize(form);
+    if (n <= 0)
+        return -1;
+    if (n > INT32_MAX)
+        return 0;
+    IndexReader index(file, form);
+
+    // Bisection over records 1 .. n - 1; record n, never reached, is compared last.
+    int64_t low = 0, high = n, mid = n / 2;
+    int64_t found = -1;
+    QString x;
+    while (mid != low) {
+        if (!index.key(mid, x))
+            return 0;
+        if (k < x) {
+            high = mid;
+            mid = (low + mid) / 2;
+        } else if (k > x) {
+            low = mid;
+            mid = (mid + high) / 2;
+        } else {
+            found = mid;
+            break;
+        }
+    }
+    if (found > 0) {
+        // The first of equal names: the lowest record in (low, found] whose key equals K.
+        int64_t lo = low, hi = found;
+        while (hi - lo > 1) {
+            const int64_t m = lo + (hi - lo) / 2;
+            if (!index.key(m, x))
+                return 0;
+            if (x == k)
+                hi = m;
+            else
+                lo = m;
+        }
+        found = hi;
+    } else {
+        if (!index.key(n, x))
+            return 0;
+        if (x != k)
+            return -1;
+        found = n;
+    }
+
+    IndexRecord r;
+    if (!index.read(found, r))
+        return 0;
+    start = r.start;
+    splitCode = r.splitCode;
+    if (found == n) {
+        length = -1;
+    } else {
+        IndexRecord next;
+        if (!index.read(found + 1, next))
+            return 0;
+        // A next record that starts before this one leaves this member no bytes (-1 is reserved
+        // for the last member).
+        length = static_cast<int32_t>(std::clamp<int64_t>(int64_t(next.start) - r.start, 0, INT32_MAX));
+    }
+    return static_cast<int32_t>(found);
+}
+
+QString extract(const ExtractRequest& request)
+{
+    const QString target = Platform::resolvePath(request.target);
+    if (target.isEmpty())
+        return QString();
+    QFile::remove(target);
+
+    auto quietError = [&](QFileDevice::FileError error, const QString& path, const QString& text) {
+        const bool notFound = isNotFound(error, path);
+        const bool permission = error == QFileDevice::PermissionsError
+            || (error == QFileDevice::OpenError && QFileInfo::exists(path) && !QFileInfo(path).isReadable());
+        if (notFound || (permission && request.quiet == Quiet::NotFoundOrPermission))
+            return;
+        Module1::ReportError(text);
+    };
+
+    int32_t start = 0, splitCode = 0, length = 0;
+    QString name = trimSpaces(request.name);
+    int32_t record = findEntry(name, request.indexPath, request.form, start, splitCode, length);
+    if (record < 1 && request.retryFirst12 && name.size() > kShortNameSize)
+        record = findEntry(name.left(kShortNameSize), request.indexPath, request.form, start, splitCode, length);
+    if (record < 1) {
+        if (record == 0)
+            Module1::ReportError(QStringLiteral("The archive index %1 cannot be read").arg(request.indexPath));
+        return QString();
+    }
+
+    const QString dataPath = Platform::resolvePath(request.dataPath);
+    QFile data(dataPath);
+    if (!data.open(QIODevice::ReadOnly)) {
+        quietError(data.error(), dataPath, data.errorString() + u' ' + dataPath);
+        return QString();
+    }
+    const int64_t dataSize = data.size();
+    const int64_t first = int64_t(start) - 1; // 0-based position of the first stored byte
+    const int64_t size = length < 0 ? dataSize - first : length;
+    const int64_t split = Archive::decodeSplitCode(splitCode);
+    // A record that points outside its data file, or a split outside the member, names no member.
+    if (first < 0 || size < 1 || first + size > dataSize || split < 0 || split > size) {
+        Module1::ReportError(QStringLiteral("The archive entry %1 lies outside %2").arg(name, dataPath));
+        return QString();
+    }
+
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Module1::ReportError(out.errorString() + u' ' + target);
+        return QString();
+    }
+    // Stored: the member's last `split` bytes, then its first size - split bytes.
+    constexpr int64_t kChunk = 1 << 20;
+    QByteArray buffer;
+    auto copy = [&](int64_t from, int64_t count) -> bool {
+        if (!data.seek(from))
+            return false;
+        while (count > 0) {
+            const int64_t n = std::min(count, kChunk);
+            buffer.resize(n);
+            if (data.read(buffer.data(), n) != n)
+                return false;
+            if (request.complemented)
+                complement(buffer.data(), n);
+            if (out.write(buffer.constData(), n) != n)
+                return false;
+            count -= n;
+        }
+        return true;
+    };
+    if (!copy(first + split, size - split) || !copy(first, split)) {
+        const QString why = out.error() != QFileDevice::NoError ? out.errorString() : data.errorString();
+        out.cancelWriting();
+        Module1::ReportError(why + u' ' + target);
+        return QString();
+    }
+    if (!out.commit()) {
+        Module1::ReportError(out.errorString() + u' ' + target);
+        QFile::remove(target);
+        return QString();
+    }
+    return target;
+}
+
+} // namespace Archive
+
+namespace Module1 {
+namespace {
+
+QString mediaSubFolder(const QString& sub)
+{
+    QString media = programState().MediaFolder;
+    media.replace(u'\\', u'/');
+    if (!media.isEmpty() && !media.endsWith(u'/'))
+        media += u'/';
+    return media + QStringLiteral("123.tzh/") + sub + u'/';
+}
+
+/// An archive file name that a caller passes must stay inside its folder.
+QString inFolder(const QString& folder, const QString& fileName)
+{
+    if (!Platform::isSinglePathComponent(fileName))
+        return QString();
+    return folder + fileName;
+}
+
+int32_t findIn(const QString& name, const QString& indexPath, Archive::RecordForm form, int32_t& start,
+               int32_t& splitCode, int32_t& length)
+{
+    if (indexPath.isEmpty())
+        return -1;
+    return Archive::findEntry(name, indexPath, form, start, splitCode, length);
+}
+
+QString extractWith(Archive::ExtractRequest r)
+{
+    if (r.indexPath.isEmpty() || r.dataPath.isEmpty()) {
+        QFile::remove(Platform::resolvePath(r.target));
+        return QString();
+    }
+    return Archive::extract(r);
+}
+
+} // namespace
+
+int32_t FindJoinedIndexEntry(const QString& name, const QString& indexFileName, int32_t& start,
+                             int32_t& splitCode, int32_t& length, bool fromMedia)
+{
+    if (Archive::lookupKey(name).isEmpty())
+        return -1;
+    return findIn(name, PathManager(indexFileName, fromMedia, 0), Archive::RecordForm::Short, start,
+                  splitCode, length);
+}
+
+int32_t FindPageIndexEntry(const QString& name, const QString& indexFileName, int32_t& start,
+                           int32_t& splitCode, int32_t& length)
+{
+    if (Archive::lookupKey(name).isEmpty())
+        return -1;
+    return findIn(name, PathManager(indexFileName, false, 0), Archive::RecordForm::Short, start,
+                  splitCode, length);
+}
+
+int32_t FindDictionaryIndexEntry(const QString& name, const QString& indexFileName, int32_t& start,
+                                 int32_t& splitCode, int32_t& length, bool)
+{
+    return findIn(name, inFolder(mediaSubFolder(QStringLiteral("d")), indexFileName),
+                  Archive::RecordForm::Short, start, splitCode, length);
+}
+
+int32_t FindSentenceIndexEntry(const QString& key, const QString& indexFileName, int32_t& start,
+                               int32_t& splitCode, int32_t& length, bool)
+{
+    return findIn(key, inFolder(mediaSubFolder(QStringLiteral("A")), indexFileName),
+                  Archive::RecordForm::Long, start, splitCode, length);
+}
+
+int32_t FindIndexEntryByPath(const QString& name, const QString& indexPath, int32_t& start,
+                             int32_t& splitCode, int32_t& length, bool)
+{
+    return findIn(name, indexPath, Archive::RecordForm::Short, start, splitCode, length);
+}
+
+QString ExtractFileFromJoined(const QString& name, const QString& target, const QString& indexFileName,
+                              const QString& dataFileName, bool fromMedia)
+{
+    Archive::ExtractRequest r;
+    r.name = name;
+    r.target = target;
+    r.indexPath = PathManager(indexFileName, fromMedia, 0);
+    r.dataPath = PathManager(dataFileName, fromMedia, 0);
+    r.complemented = programState().EditionNumber == 7;
+    r.quiet = Archive::Quiet::NotFoundOrPermission;
+    return extractWith(r);
+}
+
+QString ExtractPageFile(const QString& name, const QString& target, const QString& indexFileName,
+                        const QString& dataFileName)
+{
+    Archive::ExtractRequest r;
+    r.name = name;
+    r.target = target;
+    r.indexPath = PathManager(indexFileName, false, 0);
+    r.dataPath = PathManager(dataFileName, false, 0);
+    r.complemented = programState().PageArchiveInverted;
+    return extractWith(r);
+}
+
+QString ExtractDictionaryFile(const QString& name, const QString& target, const QString& indexFileName,
+                              const QString& dataFileName, bool)
+{
+    const QString folder = mediaSubFolder(QStringLiteral("d"));
+    Archive::ExtractRequest r;
+    r.name = name;
+    r.target = target;
+    r.indexPath = inFolder(folder, indexFileName);
+    r.dataPath = inFolder(folder, dataFileName);
+    r.retryFirst12 = false;
+    return extractWith(r);
+}
+
+QString ExtractSentenceSound(const QString& key, const QString& target, const QString& indexFileName,
+                             const QString& dataFileName, bool)
+{
+    const QString folder = mediaSubFolder(QStringLiteral("A"));
+    const int32_t edition = programState().EditionNumber;
+    Archive::ExtractRequest r;
+    r.name = key;
+    r.target = target;
+    r.indexPath = inFolder(folder, indexFileName);
+    r.dataPath = inFolder(folder, dataFileName);
+    r.form = Archive::RecordForm::Long;
+    r.complemented = edition == 7 || edition == 14;
+    r.retryFirst12 = false;
+    return extractWith(r);
+}
+
+QString ExtractFileByPath(const QString& name, const QString& target, const QString& indexPath,
+                          const QString& dataPath, bool)
+{
+    Archive::ExtractRequest r;
+    r.name = name;
+    r.target = target;
+    r.indexPath = indexPath;
+    r.dataPath = dataPath;
+    r.complemented = programState().EditionNumber == 7;
+    return extractWith(r);
+}
+
+QString SentenceSoundKey(const QString& soundName)
+{
+    QString key = soundName.left(std::max<qsizetype>(0, soundName.size() - 4));
+    key.replace(u'-', u' ');
+    key.remove(u' ');
+    return key;
+}
+
+} // namespace Module1

@@ -1,0 +1,80 @@
+#pragma once
+// Finders and extractors of the packed archives. A finder looks a member name up in an index file
+// by bisection; an extractor copies one member into a file of its own (as a rule a fixed name in
+// TempFolder) and returns that file's path, or the empty text when the member is missing.
+//
+// Names match without regard to case and to leading and trailing spaces; of several records with
+// the same name the first is taken. An extractor that fails for any reason (missing or corrupt
+// archive, an index record pointing outside its data file, a failing write) returns the empty text
+// and leaves no target file behind; it never returns a partial file.
+#include "content/ArchiveFormat.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace Module1 {
+
+/// Finders return the record number (1 or more), or -1 when the name is not in the index (0 when
+/// the index could not be read). On success start and splitCode are the record's fields (the split
+/// code still encoded) and length the member's length, or -1 for the last record, whose member
+/// runs to the end of the data file.
+int32_t FindJoinedIndexEntry(const QString& name, const QString& indexFileName, int32_t& start,
+                             int32_t& splitCode, int32_t& length, bool fromMedia);
+int32_t FindPageIndexEntry(const QString& name, const QString& indexFileName, int32_t& start,
+                           int32_t& splitCode, int32_t& length);
+int32_t FindDictionaryIndexEntry(const QString& name, const QString& indexFileName, int32_t& start,
+                                 int32_t& splitCode, int32_t& length, bool flag = false);
+int32_t FindSentenceIndexEntry(const QString& key, const QString& indexFileName, int32_t& start,
+                               int32_t& splitCode, int32_t& length, bool flag = false);
+int32_t FindIndexEntryByPath(const QString& name, const QString& indexPath, int32_t& start,
+                             int32_t& splitCode, int32_t& length, bool flag = false);
+
+/// Book archive (PathManager rules "IDX"/"DLX"); complemented in edition 7.
+QString ExtractFileFromJoined(const QString& name, const QString& target, const QString& indexFileName,
+                              const QString& dataFileName, bool fromMedia);
+/// Page archive (rules "COX"/"COD", program folder); complemented while PageArchiveInverted is set.
+QString ExtractPageFile(const QString& name, const QString& target, const QString& indexFileName,
+                        const QString& dataFileName);
+/// Dictionary word sounds in MediaFolder "123.tzh/d/"; never complemented; no 12-character retry.
+QString ExtractDictionaryFile(const QString& name, const QString& target, const QString& indexFileName,
+                              const QString& dataFileName, bool flag = false);
+/// Sentence sounds (long records) in MediaFolder "123.tzh/A/"; complemented in editions 7 and 14.
+QString ExtractSentenceSound(const QString& key, const QString& target, const QString& indexFileName,
+                             const QString& dataFileName, bool flag = false);
+/// Any archive by full paths; complemented in edition 7.
+QString ExtractFileByPath(const QString& name, const QString& target, const QString& indexPath,
+                          const QString& dataPath, bool flag = false);
+
+/// The key of a sentence sound from its file name: the last four characters dropped, every "-"
+/// and then every blank removed.
+QString SentenceSoundKey(const QString& soundName);
+
+} // namespace Module1
+
+namespace Archive {
+
+/// The look-up of every finder over an index file given by its full path.
+int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form, int32_t& start,
+                  int32_t& splitCode, int32_t& length);
+
+enum class Quiet {
+    NotFound,             ///< a missing index or data file is passed over without a word
+    NotFoundOrPermission, ///< ... and so is a file that may not be read (the book archive)
+};
+
+struct ExtractRequest {
+    QString name;
+    QString target;
+    QString indexPath;
+    QString dataPath;
+    RecordForm form = RecordForm::Short;
+    bool complemented = false;
+    bool retryFirst12 = true; ///< a name of 13 or more characters is looked up again cut to 12
+    Quiet quiet = Quiet::NotFound;
+};
+
+/// The extraction of every extractor; returns the target path or the empty text. Errors other than
+/// the quiet ones are reported through Module1::ReportError (shown in DebugMode only).
+QString extract(const ExtractRequest& request);
+
+} // namespace Archive
