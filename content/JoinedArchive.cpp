@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace Archive {
 namespace {
@@ -63,7 +63,7 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
     if (k.isEmpty())
         return -1; // the index is not even opened
     QFile file(Platform::resolvePath(indexPath));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
     const int64_t n = file.size() / recordSize(form);
     if (n <= 0)
@@ -158,7 +158,7 @@ QString extract(const ExtractRequest& request)
 
     const QString dataPath = Platform::resolvePath(request.dataPath);
     QFile data(dataPath);
-    if (!data.open(QIODevice::ReadOnly)) {
+    if (!data.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         quietError(data.error(), dataPath, data.errorString() + u' ' + dataPath);
         return QString();
     }
@@ -172,8 +172,9 @@ QString extract(const ExtractRequest& request)
         return QString();
     }
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // The member goes to a temporary file beside the target, renamed into place once whole.
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.extract-XXXXXX"));
+    if (!out.open()) {
         Module1::ReportError(out.errorString() + u' ' + target);
         return QString();
     }
@@ -196,17 +197,17 @@ QString extract(const ExtractRequest& request)
         }
         return true;
     };
-    if (!copy(first + split, size - split) || !copy(first, split)) {
+    if (!copy(first + split, size - split) || !copy(first, split) || !out.flush()) {
         const QString why = out.error() != QFileDevice::NoError ? out.errorString() : data.errorString();
-        out.cancelWriting();
         Module1::ReportError(why + u' ' + target);
         return QString();
     }
-    if (!out.commit()) {
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!out.rename(target)) {
         Module1::ReportError(out.errorString() + u' ' + target);
-        QFile::remove(target);
         return QString();
     }
+    out.setAutoRemove(false);
     return target;
 }
 
