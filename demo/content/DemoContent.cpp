@@ -1,0 +1,273 @@
+#include "DemoContent.h"
+
+#include "content/ArchivePacker.h"
+#include "content/MessageTexts.h"
+#include "core/ProgramState.h"
+#include "platform/CodePage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdio>
+
+namespace Demo {
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+        return true;
+    if (error)
+        *error = f.errorString() + u' ' + path;
+    return false;
+}
+
+/// Stages the files in a folder of their own and packs them with the given packing command.
+template <typename Pack>
+bool packFolder(const QMap<QString, QByteArray>& files, const QString& outputFolder, Pack pack, QString* error)
+{
+    QTemporaryDir stage;
+    if (!stage.isValid()) {
+        *error = QStringLiteral("cannot make a staging folder");
+        return false;
+    }
+    QStringList names;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!writeFile(stage.path() + u'/' + it.key(), it.value(), error))
+            return false;
+        names << it.key();
+    }
+    QDir().mkpath(outputFolder);
+    Packer::Options options;
+    options.notice = [](const QString& text) {
+        if (!text.contains(QStringLiteral("PCM format"))) // the placeholder sounds are PCM on purpose
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    };
+    const Packer::Result r = pack(stage.path(), Packer::FileList(stage.path(), QStringLiteral("*")), outputFolder, options);
+    if (!r.ok)
+        *error = r.error;
+    return r.ok;
+}
+
+void appendLe16(QByteArray& b, int v)
+{
+    char x[2];
+    qToLittleEndian<int16_t>(int16_t(v), x);
+    b.append(x, 2);
+}
+
+void appendLe32(QByteArray& b, int v)
+{
+    char x[4];
+    qToLittleEndian<int32_t>(v, x);
+    b.append(x, 4);
+}
+
+QString pageKey(const QString& book, const QString& unit, const QString& letter, int page)
+{
+    return book + unit + letter + QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool Lessons::load(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString() + u' ' + path;
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parse);
+    if (!doc.isObject()) {
+        *error = path + QStringLiteral(": ") + parse.errorString();
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    const QJsonObject chars = root.value(QStringLiteral("characters")).toObject();
+    for (auto it = chars.begin(); it != chars.end(); ++it)
+        characters.insert(it.key().toInt(), it.value().toString());
+    for (const QJsonValue& v : root.value(QStringLiteral("units")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Unit u;
+        u.number = o.value(QStringLiteral("unit")).toString();
+        u.title = o.value(QStringLiteral("title")).toString();
+        for (const QJsonValue& l : o.value(QStringLiteral("dialogue")).toArray()) {
+            const QJsonObject lo = l.toObject();
+            u.dialogue.append({lo.value(QStringLiteral("role")).toInt(), lo.value(QStringLiteral("en")).toString(),
+                               lo.value(QStringLiteral("fa")).toString()});
+        }
+        u.json = o;
+        units.append(u);
+    }
+    grammar = root.value(QStringLiteral("grammar")).toArray();
+    dictionary = root.value(QStringLiteral("dictionary")).toArray();
+    if (units.isEmpty()) {
+        *error = path + QStringLiteral(": no units");
+        return false;
+    }
+    return true;
+}
+
+void Edition::addBookMember(const QString& bookCode, const QString& fileName, const QByteArray& bytes)
+{
+    m_bookMembers[bookCode].insert(fileName, bytes);
+}
+
+void Edition::addPageMember(const QString& fileName, const QByteArray& bytes)
+{
+    m_pageMembers.insert(fileName, bytes);
+}
+
+void Edition::addMessage(int code, const QString& text)
+{
+    m_messages.insert(code, text);
+}
+
+bool Edition::write(QString* error) const
+{
+    for (auto it = m_bookMembers.begin(); it != m_bookMembers.end(); ++it) {
+        if (!packFolder(it.value(), m_root + QStringLiteral("/123.tzh/") + it.key(), Packer::JoinMedia, error))
+            return false;
+    }
+    // Edition 10 keeps its page archive complemented, as the packing tool's edition button sets it.
+    programState().LauncherProgram = 10;
+    programState().PageArchiveInverted = true;
+    if (!m_pageMembers.isEmpty()
+        && !packFolder(m_pageMembers, m_root + QStringLiteral("/Res/UNI"), Packer::JoinPageFiles, error))
+        return false;
+    if (!m_messages.isEmpty()) {
+        QByteArray text;
+        for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
+            const Platform::AnsiText line = Platform::encodeAnsi(QString::number(it.key()) + it.value());
+            if (!line.ok()) {
+                *error = QStringLiteral("message %1 holds characters the code page lacks: %2").arg(it.key()).arg(line.unmappable);
+                return false;
+            }
+            text += line.bytes + "\r\n";
+        }
+        if (!writeFile(m_root + QStringLiteral("/123.tzh/bin/msg.bin"), text, error))
+            return false;
+    }
+    return true;
+}
+
+QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines)
+{
+    QImage image(760, 520, QImage::Format_RGB32);
+    image.fill(QColor(250, 246, 232));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(70, 110, 160), 6));
+    p.drawRect(image.rect().adjusted(3, 3, -4, -4));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.setPen(QColor(120, 120, 120));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
+    font.setPixelSize(30);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 110));
+    p.drawText(QRect(20, 44, 720, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    font.setPixelSize(20);
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    int y = 110;
+    for (const QString& line : lines) {
+        p.drawText(QRect(30, y, 700, 30), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += 40;
+    }
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return jpeg;
+}
+
+QByteArray toneWave(int milliseconds, int hertz)
+{
+    constexpr int rate = 22050;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray pcm;
+    pcm.reserve(samples * 2);
+    for (int i = 0; i < samples; ++i) {
+        const double fade = std::min(1.0, std::min(i, samples - i) / (rate * 0.02));
+        appendLe16(pcm, int(3000 * fade * std::sin(2 * M_PI * hertz * i / rate)));
+    }
+    QByteArray wav = "RIFF";
+    appendLe32(wav, 36 + pcm.size());
+    wav += "WAVEfmt ";
+    appendLe32(wav, 16);
+    appendLe16(wav, 1); // PCM
+    appendLe16(wav, 1);
+    appendLe32(wav, rate);
+    appendLe32(wav, rate * 2);
+    appendLe16(wav, 2);
+    appendLe16(wav, 16);
+    wav += "data";
+    appendLe32(wav, pcm.size());
+    return wav + pcm;
+}
+
+void addDemoContent(const Lessons& lessons, Edition& edition)
+{
+    // Book archives of the four books of edition 10: a start page, one dialogue page per unit with
+    // one sound per dialogue line ("1" + page-key style names, which are no pages), an end marker.
+    for (int b = 0; b < 4; ++b) {
+        const QString book = BookCatalogue::edition10BookCode(b);
+        const QString title = Module1::GetBookTitle(book);
+        edition.addBookMember(book, pageKey(book, QStringLiteral("UAA"), QStringLiteral("L"), 1) + ".jpg",
+                              pagePicture(pageKey(book, QStringLiteral("UAA"), QStringLiteral("L"), 1), title,
+                                          {QStringLiteral("Demo edition"), QStringLiteral("%1 units").arg(lessons.units.size())}));
+        for (const Unit& u : lessons.units) {
+            const QString unit = u'U' + u.number;
+            const QString key = pageKey(book, unit, QStringLiteral("L"), 1);
+            QStringList lines;
+            for (const DialogueLine& l : u.dialogue)
+                lines << lessons.characters.value(l.role) + QStringLiteral(": ") + l.english;
+            edition.addBookMember(book, key + ".jpg",
+                                  pagePicture(key, QStringLiteral("Unit %1: %2").arg(u.number, u.title), lines));
+            for (int i = 0; i < u.dialogue.size(); ++i)
+                edition.addBookMember(book, u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                      toneWave(300 + 40 * int(u.dialogue[i].english.size()), 330 + 40 * (u.dialogue[i].role % 4)));
+        }
+        edition.addBookMember(book, QStringLiteral("zzz.jpg"), pagePicture(QStringLiteral("zzz"), QStringLiteral("end"), {}));
+    }
+
+    // Page archive: the grammar pages as HTML members of the first unit's grammar part.
+    for (const QJsonValue& v : lessons.grammar) {
+        const QJsonObject g = v.toObject();
+        const QString html = QStringLiteral("<html><head><meta charset=\"windows-1256\"><title>%1</title></head>"
+                                            "<body dir=\"ltr\">%2</body></html>")
+                                 .arg(g.value(QStringLiteral("title")).toString(), g.value(QStringLiteral("html_body")).toString());
+        for (int b = 0; b < 4; ++b) {
+            const QString book = BookCatalogue::edition10BookCode(b);
+            edition.addPageMember(pageKey(book, u'U' + g.value(QStringLiteral("unit")).toString(), QStringLiteral("G"), 1) + ".htm",
+                                  Platform::toAnsi(html));
+        }
+    }
+
+    // Message texts that override the string table (the wording of this edition's discs).
+    edition.addMessage(148, QStringLiteral("You can't put an object on another one; try an empty place."));
+    edition.addMessage(150, QStringLiteral("The default learner cannot be deleted."));
+    edition.addMessage(151, QStringLiteral("Please choose a learner first."));
+    edition.addMessage(152, QStringLiteral("Delete this learner and all of their work?"));
+    edition.addMessage(153, QStringLiteral("A learner with this name already exists."));
+    edition.addMessage(154, QStringLiteral("Please type the new learner's name."));
+}
+
+} // namespace Demo

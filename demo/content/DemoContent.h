@@ -1,0 +1,68 @@
+#pragma once
+// The demo edition's content builder: reads the lessons, gathers the files of each archive and
+// writes them with the program's own writers into a folder laid out as the program folder.
+// Each part of the program adds what it needs to be seen working in addDemoContent().
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace Demo {
+
+struct DialogueLine {
+    int role = 0;
+    QString english;
+    QString farsi;
+};
+
+struct Unit {
+    QString number; ///< two digits, "01"
+    QString title;
+    QList<DialogueLine> dialogue;
+    QJsonObject json; ///< everything else of the unit (exercises, words)
+};
+
+struct Lessons {
+    QMap<int, QString> characters;
+    QList<Unit> units;
+    QJsonArray grammar;    ///< {unit, title, html_body}
+    QJsonArray dictionary; ///< {word, fa}
+
+    /// False with the reason when the file cannot be read or is not the lessons' JSON.
+    bool load(const QString& path, QString* error);
+};
+
+/// The edition being built under its root (the program folder's layout).
+class Edition {
+public:
+    explicit Edition(QString root) : m_root(std::move(root)) {}
+
+    QString root() const { return m_root; }
+    /// A member of a book's archive ("123.tzh/<book>/Index.IDX" + "Joined.DLX").
+    void addBookMember(const QString& bookCode, const QString& fileName, const QByteArray& bytes);
+    /// A member of the page archive ("Res/UNI/index.COX" + "Joined.COD").
+    void addPageMember(const QString& fileName, const QByteArray& bytes);
+    /// A line of the message file "123.tzh/bin/msg.bin".
+    void addMessage(int code, const QString& text);
+
+    /// Packs the archives and writes the message file; false with the reason on failure.
+    bool write(QString* error) const;
+
+private:
+    QString m_root;
+    QMap<QString, QMap<QString, QByteArray>> m_bookMembers; ///< book code -> file name -> bytes
+    QMap<QString, QByteArray> m_pageMembers;
+    QMap<int, QString> m_messages;
+};
+
+/// A page picture (JPEG) that shows its page key, a heading and a few lines of text.
+QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines);
+/// A short PCM wave (22050 Hz, mono, 16 bit): a soft tone standing in for a spoken sound.
+QByteArray toneWave(int milliseconds, int hertz);
+
+/// Everything the demo edition holds, from the lessons.
+void addDemoContent(const Lessons& lessons, Edition& edition);
+
+} // namespace Demo

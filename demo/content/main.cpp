@@ -1,0 +1,30 @@
+// quenda_demo_content <lessons.json> <edition folder>: writes the demo edition's content.
+#include "DemoContent.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // pictures are drawn without a display
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <lessons.json> <edition folder>\n", argv[0]);
+        return 2;
+    }
+    Demo::Lessons lessons;
+    QString error;
+    if (!lessons.load(QString::fromLocal8Bit(argv[1]), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Demo::Edition edition(QString::fromLocal8Bit(argv[2]));
+    Demo::addDemoContent(lessons, edition);
+    if (!edition.write(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
