@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "platform/PathResolver.h"
+#include "platform/Registry.h"
 
 #include <QFileInfo>
 
@@ -68,12 +69,28 @@ QString AppDataBase()
 
 bool LimitedMode()
 {
-    ProgramState& s = programState();
-    if (s.LimitedFlagCache < 0 || s.LimitedFlagProgram != s.EditionNumber) {
-        s.LimitedFlagCache = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited")) ? 1 : 0;
-        s.LimitedFlagProgram = s.EditionNumber;
+    // Cached until the registry store changes or another edition asks; the portable INI reader
+    // keeps its own cache of the file.
+    struct Cache {
+        quint64 registry = 0, generation = 0;
+        int32_t program = 0;
+        bool known = false, value = false;
+    };
+    static thread_local Cache cache;
+    const ProgramState& s = programState();
+    if (s.PortableMode)
+        return Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
+    const Platform::Registry& r = Platform::registry();
+    if (!cache.known || cache.registry != r.instanceId() || cache.generation != r.generation()
+        || cache.program != s.EditionNumber) {
+        cache.value = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
+        // The read may copy the machine-wide value into the user's key: note the generation after it.
+        cache.registry = r.instanceId();
+        cache.generation = r.generation();
+        cache.program = s.EditionNumber;
+        cache.known = true;
     }
-    return s.LimitedFlagCache == 1;
+    return cache.value;
 }
 
 QString PathManager(const QString& fileName, bool fromMedia, int16_t kind)

@@ -27,8 +27,7 @@ QString LearnerNameProblem(const QString& name);
 /// number and its pack text, then "/" (".../quenda/102/" in edition 10, pack 2).
 QString AppDataBase();
 
-/// The property "Limited" of the running edition, read once and then cached in the program state
-/// until the property is saved again (the saver clears the cache).
+/// The property "Limited" of the running edition; cached until the registry store changes.
 bool LimitedMode();
 
 } // namespace Module1

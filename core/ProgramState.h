@@ -112,10 +112,6 @@ struct ProgramState {
             PageDigits = 0, RecordLetterLength = 0, RecordNumberDigits = 0;
 
     // --- content store ---
-    /// The per-program property "Limited" as the path manager last read it: -1 not read yet, else
-    /// 0 or 1 for program LimitedFlagProgram. Whoever saves "Limited" sets it back to -1.
-    int8_t LimitedFlagCache = -1;
-    int32_t LimitedFlagProgram = 0;
 
     // --- page window ---
     QString CurrentPageKey;

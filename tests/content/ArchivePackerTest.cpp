@@ -1,6 +1,6 @@
 // The packing commands: what they write must come back byte for byte through the readers.
 #include "ArchiveTestSupport.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "content/ArchivePacker.h"
 #include "content/JoinedArchive.h"

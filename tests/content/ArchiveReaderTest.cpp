@@ -1,6 +1,6 @@
 // Look-ups and extraction of the packed archives, on fixtures written byte by byte.
 #include "ArchiveTestSupport.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "content/JoinedArchive.h"
 #include "core/ProgramState.h"

@@ -1,6 +1,6 @@
 // The demo edition's content lies where the path manager looks, and reads back through the Parts'
 // own readers with the edition's settings.
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "content/JoinedArchive.h"
 #include "content/MessageTexts.h"

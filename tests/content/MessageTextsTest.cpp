@@ -1,5 +1,5 @@
 // Message texts over the string table, book titles and the subtitle-line scramble.
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"

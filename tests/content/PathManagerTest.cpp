@@ -1,5 +1,5 @@
 // Every folder rule of the path manager, the "Limited" move, and the names it refuses.
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "content/PathManager.h"
 #include "core/Options.h"
@@ -149,15 +149,16 @@ TEST_F(PathManagerTest, LimitedMovesEveryLearnerFileToApplicationData)
     });
 }
 
-TEST_F(PathManagerTest, LimitedIsCachedUntilTheSaverClearsTheCache)
+TEST_F(PathManagerTest, LimitedFollowsThePropertyOfTheRunningEdition)
 {
     EXPECT_FALSE(Module1::LimitedMode());
     Lock::SaveProgramProperty(10, "Limited", "True");
-    EXPECT_FALSE(Module1::LimitedMode()) << "read once, then cached";
-    programState().LimitedFlagCache = -1;
-    EXPECT_TRUE(Module1::LimitedMode());
-    // Another edition reads its own property.
-    programState().EditionNumber = 11;
+    EXPECT_TRUE(Module1::LimitedMode()) << "a saved property is seen at once";
+    EXPECT_EQ(Module1::PathManager("a.var", false, 0), dir() + "data/quenda/102/Res/default/a.var");
+    programState().EditionNumber = 11; // another edition reads its own property
+    EXPECT_FALSE(Module1::LimitedMode());
+    programState().EditionNumber = 10;
+    Lock::SaveProgramProperty(10, "Limited", "False");
     EXPECT_FALSE(Module1::LimitedMode());
 }
 
