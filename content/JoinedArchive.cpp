@@ -3,6 +3,7 @@
 #include "content/PathManager.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 
 #include <QFile>
@@ -55,6 +56,20 @@ bool isNotFound(QFileDevice::FileError e, const QString& path)
 }
 
 } // namespace
+
+QList<IndexRecord> readIndex(const QString& indexPath, RecordForm form)
+{
+    QList<IndexRecord> records;
+    QFile file(Platform::resolvePath(indexPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    const QByteArray all = file.readAll();
+    const int size = recordSize(form);
+    records.reserve(all.size() / size);
+    for (qsizetype at = 0; at + size <= all.size(); at += size)
+        records.append(decodeRecord(all.constData() + at, form));
+    return records;
+}
 
 int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form, int32_t& start,
                   int32_t& splitCode, int32_t& length)
@@ -216,6 +231,16 @@ QString extract(const ExtractRequest& request)
 namespace Module1 {
 namespace {
 
+QString trimSpaces(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
 QString mediaSubFolder(const QString& sub)
 {
     QString media = programState().MediaFolder;
@@ -354,6 +379,26 @@ QString ExtractFileByPath(const QString& name, const QString& target, const QStr
     r.dataPath = dataPath;
     r.complemented = programState().EditionNumber == 7;
     return extractWith(r);
+}
+
+QList<JoinedIndexRecord> LoadBookIndex()
+{
+    const QString indexFileName = programState().IndexFileName;
+    QList<JoinedIndexRecord> index;
+    auto append = [&](const QString& path) {
+        if (path.isEmpty())
+            return;
+        for (const Archive::IndexRecord& r : Archive::readIndex(path, Archive::RecordForm::Short)) {
+            JoinedIndexRecord g;
+            g.Name = (trimSpaces(Platform::decodeAnsi(r.name)) + QStringLiteral(".jpg")).left(Archive::kShortNameSize);
+            g.Start = r.start;
+            g.SplitCode = Archive::decodeSplitCode(r.splitCode);
+            index.append(g);
+        }
+    };
+    append(PathManager(indexFileName, true, 0));
+    append(PathManager(indexFileName + u'u', false, 0));
+    return index;
 }
 
 QString SentenceSoundKey(const QString& soundName)

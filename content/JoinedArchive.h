@@ -8,6 +8,9 @@
 // archive, an index record pointing outside its data file, a failing write) returns the empty text
 // and leaves no target file behind; it never returns a partial file.
 #include "content/ArchiveFormat.h"
+#include "core/ProgramState.h"
+
+#include <QList>
 
 #include <QString>
 #include <cstdint>
@@ -45,6 +48,13 @@ QString ExtractSentenceSound(const QString& key, const QString& target, const QS
 QString ExtractFileByPath(const QString& name, const QString& target, const QString& indexPath,
                           const QString& dataPath, bool flag = false);
 
+/// The open book's archive index as the page window keeps it (GlobalIndex): the records of the
+/// book archive's index (IndexFileName on the media) followed by those of its update index
+/// (IndexFileName + "u" in the program folder, when present); each name trimmed, ".jpg" appended
+/// and cut to 12 characters, each split code decoded. Empty when the book has no readable index,
+/// so no record of another book is ever kept.
+QList<JoinedIndexRecord> LoadBookIndex();
+
 /// The key of a sentence sound from its file name: the last four characters dropped, every "-"
 /// and then every blank removed.
 QString SentenceSoundKey(const QString& soundName);
@@ -52,6 +62,9 @@ QString SentenceSoundKey(const QString& soundName);
 } // namespace Module1
 
 namespace Archive {
+
+/// Every whole record of an index file, in file order; empty when it cannot be read.
+QList<IndexRecord> readIndex(const QString& indexPath, RecordForm form);
 
 /// The look-up of every finder over an index file given by its full path.
 int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form, int32_t& start,

@@ -271,3 +271,31 @@ TEST(IndexRecord, NamesArePaddedCutAndLittleEndian)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArchiveReaderTest, BookIndexInMemoryHoldsBookThenUpdateRecords)
+{
+    ProgramState& s = programState();
+    s.IndexFileName = "Index.idx";
+    Built book = build({{"T1U01L01", "page", 2}, {"T1U01L0201", "ten", 1}, {"ABCDEFGHIJKL", "12", 1}});
+    Built update = build({{"T1U05L01", "u1", 1}, {"T1U05L02", "u2", 1}, {"T1U05L03", "u3", 1}});
+    QDir().mkpath(dir() + "media/123.tzh/T1");
+    QDir().mkpath(dir() + "prog/123.tzh/T1");
+    ASSERT_TRUE(ArchiveFixture::write(dir() + "media/123.tzh/T1/Index.idx", book.index + "partial"));
+    ASSERT_TRUE(ArchiveFixture::write(dir() + "prog/123.tzh/T1/Index.idxu", update.index));
+    const QList<JoinedIndexRecord> index = Module1::LoadBookIndex();
+    ASSERT_EQ(index.size(), 6);
+    EXPECT_EQ(index[0].Name, "T1U01L01.jpg");
+    EXPECT_EQ(index[0].SplitCode, 2) << "stored decoded";
+    EXPECT_EQ(index[1].Name, "T1U01L0201.j");
+    EXPECT_EQ(index[2].Name, "ABCDEFGHIJKL");
+    EXPECT_EQ(index[3].Name, "T1U05L01.jpg");
+    EXPECT_EQ(index[5].Start, 5);
+
+    // No book index: nothing of another book is kept.
+    s.BookCode = "T2";
+    EXPECT_TRUE(Module1::LoadBookIndex().isEmpty());
+}
+
+} // namespace
