@@ -118,6 +118,17 @@ struct ProgramState {
     int16_t CurrentPartIndex = 0, CurrentPageIndex = 0;
 
     // --- audio, recording and speech ---
+    QString CurrentSoundName;  ///< sound now playing (as stored in the page object, no path)
+    QString ModelSoundFile;    ///< full path of the model sound of the speaking windows
+    QString ClickedSoundFile;  ///< sound of the object or script line last clicked
+    int32_t CurrentAudioFrom = 0, CurrentAudioTo = 0; ///< model segment (ms); start 0 = whole file
+    int32_t PlayStartPosition = 0, PlayLastPosition = 0; ///< page sound (ms)
+    QList<int16_t> HighlightedLines{0}; ///< 1-based indexes of highlighted script lines
+    int16_t AudioButtonMouse = 0; ///< mouse button of the last press on the audio bar
+    bool RecordFormOpen = false;
+    bool RolePlayRunning = false;
+    int32_t ConverterLoadCount = 0;
+    float RecordTimeFactor = 0;
 
     // --- movies and role play ---
     int16_t RolePlayContext = 0, RolePlayCharacter = 0, RolePlayMode = 0;

@@ -1,0 +1,80 @@
+#pragma once
+// Where decoded sound goes and where recorded sound comes from. The program uses the Qt back end
+// (QAudioSink / QAudioSource, default devices); tests install FakeAudioBackend, whose virtual clock
+// moves only when the test says so, so segment starts and stops can be checked to the millisecond.
+#include "audio/Pcm.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace Audio {
+
+/// One playback of frames [first, end) of a buffer.
+class PcmOutput : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void start(std::shared_ptr<const PcmBuffer> pcm, int64_t firstFrame, int64_t endFrame) = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void stop() = 0;
+    /// Frames played since start(), at most end − first.
+    virtual int64_t playedFrames() const = 0;
+    virtual bool isActive() const = 0;
+    /// 0..1, applied to what is played from now on.
+    virtual void setGain(float gain) = 0;
+signals:
+    /// Every frame has been played (not sent after stop()).
+    void finished();
+};
+
+/// One recording in a given format.
+class PcmInput : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool start(int sampleRate, int channels) = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void stop() = 0;
+    /// Interleaved 16-bit samples captured since the last call.
+    virtual QVector<int16_t> takeCaptured() = 0;
+};
+
+/// A repeating timer on the back end's clock.
+class Ticker : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void start(int intervalMs) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+signals:
+    void timeout();
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual std::unique_ptr<PcmOutput> createOutput() = 0;
+    virtual std::unique_ptr<PcmInput> createInput() = 0;
+    virtual std::unique_ptr<Ticker> createTicker() = 0;
+    /// Waits, keeping windows alive, until done() is true or timeoutMs have passed on this back end's
+    /// clock. True when done() became true.
+    virtual bool waitFor(const std::function<bool()>& done, int timeoutMs) = 0;
+    /// Milliseconds on this back end's clock.
+    virtual int64_t nowMs() const = 0;
+};
+
+/// The back end in use (the Qt one unless a test installed another).
+AudioBackend& audioBackend();
+/// Installs a back end; nullptr brings back the Qt one. Objects made before keep theirs.
+void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+
+/// The real back end on Qt Multimedia's default output and input devices.
+std::unique_ptr<AudioBackend> makeQtAudioBackend();
+
+} // namespace Audio

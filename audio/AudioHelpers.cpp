@@ -1,0 +1,236 @@
+#include "audio/AudioHelpers.h"
+
+#include "audio/Mp3Info.h"
+#include "audio/WavFile.h"
+#include "core/ProgramState.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace Audio {
+
+namespace {
+std::atomic<uint32_t> g_volume{0xFFFFFFFFu};
+}
+
+uint32_t waveOutVolume() { return g_volume.load(); }
+void setWaveOutVolume(uint32_t packed) { g_volume.store(packed); }
+float waveOutGain()
+{
+    const uint32_t v = g_volume.load();
+    return float(std::max(v & 0xffff, v >> 16)) / 65535.0f;
+}
+
+} // namespace Audio
+
+namespace Module1 {
+
+bool IsPcmWaveFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(22);
+    return Audio::readLe16(head, 20) == 1;
+}
+
+float GetMp3DurationMs(const QString& path)
+{
+    if (IsPcmWaveFile(path))
+        return -1;
+    MP3Info info;
+    if (info.ReadMP3Info(path))
+        return float(info.Frames() * info.MiliSecondPerFrame());
+    return 0;
+}
+
+int32_t GetWaveVolume()
+{
+    const uint32_t u = Audio::waveOutVolume();
+    const int32_t v = int32_t(u);
+    if (v >= 0)
+        return int32_t(std::nearbyint(double(v) / 131074.0));
+    return int32_t(std::floor((double(u) - 131072.0) / 131070.0));
+}
+
+void SetWaveVolume(int32_t Volume)
+{
+    // The top of the volume bar (32767) means full volume on both channels.
+    if (Volume >= 32767) {
+        Audio::setWaveOutVolume(0xFFFFFFFFu);
+        return;
+    }
+    Volume = std::max(Volume, 0);
+    const uint32_t right = uint32_t(2 * Volume);
+    const uint32_t left = Volume < 16383.5 ? right : right + 1;
+    Audio::setWaveOutVolume((right << 16) | (left & 0xffff));
+}
+
+QString FormatTimeMs(int32_t ms)
+{
+    const int32_t hours = ms / 3600000;
+    const int32_t rest = (ms / 1000) % 3600;
+    const int32_t hundredths = (ms % 1000) / 10;
+    auto two = [](int32_t n) { return QString::number(n).rightJustified(2, u'0'); };
+    return two(hours) + u':' + two(rest / 60) + u':' + two(rest % 60) + u':' + two(hundredths);
+}
+
+namespace {
+QString removeAll(QString text, const QStringList& parts)
+{
+    for (const QString& p : parts)
+        text.remove(p);
+    return text;
+}
+} // namespace
+
+QString CleanTextForSpeech(QString& text)
+{
+    text = removeAll(text, {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("("),
+                            QStringLiteral(")"), QStringLiteral("/")});
+    return text;
+}
+
+QString CleanTextForSpeech2(QString& text)
+{
+    text = removeAll(text, {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("("),
+                            QStringLiteral(")"), QStringLiteral("\"")});
+    return text;
+}
+
+QString NormalizeSentence(const QString& text)
+{
+    QString s = text;
+    s.replace(u'-', u' ');
+    s.replace(u'/', u' ');
+    s.replace(QStringLiteral("    "), QStringLiteral(" "));
+    s.replace(QStringLiteral("   "), QStringLiteral(" "));
+    s.replace(QStringLiteral("  "), QStringLiteral(" "));
+    s.replace(u'"', u' ');
+    s.remove(QStringLiteral("..."));
+    return s;
+}
+
+QString StripPunctuation(const QString& text)
+{
+    return removeAll(text, {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("!"),
+                            QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","),
+                            QStringLiteral("."), QStringLiteral("?"), QStringLiteral("//")});
+}
+
+namespace {
+
+/// Bytes [offset, offset + count) of the file; bytes past its end are 0.
+QByteArray readPadded(QFile& f, int64_t offset, int64_t count)
+{
+    QByteArray out(std::max<int64_t>(count, 0), '\0');
+    if (count > 0 && offset >= 0 && offset < f.size() && f.seek(offset))
+        f.read(out.data(), std::min<int64_t>(count, f.size() - offset));
+    return out;
+}
+
+} // namespace
+
+int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
+                    int32_t AudioTo, int16_t Trim)
+{
+    QFile src(SourcePath);
+    if (!src.open(QIODevice::ReadOnly) || src.size() < 500)
+        return 0;
+    const int64_t length = src.size();
+    const QByteArray header = readPadded(src, 0, 44);
+    const double rate = Audio::readLe32(header, 24);
+    const double bits = Audio::readLe16(header, 34);
+
+    int64_t first = 45, last = length; // 1-based file positions
+    if (AudioFrom > 0 && AudioTo > 0) {
+        // A header whose rate or sample size cannot be true would place the segment anywhere.
+        if (rate < 1000 || rate > 384000 || bits < 8 || bits > 32)
+            return 0;
+        const int64_t a = int64_t(std::nearbyint(AudioFrom * (rate / 1000.0) * (bits / 8.0) + 44));
+        first = a - (a % 4) + 1;
+        last = int64_t(std::nearbyint(AudioTo * (rate / 1000.0) * (bits / 8.0) + 44));
+        // Bytes past the source read as 0, but never more than a bounded stretch of them.
+        last = std::min<int64_t>(last, length + (int64_t(4) << 20));
+    }
+    QFile::remove(TargetPath);
+    const int64_t count = std::max<int64_t>(last - first + 1, 0);
+    int64_t from = first - 1; // 0-based
+    int64_t n = count;
+    if (Trim && count > 0) {
+        const int64_t values = (count - 1) / 2 + 1;
+        const QByteArray raw = readPadded(src, from, values * 2);
+        auto loud = [&raw](int64_t i) {
+            const int16_t v = int16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+            return v == -32768 || std::abs(int(v)) > 500;
+        };
+        const int64_t u = values - 1;
+        int64_t lead = u + 1;
+        for (int64_t i = 0; i <= u; ++i)
+            if (loud(i)) {
+                lead = i - (i % 2);
+                break;
+            }
+        int64_t tail = -1;
+        for (int64_t i = u; i >= 0; --i)
+            if (loud(i)) {
+                tail = u - (i - (i % 2));
+                break;
+            }
+        from += 2 * lead;
+        n = count - 2 * lead - 2 * tail;
+    }
+    const QByteArray data = readPadded(src, from, n);
+    src.close();
+
+    QByteArray out = header;
+    Audio::writeLe32(out, 4, uint32_t(data.size() + 36));
+    Audio::writeLe32(out, 40, uint32_t(data.size()));
+    out.append(data);
+    QSaveFile dst(TargetPath);
+    if (dst.open(QIODevice::WriteOnly)) {
+        dst.write(out);
+        dst.commit();
+    }
+    return 0;
+}
+
+QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)
+{
+    MP3Info info;
+    if (!info.ReadMP3Info(Path) || info.MiliSecondPerFrame() <= 0 || info.FramesSize() <= 0)
+        return QString();
+    int64_t f = int64_t(std::nearbyint(FromMs / info.MiliSecondPerFrame() - 1));
+    int64_t l = int64_t(std::nearbyint(ToMs / info.MiliSecondPerFrame()));
+    f = std::max<int64_t>(f, 0);
+    l = std::max<int64_t>(l, f);
+    QFile in(Path);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    // Everything before the first frame is the RIFF header that the frames keep.
+    const QByteArray lead = readPadded(in, 0, info.FirstFrame());
+    const int64_t frameBytes = (l - f) * info.FramesSize();
+    const QByteArray frames = readPadded(in, info.FirstFrame() + f * info.FramesSize(), frameBytes);
+    const int64_t s = (frames.size() - 1) + (lead.size() - 1) - 6;
+    const int64_t pad = ((s % 4) + 4) % 4;
+    QByteArray out = lead + frames + QByteArray(pad, '\0');
+    Audio::writeLe32(out, 4, uint32_t(s + pad));
+    Audio::writeLe32(out, 58, uint32_t(std::nearbyint(double(info.SamplesPerFrame()) * frames.size()
+                                                       / info.FramesSize())));
+    Audio::writeLe32(out, 66, uint32_t(info.FramesSize() * (l - f)));
+    const QString target = programState().TempFolder + QStringLiteral("temp12981.wav");
+    QFile::remove(target);
+    QSaveFile dst(target);
+    if (!dst.open(QIODevice::WriteOnly))
+        return QString();
+    dst.write(out);
+    if (!dst.commit())
+        return QString();
+    return target;
+}
+
+} // namespace Module1

@@ -1,0 +1,53 @@
+#pragma once
+// The shared audio helpers: facts from WAV and MP3 files, the segment cut with trim, the device
+// volume, the "hh:mm:ss:cc" time text and the clean-up of sentences for the speech recogniser.
+#include <QString>
+#include <cstdint>
+
+namespace Module1 {
+
+/// True when the 16-bit format tag at byte 21 is 1 (PCM); False for an unreadable file.
+bool IsPcmWaveFile(const QString& path);
+/// -1 for a PCM WAV file; else the MP3's frames × time per frame, or 0 when it cannot be measured.
+float GetMp3DurationMs(const QString& path);
+
+/// The output volume as 0..32767 (about half the right channel's level).
+int32_t GetWaveVolume();
+/// Sets both channels from 0..32767; 32767 is full volume.
+void SetWaveVolume(int32_t Volume);
+
+/// "hh:mm:ss:cc".
+QString FormatTimeMs(int32_t ms);
+
+/// Removes line feeds, carriage returns, "(", ")" and "/"; the caller's text is changed too.
+QString CleanTextForSpeech(QString& text);
+/// Removes line feeds, carriage returns, "(", ")" and double quotes; the caller's text is changed too.
+QString CleanTextForSpeech2(QString& text);
+QString NormalizeSentence(const QString& text);
+QString StripPunctuation(const QString& text);
+
+/// Copies the part of a canonical PCM WAV file between two times (both > 0; else the whole data)
+/// into a new WAV file, optionally trimming quiet ends. Always returns 0.
+int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
+                    int32_t AudioTo, int16_t Trim);
+
+/// Frame-exact cut of a RIFF-wrapped MPEG file into "temp12981.wav" in the temporary folder;
+/// returns its path, or an empty text when the file cannot be measured.
+QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs);
+
+} // namespace Module1
+
+namespace Audio {
+/// The same routine as Module1::CutWaveFile, under the name the pronunciation windows use.
+inline int16_t CutSoundFile(const QString& SrcFile, const QString& DestFile, int32_t StartTime,
+                            int32_t EndTime, bool trimWave)
+{
+    return Module1::CutWaveFile(SrcFile, DestFile, StartTime, EndTime, trimWave ? 1 : 0);
+}
+
+/// The packed stereo output level (high word right, low word left) that every output applies.
+uint32_t waveOutVolume();
+void setWaveOutVolume(uint32_t packed);
+/// The level as a 0..1 gain for outputs (the louder channel).
+float waveOutGain();
+} // namespace Audio
