@@ -1,5 +1,5 @@
 #include "AudioFixtures.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "audio/Decoder.h"
 #include "audio/OggClass.h"

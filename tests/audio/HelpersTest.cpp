@@ -1,5 +1,5 @@
 #include "AudioFixtures.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include "audio/AudioHelpers.h"
 #include "audio/Mp3Info.h"
