@@ -94,6 +94,22 @@ QString unitNumberPart(const QString& unitCode)
     return unitCode.mid(l.UnitPrefixLength, l.unitLength()).toUpper();
 }
 
+// The first unit of the book as zero-padded text, whether the book state keeps it as text or number.
+[[maybe_unused]] QString firstUnitText(const QString& first)
+{
+    return first;
+}
+
+[[maybe_unused]] QString firstUnitText(int first)
+{
+    return PageNavigation::pad(first, programState().UnitDigits);
+}
+
+QString firstUnit()
+{
+    return firstUnitText(programState().FirstUnitNumber);
+}
+
 QString unitPageLetters()
 {
     return Module1::GetSecondUnitLetter().toUpper().repeated(programState().UnitDigits);
@@ -106,7 +122,7 @@ QString PageNavigation::GetNextUnit(const QString& unitCode)
     const ProgramState& s = programState();
     const QString N = unitNumberPart(unitCode);
     if (N == unitPageLetters())
-        return pad(s.FirstUnitNumber, s.UnitDigits);
+        return firstUnit();
     const QString last = pad(s.LastUnitNumber, s.UnitDigits);
     const int64_t v = numericValue(N);
     if (N == last || v >= s.LastUnitNumber)
@@ -121,9 +137,9 @@ QString PageNavigation::GetPrevUnit(const QString& unitCode)
     const QString S = unitPageLetters();
     if (N == S)
         return S;
-    const QString first = pad(s.FirstUnitNumber, s.UnitDigits);
+    const QString first = firstUnit();
     const int64_t v = numericValue(N);
-    if (N == first || v <= s.FirstUnitNumber)
+    if (N == first || v <= numericValue(first))
         return first;
     return pad(v - 1, s.UnitDigits);
 }
@@ -285,9 +301,9 @@ PageNavigation::TypedUnit PageNavigation::typedUnitNumber(const QString& text)
     if (v > s.LastUnitNumber) {
         unit = s.LastUnitNumber;
         result.shown = QString::number(s.LastUnitNumber);
-    } else if (v < s.FirstUnitNumber) {
-        unit = s.FirstUnitNumber;
-        result.shown = pad(s.FirstUnitNumber, s.UnitDigits);
+    } else if (v < numericValue(firstUnit())) {
+        unit = numericValue(firstUnit());
+        result.shown = firstUnit();
     }
     result.key = s.BookCode + u'U' + pad(unit, s.UnitDigits) + QStringLiteral("L01");
     return result;

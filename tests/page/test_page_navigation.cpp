@@ -13,11 +13,19 @@ protected:
         ProgramState& s = programState();
         s.BookCode = "E2";
         s.StartUnitCode = "UAA";
-        s.FirstUnitNumber = 1;
+        setFirstUnit(s.FirstUnitNumber);
         s.LastUnitNumber = 16;
         setLayout(2, 1, 2, 1, 2);
         s.LessonParts = {part("Listening", "L"), part("Grammar", "G"), part("Exercise", "E"), part("Online", "O")};
         s.LessonPartCount = int16_t(s.LessonParts.size());
+    }
+    // The book state keeps the first unit as zero-padded text or as a number.
+    template <typename T> static void setFirstUnit(T& field)
+    {
+        if constexpr (std::is_same_v<T, QString>)
+            field = QStringLiteral("01");
+        else
+            field = 1;
     }
     static LessonPartRecord part(const QString& name, const QString& letter)
     {
