@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 namespace Archive {
 namespace {
 
@@ -31,7 +33,8 @@ public:
     {
         const int size = recordSize(m_form);
         char buffer[kLongRecordSize];
-        if (!m_file.seek((number - 1) * size) || m_file.read(buffer, size) != size)
+        // One positioned read per record: a look-up touches about log2(N) records.
+        if (::pread(m_file.handle(), buffer, size, off_t((number - 1) * size)) != size)
             return false;
         out = decodeRecord(buffer, m_form);
         return true;
