@@ -28,6 +28,11 @@ struct LessonPartRecord {
     int16_t HtmlPages = 0;
 };
 
+/// Place and size of one control as fractions of its window's inner size (70 % scaling).
+struct ControlRatio {
+    float HeightRatio = 0, WidthRatio = 0, TopRatio = 0, LeftRatio = 0;
+};
+
 struct ProgramState {
     // --- identity, folders and files ---
     int32_t EditionNumber = 0;
@@ -102,6 +107,12 @@ struct ProgramState {
     // --- fixed texts built at start-up ---
     QString DicNotFoundText;
     QString DicNotFoundDisplayText;
+
+    // --- resource pictures, window layout and message box ---
+    QList<ControlRatio> ControlRatios; ///< ratios of the window laid out last, by control order
+    int16_t MessageButtons = 0;        ///< button set asked of the message box
+    int16_t MessageResult = 0;         ///< result of the last message box (1, 2 or 7)
+    int16_t RadarivaOffset = 0;        ///< added to resource-string numbers of window texts
 
     // --- current book (book openers) ---
     QString UnitCode, StartUnitCode;

@@ -1,4 +1,5 @@
 #include "core/Services.h"
+#include "core/ResourcePictures.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,8 +23,12 @@ Hooks standIns()
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};
     h.setVoiceCommand = [](const QString&, int, bool) {};
     h.unloadVoiceCommandForm = [] {};
-    h.loadResString = [](int) { return QString(); };
+    h.loadResString = [](int number) { return Module1::LoadResString(number); };
     h.locateMediaDisc = [](int16_t) -> int16_t { return 0; };
+    h.voiceCommandPhrase = [] { return QString(); };
+    h.setVoiceCommandPhrase = [](const QString&) {};
+    h.voiceCharacterStop = [] {};
+    h.voiceCharacterSpeak = [](const QString&) {};
     return h;
 }
 

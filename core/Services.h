@@ -40,6 +40,14 @@ struct Hooks {
     std::function<QString(int number)> loadResString;
     /// Makes MediaFolder point at the content (0 found, 1 found after asking, 2 cancelled).
     std::function<int16_t(int16_t mode)> locateMediaDisc;
+
+    // --- picture button and voice-command window ---
+    /// Voice-command window: the phrase its label shows, and setting it.
+    std::function<QString()> voiceCommandPhrase;
+    std::function<void(const QString& phrase)> setVoiceCommandPhrase;
+    /// Voice-command window: its character stops talking / speaks a text.
+    std::function<void()> voiceCharacterStop;
+    std::function<void(const QString& text)> voiceCharacterSpeak;
 };
 
 Hooks& hooks();

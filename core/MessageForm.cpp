@@ -1,0 +1,293 @@
+#include "core/MessageForm.h"
+
+#include "controls/Button.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+// Design layout of the box, in pixels.
+constexpr QSize DesignSize(392, 151);
+constexpr QRect Label1Rect(32, 28, 335, 81);
+constexpr QPoint CheckShowNextTimePos(5, 108);
+constexpr QPoint LabelShowNextTimePos(23, 110);
+constexpr QPoint OkPos(128, 110);
+constexpr QPoint CancelPos(227, 110);
+constexpr QPoint CorvaneOkPos(131, 100);
+constexpr QPoint CorvaneSecondPos(274, 100);
+constexpr int CorvaneLabelShift = 53;
+constexpr int CorvaneLabelDrop = 17;
+constexpr int OutOfSight = 10000;
+constexpr int DragInterval = 5;
+constexpr int MessageBoxWindowNumber = 14;
+
+bool hasCancel(int16_t set)
+{
+    return set == -3355 || set == -3356;
+}
+
+} // namespace
+
+FormMessage::FormMessage(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setModal(true);
+    resize(DesignSize);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(Label1Rect);
+    Label1->setTextFormat(Qt::PlainText); // texts from the message file and string table are never markup
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+
+    auto* first = new Button(this);
+    first->setObjectName(QStringLiteral("MyButtons"));
+    first->setIndex(0);
+    connect(first, &Button::Click, this, [this] { MyButtons_Click(0); });
+    MyButtons.append(first);
+
+    CheckShowNextTime = new QCheckBox(this);
+    CheckShowNextTime->setObjectName(QStringLiteral("CheckShowNextTime"));
+    CheckShowNextTime->move(CheckShowNextTimePos);
+    CheckShowNextTime->resize(CheckShowNextTime->sizeHint().height(), CheckShowNextTime->sizeHint().height());
+    CheckShowNextTime->hide();
+
+    LabelShowNextTime = new QLabel(QStringLiteral("Don't show next time"), this);
+    LabelShowNextTime->setObjectName(QStringLiteral("LabelShowNextTime"));
+    LabelShowNextTime->setTextFormat(Qt::PlainText);
+    LabelShowNextTime->move(LabelShowNextTimePos);
+    LabelShowNextTime->adjustSize();
+    LabelShowNextTime->installEventFilter(this);
+    LabelShowNextTime->hide();
+
+    auto* pictureRes = new QLabel(this);
+    pictureRes->setObjectName(QStringLiteral("PictureRes"));
+    pictureRes->hide();
+
+    TimerMove = new QTimer(this);
+    TimerMove->setInterval(DragInterval);
+    connect(TimerMove, &QTimer::timeout, this, &FormMessage::TimerMove_Timer);
+
+    // Load step.
+    SetPicturesToControls();
+    const ProgramState& s = programState();
+    if (s.MessageButtons == 1)
+        MyButtons[0]->move(int(std::lrint((width() - MyButtons[0]->width()) / 2.0)), MyButtons[0]->y());
+    QPalette pal = CheckShowNextTime->palette();
+    pal.setColor(QPalette::Window, QColor(207, 223, 200));
+    pal.setColor(QPalette::Base, QColor(207, 223, 200));
+    CheckShowNextTime->setPalette(pal);
+    CheckShowNextTime->setAutoFillBackground(true);
+    if (s.CorvaneSkin == 1) {
+        Label1->setGeometry(Label1->x() + CorvaneLabelShift, Label1->y() + CorvaneLabelDrop,
+                            Label1->width() - CorvaneLabelShift, Label1->height());
+        MyButtons[0]->move(CorvaneOkPos);
+        if (MyButtons.size() > 1)
+            MyButtons[1]->move(CorvaneSecondPos);
+    }
+    Module1::FitFormToPicture(this, true);
+}
+
+QString FormMessage::voiceCommandWords()
+{
+    return QStringLiteral("Ok/Cancel/Yes/No/Close window/Close/Exit/");
+}
+
+Button* FormMessage::addButton(int index)
+{
+    auto* b = new Button(this);
+    b->setObjectName(QStringLiteral("MyButtons"));
+    b->setIndex(index);
+    connect(b, &Button::Click, this, [this, index] { MyButtons_Click(index); });
+    MyButtons.append(b);
+    return b;
+}
+
+void FormMessage::SetPicturesToControls()
+{
+    const ProgramState& s = programState();
+    const intptr_t dll = s.ResourceDllHandle;
+    const int offset = s.RadarivaOffset;
+    const QPixmap background =
+        Module1::LoadPictureFromResDll(this, dll, QStringLiteral("MessageBox_Background"), false);
+    Module1::SetFormPicture(this, background);
+    if (!background.isNull())
+        resize(background.size());
+
+    Button* ok = MyButtons[0];
+    ok->setPicture(Module1::LoadPictureFromResDll(this, dll, QStringLiteral("Messagebox_Ok_Up"), true));
+    ok->setPictureDown(Module1::LoadPictureFromResDll(this, dll, QStringLiteral("Messagebox_Ok_Down"), true));
+    ok->setToolTip(Module1::LoadResString(offset + 101));
+    ok->move(OkPos);
+
+    if (hasCancel(s.MessageButtons)) {
+        Button* cancel = addButton(1);
+        cancel->setPicture(Module1::LoadPictureFromResDll(this, dll, QStringLiteral("Messagebox_Cancel_Up"), true));
+        cancel->setPictureDown(
+            Module1::LoadPictureFromResDll(this, dll, QStringLiteral("Messagebox_Cancel_Down"), true));
+        cancel->setToolTip(Module1::LoadResString(offset + 102));
+        cancel->move(CancelPos);
+    }
+    if (s.MessageButtons != 1) {
+        Button* close = addButton(int(MyButtons.size()));
+        if (s.CorvaneSkin == 1) {
+            close->move(OutOfSight, 0);
+        } else {
+            close->setPicture(
+                Module1::LoadPictureFromResDll(this, dll, QStringLiteral("MainForm_Tools_Text_Exit_Up"), true));
+            close->setPictureDown(
+                Module1::LoadPictureFromResDll(this, dll, QStringLiteral("MainForm_Tools_Text_Exit_Down"), true));
+            close->setPictureMove(
+                Module1::LoadPictureFromResDll(this, dll, QStringLiteral("MainForm_Tools_Text_Exit_Move"), true));
+            close->setToolTip(Module1::LoadResString(offset + 107));
+            close->move(background.width() - close->width(), 0);
+        }
+    }
+    for (Button* b : MyButtons)
+        b->show();
+}
+
+void FormMessage::MyButtons_Click(int index)
+{
+    ProgramState& s = programState();
+    if (!CheckShowNextTime->isHidden() && CheckShowNextTime->isChecked())
+        Lock::SaveOptionFlag(CheckShowNextTime->property("Tag").toString(), true);
+    int16_t result = 0;
+    switch (index) {
+    case 0: result = 1; break;
+    case 1: result = 2; break;
+    case 2: result = hasCancel(s.MessageButtons) ? 2 : 7; break;
+    case 3: result = 2; break;
+    default: return;
+    }
+    s.MessageResult = result;
+    m_closing = true;
+    TimerMove->stop();
+    Module1::ReleaseFormPictures(this);
+    done(result);
+}
+
+void FormMessage::LabelShowNextTime_Click()
+{
+    CheckShowNextTime->setChecked(!CheckShowNextTime->isChecked());
+}
+
+bool FormMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LabelShowNextTime && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && LabelShowNextTime->rect().contains(me->position().toPoint())) {
+            LabelShowNextTime_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormMessage::mousePressEvent(QMouseEvent* event)
+{
+    // Only a press on the window itself drags it; presses that a control passes on do not.
+    const QPoint p = event->position().toPoint();
+    if (childAt(p) != nullptr || event->button() != Qt::LeftButton)
+        return;
+    m_pressX = p.x();
+    m_pressY = p.y();
+    TimerMove->start();
+}
+
+void FormMessage::mouseReleaseEvent(QMouseEvent*)
+{
+    m_pressX = 0;
+    TimerMove->stop();
+}
+
+void FormMessage::TimerMove_Timer()
+{
+    if (m_pressX < 1)
+        return;
+    move(QCursor::pos() - QPoint(m_pressX, m_pressY));
+}
+
+void FormMessage::keyPressEvent(QKeyEvent* event)
+{
+    // No close box and no Escape: only a button closes the box.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void FormMessage::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void FormMessage::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    const ProgramState& s = programState();
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        Services::hooks().setVoiceCommand(voiceCommandWords(), MessageBoxWindowNumber, true);
+    if (s.CorvaneSkin != 1)
+        Module1::DrawFormTitle(this, Module1::LoadResString(s.RadarivaOffset + 143));
+}
+
+void FormMessage::setMessage(const QString& text, bool farsi, int fontSize, const QString& optionName)
+{
+    QFont f;
+    if (farsi) {
+        f.setFamily(QStringLiteral("tahoma"));
+        f.setPointSize(fontSize != 0 ? fontSize : 9);
+        Label1->setLayoutDirection(Qt::RightToLeft);
+        Label1->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop);
+    } else {
+        f.setFamily(QStringLiteral("Arial"));
+        f.setPointSize(fontSize != 0 ? fontSize : 10);
+        Label1->setLayoutDirection(Qt::LeftToRight);
+        Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    f.setBold(true);
+    Label1->setFont(f);
+    Label1->setText(text);
+    if (!optionName.isEmpty()) {
+        CheckShowNextTime->show();
+        LabelShowNextTime->show();
+        CheckShowNextTime->setProperty("Tag", optionName);
+    }
+}
+
+namespace Module1 {
+
+int16_t ShowMessageForm(const QString& text, int16_t buttonSet, bool farsi, int fontSize, const QString& optionName)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    ProgramState& s = programState();
+    s.MessageButtons = buttonSet;
+    QPointer<FormMessage> form = new FormMessage(QApplication::activeWindow());
+    form->setMessage(text, farsi, fontSize, optionName);
+    form->exec();
+    delete form.data();
+    return s.MessageResult;
+}
+
+} // namespace Module1

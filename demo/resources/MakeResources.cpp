@@ -1,0 +1,230 @@
+// Builds the sources of the demo edition's resource library: draws every bitmap listed in
+// bitmaps.txt as a 24-bit BMP that shows the text it carries, and writes a resource script (.rc)
+// naming those bitmaps and the strings of strings.txt. The MinGW binutils turn the script into the DLL.
+//
+// Usage: quenda_make_resources <bitmaps.txt> <strings.txt> <output folder>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+struct BitmapSpec {
+    QString name;
+    int width = 0;
+    int height = 0;
+    int frames = 1;
+    QColor colour;
+    bool corner = false;
+    QString label;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    std::fprintf(stderr, "quenda_make_resources: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+QStringList meaningfulLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("cannot read ") + path);
+    QStringList lines;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            lines.append(line);
+    }
+    return lines;
+}
+
+QList<BitmapSpec> readBitmaps(const QString& path)
+{
+    static const QRegularExpression row(
+        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner)\s*(.*)$)"));
+    QList<BitmapSpec> specs;
+    QStringList seen;
+    for (const QString& line : meaningfulLines(path)) {
+        const auto m = row.match(line);
+        if (!m.hasMatch())
+            fail(QStringLiteral("bad bitmap line: ") + line);
+        BitmapSpec s;
+        s.name = m.captured(1);
+        s.width = m.captured(2).toInt();
+        s.height = m.captured(3).toInt();
+        s.frames = m.captured(4).isEmpty() ? 1 : m.captured(4).toInt();
+        s.colour = QColor(m.captured(5));
+        s.corner = m.captured(6) == u"corner";
+        s.label = m.captured(7).isEmpty() ? s.name : m.captured(7);
+        if (s.width <= 0 || s.height <= 0 || s.frames <= 0 || s.width > 4096 || s.height * s.frames > 8192)
+            fail(QStringLiteral("bad size: ") + line);
+        if (seen.contains(s.name.toUpper()))
+            fail(QStringLiteral("bitmap named twice: ") + s.name);
+        seen.append(s.name.toUpper());
+        specs.append(s);
+    }
+    return specs;
+}
+
+void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor& background, bool corner)
+{
+    const QColor ink = background.lightness() > 140 ? QColor(20, 20, 20) : QColor(250, 250, 250);
+    p.setPen(ink);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    if (corner) {
+        f.setPixelSize(10);
+        p.setFont(f);
+        p.drawText(area.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, text);
+        return;
+    }
+    // The largest size at which the label fits.
+    int px = std::max(6, area.height() * 6 / 10);
+    for (; px > 6; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        if (fm.horizontalAdvance(text) <= area.width() - 4 && fm.height() <= area.height())
+            break;
+    }
+    f.setPixelSize(px);
+    p.setFont(f);
+    p.drawText(area, Qt::AlignCenter, text);
+}
+
+QImage drawBitmap(const BitmapSpec& s)
+{
+    QImage image(s.width, s.height * s.frames, QImage::Format_RGB32);
+    QPainter p(&image);
+    for (int i = 0; i < s.frames; ++i) {
+        const QRect frame(0, i * s.height, s.width, s.height);
+        // Each frame a little lighter, so that an animated strip visibly moves.
+        const QColor c = s.colour.lighter(100 + 12 * i);
+        p.fillRect(frame, c);
+        p.setPen(c.darker(160));
+        p.drawRect(frame.adjusted(0, 0, -1, -1));
+        const QString text = s.frames > 1 ? s.label + u' ' + QString::number(i + 1) : s.label;
+        drawLabel(p, frame, text, c, s.corner);
+    }
+    return image;
+}
+
+/// A plain bottom-up 24-bit BMP: what resource compilers expect.
+QByteArray bmpBytes(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int stride = ((w * 3) + 3) & ~3;
+    const quint32 bitsSize = quint32(stride) * quint32(h);
+    QByteArray out;
+    auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    out.append("BM");
+    u32(14 + 40 + bitsSize);
+    u16(0);
+    u16(0);
+    u32(14 + 40);
+    u32(40);
+    u32(quint32(w));
+    u32(quint32(h));
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(bitsSize);
+    u32(3780);
+    u32(3780);
+    u32(0);
+    u32(0);
+    for (int y = h - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = char(qBlue(line[x]));
+            row[x * 3 + 1] = char(qGreen(line[x]));
+            row[x * 3 + 2] = char(qRed(line[x]));
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+/// A resource-script wide string: quotes doubled, backslashes escaped, everything else beyond ASCII
+/// as \x escapes (a hex digit right after an escape is escaped too, so that it is not swallowed).
+QString rcString(const QString& text)
+{
+    QString out = QStringLiteral("L\"");
+    bool afterEscape = false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (u < 0x20 || u > 0x7e || (afterEscape && hexDigit)) {
+            out += QStringLiteral("\\x%1").arg(u, 4, 16, QChar(u'0'));
+            afterEscape = true;
+            continue;
+        }
+        afterEscape = false;
+        if (c == u'"')
+            out += QStringLiteral("\"\"");
+        else if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        fail(QStringLiteral("cannot write ") + path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 4)
+        fail(QStringLiteral("usage: quenda_make_resources <bitmaps.txt> <strings.txt> <output folder>"));
+    const QString out = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(out + QStringLiteral("/bmp"));
+
+    // No comments in the script: it is read without a preprocessor.
+    QString rc;
+    for (const BitmapSpec& s : readBitmaps(QString::fromLocal8Bit(argv[1]))) {
+        const QString file = QStringLiteral("bmp/") + s.name + QStringLiteral(".bmp");
+        writeFile(out + u'/' + file, bmpBytes(drawBitmap(s)));
+        rc += s.name + QStringLiteral(" BITMAP \"") + file + QStringLiteral("\"\n");
+    }
+
+    static const QRegularExpression row(QStringLiteral(R"(^(\d+)\s+(.*)$)"));
+    rc += QStringLiteral("STRINGTABLE\nBEGIN\n");
+    QList<int> seen;
+    for (const QString& line : meaningfulLines(QString::fromLocal8Bit(argv[2]))) {
+        const auto m = row.match(line);
+        const int id = m.hasMatch() ? m.captured(1).toInt() : -1;
+        if (id < 0 || id > 65535 || seen.contains(id))
+            fail(QStringLiteral("bad or repeated string line: ") + line);
+        seen.append(id);
+        rc += QStringLiteral("  %1 %2\n").arg(id).arg(rcString(m.captured(2)));
+    }
+    rc += QStringLiteral("END\n");
+    writeFile(out + QStringLiteral("/resources.rc"), rc.toUtf8());
+    return 0;
+}

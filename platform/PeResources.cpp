@@ -1,0 +1,532 @@
+#include "platform/PeResources.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+constexpr uint32_t RtBitmap = 2;
+constexpr uint32_t RtString = 6;
+constexpr uint16_t Pe32Magic = 0x10b;
+constexpr uint16_t Pe32PlusMagic = 0x20b;
+constexpr int ResourceDirectoryIndex = 2;
+// A real resource library has a few thousand entries at most; the budget only stops crafted files
+// from making the walk quadratic by pointing many entries at the same large directory.
+constexpr int EntryBudget = 1 << 20;
+constexpr qint64 MaxImagePixels = qint64(1) << 26;
+constexpr int MaxImageSide = 1 << 15;
+
+/// Bounds-checked little-endian reads over a byte buffer.
+class Bytes {
+public:
+    explicit Bytes(const QByteArray& data)
+        : m_p(reinterpret_cast<const uint8_t*>(data.constData())), m_size(uint64_t(data.size())) {}
+
+    uint64_t size() const { return m_size; }
+    bool has(uint64_t offset, uint64_t length) const
+    {
+        return offset <= m_size && length <= m_size - offset;
+    }
+    std::optional<uint16_t> u16(uint64_t offset) const
+    {
+        if (!has(offset, 2))
+            return std::nullopt;
+        return uint16_t(m_p[offset] | (m_p[offset + 1] << 8));
+    }
+    std::optional<uint32_t> u32(uint64_t offset) const
+    {
+        if (!has(offset, 4))
+            return std::nullopt;
+        return uint32_t(m_p[offset]) | (uint32_t(m_p[offset + 1]) << 8) |
+               (uint32_t(m_p[offset + 2]) << 16) | (uint32_t(m_p[offset + 3]) << 24);
+    }
+    const uint8_t* at(uint64_t offset) const { return m_p + offset; }
+
+private:
+    const uint8_t* m_p;
+    uint64_t m_size;
+};
+
+struct Section {
+    uint32_t virtualAddress = 0;
+    uint32_t virtualSize = 0;
+    uint32_t rawSize = 0;
+    uint32_t rawPointer = 0;
+};
+
+struct Span {
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+class Parser {
+public:
+    explicit Parser(const QByteArray& image) : m_bytes(image) {}
+
+    bool parseHeaders();
+    void walkResources(QHash<QString, Span>& bitmaps, QHash<uint32_t, QString>& strings);
+
+private:
+    /// File offset of [rva, rva + length) when the whole range lies in one section's file data.
+    std::optional<uint64_t> fileOffset(uint64_t rva, uint64_t length) const;
+    struct Entry {
+        bool named = false;
+        uint32_t id = 0;
+        QString name;
+        bool isDirectory = false;
+        uint32_t target = 0; // offset from the resource root
+    };
+    std::optional<std::vector<Entry>> readDirectory(uint32_t relative);
+    std::optional<QString> readName(uint32_t relative) const;
+    std::optional<Span> readDataEntry(uint32_t relative) const;
+    /// The first language's data of a name-level entry.
+    std::optional<Span> firstLanguageData(const Entry& nameEntry);
+    void readStringBlock(uint32_t blockId, Span data, QHash<uint32_t, QString>& strings) const;
+
+    Bytes m_bytes;
+    std::vector<Section> m_sections;
+    uint32_t m_resourceRva = 0;
+    QSet<uint32_t> m_seenDirectories;
+    int m_budget = EntryBudget;
+};
+
+bool Parser::parseHeaders()
+{
+    const Bytes& b = m_bytes;
+    if (!b.has(0, 64) || b.at(0)[0] != 'M' || b.at(0)[1] != 'Z')
+        return false;
+    const uint64_t pe = *b.u32(0x3c);
+    if (!b.has(pe, 24) || std::memcmp(b.at(pe), "PE\0\0", 4) != 0)
+        return false;
+    const uint64_t coff = pe + 4;
+    const uint16_t sectionCount = *b.u16(coff + 2);
+    const uint16_t optionalSize = *b.u16(coff + 16);
+    const uint64_t optional = coff + 20;
+    if (!b.has(optional, optionalSize))
+        return false;
+    const auto magic = b.u16(optional);
+    if (!magic)
+        return false;
+    uint64_t countOffset = 0;
+    if (*magic == Pe32Magic)
+        countOffset = 92;
+    else if (*magic == Pe32PlusMagic)
+        countOffset = 108;
+    else
+        return false;
+    const uint64_t directories = countOffset + 4;
+    if (optionalSize < directories + 8 * (ResourceDirectoryIndex + 1))
+        return false;
+    const uint32_t directoryCount = *b.u32(optional + countOffset);
+    if (directoryCount <= uint32_t(ResourceDirectoryIndex))
+        return false;
+    m_resourceRva = *b.u32(optional + directories + 8 * ResourceDirectoryIndex);
+    if (m_resourceRva == 0)
+        return false;
+
+    const uint64_t table = optional + optionalSize;
+    if (!b.has(table, uint64_t(sectionCount) * 40))
+        return false;
+    for (uint16_t i = 0; i < sectionCount; ++i) {
+        const uint64_t s = table + uint64_t(i) * 40;
+        Section sec;
+        sec.virtualSize = *b.u32(s + 8);
+        sec.virtualAddress = *b.u32(s + 12);
+        sec.rawSize = *b.u32(s + 16);
+        sec.rawPointer = *b.u32(s + 20);
+        m_sections.push_back(sec);
+    }
+    return fileOffset(m_resourceRva, 16).has_value();
+}
+
+std::optional<uint64_t> Parser::fileOffset(uint64_t rva, uint64_t length) const
+{
+    for (const Section& s : m_sections) {
+        if (rva < s.virtualAddress)
+            continue;
+        const uint64_t within = rva - s.virtualAddress;
+        // Only bytes the file holds count; the zero-filled rest of a section is never resource data.
+        uint64_t extent = s.rawSize;
+        if (s.virtualSize != 0 && s.virtualSize < extent)
+            extent = s.virtualSize;
+        if (within > extent || length > extent - within)
+            continue;
+        const uint64_t offset = uint64_t(s.rawPointer) + within;
+        if (m_bytes.has(offset, length))
+            return offset;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<Parser::Entry>> Parser::readDirectory(uint32_t relative)
+{
+    if (m_seenDirectories.contains(relative))
+        return std::nullopt; // each directory is read once: shared or looping directories add nothing
+    m_seenDirectories.insert(relative);
+    const auto header = fileOffset(uint64_t(m_resourceRva) + relative, 16);
+    if (!header)
+        return std::nullopt;
+    const uint32_t count = uint32_t(*m_bytes.u16(*header + 12)) + *m_bytes.u16(*header + 14);
+    const auto entries = fileOffset(uint64_t(m_resourceRva) + relative + 16, uint64_t(count) * 8);
+    if (!entries)
+        return std::nullopt;
+    std::vector<Entry> result;
+    result.reserve(count);
+    for (uint32_t i = 0; i < count && m_budget > 0; ++i, --m_budget) {
+        const uint32_t name = *m_bytes.u32(*entries + uint64_t(i) * 8);
+        const uint32_t data = *m_bytes.u32(*entries + uint64_t(i) * 8 + 4);
+        Entry e;
+        e.named = (name & 0x80000000u) != 0;
+        if (e.named) {
+            const auto text = readName(name & 0x7fffffffu);
+            if (!text)
+                continue;
+            e.name = *text;
+        } else {
+            e.id = name & 0xffffu;
+            if (name > 0xffffu)
+                continue;
+        }
+        e.isDirectory = (data & 0x80000000u) != 0;
+        e.target = data & 0x7fffffffu;
+        result.push_back(std::move(e));
+    }
+    return result;
+}
+
+std::optional<QString> Parser::readName(uint32_t relative) const
+{
+    const auto at = fileOffset(uint64_t(m_resourceRva) + relative, 2);
+    if (!at)
+        return std::nullopt;
+    const uint16_t length = *m_bytes.u16(*at);
+    const auto text = fileOffset(uint64_t(m_resourceRva) + relative + 2, uint64_t(length) * 2);
+    if (!text)
+        return std::nullopt;
+    QString name(length, Qt::Uninitialized);
+    for (uint16_t i = 0; i < length; ++i)
+        name[i] = QChar(*m_bytes.u16(*text + uint64_t(i) * 2));
+    return name;
+}
+
+std::optional<Span> Parser::readDataEntry(uint32_t relative) const
+{
+    const auto at = fileOffset(uint64_t(m_resourceRva) + relative, 16);
+    if (!at)
+        return std::nullopt;
+    const uint32_t rva = *m_bytes.u32(*at);
+    const uint32_t size = *m_bytes.u32(*at + 4);
+    const auto data = fileOffset(rva, size);
+    if (!data)
+        return std::nullopt;
+    return Span{*data, size};
+}
+
+std::optional<Span> Parser::firstLanguageData(const Entry& nameEntry)
+{
+    if (!nameEntry.isDirectory)
+        return std::nullopt;
+    const auto languages = readDirectory(nameEntry.target);
+    if (!languages)
+        return std::nullopt;
+    for (const Entry& lang : *languages) {
+        if (lang.isDirectory)
+            continue;
+        if (auto span = readDataEntry(lang.target))
+            return span;
+    }
+    return std::nullopt;
+}
+
+void Parser::readStringBlock(uint32_t blockId, Span data, QHash<uint32_t, QString>& strings) const
+{
+    // A block holds 16 counted UTF-16 strings; block n carries the numbers (n - 1) * 16 .. + 15.
+    uint64_t pos = data.offset;
+    const uint64_t end = data.offset + data.length;
+    for (uint32_t i = 0; i < 16; ++i) {
+        if (pos + 2 > end)
+            return;
+        const uint16_t length = *m_bytes.u16(pos);
+        pos += 2;
+        if (uint64_t(length) * 2 > end - pos)
+            return;
+        if (length > 0) {
+            QString text(length, Qt::Uninitialized);
+            for (uint16_t k = 0; k < length; ++k)
+                text[k] = QChar(*m_bytes.u16(pos + uint64_t(k) * 2));
+            strings.insert((blockId - 1) * 16 + i, text);
+        }
+        pos += uint64_t(length) * 2;
+    }
+}
+
+void Parser::walkResources(QHash<QString, Span>& bitmaps, QHash<uint32_t, QString>& strings)
+{
+    const auto types = readDirectory(0);
+    if (!types)
+        return;
+    for (const Entry& type : *types) {
+        if (type.named || !type.isDirectory || (type.id != RtBitmap && type.id != RtString))
+            continue;
+        const auto names = readDirectory(type.target);
+        if (!names)
+            continue;
+        for (const Entry& name : *names) {
+            if (type.id == RtBitmap) {
+                const QString key = name.named ? name.name.toUpper() : u'#' + QString::number(name.id);
+                if (bitmaps.contains(key))
+                    continue;
+                if (const auto span = firstLanguageData(name))
+                    bitmaps.insert(key, *span);
+            } else if (!name.named && name.id >= 1 && name.id <= 4096) {
+                if (const auto span = firstLanguageData(name))
+                    readStringBlock(name.id, *span, strings);
+            }
+        }
+    }
+}
+
+// --- DIB decoding ----------------------------------------------------------------------------
+
+struct Mask {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+    static Mask of(uint32_t m)
+    {
+        Mask r;
+        r.mask = m;
+        if (m == 0)
+            return r;
+        while (!((m >> r.shift) & 1u))
+            ++r.shift;
+        while (r.shift + r.bits < 32 && ((m >> (r.shift + r.bits)) & 1u))
+            ++r.bits;
+        return r;
+    }
+    int value(uint32_t pixel) const
+    {
+        if (bits == 0)
+            return 0;
+        const uint32_t v = (pixel & mask) >> shift;
+        const uint32_t top = (bits >= 32) ? 0xffffffffu : ((1u << bits) - 1);
+        return int((uint64_t(v & top) * 255 + top / 2) / top);
+    }
+};
+
+} // namespace
+
+QImage dibToImage(const QByteArray& dib)
+{
+    const Bytes b(dib);
+    const auto headerSize = b.u32(0);
+    if (!headerSize)
+        return {};
+    int64_t width = 0, height = 0;
+    uint16_t bpp = 0;
+    uint32_t compression = 0, colorsUsed = 0;
+    uint64_t paletteEntrySize = 4;
+    uint64_t pos = 0;
+    if (*headerSize == 12) {
+        if (!b.has(0, 12))
+            return {};
+        width = *b.u16(4);
+        height = *b.u16(6);
+        bpp = *b.u16(10);
+        paletteEntrySize = 3;
+        pos = 12;
+    } else if (*headerSize >= 40 && *headerSize <= 1024) {
+        if (!b.has(0, *headerSize))
+            return {};
+        width = int32_t(*b.u32(4));
+        height = int32_t(*b.u32(8));
+        bpp = *b.u16(14);
+        compression = *b.u32(16);
+        colorsUsed = *b.u32(32);
+        pos = *headerSize;
+    } else {
+        return {};
+    }
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0 || width > MaxImageSide || height > MaxImageSide ||
+        width * height > MaxImagePixels)
+        return {};
+
+    Mask red, green, blue;
+    if (compression == 3 && (bpp == 16 || bpp == 32)) {
+        // Masks follow a plain info header; the larger headers carry them inside.
+        const uint64_t at = (*headerSize == 40) ? pos : 40;
+        if (!b.has(at, 12))
+            return {};
+        red = Mask::of(*b.u32(at));
+        green = Mask::of(*b.u32(at + 4));
+        blue = Mask::of(*b.u32(at + 8));
+        if (*headerSize == 40)
+            pos += 12;
+    } else if (compression == 0) {
+        if (bpp == 16) {
+            red = Mask::of(0x7c00);
+            green = Mask::of(0x03e0);
+            blue = Mask::of(0x001f);
+        }
+    } else {
+        return {}; // run-length and embedded JPEG/PNG bitmaps are not used by resource libraries
+    }
+
+    QList<QRgb> palette;
+    if (bpp == 1 || bpp == 4 || bpp == 8) {
+        const uint32_t maxColors = 1u << bpp;
+        uint32_t count = colorsUsed == 0 ? maxColors : colorsUsed;
+        if (count > maxColors)
+            return {};
+        if (!b.has(pos, uint64_t(count) * paletteEntrySize))
+            return {};
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* c = b.at(pos + uint64_t(i) * paletteEntrySize);
+            palette.append(qRgb(c[2], c[1], c[0]));
+        }
+        while (palette.size() < int(maxColors))
+            palette.append(qRgb(0, 0, 0));
+        pos += uint64_t(count) * paletteEntrySize;
+    } else if (bpp != 16 && bpp != 24 && bpp != 32) {
+        return {};
+    }
+
+    const uint64_t stride = ((uint64_t(width) * bpp + 31) / 32) * 4;
+    if (!b.has(pos, stride * uint64_t(height)))
+        return {};
+
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (int64_t y = 0; y < height; ++y) {
+        const uint8_t* row = b.at(pos + stride * uint64_t(topDown ? y : height - 1 - y));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (int64_t x = 0; x < width; ++x) {
+            switch (bpp) {
+            case 1:
+                out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                out[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf];
+                break;
+            case 8:
+                out[x] = palette[row[x]];
+                break;
+            case 16: {
+                const uint32_t p = uint32_t(row[x * 2]) | (uint32_t(row[x * 2 + 1]) << 8);
+                out[x] = qRgb(red.value(p), green.value(p), blue.value(p));
+                break;
+            }
+            case 24:
+                out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+                break;
+            case 32: {
+                const uint8_t* p = row + x * 4;
+                if (compression == 3) {
+                    const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) |
+                                       (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+                    out[x] = qRgb(red.value(v), green.value(v), blue.value(v));
+                } else {
+                    out[x] = qRgb(p[2], p[1], p[0]);
+                }
+                break;
+            }
+            }
+        }
+    }
+    return image;
+}
+
+PeResources PeResources::fromBytes(const QByteArray& image)
+{
+    PeResources r;
+    Parser parser(image);
+    if (!parser.parseHeaders())
+        return r;
+    QHash<QString, Span> spans;
+    parser.walkResources(spans, r.m_strings);
+    r.m_image = image;
+    for (auto it = spans.cbegin(); it != spans.cend(); ++it)
+        r.m_bitmaps.insert(it.key(), {qsizetype(it->offset), qsizetype(it->length)});
+    r.m_valid = true;
+    return r;
+}
+
+PeResources PeResources::fromFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return fromBytes(f.readAll());
+}
+
+QByteArray PeResources::bitmapData(const QString& name) const
+{
+    const auto it = m_bitmaps.constFind(name.toUpper());
+    if (it == m_bitmaps.cend())
+        return {};
+    return m_image.mid(it->first, it->second);
+}
+
+QImage PeResources::bitmap(const QString& name) const
+{
+    return dibToImage(bitmapData(name));
+}
+
+QStringList PeResources::bitmapNames() const
+{
+    return m_bitmaps.keys();
+}
+
+QString PeResources::string(uint32_t id) const
+{
+    return m_strings.value(id);
+}
+
+bool PeResources::hasString(uint32_t id) const
+{
+    return m_strings.contains(id);
+}
+
+// --- handles ----------------------------------------------------------------------------------
+
+namespace {
+QMutex g_librariesMutex;
+QHash<intptr_t, std::shared_ptr<const PeResources>> g_libraries;
+intptr_t g_nextHandle = 0x10000;
+} // namespace
+
+intptr_t loadResourceLibrary(const QString& path)
+{
+    auto library = std::make_shared<const PeResources>(PeResources::fromFile(path));
+    if (!library->isValid())
+        return 0;
+    QMutexLocker lock(&g_librariesMutex);
+    const intptr_t handle = g_nextHandle;
+    g_nextHandle += 0x10;
+    g_libraries.insert(handle, std::move(library));
+    return handle;
+}
+
+bool freeResourceLibrary(intptr_t handle)
+{
+    QMutexLocker lock(&g_librariesMutex);
+    return g_libraries.remove(handle) > 0;
+}
+
+std::shared_ptr<const PeResources> resourceLibrary(intptr_t handle)
+{
+    QMutexLocker lock(&g_librariesMutex);
+    return g_libraries.value(handle);
+}
+
+} // namespace Platform

@@ -1,0 +1,67 @@
+#pragma once
+// An edition's resource library is a Windows DLL (PE32 or PE32+). We never load or run it: the file is
+// read as data and only its resource section is looked at: named BITMAP resources (names compared
+// without regard to case) and STRINGTABLE strings by number. Every offset and size is checked against
+// the file; a malformed file simply has no resources.
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QPair>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace Platform {
+
+class PeResources {
+public:
+    /// An empty library (no resources).
+    PeResources() = default;
+
+    /// Reads the resource section of a PE image held in memory. A malformed image gives an empty
+    /// library (isValid() false), never a crash.
+    static PeResources fromBytes(const QByteArray& image);
+    /// Reads the file; a missing or malformed file gives an empty library.
+    static PeResources fromFile(const QString& path);
+
+    /// True when the image was a well-formed PE file with a readable resource section.
+    bool isValid() const { return m_valid; }
+
+    /// The DIB (BITMAPINFOHEADER, colour table, bits) of the named bitmap; empty when there is none.
+    QByteArray bitmapData(const QString& name) const;
+    /// The named bitmap as an image; a null image when there is none or its DIB is malformed.
+    QImage bitmap(const QString& name) const;
+    /// The names of every named bitmap, upper-cased, in no particular order.
+    QStringList bitmapNames() const;
+
+    /// The string with that number from the string table; empty when there is none.
+    QString string(uint32_t id) const;
+    /// True when the string table holds a (possibly empty) entry with that number.
+    bool hasString(uint32_t id) const;
+
+private:
+    bool m_valid = false;
+    QByteArray m_image;                                // the whole file, shared, never copied
+    QHash<QString, QPair<qsizetype, qsizetype>> m_bitmaps; // upper-cased name -> offset, length of its DIB
+    QHash<uint32_t, QString> m_strings;     // string number -> text
+};
+
+/// Turns a device-independent bitmap (info header, colour table, bits; no file header) into an
+/// image. Handles 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with bit fields, bottom-up
+/// and top-down. Anything malformed or out of bounds gives a null image.
+QImage dibToImage(const QByteArray& dib);
+
+// --- loaded libraries by handle ---------------------------------------------------------------
+// The program keeps module handles (ResourceDllHandle and the help or character libraries) as
+// numbers. These calls stand in for loading and freeing a library: the handle names a parsed
+// PeResources, 0 is never a valid handle.
+
+/// Reads the file as a resource library; returns its handle, or 0 when the file is missing or is
+/// not a PE file.
+intptr_t loadResourceLibrary(const QString& path);
+/// Forgets the library; false when the handle names none.
+bool freeResourceLibrary(intptr_t handle);
+/// The library of a handle, or nullptr.
+std::shared_ptr<const PeResources> resourceLibrary(intptr_t handle);
+
+} // namespace Platform

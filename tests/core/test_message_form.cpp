@@ -1,0 +1,281 @@
+// The skinned message box: button sets, results, the "Don't show next time" option, Farsi text,
+// dragging, and what it looks like (screenshots under the build folder).
+#include "controls/Button.h"
+#include "core/ErrorReport.h"
+#include "core/MessageForm.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "platform/PeResources.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString DemoDll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+
+class MessageFormTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        programState().ResourceDllName = QStringLiteral("Lindmoor32.dll");
+        programState().ResourceDllHandle = Platform::loadResourceLibrary(DemoDll);
+        ASSERT_NE(programState().ResourceDllHandle, 0) << "build the demo_resources target first";
+    }
+    void TearDown() override
+    {
+        Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        QuendaTest::TearDown();
+    }
+
+    /// A box built for the set, with the text put in as ShowMessageForm does.
+    std::unique_ptr<FormMessage> makeBox(int16_t set, const QString& text = QStringLiteral("Hello"),
+                                         bool farsi = false, const QString& option = QString())
+    {
+        programState().MessageButtons = set;
+        auto box = std::make_unique<FormMessage>();
+        box->setMessage(text, farsi, 0, option);
+        return box;
+    }
+
+    static void saveShot(QWidget* w, const QString& name)
+    {
+        const QString folder = QStringLiteral(QUENDA_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+
+    /// Clicks a button of the box the way the learner does.
+    static void press(Button* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    }
+};
+
+} // namespace
+
+TEST_F(MessageFormTest, ButtonSetsPlaceTheirButtons)
+{
+    const struct {
+        int16_t set;
+        int corvane;
+        QList<QPoint> positions; // by index
+        const char* shot;
+    } cases[] = {
+        {1, 0, {QPoint((392 - 80) / 2, 110)}, "message_set1"},
+        {-3355, 0, {QPoint(128, 110), QPoint(227, 110), QPoint(392 - 22, 0)}, "message_set3355"},
+        {-3356, 0, {QPoint(128, 110), QPoint(227, 110), QPoint(392 - 22, 0)}, "message_set3356"},
+        {4, 0, {QPoint(128, 110), QPoint(392 - 22, 0)}, "message_set4"},
+        {-3355, 1, {QPoint(131, 100), QPoint(274, 100), QPoint(10000, 0)}, "message_corvane_set3355"},
+        {1, 1, {QPoint(131, 100)}, "message_corvane_set1"},
+    };
+    for (const auto& c : cases) {
+        programState().CorvaneSkin = int16_t(c.corvane);
+        auto box = makeBox(c.set, QStringLiteral("Are you sure you want to exit?"));
+        EXPECT_EQ(box->size(), QSize(392, 151)) << c.shot;
+        ASSERT_EQ(box->MyButtons.size(), c.positions.size()) << c.shot;
+        for (int i = 0; i < c.positions.size(); ++i) {
+            EXPECT_EQ(box->MyButtons[i]->pos(), c.positions[i]) << c.shot << " button " << i;
+            EXPECT_FALSE(box->MyButtons[i]->isHidden()) << c.shot;
+        }
+        EXPECT_EQ(box->MyButtons[0]->toolTip(), u"Ok");
+        if (c.set != 1 && c.corvane == 0)
+            EXPECT_EQ(box->MyButtons.last()->toolTip(), u"Exit");
+        if (c.corvane == 1)
+            EXPECT_EQ(box->Label1->geometry(), QRect(32 + 53, 28 + 17, 335 - 53, 81)) << c.shot;
+        else
+            EXPECT_EQ(box->Label1->geometry(), QRect(32, 28, 335, 81)) << c.shot;
+        box->show();
+        saveShot(box.get(), QString::fromLatin1(c.shot));
+    }
+}
+
+TEST_F(MessageFormTest, ClicksGiveTheResults)
+{
+    const struct {
+        int16_t set;
+        int index;
+        int16_t result;
+    } cases[] = {
+        {1, 0, 1}, {-3355, 0, 1}, {-3355, 1, 2}, {-3355, 2, 2}, {-3356, 2, 2}, {4, 0, 1}, {4, 1, 2},
+    };
+    for (const auto& c : cases) {
+        programState().MessageResult = 99;
+        auto box = makeBox(c.set);
+        box->show();
+        press(box->MyButtons[c.index]);
+        EXPECT_EQ(programState().MessageResult, c.result) << c.set << " index " << c.index;
+        EXPECT_TRUE(box->isHidden());
+    }
+}
+
+TEST_F(MessageFormTest, PressesByIndexAsTheVoiceCommandsMakeThem)
+{
+    const struct {
+        int16_t set;
+        int index;
+        int16_t result; // 0: the box stays open
+    } cases[] = {{4, 2, 7}, {-3355, 2, 2}, {1, 3, 2}, {1, 1, 2}, {1, 4, 0}, {1, -1, 0}};
+    for (const auto& c : cases) {
+        programState().MessageResult = 0;
+        auto box = makeBox(c.set);
+        box->show();
+        box->MyButtons_Click(c.index);
+        EXPECT_EQ(programState().MessageResult, c.result) << c.set << " index " << c.index;
+        EXPECT_EQ(box->isHidden(), c.result != 0);
+    }
+}
+
+TEST_F(MessageFormTest, ShowMessageFormWaitsAndReturnsTheButton)
+{
+    for (int16_t expected : {int16_t(2), int16_t(1)}) {
+        QTimer::singleShot(0, [expected] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box->MyButtons[expected == 1 ? 0 : 1], Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        EXPECT_EQ(Module1::ShowMessageForm(QStringLiteral("Again?"), -3355), expected);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<FormMessage*>(w), nullptr) << "the box is gone once it has answered";
+}
+
+TEST_F(MessageFormTest, DontShowNextTimeWritesItsOptionOnlyWhenTicked)
+{
+    {
+        auto box = makeBox(1, QStringLiteral("Help movie"), false, QStringLiteral("ShowHelpMovie"));
+        box->show();
+        EXPECT_TRUE(box->CheckShowNextTime->isVisible());
+        EXPECT_TRUE(box->LabelShowNextTime->isVisible());
+        saveShot(box.get(), QStringLiteral("message_dont_show"));
+        press(box->MyButtons[0]);
+        EXPECT_FALSE(Lock::GetOptionFlag(QStringLiteral("ShowHelpMovie")));
+        EXPECT_TRUE(Lock::GetOptionValue(QStringLiteral("ShowHelpMovie")).isEmpty());
+    }
+    {
+        auto box = makeBox(-3355, QStringLiteral("Help movie"), false, QStringLiteral("ShowHelpMovie"));
+        box->show();
+        // A click on the label ticks the box; a second click would untick it.
+        QTest::mouseClick(box->LabelShowNextTime, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_TRUE(box->CheckShowNextTime->isChecked());
+        press(box->MyButtons[1]);
+        EXPECT_EQ(Lock::GetOptionValue(QStringLiteral("ShowHelpMovie")), u"True");
+    }
+    {
+        auto box = makeBox(1, QStringLiteral("No option"));
+        box->show();
+        EXPECT_FALSE(box->CheckShowNextTime->isVisible());
+        box->CheckShowNextTime->setChecked(true); // hidden: never written
+        press(box->MyButtons[0]);
+        EXPECT_TRUE(Lock::GetOptionValue(QString()).isEmpty());
+    }
+}
+
+TEST_F(MessageFormTest, FarsiTextIsRightToLeftBoldTahomaAndPlain)
+{
+    const QString farsi = QStringLiteral("آیا می‌خواهید از برنامه خارج شوید؟ <b>نه</b>");
+    auto box = makeBox(1, farsi, true);
+    box->show();
+    EXPECT_EQ(box->Label1->text(), farsi);
+    EXPECT_EQ(box->Label1->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(box->Label1->alignment() & Qt::AlignRight);
+    EXPECT_EQ(box->Label1->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(box->Label1->font().pointSize(), 9);
+    EXPECT_TRUE(box->Label1->font().bold());
+    EXPECT_EQ(box->Label1->font().family().toLower(), u"tahoma");
+    saveShot(box.get(), QStringLiteral("message_farsi"));
+
+    auto english = makeBox(4, QStringLiteral("<i>Not markup</i> & more"));
+    english->show();
+    EXPECT_EQ(english->Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(english->Label1->font().pointSize(), 10);
+    EXPECT_EQ(english->Label1->font().family(), u"Arial");
+    EXPECT_TRUE(english->Label1->alignment() & Qt::AlignLeft);
+    saveShot(english.get(), QStringLiteral("message_plain_markup"));
+}
+
+TEST_F(MessageFormTest, EscapeAndCloseRequestsDoNotCloseTheBox)
+{
+    auto box = makeBox(-3355);
+    box->show();
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_FALSE(box->close());
+    EXPECT_FALSE(box->isHidden());
+}
+
+TEST_F(MessageFormTest, DraggingTheWindowFollowsThePointer)
+{
+    auto box = makeBox(1);
+    box->move(100, 100);
+    box->show();
+    QTest::mousePress(box.get(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(box->TimerMove->isActive());
+    QCursor::setPos(300, 250);
+    QTest::qWait(30);
+    EXPECT_EQ(box->pos(), QPoint(280, 240));
+    QTest::mouseRelease(box.get(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_FALSE(box->TimerMove->isActive());
+
+    // A press at x 0 does not drag, nor does a press on a control.
+    QTest::mousePress(box.get(), Qt::LeftButton, {}, QPoint(0, 10));
+    QCursor::setPos(10, 10);
+    QTest::qWait(30);
+    EXPECT_EQ(box->pos(), QPoint(280, 240));
+    QTest::mouseRelease(box.get(), Qt::LeftButton, {}, QPoint(0, 10));
+    QTest::mousePress(box->Label1, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(box->TimerMove->isActive());
+}
+
+TEST_F(MessageFormTest, MissingSkinLeavesInvisibleButPressableButtons)
+{
+    Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    programState().ResourceDllHandle = 0;
+    auto box = makeBox(-3355);
+    box->show();
+    EXPECT_TRUE(Module1::FormPicture(box.get()).isNull());
+    press(box->MyButtons[1]);
+    EXPECT_EQ(programState().MessageResult, 2);
+}
+
+TEST_F(MessageFormTest, VoiceCommandsAreRegisteredWhenActive)
+{
+    QString words;
+    int window = 0;
+    Services::hooks().setVoiceCommand = [&](const QString& w, int n, bool) {
+        words = w;
+        window = n;
+    };
+    programState().VoiceCommandAvailable = true;
+    programState().VoiceCommandOn = true;
+    auto box = makeBox(1);
+    box->show();
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    QTest::qWait(10);
+    EXPECT_EQ(words, u"Ok/Cancel/Yes/No/Close window/Close/Exit/");
+    EXPECT_EQ(window, 14);
+}
+
+TEST_F(MessageFormTest, TraceShowsOnlyInDebugAndTraceMode)
+{
+    const struct {
+        bool debug, trace, shown;
+    } cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        messages.clear();
+        programState().DebugMode = c.debug;
+        programState().TraceMode = c.trace;
+        Module1::ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30001"));
+        EXPECT_EQ(messages.size(), c.shown ? 1 : 0);
+    }
+    EXPECT_EQ(messages.value(0), u"module1 ShowFormSelectBook :30001");
+}

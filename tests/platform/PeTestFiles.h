@@ -1,0 +1,121 @@
+#pragma once
+// Small helpers for resource-library tests: build DLLs with the MinGW binutils, find their parts,
+// and patch or convert them.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QtEndian>
+#include <cstdint>
+
+namespace PeTest {
+
+inline QString demoDllPath()
+{
+    return QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+}
+
+inline bool haveMingw()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("i686-w64-mingw32-windres")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("i686-w64-mingw32-ld")).isEmpty();
+}
+
+/// Compiles the resource script in `folder` (files it names are relative to it) into a DLL the way
+/// the demo edition is built; returns the DLL's bytes, empty on failure.
+inline QByteArray buildDll(const QString& folder, const QByteArray& script)
+{
+    QFile rc(folder + QStringLiteral("/test.rc"));
+    if (!rc.open(QIODevice::WriteOnly))
+        return {};
+    rc.write(script);
+    rc.close();
+    QProcess windres;
+    windres.setWorkingDirectory(folder);
+    windres.start(QStringLiteral("i686-w64-mingw32-windres"),
+                  {QStringLiteral("--preprocessor=cat"), QStringLiteral("-i"), QStringLiteral("test.rc"),
+                   QStringLiteral("-o"), QStringLiteral("test.o")});
+    if (!windres.waitForFinished(30000) || windres.exitCode() != 0)
+        return {};
+    QProcess ld;
+    ld.setWorkingDirectory(folder);
+    ld.start(QStringLiteral("i686-w64-mingw32-ld"),
+             {QStringLiteral("--dll"), QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-o"),
+              QStringLiteral("test.dll"), QStringLiteral("test.o")});
+    if (!ld.waitForFinished(30000) || ld.exitCode() != 0)
+        return {};
+    QFile dll(folder + QStringLiteral("/test.dll"));
+    return dll.open(QIODevice::ReadOnly) ? dll.readAll() : QByteArray();
+}
+
+inline uint32_t u32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+inline uint16_t u16(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+inline void put32(QByteArray& b, qsizetype at, uint32_t v)
+{
+    qToLittleEndian<quint32>(v, b.data() + at);
+}
+inline void put16(QByteArray& b, qsizetype at, uint16_t v)
+{
+    qToLittleEndian<quint16>(v, b.data() + at);
+}
+
+struct Layout {
+    qsizetype coff = 0;         // COFF header
+    qsizetype optional = 0;     // optional header
+    qsizetype sections = 0;     // section table
+    qsizetype resourceDir = 0;  // data directory entry of the resources (RVA, size)
+    qsizetype resourceRoot = 0; // file offset of the resource root directory
+    uint32_t resourceRva = 0;
+};
+
+/// Where the parts of a well-formed PE32 or PE32+ image lie.
+inline Layout layoutOf(const QByteArray& pe)
+{
+    Layout l;
+    l.coff = u32(pe, 0x3c) + 4;
+    l.optional = l.coff + 20;
+    const bool plus = u16(pe, l.optional) == 0x20b;
+    l.resourceDir = l.optional + (plus ? 112 : 96) + 2 * 8;
+    l.sections = l.optional + u16(pe, l.coff + 16);
+    l.resourceRva = u32(pe, l.resourceDir);
+    for (int i = 0; i < u16(pe, l.coff + 2); ++i) {
+        const qsizetype s = l.sections + i * 40;
+        const uint32_t va = u32(pe, s + 12);
+        if (l.resourceRva >= va && l.resourceRva < va + u32(pe, s + 16))
+            l.resourceRoot = u32(pe, s + 20) + (l.resourceRva - va);
+    }
+    return l;
+}
+
+/// The same image with a PE32+ optional header (as a 64-bit resource DLL has): the data
+/// directories move 16 bytes further and the section table follows the longer header.
+inline QByteArray toPe32Plus(const QByteArray& pe32)
+{
+    QByteArray out = pe32;
+    const Layout l = layoutOf(pe32);
+    const int sectionCount = u16(pe32, l.coff + 2);
+    const qsizetype oldDirs = l.optional + 96;
+    const QByteArray dirs = pe32.mid(oldDirs, 16 * 8);
+    const QByteArray table = pe32.mid(l.sections, sectionCount * 40);
+    put16(out, l.coff, 0x8664);
+    put16(out, l.coff + 16, 240);
+    QByteArray header(240, '\0');
+    header.replace(0, 24, pe32.mid(l.optional, 24)); // magic, linker version, sizes, entry, base of code
+    put16(header, 0, 0x20b);
+    header.replace(32, 32, pe32.mid(l.optional + 32, 32)); // alignments, versions, sizes, checksum...
+    put32(header, 108, 16);
+    header.replace(112, 128, dirs);
+    out.replace(l.optional, 240, header);
+    out.replace(l.optional + 240, table.size(), table);
+    return out;
+}
+
+} // namespace PeTest

@@ -1,0 +1,333 @@
+// The resource-library reader against DLLs built by the MinGW binutils and against damaged files.
+#include "platform/PeTestFiles.h"
+#include "support/TestEnv.h"
+#include "platform/PeResources.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <functional>
+
+using Platform::PeResources;
+using namespace PeTest;
+
+namespace {
+
+/// A BMP file (file header + DIB) of the given DIB.
+QByteArray bmpFile(const QByteArray& dib, uint32_t bitsOffsetInDib)
+{
+    QByteArray f("BM");
+    f.append(QByteArray(12, '\0'));
+    put32(f, 2, uint32_t(14 + dib.size()));
+    put32(f, 10, 14 + bitsOffsetInDib);
+    return f + dib;
+}
+
+QByteArray infoHeader(int32_t width, int32_t height, uint16_t bpp, uint32_t compression = 0, uint32_t colours = 0)
+{
+    QByteArray h(40, '\0');
+    put32(h, 0, 40);
+    put32(h, 4, uint32_t(width));
+    put32(h, 8, uint32_t(height));
+    put16(h, 12, 1);
+    put16(h, 14, bpp);
+    put32(h, 16, compression);
+    put32(h, 32, colours);
+    return h;
+}
+
+QByteArray bgr0(uint8_t r, uint8_t g, uint8_t b)
+{
+    const char bytes[4] = {char(b), char(g), char(r), '\0'};
+    return QByteArray(bytes, 4);
+}
+
+/// A 2 x 2 8-bit DIB: palette red, green, blue, white; bottom-up rows.
+QByteArray paletteDib()
+{
+    QByteArray dib = infoHeader(2, 2, 8, 0, 4);
+    dib += bgr0(255, 0, 0) + bgr0(0, 255, 0) + bgr0(0, 0, 255) + bgr0(255, 255, 255);
+    dib += QByteArray("\x02\x03\0\0", 4); // bottom row: blue, white
+    dib += QByteArray("\x00\x01\0\0", 4); // top row: red, green
+    return dib;
+}
+
+class PeResourcesTest : public QuendaTest {
+protected:
+    /// A small DLL with mixed-case bitmap names, a bitmap by number and strings in several blocks.
+    QByteArray smallDll()
+    {
+        if (!haveMingw())
+            return {};
+        QFile bmp(dir() + QStringLiteral("pal.bmp"));
+        EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
+        bmp.write(bmpFile(paletteDib(), 40 + 16));
+        bmp.close();
+        return buildDll(dir(), "Button_Play_Up BITMAP \"pal.bmp\"\n"
+                               "7 BITMAP \"pal.bmp\"\n"
+                               "STRINGTABLE\nBEGIN\n"
+                               "  0 L\"zero\"\n  15 L\"fifteen\"\n  16 L\"sixteen\"\n"
+                               "  101 L\"Ok\"\n  160 L\"\\x0633\\x0644\\x0627\\x0645\"\n"
+                               "  65535 L\"last\"\nEND\n");
+    }
+};
+
+void expectPalettePixels(const QImage& img)
+{
+    ASSERT_EQ(img.size(), QSize(2, 2));
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(1, 1), qRgb(255, 255, 255));
+}
+
+} // namespace
+
+TEST_F(PeResourcesTest, DemoLibraryHasTheMessageBoxSkinAndStrings)
+{
+    const PeResources lib = PeResources::fromFile(demoDllPath());
+    ASSERT_TRUE(lib.isValid()) << "build the demo_resources target first";
+    for (const char* name : {"Messagebox_Ok_Up", "MESSAGEBOX_OK_UP", "messagebox_ok_up"}) {
+        const QImage img = lib.bitmap(QString::fromLatin1(name));
+        ASSERT_FALSE(img.isNull()) << name;
+        EXPECT_EQ(img.size(), QSize(80, 30));
+        EXPECT_EQ(img.pixel(2, 2), qRgb(0x3c, 0x8d, 0x40)) << "fill colour of the OK button";
+    }
+    EXPECT_EQ(lib.bitmap(QStringLiteral("MessageBox_Background")).size(), QSize(392, 151));
+    EXPECT_TRUE(lib.bitmap(QStringLiteral("No_Such_Bitmap")).isNull());
+    EXPECT_EQ(lib.string(101), u"Ok");
+    EXPECT_EQ(lib.string(147), u"Are you sure you want to exit?");
+    EXPECT_EQ(lib.string(149), u"Please Insert CD Labeled:");
+    EXPECT_EQ(lib.string(154), u"Please enter a user name to add");
+    EXPECT_TRUE(lib.string(155).isEmpty());
+    EXPECT_FALSE(lib.hasString(100));
+}
+
+TEST_F(PeResourcesTest, NamesAnyCaseNumbersAndStringBlocks)
+{
+    if (!haveMingw())
+        GTEST_SKIP() << "MinGW binutils missing";
+    const QByteArray dll = smallDll();
+    ASSERT_FALSE(dll.isEmpty());
+    const PeResources lib = PeResources::fromBytes(dll);
+    ASSERT_TRUE(lib.isValid());
+    expectPalettePixels(lib.bitmap(QStringLiteral("button_play_UP")));
+    expectPalettePixels(lib.bitmap(QStringLiteral("#7")));
+    EXPECT_TRUE(lib.bitmap(QStringLiteral("Button_Play")).isNull());
+
+    const struct {
+        uint32_t id;
+        const char16_t* text;
+    } strings[] = {{0, u"zero"}, {15, u"fifteen"}, {16, u"sixteen"}, {101, u"Ok"},
+                   {160, u"\u0633\u0644\u0627\u0645"}, {65535, u"last"}, {17, u""}, {102, u""}};
+    for (const auto& s : strings)
+        EXPECT_EQ(lib.string(s.id), QString::fromUtf16(s.text)) << s.id;
+}
+
+TEST_F(PeResourcesTest, Pe32PlusImageReadsTheSame)
+{
+    QFile f(demoDllPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray plus = toPe32Plus(f.readAll());
+    ASSERT_EQ(u16(plus, layoutOf(plus).optional), 0x20b);
+    const PeResources lib = PeResources::fromBytes(plus);
+    ASSERT_TRUE(lib.isValid());
+    EXPECT_EQ(lib.bitmap(QStringLiteral("messagebox_cancel_down")).size(), QSize(80, 30));
+    EXPECT_EQ(lib.string(102), u"Cancel");
+}
+
+TEST_F(PeResourcesTest, DamagedHeadersGiveAnEmptyLibrary)
+{
+    QFile f(demoDllPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const Layout l = layoutOf(good);
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"empty file", [](QByteArray& b) { b.clear(); }},
+        {"no MZ", [](QByteArray& b) { b[0] = 'X'; }},
+        {"PE header beyond the end", [](QByteArray& b) { put32(b, 0x3c, 0x7ffffff0); }},
+        {"PE header offset wraps", [](QByteArray& b) { put32(b, 0x3c, 0xfffffffe); }},
+        {"unknown optional-header magic", [&](QByteArray& b) { put16(b, l.optional, 0x107); }},
+        {"optional header longer than the file", [&](QByteArray& b) { put16(b, l.coff + 16, 0xffff); }},
+        {"optional header too short for the resource entry", [&](QByteArray& b) { put16(b, l.coff + 16, 100); }},
+        {"65535 sections", [&](QByteArray& b) { put16(b, l.coff + 2, 0xffff); }},
+        {"no sections", [&](QByteArray& b) { put16(b, l.coff + 2, 0); }},
+        {"resource directory outside every section", [&](QByteArray& b) { put32(b, l.resourceDir, 0x7fff0000); }},
+        {"no resource directory", [&](QByteArray& b) { put32(b, l.resourceDir, 0); }},
+        {"two data directories only", [&](QByteArray& b) { put32(b, l.optional + 92, 2); }},
+        {"section data beyond the end", [&](QByteArray& b) {
+             for (int i = 0; i < u16(b, l.coff + 2); ++i)
+                 put32(b, l.sections + i * 40 + 20, 0x7fffff00);
+         }},
+        {"truncated inside the headers", [&](QByteArray& b) { b.truncate(l.sections + 10); }},
+    };
+    for (const auto& c : cases) {
+        QByteArray bad = good;
+        c.damage(bad);
+        const PeResources lib = PeResources::fromBytes(bad);
+        EXPECT_FALSE(lib.isValid()) << c.what;
+        EXPECT_TRUE(lib.bitmap(QStringLiteral("Messagebox_Ok_Up")).isNull()) << c.what;
+        EXPECT_TRUE(lib.string(101).isEmpty()) << c.what;
+    }
+}
+
+TEST_F(PeResourcesTest, DamagedResourceTreeLosesOnlyWhatIsDamaged)
+{
+    QFile f(demoDllPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const Layout l = layoutOf(good);
+    const qsizetype root = l.resourceRoot;
+    const int rootEntries = u16(good, root + 12) + u16(good, root + 14);
+    ASSERT_GE(rootEntries, 2); // BITMAP and STRING
+    const qsizetype firstEntry = root + 16;
+
+    // Every type entry pointing back at the root: a directory that loops.
+    QByteArray loop = good;
+    for (int i = 0; i < rootEntries; ++i)
+        put32(loop, firstEntry + i * 8 + 4, 0x80000000u);
+    QElapsedTimer clock;
+    clock.start();
+    PeResources lib = PeResources::fromBytes(loop);
+    EXPECT_TRUE(lib.bitmapNames().isEmpty());
+    EXPECT_TRUE(lib.string(101).isEmpty());
+
+    // The bitmap type's directory pointing at itself from its first name entry.
+    QByteArray self = good;
+    const uint32_t bitmapDir = u32(good, firstEntry + 4) & 0x7fffffffu;
+    put32(self, root + bitmapDir + 16 + 4, 0x80000000u | bitmapDir);
+    lib = PeResources::fromBytes(self);
+    EXPECT_TRUE(lib.isValid());
+    EXPECT_EQ(lib.string(101), u"Ok") << "the string table is untouched";
+
+    // Offsets of entries far outside the section, and a name of impossible length.
+    QByteArray far = good;
+    put32(far, firstEntry + 4, 0xfffffff0u);
+    lib = PeResources::fromBytes(far);
+    EXPECT_TRUE(lib.isValid());
+    EXPECT_TRUE(lib.bitmapNames().isEmpty());
+    EXPECT_EQ(lib.string(147), u"Are you sure you want to exit?");
+
+    // Too many entries claimed for the root directory.
+    QByteArray many = good;
+    put16(many, root + 14, 0xffff);
+    put16(many, root + 12, 0xffff);
+    lib = PeResources::fromBytes(many);
+    EXPECT_TRUE(lib.bitmapNames().isEmpty());
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(PeResourcesTest, EveryTruncationIsSafe)
+{
+    if (!haveMingw())
+        GTEST_SKIP() << "MinGW binutils missing";
+    const QByteArray dll = smallDll();
+    ASSERT_FALSE(dll.isEmpty());
+    int readable = 0;
+    for (qsizetype n = 0; n < dll.size(); ++n) {
+        const PeResources lib = PeResources::fromBytes(dll.left(n));
+        const QImage img = lib.bitmap(QStringLiteral("Button_Play_Up"));
+        if (!img.isNull()) {
+            expectPalettePixels(img);
+            ++readable;
+        }
+        (void)lib.string(101);
+    }
+    // Once the file holds the whole resource section, nothing is lost.
+    EXPECT_GT(readable, 0);
+    EXPECT_FALSE(PeResources::fromBytes(dll).bitmap(QStringLiteral("Button_Play_Up")).isNull());
+}
+
+TEST_F(PeResourcesTest, DibsOfEveryDepth)
+{
+    using Platform::dibToImage;
+    expectPalettePixels(dibToImage(paletteDib()));
+
+    // 24-bit top-down: rows stored from the top.
+    QByteArray top = infoHeader(2, -2, 24);
+    top += QByteArray("\x00\x00\xff\x00\xff\x00\0\0", 8);   // red, green + padding
+    top += QByteArray("\xff\x00\x00\xff\xff\xff\0\0", 8);   // blue, white
+    expectPalettePixels(dibToImage(top));
+
+    // 32-bit, bottom-up.
+    QByteArray b32 = infoHeader(2, 2, 32);
+    b32 += bgr0(0, 0, 255) + bgr0(255, 255, 255) + bgr0(255, 0, 0) + bgr0(0, 255, 0);
+    expectPalettePixels(dibToImage(b32));
+
+    // 16-bit 5-6-5 with bit fields.
+    QByteArray b16 = infoHeader(2, 2, 16, 3);
+    QByteArray masks(12, '\0');
+    put32(masks, 0, 0xf800);
+    put32(masks, 4, 0x07e0);
+    put32(masks, 8, 0x001f);
+    b16 += masks;
+    b16 += QByteArray("\x1f\x00\xff\xff", 4) + QByteArray("\x00\xf8\xe0\x07", 4);
+    expectPalettePixels(dibToImage(b16));
+
+    // 1-bit: black and white.
+    QByteArray mono = infoHeader(2, 1, 1, 0, 2);
+    mono += bgr0(0, 0, 0) + bgr0(255, 255, 255);
+    mono += QByteArray("\x40\0\0\0", 4); // pixel 0 black, pixel 1 white
+    const QImage m = dibToImage(mono);
+    ASSERT_EQ(m.size(), QSize(2, 1));
+    EXPECT_EQ(m.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(m.pixel(1, 0), qRgb(255, 255, 255));
+
+    // 4-bit with a colour index beyond a short palette reads as black, not out of bounds.
+    QByteArray four = infoHeader(2, 1, 4, 0, 1);
+    four += bgr0(10, 20, 30);
+    four += QByteArray("\x0f\0\0\0", 4);
+    const QImage f4 = dibToImage(four);
+    ASSERT_EQ(f4.size(), QSize(2, 1));
+    EXPECT_EQ(f4.pixel(0, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(f4.pixel(1, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(PeResourcesTest, MalformedDibsGiveNoImage)
+{
+    using Platform::dibToImage;
+    const struct {
+        const char* what;
+        QByteArray dib;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"header cut short", infoHeader(2, 2, 24).left(30)},
+        {"bits missing", infoHeader(2, 2, 24) + QByteArray(8, '\0')},
+        {"huge width", infoHeader(0x7fffffff, 1, 24) + QByteArray(64, '\0')},
+        {"huge height both ways", infoHeader(1, int32_t(0x80000000), 24) + QByteArray(64, '\0')},
+        {"zero width", infoHeader(0, 2, 24) + QByteArray(64, '\0')},
+        {"more colours than the depth allows", infoHeader(1, 1, 1, 0, 3) + QByteArray(64, '\0')},
+        {"palette beyond the end", infoHeader(1, 1, 8, 0, 256) + QByteArray(16, '\0')},
+        {"run-length compressed", infoHeader(2, 2, 8, 1) + QByteArray(64, '\0')},
+        {"odd depth", infoHeader(2, 2, 7) + QByteArray(64, '\0')},
+        {"header size nonsense", [] {
+             QByteArray d = infoHeader(2, 2, 24) + QByteArray(64, '\0');
+             put32(d, 0, 0xffffffff);
+             return d;
+         }()},
+        {"bit fields cut off", infoHeader(1, 1, 32, 3) + QByteArray(4, '\0')},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(dibToImage(c.dib).isNull()) << c.what;
+}
+
+TEST_F(PeResourcesTest, LibrariesByHandle)
+{
+    const intptr_t h = Platform::loadResourceLibrary(demoDllPath());
+    ASSERT_NE(h, 0);
+    const intptr_t h2 = Platform::loadResourceLibrary(demoDllPath());
+    EXPECT_NE(h, h2);
+    ASSERT_TRUE(Platform::resourceLibrary(h));
+    EXPECT_EQ(Platform::resourceLibrary(h)->string(107), u"Exit");
+    EXPECT_TRUE(Platform::freeResourceLibrary(h));
+    EXPECT_FALSE(Platform::freeResourceLibrary(h));
+    EXPECT_FALSE(Platform::resourceLibrary(h));
+    EXPECT_TRUE(Platform::freeResourceLibrary(h2));
+
+    EXPECT_EQ(Platform::loadResourceLibrary(dir() + QStringLiteral("missing.dll")), 0);
+    EXPECT_EQ(Platform::loadResourceLibrary(writeFile(QStringLiteral("text.dll"), "MZ but not a library")), 0);
+    EXPECT_FALSE(Platform::resourceLibrary(0));
+}
