@@ -1,6 +1,7 @@
 #include "core/ResourcePictures.h"
 
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "platform/PeResources.h"
@@ -228,6 +229,15 @@ void ReleaseFormPictures(QWidget* window)
             // Elements created at run time go; the designed element 0 stays for the next load.
             if (button->Index() > 0)
                 button->deleteLater();
+        } else if (auto* bar = qobject_cast<PictureScrollBar*>(control)) {
+            bar->hide();
+            bar->setPicture(QPixmap());
+            bar->setNextDownPic(QPixmap());
+            bar->setNextUpPic(QPixmap());
+            bar->setPrevDownPic(QPixmap());
+            bar->setPrevUpPic(QPixmap());
+            bar->setThumbPic(QPixmap());
+            bar->setThumbTransPic(QPixmap());
         } else if (auto* box = qobject_cast<QLabel*>(control)) {
             if (!box->pixmap().isNull()) {
                 box->hide();

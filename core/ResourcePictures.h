@@ -44,7 +44,8 @@ void ScaleFormControls(QWidget* window);
 /// In SmallScreenMode: font size, left, top, width and height of the box times 0.7.
 void ShrinkSubtitlePicture(QWidget* pictureBox);
 /// Hides the window and clears its picture and those of its controls (picture buttons, picture
-/// boxes, and any control offering an invokable ReleasePictures()); picture-button array elements
+/// scroll bars, picture boxes, and any other control offering an invokable ReleasePictures());
+/// picture-button array elements
 /// other than 0 are removed. Call it when a skinned window closes.
 void ReleaseFormPictures(QWidget* window);
 /// With show: shows the window at its own position, topmost, without activating it.

@@ -2,7 +2,7 @@
 // captions, sizing and stored properties.
 #include "controls/Button.h"
 #include "core/ProgramState.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,10 @@
 // Pictures from the resource library and the layout of skinned windows.
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "platform/PeResources.h"
-#include "support/TestEnv.h"
+#include "TestEnv.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,6 +166,9 @@ TEST_F(ResourcePicturesTest, ReleaseKeepsElementZeroAndRemovesTheRest)
     auto* loose = new Button(&w); // not in an array
     auto* box = new QLabel(&w);
     box->setPixmap(QPixmap(5, 5));
+    auto* bar = new NewVScrollBar(&w);
+    bar->setThumbPic(QPixmap(8, 8));
+    bar->setNextUpPic(QPixmap(8, 8));
     Module1::SetFormPicture(&w, QPixmap(20, 20));
     w.show();
     Module1::ReleaseFormPictures(&w);
@@ -179,6 +183,10 @@ TEST_F(ResourcePicturesTest, ReleaseKeepsElementZeroAndRemovesTheRest)
         EXPECT_FALSE(buttons[i]) << "element " << i;
     EXPECT_TRUE(loose->isHidden());
     EXPECT_TRUE(box->pixmap().isNull());
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(bar->ThumbPic().isNull());
+    EXPECT_TRUE(bar->NextUpPic().isNull());
 }
 
 TEST_F(ResourcePicturesTest, TopmostWithoutActivating)

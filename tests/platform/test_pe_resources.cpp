@@ -1,6 +1,6 @@
 // The resource-library reader against DLLs built by the MinGW binutils and against damaged files.
-#include "platform/PeTestFiles.h"
-#include "support/TestEnv.h"
+#include "PeTestFiles.h"
+#include "TestEnv.h"
 #include "platform/PeResources.h"
 
 #include <QElapsedTimer>
