@@ -220,8 +220,7 @@ TEST_F(MessageFormTest, DraggingTheWindowFollowsThePointer)
     QTest::mousePress(box.get(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(box->TimerMove->isActive());
     QCursor::setPos(300, 250);
-    QTest::qWait(30);
-    EXPECT_EQ(box->pos(), QPoint(280, 240));
+    QTRY_COMPARE(box->pos(), QPoint(280, 240));
     QTest::mouseRelease(box.get(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_FALSE(box->TimerMove->isActive());
 
