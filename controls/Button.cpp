@@ -47,6 +47,10 @@ QCursor makeHandCursor()
 {
     QImage bitmap(32, 32, QImage::Format_MonoLSB);
     QImage mask(32, 32, QImage::Format_MonoLSB);
+    // Index 0 is colour0 (white: clear bit), index 1 is colour1 (black: set bit).
+    const QList<QRgb> table{qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    bitmap.setColorTable(table);
+    mask.setColorTable(table);
     bitmap.fill(0);
     mask.fill(0);
     // Qt cursors: bitmap 1 = black, mask 1 = opaque; white is bitmap 0 with mask 1.

@@ -1,7 +1,10 @@
 // The picture button driven by QTest: styles, looks, the watchdog, the hover strip and its speed,
 // captions, sizing and stored properties.
 #include "controls/Button.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/PeResources.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -358,4 +361,81 @@ TEST_F(ButtonTest, StoredPropertiesSkipDefaultsAndReadAnyCase)
     other.readProperties(lower);
     EXPECT_TRUE(other.isbuttondown());
     EXPECT_TRUE(other.MoveAnimate());
+}
+
+TEST_F(ButtonTest, LooksFromTheDemoSkin)
+{
+    const intptr_t dll = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll"));
+    ASSERT_NE(dll, 0);
+    const auto lib = Platform::resourceLibrary(dll);
+    const auto pic = [&](const char* name) { return QPixmap::fromImage(lib->bitmap(QString::fromLatin1(name))); };
+    QWidget strip;
+    strip.resize(4 * 90 + 40, 50);
+    QList<Button*> looks;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new Button(&strip);
+        b->setPicture(pic("Messagebox_Cancel_Up"));
+        b->setPictureDown(pic("Messagebox_Cancel_Down"));
+        b->setPictureMove(pic("Messagebox_Ok_Up"));
+        b->setPictureDisable(pic("MainForm_Tools_Text_Exit_Down"));
+        b->move(10 + 90 * i, 10);
+        looks.append(b);
+    }
+    auto* close = new Button(&strip);
+    close->setPicture(pic("MainForm_Tools_Text_Exit_Up"));
+    close->move(strip.width() - close->width(), 0);
+    strip.show();
+    looks[1]->MouseDown();
+    QCursor::setPos(looks[2]->mapToGlobal(QPoint(5, 5)));
+    QTest::mouseMove(looks[2], QPoint(5, 5));
+    looks[3]->setEnabled(false);
+    EXPECT_EQ(looks[0]->surface().toImage().pixelColor(3, 3), QColor(0xb5, 0x53, 0x3c));
+    EXPECT_EQ(looks[1]->surface().toImage().pixelColor(3, 3), QColor(0x7a, 0x2e, 0x1d));
+    EXPECT_EQ(looks[2]->surface().toImage().pixelColor(3, 3), QColor(0x3c, 0x8d, 0x40));
+    EXPECT_EQ(looks[3]->surface().toImage().pixelColor(3, 3), QColor(0x3a, 0x3a, 0x55));
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screenshots"));
+    strip.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screenshots/button_looks.png"));
+    const QCursor hand = Button::handCursor();
+    EXPECT_EQ(hand.hotSpot(), QPoint(6, 0));
+    QImage cursor(32, 32, QImage::Format_RGB32);
+    cursor.fill(Qt::gray);
+    const QImage bits = hand.bitmap().toImage();
+    const QImage mask = hand.mask().toImage();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (mask.pixelColor(x, y) == Qt::black) // set mask bits: the visible part
+                cursor.setPixel(x, y, bits.pixelColor(x, y) == Qt::black ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    EXPECT_EQ(cursor.pixelColor(6, 0), QColor(Qt::black)) << "the finger tip is the hot spot";
+    EXPECT_EQ(cursor.pixelColor(30, 30), QColor(Qt::gray)) << "transparent around the hand";
+    cursor.scaled(128, 128).save(QStringLiteral(QUENDA_BINARY_DIR "/screenshots/button_cursor.png"));
+    Platform::freeResourceLibrary(dll);
+}
+
+TEST_F(ButtonTest, VoiceCommandPhraseIsSpokenOncePerHover)
+{
+    QString label;
+    QStringList calls;
+    auto& h = Services::hooks();
+    h.voiceCommandPhrase = [&] { return label; };
+    h.setVoiceCommandPhrase = [&](const QString& p) { label = p; };
+    h.voiceCharacterStop = [&] { calls.append(QStringLiteral("stop")); };
+    h.voiceCharacterSpeak = [&](const QString& t) { calls.append(QStringLiteral("speak ") + t); };
+    button->setToolTip(QStringLiteral("Exit"));
+
+    hover(QPoint(10, 10));
+    EXPECT_TRUE(calls.isEmpty()) << "only while voice commands run";
+
+    programState().VoiceCommandAvailable = true;
+    programState().VoiceCommandRunning = true;
+    Lock::SaveOptionFlag(QStringLiteral("PlayVoiceCommands"), true);
+    hover(QPoint(11, 10));
+    hover(QPoint(12, 10));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("stop"), QStringLiteral("speak Exit")}));
+    EXPECT_EQ(label, u"Exit") << "the tooltip stands in for an empty VoiceCommand";
+    leave();
+    EXPECT_TRUE(label.isEmpty());
+    EXPECT_EQ(calls.last(), u"stop");
+    button->setVoiceCommand(QStringLiteral("Close window"));
+    hover(QPoint(10, 10));
+    EXPECT_EQ(calls.last(), u"speak Close window");
 }
