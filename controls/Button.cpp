@@ -123,17 +123,20 @@ QColor Button::colour(uint32_t value, QPalette::ColorRole systemRole) const
 
 void Button::setBackColor(uint32_t c)
 {
+    emit PropertyChanged(QStringLiteral("BackColor"));
     m_backColor = c;
 }
 
 void Button::setForeColor(uint32_t c)
 {
+    emit PropertyChanged(QStringLiteral("ForeColor"));
     m_foreColor = c;
     PrintCaption();
 }
 
 void Button::setEnabled(bool enabled)
 {
+    emit PropertyChanged(QStringLiteral("Enabled"));
     m_enabled = enabled;
     QWidget::setEnabled(enabled);
     if (enabled)
@@ -144,6 +147,7 @@ void Button::setEnabled(bool enabled)
 
 void Button::setFont(const QFont& f)
 {
+    emit PropertyChanged(QStringLiteral("Font"));
     QWidget::setFont(f);
     Cls();
     PrintCaption();
@@ -151,28 +155,33 @@ void Button::setFont(const QFont& f)
 
 void Button::setBackStyle(int16_t style)
 {
+    emit PropertyChanged(QStringLiteral("BackStyle"));
     m_backStyle = style;
     updateShape();
 }
 
 void Button::setBorderStyle(int16_t style)
 {
+    emit PropertyChanged(QStringLiteral("BorderStyle"));
     m_borderStyle = style;
 }
 
 void Button::setDrawWidth(int16_t width)
 {
+    emit PropertyChanged(QStringLiteral("DrawWidth"));
     m_drawWidth = width;
 }
 
 void Button::setMaskColor(uint32_t c)
 {
+    emit PropertyChanged(QStringLiteral("MaskColor"));
     m_maskColor = c;
     updateShape();
 }
 
 void Button::setMaskPicture(const QPixmap& picture)
 {
+    emit PropertyChanged(QStringLiteral("MaskPicture"));
     m_maskPicture = picture;
     updateShape();
 }
@@ -191,6 +200,7 @@ void Button::updateShape()
 
 void Button::setPicture(const QPixmap& picture)
 {
+    emit PropertyChanged(QStringLiteral("Picture"));
     m_picture = picture;
     if (!picture.isNull())
         resize(picture.size());
@@ -203,6 +213,7 @@ void Button::setPicture(const QPixmap& picture)
 
 void Button::setPictureMove(const QPixmap& picture)
 {
+    emit PropertyChanged(QStringLiteral("PictureMove"));
     m_pictureMove = picture;
     if (frameCount() > 1)
         m_moveAnimate = true;
@@ -210,6 +221,7 @@ void Button::setPictureMove(const QPixmap& picture)
 
 void Button::setValue(int16_t value)
 {
+    emit PropertyChanged(QStringLiteral("Value"));
     m_value = value;
     if (value != 0)
         MouseDown();

@@ -56,43 +56,46 @@ public:
     /// Stores the normal look and sizes the control to it.
     void setPicture(const QPixmap& picture);
     float ScaleHeight() const { return m_scaleHeight; }
-    void setScaleHeight(float v) { m_scaleHeight = v; }
+    void setScaleHeight(float v) { m_scaleHeight = v; emit PropertyChanged(QStringLiteral("ScaleHeight")); }
     int16_t ScaleMode() const { return m_scaleMode; }
-    void setScaleMode(int16_t v) { m_scaleMode = v; }
+    void setScaleMode(int16_t v) { m_scaleMode = v; emit PropertyChanged(QStringLiteral("ScaleMode")); }
     float ScaleWidth() const { return m_scaleWidth; }
-    void setScaleWidth(float v) { m_scaleWidth = v; }
+    void setScaleWidth(float v) { m_scaleWidth = v; emit PropertyChanged(QStringLiteral("ScaleWidth")); }
     QPixmap PictureDown() const { return m_pictureDown; }
-    void setPictureDown(const QPixmap& picture) { m_pictureDown = picture; }
+    void setPictureDown(const QPixmap& picture) { m_pictureDown = picture; emit PropertyChanged(QStringLiteral("PictureDown")); }
     QPixmap PictureDisable() const { return m_pictureDisable; }
-    void setPictureDisable(const QPixmap& picture) { m_pictureDisable = picture; }
+    void setPictureDisable(const QPixmap& picture) { m_pictureDisable = picture; emit PropertyChanged(QStringLiteral("PictureDisable")); }
     QPixmap PictureMove() const { return m_pictureMove; }
     /// A strip of more than one frame turns MoveAnimate on.
     void setPictureMove(const QPixmap& picture);
     QString VoiceCommand() const { return m_voiceCommand; }
-    void setVoiceCommand(const QString& phrase) { m_voiceCommand = phrase; }
+    void setVoiceCommand(const QString& phrase) { m_voiceCommand = phrase; emit PropertyChanged(QStringLiteral("VoiceCommand")); }
     QString Caption() const { return m_caption; }
-    void setCaption(const QString& caption) { m_caption = caption; }
+    void setCaption(const QString& caption) { m_caption = caption; emit PropertyChanged(QStringLiteral("Caption")); }
     int16_t CaptionOffsetY() const { return m_captionOffsetY; }
-    void setCaptionOffsetY(int16_t offset) { m_captionOffsetY = offset; }
+    void setCaptionOffsetY(int16_t offset) { m_captionOffsetY = offset; emit PropertyChanged(QStringLiteral("CaptionOffsetY")); }
     int32_t ButtonStyle() const { return m_buttonStyle; }
-    void setButtonStyle(int32_t style) { m_buttonStyle = style; }
+    void setButtonStyle(int32_t style) { m_buttonStyle = style; emit PropertyChanged(QStringLiteral("ButtonStyle")); }
     int16_t Value() const { return m_value; }
     /// Non-zero paints the pressed look, 0 the normal look.
     void setValue(int16_t value);
     bool loopAnimate() const { return m_loopAnimate; }
-    void setloopAnimate(bool loop) { m_loopAnimate = loop; }
+    void setloopAnimate(bool loop) { m_loopAnimate = loop; emit PropertyChanged(QStringLiteral("loopAnimate")); }
     bool MoveAnimate() const { return m_moveAnimate; }
-    void setMoveAnimate(bool animate) { m_moveAnimate = animate; }
+    void setMoveAnimate(bool animate) { m_moveAnimate = animate; emit PropertyChanged(QStringLiteral("MoveAnimate")); }
     bool isbuttondown() const { return m_isButtonDown; }
-    void setisbuttondown(bool down) { m_isButtonDown = down; }
+    void setisbuttondown(bool down) { m_isButtonDown = down; emit PropertyChanged(QStringLiteral("isbuttondown")); }
     bool isEnable() const { return m_isEnable; }
-    void setisEnable(bool v) { m_isEnable = v; }
+    void setisEnable(bool v) { m_isEnable = v; emit PropertyChanged(QStringLiteral("isEnable")); }
 
     /// Element number in a control array of its window; -1 when the button is no array element.
     /// Elements other than 0 were created at run time and are removed when the window's pictures
     /// are released.
     int Index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
+    /// The free text a window keeps with the button (the part letter of a lesson-part tab, ...).
+    QVariant Tag() const { return m_tag; }
+    void setTag(const QVariant& tag) { m_tag = tag; }
 
     // --- methods ---
     /// Paints the pressed look (PictureDown at the paint offset) and the caption.
@@ -154,6 +157,8 @@ signals:
     void Paint();
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag);
+    /// A stored property was set (the window's stored settings are out of date).
+    void PropertyChanged(const QString& name);
 
 public slots:
     /// One tick of the watchdog: notices that the pointer has left the button.
@@ -208,6 +213,7 @@ private:
     bool m_isButtonDown = false;
     bool m_isEnable = true;
     int m_index = -1;
+    QVariant m_tag;
 
     QPixmap m_surface;
     bool m_pressedLook = false;

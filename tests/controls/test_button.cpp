@@ -333,8 +333,11 @@ TEST_F(ButtonTest, StoredPropertiesSkipDefaultsAndReadAnyCase)
     plain.writeProperties(fresh);
     EXPECT_TRUE(fresh.keys().isEmpty()) << fresh.keys().join(u',').toStdString();
 
+    QSignalSpy changed(button, &Button::PropertyChanged);
     button->setCaption(QStringLiteral("Play"));
     button->setButtonStyle(1);
+    ASSERT_EQ(changed.size(), 2) << "every setter marks its property changed";
+    EXPECT_EQ(changed[0][0].toString(), u"Caption");
     button->setisbuttondown(true);
     button->setCaptionOffsetY(-5);
     button->setVoiceCommand(QStringLiteral("Play"));
