@@ -30,6 +30,16 @@ QString folderOf(QString path)
     return path;
 }
 
+QString trimSpaces(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
 /// VB's Str() of a whole number: a leading blank for numbers that are not negative.
 QString str(qsizetype n)
 {
@@ -467,7 +477,7 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
     for (qsizetype i = 0; i < count; ++i) {
         const Archive::IndexRecord r =
             Archive::decodeRecord(all.constData() + i * Archive::kShortRecordSize, RecordForm::Short);
-        const QString name = Platform::decodeAnsi(r.name).trimmed();
+        const QString name = Archive::lookupKey(r.name).isEmpty() ? QString() : trimSpaces(Platform::decodeAnsi(r.name));
         c.progress(str(i) + QStringLiteral(" from ") + str(count));
         if (!Platform::isSinglePathComponent(name)) {
             result.listError.append(QStringLiteral("Not exported, the member name is not a file name: \"%1\"").arg(name));

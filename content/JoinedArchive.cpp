@@ -152,6 +152,13 @@ QString extract(const ExtractRequest& request)
     const QString target = Platform::resolvePath(request.target);
     if (target.isEmpty())
         return QString();
+    // The archive itself is never a target: writing there would destroy it.
+    const QString targetFile = QFileInfo(target).absoluteFilePath();
+    if (targetFile == QFileInfo(Platform::resolvePath(request.dataPath)).absoluteFilePath()
+        || targetFile == QFileInfo(Platform::resolvePath(request.indexPath)).absoluteFilePath()) {
+        Module1::ReportError(QStringLiteral("The archive %1 cannot be its own target").arg(target));
+        return QString();
+    }
     QFile::remove(target);
 
     auto quietError = [&](QFileDevice::FileError error, const QString& path, const QString& text) {

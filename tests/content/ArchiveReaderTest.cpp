@@ -236,6 +236,15 @@ TEST_F(ArchiveReaderTest, MissingFilesAndUnwritableTargetsFailQuietly)
     EXPECT_FALSE(messages.isEmpty()) << "a failing write is reported in debug mode";
 }
 
+TEST_F(ArchiveReaderTest, TheArchiveIsNeverItsOwnTarget)
+{
+    writeArchive({{"AAA", "aaa", 1}, {"ZZZ", "zz", 1}});
+    const QByteArray data = read(dataPath());
+    EXPECT_EQ(Module1::ExtractFileByPath("AAA", dataPath(), indexPath(), dataPath()), QString());
+    EXPECT_EQ(Module1::ExtractFileByPath("AAA", dir() + "index.idx", indexPath(), dataPath()), QString());
+    EXPECT_EQ(read(dataPath()), data);
+}
+
 TEST_F(ArchiveReaderTest, NamesOutsideTheirFolderAreNotLookedUp)
 {
     EXPECT_EQ(Module1::ExtractDictionaryFile("AAA", target(), "../../Index.IDX", "../../Joined.DLX"), QString());
