@@ -121,6 +121,8 @@ struct ProgramState {
     int16_t LessonPartCount = 0;
     uint8_t BookCodeLength = 0, UnitPrefixLength = 0, UnitDigits = 0, LessonLetterLength = 0,
             PageDigits = 0, RecordLetterLength = 0, RecordNumberDigits = 0;
+    QString HelpPictureName;      ///< bitmap the help-picture window shows
+    bool InternetPageShown = false; ///< the start-up web page was looked for in this run
 
     // --- content store ---
 

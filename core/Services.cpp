@@ -29,6 +29,12 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
+    for (std::function<void()>* f :
+         {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount, &h.showFormAbout, &h.showFormHelp,
+          &h.showFormHelpMovie, &h.showFormProducts, &h.showFormQuiz, &h.showFormUpdate,
+          &h.showFormCDPath, &h.showFormPacker, &h.showFormVoiceCommand,
+          &h.loadFormInternet, &h.loadFormPopUp})
+        *f = [] {};
     return h;
 }
 

@@ -48,6 +48,29 @@ struct Hooks {
     /// Voice-command window: its character stops talking / speaks a text.
     std::function<void()> voiceCharacterStop;
     std::function<void(const QString& text)> voiceCharacterSpeak;
+
+    // --- windows the start screen and the book openers open ---
+    /// The page window, modeless: it reads the current-book state and opens the book's first page.
+    std::function<void()> showFormMain;
+    /// The learner windows, modal: the user list, and the account login of AccountLoginMode.
+    std::function<void()> showFormUser;
+    std::function<void()> showFormUserAccount;
+    /// Modal windows of the start-screen actions: credits, help picture (HelpPictureName), tutorial
+    /// movie (MovieFile), products, placement test, update, media path, packing tool.
+    std::function<void()> showFormAbout;
+    std::function<void()> showFormHelp;
+    std::function<void()> showFormHelpMovie;
+    std::function<void()> showFormProducts;
+    std::function<void()> showFormQuiz;
+    std::function<void()> showFormUpdate;
+    std::function<void()> showFormCDPath;
+    std::function<void()> showFormPacker;
+    /// The voice-command window, modeless.
+    std::function<void()> showFormVoiceCommand;
+    /// Loaded without being shown: the start-up web page (it decides itself whether to show a page)
+    /// and the page window's popup menus.
+    std::function<void()> loadFormInternet;
+    std::function<void()> loadFormPopUp;
 };
 
 Hooks& hooks();
