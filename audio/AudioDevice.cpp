@@ -231,6 +231,8 @@ void MMControl::pause()
         if (m_input)
             m_input->pause();
         m_mode = Mci::Paused;
+    } else if (m_mode == Mci::Stopped) {
+        m_mode = Mci::Paused; // held where it stands until the next Play
     } else if (m_mode == Mci::NotOpen) {
         fail(kErrNotOpen, QStringLiteral("The device is not open"));
     }

@@ -2,14 +2,59 @@
 // What start-up and the core call in other subsystems. Each hook starts as a stand-in that does
 // nothing visible; the subsystem that provides the service installs the real one when the program
 // is put together (app/main.cpp), and tests may install fakes. resetHooks() brings back the stand-ins.
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 
+class QPainter;
 class QWidget;
 
 namespace Services {
+
+/// One page object as the audio layer reads it; the page window fills it from PageObjects.
+struct PageSoundObject {
+    int ObjectType = 0;
+    int Associate = 0;
+    QString Text, PicID, PicDown, PicMove, FontName;
+    int32_t BackColor = 0, ExtraValue = 0, StartPos2 = 0, EndPos2 = 0, PointX = 0;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Invisible = false, InvisibleErshad = false;
+};
+
+/// What page audio asks of the page window, the record window and the score document.
+struct PageAudioHooks {
+    /// The objects of the page shown (PageObjects, in page order).
+    std::function<QList<PageSoundObject>()> pageObjects = [] { return QList<PageSoundObject>(); };
+    /// Paints on the visible page (PictureMain) and shows the result; the page buffer is untouched.
+    std::function<void(const std::function<void(QPainter&)>& paint)> paintVisiblePage =
+        [](const std::function<void(QPainter&)>&) {};
+    /// FormMain.BitbltPicture: the visible page again from the buffer (removes highlights).
+    std::function<void()> bitbltPicture = [] {};
+    /// FormMain.BitbltPictureSomeParts: those objects' rectangles from the buffer (1-based list).
+    std::function<void(const QList<int16_t>& objects)> bitbltPictureSomeParts = [](const QList<int16_t>&) {};
+    /// The page's scroll offsets (HScroll1.Value, VScroll1.Value) and a new vertical one.
+    std::function<QPoint()> pageScroll = [] { return QPoint(); };
+    std::function<void(int value)> setPageVScroll = [](int) {};
+    /// PictureMain's height and HScroll1's height in pixels.
+    std::function<int()> pageAreaHeight = [] { return 0; };
+    std::function<int()> hScrollBarHeight = [] { return 0; };
+    /// Clears the page window's held-click flag.
+    std::function<void()> clearHeldClick = [] {};
+    /// FormMain.DisableRolePlay: stops the role-play timer and clears the role-play line state.
+    std::function<void()> disableRolePlay = [] {};
+    /// The record window (FormRec) while it is open: its position bar (seconds, enabled or not), the
+    /// bar's maximum while recording, its time label, and its stop button.
+    std::function<void(int seconds, bool enabled)> recordFormPosition = [](int, bool) {};
+    std::function<void(int seconds)> recordFormMax = [](int) {};
+    std::function<void(const QString& text)> recordFormLabel = [](const QString&) {};
+    std::function<void()> recordFormPressStop = [] {};
+    /// ModuleXML.SetSoundPlayedFlag and ModuleXML.AddListenedTime.
+    std::function<void(const QString& name, int16_t flag)> setSoundPlayedFlag = [](const QString&, int16_t) {};
+    std::function<void(const QString& name, int32_t ms)> addListenedTime = [](const QString&, int32_t) {};
+};
 
 struct Hooks {
     /// Shows the start screen of the running edition without waiting for it.
@@ -71,6 +116,9 @@ struct Hooks {
     /// and the page window's popup menus.
     std::function<void()> loadFormInternet;
     std::function<void()> loadFormPopUp;
+
+    /// What page audio calls in the page window, the record window and the score document.
+    PageAudioHooks pageAudio;
 };
 
 Hooks& hooks();

@@ -1,0 +1,411 @@
+#include "AudioFixtures.h"
+#include "TestEnv.h"
+
+#include "audio/AudioBar.h"
+#include "audio/AudioHelpers.h"
+#include "audio/FakeAudioBackend.h"
+#include "audio/PageAudio.h"
+#include "content/ArchivePacker.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+
+using Services::PageSoundObject;
+using namespace Audio::Mci;
+
+namespace {
+
+PageSoundObject scriptLine(const QString& file, int from, int to, QRect r)
+{
+    PageSoundObject o;
+    o.ObjectType = 12;
+    o.Associate = 14;
+    o.PicID = file + QString(25 - file.size(), u' ');
+    o.PicDown = QString::number(from);
+    o.PicMove = QString::number(to);
+    o.Left = r.left();
+    o.Top = r.top();
+    o.Right = r.right();
+    o.Bottom = r.bottom();
+    return o;
+}
+
+PageSoundObject soundObject(const QString& file, int start)
+{
+    PageSoundObject o;
+    o.ObjectType = 0;
+    o.Text = file + QString(40, u' ');
+    o.BackColor = start;
+    o.Left = 300;
+    o.Top = 10;
+    o.Right = 320;
+    o.Bottom = 30;
+    return o;
+}
+
+} // namespace
+
+class PageAudioTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        auto backend = std::make_unique<Audio::FakeAudioBackend>();
+        fake = backend.get();
+        Audio::setAudioBackend(std::move(backend));
+        ProgramState& s = programState();
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.ContentVersion = 2;
+        s.UseMciSound = true;
+        s.BookCode = "L1";
+        s.CurrentUser = "default";
+        s.MediaFolder = dir() + "media/";
+        s.ProgramFolder = dir() + "program/";
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.IndexFileName = "Index.IDX";
+        s.JoinedFileName = "Joined.DLX";
+        // the book's sound, in the book folder (design mode) and in the book archive (learner mode)
+        const QString bookFolder = s.MediaFolder + "123.tzh/L1/";
+        writeFile("media/123.tzh/L1/L1U01A01.wav", Fixtures::wavBytes(Fixtures::tone(22050, 1, 4000)));
+        writeFile("media/123.tzh/L1/L1U01A02.wav", Fixtures::wavBytes(Fixtures::tone(22050, 1, 2000, 300)));
+        Packer::Options quiet;
+        quiet.notice = [](const QString&) {};
+        const Packer::Result packed =
+            Packer::JoinMedia(bookFolder, {"L1U01A01.wav", "L1U01A02.wav"}, bookFolder, quiet);
+        ASSERT_TRUE(packed.ok) << packed.error.toStdString();
+
+        objects = {
+            scriptLine("L1U01A01.wav", 500, 1500, QRect(10, 10, 100, 20)),
+            scriptLine("L1U01A01.wav", 1500, 2600, QRect(10, 40, 100, 20)),
+            scriptLine("L1U01A02.wav", 0, 900, QRect(10, 70, 100, 20)),
+            soundObject("L1U01A01.wav", 1000),
+        };
+        visible = QImage(400, 120, QImage::Format_RGB32);
+        visible.fill(QColor(128, 128, 128));
+        Services::PageAudioHooks& h = Services::hooks().pageAudio;
+        h.pageObjects = [this] { return objects; };
+        h.paintVisiblePage = [this](const std::function<void(QPainter&)>& paint) {
+            QPainter p(&visible);
+            paint(p);
+        };
+        h.bitbltPicture = [this] {
+            ++repaints;
+            visible.fill(QColor(128, 128, 128));
+        };
+        h.bitbltPictureSomeParts = [this](const QList<int16_t>& parts) { partRepaints.append(parts); };
+        h.pageScroll = [this] { return QPoint(0, vscroll); };
+        h.setPageVScroll = [this](int v) { vscroll = v; };
+        h.pageAreaHeight = [] { return 60; };
+        h.hScrollBarHeight = [] { return 16; };
+        h.setSoundPlayedFlag = [this](const QString& name, int16_t) { played.append(name.trimmed()); };
+        h.addListenedTime = [this](const QString& name, int32_t ms) { listened.append({name, ms}); };
+        audio = std::make_unique<PageAudio>();
+        audio->loadPageWindow();
+    }
+    void TearDown() override
+    {
+        audio.reset();
+        Audio::setAudioBackend(nullptr);
+        QuendaTest::TearDown();
+    }
+    QRgb pixelIn(int line) const
+    {
+        const PageSoundObject& o = objects[line];
+        return visible.pixel(o.Left + 5, o.Top - vscroll + 5);
+    }
+    bool lit(int line) const { return pixelIn(line) != QColor(128, 128, 128).rgb(); }
+    Audio::MMControl& mci() { return audio->mmControls().MMControl1; }
+
+    Audio::FakeAudioBackend* fake = nullptr;
+    std::unique_ptr<PageAudio> audio;
+    QList<PageSoundObject> objects;
+    QImage visible;
+    int repaints = 0;
+    int vscroll = 0;
+    QList<QList<int16_t>> partRepaints;
+    QStringList played;
+    QList<QPair<QString, int32_t>> listened;
+};
+
+TEST_F(PageAudioTest, AScriptLinePlaysExactlyItsSegmentAndIsHighlighted)
+{
+    audio->playClickedObject(0, 0);
+    ProgramState& s = programState();
+    EXPECT_EQ(s.ClickedSoundFile, "L1U01A01.wav");
+    EXPECT_EQ(s.CurrentSoundName, "L1U01A01.wav");
+    EXPECT_EQ(s.PlayStartPosition, 500);
+    EXPECT_EQ(played, QStringList{"L1U01A01.wav"});
+    EXPECT_TRUE(lit(0)) << "the pressed line is highlighted at once";
+    EXPECT_EQ(visible.pixel(15, 15), QColor(0, 128, 0).rgb()) << "green ANDed onto the page";
+    ASSERT_EQ(fake->played().size(), 1);
+    EXPECT_EQ(fake->played()[0].firstFrame, 500 * 22050 / 1000);
+    EXPECT_EQ(fake->played()[0].endFrame, 1500 * 22050 / 1000);
+    EXPECT_EQ(audio->bar().HScrollMax, 4);
+    EXPECT_TRUE(audio->bar().HScrollVisible);
+    EXPECT_TRUE(audio->bar().ButtonAudioVisible);
+
+    fake->advance(600);
+    EXPECT_EQ(mci().Mode(), Playing);
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1));
+    EXPECT_EQ(audio->bar().HScrollValue, 1);
+    EXPECT_EQ(audio->bar().LabelPos, "1100");
+    fake->advance(399);
+    EXPECT_EQ(mci().Mode(), Playing);
+    fake->advance(1);
+    EXPECT_EQ(mci().Mode(), Stopped);
+    EXPECT_EQ(mci().Position(), 1500) << "stops on its end";
+    EXPECT_EQ(fake->played()[0].endedAtMs - fake->played()[0].startedAtMs, 1000);
+    EXPECT_GE(repaints, 1) << "the done notice repaints the page";
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(listened.isEmpty()) << "no listened time outside the Corvane packs";
+}
+
+TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
+{
+    audio->playClickedObject(3, 0); // the sound object: from 1000 ms to the end of the file
+    EXPECT_EQ(mci().Position(), 1000);
+    EXPECT_EQ(audio->bar().ButtonAudioValue[0], 1);
+    fake->advance(300);
+    EXPECT_TRUE(lit(0));
+    EXPECT_EQ(programState().HighlightedLines, (QList<int16_t>{0, 0}));
+    fake->advance(300); // 1600 ms: the second line
+    EXPECT_EQ(programState().HighlightedLines, (QList<int16_t>{0, 1}));
+    ASSERT_FALSE(partRepaints.isEmpty());
+    EXPECT_EQ(partRepaints.last(), (QList<int16_t>{0, 0})) << "edition 10 repaints the old line";
+    EXPECT_TRUE(lit(1));
+    EXPECT_FALSE(lit(2)) << "lines of another sound stay dark";
+    // the second line lies below the visible area: the page scrolls to it
+    objects[1].Top = 100;
+    objects[1].Bottom = 140;
+    programState().HighlightedLines = {0};
+    fake->advance(100);
+    EXPECT_EQ(vscroll, 140 - 60 + 16);
+    fake->advance(2400); // the end of the file
+    EXPECT_EQ(audio->bar().HScrollValue, 0) << "stop pressed from code at the end";
+    EXPECT_EQ(audio->bar().ButtonAudioValue[2], 1);
+    EXPECT_EQ(mci().Position(), 0);
+}
+
+TEST_F(PageAudioTest, AudioBarButtonsActOnlyAfterALeftPress)
+{
+    audio->playClickedObject(3, 0);
+    fake->advance(200);
+    audio->ButtonAudio_MouseDown(1, 2); // right button
+    audio->ButtonAudio_Click(1);
+    EXPECT_EQ(mci().Mode(), Playing);
+    audio->ButtonAudio_MouseDown(1, 1);
+    audio->ButtonAudio_Click(1);
+    EXPECT_EQ(mci().Mode(), Paused);
+    EXPECT_EQ(audio->bar().ButtonAudioValue[1], 1);
+    EXPECT_EQ(programState().AudioButtonMouse, -1);
+    audio->ButtonAudio_Click(1);
+    EXPECT_EQ(mci().Mode(), Paused) << "a second call without a press does nothing";
+    audio->ButtonAudio_MouseDown(1, 1);
+    audio->ButtonAudio_Click(1);
+    EXPECT_EQ(mci().Mode(), Playing) << "pause again resumes";
+    EXPECT_EQ(mci().Position(), 1200);
+    audio->ButtonAudio_MouseDown(2, 1);
+    audio->ButtonAudio_Click(2);
+    EXPECT_EQ(mci().Mode(), Stopped);
+    EXPECT_EQ(mci().Position(), 0);
+    audio->ButtonAudio_MouseDown(1, 1);
+    audio->ButtonAudio_Click(1);
+    EXPECT_EQ(audio->bar().ButtonAudioValue[2], 1) << "pause while stopped shows stop pressed";
+    mci().setCommand("Close");
+    audio->ButtonAudio_MouseDown(0, 1);
+    audio->ButtonAudio_Click(0);
+    EXPECT_FALSE(audio->bar().ButtonAudioVisible) << "nothing open: the bar hides";
+    EXPECT_FALSE(audio->bar().HScrollVisible);
+}
+
+TEST_F(PageAudioTest, FastNavigationAndDraggingMoveThePosition)
+{
+    audio->playClickedObject(3, 0);
+    audio->ButtonAudioF_MouseDown(1);
+    fake->advance(100); // two 50 ms ticks: +500 twice, plus the time played
+    audio->ButtonAudioF_MouseUp(1);
+    EXPECT_NEAR(mci().Position(), 1000 + 1000 + 100, 60);
+    const int32_t before = mci().Position();
+    audio->ButtonAudioF_MouseDown(0);
+    fake->advance(50);
+    audio->ButtonAudioF_MouseUp(0);
+    EXPECT_NEAR(mci().Position(), before - 500 + 50, 60);
+    audio->HScrollAudio_MouseDown(3);
+    EXPECT_EQ(mci().Mode(), Paused);
+    EXPECT_EQ(mci().Position(), 3000);
+    audio->HScrollAudio_MouseMove(1);
+    EXPECT_EQ(mci().Position(), 1000);
+    fake->advance(500);
+    EXPECT_EQ(mci().Position(), 1000) << "held while dragging";
+    audio->HScrollAudio_MouseUp(1);
+    EXPECT_EQ(mci().Mode(), Playing);
+    EXPECT_FALSE(audio->AudioPositionDragging);
+}
+
+TEST_F(PageAudioTest, KeysPauseAndStepThePagePlayer)
+{
+    audio->playClickedObject(3, 0);
+    EXPECT_TRUE(audio->Form_KeyDown(Qt::Key_Space, false));
+    EXPECT_EQ(mci().Mode(), Paused);
+    EXPECT_FALSE(audio->Form_KeyDown(Qt::Key_Right, false)) << "arrows act only while playing";
+    audio->Form_KeyDown(Qt::Key_Space, false);
+    EXPECT_EQ(mci().Mode(), Playing);
+    audio->Form_KeyDown(Qt::Key_Right, false);
+    EXPECT_EQ(mci().Position(), 1500);
+    audio->Form_KeyDown(Qt::Key_Left, false);
+    EXPECT_EQ(mci().Position(), 1000);
+    EXPECT_FALSE(audio->Form_KeyDown(Qt::Key_Space, true)) << "typing in a text box";
+}
+
+TEST_F(PageAudioTest, TheMediaPlayerRoadStopsTheSegmentWithinATick)
+{
+    programState().UseMciSound = false;
+    audio = std::make_unique<PageAudio>();
+    audio->loadPageWindow();
+    audio->playClickedObject(1, 0);
+    Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
+    EXPECT_EQ(wmp.playState(), 3);
+    EXPECT_DOUBLE_EQ(wmp.currentPosition(), 1.5) << "starts at the line's start";
+    EXPECT_TRUE(audio->WmpSegmentPending);
+    EXPECT_EQ(audio->WmpSegmentEndMs, 2600);
+    EXPECT_EQ(audio->bar().HScrollMax, 4);
+    fake->advance(500);
+    EXPECT_TRUE(lit(1));
+    fake->advance(700);
+    EXPECT_EQ(wmp.playState(), 1);
+    EXPECT_FALSE(audio->WmpSegmentPending);
+    const auto& span = fake->played().last();
+    EXPECT_GE(span.endedAtMs - span.startedAtMs, 1100);
+    EXPECT_LE(span.endedAtMs - span.startedAtMs, 1200);
+
+    // a sound object on this road starts at its start position too
+    audio->playClickedObject(3, 0);
+    EXPECT_DOUBLE_EQ(wmp.currentPosition(), 1.0);
+}
+
+TEST_F(PageAudioTest, CorvanePacksReportListenedTimeOnTheDoneNotice)
+{
+    programState().PackNumber = 6;
+    audio->playClickedObject(0, 0);
+    fake->advance(1100);
+    ASSERT_EQ(listened.size(), 1);
+    EXPECT_EQ(listened[0].first, "L1U01A01.wav");
+    EXPECT_GT(listened[0].second, 800);
+    EXPECT_LE(listened[0].second, 1000);
+    EXPECT_EQ(programState().PlayStartPosition, 0);
+    // Corvane packs OR blue onto the page
+    audio->FillAudioRect(2, 0);
+    EXPECT_EQ(pixelIn(2), QColor(128, 128, 255).rgb());
+}
+
+TEST_F(PageAudioTest, HighlightRulesAndColours)
+{
+    objects[0].ExtraValue = 0x0000FF; // red in the page's colour order
+    audio->FillAudioRect(0, 0);
+    EXPECT_EQ(pixelIn(0), QColor(128, 0, 0).rgb());
+    objects[1].ExtraValue = int32_t(0x80000005u); // the default colour
+    audio->FillAudioRect(1, 0);
+    EXPECT_EQ(pixelIn(1), QColor(0, 128, 0).rgb());
+    objects[2].Invisible = true;
+    audio->FillAudioRect(2, 0);
+    EXPECT_FALSE(lit(2)) << "hidden lines are never drawn";
+    visible.fill(QColor(128, 128, 128));
+    programState().ContentVersion = 1;
+    audio->FillAudioRect(0, 0);
+    EXPECT_FALSE(lit(0));
+    programState().ContentVersion = 2;
+    audio->FillAudioRectRolePlay(1500, 2600, 0);
+    EXPECT_TRUE(lit(1));
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(PageAudio::CheckHighLighted({0, 3, 5}, 5));
+    EXPECT_FALSE(PageAudio::CheckHighLighted({5}, 5)) << "element 0 carries nothing";
+    // edition 24 turns the highlight with the line
+    programState().EditionNumber = 24;
+    objects[0].PointX = 90;
+    const QPolygon turned = PageAudio::highlightArea(objects[0], QPoint());
+    EXPECT_NEAR(turned.boundingRect().height(), 100, 2);
+}
+
+TEST_F(PageAudioTest, DesignModeRoads)
+{
+    ProgramState& s = programState();
+    s.DesignMode = true;
+    audio->playClickedObject(0, 2); // Ctrl
+    EXPECT_TRUE(fake->played().isEmpty());
+    audio->playClickedObject(0, 0);
+    ASSERT_TRUE(messages.isEmpty() == false);
+    EXPECT_EQ(messages.last(), "Wave File is PCM format , please Convert it to mpg and try again");
+    EXPECT_TRUE(fake->played().isEmpty());
+    // an MP3 page sound plays with both ends scaled by length over measured duration
+    const QByteArray mp3 = Fixtures::mp3Bytes(Fixtures::tone(22050, 1, 4000));
+    writeFile("media/123.tzh/L1/L1U01A03.mp3", mp3);
+    objects.append(scriptLine("L1U01A03.mp3", 500, 1500, QRect(10, 90, 100, 20)));
+    s.Mp3PositionScaling = true;
+    audio->playClickedObject(4, 0);
+    ASSERT_EQ(fake->played().size(), 1);
+    const double factor = mci().Length() / Module1::GetMp3DurationMs(dir() + "media/123.tzh/L1/L1U01A03.mp3");
+    EXPECT_NEAR(factor, 1.0, 0.05);
+    EXPECT_EQ(fake->played()[0].firstFrame, int64_t(std::nearbyint(500 * factor)) * 22050 / 1000);
+    EXPECT_EQ(fake->played()[0].endFrame, int64_t(std::nearbyint(1500 * factor)) * 22050 / 1000);
+    // a sound object in design mode seeks to its start and plays to the end
+    audio->playClickedObject(3, 0);
+    EXPECT_EQ(mci().Position(), 1000);
+    EXPECT_EQ(mci().Mode(), Playing);
+}
+
+TEST_F(PageAudioTest, VolumeBarSetsTheDeviceVolume)
+{
+    audio->Volume_Change(0);
+    EXPECT_EQ(audio->bar().VolumePicture, "MainForm_Volume_Colorize_10");
+    EXPECT_EQ(Audio::waveOutGain(), 1.0f) << "the top is full volume";
+    audio->Volume_Change(32767);
+    EXPECT_EQ(audio->bar().VolumePicture, "MainForm_Volume_Colorize_01");
+    EXPECT_EQ(Audio::waveOutGain(), 0.0f);
+    audio->Volume_Change(16000);
+    EXPECT_NEAR(Module1::GetWaveVolume(), 16767, 1);
+    Module1::SetWaveVolume(32767);
+}
+
+TEST_F(PageAudioTest, PlayaFileWaitsForTheSegment)
+{
+    const QString file = dir() + "media/123.tzh/L1/L1U01A02.wav";
+    const int64_t before = fake->nowMs();
+    audio->PlayaFile(file, "200", "700", 1);
+    EXPECT_EQ(fake->nowMs() - before, 500);
+    EXPECT_EQ(audio->mmControls().MMControlRecord.Mode(), NotOpen) << "closed after the wait";
+    audio->TimerRolePlayEnabled = true;
+    audio->PlayaFile(file, "200", "700", 0);
+    EXPECT_EQ(fake->played().size(), 1) << "nothing plays during a timed recording";
+}
+
+TEST_F(PageAudioTest, TheAudioBarShowsTheStateAndPassesPresses)
+{
+    AudioBar bar(*audio);
+    bar.resize(520, 44);
+    bar.show();
+    EXPECT_FALSE(bar.ButtonAudio[0]->isVisible());
+    audio->playClickedObject(3, 0);
+    fake->advance(1000);
+    EXPECT_TRUE(bar.ButtonAudio[0]->isVisible());
+    EXPECT_EQ(bar.HScrollAudio->maximum(), 4);
+    EXPECT_EQ(bar.HScrollAudio->value(), 2);
+    QTest::mouseClick(bar.ButtonAudio[1], Qt::LeftButton);
+    EXPECT_EQ(mci().Mode(), Paused);
+    QTest::mouseClick(bar.ButtonAudio[1], Qt::RightButton);
+    EXPECT_EQ(mci().Mode(), Paused);
+    QTest::mouseClick(bar.ButtonAudio[0], Qt::LeftButton);
+    EXPECT_EQ(mci().Mode(), Playing);
+    bar.Volume->setValue(8000);
+    EXPECT_EQ(audio->bar().Volume, 8000);
+    const QImage shot = bar.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(520, 44));
+    shot.save(QStringLiteral(QUENDA_BINARY_DIR "/audio_bar.png"));
+}
