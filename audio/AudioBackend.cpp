@@ -34,13 +34,16 @@ QAudioFormat int16Format(int rate, int channels)
     return f;
 }
 
-/// Plays through QAudioSink. The position follows the wall clock from the moment the sink starts
-/// (pauses excluded), so it moves steadily whatever the sink's buffering; the end comes when every
-/// frame's time has passed, also when the device fails, so a playback never hangs.
+/// Plays through QAudioSink. The position follows the wall clock from the moment the sink becomes
+/// active (pauses excluded), so it moves steadily whatever the sink's buffering; the end comes when
+/// every frame's time has passed. A sink that fails or never becomes active starts the clock anyway,
+/// so a playback never hangs.
 class QtOutput : public PcmOutput {
 public:
     QtOutput()
     {
+        m_startGuard.setSingleShot(true);
+        connect(&m_startGuard, &QTimer::timeout, this, [this] { startClock(); });
         m_endTimer.setSingleShot(true);
         m_endTimer.setTimerType(Qt::PreciseTimer);
         connect(&m_endTimer, &QTimer::timeout, this, [this] { checkEnd(); });
@@ -68,22 +71,32 @@ public:
         m_data = segment.bytes(0, segment.frames());
         m_buffer.setData(m_data);
         m_buffer.open(QIODevice::ReadOnly);
+        m_accumulatedMs = 0;
+        m_active = true;
+        m_paused = false;
+        m_clockRunning = false;
         if (!device.isNull()) {
             m_sink = new QAudioSink(device, format, this);
             m_sink->setVolume(m_gain);
+            connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+                if (state == QAudio::ActiveState || (state == QAudio::StoppedState && m_sink
+                                                     && m_sink->error() != QAudio::NoError))
+                    startClock();
+            });
             m_sink->start(&m_buffer);
+            if (m_sink && m_sink->state() == QAudio::ActiveState)
+                startClock();
+            m_startGuard.start(1000);
+        } else {
+            startClock();
         }
-        m_accumulatedMs = 0;
-        m_clock.start();
-        m_active = true;
-        m_paused = false;
-        scheduleEnd();
     }
 
     void pause() override
     {
         if (!m_active || m_paused)
             return;
+        startClock();
         m_accumulatedMs += m_clock.elapsed();
         m_paused = true;
         m_endTimer.stop();
@@ -105,10 +118,12 @@ public:
     void stop() override
     {
         m_endTimer.stop();
+        m_startGuard.stop();
         m_active = false;
         if (m_sink) {
+            m_sink->disconnect(this);
             m_sink->stop();
-            delete m_sink;
+            m_sink->deleteLater(); // the back end may still be inside one of its callbacks
             m_sink = nullptr;
         }
         m_buffer.close();
@@ -118,7 +133,7 @@ public:
     {
         if (m_rate <= 0)
             return 0;
-        const int64_t ms = m_accumulatedMs + ((m_active && !m_paused) ? m_clock.elapsed() : 0);
+        const int64_t ms = m_accumulatedMs + ((m_active && !m_paused && m_clockRunning) ? m_clock.elapsed() : 0);
         return std::min(m_total, ms * m_rate / 1000);
     }
 
@@ -131,6 +146,16 @@ public:
     }
 
 private:
+    void startClock()
+    {
+        if (!m_active || m_clockRunning)
+            return;
+        m_startGuard.stop();
+        m_clockRunning = true;
+        m_clock.start();
+        if (!m_paused)
+            scheduleEnd();
+    }
     int64_t totalMs() const { return m_rate > 0 ? (m_total * 1000 + m_rate - 1) / m_rate : 0; }
     void scheduleEnd()
     {
@@ -154,6 +179,8 @@ private:
     QByteArray m_data;
     QElapsedTimer m_clock;
     QTimer m_endTimer;
+    QTimer m_startGuard; ///< starts the clock when the sink is slow to become active
+    bool m_clockRunning = false;
     int64_t m_accumulatedMs = 0;
     int64_t m_total = 0;
     int m_rate = 0;
@@ -184,7 +211,7 @@ public:
         m_source = new QAudioSource(device, format, this);
         m_io = m_source->start();
         if (!m_io) {
-            delete m_source;
+            m_source->deleteLater();
             m_source = nullptr;
             return false;
         }
@@ -206,8 +233,10 @@ public:
         if (m_source) {
             if (m_io)
                 m_pending.append(m_io->readAll());
+            if (m_io)
+                m_io->disconnect(this);
             m_source->stop();
-            delete m_source;
+            m_source->deleteLater();
             m_source = nullptr;
             m_io = nullptr;
         }

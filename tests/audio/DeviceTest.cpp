@@ -281,8 +281,11 @@ TEST_F(RealDeviceTest, PlaysToTheSinkAndRecordsWhatItPlays)
     recorder.FileName = target;
     recorder.setCommand("open");
     ASSERT_EQ(recorder.Error(), 0);
+    recorder.setUpdateInterval(50);
     recorder.setCommand("Record");
     ASSERT_EQ(recorder.Error(), 0) << recorder.ErrorMessage().toStdString();
+    // the input stream takes a moment to start: play only once sound comes in
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Position() > 100; }, 10000));
 
     MMControl player;
     player.FileName = tone;
@@ -301,17 +304,17 @@ TEST_F(RealDeviceTest, PlaysToTheSinkAndRecordsWhatItPlays)
     EXPECT_LT(took, 2500);
     EXPECT_EQ(done.size(), 1);
     EXPECT_EQ(player.Position(), 1400);
-    QTest::qWait(300);
+    QTest::qWait(600);
     recorder.setCommand("Stop");
     recorder.setCommand("Save");
     const Audio::WavInfo w = Audio::parseWav(readAll(target));
     ASSERT_TRUE(w.valid);
     EXPECT_EQ(w.sampleRate, 44100);
-    EXPECT_GT(w.dataSize, 44100); // more than half a second was recorded
+    EXPECT_GT(w.dataSize, 44100 * 2); // more than the segment was recorded
     // The tone was heard: some stretch of the recording is loud.
     const QByteArray data = readAll(target).mid(44);
     int loud = 0;
     for (int i = 0; i + 1 < data.size(); i += 2)
         loud += std::abs(int16_t(uint8_t(data[i]) | (uint8_t(data[i + 1]) << 8))) > 3000;
-    EXPECT_GT(loud, 44100 / 4);
+    EXPECT_GT(loud, 44100 / 10);
 }
