@@ -1,6 +1,8 @@
 #pragma once
 // Numbered message texts (the content's "msg.bin" over the edition's string table), book titles,
 // and the scramble of subtitle lines in the page archive.
+#include "content/BookCatalogue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -25,17 +27,3 @@ QByteArray EncodeTextLineBytes(const QByteArray& line);
 QByteArray DecodeTextLineBytes(const QByteArray& line);
 
 } // namespace Module1
-
-namespace BookCatalogue {
-
-struct Book {
-    const char* code;  ///< the book code: the content folder and the prefix of its page keys
-    const char* title;
-};
-
-/// Every book the program knows, in catalogue order (the four books of edition 10 first).
-const Book* books(int& count);
-/// The codes of edition 10's four books in book order (Intro, Book1, Book2, Book3).
-QString edition10BookCode(int index);
-
-} // namespace BookCatalogue

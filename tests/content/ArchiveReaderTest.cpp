@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 using namespace ArchiveFixture;
@@ -305,6 +306,45 @@ TEST_F(ArchiveReaderTest, BookIndexInMemoryHoldsBookThenUpdateRecords)
     // No book index: nothing of another book is kept.
     s.BookCode = "T2";
     EXPECT_TRUE(Module1::LoadBookIndex().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A deterministic cousin of the fuzz target for builds without libFuzzer: thousands of damaged
+// copies of one archive, each read without a crash and without a partial target.
+TEST_F(ArchiveReaderTest, DamagedArchivesNeverLeaveAPartialTarget)
+{
+    const Built good = build({{"AAA", content("a", 40), 7}, {"BBB", content("b", 33), 1},
+                              {"CCC", content("c", 5), 4}, {"ZZZ", content("z", 9), 2}});
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 300; ++round) {
+        Built b = good;
+        QByteArray& victim = random.bounded(2) ? b.index : b.data;
+        switch (random.bounded(3)) {
+        case 0: // flip bytes
+            for (int i = random.bounded(1, 4); i > 0 && !victim.isEmpty(); --i)
+                victim[random.bounded(int(victim.size()))] = char(random.bounded(256));
+            break;
+        case 1: // cut
+            victim.truncate(random.bounded(int(victim.size()) + 1));
+            break;
+        default: // grow
+            victim += QByteArray(random.bounded(1, 30), char(random.bounded(256)));
+            break;
+        }
+        ASSERT_TRUE(ArchiveFixture::write(indexPath(), b.index));
+        ASSERT_TRUE(ArchiveFixture::write(dataPath(), b.data));
+        for (const char* name : {"AAA", "BBB", "CCC", "ZZZ"}) {
+            const QString out = extract(name);
+            if (out.isEmpty()) {
+                ASSERT_FALSE(QFileInfo::exists(target())) << "round " << round << ' ' << name;
+            } else {
+                ASSERT_LE(QFileInfo(target()).size(), b.data.size()) << "round " << round << ' ' << name;
+            }
+        }
+    }
 }
 
 } // namespace
