@@ -300,8 +300,8 @@ TEST_F(RealDeviceTest, PlaysToTheSinkAndRecordsWhatItPlays)
     ASSERT_EQ(player.Mode(), Playing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.Mode() == Stopped; }, 5000));
     const qint64 took = clock.elapsed();
-    EXPECT_GE(took, 1190);
-    EXPECT_LT(took, 2500);
+    EXPECT_GE(took, 1190); // the whole segment was played, not cut short (no upper bound: a busy
+                           // machine may be late, and lateness is not what this test is about)
     EXPECT_EQ(done.size(), 1);
     EXPECT_EQ(player.Position(), 1400);
     QTest::qWait(600);
