@@ -1,5 +1,6 @@
 // Quenda: starts as the running edition and lives in the events of its windows.
 #include "core/Startup.h"
+#include "shell/FormSelectBook.h"
 #include "platform/TempFolder.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
     QApplication::setQuitOnLastWindowClosed(true);
 
+    Shell::installStartScreen();
     Module1::Main();
 
     int rc = 0;

@@ -1,0 +1,405 @@
+#include "shell/BookOpeners.h"
+
+#include "content/JoinedArchive.h"
+#include "content/PathManager.h"
+#include "core/ErrorReport.h"
+#include "core/MessageForm.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "core/SystemServices.h"
+#include "platform/PathResolver.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace Shell {
+namespace {
+
+std::function<void()>& stopLogo()
+{
+    static std::function<void()> stop;
+    return stop;
+}
+
+void stopLogoAnimation()
+{
+    if (stopLogo())
+        stopLogo()();
+}
+
+bool isBookIndex(Opener opener, int index)
+{
+    if (index >= 0 && index <= 3)
+        return true;
+    return opener != Opener::Lindmoor3 && opener != Opener::Lindmoor3Corvane && index >= 11 && index <= 13;
+}
+
+// ButtonClickLindmoor3, books 0 to 3.
+void openLindmoor3Book(int index)
+{
+    ProgramState& s = programState();
+    ResizeLessonParts(14);
+    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
+    s.BookCode = edition10BookCode(index);
+    s.StartUnitCode.clear();
+    if (!LocateDiscForBook())
+        return;
+    s.LastUnitNumber = 16;
+    WriteLessonParts(edition10Rows(Opener::Lindmoor3, false));
+    s.UnitCode = QStringLiteral("UAA");
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+    stopLogoAnimation();
+    s.FirstUnitNumber = 1;
+    ShowPageWindow();
+}
+
+// ButtonClickLindmoor3Corvane, parts 1 to 4 of the pack's single book.
+void openCorvanePart(int index)
+{
+    ProgramState& s = programState();
+    ResizeLessonParts(14);
+    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
+    if (s.PackNumber >= 6 && s.PackNumber <= 9)
+        s.BookCode = edition10BookCode(s.PackNumber - 6);
+    static const char* const units[] = {"UAA", "UBB", "UCC", "UDD"};
+    static const int16_t first[] = {1, 5, 9, 13};
+    s.UnitCode = QString::fromLatin1(units[index]);
+    s.StartUnitCode = s.UnitCode;
+    s.FirstUnitNumber = first[index];
+    s.LastUnitNumber = int16_t(4 * (index + 1));
+    s.IndexFileName = QStringLiteral("Index%1.idx").arg(index + 1);
+    s.JoinedFileName = QStringLiteral("joined%1.dlx").arg(index + 1);
+    if (!LocateDiscForBook())
+        return;
+    LearnerStep();
+    WriteLessonParts(edition10Rows(Opener::Lindmoor3Corvane, s.HideTranslation));
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+    stopLogoAnimation();
+    ShowPageWindow();
+}
+
+// Books 0 to 3 of packs 5, 10 and 4.
+void openBrightfenBook(Opener opener, int index)
+{
+    ProgramState& s = programState();
+    s.PageArchiveInverted = true;
+    s.TranslateButtonPos.Left = 642;
+    ResizeLessonParts(14);
+    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
+    s.BookCode = edition10BookCode(index);
+    s.StartUnitCode.clear();
+    if (!LocateDiscForBook())
+        return;
+    s.LastUnitNumber = 16;
+    WriteLessonParts(edition10Rows(opener, false));
+    s.UnitCode = QStringLiteral("UAA");
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+    stopLogoAnimation();
+    s.FirstUnitNumber = 1;
+    ShowPageWindow();
+}
+
+// The listening series' books 1 to 3 (indices 11 to 13) of packs 5, 10 and 4.
+void openHarrowgateBook(int index)
+{
+    ProgramState& s = programState();
+    const int book = index - 10;
+    s.TranslateButtonPos.Left = 0;
+    ResizeLessonParts(10);
+    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
+    s.BookCode = harrowgateBookCode(book);
+    const QString firstSound = u'1' + s.BookCode + (book == 3 ? QStringLiteral("U00SS01.wav")
+                                                             : QStringLiteral("U00S01.wav"));
+    s.StartUnitCode.clear();
+    if (!LocateDiscForBook())
+        return;
+    s.LastUnitNumber = 24;
+    WriteLessonParts(harrowgateRows());
+    s.UnitCode = QStringLiteral("UAA");
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+    stopLogoAnimation();
+    s.FirstUnitNumber = 1;
+    ExtractFirstSound(firstSound);
+    ShowPageWindow();
+}
+
+QList<CatalogueRow> rows(std::initializer_list<CatalogueRow> list)
+{
+    return QList<CatalogueRow>(list);
+}
+
+} // namespace
+
+void setStopLogoAnimation(std::function<void()> stop)
+{
+    stopLogo() = std::move(stop);
+}
+
+QList<CatalogueRow> edition10Rows(Opener opener, bool hideTranslation)
+{
+    QList<CatalogueRow> r = rows({
+        {0, "Start", "q", "Start"},
+        {1, "Lesson", "L", "Lesson"},
+        {2, "Activities", "A", "Activities"},
+        {3, "SelfStudy", "S", "Self Study"},
+        {4, "Video", "F", "Video"},
+        {5, "Work Book", "W", "Work Book"},
+        {6, "ProgressCheck", "P", "P. Check"},
+        {7, "Expressions", "E", "Expressions"},
+        {8, "Vocabulary", "B", "Vocabulary"},
+        {9, "Grammar", "G", "Grammar", true},
+        {10, "Teacher", "T", "Teacher"},
+        {11, "Quiz", "Z", "Quiz"},
+    });
+    switch (opener) {
+    case Opener::Lindmoor3:
+        break;
+    case Opener::Lindmoor3Corvane:
+        if (hideTranslation)
+            r.removeAt(9);
+        break;
+    case Opener::Lindmoor3Brightfen:
+        r[5].name = QStringLiteral("WorkBook");
+        r[6].name = QStringLiteral("PCheck");
+        r[11] = {11, "Extra Work", "M", "Extra Work"};
+        break;
+    case Opener::Lindmoor3Omnibound:
+    case Opener::Lindmoor3Selvaran:
+        r.removeLast();
+        break;
+    }
+    return r;
+}
+
+QList<CatalogueRow> harrowgateRows()
+{
+    return rows({
+        {0, "Start", "q", "Start"},
+        {1, "Lesson", "L", "Lesson"},
+        {2, "Activities", "A", "Activities"},
+        {3, "Review", "R", "Review"},
+        {4, "Video", "F", "Video"},
+        {5, "TestBooklet", "W", "Test Booklet"},
+        {6, "Vocabulary", "V", "Vocabulary"},
+        {7, "Expressions", "E", "Expressions"},
+        {8, "WorkSheet", "S", "WorkSheet"},
+        {9, "Teacher", "K", "Teacher"},
+    });
+}
+
+QString edition10BookCode(int book)
+{
+    return QStringLiteral("D%1").arg(book);
+}
+
+QString harrowgateBookCode(int book)
+{
+    return QStringLiteral("H%1").arg(book);
+}
+
+Opener edition10Opener(int16_t pack)
+{
+    switch (pack) {
+    case 10: return Opener::Lindmoor3Omnibound;
+    case 4: return Opener::Lindmoor3Selvaran;
+    case 5: return Opener::Lindmoor3Brightfen;
+    case 6: case 7: case 8: case 9: return Opener::Lindmoor3Corvane;
+    default: return Opener::Lindmoor3;
+    }
+}
+
+Action actionFor(Opener opener, int index)
+{
+    if (opener == Opener::Lindmoor3Corvane) {
+        switch (index) {
+        case 4: return Action::Credits;
+        case 5: return Action::TutorialMovie;
+        case 6: return Action::WebSite;
+        case 7: return Action::Products;
+        case 8: return Action::Minimize;
+        case 9: return Action::Exit;
+        case 10: return Action::Learner;
+        default: return Action::None;
+        }
+    }
+    switch (index) {
+    case 4: return Action::Credits;
+    case 5: return Action::HelpPicture;
+    case 6: return opener == Opener::Lindmoor3Brightfen ? Action::BrandWebSite : Action::WebSite;
+    case 7: case 9: return Action::Exit;
+    case 8: return Action::Minimize;
+    case 10: return Action::Learner;
+    case 14:
+        return (opener == Opener::Lindmoor3Omnibound || opener == Opener::Lindmoor3Selvaran)
+                   ? Action::GrammarProgram
+                   : Action::None;
+    default: return Action::None;
+    }
+}
+
+void ButtonClick(Opener opener, int16_t& Index, QWidget* startScreen)
+{
+    const int index = Index;
+    if (!isBookIndex(opener, index)) {
+        performAction(actionFor(opener, index), startScreen);
+        return;
+    }
+    switch (opener) {
+    case Opener::Lindmoor3:
+        openLindmoor3Book(index);
+        break;
+    case Opener::Lindmoor3Corvane:
+        openCorvanePart(index);
+        break;
+    case Opener::Lindmoor3Brightfen:
+    case Opener::Lindmoor3Omnibound:
+    case Opener::Lindmoor3Selvaran:
+        if (index <= 3)
+            openBrightfenBook(opener, index);
+        else
+            openHarrowgateBook(index);
+        break;
+    }
+}
+
+void ResizeLessonParts(int n)
+{
+    ProgramState& s = programState();
+    s.LessonParts.resize(n);
+    s.LessonPartCount = int16_t(n);
+}
+
+void SetPageKeyLayout(uint8_t bookCode, uint8_t unitPrefix, uint8_t unitDigits, uint8_t lessonLetter,
+                      uint8_t pageDigits, uint8_t recordLetter, uint8_t recordDigits)
+{
+    ProgramState& s = programState();
+    s.BookCodeLength = bookCode;
+    s.UnitPrefixLength = unitPrefix;
+    s.UnitDigits = unitDigits;
+    s.LessonLetterLength = lessonLetter;
+    s.PageDigits = pageDigits;
+    s.RecordLetterLength = recordLetter;
+    s.RecordNumberDigits = recordDigits;
+}
+
+void WriteLessonParts(const QList<CatalogueRow>& rows)
+{
+    ProgramState& s = programState();
+    for (LessonPartRecord& r : s.LessonParts) {
+        r.Name.clear();
+        r.Letter.clear();
+        r.Caption.clear();
+        r.HtmlPages = 0;
+    }
+    for (const CatalogueRow& c : rows) {
+        if (c.row < 0 || c.row >= s.LessonParts.size())
+            continue;
+        LessonPartRecord& r = s.LessonParts[c.row];
+        r.Name = c.name;
+        r.Letter = c.letter;
+        r.Caption = c.caption;
+        r.HtmlPages = c.html ? 1 : 0;
+    }
+}
+
+bool LocateDiscForBook()
+{
+    return Services::hooks().locateMediaDisc(-3355) != 2;
+}
+
+void LearnerStep()
+{
+    ProgramState& s = programState();
+    if (s.UserChosen)
+        return;
+    ChooseLearner();
+    s.UserChosen = true;
+}
+
+void ExtractFirstSound(const QString& soundName)
+{
+    const ProgramState& s = programState();
+    if (s.DesignMode) {
+        Module1::PathManager(soundName, true, -2);
+        return;
+    }
+    Module1::ExtractFileFromJoined(soundName.left(soundName.size() - 4), s.TempFolder + "Temp134~2.wav",
+                                   s.IndexFileName, s.JoinedFileName, true);
+}
+
+void ShowPageWindow()
+{
+    Services::hooks().showFormMain();
+}
+
+int CorvaneCommandIndex(const QString& word)
+{
+    static const QList<QPair<QString, int>> table = {
+        {"PART ONE", 0}, {"PART TWO", 1}, {"PART THREE", 2}, {"PART FOUR", 3}, {"ABOUT", 4},
+        {"HELP", 5},     {"WEBSITE", 6},  {"PRODUCTS", 7},   {"MINIMIZE", 8},  {"EXIT", 9},
+        {"SELECT USER", 10}, {"CALANDAR", 11}, {"SETTINGS", kSettingsWord},
+    };
+    const QString key = word.toUpper();
+    for (const auto& [w, index] : table)
+        if (w == key)
+            return index;
+    return -1;
+}
+
+void RunCorvaneCommandWord(const QString& word, QWidget* startScreen)
+{
+    const int index = CorvaneCommandIndex(word);
+    if (index < 0)
+        return;
+    if (index == kSettingsWord) {
+        Shell::ShowSettings(startScreen);
+        return;
+    }
+    int16_t i = int16_t(index);
+    ButtonClick(Opener::Lindmoor3Corvane, i, startScreen);
+}
+
+QString GrammarProgramPath()
+{
+    Module1::HKEY key = 0;
+    if (!Module1::RegOpenKeyPath(Module1::HKEY_CURRENT_USER, QStringLiteral("SoftWare\\Syntara\\"), key))
+        return QString();
+    QString exePath;
+    const bool found = Module1::RegQueryString(key, QStringLiteral("ExePath"), exePath);
+    Module1::RegCloseKeyHandle(key);
+    exePath = exePath.trimmed();
+    if (!found || exePath.isEmpty())
+        return QString();
+    QString folder = Platform::toNativeSeparators(exePath);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QFileInfo program(Platform::resolvePath(folder + QStringLiteral("Syntara.exe")));
+    // Only a regular file that may be executed; never a folder, a device or a script run by a shell.
+    if (!program.exists() || !program.isFile() || !program.isExecutable())
+        return QString();
+    return program.absoluteFilePath();
+}
+
+void RunGrammarProgram()
+{
+    // The drive found stays here: the content's MediaFolder is not touched.
+    QString drive;
+    while (!basCommon::FindDriveByLabelPrefix(QStringLiteral("Grammar"), drive)) {
+        QString text = Module1::LoadResString(programState().RadarivaOffset + 149);
+        if (text.isEmpty())
+            text = QStringLiteral("Please Insert CD Labeled:");
+        if (Module1::ShowMessageForm(text + QStringLiteral(" Grammar"), -3355, false, 0, QString()) == 2)
+            return;
+    }
+    const QString program = GrammarProgramPath();
+    if (program.isEmpty())
+        return;
+    if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()))
+        Module1::ReportError(QStringLiteral("Could not start ") + program, QStringLiteral("RunGrammarProgram"));
+}
+
+} // namespace Shell

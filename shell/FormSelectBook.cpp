@@ -1,0 +1,716 @@
+#include "shell/FormSelectBook.h"
+#include "shell/BookOpeners.h"
+#include "shell/StartScreenActions.h"
+
+#include "controls/Button.h"
+#include "core/EditionCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/MessageForm.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "core/SystemServices.h"
+#include "skins/LayoutEngine.h"
+#include "skins/LayoutFamilies.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+// VB's Shift argument: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// VB's Button argument: 1 left, 2 right, 4 middle.
+int buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+// A plain design picture with a caption, for the settings and English buttons.
+QPixmap designPicture(QSize size, const QString& caption)
+{
+    QPixmap p(size);
+    p.fill(QColor(0x50, 0x60, 0x78));
+    QPainter painter(&p);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(11);
+    f.setBold(true);
+    painter.setFont(f);
+    painter.setPen(Qt::white);
+    painter.drawText(p.rect(), Qt::AlignCenter, caption);
+    return p;
+}
+
+QPointer<FormSelectBook> g_startScreen;
+
+} // namespace
+
+// The layout engine's view of the start screen.
+class StartScreenSkin : public Skins::LayoutTarget {
+public:
+    explicit StartScreenSkin(FormSelectBook& form) : m_form(form) {}
+
+    bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
+    int16_t packNumber() const override { return programState().PackNumber; }
+    bool bitmapExists(const QString& name) const override { return !picture(name).isNull(); }
+    QString resourceString(int number) const override
+    {
+        return Module1::LoadResString(programState().RadarivaOffset + number);
+    }
+    bool memberExists(int index) const override { return m_form.ButtonPush.contains(index); }
+    int memberCount() const override { return int(m_form.ButtonPush.size()); }
+    QPoint memberPosition(int index) const override
+    {
+        Button* b = m_form.ButtonPush.value(index);
+        return b ? b->pos() : QPoint();
+    }
+
+    void setBackground(const QString& name, bool onWindow) override
+    {
+        const QPixmap p = picture(name);
+        if (onWindow) {
+            Module1::SetFormPicture(&m_form, p);
+        } else {
+            m_form.PictureBackground->setPixmap(p);
+            m_form.PictureBackground->resize(p.size());
+        }
+    }
+    void sizeWindowToOwnPicture() override
+    {
+        const QPixmap own = Module1::FormPicture(&m_form);
+        if (!own.isNull())
+            m_form.resize(own.size());
+    }
+    void setWindowSize(const QSize& size) override { m_form.resize(size); }
+    void setControlVisible(const QString& control, bool visible) override
+    {
+        if (QWidget* w = m_form.findChild<QWidget*>(control))
+            w->setVisible(visible);
+    }
+    void placeControl(const QString& control, const QPoint& at, bool visible) override
+    {
+        if (QWidget* w = m_form.findChild<QWidget*>(control)) {
+            w->move(at);
+            w->setVisible(visible);
+        }
+    }
+    void setTimer(const QString& timer, int interval, bool enabled) override
+    {
+        if (QTimer* t = m_form.findChild<QTimer*>(timer)) {
+            t->setInterval(interval);
+            enabled&& interval > 0 ? t->start() : t->stop();
+        }
+    }
+    void createMember(int index) override { m_form.createButton(index); }
+    void setPicture(int index, const QString& control, const Skins::PictureSpec& spec) override
+    {
+        Button* b = find(index, control);
+        if (!b)
+            return;
+        const QPixmap p = spec.none ? QPixmap() : picture(spec.name);
+        switch (spec.state) {
+        case Skins::PictureState::Up: b->setPicture(p); break;
+        case Skins::PictureState::Move: b->setPictureMove(p); break;
+        case Skins::PictureState::Down: b->setPictureDown(p); break;
+        case Skins::PictureState::Disable: b->setPictureDisable(p); break;
+        }
+    }
+    void move(int index, const QString& control, const QPoint& at) override
+    {
+        if (Button* b = find(index, control))
+            b->move(at);
+    }
+    void setToolTip(int index, const QString& control, const QString& text) override
+    {
+        if (Button* b = find(index, control))
+            b->setToolTip(text);
+    }
+    void setVoiceCommand(int index, const QString& control, const QString& word) override
+    {
+        if (Button* b = find(index, control))
+            b->setVoiceCommand(word);
+    }
+    void setEnabled(int index, const QString& control, bool enabled) override
+    {
+        if (Button* b = find(index, control))
+            b->setEnabled(enabled);
+    }
+    void setVisible(int index, bool visible) override
+    {
+        if (Button* b = find(index, QString()))
+            b->setVisible(visible);
+    }
+    void setScalePixels(int index) override
+    {
+        if (Button* b = find(index, QString()))
+            b->setScaleMode(3);
+    }
+
+private:
+    QPixmap picture(const QString& name) const
+    {
+        return Module1::LoadPictureFromResDll(&m_form, programState().ResourceDllHandle, name, false);
+    }
+    Button* find(int index, const QString& control) const
+    {
+        if (!control.isEmpty())
+            return m_form.findChild<Button*>(control);
+        return m_form.ButtonPush.value(index);
+    }
+
+    FormSelectBook& m_form;
+};
+
+FormSelectBook::FormSelectBook(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormSelectBook"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(800, 600);
+
+    PictureBackground = new QLabel(this);
+    PictureBackground->setObjectName(QStringLiteral("PictureBackground"));
+    PictureBackground->move(0, 0);
+    PictureBackground->installEventFilter(this);
+    PictureBackground->lower();
+
+    PictureQuenda = new QLabel(this);
+    PictureQuenda->setObjectName(QStringLiteral("PictureQuenda"));
+    PictureQuenda->setGeometry(0, 0, 1, 1);
+    PictureQuenda->hide();
+
+    ShockwaveFlashStartPage = new QLabel(this);
+    ShockwaveFlashStartPage->setObjectName(QStringLiteral("ShockwaveFlashStartPage"));
+    ShockwaveFlashStartPage->hide();
+
+    PictureLogoFrame = new QLabel(this);
+    PictureLogoFrame->setObjectName(QStringLiteral("PictureLogoFrame"));
+    PictureLogoFrame->hide();
+
+    createButton(0);
+    ButtonPush[0]->setGeometry(680, 295, 2, 2);
+
+    CmdSettings = new Button(this);
+    CmdSettings->setObjectName(QStringLiteral("CmdSettings"));
+    CmdSettings->setPicture(designPicture({51, 16}, QStringLiteral("Settings")));
+    CmdSettings->move(172, 0);
+    CmdSettings->setToolTip(QStringLiteral("Settings"));
+    connect(CmdSettings, &Button::Click, this, &FormSelectBook::CmdSettings_Click);
+
+    cmdEnglish = new Button(this);
+    cmdEnglish->setObjectName(QStringLiteral("cmdEnglish"));
+    cmdEnglish->setPicture(designPicture({89, 16}, QStringLiteral("Media Path")));
+    cmdEnglish->move(224, 0);
+    cmdEnglish->setToolTip(QStringLiteral("Media Path"));
+    connect(cmdEnglish, &Button::Click, this, &FormSelectBook::cmdEnglish_Click);
+
+    auto command = [this](const char* name, const char* caption, QPoint at, void (FormSelectBook::*slot)()) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->move(at);
+        b->hide();
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    CmdEncode = command("CmdEncode", "Encode Files", {320, 0}, &FormSelectBook::CmdEncode_Click);
+    CmdChooseRunDir = command("CmdChooseRunDir", "Run Dir", {420, 0}, &FormSelectBook::CmdChooseRunDir_Click);
+    CmdVoiceCommand = command("CmdVoiceCommand", "Voice Command", {500, 0}, &FormSelectBook::CmdVoiceCommand_Click);
+    CmdQuiz = command("CmdQuiz", "Quiz", {620, 0}, &FormSelectBook::CmdQuiz_Click);
+    CmdConvertType = command("CmdConvertType", "Convert Type", {680, 0}, &FormSelectBook::CmdConvertType_Click);
+    Command1 = command("Command1", "Shape", {320, 60}, &FormSelectBook::Command1_Click);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAlignment(Qt::AlignRight);
+    Text1->setGeometry(320, 30, 240, 26);
+    Text1->hide();
+
+    PictureRes = new QLabel(this);
+    PictureRes->setObjectName(QStringLiteral("PictureRes"));
+    PictureRes->hide();
+    PictureResResize = new QLabel(this);
+    PictureResResize->setObjectName(QStringLiteral("PictureResResize"));
+    PictureResResize->hide();
+
+    auto timer = [this](const char* name, int interval, void (FormSelectBook::*slot)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, slot);
+        return t;
+    };
+    TimerMove = timer("TimerMove", 5, &FormSelectBook::TimerMove_Timer);
+    TimerQuenda = timer("TimerQuenda", 50, &FormSelectBook::TimerQuenda_Timer);
+    Timer1 = timer("Timer1", 0, &FormSelectBook::Timer1_Timer);
+    TimerInternet = timer("TimerInternet", 1000, &FormSelectBook::TimerInternet_Timer);
+
+    Shell::setStopLogoAnimation([self = QPointer<FormSelectBook>(this)] {
+        if (self)
+            self->TimerQuenda->stop();
+    });
+}
+
+FormSelectBook::~FormSelectBook()
+{
+    Shell::setStopLogoAnimation({});
+}
+
+Button* FormSelectBook::createButton(int index)
+{
+    if (Button* b = ButtonPush.value(index))
+        return b;
+    auto* b = new Button(this);
+    b->setObjectName(QStringLiteral("ButtonPush_%1").arg(index));
+    b->setIndex(index);
+    b->hide();
+    connect(b, &Button::Click, this, [this, index] { ButtonPush_Click(index); });
+    connect(b, &Button::MouseMove, this,
+            [this, index](int button, int shift, float x, float y) { ButtonPush_MouseMove(index, button, shift, x, y); });
+    ButtonPush.insert(index, b);
+    return b;
+}
+
+bool FormSelectBook::hasBitmap(const QString& name)
+{
+    return !Module1::LoadPictureFromResDll(this, programState().ResourceDllHandle, name, false).isNull();
+}
+
+void FormSelectBook::runLayout(const QString& look)
+{
+    m_layout = look;
+    programState().RadarivaOffset = 0;
+    StartScreenSkin skin(*this);
+    Skins::runLayout(Skins::layoutTable(look), skin);
+}
+
+void FormSelectBook::logoBox()
+{
+    PictureQuenda->move(44, 17);
+    PictureQuenda->setVisible(true);
+    PictureQuenda->setScaledContents(false);
+    PictureQuenda->adjustSize();
+}
+
+void FormSelectBook::startPageBox()
+{
+    ShockwaveFlashStartPage->setGeometry(0, 17, 800, 583);
+    ShockwaveFlashStartPage->show();
+}
+
+void FormSelectBook::hideEnglishUnlessDesign()
+{
+    if (!programState().DesignMode)
+        cmdEnglish->setVisible(false);
+}
+
+void FormSelectBook::dispatchLayout()
+{
+    const ProgramState& s = programState();
+    const int16_t pack = s.PackNumber;
+    const bool oakridge = s.EditionNumber == 9 && hasBitmap(QStringLiteral("Oakridge1_UP"));
+    const QString look = Skins::startScreenLayoutName(s.EditionNumber, pack, oakridge);
+    auto timer1 = [this](bool on) {
+        Timer1->setInterval(100);
+        on ? Timer1->start() : Timer1->stop();
+    };
+
+    switch (s.EditionNumber) {
+    case 1:
+        runLayout(look);
+        logoBox();
+        timer1(true);
+        break;
+    case 2:
+        runLayout(look);
+        if (s.GavottePack == 200)
+            cmdEnglish->setVisible(false);
+        break;
+    case 3:
+        PictureQuenda->setVisible(false);
+        runLayout(look);
+        break;
+    case 5:
+    case 19:
+        runLayout(look);
+        if (pack == 5) {
+            logoBox();
+            timer1(false);
+            startPageBox();
+        }
+        break;
+    case 7:
+        if (s.VerbenaPack == 20)
+            cmdEnglish->setVisible(false);
+        runLayout(look);
+        break;
+    case 10:
+        runLayout(look);
+        if (Skins::isCorvanePack(10, pack))
+            hideEnglishUnlessDesign();
+        logoBox();
+        timer1(false);
+        if (pack == 5)
+            startPageBox();
+        break;
+    case 11:
+        runLayout(look);
+        cmdEnglish->setVisible(s.DesignMode);
+        break;
+    case 14:
+        hideEnglishUnlessDesign();
+        runLayout(look);
+        break;
+    case 15:
+        cmdEnglish->setVisible(false);
+        runLayout(look);
+        break;
+    case 17:
+        runLayout(look);
+        cmdEnglish->setVisible(false);
+        break;
+    case 22:
+        runLayout(look);
+        if (s.DesignMode) {
+            Text1->show();
+            Command1->show();
+            Services::hooks().loadCharTables();
+        }
+        hideEnglishUnlessDesign();
+        break;
+    case 4:
+    case 20: case 21: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31:
+        runLayout(look);
+        hideEnglishUnlessDesign();
+        break;
+    default: // 6, 8, 9, 12, 13, 16, 18
+        if (!look.isEmpty())
+            runLayout(look);
+        break;
+    }
+}
+
+void FormSelectBook::Form_Load()
+{
+    ProgramState& s = programState();
+    Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10001"));
+    if (s.VoiceCommandAvailable && Module1::IsCorvanePack())
+        Services::hooks().loadFormPopUp();
+    Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10002"));
+
+    // Right-to-left windows are supported here, and this is no Windows 95 family system. The text
+    // direction is the controls' own; the window's coordinates are not mirrored.
+    s.ButtonPaintOffsetY = -1;
+
+    dispatchLayout();
+    CmdEncode->setVisible(s.DesignMode);
+    if (Lock::GetOptionFlag(QStringLiteral("OptionBlackBack"))) {
+        Module1::FitFormToPicture(this, true);
+    } else {
+        Module1::LayoutFullScreenForm(this);
+    }
+    PictureBackground->lower();
+    CmdQuiz->setVisible(s.DesignMode);
+    Module1::SetMainCaption(this);
+    Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10003"));
+    Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10003.1"));
+    Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10003.4"));
+    Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10004"));
+    TimerInternet->start();
+    m_loaded = true;
+}
+
+void FormSelectBook::Form_Activate()
+{
+    ProgramState& s = programState();
+    if (s.EditionNumber == 2 && s.GavottePack == 100) {
+        for (int i = 0; i <= 26; ++i) {
+            if (i == 8 || i == 9)
+                continue;
+            Button* b = ButtonPush.value(i);
+            if (!b)
+                continue;
+            const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            b->setPictureMove(Module1::LoadPictureFromResDll(this, s.ResourceDllHandle, nn + "_button_Move", false));
+            b->setPictureDown(Module1::LoadPictureFromResDll(this, s.ResourceDllHandle, nn + "_button_Down", false));
+        }
+    }
+    if ((Module1::IsCorvanePack() || s.EditionNumber == 24) && !m_tutorialAsked) {
+        m_tutorialAsked = true;
+        if (!Lock::GetOptionFlag(QStringLiteral("ShowHelpMovie"))
+            && Module1::ShowMessageForm(QStringLiteral("Do you want to watch the Tutorial Help?"), -3355, false, 0,
+                                        QStringLiteral("ShowHelpMovie"))
+                   == 1) {
+            QCoreApplication::processEvents();
+            if (s.EditionNumber == 24)
+                s.MovieFile = QStringLiteral("VelmoraHelp.wmv");
+            Services::hooks().showFormHelpMovie();
+        }
+    }
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        Services::hooks().setVoiceCommand(
+            QStringLiteral("Part One/Part Two/Part Three/Part Four/About Us/Help/Website/Products/minimize/"
+                           "maximize/Select User/Calendar/Settings/Close Window/Exit Window/Exit/Close/"),
+            1, true);
+}
+
+void FormSelectBook::Form_KeyDown(int KeyCode, int Shift)
+{
+    if (KeyCode == 115 && Shift == 4)
+        ButtonPush_Click(9);
+}
+
+void FormSelectBook::Form_MouseDown(int Button, int Shift, float X, float Y)
+{
+    m_dragOrigin = QPoint(int(X), int(Y));
+    TimerMove->start();
+    if (Button == 1 && Shift == 6)
+        Services::hooks().plainMessageBox(Shell::creditLine());
+}
+
+void FormSelectBook::Form_MouseUp(int, int, float, float)
+{
+    m_dragOrigin.setX(0);
+    TimerMove->stop();
+}
+
+void FormSelectBook::PictureBackground_MouseDown(int Button, int Shift, float, float)
+{
+    if (Button == 1 && Shift == 6)
+        Services::hooks().plainMessageBox(Shell::creditLine());
+}
+
+void FormSelectBook::TimerMove_Timer()
+{
+    if (m_dragOrigin.x() < 1)
+        return;
+    // A maximized or minimized window does not move.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    move(QCursor::pos() - m_dragOrigin);
+}
+
+void FormSelectBook::TimerQuenda_Timer()
+{
+    if (m_logoStrip.isNull())
+        m_logoStrip = Module1::LoadPictureFromResDll(this, programState().ResourceDllHandle,
+                                                     QStringLiteral("CorvaneLogo_Move_Trans"), false);
+    if (!m_logoStrip.isNull()) {
+        PictureLogoFrame->setPixmap(m_logoStrip.copy(0, 72 * m_logoFrame, 71, 72));
+        PictureLogoFrame->setGeometry(PictureBackground->x() + 928, PictureBackground->y() + 669, 71, 72);
+        PictureLogoFrame->show();
+        PictureLogoFrame->raise();
+    }
+    m_logoFrame = (m_logoFrame + 1) % 12;
+}
+
+void FormSelectBook::Timer1_Timer()
+{
+    const int n = QRandomGenerator::global()->bounded(3) + 1;
+    PictureQuenda->setPixmap(Module1::LoadPictureFromResDll(this, programState().ResourceDllHandle,
+                                                            QStringLiteral("FirstPage_Workbook0%1").arg(n), false));
+    PictureQuenda->adjustSize();
+    PictureQuenda->setVisible(true);
+}
+
+void FormSelectBook::TimerInternet_Timer()
+{
+    ProgramState& s = programState();
+    if (!Module1::IsCorvanePack())
+        return;
+    TimerQuenda->start();
+    if (s.InternetPageShown)
+        return;
+    if (!Lock::GetOptionFlag(QStringLiteral("InternetOnStartup")))
+        Services::hooks().loadFormInternet();
+    s.InternetPageShown = true;
+    TimerInternet->stop();
+}
+
+void FormSelectBook::CheckInternetConnection()
+{
+    int32_t flags = 0;
+    QString name;
+    Internet::GetConnectionState(flags, name);
+    if (flags & 0x40)
+        Services::hooks().loadFormInternet();
+}
+
+void FormSelectBook::cmdEnglish_Click() { Services::hooks().showFormCDPath(); }
+void FormSelectBook::CmdChooseRunDir_Click() { Services::hooks().showFormCDPath(); }
+void FormSelectBook::CmdSettings_Click() { Shell::ShowSettings(this); }
+void FormSelectBook::CmdEncode_Click() { Services::hooks().showFormPacker(); }
+void FormSelectBook::CmdVoiceCommand_Click() { Services::hooks().showFormVoiceCommand(); }
+
+void FormSelectBook::ButtonPush_MouseMove(int, int, int, float X, float Y)
+{
+    m_buttonPointer = QPoint(int(X), int(Y));
+}
+
+QString FormSelectBook::openerName() const
+{
+    const ProgramState& s = programState();
+    const bool oakridge = m_layout == u"setPicturesToControlsOakridge1to8";
+    return Shell::openerName(s.EditionNumber, s.PackNumber, oakridge);
+}
+
+void FormSelectBook::ButtonPush_Click(int Index)
+{
+    int16_t index = int16_t(Index);
+    const QString opener = openerName();
+    if (opener == u"ButtonClickLindmoor3")
+        ButtonClickLindmoor3(index);
+    else if (opener == u"ButtonClickLindmoor3Corvane")
+        ButtonClickLindmoor3Corvane(index);
+    else if (opener == u"ButtonClickLindmoor3Brightfen")
+        ButtonClickLindmoor3Brightfen(index);
+    else if (opener == u"ButtonClickLindmoor3Omnibound")
+        ButtonClickLindmoor3Omnibound(index);
+    else if (opener == u"ButtonClickLindmoor3Selvaran")
+        ButtonClickLindmoor3Selvaran(index);
+    // The openers of the other editions come with their catalogues; until then their buttons do
+    // nothing.
+}
+
+void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }
+void FormSelectBook::ButtonClickLindmoor3Corvane(int16_t& Index)
+{
+    Shell::ButtonClick(Shell::Opener::Lindmoor3Corvane, Index, this);
+}
+void FormSelectBook::ButtonClickLindmoor3Brightfen(int16_t& Index)
+{
+    Shell::ButtonClick(Shell::Opener::Lindmoor3Brightfen, Index, this);
+}
+void FormSelectBook::ButtonClickLindmoor3Omnibound(int16_t& Index)
+{
+    Shell::ButtonClick(Shell::Opener::Lindmoor3Omnibound, Index, this);
+}
+void FormSelectBook::ButtonClickLindmoor3Selvaran(int16_t& Index)
+{
+    Shell::ButtonClick(Shell::Opener::Lindmoor3Selvaran, Index, this);
+}
+void FormSelectBook::RunCorvaneCommandWord(const QString& word) { Shell::RunCorvaneCommandWord(word, this); }
+
+bool FormSelectBook::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(e);
+}
+
+void FormSelectBook::keyPressEvent(QKeyEvent* e)
+{
+    Form_KeyDown(e->key() == Qt::Key_F4 ? 115 : e->key(), shiftOf(e->modifiers()));
+    QWidget::keyPressEvent(e);
+}
+
+void FormSelectBook::mousePressEvent(QMouseEvent* e)
+{
+    Form_MouseDown(buttonOf(e->button()), shiftOf(e->modifiers()), float(e->position().x()), float(e->position().y()));
+}
+
+void FormSelectBook::mouseReleaseEvent(QMouseEvent* e)
+{
+    Form_MouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), float(e->position().x()), float(e->position().y()));
+}
+
+void FormSelectBook::closeEvent(QCloseEvent* e)
+{
+    // The window manager's close (Alt+F4) asks like the exit button; the exit road ends the program.
+    e->ignore();
+    ButtonPush_Click(9);
+}
+
+bool FormSelectBook::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == PictureBackground && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        PictureBackground_MouseDown(buttonOf(me->button()), shiftOf(me->modifiers()), float(me->position().x()),
+                                    float(me->position().y()));
+        return true; // a press on the background never drags the window
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+namespace Shell {
+
+QString openerName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
+{
+    static const char* const names[] = {
+        "ButtonClickLindmoor",   "ButtonClickGavotte",    "ButtonClickFerncastle", "ButtonClickTallowby",
+        "ButtonClickStrandway",  "ButtonClickQuillfen",   "ButtonClickVerbena",    "ButtonClickHighpoint",
+        nullptr,                 nullptr,                 "ButtonClickHarrowgate", "ButtonClickBrambleton",
+        "ButtonClickDunmore",    "ButtonClickKelverin",   "ButtonClickAuralis",    "ButtonClickPellucid",
+        "ButtonClickTradewell",  "ButtonClickColdharbour", "ButtonClickWordhaven", "ButtonClickLarkspur",
+        "ButtonClickRidgeway",   "ButtonClickRizodEvazidar", "ButtonClickOakridge3", "ButtonClickVelmora",
+        "ButtonClickStrandway1024", "ButtonClickFullmoor", "ButtonClickSkyhold",   nullptr,
+        "ButtonClickDrillmark",  "ButtonClickCargowen",   "ButtonClickGainsford",
+    };
+    if (edition < 1 || edition > 31)
+        return QString();
+    if (edition == 9)
+        return hasOakridgeBitmap ? QStringLiteral("ButtonClickOakridge1to8") : QStringLiteral("ButtonClickOakridge");
+    if (edition == 10) {
+        if (pack == 10)
+            return QStringLiteral("ButtonClickLindmoor3Omnibound");
+        if (pack == 4)
+            return QStringLiteral("ButtonClickLindmoor3Selvaran");
+        if (pack == 5)
+            return QStringLiteral("ButtonClickLindmoor3Brightfen");
+        if (pack == 11)
+            return QStringLiteral("ButtonClickLindmoor3CorvaneAllPopup");
+        if (Skins::isCorvanePack(10, pack))
+            return QStringLiteral("ButtonClickLindmoor3Corvane");
+        return QStringLiteral("ButtonClickLindmoor3");
+    }
+    const char* name = names[edition - 1];
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+FormSelectBook* startScreen()
+{
+    return g_startScreen;
+}
+
+void destroyStartScreen()
+{
+    delete g_startScreen.data();
+    g_startScreen = nullptr;
+}
+
+void installStartScreen()
+{
+    Services::hooks().showFormSelectBook = [] {
+        if (!g_startScreen) {
+            g_startScreen = new FormSelectBook;
+            g_startScreen->Form_Load();
+        }
+        g_startScreen->show();
+        g_startScreen->raise();
+    };
+}
+
+} // namespace Shell
+
+void FormSelectBook::Command1_Click()
+{
+    // The typing test's sample word; Qt's text layout joins the letters itself.
+    Text1->setText(QString::fromUtf8("\xD8\xAD\xD9\x84\xD8\xA7\xD9\x84"));
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The start screen: the first window of every run and the home the learner returns to from a book.
+// Its look comes from the edition's layout (skins/), its buttons go by index to the edition's
+// opener (shell/BookOpeners.h). It stays loaded for the whole run.
+#include <QMap>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class Button;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class FormSelectBook : public QWidget {
+    Q_OBJECT
+public:
+    /// Builds the window's design; Form_Load dresses it for the running edition.
+    explicit FormSelectBook(QWidget* parent = nullptr);
+    ~FormSelectBook() override;
+
+    // --- controls ---
+    QMap<int, Button*> ButtonPush;       ///< member 0 from the design, the others made by the layout
+    QLabel* PictureBackground = nullptr; ///< the background in the full-screen look
+    QLabel* PictureQuenda = nullptr;     ///< logo or picture box
+    QLabel* ShockwaveFlashStartPage = nullptr;
+    QLabel* PictureLogoFrame = nullptr;  ///< where the logo animation draws its frames
+    Button* cmdEnglish = nullptr;
+    Button* CmdSettings = nullptr;
+    QPushButton* CmdEncode = nullptr;
+    QPushButton* CmdChooseRunDir = nullptr;
+    QPushButton* CmdVoiceCommand = nullptr;
+    QPushButton* CmdQuiz = nullptr;
+    QPushButton* CmdConvertType = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QTimer* TimerMove = nullptr;
+    QTimer* TimerQuenda = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerInternet = nullptr;
+    QLabel* PictureRes = nullptr;
+    QLabel* PictureResResize = nullptr;
+
+    // --- event handlers ---
+    void Form_Load();
+    void Form_Activate();
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_MouseDown(int Button, int Shift, float X, float Y);
+    void Form_MouseUp(int Button, int Shift, float X, float Y);
+    void ButtonPush_Click(int Index);
+    void ButtonPush_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void PictureBackground_MouseDown(int Button, int Shift, float X, float Y);
+    void TimerMove_Timer();
+    void TimerQuenda_Timer();
+    void Timer1_Timer();
+    void TimerInternet_Timer();
+    void cmdEnglish_Click();
+    void CmdChooseRunDir_Click();
+    void CmdSettings_Click();
+    void CmdEncode_Click();
+    void CmdVoiceCommand_Click();
+    void CmdConvertType_Click() {}
+    void CmdQuiz_Click() {}
+    void Command1_Click();
+    void CheckInternetConnection();
+
+    // --- openers of edition 10 (the others come with their catalogues) ---
+    void ButtonClickLindmoor3(int16_t& Index);
+    void ButtonClickLindmoor3Corvane(int16_t& Index);
+    void ButtonClickLindmoor3Brightfen(int16_t& Index);
+    void ButtonClickLindmoor3Omnibound(int16_t& Index);
+    void ButtonClickLindmoor3Selvaran(int16_t& Index);
+    void RunCorvaneCommandWord(const QString& word);
+
+    // --- state, for the combined pack's menus and for tests ---
+    /// The look the load chose, and the opener the buttons go to ("" when none).
+    QString layoutName() const { return m_layout; }
+    QString openerName() const;
+    QPoint lastButtonPointer() const { return m_buttonPointer; }
+    QPoint dragOrigin() const { return m_dragOrigin; }
+    int logoFrame() const { return m_logoFrame; }
+    bool tutorialAsked() const { return m_tutorialAsked; }
+    /// Creates member `index` of the button array (hidden, like member 0's design) when missing.
+    Button* createButton(int index);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    friend class StartScreenSkin;
+    void dispatchLayout();
+    void runLayout(const QString& look);
+    void logoBox();
+    void startPageBox();
+    void hideEnglishUnlessDesign();
+    bool hasBitmap(const QString& name);
+
+    QString m_layout;
+    QPoint m_dragOrigin{0, 0};
+    QPoint m_buttonPointer{0, 0};
+    int m_logoFrame = 0;
+    bool m_tutorialAsked = false;
+    bool m_loaded = false;
+    QPixmap m_logoStrip; ///< the logo animation's frames, loaded once
+};
+
+namespace Shell {
+/// Makes the start screen the program's: Module1::ShowFormSelectBook loads it once and shows it.
+void installStartScreen();
+/// The start screen of this run (nullptr before it was first shown).
+FormSelectBook* startScreen();
+/// Forgets the start screen (tests).
+void destroyStartScreen();
+/// The name of the opener that the buttons of the edition and pack reach ("" for none).
+QString openerName(int32_t edition, int16_t pack, bool hasOakridgeBitmap);
+} // namespace Shell

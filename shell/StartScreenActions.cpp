@@ -1,0 +1,146 @@
+#include "shell/StartScreenActions.h"
+#include "shell/BookOpeners.h"
+
+#include "controls/InternetNavigator1.h"
+#include "core/ErrorReport.h"
+#include "core/FormSettings.h"
+#include "core/MessageForm.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "core/SystemServices.h"
+#include "platform/PeResources.h"
+
+#include <QCoreApplication>
+#include "skins/LayoutFamilies.h"
+
+#include <QUrl>
+#include <QWidget>
+
+namespace Shell {
+
+void ChooseLearner()
+{
+    if (programState().AccountLoginMode)
+        Services::hooks().showFormUserAccount();
+    else
+        Services::hooks().showFormUser();
+}
+
+bool NavigateToURL(const QString& address)
+{
+    // The start screen's web actions go to web sites only, never to local documents.
+    const QUrl url = InternetNavigator1::checkedTarget(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https") {
+        Module1::ReportError(QStringLiteral("Only web addresses (http, https) are opened: ") + address,
+                             QStringLiteral("NavigateToURL"));
+        return false;
+    }
+    return InternetNavigator1().NavigateToURL(url.toString());
+}
+
+QString brandWebAddress()
+{
+    return QStringLiteral("https://brightfen.example.org/");
+}
+
+QString creditLine()
+{
+    return QStringLiteral("Quenda - made by the Quenda developers, telephone +1 555 0100");
+}
+
+namespace {
+std::function<void()>& ender()
+{
+    static std::function<void()> f;
+    return f;
+}
+} // namespace
+
+void setProgramEnd(std::function<void()> end)
+{
+    ender() = std::move(end);
+}
+
+void endProgram()
+{
+    if (ender()) {
+        ender()();
+        return;
+    }
+    Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    programState().ResourceDllHandle = 0;
+    QCoreApplication::exit(0);
+}
+
+void ShowSettings(QWidget* startScreen)
+{
+    FormSettings settings(startScreen);
+    settings.exec();
+}
+
+void ExitSequence()
+{
+    ProgramState& s = programState();
+    QString question = Module1::LoadResString(s.RadarivaOffset + 147);
+    if (question.isEmpty())
+        question = QStringLiteral("Are you sure you want to exit?");
+    if (Module1::ShowMessageForm(question, -3355, false, 0, QString()) != 1)
+        return;
+    Module2::RestoreResolution();
+    endProgram();
+}
+
+void performAction(Action action, QWidget* startScreen)
+{
+    ProgramState& s = programState();
+    Services::Hooks& h = Services::hooks();
+    switch (action) {
+    case Action::None:
+        break;
+    case Action::Credits:
+        h.showFormAbout();
+        break;
+    case Action::HelpPicture:
+        s.HelpPictureName = QStringLiteral("Documnet");
+        h.showFormHelp();
+        break;
+    case Action::TutorialMovie:
+        h.showFormHelpMovie();
+        break;
+    case Action::WebSite:
+        NavigateToURL(Skins::makerWebAddress());
+        break;
+    case Action::BrandWebSite:
+        NavigateToURL(brandWebAddress());
+        break;
+    case Action::Products:
+        h.showFormProducts();
+        break;
+    case Action::Minimize:
+        if (startScreen)
+            startScreen->setWindowState(startScreen->windowState() | Qt::WindowMinimized);
+        break;
+    case Action::Exit:
+        ExitSequence();
+        break;
+    case Action::Learner:
+        ChooseLearner();
+        break;
+    case Action::PlacementTest:
+        h.showFormQuiz();
+        break;
+    case Action::Update:
+        h.showFormUpdate();
+        break;
+    case Action::Settings:
+        ShowSettings(startScreen);
+        break;
+    case Action::GrammarProgram:
+        RunGrammarProgram();
+        break;
+    }
+}
+
+} // namespace Shell

@@ -1,0 +1,58 @@
+#pragma once
+// The start-screen actions that the book openers perform by button index. Each is one small step;
+// the windows they open belong to other subsystems and are reached through core/Services.h.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace Shell {
+
+enum class Action {
+    None,
+    Credits,
+    HelpPicture,   ///< the book help "Documnet"
+    TutorialMovie,
+    WebSite,       ///< the maker's web site
+    BrandWebSite,  ///< the web site of the pack's publisher
+    Products,
+    Minimize,
+    Exit,
+    Learner,
+    PlacementTest,
+    Update,
+    Settings,
+    GrammarProgram,
+};
+
+/// Performs the action; `startScreen` is the window that minimizes or ends. Book actions are the
+/// openers' own and are not handled here.
+void performAction(Action action, QWidget* startScreen);
+
+/// The one road to the learner windows: the account login when AccountLoginMode is set, else the
+/// user list. Both are modal.
+void ChooseLearner();
+
+/// Opens an outside address in the system browser; only http and https addresses are opened.
+/// False when the address is refused or cannot be opened (reported in DebugMode).
+bool NavigateToURL(const QString& address);
+
+/// The web address of the pack's publisher (pack 5).
+QString brandWebAddress();
+
+/// Asks "Are you sure you want to exit?" and on yes ends the program. Returns only when the
+/// learner said no (or when ending is stopped, as tests do).
+void ExitSequence();
+
+/// Ends the program after the exit question: frees the resource library and leaves the event loop.
+void endProgram();
+/// Replaces how the program ends (tests).
+void setProgramEnd(std::function<void()> end);
+
+/// The settings window, modal over the start screen.
+void ShowSettings(QWidget* startScreen);
+
+/// The maker's one-line credit.
+QString creditLine();
+
+} // namespace Shell

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers of the shell tests: answering the modal message box, catching addresses sent to the browser.
+#include "TestEnv.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QtTest/QTest>
+
+class ShellTest : public QuendaTest {
+protected:
+    void TearDown() override;
+    /// The next modal message box gets this answer (1 the first button, 2 the second) when it opens.
+    void answerNextMessageBox(int result);
+    /// Whether the box came and was answered since answerNextMessageBox; the text it showed.
+    bool messageBoxAnswered() const { return m_answered; }
+    QString messageBoxText() const { return m_text; }
+
+private:
+    bool m_answered = false;
+    QString m_text;
+    QObject* m_watch = nullptr;
+};
+
+/// Takes the addresses handed to the system browser while it lives.
+class UrlCatcher {
+public:
+    UrlCatcher();
+    ~UrlCatcher();
+    QList<QUrl> urls;
+};
