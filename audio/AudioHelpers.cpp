@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <atomic>
@@ -197,6 +198,47 @@ int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_
         dst.commit();
     }
     return 0;
+}
+
+void DrawWaveform(QImage& picture, const QString& Path, int16_t Detail, int32_t ForeColor, bool flag)
+{
+    Q_UNUSED(flag);
+    Q_UNUSED(Detail); // every detail draws from the first data byte to the end of the file
+    QFile f(Path);
+    if (picture.isNull() || !f.open(QIODevice::ReadOnly))
+        return;
+    const int64_t length = f.size();
+    const int64_t first = 45;                        // 1-based
+    const int64_t last = length - (length % 4) + 1; // aligned down, plus 1
+    if (last - first + 1 < 500)
+        return;
+    const int width = picture.width();
+    const int height = picture.height();
+    const double mid = height / 2.0;
+    const int64_t bytesPerPixel = std::max<int64_t>(2, last / std::max(1, width));
+    const int64_t samplesPerPixel = std::max<int64_t>(1, bytesPerPixel / 2);
+    const int ampPerPixel = std::max(1, 32767 / std::max(1, height / 2));
+    const QByteArray data = readPadded(f, first - 1, last - first + 1);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(ForeColor & 0xff, (ForeColor >> 8) & 0xff, (ForeColor >> 16) & 0xff));
+    const int64_t samples = data.size() / 2;
+    int64_t start = -1;
+    double previous = mid;
+    for (int64_t i = 0; i < samples; i += 10) {
+        int v = int16_t(uint8_t(data[2 * i]) | (uint8_t(data[2 * i + 1]) << 8));
+        if (v == -32768)
+            v = -32767;
+        if (start < 0) {
+            if (v == 0)
+                continue;
+            start = i;
+        }
+        const double y = std::nearbyint(mid - double(v) / ampPerPixel);
+        const double x = double((i - start) / samplesPerPixel);
+        p.drawLine(QPointF(x + 1, previous), QPointF(x + 2, y));
+        previous = y;
+    }
 }
 
 QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)

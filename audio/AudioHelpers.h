@@ -1,6 +1,7 @@
 #pragma once
 // The shared audio helpers: facts from WAV and MP3 files, the segment cut with trim, the device
 // volume, the "hh:mm:ss:cc" time text and the clean-up of sentences for the speech recogniser.
+#include <QImage>
 #include <QString>
 #include <cstdint>
 
@@ -30,6 +31,10 @@ QString StripPunctuation(const QString& text);
 /// into a new WAV file, optionally trimming quiet ends. Always returns 0.
 int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
                     int32_t AudioTo, int16_t Trim);
+
+/// Draws the waveform of a canonical 16-bit WAV file into the picture in the colour (a VB colour,
+/// &HBBGGRR) around the picture's middle line; a missing file or fewer than 500 data bytes draw nothing.
+void DrawWaveform(QImage& picture, const QString& Path, int16_t Detail, int32_t ForeColor, bool flag = false);
 
 /// Frame-exact cut of a RIFF-wrapped MPEG file into "temp12981.wav" in the temporary folder;
 /// returns its path, or an empty text when the file cannot be measured.

@@ -2,6 +2,8 @@
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
+#include "audio/OggClass.h"
+#include "platform/PathResolver.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
 #include "core/EditionCatalogue.h"
@@ -9,6 +11,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTransform>
 
@@ -816,6 +820,56 @@ void PageAudio::highlightPlayingLines(int32_t p, bool mciRoad)
         if (o.Top < page().pageScroll().y())
             page().setPageVScroll(o.Top);
     }
+}
+
+// --- waveforms ---
+
+void PageAudio::PlayAVoice()
+{
+    ProgramState& s = programState();
+    if (s.UseMciSound)
+        m_mm.MMControl1.setCommand(QStringLiteral("Close"));
+    else
+        m_wmp.WindowsMediaPlayer1.close();
+    FillAudioRectRolePlay(s.CurrentAudioFrom, s.CurrentAudioTo, 0);
+    int16_t flag = 0;
+    PlaySoundWhenClickOnScriptObject(CurrentObjectIndex, flag, 0);
+}
+
+void PageAudio::MakeGraphWaveFile(const QString& WaveFile, int32_t AudioFrom, int32_t AudioTo)
+{
+    PictureGraph.fill(vbColour(0xFF0000));
+    // The conversion is named after the sound's own file and kept while the same sound is drawn.
+    const QString name = QFileInfo(WaveFile).fileName();
+    if (!Platform::isSinglePathComponent(name))
+        return;
+    const QString converted = programState().TempFolder + name;
+    if (WaveFile != LastGraphSoundName || !QFileInfo::exists(converted)) {
+        OGGClass converter;
+        converter.ConvertMP3ToWav(WaveFile, converted);
+        LastGraphSoundName = WaveFile;
+    }
+    const QString cut = lessExtension(converted) + QStringLiteral("_C1.wav");
+    QFile::remove(cut);
+    const bool whole = AudioFrom == 0;
+    Module1::CutWaveFile(converted, cut, whole ? 0 : AudioFrom, whole ? 0 : AudioTo, 0);
+    Module1::DrawWaveform(PictureGraph, cut, 1, 65280);
+}
+
+void PageAudio::MakeGraphOnSoundScript(int16_t i)
+{
+    const QList<PageSoundObject> objects = page().pageObjects();
+    if (i < 0 || i >= objects.size())
+        return;
+    const PageSoundObject& o = objects[i];
+    page().printObjects2PictureBox();
+    page().bitbltPicture();
+    MakeGraphWaveFile(Module1::PathManager(o.PicID.trimmed(), true, -2), CLng(Val(o.PicDown)), CLng(Val(o.PicMove)));
+    int x = o.Left;
+    if (x + PictureGraph.width() > page().pageAreaWidth())
+        x = page().pageAreaWidth() - PictureGraph.width();
+    page().drawOnPageBuffer(PictureGraph, QPoint(x, o.Top - PictureGraph.height()));
+    page().bitbltPicture();
 }
 
 // --- learner-file playback ---

@@ -77,6 +77,16 @@ public:
     void FillAudioRect(int16_t i, int32_t BackColor);
     static bool CheckHighLighted(const QList<int16_t>& list, int16_t i);
     void FillAudioRectRolePlay(int32_t AudioFrom, int32_t AudioTo, int32_t BackColor);
+    /// Closes the page player, highlights the line of the model segment and plays object
+    /// CurrentObjectIndex.
+    void PlayAVoice();
+    /// The waveform of a segment of a sound in PictureGraph (converted to PCM once per sound).
+    void MakeGraphWaveFile(const QString& WaveFile, int32_t AudioFrom, int32_t AudioTo);
+    /// Design aid: the waveform of script line i drawn into the page just above the line.
+    void MakeGraphOnSoundScript(int16_t i);
+    QImage PictureGraph{300, 60, QImage::Format_RGB32}; ///< the page window's hidden waveform picture
+    QString LastGraphSoundName; ///< the sound last converted for a waveform
+
     /// Plays a file or a segment of it on the learner-file player; with WaitFlag returns after it.
     void PlayaFile(const QString& filename, const QString& AudioFrom, const QString& AudioTo, int16_t WaitFlag);
 

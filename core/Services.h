@@ -2,6 +2,7 @@
 // What start-up and the core call in other subsystems. Each hook starts as a stand-in that does
 // nothing visible; the subsystem that provides the service installs the real one when the program
 // is put together (app/main.cpp), and tests may install fakes. resetHooks() brings back the stand-ins.
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -41,6 +42,12 @@ struct PageAudioHooks {
     /// PictureMain's height and HScroll1's height in pixels.
     std::function<int()> pageAreaHeight = [] { return 0; };
     std::function<int()> hScrollBarHeight = [] { return 0; };
+    /// FormMain.PrintObjects2PictureBox: redraws the page buffer from the page picture and objects.
+    std::function<void()> printObjects2PictureBox = [] {};
+    /// Copies a picture into the page buffer (PictureTemp) at a page position.
+    std::function<void(const QImage& picture, QPoint at)> drawOnPageBuffer = [](const QImage&, QPoint) {};
+    /// PictureMain's width in pixels.
+    std::function<int()> pageAreaWidth = [] { return 0; };
     /// Clears the page window's held-click flag.
     std::function<void()> clearHeldClick = [] {};
     /// FormMain.DisableRolePlay: stops the role-play timer and clears the role-play line state.

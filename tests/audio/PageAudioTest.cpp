@@ -4,6 +4,7 @@
 #include "audio/AudioBar.h"
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
+#include "audio/WavFile.h"
 #include "audio/PageAudio.h"
 #include "content/ArchivePacker.h"
 #include "core/ProgramState.h"
@@ -408,4 +409,68 @@ TEST_F(PageAudioTest, TheAudioBarShowsTheStateAndPassesPresses)
     const QImage shot = bar.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(520, 44));
     shot.save(QStringLiteral(QUENDA_BINARY_DIR "/audio_bar.png"));
+}
+
+namespace {
+int greenPixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGreen(img.pixel(x, y)) > 100 && qBlue(img.pixel(x, y)) < 200;
+    return n;
+}
+} // namespace
+
+TEST_F(PageAudioTest, WaveformsAreConvertedOncePerSoundAndDrawnAboveTheLine)
+{
+    ProgramState& s = programState();
+    s.DesignMode = true;
+    QList<QPair<QImage, QPoint>> drawn;
+    Services::hooks().pageAudio.drawOnPageBuffer = [&drawn](const QImage& img, QPoint at) { drawn.append({img, at}); };
+    Services::hooks().pageAudio.pageAreaWidth = [] { return 350; };
+    objects[0].Left = 120; // 120 + 300 passes the page's right edge
+    objects[0].Top = 90;
+    audio->MakeGraphOnSoundScript(0);
+    ASSERT_EQ(drawn.size(), 1);
+    EXPECT_EQ(drawn[0].second, QPoint(50, 30));
+    EXPECT_GT(greenPixels(drawn[0].first), 200) << "a tone draws a green band";
+    drawn[0].first.save(QStringLiteral(QUENDA_BINARY_DIR "/audio_waveform.png"));
+
+    // the same sound again: the earlier conversion is used (made silent here to show it)
+    const QString converted = s.TempFolder + "L1U01A01.wav";
+    Audio::PcmBuffer silence;
+    silence.sampleRate = 22050;
+    silence.channels = 1;
+    silence.samples.fill(0, 22050 * 4);
+    ASSERT_TRUE(Audio::writeWavFile(converted, silence));
+    audio->MakeGraphOnSoundScript(1);
+    EXPECT_EQ(greenPixels(drawn.last().first), 0);
+    audio->MakeGraphOnSoundScript(2); // another sound is converted
+    EXPECT_GT(greenPixels(drawn.last().first), 200);
+}
+
+TEST_F(PageAudioTest, DrawWaveformNeedsEnoughData)
+{
+    QImage pic(200, 40, QImage::Format_RGB32);
+    pic.fill(Qt::black);
+    Module1::DrawWaveform(pic, writeFile("short.wav", Fixtures::wavBytes(Fixtures::tone(8000, 1, 20))), 1, 65280);
+    EXPECT_EQ(greenPixels(pic), 0);
+    Module1::DrawWaveform(pic, dir() + "missing.wav", 1, 65280);
+    EXPECT_EQ(greenPixels(pic), 0);
+    Module1::DrawWaveform(pic, writeFile("long.wav", Fixtures::wavBytes(Fixtures::tone(8000, 1, 500))), 1, 65280);
+    EXPECT_GT(greenPixels(pic), 100);
+}
+
+TEST_F(PageAudioTest, PlayAVoiceHighlightsTheModelLineAndPlaysItsObject)
+{
+    ProgramState& s = programState();
+    s.CurrentAudioFrom = 1500;
+    s.CurrentAudioTo = 2600;
+    audio->CurrentObjectIndex = 1;
+    s.ClickedSoundFile = "L1U01A01.wav";
+    audio->PlayAVoice();
+    EXPECT_TRUE(lit(1));
+    ASSERT_EQ(fake->played().size(), 1);
+    EXPECT_EQ(fake->played()[0].firstFrame, 1500 * 22050 / 1000);
 }
