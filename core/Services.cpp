@@ -35,6 +35,7 @@ Hooks standIns()
           &h.showFormCDPath, &h.showFormPacker, &h.showFormVoiceCommand,
           &h.loadFormInternet, &h.loadFormPopUp})
         *f = [] {};
+    h.wordExists = [](const QString&) { return false; };
     return h;
 }
 

@@ -126,6 +126,10 @@ struct Hooks {
 
     /// What page audio calls in the page window, the record window and the score document.
     PageAudioHooks pageAudio;
+
+    // --- page drawing ---
+    /// Module1::WordExists: the word is a headword of the dictionary's sound index.
+    std::function<bool(const QString& word)> wordExists;
 };
 
 Hooks& hooks();

@@ -1,0 +1,81 @@
+#pragma once
+// The objects of the page shown and their page files: loading by mode, saving back, the per-type
+// default records of "param1.def". A plain class that the page window owns; it shows no window.
+//
+// Records keep the coordinates of the disk in every mode: the 70 % of SmallScreenMode is applied
+// when drawing and hit-testing (PageScale), so saving never shrinks a file.
+#include "page/PageObjectRecord.h"
+
+#include <QPoint>
+#include <array>
+#include <functional>
+
+namespace Page {
+
+/// Reads the whole records of a page file. False (and nothing appended) when it cannot be opened.
+bool readPageFile(const QString& path, QList<PageObjectRecord>& records);
+/// Writes the records through a temporary file renamed over the old one; false with the reason.
+bool writePageFile(const QString& path, const QList<PageObjectRecord>& records,
+                   QString* error = nullptr);
+/// True when the file exists and its owner may not write it (the read-only attribute).
+bool isReadOnlyFile(const QString& path);
+
+class PageModel {
+public:
+    PageModel();
+
+    /// The objects of the page shown, in page-file order.
+    QList<PageObjectRecord> PageObjects;
+    /// The three page-file types of the page, in load order: 1, 2, 4; the middle one is 3 while the
+    /// answers are shown.
+    std::array<uint8_t, 3> PageFileTypes{PageFileCon, PageFileVar, PageFileCav};
+    /// The last-used properties per object type; elements 0 to 29 are kept in "param1.def".
+    std::array<PageObjectRecord, 31> DefaultObjects;
+    /// The record handed to editor dialogs and viewers.
+    PageObjectRecord ExchangeObject;
+
+    /// The page key whose files are loaded and saved; empty means no valid page (nothing is saved).
+    QString PageKey;
+    /// State of the page window's "ReadOnly" check box, set by the load in design mode.
+    bool CheckReadonly = false;
+    /// Its foreground colour, painted by every save: 255 when ticked, 65280 when not.
+    int32_t CheckReadonlyForeColor = 0;
+    /// The check-answer button is down.
+    bool CheckCorrectAnswer = false;
+
+    /// Answer-file services of the answer check; stand-ins until it is installed: the files always
+    /// match, and no answer file is created.
+    std::function<bool(const QString& keyPath, const QString& answerPath)> CompareCavandCanFile;
+    std::function<void(const QString& keyPath)> CreateCavFile;
+
+    /// Appends the objects of the page's files to PageObjects (the caller clears it first) and keeps
+    /// the learner's answer file in step with the answer key.
+    void SetObjectProperties();
+    /// Writes PageObjects back into the page files that the mode allows.
+    void SaveObjects2File();
+    /// Fills DefaultObjects from "param1.def" when it exists.
+    void GetDefaultPropValues();
+    /// Writes DefaultObjects (elements 0 to 29) to "param1.def".
+    void SetDefaultPropValues();
+    /// The FileType of a newly inserted object: 3 while the check-answer button is down, else 2.
+    uint8_t GetActiveFileType() const;
+
+    /// The path of a page file of the current page ("" without a page key or path).
+    QString pageFilePath(uint8_t fileType) const;
+
+private:
+    struct AnswerKey {
+        QString path;           ///< the key file to read, "" when not found
+        bool knownMissing = false; ///< the page archive was read and has no key
+        bool temporary = false; ///< an extracted copy to delete after use
+    };
+    AnswerKey findAnswerKey() const;
+    void readInto(const QString& path);
+};
+
+/// The factor between record coordinates and drawn pixels: 0.7 in SmallScreenMode, else 1.
+double pageScale();
+/// A point of the drawn page (buffer pixels) in record coordinates.
+QPoint toRecordPoint(int x, int y);
+
+} // namespace Page
