@@ -10,7 +10,10 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 
+#include <QAudioDevice>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -473,4 +476,26 @@ TEST_F(PageAudioTest, PlayAVoiceHighlightsTheModelLineAndPlaysItsObject)
     EXPECT_TRUE(lit(1));
     ASSERT_EQ(fake->played().size(), 1);
     EXPECT_EQ(fake->played()[0].firstFrame, 1500 * 22050 / 1000);
+}
+
+// The same press on the real back end: the line plays to the test server's null sink, the bar moves
+// and the line is lit while it plays, and playback ends on the line's end.
+TEST_F(PageAudioTest, AScriptLinePlaysOnTheRealDevice)
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "no audio device (start the test sound server)";
+    audio.reset();
+    Audio::setAudioBackend(nullptr);
+    audio = std::make_unique<PageAudio>();
+    audio->loadPageWindow();
+    QElapsedTimer clock;
+    clock.start();
+    audio->playClickedObject(1, 0); // 1500 .. 2600 ms
+    ASSERT_EQ(mci().Mode(), Playing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audio->bar().LabelPos.toInt() > 1600; }, 3000));
+    EXPECT_TRUE(lit(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mci().Mode() == Stopped; }, 5000));
+    EXPECT_GE(clock.elapsed(), 1090);
+    EXPECT_EQ(mci().Position(), 2600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lit(1); }, 1000)) << "the done notice repaints the page";
 }
