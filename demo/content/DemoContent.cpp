@@ -261,6 +261,8 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
         }
     }
 
+    addDemoPageFiles(lessons, edition);
+
     // Message texts that override the string table (the wording of this edition's discs).
     edition.addMessage(148, QStringLiteral("You can't put an object on another one; try an empty place."));
     edition.addMessage(150, QStringLiteral("The default learner cannot be deleted."));

@@ -62,6 +62,10 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
 /// A short PCM wave (22050 Hz, mono, 16 bit): a soft tone standing in for a spoken sound.
 QByteArray toneWave(int milliseconds, int hertz);
 
+/// Page files of the first unit's dialogue page of each book: one object of every type (".Con")
+/// and the answer key of its exercise boxes (".Can").
+void addDemoPageFiles(const Lessons& lessons, Edition& edition);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 
