@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "page/PageBuffer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
@@ -181,7 +182,8 @@ TEST_F(PageBufferTest, PrintingSlicesThePage)
     QList<PageObjectRecord> objects = everyType();
     buffer.PrintObjects2PictureBox(objects);
     const QImage drawn = buffer.PictureTemp;
-    const QString pdf = dir() + "page.pdf";
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    const QString pdf = QStringLiteral(QUENDA_BINARY_DIR "/screens/page_print.pdf");
     QPdfWriter writer(pdf);
     writer.setResolution(96);
     writer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
