@@ -1,5 +1,6 @@
 #include "shell/BookOpeners.h"
 
+#include "content/BookCatalogue.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
 #include "core/ErrorReport.h"
@@ -193,7 +194,7 @@ QList<CatalogueRow> harrowgateRows()
 
 QString edition10BookCode(int book)
 {
-    return QStringLiteral("D%1").arg(book);
+    return BookCatalogue::edition10BookCode(book);
 }
 
 QString harrowgateBookCode(int book)

@@ -88,7 +88,7 @@ TEST_F(OpenerTest, BookTwoFillsTheCurrentBookState)
     EXPECT_EQ(QList<int>({s.BookCodeLength, s.UnitPrefixLength, s.UnitDigits, s.LessonLetterLength, s.PageDigits,
                           s.RecordLetterLength, s.RecordNumberDigits}),
               QList<int>({2, 1, 2, 1, 2, 1, 3}));
-    EXPECT_EQ(s.BookCode, "D2");
+    EXPECT_EQ(s.BookCode, "T2");
     EXPECT_EQ(s.UnitCode, "UAA");
     EXPECT_EQ(s.StartUnitCode, "");
     EXPECT_EQ(s.FirstUnitNumber, 1);
@@ -108,10 +108,10 @@ TEST_F(OpenerTest, BookTwoFillsTheCurrentBookState)
 
 TEST_F(OpenerTest, IndicesWithoutRoleDoNothing)
 {
-    programState().BookCode = "D0";
+    programState().BookCode = "T0";
     for (int index : {11, 12, 13, 14, 15, -1, 99})
         click(Opener::Lindmoor3, index);
-    EXPECT_EQ(programState().BookCode, "D0");
+    EXPECT_EQ(programState().BookCode, "T0");
     EXPECT_EQ(programState().LessonPartCount, 0);
     EXPECT_EQ(pageWindows, 0);
 }
@@ -130,7 +130,7 @@ TEST_F(OpenerTest, DecliningTheDiscKeepsTheEarlierBooksRows)
     };
     click(Opener::Lindmoor3, 3);
     EXPECT_EQ(askedMode, -3355);
-    EXPECT_EQ(s.BookCode, "D3") << "steps 1 to 4 stay written";
+    EXPECT_EQ(s.BookCode, "T3") << "steps 1 to 4 stay written";
     EXPECT_EQ(s.LessonPartCount, 14);
     EXPECT_EQ(s.LessonParts[12].Name, "marker") << "the rows are still those of book 2";
     EXPECT_EQ(s.UnitCode, "U05");
@@ -184,7 +184,7 @@ TEST_F(OpenerTest, OmniboundAndSelvaranUseElevenRows)
         EXPECT_EQ(programState().LessonPartCount, 14);
         EXPECT_EQ(programState().LessonParts[10].Name, "Teacher");
         EXPECT_EQ(programState().LessonParts[11].Name, "");
-        EXPECT_EQ(programState().BookCode, "D1");
+        EXPECT_EQ(programState().BookCode, "T1");
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(OpenerTest, CorvaneParts)
     s.PackNumber = 8;
     for (const Case& c : cases) {
         click(Opener::Lindmoor3Corvane, c.index);
-        EXPECT_EQ(s.BookCode, "D2");
+        EXPECT_EQ(s.BookCode, "T2");
         EXPECT_EQ(s.UnitCode, c.unit);
         EXPECT_EQ(s.StartUnitCode, c.unit);
         EXPECT_EQ(s.FirstUnitNumber, c.first);

@@ -131,7 +131,7 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     f->TimerQuenda->start();
     QTest::mouseClick(f->ButtonPush[2], Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(pageWindows, 1);
-    EXPECT_EQ(programState().BookCode, "D2");
+    EXPECT_EQ(programState().BookCode, "T2");
     EXPECT_EQ(programState().LessonPartCount, 14);
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
 }
