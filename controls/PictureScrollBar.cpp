@@ -187,6 +187,61 @@ void PictureScrollBar::setValue(int32_t v)
     SetPosition(int32_t(int64_t(v) - m_min + 1));
 }
 
+// --- stored settings -----------------------------------------------------------------------------
+
+void PictureScrollBar::readProperties(const PropertyBag& bag)
+{
+    auto picture = [&](const char* key) { return bag.ReadProperty(QString::fromLatin1(key)).value<QPixmap>(); };
+    m_position = 1;
+    setPicture(picture("Picture"));
+    m_scaleHeight = bag.ReadProperty(QStringLiteral("ScaleHeight"), 31.0f).toFloat();
+    m_scaleWidth = bag.ReadProperty(QStringLiteral("ScaleWidth"), 99.0f).toFloat();
+    m_scaleMode = int16_t(bag.ReadProperty(QStringLiteral("ScaleMode"), 3).toInt());
+    m_nextDown = picture("NextDownPic");
+    m_nextUp = picture("NextUpPic");
+    m_prevDown = picture("PrevDownPic");
+    m_prevUp = picture("PrevUpPic");
+    m_thumb = picture("ThumbPic");
+    m_thumbTrans = picture("ThumbTransPic");
+    m_scaleModeParent = bag.ReadProperty(QStringLiteral("ScaleModeParent"), 3).toInt();
+    m_min = bag.ReadProperty(QStringLiteral("Min"), 0).toInt();
+    m_max = bag.ReadProperty(QStringLiteral("Max"), 0).toInt();
+    recomputeRange();
+    m_lastValueSet = bag.ReadProperty(QStringLiteral("Value"), 0).toInt();
+    m_smallChange = int16_t(bag.ReadProperty(QStringLiteral("SmallChange"), 0).toInt());
+    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    m_navigationButtons = bag.ReadProperty(QStringLiteral("NavigationButtonFlag"), true).toBool();
+    m_disablePic = picture("DisablePic");
+    m_autoScroll = bag.ReadProperty(QStringLiteral("AutoScroll"), true).toBool();
+}
+
+void PictureScrollBar::writeProperties(PropertyBag& bag) const
+{
+    const QVariant none = QVariant::fromValue(QPixmap());
+    auto picture = [&](const char* key, const QPixmap& p) {
+        bag.WriteProperty(QString::fromLatin1(key), QVariant::fromValue(p), none);
+    };
+    picture("Picture", m_track);
+    bag.WriteProperty(QStringLiteral("ScaleHeight"), m_scaleHeight, 31.0f);
+    bag.WriteProperty(QStringLiteral("ScaleWidth"), m_scaleWidth, 99.0f);
+    bag.WriteProperty(QStringLiteral("ScaleMode"), m_scaleMode, int16_t(3));
+    picture("NextDownPic", m_nextDown);
+    picture("NextUpPic", m_nextUp);
+    picture("PrevDownPic", m_prevDown);
+    picture("PrevUpPic", m_prevUp);
+    picture("ThumbPic", m_thumb);
+    picture("ThumbTransPic", m_thumbTrans);
+    bag.WriteProperty(QStringLiteral("ScaleModeParent"), m_scaleModeParent, int32_t(3));
+    bag.WriteProperty(QStringLiteral("Min"), m_min, int32_t(0));
+    bag.WriteProperty(QStringLiteral("Max"), m_max, int32_t(0));
+    bag.WriteProperty(QStringLiteral("Value"), m_lastValueSet, int32_t(0));
+    bag.WriteProperty(QStringLiteral("SmallChange"), m_smallChange, int16_t(0));
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("NavigationButtonFlag"), m_navigationButtons, true);
+    picture("DisablePic", m_disablePic);
+    bag.WriteProperty(QStringLiteral("AutoScroll"), m_autoScroll, true);
+}
+
 // --- moving --------------------------------------------------------------------------------------
 
 void PictureScrollBar::Init()

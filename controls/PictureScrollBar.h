@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "controls/PropertyBag.h"
+
 class QTimer;
 
 class PictureScrollBar : public QWidget {
@@ -64,6 +66,19 @@ public:
     void setAutoScroll(bool v) { m_autoScroll = v; }
     bool Enabled() const { return isEnabled(); }
     void setEnabled(bool v) { QWidget::setEnabled(v); }
+    float ScaleHeight() const { return m_scaleHeight; }
+    void setScaleHeight(float v) { m_scaleHeight = v; }
+    float ScaleWidth() const { return m_scaleWidth; }
+    void setScaleWidth(float v) { m_scaleWidth = v; }
+    int16_t ScaleMode() const { return m_scaleMode; }
+    void setScaleMode(int16_t v) { m_scaleMode = v; }
+
+    /// Reads the stored settings (position 1, absent keys at their defaults); the track picture
+    /// goes through its setter, the other pictures are stored as they are.
+    void readProperties(const PropertyBag& bag);
+    /// Writes the stored settings; defaults are not written.
+    void writeProperties(PropertyBag& bag) const;
+
     /// Draws a picture onto the surface at (x, y).
     void PaintPicture(const QPixmap& picture, int x, int y);
     /// Redraws the whole bar.
@@ -127,6 +142,8 @@ protected:
     bool m_navigationButtons = true;
     bool m_autoScroll = true;
     int32_t m_scaleModeParent = 3;
+    float m_scaleHeight = 31, m_scaleWidth = 99;
+    int16_t m_scaleMode = 3;
 
     int m_arrow0 = 0;
     int m_thumbPixel = 0;

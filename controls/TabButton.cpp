@@ -308,6 +308,58 @@ int TabButton::TextHeight(const QString& text) const
     return QFontMetrics(font()).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text).height();
 }
 
+// --- stored settings -----------------------------------------------------------------------------
+
+void TabButton::readProperties(const PropertyBag& bag)
+{
+    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), 0x8000000Fu).toUInt();
+    m_foreColor = bag.ReadProperty(QStringLiteral("ForeColor"), 0x80000012u).toUInt();
+    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    if (bag.contains(QStringLiteral("Font")))
+        QWidget::setFont(bag.ReadProperty(QStringLiteral("Font")).value<QFont>());
+    m_backStyle = int16_t(bag.ReadProperty(QStringLiteral("BackStyle"), 1).toInt());
+    m_borderStyle = int16_t(bag.ReadProperty(QStringLiteral("BorderStyle"), 0).toInt());
+    m_currentX = bag.ReadProperty(QStringLiteral("CurrentX"), 0.0f).toFloat();
+    m_currentY = bag.ReadProperty(QStringLiteral("CurrentY"), 0.0f).toFloat();
+    setFontBold(bag.ReadProperty(QStringLiteral("FontBold"), false).toBool());
+    setFontItalic(bag.ReadProperty(QStringLiteral("FontItalic"), false).toBool());
+    setFontSize(bag.ReadProperty(QStringLiteral("FontSize"), 10.0f).toFloat());
+    setFontName(bag.ReadProperty(QStringLiteral("FontName"), QStringLiteral("Arial")).toString());
+    m_rightToLeft = bag.ReadProperty(QStringLiteral("RightToLeft"), false).toBool();
+    m_scaleMode = int16_t(bag.ReadProperty(QStringLiteral("ScaleMode"), 3).toInt());
+    m_scaleHeight = bag.ReadProperty(QStringLiteral("ScaleHeight"), 3600.0f).toFloat();
+    m_scaleWidth = bag.ReadProperty(QStringLiteral("ScaleWidth"), 4800.0f).toFloat();
+    m_tabTotal = uint8_t(bag.ReadProperty(QStringLiteral("TabTotal"), 0).toUInt());
+    m_tabCurrent = uint8_t(bag.ReadProperty(QStringLiteral("TabCurrent"), 0).toUInt());
+    m_tabWidth = int16_t(bag.ReadProperty(QStringLiteral("TabWidth"), 0).toInt());
+}
+
+void TabButton::writeProperties(PropertyBag& bag)
+{
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, 0x8000000Fu);
+    bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, 0x80000012u);
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    const QFont containerFont = parentWidget() ? parentWidget()->font() : QFont();
+    bag.WriteProperty(QStringLiteral("Font"), font(), containerFont);
+    bag.WriteProperty(QStringLiteral("BackStyle"), m_backStyle, int16_t(1));
+    bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
+    bag.WriteProperty(QStringLiteral("CurrentX"), m_currentX, 0.0f);
+    bag.WriteProperty(QStringLiteral("CurrentY"), m_currentY, 0.0f);
+    bag.WriteProperty(QStringLiteral("FontBold"), FontBold(), false);
+    bag.WriteProperty(QStringLiteral("FontItalic"), FontItalic(), false);
+    bag.WriteProperty(QStringLiteral("FontSize"), float(FontSize()), 0.0f);
+    bag.WriteProperty(QStringLiteral("FontName"), FontName(), QString());
+    bag.WriteProperty(QStringLiteral("RightToLeft"), m_rightToLeft, false);
+    bag.WriteProperty(QStringLiteral("ScaleMode"), m_scaleMode, int16_t(3));
+    bag.WriteProperty(QStringLiteral("ScaleHeight"), m_scaleHeight, 3600.0f);
+    bag.WriteProperty(QStringLiteral("ScaleWidth"), m_scaleWidth, 4800.0f);
+    bag.WriteProperty(QStringLiteral("TabTotal"), m_tabTotal, uint8_t(0));
+    bag.WriteProperty(QStringLiteral("TabCurrent"), m_tabCurrent, uint8_t(0));
+    bag.WriteProperty(QStringLiteral("TabWidth"), m_tabWidth, int16_t(0));
+    m_captions.resize(m_tabTotal + 1);
+    m_disabled.resize(m_tabTotal + 1);
+}
+
 // --- events --------------------------------------------------------------------------------------
 
 void TabButton::paintEvent(QPaintEvent*)

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "controls/PropertyBag.h"
+
 class TabButton : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +71,30 @@ public:
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;
 
+    int16_t BackStyle() const { return m_backStyle; }
+    void setBackStyle(int16_t v) { m_backStyle = v; }
+    int16_t BorderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int16_t v) { m_borderStyle = v; }
+    bool RightToLeft() const { return m_rightToLeft; }
+    void setRightToLeft(bool v) { m_rightToLeft = v; }
+    float CurrentX() const { return m_currentX; }
+    void setCurrentX(float v) { m_currentX = v; }
+    float CurrentY() const { return m_currentY; }
+    void setCurrentY(float v) { m_currentY = v; }
+    int16_t ScaleMode() const { return m_scaleMode; }
+    void setScaleMode(int16_t v) { m_scaleMode = v; }
+    float ScaleHeight() const { return m_scaleHeight; }
+    void setScaleHeight(float v) { m_scaleHeight = v; }
+    float ScaleWidth() const { return m_scaleWidth; }
+    void setScaleWidth(float v) { m_scaleWidth = v; }
+
+    /// Reads the stored settings; absent keys take their defaults. The captions and disabled
+    /// flags keep their size: the window sets them after reading.
+    void readProperties(const PropertyBag& bag);
+    /// Writes the stored settings (defaults are not written) and sizes captions and disabled
+    /// flags to 0..TabTotal.
+    void writeProperties(PropertyBag& bag);
+
     /// What the drawing box shows now.
     const QImage& surface() const { return m_box; }
 
@@ -112,6 +138,12 @@ private:
     QList<bool> m_disabled{false};
     uint32_t m_backColor = 0x8000000F;
     uint32_t m_foreColor = 0x80000012;
+    int16_t m_backStyle = 1;
+    int16_t m_borderStyle = 0;
+    bool m_rightToLeft = false;
+    float m_currentX = 0, m_currentY = 0;
+    int16_t m_scaleMode = 3;
+    float m_scaleHeight = 3600, m_scaleWidth = 4800;
     QImage m_box;
     bool m_pressed = false;
     bool m_inPaint = false;

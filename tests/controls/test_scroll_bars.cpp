@@ -231,3 +231,40 @@ TEST_F(ScrollBarTest, LookRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollBarTest, StoredSettingsRoundTripAndDefaultsAreNotWritten)
+{
+    auto b = hbar(5, 20);
+    b->setSmallChange(3);
+    b->setNavigationButtonFlag(false);
+    b->setValue(9);
+    PropertyBag bag;
+    b->writeProperties(bag);
+    EXPECT_FALSE(bag.contains("ScaleMode"));
+    EXPECT_FALSE(bag.contains("AutoScroll"));
+    EXPECT_TRUE(bag.contains("NextDownPic"));
+    EXPECT_FALSE(bag.contains("DisablePic"));
+    EXPECT_EQ(bag.ReadProperty("value").toInt(), 9);
+    EXPECT_EQ(bag.keys().first(), "Picture");
+
+    NewHScrollBar copy;
+    copy.readProperties(bag);
+    EXPECT_EQ(copy.size(), QSize(200, 20)); // the track sizes the horizontal bar
+    EXPECT_EQ(copy.Min(), 5);
+    EXPECT_EQ(copy.Max(), 20);
+    EXPECT_EQ(copy.range(), 16);
+    EXPECT_EQ(copy.position(), 1);
+    EXPECT_EQ(copy.SmallChange(), 3);
+    EXPECT_FALSE(copy.NavigationButtonFlag());
+    EXPECT_EQ(copy.ThumbPic().size(), QSize(20, 16));
+
+    NewVScrollBar blank;
+    blank.readProperties(PropertyBag());
+    EXPECT_TRUE(blank.NavigationButtonFlag());
+    EXPECT_FLOAT_EQ(blank.ScaleHeight(), 31.f);
+    EXPECT_EQ(blank.ScaleModeParent(), 3);
+}
+
+} // namespace

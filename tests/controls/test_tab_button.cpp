@@ -175,3 +175,40 @@ TEST_F(TabButtonTest, LooksRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TabButtonTest, StoredSettingsRoundTripAndDefaultsAreNotWritten)
+{
+    QWidget window;
+    auto* t = new TabButton(&window);
+    t->setTabTotal(4);
+    t->setTabCurrent(2);
+    t->setForeColor(0x0000FF);
+    t->setRightToLeft(true);
+    PropertyBag bag;
+    t->writeProperties(bag);
+    EXPECT_FALSE(bag.contains("BackColor"));
+    EXPECT_FALSE(bag.contains("Font")); // the container's font
+    EXPECT_FALSE(bag.contains("TabWidth"));
+    EXPECT_TRUE(bag.contains("fontsize")); // its write default is 0
+    EXPECT_EQ(bag.keys().indexOf("ForeColor"), 0);
+    EXPECT_LT(bag.keys().indexOf("RightToLeft"), bag.keys().indexOf("TabTotal"));
+
+    TabButton copy;
+    copy.readProperties(bag);
+    EXPECT_EQ(copy.TabTotal(), 4);
+    EXPECT_EQ(copy.TabCurrent(), 2);
+    EXPECT_EQ(copy.ForeColor(), 0x0000FFu);
+    EXPECT_TRUE(copy.RightToLeft());
+    EXPECT_TRUE(copy.SetCaption(3, "x")); // the first caption grows the list to the stored TabTotal
+    EXPECT_EQ(copy.Caption(3), "x");
+
+    TabButton blank; // absent keys: Arial 10, no tabs
+    blank.readProperties(PropertyBag());
+    EXPECT_EQ(blank.FontName(), "Arial");
+    EXPECT_DOUBLE_EQ(blank.FontSize(), 10.0);
+    EXPECT_EQ(blank.TabTotal(), 0);
+}
+
+} // namespace
