@@ -1,7 +1,10 @@
 // Quenda: starts as the running edition and lives in the events of its windows.
+#include "content/MediaDisc.h"
+#include "content/PathManager.h"
+#include "core/Services.h"
+#include "core/Shutdown.h"
 #include "core/Startup.h"
 #include "shell/FormSelectBook.h"
-#include "platform/TempFolder.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -16,6 +19,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
 
     Shell::installStartScreen();
+    Services::Hooks& hooks = Services::hooks();
+    hooks.locateMediaDisc = Module1::LocateMediaDisc;
+    hooks.pathManager = Module1::PathManager;
+
     Module1::Main();
 
     int rc = 0;
@@ -28,6 +35,7 @@ int main(int argc, char** argv)
     } else {
         std::fprintf(stderr, "Quenda: this build has no start screen yet; nothing to show.\n");
     }
-    Platform::removePrivateTempFolder();
-    return rc;
+    (void)rc;
+    // Every way out ends here: audio stopped, resource library freed, media fonts removed.
+    Module1::EndProgram();
 }

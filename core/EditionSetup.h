@@ -18,6 +18,8 @@ void MainHighpoint();
 void MainOakridge();
 void MainLindmoor3();
 void MainHarrowgate();
+/// Edition 11 as the developer launcher starts it: no design mode, the disc, no approved-content mode.
+void MainHarrowgate2();
 void MainBrambleton();
 void MainDunmore();
 void MainKelverin();

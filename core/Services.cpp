@@ -1,8 +1,14 @@
 #include "core/Services.h"
 #include "core/ResourcePictures.h"
+#include "core/FormSplash.h"
+#include "core/MessageForm.h"
+#include "platform/PeResources.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Services {
 namespace {
@@ -36,6 +42,27 @@ Hooks standIns()
           &h.loadFormInternet, &h.loadFormPopUp})
         *f = [] {};
     h.wordExists = [](const QString&) { return false; };
+    h.programFolder = [] { return Platform::executableFolder(); };
+    h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
+    // Until the skinned message box is in: the system's, with the same buttons and results.
+    h.showMessageForm = [](const QString& text, int16_t buttons, bool farsi, int16_t fontSize,
+                           const QString& option) {
+        return Module1::ShowMessageForm(text, buttons, farsi, fontSize, option);
+    };
+    h.okCancelBox = [](const QString& title, const QString& text) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return true;
+        return QMessageBox::warning(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+    h.showFormSplash = Module1::ShowFormSplash;
+    h.stopAudio = [] {};
+    h.loadResourceLibrary = Platform::loadResourceLibrary;
+    h.freeResourceLibrary = [](intptr_t handle) { Platform::freeResourceLibrary(handle); };
+    h.endProcess = [](int code) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    };
     return h;
 }
 

@@ -130,6 +130,28 @@ struct Hooks {
     // --- page drawing ---
     /// Module1::WordExists: the word is a headword of the dictionary's sound index.
     std::function<bool(const QString& word)> wordExists;
+
+    // --- edition setup, start-up and shutdown ---
+    /// The folder of the program (ending in "/"); tests point it at a folder of their own.
+    std::function<QString()> programFolder;
+    /// Module1::PathManager of the content store (app/main.cpp installs it; the core cannot link it).
+    std::function<QString(const QString& fileName, bool fromMedia, int16_t kind)> pathManager;
+    /// Module1::ShowMessageForm: text, button set, right-to-left, font size, option of "Don't show
+    /// next time"; 1 for OK, 2 for Cancel or close. Tests answer in its place.
+    std::function<int16_t(const QString& text, int16_t buttons, bool farsi, int16_t fontSize,
+                          const QString& option)> showMessageForm;
+    /// A system box with OK and Cancel and the exclamation icon; true for OK.
+    std::function<bool(const QString& title, const QString& text)> okCancelBox;
+    /// Module1::ShowFormSplash: modal (waits) or not (it opens the start screen when it closes);
+    /// tests replace it so that they need not wait for the window.
+    std::function<void(bool modal)> showFormSplash;
+    /// Stops whatever page audio plays (before the program ends).
+    std::function<void()> stopAudio;
+    /// Platform::loadResourceLibrary / freeResourceLibrary (tests count what is loaded and freed).
+    std::function<intptr_t(const QString& path)> loadResourceLibrary;
+    std::function<void(intptr_t handle)> freeResourceLibrary;
+    /// Ends the process at once; never returns (tests install one that throws).
+    std::function<void(int code)> endProcess;
 };
 
 Hooks& hooks();

@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 #include "core/EditionSetup.h"
 #include "core/ErrorReport.h"
+#include "core/LearnerFolder.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -36,7 +37,10 @@ bool screenIsAt96Dpi()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return true;
-    return qRound(screen->logicalDotsPerInchX()) == 96 && qRound(screen->logicalDotsPerInchY()) == 96;
+    // Qt scales the whole window for a larger text size and then reports 96 dpi with a device pixel
+    // ratio above 1; the text size the user chose is the product of the two.
+    const qreal ratio = screen->devicePixelRatio();
+    return qRound(screen->logicalDotsPerInchX() * ratio) == 96 && qRound(screen->logicalDotsPerInchY() * ratio) == 96;
 }
 
 } // namespace
@@ -47,11 +51,6 @@ void ShowFormSelectBook()
     ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30002"));
     Services::hooks().showFormSelectBook();
     ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30003"));
-}
-
-void SetUserFolderOption()
-{
-    // The learner data folder is prepared with the edition setup; nothing to do before then.
 }
 
 void Main()

@@ -6,7 +6,5 @@ namespace Module1 {
 void Main();
 /// Shows the start screen without waiting (the last step of an edition setup).
 void ShowFormSelectBook();
-/// Prepares the learner data folder of the running edition.
-void SetUserFolderOption();
 
 } // namespace Module1

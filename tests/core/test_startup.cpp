@@ -1,11 +1,20 @@
-#include "TestEnv.h"
+#include "SetupFixture.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Startup.h"
 #include "platform/Registry.h"
 
-class StartupTest : public QuendaTest {};
+class StartupTest : public SetupFixture {
+protected:
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        addLibrary("Lindmoor32.dll");
+        setCdDrives({"Lindmoor3d_Book2"});
+        addFonts(dir() + "cd0/");
+    }
+};
 
 TEST_F(StartupTest, MainLeavesTheBuildValues)
 {
@@ -29,6 +38,8 @@ TEST_F(StartupTest, MainLeavesTheBuildValues)
     EXPECT_GT(s.ScreenWidth, 0);
     EXPECT_TRUE(s.UseMciSound);
     EXPECT_EQ(calls, QStringList({"start screen", "glyph tables"}));
+    EXPECT_EQ(s.MediaFolder, dir() + "cd0/");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
 }
 
 TEST_F(StartupTest, SoundOptionIsReadUnderTheEditionsKey)

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+namespace Module1 {
+
+/// True when the folder holds a copy of a content disc: one of "autorun.exe", "123.tzh\setup.exe"
+/// and "123.tzh\wav\STU0L0R000.wav" exists in it (any letter case). The files are only looked at.
+bool FolderHoldsDiscCopy(const QString& folder);
+
+/// A folder text from the settings ("\" or "/", with or without the final separator) as a folder
+/// path ending in "/".
+QString FolderWithSlash(const QString& folder);
+
+/// The question asked while a content disc is missing (string 149), before the labels asked for.
+QString InsertDiscText();
+
+/// Looks for a CD-ROM whose label begins with the prefix (then with the second prefix, when one is
+/// given) and points MediaFolder at it; while none is there, asks for the labels with the button set
+/// -3355 at the font size. Cancel ends the program. With no labels the prefix is asked for.
+void SearchDiscByPrefix(const QString& prefix, const QString& labels, int16_t fontSize,
+                        const QString& secondPrefix = QString());
+
+} // namespace Module1

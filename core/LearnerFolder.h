@@ -1,0 +1,24 @@
+#pragma once
+// Where the learners' folders live: "Res/<learner>/" in the program folder while it can be written,
+// else under the application-data folder. The decision is made at every start and kept in the
+// per-program property "Limited".
+#include <QString>
+
+namespace Module1 {
+
+/// Decides the learner data folder for this run (after the edition setup).
+void SetUserFolderOption();
+
+/// The application-data base of the running edition: the application-data folder, the edition
+/// number and its pack text, then "/".
+QString LearnerAppDataBase();
+
+/// Copies every score template of the program folder's "res/xml/" into base + "Res/" + the
+/// learner + "/", overwriting files of the same name; a file that cannot be copied is skipped.
+/// Nothing is copied for a learner name that is not one path component.
+void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner);
+
+/// True when a folder can be made in the folder (it is made and removed again under a unique name).
+bool FolderIsWritable(const QString& folder, const QString& probeName);
+
+} // namespace Module1

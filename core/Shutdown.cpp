@@ -1,0 +1,142 @@
+#include "core/Shutdown.h"
+#include "core/ErrorReport.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/PathResolver.h"
+#include "platform/TempFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
+#include <QStandardPaths>
+#include <cstdlib>
+
+namespace Module1 {
+namespace {
+
+// Font ids by the case-folded path they were registered under.
+QHash<QString, int>& registeredFonts()
+{
+    static QHash<QString, int> fonts;
+    return fonts;
+}
+
+QString fontKey(const QString& path)
+{
+    return QDir::cleanPath(Platform::toNativeSeparators(path)).toCaseFolded();
+}
+
+// The file of that name in the font folders of the user and the system (they stand in for the
+// Windows folder's "Fonts"), or "".
+QString systemFontFile(const QString& fileName)
+{
+    if (!Platform::isSinglePathComponent(fileName))
+        return QString();
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::FontsLocation)) {
+        const QString candidate = Platform::resolvePath(folder + u'/' + fileName);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+} // namespace
+
+void EndProgram()
+{
+    const ProgramState& s = programState();
+    if (s.DebugMode)
+        Services::hooks().plainMessageBox(QStringLiteral("Exit Happened Here"));
+    Services::Hooks& h = Services::hooks();
+    // Audio first: a sound still playing from the temporary folder would outlive its file.
+    if (h.stopAudio)
+        h.stopAudio();
+    if (s.ResourceDllHandle != 0 && h.freeResourceLibrary)
+        h.freeResourceLibrary(s.ResourceDllHandle);
+    programState().ResourceDllHandle = 0;
+    for (const char* font : {"Quend.fon", "Deh_f1.fon"}) {
+        const QString path = h.pathManager(QString::fromLatin1(font), true, 0);
+        if (!path.isEmpty())
+            RemoveFontFile(path);
+    }
+    Platform::removePrivateTempFolder();
+    h.endProcess(0);
+    // A process-ending hook that returned (it must not): end anyway.
+    std::_Exit(0);
+}
+
+bool ShowStartupError(int16_t code, const QString& name)
+{
+    switch (code) {
+    case -1001:
+        Services::hooks().plainMessageBox(QStringLiteral("File Not Found:") + name);
+        break;
+    case -1002:
+        Services::hooks().showMessageForm(QStringLiteral("File Not Found:") + name, 1, false, 0, QString());
+        break;
+    case -1003:
+        Services::hooks().showMessageForm(QStringLiteral("Can't Load Font Files"), 1, false, 0, QString());
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+int32_t InstallFontFile(const QString& fontPath)
+{
+    QString file = Platform::resolvePath(fontPath);
+    if (!QFileInfo(file).isFile()) {
+        const QString native = Platform::toNativeSeparators(fontPath);
+        file = systemFontFile(native.section(u'/', -1));
+        if (file.isEmpty())
+            return 0;
+    }
+    const QString key = fontKey(fontPath);
+    if (registeredFonts().contains(key))
+        return int32_t(QFontDatabase::applicationFontFamilies(registeredFonts().value(key)).size());
+    const int id = QFontDatabase::addApplicationFont(file);
+    if (id < 0) {
+        ReportError(QStringLiteral("The font file \"%1\" could not be registered.").arg(file),
+                    QStringLiteral("Module1.InstallFontFile"));
+        return 0;
+    }
+    registeredFonts().insert(key, id);
+    // Qt tells its own windows about the new font; there is no one else to notify.
+    return int32_t(QFontDatabase::applicationFontFamilies(id).size());
+}
+
+bool RemoveFontFile(const QString& fontPath)
+{
+    const auto it = registeredFonts().find(fontKey(fontPath));
+    if (it == registeredFonts().end())
+        return false;
+    const bool removed = QFontDatabase::removeApplicationFont(it.value());
+    registeredFonts().erase(it);
+    return removed;
+}
+
+void WarnScreenResolution()
+{
+    Services::hooks().plainMessageBox(
+        QStringLiteral("For better resolution set your windows reolution to : 1024x768\r\n"
+                       "you can set it from this address:\r\n"
+                       "Control Panel-> Display-> Settings -> Screen resolution"));
+    // The display settings belong to the desktop in use; the message says what to change there.
+    if (!Services::hooks().okCancelBox(QStringLiteral("Screen resolution warning!"),
+                                       QStringLiteral("Please set your 'Screen resolution' and press Ok to continue.")))
+        EndProgram();
+}
+
+void OfferMediaPlayerSetup(const QString& installedVersion)
+{
+    Services::hooks().showMessageForm(
+        QStringLiteral("Your media player's version is '%1'; this program needs version '9.0' or "
+                       "newer to play movies.\r\nPlease install the GStreamer plug-ins "
+                       "(gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and gstreamer1.0-libav).")
+            .arg(installedVersion),
+        1, false, 0, QString());
+}
+
+} // namespace Module1

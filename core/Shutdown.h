@@ -1,0 +1,32 @@
+#pragma once
+// Ending the program from anywhere, the messages of start-up failures, the media fonts and the
+// screen-size warning.
+#include <QString>
+#include <cstdint>
+
+namespace Module1 {
+
+/// The one way the program ends: page audio stopped, the resource library freed, the media fonts
+/// "Quend.fon" and "Deh_f1.fon" removed, the run's temporary folder removed, then the process ends
+/// at once. Each step is tried even when an earlier one fails. Does not return.
+[[noreturn]] void EndProgram();
+
+/// Shows the message of a start-up failure; always false. -1001 "File Not Found:" and the name in a
+/// plain box, -1002 the same through the message box, -1003 "Can't Load Font Files"; other codes
+/// show nothing.
+bool ShowStartupError(int16_t code, const QString& name);
+
+/// Registers a font file for this program; returns the number of font families added (0: failed).
+/// A missing file is looked for by its name in the user's and the system's font folders.
+int32_t InstallFontFile(const QString& fontPath);
+/// Forgets a font registered by InstallFontFile (the path as it was given, any letter case).
+bool RemoveFontFile(const QString& fontPath);
+
+/// The narrow-screen warning of the 1024-pixel editions; Cancel ends the program.
+void WarnScreenResolution();
+
+/// Tells the learner that the media player is older than needed and what to install. Nothing is
+/// run from the content media.
+void OfferMediaPlayerSetup(const QString& installedVersion);
+
+} // namespace Module1

@@ -1,0 +1,168 @@
+#include "SetupFixture.h"
+
+#include "core/LearnerFolder.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/Shutdown.h"
+#include "platform/TempFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+class ShutdownTest : public SetupFixture {};
+
+TEST_F(ShutdownTest, EndProgramStopsFreesRemovesThenEnds)
+{
+    addFonts(media());
+    ProgramState& s = programState();
+    s.MediaFolder = media();
+    ASSERT_GT(Module1::InstallFontFile(media() + "123.tzh/Fon/Quend.fon"), 0);
+    ASSERT_GT(Module1::InstallFontFile(media() + "123.tzh/Fon/DEH_F1.fon"), 0);
+    ASSERT_GT(Module1::InstallFontFile(media() + "123.tzh/Fon/wingding.ttf"), 0);
+    s.ResourceDllHandle = 7;
+    const QString temp = Platform::privateTempFolder();
+    ASSERT_TRUE(QFileInfo(temp).isDir());
+
+    EXPECT_TRUE(ends(Module1::EndProgram));
+    EXPECT_EQ(events, QStringList({"audio stopped", "library freed", "ended"}));
+    EXPECT_EQ(s.ResourceDllHandle, 0);
+    EXPECT_FALSE(QFileInfo(temp).exists());
+    // "Quend.fon" and "Deh_f1.fon" (any case) are gone; "wingding.ttf" stays registered.
+    EXPECT_FALSE(Module1::RemoveFontFile(media() + "123.tzh/Fon/Quend.fon"));
+    EXPECT_FALSE(Module1::RemoveFontFile(media() + "123.tzh/Fon/DEH_F1.fon"));
+    EXPECT_TRUE(Module1::RemoveFontFile(media() + "123.tzh/Fon/wingding.ttf"));
+}
+
+TEST_F(ShutdownTest, EndProgramWithoutLibraryStillEndsAndDebugModeSaysWhere)
+{
+    programState().DebugMode = true;
+    EXPECT_TRUE(ends(Module1::EndProgram));
+    EXPECT_EQ(messages, QStringList({"Exit Happened Here"}));
+    EXPECT_EQ(events, QStringList({"audio stopped", "ended"}));
+}
+
+TEST_F(ShutdownTest, StartupErrorTexts)
+{
+    EXPECT_FALSE(Module1::ShowStartupError(-1001, "Lindmoor32.dll"));
+    EXPECT_EQ(messages, QStringList({"File Not Found:Lindmoor32.dll"}));
+    EXPECT_FALSE(Module1::ShowStartupError(-1002, "a.dll"));
+    EXPECT_FALSE(Module1::ShowStartupError(-1003, "ignored"));
+    EXPECT_FALSE(Module1::ShowStartupError(-5, "nothing"));
+    EXPECT_EQ(prompts, QStringList({"File Not Found:a.dll", "Can't Load Font Files"}));
+    EXPECT_EQ(promptModes, QList<int16_t>({1, 1}));
+}
+
+TEST_F(ShutdownTest, MissingFontGivesZero)
+{
+    EXPECT_EQ(Module1::InstallFontFile(media() + "123.tzh/Fon/NoSuchFont-Quenda.fon"), 0);
+    writeFile("media/broken.fon", "not a font");
+    EXPECT_EQ(Module1::InstallFontFile(media() + "broken.fon"), 0);
+}
+
+TEST_F(ShutdownTest, MediaPlayerNoticeRunsNothing)
+{
+    Module1::OfferMediaPlayerSetup("6.4.0.0");
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts.first().contains("'6.4.0.0'"));
+    EXPECT_TRUE(prompts.first().contains("gstreamer1.0-plugins-good"));
+}
+
+class LearnerFolderTest : public SetupFixture {
+protected:
+    void SetUp() override
+    {
+        SetupFixture::SetUp();
+        ProgramState& s = programState();
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.ProgramFolder = program();
+        s.ResourceDllName = "Lindmoor32.dll";
+    }
+    // A program folder whose "Res" cannot hold folders (a file of that name), as a read-only
+    // installation; works for every user, root included.
+    void makeProgramFolderReadOnly() { writeFile("prog/Res", "not a folder"); }
+    QString limited() const { return Module1::GetProgramProperty(102, "Limited"); }
+    QString appBase() const { return dir() + "data/quenda/102/"; }
+};
+
+TEST_F(LearnerFolderTest, WritableProgramFolderKeepsLearnersThere)
+{
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(limited(), "False");
+    EXPECT_FALSE(QFileInfo::exists(appBase()));
+    // The probe folder is gone again.
+    EXPECT_EQ(QDir(program() + "Res").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(LearnerFolderTest, ReadOnlyProgramFolderMovesLearnersToAppData)
+{
+    makeProgramFolderReadOnly();
+    writeFile("prog/res/xml/Intro.xml", "<x/>");
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(limited(), "True");
+    EXPECT_TRUE(QFileInfo(appBase() + "Res/default").isDir());
+    // Pack 2 is not a Corvane pack: the default learner starts empty.
+    EXPECT_EQ(QDir(appBase() + "Res/default").entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(LearnerFolderTest, CorvanePackGetsTemplatesAndKeepsItsDecision)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.XmlFileName = "Intro.xml";
+    makeProgramFolderReadOnly();
+    writeFile("prog/res/xml/Intro.xml", "<intro/>");
+    writeFile("prog/res/xml/Book1.xml", "<book1/>");
+    writeFile("prog/res/xml/.hidden", "x");
+    Module1::SetUserFolderOption();
+    const QString base = dir() + "data/quenda/106/Res/default/";
+    EXPECT_EQ(QDir(base).entryList(QDir::Files, QDir::Name), QStringList({"Book1.xml", "Intro.xml"}));
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
+
+    // Second start: the program folder is writable again, but the decision is kept because the
+    // application-data learner folder holds the score document.
+    QFile::remove(program() + "Res");
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
+
+    // Without the score document the test is made again and the program folder wins.
+    QFile::remove(base + "Intro.xml");
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "False");
+}
+
+TEST_F(LearnerFolderTest, NoWritableFolderAtAllEndsWithAMessage)
+{
+    makeProgramFolderReadOnly();
+    writeFile("data", "not a folder either");
+    EXPECT_TRUE(ends(Module1::SetUserFolderOption));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("there is no write access to foler "));
+}
+
+TEST_F(LearnerFolderTest, CopyDefaultUserFilesOverwritesAndRefusesOutsideNames)
+{
+    writeFile("prog/res/xml/Intro.xml", "<new/>");
+    writeFile("base/Res/Sara/Intro.xml", "<old/>");
+    Module1::CopyDefaultUserFiles(dir() + "base/", "  Sara ");
+    QFile f(dir() + "base/Res/Sara/Intro.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "<new/>");
+
+    Module1::CopyDefaultUserFiles(dir() + "base/", "../escape");
+    EXPECT_FALSE(QFileInfo::exists(dir() + "base/escape"));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "escape"));
+}
+
+TEST_F(LearnerFolderTest, TraceTextKeepsItsSpacing)
+{
+    ProgramState& s = programState();
+    s.DebugMode = true;
+    s.TraceMode = true;
+    Module1::SetUserFolderOption();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.first(), "module1 -> SetUserFolderOption , :50001");
+}
