@@ -1,0 +1,444 @@
+#include "records/ModuleXML.h"
+
+#include "content/PathManager.h"
+#include "core/EditionCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/PathResolver.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+namespace ModuleXML {
+
+namespace {
+
+const QString kText = QStringLiteral("#text");
+
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* why = nullptr)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        if (why)
+            *why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readAll(const QString& path, QByteArray& bytes)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    bytes = in.readAll();
+    return in.error() == QFile::NoError;
+}
+
+/// Parses learner data: no document type declaration (and so no entities of any kind) is accepted.
+bool parseDocument(const QByteArray& bytes, QDomDocument& doc, QString& why)
+{
+    QXmlStreamReader scan(bytes);
+    while (!scan.atEnd()) {
+        if (scan.readNext() == QXmlStreamReader::DTD) {
+            why = QStringLiteral("the document carries a document type declaration");
+            return false;
+        }
+    }
+    if (scan.hasError()) {
+        why = QStringLiteral("line %1: %2").arg(scan.lineNumber()).arg(scan.errorString());
+        return false;
+    }
+    QDomDocument parsed;
+    QString message;
+    int line = 0;
+    if (!parsed.setContent(bytes, false, &message, &line)) {
+        why = QStringLiteral("line %1: %2").arg(line).arg(message);
+        return false;
+    }
+    if (parsed.documentElement().isNull()) {
+        why = QStringLiteral("the document has no root element");
+        return false;
+    }
+    doc = parsed;
+    return true;
+}
+
+bool nameMatches(const QDomNode& node, const QString& part)
+{
+    return (u'<' + node.nodeName().toUpper() + u'>') == part.toUpper();
+}
+
+QString lastElementPart(const QStringList& parts)
+{
+    // The walk's parts end in "#text"; the element part before it is the one an empty element may match.
+    for (qsizetype i = parts.size() - 1; i >= 0; --i)
+        if (parts[i] != kText)
+            return parts[i];
+    return QString();
+}
+
+bool walk(const QDomNodeList& nodes, const QStringList& parts, QString& value, int16_t action, bool emptyCounts)
+{
+    if (parts.isEmpty())
+        return false;
+    const QString& first = parts.first();
+    const QString last = emptyCounts ? lastElementPart(parts) : QString();
+    for (int i = 0; i < nodes.size(); ++i) {
+        QDomNode node = nodes.at(i);
+        if (node.hasChildNodes()) {
+            if (nameMatches(node, first))
+                return walk(node.childNodes(), parts.mid(1), value, action, emptyCounts);
+            continue;
+        }
+        if (node.nodeName() == first && node.isText()) {
+            if (action == ActionRead)
+                value = node.nodeValue();
+            else if (action == ActionWrite)
+                node.setNodeValue(value.trimmed());
+            return true;
+        }
+        if (emptyCounts && node.isElement() && !last.isEmpty() && u'<' + node.nodeName() + u'>' == last) {
+            if (action == ActionRead)
+                value.clear();
+            else if (action == ActionWrite)
+                node.appendChild(node.ownerDocument().createTextNode(value.trimmed()));
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Position of the n-th comma (1-based) in the text, -1 when it has fewer.
+qsizetype nthComma(const QString& text, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = text.indexOf(u',', at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+QString readField(const QString& text, int field)
+{
+    const qsizetype before = nthComma(text, field - 1);
+    if (before < 0)
+        return QString();
+    const qsizetype after = text.indexOf(u',', before + 1);
+    return text.mid(before + 1, after < 0 ? -1 : after - before - 1);
+}
+
+QString writeField(QString text, int field, const QString& value)
+{
+    // A text with too few fields gets the missing ones empty, so the value lands in its own field.
+    while (nthComma(text, field - 1) < 0)
+        text += u',';
+    const qsizetype before = nthComma(text, field - 1);
+    const qsizetype after = text.indexOf(u',', before + 1);
+    QString result = text.left(before + 1) + value;
+    if (after >= 0)
+        result += u',' + text.mid(after + 1);
+    if (result.endsWith(u','))
+        result.chop(1);
+    return result;
+}
+
+/// Performs a field action on the hit; false when the action code is none of the known ones.
+bool fieldAction(QDomNode& hit, QString& search, QString& newValue, int16_t action)
+{
+    const QString text = hit.nodeValue();
+    switch (action) {
+    case ActionRead: search = text; return true;
+    case ActionWrite: hit.setNodeValue(search.trimmed()); return true;
+    case ActionReadField2: newValue = readField(text, 2); return true;
+    case ActionReadField3: newValue = readField(text, 3); return true;
+    case ActionReadField4: newValue = readField(text, 4); return true;
+    case ActionWriteField2: hit.setNodeValue(writeField(text, 2, newValue)); return true;
+    case ActionWriteField3: hit.setNodeValue(writeField(text, 3, newValue)); return true;
+    case ActionWriteField4: hit.setNodeValue(writeField(text, 4, newValue)); return true;
+    default: return false;
+    }
+}
+
+bool waveSearch(const QDomNodeList& nodes, const QStringList& parts, QString& search, QString& newValue,
+                int16_t action)
+{
+    const QString first = parts.isEmpty() ? QString() : parts.first();
+    for (int i = 0; i < nodes.size(); ++i) {
+        QDomNode node = nodes.at(i);
+        if (!node.hasChildNodes()) {
+            if (node.nodeValue().contains(search) && fieldAction(node, search, newValue, action))
+                return true;
+            continue;
+        }
+        const bool matched = !first.isEmpty() && nameMatches(node, first);
+        if (waveSearch(node.childNodes(), matched ? parts.mid(1) : parts, search, newValue, action))
+            return true;
+    }
+    return false;
+}
+
+QString unitPath(const QString& unitPart)
+{
+    return programState().XmlRootTag + QStringLiteral("<Unit") + unitPart + u'>';
+}
+
+/// Leading decimal number of a text (blanks before it allowed), 0 when there is none.
+qint64 leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    while (end < t.size() && t[end].isDigit() && end < 18)
+        ++end;
+    bool ok = false;
+    const qint64 n = t.left(end).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+QStringList SplitXmlPath(const QString& path)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype at = path.indexOf(u'>'); at >= 0; at = path.indexOf(u'>', start)) {
+        parts << path.mid(start, at - start + 1);
+        start = at + 1;
+    }
+    return parts;
+}
+
+QString StripAngleBrackets(const QString& text)
+{
+    QString t = text;
+    t.remove(u'<');
+    t.remove(u'>');
+    return t;
+}
+
+std::optional<int16_t> GetCsvFieldValue(int index, const QString& text)
+{
+    if (index < 1 || (index > 1 && nthComma(text, index - 1) < 0))
+        return std::nullopt;
+    bool ok = false;
+    const int v = readField(text, index).trimmed().toInt(&ok);
+    if (!ok || v < INT16_MIN || v > INT16_MAX)
+        return std::nullopt;
+    return int16_t(v);
+}
+
+QString ScoreDocumentPath(const QString& fileName)
+{
+    return Module1::PathManager(fileName, false, 0);
+}
+
+QString ScoreBackupPath(const QString& fileName)
+{
+    if (fileName.size() < 4)
+        return QString();
+    return Module1::PathManager(fileName.left(fileName.size() - 4) + QStringLiteral("_Back.xml"), false, 0);
+}
+
+bool LoadXMLFile(QDomDocument& doc, const QString& fileName)
+{
+    doc = QDomDocument();
+    const ProgramState& s = programState();
+    const QString path = ScoreDocumentPath(fileName);
+    const QString backup = ScoreBackupPath(fileName);
+    if (path.isEmpty() || backup.isEmpty()) {
+        Module1::ReportError(QStringLiteral("No learner folder for the score document \"%1\"").arg(fileName),
+                             QStringLiteral("LoadXMLFile"));
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        QByteArray bytes;
+        const QString templ = Platform::resolvePath(s.ProgramFolder + QStringLiteral("res/xml/") + fileName);
+        QString why;
+        if (!readAll(templ, bytes)) {
+            Module1::ReportError(QStringLiteral("The score template \"%1\" cannot be read").arg(templ),
+                                 QStringLiteral("LoadXMLFile"));
+            return false;
+        }
+        if (!writeAtomically(path, bytes, &why)) {
+            Module1::ReportError(QStringLiteral("The score document \"%1\" cannot be written: %2").arg(path, why),
+                                 QStringLiteral("LoadXMLFile"));
+            return false;
+        }
+    }
+
+    QByteArray bytes;
+    QString why = QStringLiteral("the file cannot be read");
+    if (readAll(path, bytes) && parseDocument(bytes, doc, why)) {
+        if (!writeAtomically(backup, bytes, &why))
+            qWarning().noquote() << "score document backup not written:" << backup << why;
+        return true;
+    }
+    qWarning().noquote() << "score document does not load:" << path << why;
+    if (s.DesignMode)
+        Services::hooks().plainMessageBox(QStringLiteral("error loading XML File,Please check Log file!"));
+    QByteArray good;
+    if (QFileInfo::exists(backup) && readAll(backup, good)) {
+        if (!writeAtomically(path, good, &why)) {
+            Module1::ReportError(QStringLiteral("The score document \"%1\" cannot be restored: %2").arg(path, why),
+                                 QStringLiteral("LoadXMLFile"));
+            return false;
+        }
+        if (readAll(path, bytes) && parseDocument(bytes, doc, why))
+            return true;
+        qWarning().noquote() << "score document backup does not load either:" << backup << why;
+    }
+    doc = QDomDocument();
+    return true;
+}
+
+bool SaveXMLFile(const QDomDocument& doc, const QString& fileName)
+{
+    const QString path = ScoreDocumentPath(fileName);
+    if (path.isEmpty() || doc.documentElement().isNull())
+        return false;
+    // The writer always writes UTF-8; a declaration that names another encoding would misname it.
+    QDomDocument out = doc.cloneNode(true).toDocument();
+    QDomNode first = out.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == u"xml")
+        first.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    QString why;
+    if (!writeAtomically(path, out.toByteArray(1), &why)) {
+        Module1::ReportError(QStringLiteral("The score document \"%1\" cannot be saved: %2").arg(path, why),
+                             QStringLiteral("SaveXMLFile"));
+        return false;
+    }
+    return true;
+}
+
+bool MSXmlAction(const QDomNodeList& nodes, const QString& linestr, QString& ReturnString, int16_t Action)
+{
+    return walk(nodes, SplitXmlPath(linestr) << kText, ReturnString, Action, false);
+}
+
+bool MSXmlActionNew(const QDomNodeList& nodes, const QString& linestr, QString& ReturnString, int16_t Action)
+{
+    return walk(nodes, SplitXmlPath(linestr) << kText, ReturnString, Action, true);
+}
+
+bool MSXmlActionWave(const QDomNodeList& nodes, const QString& linestr, QString& ReturnString,
+                     QString& Newvalue, int16_t Action)
+{
+    return waveSearch(nodes, SplitXmlPath(linestr), ReturnString, Newvalue, Action);
+}
+
+void SaveExerciseScores(QList<ExerciseScoreRecord>& records)
+{
+    const ProgramState& s = programState();
+    QDomDocument doc;
+    if (!LoadXMLFile(doc, s.XmlFileName))
+        return;
+    for (ExerciseScoreRecord& r : records) {
+        // Compared and extended without the padding blanks: appended after them, the part would not match.
+        if (s.EditionNumber == 24 && !r.ExercisePath.trimmed().toUpper().endsWith(u"<EXERCISE1>"))
+            r.ExercisePath = r.ExercisePath.trimmed() + QStringLiteral("<Exercise1>");
+        const QString path = unitPath(s.UnitCode.mid(1)) + r.ExercisePath;
+        QString value = QStringLiteral("%1,%2,%3").arg(r.Correct).arg(r.Wrong).arg(r.Unanswered);
+        if (MSXmlAction(doc.childNodes(), path, value, ActionWrite))
+            SaveXMLFile(doc, s.XmlFileName);
+        else if (s.DebugMode)
+            Services::hooks().plainMessageBox(QStringLiteral("Error writing XML File"));
+    }
+}
+
+void ResetExerciseScores(const QStringList& paths)
+{
+    const ProgramState& s = programState();
+    const QString docPath = ScoreDocumentPath(s.XmlFileName);
+    if (docPath.isEmpty() || !QFileInfo::exists(docPath))
+        return;
+    QDomDocument doc;
+    if (!LoadXMLFile(doc, s.XmlFileName))
+        return;
+    for (const QString& p : paths) {
+        QString value = QStringLiteral("0,0,0");
+        if (MSXmlAction(doc.childNodes(), unitPath(s.UnitCode.right(2)) + p.trimmed(), value, ActionWrite))
+            SaveXMLFile(doc, s.XmlFileName);
+    }
+}
+
+void SetSoundPlayedFlag(const QString& soundFileName, int32_t)
+{
+    const ProgramState& s = programState();
+    if (!Module1::IsCorvanePack())
+        return;
+    QDomDocument doc;
+    if (!LoadXMLFile(doc, s.XmlFileName))
+        return;
+    QString search = soundFileName.trimmed();
+    QString value = QStringLiteral("True");
+    if (MSXmlActionWave(doc.childNodes(), unitPath(s.UnitCode.mid(1)), search, value, ActionWriteField2))
+        SaveXMLFile(doc, s.XmlFileName);
+}
+
+void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
+{
+    const ProgramState& s = programState();
+    if (!Module1::IsCorvanePack())
+        return;
+    QDomDocument doc;
+    if (!LoadXMLFile(doc, s.XmlFileName))
+        return;
+    const QString path = unitPath(s.UnitCode.mid(1));
+    QString search = soundFileName.trimmed();
+    QString field;
+    if (!MSXmlActionWave(doc.childNodes(), path, search, field, ActionReadField3)) {
+        if (s.DebugMode)
+            Services::hooks().plainMessageBox(QStringLiteral("Error Reading XML File"));
+        return;
+    }
+    const qint64 total = qBound<qint64>(INT32_MIN, leadingNumber(field) + milliseconds, INT32_MAX);
+    QString value = QString::number(total);
+    search = soundFileName.trimmed();
+    if (!MSXmlActionWave(doc.childNodes(), path, search, value, ActionWriteField3)) {
+        Services::hooks().plainMessageBox(QStringLiteral("Error writing XML File"));
+        return;
+    }
+    SaveXMLFile(doc, s.XmlFileName);
+}
+
+bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                     int16_t questionCount)
+{
+    const ProgramState& s = programState();
+    const QStringList parts = SplitXmlPath(exercisePath);
+    QDomElement root = doc.documentElement();
+    const QString rootName = StripAngleBrackets(s.XmlRootTag);
+    if (parts.isEmpty() || root.isNull() || root.tagName() != rootName) {
+        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
+                             QStringLiteral("AddExercisePage"));
+        return false;
+    }
+    QDomElement unit = root.firstChildElement(unitElementName);
+    if (unit.isNull()) {
+        unit = doc.createElement(unitElementName);
+        root.appendChild(unit);
+    }
+    const QString count = QString::number(questionCount);
+    auto child = [&](QDomElement& parent, const QString& name, const QString& text) {
+        QDomElement e = doc.createElement(name);
+        e.appendChild(doc.createTextNode(text));
+        parent.appendChild(e);
+    };
+    QDomElement page = doc.createElement(StripAngleBrackets(parts.first()));
+    unit.appendChild(page);
+    child(page, QStringLiteral("P"), parts.first());
+    child(page, QStringLiteral("Exercise1"), QStringLiteral("0,0,") + count);
+    child(page, QStringLiteral("ExerciseTotal1"), count);
+    SaveXMLFile(doc, s.XmlFileName);
+    return false;
+}
+
+} // namespace ModuleXML
