@@ -1,6 +1,7 @@
 // Quenda: starts as the running edition and lives in the events of its windows.
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
+#include "controls/FarsiShaper.h"
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "core/Startup.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
+    hooks.loadCharTables = Module3::LoadCharTables;
 
     Module1::Main();
 
