@@ -114,6 +114,11 @@ struct ProgramState {
     int16_t MessageResult = 0;         ///< result of the last message box (1, 2 or 7)
     int16_t RadarivaOffset = 0;        ///< added to resource-string numbers of window texts
 
+    // --- message viewers ---
+    bool MessagePictureOpen = false; ///< FormShowMsg is loaded
+    bool MessageTextOpen = false;    ///< FormShowMsgText is loaded
+    QString MessageViewerText;       ///< the text FormShowMsgText shows
+
     // --- current book (book openers) ---
     QString UnitCode, StartUnitCode;
     int16_t FirstUnitNumber = 0, LastUnitNumber = 0;
