@@ -1,12 +1,7 @@
 #include "controls/FarsiShaper.h"
 
-#include "core/Services.h"
-#include "core/ProgramState.h"
 #include "platform/CodePage.h"
-#include "platform/PathResolver.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace Module3 {
@@ -273,34 +268,6 @@ QByteArray SerializeCharTables(const FarsiGlyphTableRecord& t)
             out += char(g);
     }
     return out.leftJustified(kGlyphRecordLength, '\0');
-}
-
-void LoadCharTables()
-{
-    if (!tables().isEmpty())
-        return;
-    const QString name = QStringLiteral("CharMicrosoft.bin");
-    // Where the path manager keeps files of this kind: "bin/" of the program's or the media's files.
-    const ProgramState& s = programState();
-    QString path = Platform::resolvePath(s.MediaFolder + QStringLiteral("123.tzh/bin/") + name);
-    if (!s.DesignMode) {
-        const QString own = Platform::resolvePath(s.ProgramFolder + QStringLiteral("Res/bin/") + name);
-        if (QFileInfo::exists(own))
-            path = own;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (programState().DesignMode)
-            Services::hooks().plainMessageBox(QStringLiteral("The glyph tables \"%1\" cannot be read").arg(path));
-        return;
-    }
-    FarsiGlyphTableRecord t;
-    if (!ParseCharTables(f.read(kGlyphRecordLength), t)) {
-        if (programState().DesignMode)
-            Services::hooks().plainMessageBox(QStringLiteral("The glyph tables \"%1\" are too short").arg(path));
-        return;
-    }
-    tables() = t;
 }
 
 const FarsiGlyphTableRecord& FarsiGlyphTables()

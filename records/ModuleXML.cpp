@@ -399,7 +399,7 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
             Services::hooks().plainMessageBox(QStringLiteral("Error Reading XML File"));
         return;
     }
-    const qint64 total = qBound<qint64>(INT32_MIN, leadingNumber(field) + milliseconds, INT32_MAX);
+    const qint64 total = qBound(qint64(INT32_MIN), leadingNumber(field) + milliseconds, qint64(INT32_MAX));
     QString value = QString::number(total);
     search = soundFileName.trimmed();
     if (!MSXmlActionWave(doc.childNodes(), path, search, value, ActionWriteField3)) {
