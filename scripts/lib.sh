@@ -48,3 +48,25 @@ start_pulseaudio() {
   pactl set-default-sink nul >/dev/null 2>&1 || true
   pactl set-default-source virtmic >/dev/null 2>&1 || true
 }
+
+# A short libFuzzer run of every fuzz target on a copy of its seeds (clang builds only).
+run_fuzzers() {
+  command -v clang++ >/dev/null || { echo "clang not found: fuzzers not run"; return 0; }
+  local fb="$ROOT/build-fuzz" seconds="${QUENDA_FUZZ_SECONDS:-8}" targets t
+  if [ ! -f "$fb/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$fb" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUENDA_FUZZ=ON -DQUENDA_TESTS=OFF -DQUENDA_BENCH=OFF >/dev/null
+  fi
+  targets=$(cd "$ROOT/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
+  # shellcheck disable=SC2086
+  cmake --build "$fb" -j "$JOBS" --target $targets
+  for t in $targets; do
+    local seeds="$ROOT/fuzz/corpus/${t#fuzz_}" work
+    work=$(mktemp -d)
+    [ -d "$seeds" ] && cp -r "$seeds/." "$work/"
+    echo "fuzzing $t for ${seconds}s"
+    QT_QPA_PLATFORM=offscreen "$fb/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=4096 \
+      -print_final_stats=0 "$work" >"$work.log" 2>&1 || { tail -40 "$work.log"; rm -rf "$work"; return 1; }
+    rm -rf "$work" "$work.log"
+  done
+}
