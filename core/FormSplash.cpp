@@ -1,15 +1,13 @@
 #include "core/FormSplash.h"
+#include "controls/Lines.h"
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Startup.h"
 
-#include <QBitmap>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -17,21 +15,7 @@ namespace {
 // The skin picture of the running edition's resource library.
 QPixmap loadSkinPicture(QWidget* window, const QString& name)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(name);
-    // The resource library reader is not part of this build yet: no picture, so the splash is
-    // only centred.
-    return QPixmap();
-}
-
-void centreOnScreen(QWidget* window)
-{
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    window->move(area.x() + (area.width() - window->width()) / 2,
-                 area.y() + (area.height() - window->height()) / 2);
+    return Module1::LoadPictureFromResDll(window, programState().ResourceDllHandle, name, false);
 }
 
 } // namespace
@@ -65,26 +49,7 @@ bool FormSplash::IsLogoSplash()
 
 QRegion FormSplash::RegionFromPicture(const QPixmap& picture)
 {
-    if (picture.isNull())
-        return QRegion();
-    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb corner = image.pixel(0, 0);
-    QRegion region;
-    // One rectangle per run of differing pixels on each row.
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && row[x] == corner)
-                ++x;
-            const int start = x;
-            while (x < image.width() && row[x] != corner)
-                ++x;
-            if (x > start)
-                region += QRect(start, y, x - start, 1);
-        }
-    }
-    return region;
+    return Region::MakeRegionFromPicture(picture.toImage());
 }
 
 void FormSplash::Form_Load(const QPixmap& picture)
@@ -98,29 +63,20 @@ void FormSplash::Form_Load(const QPixmap& picture)
         picMainSkin->installEventFilter(this);
         if (!picture.isNull()) {
             picMainSkin->setGeometry(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()));
-            setFixedSize(picMainSkin->size());
+            resize(picMainSkin->size());
             // The window takes the outline of the logo.
             setMask(RegionFromPicture(picture));
         }
         picMainSkin->show();
         Timer1->setInterval(8000);
         m_opacity = 0;
-        setWindowOpacity(0.0);
+        VbTextTransparent::SetWindowAlpha(this, 0);
+        // The logo splash has no picture of its own: it is only centred.
+        Module1::CenterForm(this);
     } else {
-        m_picture = picture;
-        if (!picture.isNull())
-            setFixedSize(picture.deviceIndependentSize().toSize());
+        Module1::SetFormPicture(this, picture);
+        Module1::FitFormToPicture(this, true);
     }
-    centreOnScreen(this);
-}
-
-void FormSplash::paintEvent(QPaintEvent* event)
-{
-    QDialog::paintEvent(event);
-    if (m_picture.isNull())
-        return;
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
 }
 
 void FormSplash::Timer2_Timer()
@@ -133,7 +89,7 @@ void FormSplash::Timer2_Timer()
         m_opacity = 0;
         m_falling = false;
     }
-    setWindowOpacity(m_opacity / 255.0);
+    VbTextTransparent::SetWindowAlpha(this, uint8_t(m_opacity));
 }
 
 void FormSplash::Timer1_Timer()

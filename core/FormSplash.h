@@ -34,7 +34,6 @@ public slots:
     void Timer2_Timer();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +42,6 @@ private:
     void Form_Load(const QPixmap& picture);
     void closeSplash();
 
-    QPixmap m_picture; ///< the window's own picture (the plain splash)
     int m_opacity = 0;
     bool m_falling = false;
     bool m_closed = false;

@@ -1,7 +1,9 @@
 #include "TestEnv.h"
 #include "core/FormSplash.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "platform/PeResources.h"
 
 #include <QDir>
 #include <QLabel>
@@ -129,4 +131,23 @@ TEST_F(SplashTest, BothKindsDraw)
     FormSplash logoSplash(logo(), nullptr);
     logoSplash.show();
     saveScreenshot(logoSplash, "splash_logo.png");
+}
+
+TEST_F(SplashTest, TakesTheEditionsSplashPictureFromItsResourceLibrary)
+{
+    const intptr_t dll = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll"));
+    ASSERT_NE(dll, 0);
+    programState().ResourceDllHandle = dll;
+    {
+        FormSplash splash;
+        EXPECT_EQ(splash.size(), QSize(400, 260));
+        EXPECT_FALSE(Module1::FormPicture(&splash).isNull());
+        splash.show();
+        saveScreenshot(splash, "splash_demo.png");
+    }
+    // A library without the picture: nothing to show, the window is only centred.
+    programState().PackNumber = 6;
+    FormSplash logoSplash;
+    EXPECT_TRUE(logoSplash.mask().isEmpty());
+    Platform::freeResourceLibrary(dll);
 }
