@@ -4,6 +4,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
+#include "tests/platform/PeTestFiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -135,17 +136,23 @@ TEST_F(SplashTest, BothKindsDraw)
 
 TEST_F(SplashTest, TakesTheEditionsSplashPictureFromItsResourceLibrary)
 {
-    const intptr_t dll = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll"));
+    if (!PeTest::haveMingw())
+        GTEST_SKIP() << "the MinGW binutils build the test library";
+    ASSERT_TRUE(card().toImage().save(dir() + "persian.bmp"));
+    const QByteArray bytes = PeTest::buildDll(dir(), "Persian BITMAP \"persian.bmp\"\n");
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString path = writeFile("Splash.dll", bytes);
+    const intptr_t dll = Platform::loadResourceLibrary(path);
     ASSERT_NE(dll, 0);
     programState().ResourceDllHandle = dll;
     {
         FormSplash splash;
-        EXPECT_EQ(splash.size(), QSize(400, 260));
+        EXPECT_EQ(splash.size(), QSize(200, 120));
         EXPECT_FALSE(Module1::FormPicture(&splash).isNull());
         splash.show();
-        saveScreenshot(splash, "splash_demo.png");
+        saveScreenshot(splash, "splash_from_library.png");
     }
-    // A library without the picture: nothing to show, the window is only centred.
+    // The library has no logo: the logo splash shows nothing and keeps a plain outline.
     programState().PackNumber = 6;
     FormSplash logoSplash;
     EXPECT_TRUE(logoSplash.mask().isEmpty());
