@@ -188,7 +188,10 @@ void FormSelectProgram::CmdSelectProgram_Click(int index)
     s.TempFolder = basCommon::GetTempFolder();
     s.LauncherProgram = int16_t(edition);
     s.EditionNumber = edition;
-    if (Module1::SetupProcedure setup = Module1::SetupProcedureFor(edition))
+    // Edition 11 has a setup of its own for the launcher.
+    const Module1::SetupProcedure setup =
+        edition == 11 ? Module1::MainHarrowgate2 : Module1::SetupProcedureFor(edition);
+    if (setup)
         setup();
     s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
 }

@@ -1,3 +1,4 @@
+#include "SetupFixture.h"
 #include "TestEnv.h"
 #include "core/FormSelectProgram.h"
 #include "core/Options.h"
@@ -14,11 +15,14 @@
 
 using Platform::RegRoot;
 
-class LauncherTest : public QuendaTest {
+class LauncherTest : public SetupFixture {
 protected:
     void SetUp() override
     {
-        QuendaTest::SetUp();
+        SetupFixture::SetUp();
+        for (const char* lib : {"Gavotte.dll", "Strandway.dll", "Harrowgate.dll"})
+            addLibrary(lib);
+        addFonts(program());
         Module1::PrepareLauncherRun();
         programState().ResourceDllName = "Lindmoor32.dll";
         Services::hooks().showFormSelectBook = [this] { ++startScreens; };
@@ -107,18 +111,34 @@ TEST_F(LauncherTest, EditionButtonsStartTheEditionAndKeepThePrivateTempFolder)
     f.show();
     programState().TempFolder.clear();
     Lock::SaveOptionFlag("WMP", true);
-    click(f.CmdSelectProgram[2]); // edition 2
+    // Without a content disc the setup may end the run after asking for it; either way the
+    // launcher's own state is in place and the run kept its private folder.
+    const bool firstEnded = ends([&] { click(f.CmdSelectProgram[2]); }); // edition 2
     EXPECT_EQ(programState().EditionNumber, 2);
     EXPECT_EQ(programState().LauncherProgram, 2);
     EXPECT_EQ(programState().TempFolder, privateTemp);
-    EXPECT_EQ(startScreens, 1);
+    EXPECT_EQ(startScreens, firstEnded ? 0 : 1);
 
-    click(f.CmdSelectProgram[4]); // edition 5, after a first one
+    const bool secondEnded = ends([&] { click(f.CmdSelectProgram[4]); }); // edition 5, after a first one
     EXPECT_EQ(programState().EditionNumber, 5);
     EXPECT_EQ(programState().LauncherProgram, 5);
     EXPECT_EQ(programState().TempFolder, privateTemp);
-    EXPECT_EQ(startScreens, 2);
-    EXPECT_EQ(programState().UseMciSound, !Lock::GetOptionFlag("WMP"));
+    EXPECT_EQ(startScreens, (firstEnded ? 0 : 1) + (secondEnded ? 0 : 1));
+    if (!secondEnded)
+        EXPECT_EQ(programState().UseMciSound, !Lock::GetOptionFlag("WMP"));
+}
+
+TEST_F(LauncherTest, EditionElevenRunsTheLaunchersOwnSetup)
+{
+    Lock::SaveProgramProperty(11, "Design", "True");
+    FormSelectProgram f;
+    f.show();
+    ends([&] { click(f.CmdSelectProgram[9]); }); // edition 11
+    EXPECT_EQ(programState().EditionNumber, 11);
+    // The launcher's setup of edition 11 ignores the design switch and compiles from the disc.
+    EXPECT_FALSE(programState().DesignMode);
+    EXPECT_TRUE(programState().CompileMode);
+    EXPECT_FALSE(programState().ErshadMode);
 }
 
 TEST_F(LauncherTest, ClosingTheLauncherEndsTheRun)

@@ -6,6 +6,8 @@
 #include "platform/Registry.h"
 
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +17,12 @@ void QuendaTest::SetUp()
     resetProgramState();
     Services::resetHooks();
     Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+    // Ending the process in the middle of a test would look like a pass to the test runner.
+    Services::hooks().endProcess = [](int code) {
+        std::fprintf(stderr, "The program ended (code %d) in the middle of a test.\n", code);
+        std::fflush(stderr);
+        std::_Exit(86);
+    };
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini",
                                                                dir() + "machine/registry.ini"));
     Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>());
