@@ -1,6 +1,7 @@
 #include "DemoContent.h"
 
 #include "content/ArchivePacker.h"
+#include "content/IndexedStringFile.h"
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
 #include "platform/CodePage.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -270,6 +272,25 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     edition.addMessage(152, QStringLiteral("Delete this learner and all of their work?"));
     edition.addMessage(153, QStringLiteral("A learner with this name already exists."));
     edition.addMessage(154, QStringLiteral("Please type the new learner's name."));
+}
+
+bool writeDictionaryWords(const Lessons& lessons, const QString& root, QString* error)
+{
+    QList<QByteArray> words;
+    for (const QJsonValue& v : lessons.dictionary) {
+        const QString word = v.toObject().value(QStringLiteral("word")).toString().remove(u'"').trimmed();
+        const Platform::AnsiText ansi = Platform::encodeAnsi(word, Platform::CodePage::Windows1252);
+        if (!ansi.ok()) {
+            *error = QStringLiteral("dictionary word \"%1\" holds characters the code page lacks").arg(word);
+            return false;
+        }
+        words << ansi.bytes;
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QByteArray& a, const QByteArray& b) { return WordList::compareEntries(a, b) < 0; });
+    const QString folder = root + QStringLiteral("/123.tzh/Data/Index/v/");
+    QDir().mkpath(folder);
+    return WordList::writeIndexedStringFile(folder + QStringLiteral("MWD4b.ind"), words, error);
 }
 
 } // namespace Demo

@@ -57,6 +57,10 @@ private:
     QMap<int, QString> m_messages;
 };
 
+/// The dictionary's headword list "123.tzh/Data/Index/v/MWD4b.ind" from the lessons' dictionary
+/// words, sorted as the readers search it; false with the reason on failure.
+bool writeDictionaryWords(const Lessons& lessons, const QString& root, QString* error);
+
 /// A page picture (JPEG) that shows its page key, a heading and a few lines of text.
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines);
 /// A short PCM wave (22050 Hz, mono, 16 bit): a soft tone standing in for a spoken sound.

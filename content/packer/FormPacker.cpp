@@ -1,0 +1,439 @@
+#include "content/packer/FormPacker.h"
+
+#include "content/ArchiveFormat.h"
+#include "content/ArchivePacker.h"
+#include "content/packer/PackerPatterns.h"
+#include "core/EditionCatalogue.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "content/packer/WordListBuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Captions of the edition buttons, in button order (index 21 is the Persian course).
+const char* const kEditionCaptions[29] = {
+    "New Lindmoor", "Lindmoor Third Edition", "Gavotte", "Ferncastle", "Strandway", "Quillfen", "Verbena",
+    "Highpoint", "Oakridge", "Harrowgate", "Brambleton", "Dunmore", "Kelverin", "Auralis", "Pellucid",
+    "Tradewell", "Coldharbour", "Tallowby", "Wordhaven", "Larkspur", "Ridgeway", nullptr, "Oakridge3",
+    "Velmora", "Fullmoor", "Skyhold", "Cadencia", "Drillmark", "Cargowen"};
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+void message(const QString& text)
+{
+    Services::hooks().plainMessageBox(text);
+}
+
+} // namespace
+
+FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("N2"));
+    setObjectName(QStringLiteral("w"));
+    auto* root = new QHBoxLayout(this);
+
+    // Left: folder, pattern, file list, error list.
+    auto* left = new QVBoxLayout;
+    auto* folderRow = new QHBoxLayout;
+    Dir1 = new QLineEdit;
+    Dir1->setPlaceholderText(QStringLiteral("Content folder"));
+    Dir1Browse = new QPushButton(QStringLiteral("Browse..."));
+    folderRow->addWidget(new QLabel(QStringLiteral("Folder")));
+    folderRow->addWidget(Dir1, 1);
+    folderRow->addWidget(Dir1Browse);
+    left->addLayout(folderRow);
+    auto* patternRow = new QHBoxLayout;
+    Pattern = new QLineEdit(QStringLiteral("*.*"));
+    patternRow->addWidget(new QLabel(QStringLiteral("Pattern")));
+    patternRow->addWidget(Pattern, 1);
+    left->addLayout(patternRow);
+    File1 = new QListWidget;
+    File1->setSelectionMode(QAbstractItemView::NoSelection);
+    left->addWidget(File1, 3);
+    left->addWidget(new QLabel(QStringLiteral("Errors")));
+    ListError = new QListWidget;
+    left->addWidget(ListError, 1);
+    IndexTable = new QListWidget;
+    IndexTable->setVisible(false);
+    left->addWidget(IndexTable, 1);
+    root->addLayout(left, 2);
+
+    // Middle: editions and books.
+    auto* middle = new QVBoxLayout;
+    auto* editions = new QGroupBox(QStringLiteral("Editions"));
+    auto* eg = new QGridLayout(editions);
+    for (int i = 0; i < 29; ++i) {
+        const QString caption = kEditionCaptions[i] ? QString::fromLatin1(kEditionCaptions[i])
+                                                    : QStringLiteral("دوره آموزش زبان فارسی");
+        auto* b = new QPushButton(caption);
+        b->setObjectName(QStringLiteral("CmdSelectProgram_%1").arg(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { selectProgram(i); });
+        CmdSelectProgram << b;
+        eg->addWidget(b, i / 3, i % 3);
+    }
+    Check2 = new QCheckBox(QStringLiteral("Check2"));
+    eg->addWidget(Check2, 10, 0);
+    middle->addWidget(editions);
+
+    auto* books = new QGroupBox(QStringLiteral("Books"));
+    auto* bg = new QGridLayout(books);
+    const QStringList verbena{QStringLiteral("Verbena Book1"), QStringLiteral("Verbena Book2"), QStringLiteral("Verbena Book3"),
+                              QStringLiteral("Verbena Book4"), QStringLiteral("Verbena 2 Update Grammar")};
+    for (int i = 0; i < verbena.size(); ++i) {
+        auto* r = new QRadioButton(verbena[i]);
+        r->setAutoExclusive(false);
+        connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
+            if (on)
+                for (QRadioButton* o : OptionVerbena)
+                    if (o != r)
+                        o->setChecked(false);
+        });
+        OptionVerbena << r;
+        bg->addWidget(r, i, 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(QStringLiteral("Persian Book%1").arg(i + 1));
+        r->setAutoExclusive(false);
+        connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
+            if (on)
+                for (QRadioButton* o : OptionFarsi)
+                    if (o != r)
+                        o->setChecked(false);
+        });
+        OptionFarsi << r;
+        bg->addWidget(r, i, 1);
+    }
+    CmdBookName6 = new QPushButton(QStringLiteral("Lindmoor 3'rd Edition Intro (Teacher)"));
+    connect(CmdBookName6, &QPushButton::clicked, this, [this] { selectBook(6); });
+    bg->addWidget(CmdBookName6, 5, 0, 1, 2);
+    Command2 = new QPushButton(QStringLiteral("All"));
+    CommandGavotte2 = new QPushButton(QStringLiteral("Gavotte 2"));
+    CmdLindmoor3dSelvaran = new QPushButton(QStringLiteral("Lindmoor3 Selvaran"));
+    LindmoorOmnibound = new QPushButton(QStringLiteral("Lindmoor3 Omnibound"));
+    bg->addWidget(Command2, 6, 0);
+    bg->addWidget(CommandGavotte2, 6, 1);
+    bg->addWidget(CmdLindmoor3dSelvaran, 7, 0);
+    bg->addWidget(LindmoorOmnibound, 7, 1);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        const auto c = PackerPatterns::allPattern();
+        applyChoice(c.pattern, c.inverted);
+    });
+    connect(CommandGavotte2, &QPushButton::clicked, this, [this] {
+        const auto c = PackerPatterns::gavotte2Pattern();
+        applyChoice(c.pattern, c.inverted);
+    });
+    connect(CmdLindmoor3dSelvaran, &QPushButton::clicked, this, [this] {
+        const auto c = PackerPatterns::lindmoorSelvaranPattern();
+        applyChoice(c.pattern, c.inverted);
+    });
+    connect(LindmoorOmnibound, &QPushButton::clicked, this, [this] {
+        const auto c = PackerPatterns::lindmoorOmniboundPattern();
+        applyChoice(c.pattern, c.inverted);
+    });
+    middle->addWidget(books);
+    middle->addStretch(1);
+    root->addLayout(middle, 3);
+
+    // Right: output and commands.
+    auto* right = new QVBoxLayout;
+    auto* output = new QGroupBox(QStringLiteral("Output"));
+    auto* og = new QVBoxLayout(output);
+    OptionPathLocal = new QRadioButton(QStringLiteral("Local"));
+    OptionPathGlobal = new QRadioButton(QStringLiteral("Global"));
+    OptionPathLocal->setChecked(true);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(OptionPathLocal);
+    pathRow->addWidget(OptionPathGlobal);
+    og->addLayout(pathRow);
+    og->addWidget(new QLabel(QStringLiteral("Export Path")));
+    TextExportPath = new QLineEdit;
+    og->addWidget(TextExportPath);
+    Check1 = new QCheckBox(QStringLiteral("Check Pictures"));
+    og->addWidget(Check1);
+    right->addWidget(output);
+
+    auto* commands = new QGroupBox(QStringLiteral("Commands"));
+    auto* cg = new QVBoxLayout(commands);
+    auto add = [&](QPushButton*& b, const QString& caption, void (FormPacker::*fn)()) {
+        b = new QPushButton(caption);
+        connect(b, &QPushButton::clicked, this, fn);
+        cg->addWidget(b);
+    };
+    add(CmdJoin, QStringLiteral("Join Jpg Files and waves"), &FormPacker::join);
+    add(JoineLargeSize, QStringLiteral("Join Jpg Files and waves (Large size)"), &FormPacker::joinLarge);
+    add(CmdJoinCorvane, QStringLiteral("Join Jpg Files and waves (Corvane)"), &FormPacker::joinCorvane);
+    add(CmdJoin2, QStringLiteral("Join CON files and CAN"), &FormPacker::joinPages);
+    add(CpackGrammar, QStringLiteral("Lindmoor Grammar Pack"), &FormPacker::packGrammar);
+    add(CmdExport, QStringLiteral("Export from Packed Data"), &FormPacker::exportArchive);
+    add(CmdIndex, QStringLiteral("Read Index"), &FormPacker::readIndex);
+    add(CmdChangeFileName, QStringLiteral("Change File Name"), &FormPacker::changeFileNames);
+    add(CheckWaveFilePCM, QStringLiteral("Check Wave File PCM"), &FormPacker::checkWavesPcm);
+    add(CmdCreateIndexLikeMerrowdale, QStringLiteral("Create Index Like Merrowdale"), &FormPacker::createFrenchIndex);
+    cg->addStretch(1);
+    right->addWidget(commands, 1);
+    root->addLayout(right, 2);
+
+    connect(Dir1, &QLineEdit::editingFinished, this, &FormPacker::refreshFileList);
+    connect(Pattern, &QLineEdit::editingFinished, this, &FormPacker::refreshFileList);
+    connect(Dir1Browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Content folder"), folder());
+        if (!chosen.isEmpty())
+            setFolder(chosen);
+    });
+
+    // The list starts on the program's page folder; a folder that is not there shows an empty list.
+    setFolder(programState().ProgramFolder + QStringLiteral("Res/uni"));
+    resize(1180, 640);
+}
+
+void FormPacker::setFolder(const QString& f)
+{
+    Dir1->setText(QDir::cleanPath(f));
+    refreshFileList();
+}
+
+void FormPacker::setPattern(const QString& p)
+{
+    Pattern->setText(p);
+    refreshFileList();
+}
+
+QString FormPacker::folder() const
+{
+    return withSlash(Dir1->text());
+}
+
+QString FormPacker::pattern() const
+{
+    return Pattern->text();
+}
+
+QStringList FormPacker::listedFiles() const
+{
+    QStringList names;
+    for (int i = 0; i < File1->count(); ++i)
+        names << File1->item(i)->text();
+    return names;
+}
+
+void FormPacker::refreshFileList()
+{
+    File1->clear();
+    if (QFileInfo(Dir1->text()).isDir())
+        File1->addItems(Packer::FileList(folder(), pattern()));
+}
+
+void FormPacker::applyChoice(const QString& p, bool inverted)
+{
+    if (inverted)
+        programState().PageArchiveInverted = true;
+    setPattern(p);
+}
+
+void FormPacker::selectProgram(int index)
+{
+    ProgramState& s = programState();
+    s.LauncherProgram = Module1::GetEditionByIndex(index);
+    int verbena = -1, farsi = -1;
+    for (int i = 0; i < OptionVerbena.size(); ++i)
+        if (OptionVerbena[i]->isChecked())
+            verbena = i;
+    for (int i = 0; i < OptionFarsi.size(); ++i)
+        if (OptionFarsi[i]->isChecked())
+            farsi = i;
+    if (const auto c = PackerPatterns::editionPattern(s.LauncherProgram, Check2->isChecked(), s.PackNumber, verbena, farsi))
+        applyChoice(c->pattern, c->inverted);
+    TextExportPath->setText(Module1::GetProgramProperty(s.LauncherProgram, QStringLiteral("HardPath1")));
+}
+
+void FormPacker::selectBook(int index)
+{
+    if (const auto c = PackerPatterns::bookPattern(index))
+        applyChoice(c->pattern, c->inverted);
+}
+
+QString FormPacker::outputFolder() const
+{
+    return OptionPathGlobal->isChecked() ? withSlash(TextExportPath->text()) : folder();
+}
+
+void FormPacker::progress(const QString& caption)
+{
+    setWindowTitle(caption);
+    QApplication::processEvents();
+}
+
+void FormPacker::finish(const QString& endText)
+{
+    setWindowTitle(QStringLiteral("N2"));
+    if (!endText.isEmpty())
+        message(endText);
+}
+
+template <class Fn> void FormPacker::runPack(Fn pack)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    ListError->clear();
+    Packer::Options options;
+    options.checkPictures = Check1->isChecked();
+    options.progress = [this](const QString& caption) { progress(caption); };
+    options.notice = [](const QString& text) { message(text); };
+    if (!QFileInfo(outputFolder()).isDir()) {
+        ListError->addItem(QStringLiteral("The output folder %1 does not exist.").arg(outputFolder()));
+        finish(QStringLiteral("The output folder %1 does not exist.").arg(outputFolder()));
+        m_running = false;
+        return;
+    }
+    const Packer::Result r = pack(options);
+    ListError->addItems(r.listError);
+    if (!r.ok) {
+        ListError->addItem(r.error);
+        finish(r.error);
+    } else {
+        finish(QStringLiteral("end"));
+    }
+    m_running = false;
+}
+
+void FormPacker::join()
+{
+    runPack([this](const Packer::Options& o) { return Packer::JoinMedia(folder(), listedFiles(), outputFolder(), o); });
+}
+
+void FormPacker::joinLarge()
+{
+    runPack([this](const Packer::Options& o) { return Packer::JoinMediaLarge(folder(), listedFiles(), outputFolder(), o); });
+}
+
+void FormPacker::joinCorvane()
+{
+    runPack([this](const Packer::Options& o) { return Packer::JoinCorvane(folder(), listedFiles(), outputFolder(), o); });
+}
+
+void FormPacker::joinPages()
+{
+    runPack([this](const Packer::Options& o) { return Packer::JoinPageFiles(folder(), listedFiles(), outputFolder(), o); });
+}
+
+void FormPacker::packGrammar()
+{
+    const QString out = OptionPathGlobal->isChecked() ? Packer::GrammarGlobalFolder(TextExportPath->text()) : folder();
+    Pattern->setText(QStringLiteral("*.htm"));
+    refreshFileList();
+    if (OptionPathGlobal->isChecked())
+        QDir().mkpath(out);
+    runPack([this, out](const Packer::Options& o) { return Packer::PackGrammar(folder(), out, o); });
+}
+
+void FormPacker::exportArchive()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    ListError->clear();
+    const QString target = withSlash(TextExportPath->text());
+    Packer::Options options;
+    options.progress = [this](const QString& caption) { progress(caption); };
+    QString problem;
+    if (target.isEmpty() || !QFileInfo(target).isDir()) {
+        problem = QStringLiteral("The export folder \"%1\" does not exist.").arg(TextExportPath->text());
+    } else {
+        const Packer::Result r = Packer::ExportArchive(folder(), target, options);
+        ListError->addItems(r.listError);
+        if (!r.ok)
+            problem = r.error;
+    }
+    if (!problem.isEmpty())
+        ListError->addItem(problem);
+    // The export ends without a message when it succeeds.
+    finish(problem);
+    m_running = false;
+}
+
+void FormPacker::readIndex()
+{
+    IndexTable->clear();
+    const QString path = folder() + QStringLiteral("Index.jpg");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ListError->addItem(QStringLiteral("Cannot read %1").arg(path));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const qsizetype size = ArchiveFormat::recordSize(ArchiveFormat::RecordForm::Short);
+    for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
+        const ArchiveFormat::IndexRecord r = ArchiveFormat::decodeRecord(bytes.constData() + at, ArchiveFormat::RecordForm::Short);
+        IndexTable->addItem(QStringLiteral("%1\t%2\t%3").arg(QString::fromLatin1(r.name)).arg(r.start).arg(r.splitCode));
+    }
+    IndexTable->setVisible(true);
+}
+
+void FormPacker::changeFileNames()
+{
+    setPattern(QStringLiteral("*.wav"));
+    ListError->clear();
+    const QStringList names = listedFiles();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (name.endsWith(QStringLiteral(".WAV"), Qt::CaseInsensitive)) {
+            const qsizetype cut = name.indexOf(u'_');
+            const QString renamed = cut < 0 ? name : name.left(cut) + QStringLiteral(".wav");
+            if (renamed != name && !QFile::rename(folder() + name, folder() + renamed))
+                ListError->addItem(QStringLiteral("Cannot rename %1 to %2").arg(name, renamed));
+        }
+        progress(QStringLiteral("%1 From %2").arg(i + 1).arg(names.size()));
+    }
+    refreshFileList();
+    finish(QStringLiteral("end"));
+}
+
+void FormPacker::checkWavesPcm()
+{
+    setPattern(QStringLiteral("*.wav"));
+    for (const QString& name : listedFiles())
+        if (Packer::IsWaveFileFormatPCM(folder() + name))
+            ListError->addItem(QStringLiteral("PCM: ") + name);
+    finish(QStringLiteral("end"));
+}
+
+void FormPacker::createFrenchIndex()
+{
+    QString error;
+    const int n = WordList::createFrenchWordLists(programState().ProgramFolder, &error);
+    if (n < 0) {
+        ListError->addItem(error);
+        finish(error);
+        return;
+    }
+    finish(QStringLiteral("End"));
+}
+
+void ShowFormPacker(QWidget* parent)
+{
+    FormPacker w(parent);
+    w.exec();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The developer packing tool (caption "N2"): a content folder and its file list, the edition and
+// book pattern buttons, the packing and export commands, the renames, the wave check and the word
+// list builder. Every command reports through the window caption (progress), the error list and
+// the plain message box, and leaves no half-written output behind.
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+class FormPacker : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormPacker(QWidget* parent = nullptr);
+
+    /// Shows the files of `folder` that match the current pattern.
+    void setFolder(const QString& folder);
+    void setPattern(const QString& pattern);
+    QString folder() const;
+    QString pattern() const;
+    /// The file list as the commands take it (names in list order).
+    QStringList listedFiles() const;
+    void refreshFileList();
+
+    // Controls the commands share (public for the tests, like the other windows).
+    QLineEdit* Dir1 = nullptr;          ///< the content folder
+    QPushButton* Dir1Browse = nullptr;
+    QLineEdit* Pattern = nullptr;       ///< the file list's pattern
+    QListWidget* File1 = nullptr;
+    QList<QPushButton*> CmdSelectProgram;
+    QCheckBox* Check2 = nullptr;
+    QList<QRadioButton*> OptionVerbena;
+    QList<QRadioButton*> OptionFarsi;
+    QPushButton* CmdBookName6 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* CommandGavotte2 = nullptr;
+    QPushButton* CmdLindmoor3dSelvaran = nullptr;
+    QPushButton* LindmoorOmnibound = nullptr;
+    QRadioButton* OptionPathLocal = nullptr;
+    QRadioButton* OptionPathGlobal = nullptr;
+    QLineEdit* TextExportPath = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QListWidget* ListError = nullptr;
+    QPushButton* CmdJoin = nullptr;
+    QPushButton* JoineLargeSize = nullptr;
+    QPushButton* CmdJoinCorvane = nullptr;
+    QPushButton* CmdJoin2 = nullptr;
+    QPushButton* CpackGrammar = nullptr;
+    QPushButton* CmdExport = nullptr;
+    QPushButton* CmdIndex = nullptr;
+    QPushButton* CmdChangeFileName = nullptr;
+    QPushButton* CheckWaveFilePCM = nullptr;
+    QPushButton* CmdCreateIndexLikeMerrowdale = nullptr;
+    QListWidget* IndexTable = nullptr;  ///< records read by "Read Index"
+
+    // The commands (the buttons' click handlers).
+    void selectProgram(int index);
+    void selectBook(int index);
+    void join();
+    void joinLarge();
+    void joinCorvane();
+    void joinPages();
+    void packGrammar();
+    void exportArchive();
+    void readIndex();
+    void changeFileNames();
+    void checkWavesPcm();
+    void createFrenchIndex();
+
+private:
+    QString outputFolder() const;
+    void applyChoice(const QString& pattern, bool inverted);
+    template <class Fn> void runPack(Fn pack);
+    void progress(const QString& caption);
+    void finish(const QString& endText);
+    bool m_running = false;
+};
+
+/// Opens the tool modally (the start screen's hook in design mode).
+void ShowFormPacker(QWidget* parent = nullptr);

@@ -1,0 +1,236 @@
+#include "content/packer/WordListBuilder.h"
+
+#include "content/IndexedStringFile.h"
+#include "platform/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <algorithm>
+
+namespace WordList {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Finds a name among the ones the database has, ignoring case; empty when there is none.
+QString knownName(const QStringList& names, const QString& wanted)
+{
+    for (const QString& n : names)
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false, fieldStarted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+            fieldStarted = true;
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
+                row << field;
+                rows << row;
+            }
+            row.clear();
+            field.clear();
+            fieldStarted = false;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
+        row << field;
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+QString cleanWordListText(const QString& text)
+{
+    QString t = text;
+    t.remove(u'"');
+    return t.trimmed();
+}
+
+bool readWordPairsSqlite(const QString& databasePath, const QString& table, const QString& wordField,
+                         const QString& meaningField, QList<WordPair>* pairs, QString* error)
+{
+    if (!QFileInfo(databasePath).isFile()) {
+        setError(error, QStringLiteral("The database %1 does not exist.").arg(databasePath));
+        return false;
+    }
+    const QString connection = QStringLiteral("wordlist-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            setError(error, QStringLiteral("Cannot open the database %1: %2").arg(databasePath, db.lastError().text()));
+        } else {
+            // Names cannot be bound as parameters: take only names the database itself reports.
+            const QString t = knownName(db.tables(), table);
+            const QSqlRecord columns = t.isEmpty() ? QSqlRecord() : db.record(t);
+            QStringList fieldNames;
+            for (int i = 0; i < columns.count(); ++i)
+                fieldNames << columns.fieldName(i);
+            const QString w = knownName(fieldNames, wordField);
+            const QString m = knownName(fieldNames, meaningField);
+            if (t.isEmpty()) {
+                setError(error, QStringLiteral("The database %1 has no table \"%2\".").arg(databasePath, table));
+            } else if (w.isEmpty() || m.isEmpty()) {
+                setError(error, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(t, w.isEmpty() ? wordField : meaningField));
+            } else {
+                QSqlDriver* d = db.driver();
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                                        .arg(d->escapeIdentifier(w, QSqlDriver::FieldName),
+                                             d->escapeIdentifier(m, QSqlDriver::FieldName),
+                                             d->escapeIdentifier(t, QSqlDriver::TableName));
+                if (!q.prepare(sql) || !q.exec()) {
+                    setError(error, QStringLiteral("Cannot read the table \"%1\": %2").arg(t, q.lastError().text()));
+                } else {
+                    pairs->clear();
+                    while (q.next())
+                        pairs->append({q.value(0).toString(), q.value(1).toString()});
+                    ok = true;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+bool readWordPairsCsv(const QString& csvPath, const QString& wordField, const QString& meaningField,
+                      QList<WordPair>* pairs, QString* error)
+{
+    QFile file(csvPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(csvPath, file.errorString()));
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QList<QStringList> rows = parseCsv(text);
+    if (rows.isEmpty()) {
+        setError(error, QStringLiteral("%1 has no header row.").arg(csvPath));
+        return false;
+    }
+    QStringList header;
+    for (const QString& h : rows.first())
+        header << h.trimmed();
+    const QString w = knownName(header, wordField), m = knownName(header, meaningField);
+    if (w.isEmpty() || m.isEmpty()) {
+        setError(error, QStringLiteral("%1 has no column \"%2\".").arg(csvPath, w.isEmpty() ? wordField : meaningField));
+        return false;
+    }
+    const qsizetype wi = header.indexOf(w), mi = header.indexOf(m);
+    pairs->clear();
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        if (row.size() <= std::max(wi, mi)) {
+            setError(error, QStringLiteral("%1: row %2 has too few fields.").arg(csvPath).arg(r + 1));
+            return false;
+        }
+        pairs->append({row[wi], row[mi]});
+    }
+    return true;
+}
+
+bool buildWordLists(QList<WordPair> pairs, const QString& wordPath, const QString& meaningPath, QString* error)
+{
+    struct Row {
+        QByteArray word, meaning;
+    };
+    QList<Row> rows;
+    rows.reserve(pairs.size());
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const QString word = cleanWordListText(pairs[i].word);
+        const QString meaning = cleanWordListText(pairs[i].meaning);
+        const Platform::AnsiText w = Platform::encodeAnsi(word, Platform::CodePage::Windows1252);
+        const Platform::AnsiText m = Platform::encodeAnsi(meaning, Platform::CodePage::Windows1256);
+        if (!w.ok() || !m.ok()) {
+            setError(error, QStringLiteral("Row %1 (\"%2\") holds characters that the word list cannot store.")
+                                .arg(i + 1)
+                                .arg(word));
+            return false;
+        }
+        rows.append({w.bytes, m.bytes});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return compareEntries(a.word, b.word) < 0; });
+    QList<QByteArray> words, meanings;
+    for (const Row& r : rows) {
+        words << r.word;
+        meanings << r.meaning;
+    }
+    for (const QString& p : {wordPath, meaningPath})
+        QDir().mkpath(QFileInfo(p).absolutePath());
+    return writeIndexedStringFile(wordPath, words, error) && writeIndexedStringFile(meaningPath, meanings, error);
+}
+
+int createFrenchWordLists(const QString& programFolder, QString* error)
+{
+    const QString base = QDir(programFolder).filePath(QStringLiteral("FrenchPersianDic/FrenchPersian"));
+    QList<WordPair> pairs;
+    bool read = false;
+    if (QFileInfo::exists(base + QStringLiteral(".sqlite")))
+        read = readWordPairsSqlite(base + QStringLiteral(".sqlite"), QStringLiteral("fretoper"), QStringLiteral("fre"), QStringLiteral("far"), &pairs, error);
+    else if (QFileInfo::exists(base + QStringLiteral(".db")))
+        read = readWordPairsSqlite(base + QStringLiteral(".db"), QStringLiteral("fretoper"), QStringLiteral("fre"), QStringLiteral("far"), &pairs, error);
+    else if (QFileInfo::exists(base + QStringLiteral(".csv")))
+        read = readWordPairsCsv(base + QStringLiteral(".csv"), QStringLiteral("fre"), QStringLiteral("far"), &pairs, error);
+    else
+        setError(error, QStringLiteral("No French-Farsi word table: put FrenchPersian.sqlite or FrenchPersian.csv into %1.")
+                            .arg(QFileInfo(base).absolutePath()));
+    if (!read)
+        return -1;
+    const QString out = QDir(programFolder).filePath(QStringLiteral("123.tzh/Data/Index/v/"));
+    if (!buildWordLists(pairs, out + QStringLiteral("Frenchdic.ind"), out + QStringLiteral("FrenchdicMean.ind"), error))
+        return -1;
+    return int(pairs.size());
+}
+
+} // namespace WordList

@@ -1,0 +1,179 @@
+// The packing tool's window: pattern buttons, packing and export through the window, renames, the
+// wave check and the word-list command.
+#include "content/JoinedArchive.h"
+#include "content/packer/FormPacker.h"
+#include "content/packer/PackerPatterns.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class FormPackerTest : public QuendaTest {
+protected:
+    QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray wave(int format)
+    {
+        QByteArray h("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20);
+        h.append(char(format & 0xFF)).append(char(format >> 8));
+        h.append(QByteArray(22, '\x01'));
+        return h;
+    }
+};
+
+TEST_F(FormPackerTest, EditionButtonsSetPatternInversionAndExportPath)
+{
+    Module1::SaveProgramProperty(7, QStringLiteral("HardPath1"), QStringLiteral("/exports/verbena"));
+    FormPacker w;
+    w.setPattern(QStringLiteral("keep*.*"));
+
+    w.CmdSelectProgram[6]->click(); // Verbena, edition 7: inverted
+    EXPECT_EQ(programState().LauncherProgram, 7);
+    EXPECT_TRUE(programState().PageArchiveInverted);
+    EXPECT_EQ(w.TextExportPath->text(), QStringLiteral("/exports/verbena"));
+    EXPECT_EQ(w.pattern(), PackerPatterns::editionPattern(7, false)->pattern);
+    EXPECT_TRUE(w.pattern().contains(QStringLiteral("V1*.con"))) << w.pattern().toStdString();
+
+    w.CmdSelectProgram[2]->click(); // Gavotte: not inverted, which does not clear the flag
+    EXPECT_EQ(programState().LauncherProgram, 2);
+    EXPECT_TRUE(programState().PageArchiveInverted);
+
+    // Kelverin with Check2: the pattern stays, the edition and export path still change.
+    programState().PageArchiveInverted = false;
+    w.setPattern(QStringLiteral("keep*.*"));
+    w.Check2->setChecked(true);
+    w.CmdSelectProgram[12]->click();
+    EXPECT_EQ(programState().LauncherProgram, 14);
+    EXPECT_EQ(w.pattern(), QStringLiteral("keep*.*"));
+    EXPECT_FALSE(programState().PageArchiveInverted);
+    EXPECT_EQ(w.TextExportPath->text(), QString());
+
+    // A Verbena book narrows the pattern to that book; the grammar choice is the pages alone.
+    w.Check2->setChecked(false);
+    w.OptionVerbena[1]->setChecked(true);
+    w.CmdSelectProgram[6]->click();
+    EXPECT_TRUE(w.pattern().contains(QStringLiteral("V2*.can")));
+    EXPECT_FALSE(w.pattern().contains(QStringLiteral("V1*.can")));
+    w.OptionVerbena[4]->setChecked(true);
+    EXPECT_FALSE(w.OptionVerbena[1]->isChecked());
+    w.CmdSelectProgram[6]->click();
+    EXPECT_EQ(w.pattern(), QStringLiteral("*.htm"));
+}
+
+TEST_F(FormPackerTest, PatternsSelectTheRightFiles)
+{
+    for (const char* name : {"T0U01L01.jpg", "T0U01M01.jpg", "T0U01P01.jpg", "T0U01L01.con", "T0U01L01.can",
+                             "T0UAAL01.jpg", "zzz.jpg", "a.wav", "G1U01L01.con"})
+        writeFile(QStringLiteral("c/") + QLatin1String(name), "x");
+    FormPacker w;
+    w.setFolder(dir() + QStringLiteral("c"));
+    w.CmdBookName6->click();
+    EXPECT_EQ(w.listedFiles(), (QStringList{"a.wav", "T0U01L01.con", "T0U01L01.jpg", "T0U01M01.jpg", "T0UAAL01.jpg", "zzz.jpg"}));
+    EXPECT_FALSE(programState().PageArchiveInverted);
+    w.Command2->click();
+    EXPECT_EQ(w.listedFiles(), (QStringList{"T0U01L01.can", "T0U01L01.con", "zzz.jpg"}));
+    EXPECT_TRUE(programState().PageArchiveInverted);
+}
+
+TEST_F(FormPackerTest, DemoBookExportedAndPackedAgainThroughTheWindowReadsBackWhole)
+{
+    const QString book = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/123.tzh/T0/");
+    if (!QFile::exists(book + QStringLiteral("Index.IDX")))
+        GTEST_SKIP() << "the demo edition is not built";
+    QDir().mkpath(dir() + QStringLiteral("export"));
+    QDir().mkpath(dir() + QStringLiteral("out"));
+
+    FormPacker w;
+    w.setFolder(book);
+    w.TextExportPath->setText(dir() + QStringLiteral("export"));
+    w.CmdExport->click();
+    EXPECT_EQ(w.ListError->count(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << "the export ends without a message";
+
+    w.setFolder(dir() + QStringLiteral("export"));
+    w.setPattern(QStringLiteral("*.*"));
+    const QStringList members = w.listedFiles();
+    ASSERT_GE(members.size(), 3);
+    w.TextExportPath->setText(dir() + QStringLiteral("out"));
+    w.OptionPathGlobal->setChecked(true);
+    w.CmdJoin->click();
+    ASSERT_EQ(messages.value(messages.size() - 1), QStringLiteral("end")) << messages.join(u'|').toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("N2"));
+
+    for (const QString& name : members) {
+        const QString key = name.contains(u'.') ? name.left(name.lastIndexOf(u'.')) : name;
+        const QString t = Module1::ExtractFileByPath(key, dir() + QStringLiteral("t.tmp"), dir() + QStringLiteral("out/Index.IDX"),
+                                                     dir() + QStringLiteral("out/Joined.DLX"));
+        ASSERT_FALSE(t.isEmpty()) << name.toStdString();
+        EXPECT_EQ(read(t), read(dir() + QStringLiteral("export/") + name)) << name.toStdString();
+    }
+
+    QPixmap shot = w.grab();
+    shot.save(QStringLiteral(QUENDA_BINARY_DIR "/form_packer.png"));
+}
+
+TEST_F(FormPackerTest, PackingReportsAMissingOutputFolderAndWritesNothing)
+{
+    writeFile(QStringLiteral("in/a.jpg"), "abc");
+    FormPacker w;
+    w.setFolder(dir() + QStringLiteral("in"));
+    w.setPattern(QStringLiteral("*.jpg"));
+    w.OptionPathGlobal->setChecked(true);
+    w.TextExportPath->setText(dir() + QStringLiteral("nowhere"));
+    w.CmdJoin->click();
+    ASSERT_EQ(w.ListError->count(), 1);
+    EXPECT_TRUE(w.ListError->item(0)->text().contains(QStringLiteral("nowhere")));
+    EXPECT_FALSE(QFile::exists(dir() + QStringLiteral("nowhere/Joined.DLX")));
+    EXPECT_NE(messages.value(0), QStringLiteral("end"));
+}
+
+TEST_F(FormPackerTest, WaveRenamesAndPcmCheck)
+{
+    writeFile(QStringLiteral("w/ab_12.wav"), wave(1));
+    writeFile(QStringLiteral("w/ab.wav"), wave(85));
+    writeFile(QStringLiteral("w/cd_1.wav"), wave(85));
+    writeFile(QStringLiteral("w/ef.WAV"), wave(1));
+    FormPacker w;
+    w.setFolder(dir() + QStringLiteral("w"));
+    w.CheckWaveFilePCM->click();
+    QStringList pcm;
+    for (int i = 0; i < w.ListError->count(); ++i)
+        pcm << w.ListError->item(i)->text();
+    EXPECT_EQ(pcm, (QStringList{"PCM: ab_12.wav", "PCM: ef.WAV"}));
+
+    w.CmdChangeFileName->click();
+    // ab.wav already exists: that rename fails and is reported; the others are done.
+    EXPECT_EQ(w.listedFiles(), (QStringList{"ab.wav", "ab_12.wav", "cd.wav", "ef.WAV"}));
+    ASSERT_EQ(w.ListError->count(), 1);
+    EXPECT_TRUE(w.ListError->item(0)->text().contains(QStringLiteral("ab_12.wav")));
+    EXPECT_EQ(read(dir() + QStringLiteral("w/ab.wav")), wave(85));
+    EXPECT_EQ(messages.value(messages.size() - 1), QStringLiteral("end"));
+}
+
+TEST_F(FormPackerTest, WordListCommandSaysEndOrWhyNot)
+{
+    programState().ProgramFolder = dir();
+    FormPacker w;
+    w.CmdCreateIndexLikeMerrowdale->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("FrenchPersian"))) << messages[0].toStdString();
+
+    writeFile(QStringLiteral("FrenchPersianDic/FrenchPersian.csv"), "fre,far\nb,x\na,y\n");
+    w.CmdCreateIndexLikeMerrowdale->click();
+    EXPECT_EQ(messages.value(1), QStringLiteral("End"));
+    EXPECT_EQ(read(dir() + QStringLiteral("123.tzh/Data/Index/v/Frenchdic.ind")).mid(16), QByteArray("a\0b\0", 4));
+}
+
+} // namespace
