@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace WordList {

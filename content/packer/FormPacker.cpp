@@ -384,9 +384,9 @@ void FormPacker::readIndex()
         return;
     }
     const QByteArray bytes = file.readAll();
-    const qsizetype size = ArchiveFormat::recordSize(ArchiveFormat::RecordForm::Short);
+    const qsizetype size = Archive::recordSize(Archive::RecordForm::Short);
     for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
-        const ArchiveFormat::IndexRecord r = ArchiveFormat::decodeRecord(bytes.constData() + at, ArchiveFormat::RecordForm::Short);
+        const Archive::IndexRecord r = Archive::decodeRecord(bytes.constData() + at, Archive::RecordForm::Short);
         IndexTable->addItem(QStringLiteral("%1\t%2\t%3").arg(QString::fromLatin1(r.name)).arg(r.start).arg(r.splitCode));
     }
     IndexTable->setVisible(true);

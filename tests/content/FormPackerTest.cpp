@@ -35,7 +35,7 @@ protected:
 
 TEST_F(FormPackerTest, EditionButtonsSetPatternInversionAndExportPath)
 {
-    Module1::SaveProgramProperty(7, QStringLiteral("HardPath1"), QStringLiteral("/exports/verbena"));
+    Lock::SaveProgramProperty(7, QStringLiteral("HardPath1"), QStringLiteral("/exports/verbena"));
     FormPacker w;
     w.setPattern(QStringLiteral("keep*.*"));
 
@@ -173,7 +173,7 @@ TEST_F(FormPackerTest, WordListCommandSaysEndOrWhyNot)
     writeFile(QStringLiteral("FrenchPersianDic/FrenchPersian.csv"), "fre,far\nb,x\na,y\n");
     w.CmdCreateIndexLikeMerrowdale->click();
     EXPECT_EQ(messages.value(1), QStringLiteral("End"));
-    EXPECT_EQ(read(dir() + QStringLiteral("123.tzh/Data/Index/v/Frenchdic.ind")).mid(16), QByteArray("a\0b\0", 4));
+    EXPECT_EQ(read(dir() + QStringLiteral("123.tzh/Data/Index/v/Frenchdic.ind")).mid(12), QByteArray("a\0b\0", 4));
 }
 
 } // namespace

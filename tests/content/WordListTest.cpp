@@ -93,7 +93,7 @@ TEST_F(WordListTest, SortIsTheReadersOwnSoEveryWordIsFound)
     const QStringList words{QStringLiteral("été"), QStringLiteral("Zoo"), QStringLiteral("abc"), QStringLiteral("ab"),
                             QStringLiteral("Abc"), QStringLiteral("zèbre"), QStringLiteral("ab")};
     for (const QString& word : words)
-        pairs.append({word, word.toUpper()});
+        pairs.append({word, QStringLiteral("m:") + word});
     QString error;
     ASSERT_TRUE(buildWordLists(pairs, dir() + QStringLiteral("w.ind"), dir() + QStringLiteral("m.ind"), &error));
     IndexedStringFile w, m;
@@ -106,9 +106,12 @@ TEST_F(WordListTest, SortIsTheReadersOwnSoEveryWordIsFound)
         const int at = w.find(ansi);
         ASSERT_GT(at, 0) << word.toStdString();
         EXPECT_EQ(w.text(at), ansi);
-        EXPECT_EQ(m.text(at), word.toUpper().toLatin1()) << "meaning follows its headword";
+        EXPECT_EQ(m.text(at), QByteArray("m:") + ansi) << "meaning follows its headword";
     }
-    EXPECT_EQ(w.find("ab"), 1) << "first of equal entries";
+    // Byte order: "Abc" and "Zoo" come before "ab"; of the two equal "ab" the first is found.
+    EXPECT_EQ(w.text(1), QByteArray("Abc"));
+    EXPECT_EQ(w.find("ab"), 3);
+    EXPECT_EQ(w.text(4), QByteArray("ab"));
     EXPECT_EQ(w.find("b"), 0);
 }
 
