@@ -1,6 +1,7 @@
 // Quenda: starts as the running edition and lives in the events of its windows.
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
+#include "content/packer/FormPacker.h"
 #include "controls/FarsiShaper.h"
 #include "core/Services.h"
 #include "core/Shutdown.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
 
     Shell::installStartScreen();
+    installFormPacker();
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;

@@ -437,3 +437,8 @@ void ShowFormPacker(QWidget* parent)
     FormPacker w(parent);
     w.exec();
 }
+
+void installFormPacker()
+{
+    Services::hooks().showFormPacker = [] { ShowFormPacker(QApplication::activeWindow()); };
+}

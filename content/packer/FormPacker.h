@@ -81,5 +81,7 @@ private:
     bool m_running = false;
 };
 
-/// Opens the tool modally (the start screen's hook in design mode).
+/// Opens the tool modally.
 void ShowFormPacker(QWidget* parent = nullptr);
+/// Makes the start screen's packing-tool button open the tool.
+void installFormPacker();
