@@ -122,13 +122,13 @@ public:
         }
     }
     void createMember(int index) override { m_form.createButton(index); }
-    void setPicture(int index, const QString& control, const Skins::PictureSpec& spec) override
+    void setPicture(int index, const QString& control, const Skins::PictureSpec& pic) override
     {
         Button* b = find(index, control);
         if (!b)
             return;
-        const QPixmap p = spec.none ? QPixmap() : picture(spec.name);
-        switch (spec.state) {
+        const QPixmap p = pic.none ? QPixmap() : picture(pic.name);
+        switch (pic.state) {
         case Skins::PictureState::Up: b->setPicture(p); break;
         case Skins::PictureState::Move: b->setPictureMove(p); break;
         case Skins::PictureState::Down: b->setPictureDown(p); break;

@@ -54,7 +54,7 @@ QList<BitmapSpec> readBitmaps(const QString& path)
 {
     static const QRegularExpression row(
         QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner)\s*(.*)$)"));
-    QList<BitmapSpec> specs;
+    QList<BitmapSpec> bitmapList;
     QStringList seen;
     for (const QString& line : meaningfulLines(path)) {
         const auto m = row.match(line);
@@ -73,9 +73,9 @@ QList<BitmapSpec> readBitmaps(const QString& path)
         if (seen.contains(s.name.toUpper()))
             fail(QStringLiteral("bitmap named twice: ") + s.name);
         seen.append(s.name.toUpper());
-        specs.append(s);
+        bitmapList.append(s);
     }
-    return specs;
+    return bitmapList;
 }
 
 void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor& background, bool corner)
