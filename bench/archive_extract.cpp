@@ -1,5 +1,6 @@
 // Packed-archive speed: a look-up in a 10,000-record index and the extraction of a 5 MB member from
 // a 500 MB archive, each against plain file reads of the same bytes measured in the same run.
+#include "bench/RatioReporter.h"
 #include "content/ArchiveFormat.h"
 #include "content/JoinedArchive.h"
 
@@ -11,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
 
 namespace {
@@ -145,18 +144,6 @@ BENCHMARK(BM_Lookup);
 BENCHMARK(BM_ExtractPlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,12 +152,8 @@ int main(int argc, char** argv)
     fixture();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* baseline) {
-        if (reporter.seconds.count(what) && reporter.seconds.count(baseline) && reporter.seconds[baseline] > 0)
-            std::printf("%-20s %.2f x %s\n", what, reporter.seconds[what] / reporter.seconds[baseline], baseline);
-    };
-    ratio("BM_Lookup", "BM_LookupPlainReads");
-    ratio("BM_Extract", "BM_ExtractPlainCopy");
+    reporter.printRatio("BM_Lookup", "BM_LookupPlainReads");
+    reporter.printRatio("BM_Extract", "BM_ExtractPlainCopy");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Option reads and path resolution against their plain baselines (a map lookup, a stat of the same
 // path), measured in the same run; the figures to watch are the ratios printed at the end.
+#include "bench/RatioReporter.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "platform/PathResolver.h"
@@ -10,7 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -78,17 +79,6 @@ BENCHMARK(BM_OptionRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainStat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolvePath)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,11 +88,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    if (t["BM_MapLookup"] > 0 && t["BM_PlainStat"] > 0) {
-        std::printf("\n10,000 option reads: %.1f x a plain map lookup\n", t["BM_OptionRead"] / t["BM_MapLookup"]);
-        std::printf("10,000 path resolutions (other case): %.1f x a plain stat of the real path\n",
-                    t["BM_ResolvePath"] / t["BM_PlainStat"]);
+    const auto options = reporter.ratio("BM_OptionRead", "BM_MapLookup");
+    const auto paths = reporter.ratio("BM_ResolvePath", "BM_PlainStat");
+    if (options && paths) {
+        std::printf("\n10,000 option reads: %.1f x a plain map lookup\n", *options);
+        std::printf("10,000 path resolutions (other case): %.1f x a plain stat of the real path\n", *paths);
     }
     Platform::setRegistry(nullptr);
     delete g_dir;

@@ -4,7 +4,9 @@
 // how exactly a segment starts.
 #include "audio/Decoder.h"
 #include "audio/FakeAudioBackend.h"
+#include "audio/MemoryEncoder.h"
 #include "audio/PageAudio.h"
+#include "bench/RatioReporter.h"
 #include "content/ArchivePacker.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -15,12 +17,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <map>
 
 namespace {
 
@@ -28,58 +27,19 @@ constexpr int kRate = 22050;
 constexpr int kSeconds = 30;
 constexpr int kClickMs = 10000;
 
-struct Sink {
-    QByteArray bytes;
-    sf_count_t pos = 0;
-};
-sf_count_t vLen(void* u) { return static_cast<Sink*>(u)->bytes.size(); }
-sf_count_t vSeek(sf_count_t off, int whence, void* u)
-{
-    auto* s = static_cast<Sink*>(u);
-    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : s->bytes.size();
-    s->pos = std::max<sf_count_t>(0, base + off);
-    return s->pos;
-}
-sf_count_t vRead(void* ptr, sf_count_t n, void* u)
-{
-    auto* s = static_cast<Sink*>(u);
-    const sf_count_t k = std::clamp<sf_count_t>(s->bytes.size() - s->pos, 0, n);
-    std::memcpy(ptr, s->bytes.constData() + s->pos, size_t(k));
-    s->pos += k;
-    return k;
-}
-sf_count_t vWrite(const void* ptr, sf_count_t n, void* u)
-{
-    auto* s = static_cast<Sink*>(u);
-    if (s->bytes.size() < s->pos + n)
-        s->bytes.resize(s->pos + n);
-    std::memcpy(s->bytes.data() + s->pos, ptr, size_t(n));
-    s->pos += n;
-    return n;
-}
-sf_count_t vTell(void* u) { return static_cast<Sink*>(u)->pos; }
-
 /// 30 s of a quiet tone with one loud click at 10 s, as MP3.
 QByteArray clickMp3()
 {
-    std::vector<short> pcm(size_t(kRate) * kSeconds);
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = short(800 * std::sin(2 * M_PI * 300.0 * double(i) / kRate));
-    const size_t click = size_t(kRate) * kClickMs / 1000;
-    for (size_t i = click; i < click + 40; ++i)
-        pcm[i] = short(i % 2 ? 30000 : -30000);
-    Sink sink;
-    SF_VIRTUAL_IO io{vLen, vSeek, vRead, vWrite, vTell};
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
-    if (!sf)
-        return QByteArray();
-    sf_writef_short(sf, pcm.data(), sf_count_t(pcm.size()));
-    sf_close(sf);
-    return sink.bytes;
+    Audio::PcmBuffer pcm;
+    pcm.sampleRate = kRate;
+    pcm.channels = 1;
+    pcm.samples.resize(qsizetype(kRate) * kSeconds);
+    for (qsizetype i = 0; i < pcm.samples.size(); ++i)
+        pcm.samples[i] = short(800 * std::sin(2 * M_PI * 300.0 * double(i) / kRate));
+    const qsizetype click = qsizetype(kRate) * kClickMs / 1000;
+    for (qsizetype i = click; i < click + 40; ++i)
+        pcm.samples[i] = short(i % 2 ? 30000 : -30000);
+    return Audio::encodeInMemory(pcm, Audio::EncodedFormat::Mp3);
 }
 
 struct Fixture {
@@ -160,18 +120,6 @@ void BM_PressToFirstSample(benchmark::State& state)
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressToFirstSample)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 /// Where the decoded file puts the click, and where the player starts the line.
 void printAccuracy()
 {
@@ -199,10 +147,7 @@ int main(int argc, char** argv)
     fixture();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& s = reporter.seconds;
-    if (s.count("BM_PressToFirstSample") && s.count("BM_DecodeOnly") && s.at("BM_DecodeOnly") > 0)
-        std::printf("%-22s %.2f x BM_DecodeOnly\n", "BM_PressToFirstSample",
-                    s.at("BM_PressToFirstSample") / s.at("BM_DecodeOnly"));
+    reporter.printRatio("BM_PressToFirstSample", "BM_DecodeOnly", 22);
     printAccuracy();
     benchmark::Shutdown();
     return 0;

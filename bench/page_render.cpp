@@ -1,5 +1,6 @@
 // Rebuilding a page of 200 objects and showing it, against a plain copy of an image of the page's
 // size. The goal: a rebuild and copy well within one frame (16 ms).
+#include "bench/RatioReporter.h"
 #include "core/ProgramState.h"
 #include "page/PageBuffer.h"
 
@@ -7,7 +8,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
+#include <cstring>
 
 namespace {
 
@@ -110,29 +111,6 @@ void BM_RebuildAndCopy200(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildAndCopy200)->Unit(benchmark::kMicrosecond);
 
-/// Prints each result and then its time as a ratio of the plain copy's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double base = m_times["BM_PlainCopy"];
-        for (const auto& [name, t] : m_times)
-            std::printf("%-24s %8.2f x plain copy  (%.2f ms; one frame is 16 ms)\n", name.c_str(),
-                        base > 0 ? t / base : 0.0, t / 1000.0);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +121,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [name, t] : reporter.times())
+        std::printf("%-24s %8.2f x plain copy  (%.2f ms; one frame is 16 ms)\n", name.c_str(),
+                    reporter.ratio(name, "BM_PlainCopy").value_or(0.0), t / 1000.0);
     benchmark::Shutdown();
     return 0;
 }
