@@ -1,11 +1,9 @@
 #include "AudioFixtures.h"
 
+#include "audio/MemoryEncoder.h"
 #include "audio/WavFile.h"
 
-#include <sndfile.h>
-
 #include <cmath>
-#include <cstring>
 
 namespace Fixtures {
 
@@ -30,53 +28,6 @@ QByteArray wavBytes(const Audio::PcmBuffer& pcm)
 
 namespace {
 
-struct Sink {
-    QByteArray bytes;
-    sf_count_t pos = 0;
-};
-sf_count_t vLen(void* u) { return static_cast<Sink*>(u)->bytes.size(); }
-sf_count_t vSeek(sf_count_t off, int whence, void* u)
-{
-    auto* s = static_cast<Sink*>(u);
-    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->pos : s->bytes.size();
-    s->pos = std::max<sf_count_t>(0, base + off);
-    return s->pos;
-}
-sf_count_t vRead(void* ptr, sf_count_t n, void* u)
-{
-    auto* s = static_cast<Sink*>(u);
-    const sf_count_t k = std::clamp<sf_count_t>(s->bytes.size() - s->pos, 0, n);
-    std::memcpy(ptr, s->bytes.constData() + s->pos, size_t(k));
-    s->pos += k;
-    return k;
-}
-sf_count_t vWrite(const void* ptr, sf_count_t n, void* u)
-{
-    auto* s = static_cast<Sink*>(u);
-    if (s->bytes.size() < s->pos + n)
-        s->bytes.resize(s->pos + n);
-    std::memcpy(s->bytes.data() + s->pos, ptr, size_t(n));
-    s->pos += n;
-    return n;
-}
-sf_count_t vTell(void* u) { return static_cast<Sink*>(u)->pos; }
-
-QByteArray encode(const Audio::PcmBuffer& pcm, int format)
-{
-    Sink sink;
-    SF_VIRTUAL_IO io{vLen, vSeek, vRead, vWrite, vTell};
-    SF_INFO info{};
-    info.samplerate = pcm.sampleRate;
-    info.channels = pcm.channels;
-    info.format = format;
-    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
-    if (!sf)
-        return QByteArray();
-    sf_writef_short(sf, pcm.samples.constData(), pcm.frames());
-    sf_close(sf);
-    return sink.bytes;
-}
-
 void be32(QByteArray& b, uint32_t v)
 {
     for (int i = 3; i >= 0; --i)
@@ -92,12 +43,12 @@ void be16(QByteArray& b, uint16_t v)
 
 QByteArray mp3Bytes(const Audio::PcmBuffer& pcm)
 {
-    return encode(pcm, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    return Audio::encodeInMemory(pcm, Audio::EncodedFormat::Mp3);
 }
 
 QByteArray oggBytes(const Audio::PcmBuffer& pcm)
 {
-    return encode(pcm, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    return Audio::encodeInMemory(pcm, Audio::EncodedFormat::OggVorbis);
 }
 
 QByteArray mp3InRiff(const QByteArray& mp3, int sampleRate, int channels, uint32_t sampleCount)
