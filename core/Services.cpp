@@ -1,4 +1,5 @@
 #include "core/Services.h"
+#include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/FormSplash.h"
 #include "core/MessageForm.h"
@@ -62,6 +63,29 @@ Hooks standIns()
     h.endProcess = [](int code) {
         std::fflush(nullptr);
         std::_Exit(code);
+    };
+    // Services still to come say so when the learner asks for them.
+    const auto notYet = [](const QString& what) {
+        Services::hooks().plainMessageBox(what + QStringLiteral(" is not available in this version yet."));
+    };
+    h.showMoviePlayer = [notYet](bool) { notYet(QStringLiteral("The movie player")); };
+    h.showFlashPlayer = [notYet](const QString&) { notYet(QStringLiteral("The Flash viewer")); };
+    h.showRolePlayStart = [notYet](const QString&) {
+        notYet(QStringLiteral("Role play"));
+        programState().RolePlayRunning = false; // nothing runs
+    };
+    h.showFullDictionary = [notYet] {
+        notYet(QStringLiteral("The dictionary window"));
+        programState().DicLookupPending = false;
+    };
+    h.getFarsiMeaning = [](const QString&, int32_t& recordNo) {
+        recordNo = 0;
+        return programState().DicNotFoundText;
+    };
+    h.playWordPronunciation = [notYet](const QString&, bool play) {
+        if (play)
+            notYet(QStringLiteral("Word pronunciation"));
+        return QString();
     };
     return h;
 }

@@ -152,6 +152,24 @@ struct Hooks {
     std::function<void(intptr_t handle)> freeResourceLibrary;
     /// Ends the process at once; never returns (tests install one that throws).
     std::function<void(int code)> endProcess;
+
+    // --- page window: movies, role play and the dictionary (stand-ins say what is missing) ---
+    /// The movie player, modal: the newer one or the older one; reads MovieFile and
+    /// MovieSubtitleFile.
+    std::function<void(bool newer)> showMoviePlayer;
+    /// The Flash viewer, modal, on the file's full path.
+    std::function<void(const QString& path)> showFlashPlayer;
+    /// The role-choice dialog, modal: reads RolePlayContext, RolePlayCharacter, the role-play text
+    /// and, for the test, the role-play lines.
+    std::function<void(const QString& rolePlayText)> showRolePlayStart;
+    /// The full dictionary window, modal; it looks up DicLookupWord when DicLookupPending is set.
+    std::function<void()> showFullDictionary;
+    /// Module1::GetFarsiMeaning: the word's Farsi meaning ready for display, and its record number
+    /// (below 1 when the word is missing, with the not-found text as the meaning).
+    std::function<QString(const QString& word, int32_t& recordNo)> getFarsiMeaning;
+    /// Module1::PlayWordPronunciation: the word's sound from the dictionary, played when asked;
+    /// returns the sound's temporary path.
+    std::function<QString(const QString& word, bool play)> playWordPronunciation;
 };
 
 Hooks& hooks();

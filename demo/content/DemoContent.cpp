@@ -264,6 +264,7 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     }
 
     addDemoPageFiles(lessons, edition);
+    addPointerDemoPages(lessons, edition);
 
     // Message texts that override the string table (the wording of this edition's discs).
     edition.addMessage(148, QStringLiteral("You can't put an object on another one; try an empty place."));

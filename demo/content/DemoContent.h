@@ -70,6 +70,10 @@ QByteArray toneWave(int milliseconds, int hertz);
 /// and the answer key of its exercise boxes (".Can").
 void addDemoPageFiles(const Lessons& lessons, Edition& edition);
 
+/// The dialogue pages of the later units: script lines over the printed dialogue, a dictionary line,
+/// hints, a message, links and role plays (".Con").
+void addPointerDemoPages(const Lessons& lessons, Edition& edition);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 

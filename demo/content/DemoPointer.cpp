@@ -1,0 +1,150 @@
+// The dialogue pages of the later units: what the learner's pointer shows and does. Every dialogue
+// line is a script line over its printed line (hover shows the Farsi translation while the
+// translate button is down; a press plays the line), with a dictionary line, hints, a message, links
+// and role plays below the dialogue.
+#include "DemoContent.h"
+
+#include "content/BookCatalogue.h"
+#include "page/PageObjectRecord.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace Demo {
+
+namespace {
+
+PageObjectRecord pointerObject(uint8_t type, int left, int top, int right, int bottom)
+{
+    PageObjectRecord o;
+    o.FileType = PageFileCon;
+    o.ObjectType = type;
+    o.Left = left;
+    o.Top = top;
+    o.Right = right;
+    o.Bottom = bottom;
+    o.PageObjectFont.FontName = QStringLiteral("Arial");
+    o.PageObjectFont.FontSize = 12;
+    o.Color = 0x202020;
+    o.BackColor = 0xFFFFFF;
+    return o;
+}
+
+QByteArray messagePicture(const QString& text)
+{
+    QImage image(320, 120, QImage::Format_RGB32);
+    image.fill(QColor(255, 250, 220));
+    QPainter p(&image);
+    p.setPen(QColor(120, 80, 0));
+    p.drawRect(0, 0, 319, 119);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, text);
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return jpeg;
+}
+
+} // namespace
+
+void addPointerDemoPages(const Lessons& lessons, Edition& edition)
+{
+    for (int b = 0; b < 4; ++b) {
+        const QString book = BookCatalogue::edition10BookCode(b);
+        edition.addBookMember(book, QStringLiteral("MsgHello.jpg"), messagePicture(QStringLiteral("Well done!")));
+        const QString firstPage = book + QStringLiteral("U01L01");
+        for (int n = 1; n < lessons.units.size(); ++n) {
+            const Unit& u = lessons.units[n];
+            const QString unit = u'U' + u.number;
+            QList<PageObjectRecord> page;
+            // The page picture prints line i at (30, 110 + 40 i), 30 pixels high, in 20-pixel type.
+            QString roles;
+            for (int i = 0; i < u.dialogue.size(); ++i) {
+                const DialogueLine& l = u.dialogue[i];
+                const QString speaker = lessons.characters.value(l.role);
+                const int width = 12 * int((speaker + QStringLiteral(": ") + l.english).size());
+                PageObjectRecord line = pointerObject(OTSoundHyperlink, 28, 110 + 40 * i, 30 + std::min(width, 700),
+                                                      140 + 40 * i);
+                line.Associate = 14;
+                line.PicID = u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
+                line.PicDown = QStringLiteral("0");
+                line.PicMove = QString::number(300 + 40 * int(l.english.size()));
+                line.Picmask = QString::number(l.role);
+                line.Text = l.farsi + QStringLiteral("//") + l.english;
+                page << line;
+                if (!roles.contains(speaker + u','))
+                    roles += speaker + u',';
+            }
+            const int y = 110 + 40 * int(u.dialogue.size()) + 20;
+            // A dictionary line: its words are looked up (meaning label, word sounds).
+            const QJsonArray words = u.json.value(QStringLiteral("words")).toArray();
+            if (!words.isEmpty()) {
+                PageObjectRecord dict = pointerObject(OTSoundHyperlink, 30, y, 330, y + 30);
+                dict.Associate = 14;
+                dict.Solid = VbTrue;
+                QStringList list;
+                for (const QJsonValue& w : words)
+                    list << (w.isObject() ? w.toObject().value(QStringLiteral("word")).toString() : w.toString());
+                dict.PicID = list.mid(0, 3).join(u'*').left(PageFile::PicLength);
+                dict.Text = dict.PicID;
+                page << dict;
+            }
+            PageObjectRecord tip = pointerObject(OTshapeTip, 360, y, 560, y + 30);
+            tip.Color = 0x800080;
+            tip.BackColor = 0xFFD0FF;
+            tip.Text = QStringLiteral("Point at a line to see its meaning.");
+            page << tip;
+
+            const int row = y + 60;
+            PageObjectRecord note = pointerObject(OTMessageText, 30, row, 86, row + 44);
+            note.Solid = VbTrue;
+            note.PicID = QStringLiteral("Page_Message");
+            note.PicDown = QStringLiteral("Page_Message_Down");
+            note.PicMove = QStringLiteral("Page_Message_Move");
+            note.Text = QStringLiteral("Listen to the dialogue, then play each role.");
+            page << note;
+            PageObjectRecord message = pointerObject(OTMessage, 96, row, 152, row + 44);
+            message.PicID = QStringLiteral("Page_Message");
+            message.PicDown = QStringLiteral("Page_Message_Down");
+            message.PicMove = QStringLiteral("Page_Message_Move");
+            message.Text = QStringLiteral("MsgHello.jpg");
+            page << message;
+            PageObjectRecord back = pointerObject(OTHyperlinkIcon, 162, row, 218, row + 44);
+            back.PicID = QStringLiteral("Page_Link");
+            back.PicDown = QStringLiteral("Page_Link_Down");
+            back.PicMove = QStringLiteral("Page_Link_Move");
+            back.Text = firstPage;
+            page << back;
+            PageObjectRecord web = pointerObject(OTHyperlink, 228, row, 330, row + 30);
+            web.Solid = VbTrue;
+            web.Text = QStringLiteral("www2.demo/unit") + u.number;
+            page << web;
+            PageObjectRecord movie = pointerObject(OTMovie, 340, row, 396, row + 44);
+            movie.PicID = QStringLiteral("Page_Movie");
+            movie.PicDown = QStringLiteral("Page_Movie_Down");
+            movie.PicMove = QStringLiteral("Page_Movie_Move");
+            movie.Text = unit + QStringLiteral(".mpg");
+            movie.Picmask = unit + QStringLiteral(".tit");
+            page << movie;
+            const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
+            for (int kind = 0; kind < 2; ++kind) {
+                PageObjectRecord role = pointerObject(OTRolePlay, 406 + 66 * kind, row, 462 + 66 * kind, row + 44);
+                role.PicID = QStringLiteral("Page_RolePlay");
+                role.PicDown = QStringLiteral("Page_RolePlay_Down");
+                role.PicMove = QStringLiteral("Page_RolePlay_Move");
+                role.Text = sound + u':' + roles;
+                role.BackColor = 1;
+                role.ExtraValue = kind;
+                page << role;
+            }
+            edition.addPageMember(book + unit + QStringLiteral("L01.Con"), PageFile::encodeRecords(page));
+        }
+    }
+}
+
+} // namespace Demo

@@ -1,0 +1,479 @@
+#include "page/PagePointer.h"
+
+#include "core/ProgramState.h"
+#include "page/PageModel.h"
+#include "page/PageRenderer.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+namespace Page {
+
+namespace {
+
+int roundToInt(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+/// Within 2 drawn pixels (strictly) of a record coordinate.
+bool near(int32_t recordValue, double drawnPoint, double scale)
+{
+    return std::abs(recordValue * scale - drawnPoint) < 2.0;
+}
+
+bool isHandleType(const PageObjectRecord& o, int shift)
+{
+    switch (o.ObjectType) {
+    case OTHyperlink: case OTBox: case otshape: case OTshapeTip: case OTTextbox: case OTCheckBox:
+    case OTSelectMode:
+        return true;
+    case OTMessageText:
+        return o.Solid != 0;
+    case OTSoundHyperlink:
+        return shift != AltKey;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QPoint PageView::recordPoint(int x, int y) const
+{
+    const double s = scale > 0 ? scale : 1.0;
+    return QPoint(roundToInt((x + hScroll) / s), roundToInt((y + vScroll) / s));
+}
+
+QRect PageView::visibleRect(const PageObjectRecord& o) const
+{
+    const int l = roundToInt(std::min(o.Left, o.Right) * scale) - hScroll;
+    const int t = roundToInt(std::min(o.Top, o.Bottom) * scale) - vScroll;
+    const int r = roundToInt(std::max(o.Left, o.Right) * scale) - hScroll;
+    const int b = roundToInt(std::max(o.Top, o.Bottom) * scale) - vScroll;
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+PageView currentView(int hScroll, int vScroll)
+{
+    return PageView{hScroll, vScroll, pageScale()};
+}
+
+bool isHidden(const PageObjectRecord& o)
+{
+    return o.Invisible != 0 || (o.InvisibleErshad != 0 && programState().ErshadMode);
+}
+
+bool isScriptLine(const PageObjectRecord& o)
+{
+    return o.ObjectType == OTSoundHyperlink && o.Associate == 14;
+}
+
+bool hitTest(const PageObjectRecord& o, QPoint p)
+{
+    return Module1::IsPointInShape(p.x(), p.y(), o.Left, o.Top, o.Right, o.Bottom, o.ObjectType);
+}
+
+QList<int> objectsAt(const QList<PageObjectRecord>& objects, QPoint p)
+{
+    QList<int> found;
+    for (int i = 0; i < objects.size(); ++i)
+        if (hitTest(objects[i], p))
+            found.append(i);
+    return found;
+}
+
+Qt::CursorShape cursorFor(int resizeDirection)
+{
+    switch (resizeDirection) {
+    case ResizeLineEnd: return Qt::CrossCursor;
+    case ResizeBottom: case ResizeTop: return Qt::SizeVerCursor;
+    case ResizeCorner: return Qt::SizeFDiagCursor;
+    case ResizeRight: case ResizeLeft: return Qt::SizeHorCursor;
+    case ResizeLink: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+HoverHit findHover(const QList<PageObjectRecord>& objects, int x, int y, const PageView& view,
+                   const HoverContext& c)
+{
+    const double s = view.scale;
+    const double px = x + view.hScroll, py = y + view.vScroll; // drawn page pixels
+    const QPoint p = view.recordPoint(x, y);
+    const bool designCtrl = c.shift == CtrlKey && c.designMode;
+    for (int i = 0; i < objects.size(); ++i) {
+        const PageObjectRecord& o = objects[i];
+        if (isHandleType(o, c.shift)) {
+            const bool inY = o.Top * s < py && py < o.Bottom * s;
+            const bool inX = o.Left * s < px && px < o.Right * s;
+            int handle = ResizeNone;
+            if (near(o.Right, px, s) && near(o.Bottom, py, s))
+                handle = ResizeCorner;
+            else if (near(o.Left, px, s) && inY)
+                handle = ResizeLeft;
+            else if (near(o.Top, py, s) && inX)
+                handle = ResizeTop;
+            else if (near(o.Right, px, s) && inY)
+                handle = ResizeRight;
+            else if (near(o.Bottom, py, s) && inX)
+                handle = ResizeBottom;
+            if (handle != ResizeNone) {
+                HoverHit h{i, true, true, handle};
+                if (o.ObjectType == OTHyperlink && !designCtrl)
+                    h.changeShape = false;
+                if (handle != ResizeCorner && o.ObjectType == OTSoundHyperlink && !designCtrl)
+                    h.changeShape = false;
+                if ((o.ObjectType == OTTextbox || o.ObjectType == OTCheckBox)
+                    && !(c.designMode && c.checkCorrectAnswer))
+                    h.changeShape = false;
+                return h;
+            }
+            if (!hitTest(o, p) || isHidden(o))
+                continue;
+            const bool link = (o.ObjectType == OTHyperlink || o.ObjectType == OTSoundHyperlink) && !designCtrl;
+            return HoverHit{i, false, true, link ? ResizeLink : ResizeInside};
+        }
+        if (o.ObjectType == otline) {
+            if ((near(o.Right, px, s) && near(o.Bottom, py, s)) || (near(o.Left, px, s) && near(o.Top, py, s)))
+                return HoverHit{i, true, true, ResizeLineEnd};
+            if (hitTest(o, p))
+                return HoverHit{i, false, true, ResizeInside};
+            continue;
+        }
+        if (hitTest(o, p))
+            return HoverHit{i, false, true, ResizeInside};
+    }
+    return HoverHit{};
+}
+
+LineGrab grabLineEnd(const PageObjectRecord& o, int x, int y, const PageView& view)
+{
+    const double s = view.scale;
+    const double px = x + view.hScroll, py = y + view.vScroll;
+    auto visible = [&](int32_t rx, int32_t ry) {
+        return QPoint(roundToInt(rx * s) - view.hScroll, roundToInt(ry * s) - view.vScroll);
+    };
+    if (near(o.Right, px, s) && near(o.Bottom, py, s))
+        return LineGrab{true, visible(o.Left, o.Top)};
+    if (near(o.Left, px, s) && near(o.Top, py, s))
+        return LineGrab{true, visible(o.Right, o.Bottom)};
+    return LineGrab{};
+}
+
+bool mayDrag(const PageObjectRecord& o, int shift, bool designMode, bool checkCorrectAnswer)
+{
+    const bool designCtrl = shift == CtrlKey && designMode;
+    if (!designCtrl) {
+        switch (o.ObjectType) {
+        case OTSound: case OTMovie: case OTHyperlink: case OTHyperlinkIcon: case OTMessage:
+        case OTMessageText: case OTRolePlay:
+            return false;
+        case OTSoundHyperlink:
+            if (shift != AltKey)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (o.FileType == PageFileCan && !designMode && (shift & AltKey) == 0)
+        return false;
+    if (o.ObjectType == OTTextbox && designMode && !checkCorrectAnswer)
+        return false;
+    if ((o.ObjectType == OTTextbox || o.ObjectType == OTCheckBox) && !designMode)
+        return false;
+    if (o.ObjectType == OTCheckBox && shift != CtrlKey)
+        return false;
+    return true;
+}
+
+void moveObject(PageObjectRecord& o, int dx, int dy, int shift, double scale)
+{
+    const double s = scale > 0 ? scale : 1.0;
+    const int rdx = roundToInt(dx / s), rdy = roundToInt(dy / s);
+    o.Left += rdx;
+    o.Top += rdy;
+    bool sized = false;
+    switch (o.ObjectType) {
+    case OTHyperlink: case OTBox: case otshape: case OTshapeTip: case otline: case OTScript:
+    case OTSelectMode:
+        sized = true;
+        break;
+    case OTMessageText:
+        sized = o.Solid != 0;
+        break;
+    case OTSoundHyperlink: case OTTextbox: case OTCheckBox:
+        sized = shift != AltKey;
+        break;
+    default:
+        break;
+    }
+    if (sized) {
+        o.Right += rdx;
+        o.Bottom += rdy;
+    }
+}
+
+int resizeObject(PageObjectRecord& o, int direction, int x, int y, QPoint anchor, const PageView& view)
+{
+    if ((o.FileType == PageFileCon || o.FileType == PageFileCan) && !programState().DesignMode)
+        return direction;
+    const QPoint p = view.recordPoint(x, y);
+    const QPoint a = view.recordPoint(anchor.x(), anchor.y());
+    switch (direction) {
+    case ResizeLineEnd: {
+        const auto dist = [&](int32_t ex, int32_t ey) {
+            return std::hypot(double(ex) - a.x(), double(ey) - a.y());
+        };
+        if (dist(o.Left, o.Top) <= dist(o.Right, o.Bottom)) {
+            o.Right = p.x();
+            o.Bottom = p.y();
+        } else {
+            o.Left = p.x();
+            o.Top = p.y();
+        }
+        return direction;
+    }
+    case ResizeCorner:
+        // The anchor is the fixed corner: the rectangle runs from it to the pointer, whichever way.
+        o.Left = std::min(a.x(), p.x());
+        o.Right = std::max(a.x(), p.x());
+        o.Top = std::min(a.y(), p.y());
+        o.Bottom = std::max(a.y(), p.y());
+        return direction;
+    case ResizeBottom:
+        o.Bottom = p.y();
+        if (o.Bottom < o.Top) {
+            std::swap(o.Top, o.Bottom);
+            return ResizeTop;
+        }
+        return direction;
+    case ResizeTop:
+        o.Top = p.y();
+        if (o.Top > o.Bottom) {
+            std::swap(o.Top, o.Bottom);
+            return ResizeBottom;
+        }
+        return direction;
+    case ResizeRight:
+        o.Right = p.x();
+        if (o.Right < o.Left) {
+            std::swap(o.Left, o.Right);
+            return ResizeLeft;
+        }
+        return direction;
+    case ResizeLeft:
+        o.Left = p.x();
+        if (o.Left > o.Right) {
+            std::swap(o.Left, o.Right);
+            return ResizeRight;
+        }
+        return direction;
+    default:
+        return direction;
+    }
+}
+
+int handScroll(int value, int anchor, int pos, int minimum, int maximum)
+{
+    if (pos == anchor)
+        return value;
+    const int v = value + (anchor - pos);
+    if (v >= maximum)
+        return maximum;
+    if (v <= minimum)
+        return minimum;
+    return v;
+}
+
+QPoint labelPosition(const PageObjectRecord& o, QSize labelSize, const PageView& view, int pageWidth)
+{
+    const double s = view.scale;
+    int top = roundToInt(o.Top * s) - labelSize.height() - view.vScroll;
+    if (top < 0)
+        top = roundToInt(o.Bottom * s) - view.vScroll;
+    int left = roundToInt(o.Left * s) - view.hScroll;
+    if (left + labelSize.width() > pageWidth)
+        left = pageWidth - labelSize.width();
+    return QPoint(left, top);
+}
+
+QString infoLabelText(int index, const PageObjectRecord& o)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("ID = ") + QString::number(index) + crlf + QStringLiteral("Left: \t")
+           + QString::number(o.Left) + crlf + QStringLiteral("Top: \t") + QString::number(o.Top) + crlf
+           + QStringLiteral("Width: \t") + QString::number(o.Right - o.Left) + crlf
+           + QStringLiteral("height: \t") + QString::number(o.Bottom - o.Top) + crlf;
+}
+
+ScriptTranslation splitTranslation(const QString& text, int edition)
+{
+    ScriptTranslation t;
+    const int cut = text.indexOf(QLatin1String("//"));
+    if (cut < 0) {
+        t.translation = text;
+    } else {
+        t.translation = text.left(cut);
+        t.english = text.mid(cut + 2);
+    }
+    if (edition != 7) {
+        t.translation.remove(QLatin1String("\r\n"));
+        t.translation = trimField(t.translation);
+    }
+    if (edition == 10)
+        t.translation.remove(u'\'');
+    // Keheh (1256: 152) as Arabic kaf (223), as the display fonts draw it.
+    t.translation.replace(QChar(0x06A9), QChar(0x0643));
+    return t;
+}
+
+QString dictionaryPhrase(const QString& picID, int edition)
+{
+    QString words = trimField(picID);
+    if (edition == 10)
+        words.remove(u'\'');
+    words.replace(u'*', u' ');
+    return words;
+}
+
+QStringList dictionaryWords(const QString& picID)
+{
+    QStringList words = (trimField(picID) + u'*').split(u'*');
+    words.removeLast();
+    return words;
+}
+
+QString edition14Word(const QString& picID)
+{
+    QString word = trimField(picID);
+    word.chop(std::min<qsizetype>(4, word.size()));
+    word = word.toUpper();
+    while (!word.isEmpty() && (word.back() < u'A' || word.back() > u'Z'))
+        word.chop(1);
+    return word;
+}
+
+bool IsThereisAnyTranslation(const QList<PageObjectRecord>& objects, int translateButtonLeft)
+{
+    if (translateButtonLeft == 0)
+        return false;
+    for (const PageObjectRecord& o : objects) {
+        if (!isScriptLine(o))
+            continue;
+        const int cut = o.Text.indexOf(QLatin1String("//"));
+        if (!trimField(cut < 0 ? o.Text : o.Text.left(cut)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QList<PageObjectRecord> rolePlayTestLines(const QList<PageObjectRecord>& objects, const QString& rolePlayText)
+{
+    const QString sound = rolePlayText.section(u':', 0, 0).toUpper();
+    QList<PageObjectRecord> lines;
+    for (const PageObjectRecord& o : objects)
+        if (o.ObjectType == OTSoundHyperlink && trimField(o.PicID).toUpper() == sound)
+            lines.append(o);
+    return lines;
+}
+
+QString webLinkAddress(const QString& webBaseUrl, const QString& linkText)
+{
+    if (trimField(webBaseUrl).isEmpty())
+        return QString();
+    return trimField(webBaseUrl) + QStringLiteral("WebformGranthorpe.aspx?add=")
+           + QString::fromLatin1(QUrl::toPercentEncoding(trimField(linkText)));
+}
+
+PressAction pressAction(const PageObjectRecord& o, int shift, const PressContext& c)
+{
+    if (c.designMode && shift == CtrlKey + AltKey)
+        return PressAction::DeleteObject;
+    if (c.designMode && shift == ShiftKey + CtrlKey)
+        return PressAction::CopyObject;
+    if (isHidden(o))
+        return PressAction::PassOn;
+    const bool ctrl = shift == CtrlKey;
+    switch (o.ObjectType) {
+    case OTSound:
+        return PressAction::PlaySound;
+    case OTSoundHyperlink:
+        if (isScriptLine(o) && o.Solid != 0 && !ctrl)
+            return PressAction::DictionaryWord;
+        return PressAction::PlaySound;
+    case OTRecord:
+        return PressAction::PlayRecording;
+    case OTMovie:
+        return ctrl ? PressAction::CommonEnd : PressAction::OpenMovie;
+    case OTHyperlink:
+    case OTHyperlinkIcon: {
+        if (ctrl)
+            return PressAction::CommonEnd;
+        const QString text = trimField(o.Text);
+        if (text.isEmpty() || o.Text.startsWith(QChar(0)))
+            return PressAction::CommonEnd;
+        if (c.designMode && text.endsWith(QLatin1String("swf")))
+            return PressAction::OpenFlash;
+        return o.Solid != 0 ? PressAction::OpenWebLink : PressAction::OpenPage;
+    }
+    case OTMemo:
+        return PressAction::PressedLook;
+    case OTMessage:
+        return ctrl ? PressAction::PressedLook : PressAction::ShowMessagePicture;
+    case OTMessageText:
+        return ctrl ? PressAction::PressedLook : PressAction::ToggleMessageText;
+    case OTRolePlay:
+        if (ctrl)
+            return PressAction::CommonEnd;
+        if (o.ExtraValue == 0)
+            return PressAction::StartRolePlay;
+        if (o.ExtraValue == 1)
+            return PressAction::StartRolePlayTest;
+        return PressAction::NothingMore;
+    case OTTextbox:
+        if (c.checkCorrectAnswer && (ctrl || !c.designMode))
+            return PressAction::CommonEnd;
+        return PressAction::ActivateTextBox;
+    case OTCheckBox:
+        if (c.designMode && shift != ShiftKey)
+            return PressAction::CommonEnd;
+        if (!c.designMode && c.checkCorrectAnswer)
+            return PressAction::CommonEnd;
+        return PressAction::TickCheckBox;
+    default:
+        return PressAction::CommonEnd;
+    }
+}
+
+DictionaryAction dictionaryAction(int edition, int packBookEdition, bool corvanePack)
+{
+    if (edition == 19 || packBookEdition == 19)
+        return DictionaryAction::FullDictionary;
+    if (edition == 14)
+        return DictionaryAction::DesignSound;
+    if (corvanePack || edition == 29 || edition == 30)
+        return DictionaryAction::Pronounce;
+    return DictionaryAction::WordSounds;
+}
+
+int offerPress(const QList<PageObjectRecord>& objects, QPoint p, const std::function<int(int)>& offer,
+               int* lastOffered)
+{
+    // The list may shrink under an action (a removed object ends the press at once), so the
+    // bound is read again for every object.
+    for (int i = 0; i < objects.size(); ++i) {
+        if (!hitTest(objects[i], p))
+            continue;
+        if (lastOffered)
+            *lastOffered = i;
+        const int r = offer(i);
+        if (r == 1 || r == 2)
+            return r;
+    }
+    return 0;
+}
+
+} // namespace Page

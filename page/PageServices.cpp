@@ -1,0 +1,105 @@
+#include "page/PageServices.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+namespace Page {
+
+namespace {
+
+AuthoringHooks standIns()
+{
+    AuthoringHooks h;
+    h.EditPageObject = [](int, int, int, int) -> int16_t { return 0; };
+    h.InsertPageObjectAtPoint = [](int, int, int) {};
+    h.addNewObjectHorizental = [](int, int, bool) {};
+    h.RefreshBoxes = [] {};
+    return h;
+}
+
+AuthoringHooks& hooksStore()
+{
+    static AuthoringHooks h = standIns();
+    return h;
+}
+
+} // namespace
+
+AuthoringHooks& authoringHooks()
+{
+    return hooksStore();
+}
+
+void resetAuthoringHooks()
+{
+    hooksStore() = standIns();
+    rolePlayLines().clear();
+}
+
+QList<PageObjectRecord>& rolePlayLines()
+{
+    static QList<PageObjectRecord> lines;
+    return lines;
+}
+
+void deleteLockedObjects(QList<PageObjectRecord>& objects)
+{
+    objects.removeIf([](const PageObjectRecord& o) { return o.Lock != 0; });
+}
+
+void pasteCopyBelow(QList<PageObjectRecord>& objects, const PageObjectRecord& copied)
+{
+    PageObjectRecord o;
+    Module1::CopyPageObjectRecord(o, copied);
+    const int32_t height = copied.Bottom - copied.Top;
+    o.Top = copied.Bottom + 2;
+    o.Bottom = o.Top + height;
+    objects.append(o);
+}
+
+void moveObjectsInSelectBox(QList<PageObjectRecord>& objects, int selectIndex, int dx, int dy)
+{
+    if (selectIndex < 0 || selectIndex >= objects.size())
+        return;
+    const PageObjectRecord box = objects[selectIndex];
+    for (int i = 0; i < objects.size(); ++i) {
+        PageObjectRecord& o = objects[i];
+        if (i == selectIndex) // the drag itself moves the box
+            continue;
+        if (o.Left < box.Left || o.Left > box.Right || o.Top < box.Top || o.Top > box.Bottom)
+            continue;
+        o.Left -= dx;
+        o.Right -= dx;
+        o.Top -= dy;
+        o.Bottom -= dy;
+    }
+}
+
+bool waitWithEvents(const std::function<bool()>& done, int timeoutMs, const std::function<bool()>& stop)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(15);
+    bool finished = false;
+    auto check = [&] {
+        if (done()) {
+            finished = true;
+            loop.quit();
+        } else if ((stop && stop()) || clock.elapsed() >= timeoutMs) {
+            loop.quit();
+        }
+    };
+    QObject::connect(&poll, &QTimer::timeout, &loop, check);
+    check();
+    if (finished || (stop && stop()) || clock.elapsed() >= timeoutMs)
+        return finished;
+    poll.start();
+    loop.exec();
+    return finished;
+}
+
+} // namespace Page
