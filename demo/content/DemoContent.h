@@ -74,6 +74,9 @@ void addDemoPageFiles(const Lessons& lessons, Edition& edition);
 /// hints, a message, links and role plays (".Con").
 void addPointerDemoPages(const Lessons& lessons, Edition& edition);
 
+/// The page-flip album's page-turn sound "flip.wav" in the program folder; false with the reason.
+bool writeAlbumSound(const QString& root, QString* error);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 
