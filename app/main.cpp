@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "core/Startup.h"
+#include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 
     Shell::installStartScreen();
     installFormPacker();
+    FormMain::install();
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;

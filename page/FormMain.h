@@ -1,0 +1,289 @@
+#pragma once
+// The page window: the window in which the learner works through a book. A book opener fills the
+// current-book state (program state) and calls FormMain::showFormMain(); nothing is passed.
+//
+// The window turns events into calls of the page logic (PageNavigation, PartPages, PageModel,
+// PageBuffer, PageWindowLayout) and paints the result. Several files implement it; each section of
+// this class names the file that owns it. Keep declarations in the section of the file you change.
+#include "controls/InternetNavigator1.h"
+#include "page/PageBuffer.h"
+#include "page/PageModel.h"
+#include "page/PageNavigation.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+class Button;
+class FormMain;
+class MouseWheel;
+class NewHScrollBar;
+class NewVScrollBar;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QCheckBox;
+class QTextBrowser;
+class QTimer;
+class QUrl;
+
+/// The visible page area: paints the buffer's PictureMain and forwards its mouse events to the
+/// page window (X, Y in its own pixels).
+class PictureMainBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureMainBox(FormMain* form, QWidget* parent);
+    /// The key of the picture shown (empty for none).
+    QString Tag;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    FormMain* m_form;
+};
+
+class FormMain : public QWidget {
+    Q_OBJECT
+public:
+    // ===================================================================================== formmain
+    // Shell (FormMain.cpp): one window at a time.
+
+    /// The loaded page window, nullptr while none is loaded.
+    static FormMain* instance();
+    /// Creates the window when needed and runs Form_Load (Services::hooks().showFormMain).
+    static void showFormMain();
+    /// Makes showFormMain the program's page window (installs the hook).
+    static void install();
+
+    explicit FormMain(QWidget* parent = nullptr);
+    ~FormMain() override;
+
+    // --- controls (names as the window design has them) ---
+    PictureMainBox* PictureMain = nullptr; ///< the visible page area
+    QLabel* PictureBackground = nullptr;   ///< the skin background in the full-screen look
+    QLabel* Picture2 = nullptr;            ///< a hover help picture
+    QLabel* PictureFarsi = nullptr;        ///< the page preview box
+    QLabel* Image1 = nullptr;              ///< the preview picture inside PictureFarsi
+    QLabel* imageShowHelpText = nullptr;
+    QLabel* pictureVolumeEffect = nullptr;
+    QLabel* PictureLogo = nullptr;
+    QLabel* PictureProccess = nullptr;
+    QLabel* Label1 = nullptr;        ///< the unit label
+    QLabel* LabelMeaning = nullptr;  ///< the meaning label of hover (pointer)
+    QLabel* LabelMeaning2 = nullptr;
+    QLabel* LabelStartPos = nullptr;
+    QLabel* ImageBookMarkEdit = nullptr;
+    QMap<int, Button*> CmdTab;              ///< lesson-part tabs; member 0 always exists
+    QMap<int, Button*> CmdPageNumber;       ///< page-number buttons of the current part
+    QMap<int, Button*> ButtonControl;       ///< application buttons 0..5
+    QMap<int, Button*> ButtonTools;         ///< the learner's tool row
+    QMap<int, Button*> ButtonUnitnavigator; ///< previous unit, unit page, next unit
+    QMap<int, Button*> ButtonNavigate;      ///< forward, unit page, back (Corvane look)
+    QMap<int, Button*> ButtonShowHelp;      ///< help off / help on
+    QMap<int, Button*> ButtonAudio;         ///< the audio bar's play, pause, stop (audiopage wires them)
+    QMap<int, Button*> ButtonAudioF;        ///< fast rewind, fast forward (audiopage wires them)
+    Button* ButtonTranslate = nullptr;
+    Button* ButtonPrint = nullptr;
+    Button* ButtonFlip = nullptr;
+    Button* ButtonLinkSelvaran = nullptr;
+    Button* CheckCorrectAnswer = nullptr;
+    NewHScrollBar* HScroll1 = nullptr;     ///< page scroll bars: Value is the offset in pixels
+    NewVScrollBar* VScroll1 = nullptr;
+    NewHScrollBar* HScrollAudio = nullptr; ///< the audio position bar (audiopage wires it)
+    NewVScrollBar* Volume = nullptr;
+    NewHScrollBar* Volume2 = nullptr;
+    MouseWheel* MouseWheel1 = nullptr;
+    InternetNavigator1 InternetNavigator11;
+    QTextBrowser* WebBrowser1 = nullptr; ///< HTML pages of a part
+    QTextBrowser* WebBrowser2 = nullptr; ///< the online page (kept as the text it shows)
+    QLineEdit* TextUnitNumber = nullptr;
+    QLineEdit* TextPageNumber = nullptr;
+    QComboBox* ComboPageNumber = nullptr;
+    QComboBox* TextwordSearch = nullptr;
+    QLineEdit* TextVscrollValue = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QCheckBox* CheckInfo = nullptr;
+    QCheckBox* CheckReadonly = nullptr;
+    QPushButton* CmdPrev = nullptr;
+    QPushButton* CmdNext = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* CmdSave = nullptr;
+    QPushButton* CmdControlProps = nullptr;
+    QPushButton* CmdDelCavFile = nullptr;
+    QPushButton* CmdDelExtraControls = nullptr;
+    QLabel* PictureGraph = nullptr; ///< waveform box of a script line (design aid)
+    QTimer* TimerMove = nullptr;         ///< window drag, 5 ms
+    QTimer* TimerEffectbutons = nullptr; ///< button effects, 500 ms
+    QTimer* TimerWindowsMediaPlayer = nullptr;
+
+    // --- the page ---
+    Page::PageModel model;   ///< model.PageObjects: the objects of the page shown
+    Page::PageBuffer buffer; ///< buffer.PictureTemp (the page buffer), buffer.PictureMain (visible)
+
+    // --- window state ---
+    bool MainFormReady = false;
+    intptr_t HelpDllHandle = 0;
+    int TabGap = 0;
+    int PressedPartTab = 0;
+    int PressedPageButton = 0;
+    int PressedShowHelpButton = 0;
+    int DragOffsetX = 0, DragOffsetY = 0;
+    QString WindowCommandWords, PageCommandWords;
+
+    // --- shell handlers ---
+    void Form_Load();
+    /// The window's Unload handler; Cancel set true keeps it loaded.
+    void Form_Unload(int& Cancel);
+    void Form_Activate();
+    void Form_DblClick();
+    void Form_MouseDown(int Button, int Shift, int X, int Y);
+    void Form_MouseUp(int Button, int Shift, int X, int Y);
+    void TimerMove_Timer();
+    /// Shortcuts; sets KeyCode to 0 to swallow the key.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void ButtonControl_Click(int Index);
+    void ButtonTools_MouseMove(int Index);
+    void ButtonTranslate_MouseMove();
+    void ButtonUnitnavigator_MouseMove(int Index);
+    void ButtonShowHelp_MouseMove(int Index);
+    /// Pointer left a button of the hover help: hides the help picture.
+    void HideHelpPicture();
+    void ButtonShowHelp_Click(int Index);
+    void HScroll1_Change();
+    void VScroll1_Change();
+    /// The wheel over the window; sub-notch deltas add up until they make a notch.
+    void MouseWheel1_MouseWheel(int delta);
+    void TextwordSearch_KeyPress(int KeyAscii);
+    void TextwordSearch_Click();
+    void ImageBookMarkEdit_Click();
+    void ButtonFlip_Click();
+    void ButtonLinkSelvaran_Click();
+    /// Stores the typed answer of the edit box when one is pending.
+    void StorePendingTextBoxEntry();
+    /// Redraws every object into the page buffer, and copies the buffer to the visible page.
+    void PrintObjects2PictureBox();
+    void BitbltPicture();
+    void TransitionBlt();
+    /// Shows a help picture of a library centred on the window; false when it has none.
+    bool ShowHelpPicture(intptr_t library, const QString& name, bool allowSmall);
+    /// The sum of wheel deltas still short of a notch.
+    int wheelRemainder() const { return m_wheelRemainder; }
+
+    // ============================================================ formmain: FormMainNavigation.cpp
+    PageNavigation navigation; ///< navigation.PageHistory, navigation.PageHistoryPos
+    NavigationBookData bookData;
+    void SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollValue, int VScrollValue, bool Add2Stack);
+    void CmdPrev_Click();
+    void CmdNext_Click();
+    void ButtonNavigate_Click(int Index);
+    void CheckNavigationButton();
+    void ButtonUnitnavigator_Click(int Index);
+    void TextUnitNumber_KeyPress(int KeyAscii);
+    void TextUnitNumber_GotFocus();
+    void TextUnitNumber_LostFocus();
+    void SetCurrentUnitName();
+    void TextPageNumber_KeyPress(int KeyAscii);
+    int GetTotalofPageNumbersByLessonLetter(const QString& aLessonPart, const QString& CurrentUnit);
+    /// The names that make pages: the page index (GlobalIndex), or in design mode the design folder.
+    static QStringList pageNames();
+
+    // ================================================================= formmain: FormMainParts.cpp
+    int PreviewPageIndex = -1;
+    void SetTabButton(int index);
+    void OpenLock(const QString& aLessonPartname);
+    QString GetCaption(const QString& aLessonPartname);
+    void SetPagebutton(int aPageNumber, bool Add2Stack);
+    void CmdTab_Click(int Index);
+    void CmdPageNumber_Click(int Index);
+    void ComboPageNumber_Click();
+    void CmdPageNumber_MouseMove(int Index);
+    /// A link inside an HTML page (WebBrowser1's BeforeNavigate2).
+    void WebBrowser1_BeforeNavigate2(const QUrl& url);
+    void SetOnlinePage();
+    /// Shows or hides the check-answer button for the page shown.
+    void UpdateCheckAnswerButton();
+    /// The key of page button b of the current part.
+    QString pageButtonKey(int b) const;
+    /// Creates part tab or page button `index` as a copy of member 0 (hidden).
+    Button* createTab(int index);
+    Button* createPageButton(int index);
+    /// A white page for a page whose picture is missing, so objects and navigation still work.
+    QImage blankPage() const;
+
+    // ================================================================ formmain: FormMainLayout.cpp
+    /// The standard look (PageWindowLayout::SetPicturesToControls over the real controls).
+    void SetPicturesToControls();
+    /// Connects a control-array member that the skin created to its handlers.
+    void wireMember(const QString& control, int index, Button* button);
+
+    // ======================================================= pointer: FormMainPointer.cpp
+    // Pointer interaction on the page (PictureMain forwards its events here).
+    bool PressOnObject = false;
+    void PictureMain_MouseDown(int Button, int Shift, int X, int Y);
+    void PictureMain_MouseMove(int Button, int Shift, int X, int Y);
+    void PictureMain_MouseUp(int Button, int Shift, int X, int Y);
+    void PictureMain_DblClick();
+    /// True when the page has a script line with a translation (and the edition a translate button).
+    bool IsThereisAnyTranslation();
+    /// Hides the page preview.
+    void SetPictureFarsi();
+    /// Called once from the constructor: creates and wires the pointer's own controls.
+    void createPointerControls();
+
+    // ======================================================= pointer: FormMainActions.cpp
+
+    // ======================================================= exercise: FormMainExercise.cpp
+    bool TextBoxActive = false;
+    QLineEdit* TextBox = nullptr; ///< the edit box of text-box exercises
+    void SetTextBoxToObject();
+    /// Leaves answer-check mode.
+    void DisableCorrectanswer();
+    /// Clears a stale answer file in design mode.
+    void CheckTextBoxAnswerCavFile();
+    /// Called once from the constructor: creates and wires the exercise controls.
+    void createExerciseControls();
+
+    // ======================================================= audiopage: FormMainAudio.cpp
+    void ButtonAudio_Click(int16_t Index);
+    void PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPlayer, int16_t Shift);
+    void FillAudioRect(int16_t i, int32_t BackColor);
+    void DisableRolePlay();
+    void MakeGraphOnSoundScript(int16_t i);
+    /// Called once from the constructor: wires the audio bar and the page-audio hooks.
+    void createAudioControls();
+    /// Wires a member of ButtonAudio or ButtonAudioF that the skin created.
+    void wireAudioMember(const QString& control, int index, Button* button);
+
+    // ======================================================= album: FormFlip.cpp
+    // (ButtonFlip_Click in FormMain.cpp calls the album.)
+
+protected:
+    // ===================================================================================== formmain
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ===================================================================================== formmain
+    void buildDesign();
+    void loadIndex();
+    void placeWindow();
+    void chooseTabGap();
+    void showHtmlFile(const QString& path);
+    void placeBrowser(QWidget* browser, bool online);
+    void showPictureSurface();
+    int m_wheelRemainder = 0;
+    bool m_unloading = false;
+};

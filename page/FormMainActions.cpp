@@ -1,0 +1,2 @@
+// Object actions: what a press on each kind of page object does.
+#include "page/FormMain.h"
