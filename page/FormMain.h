@@ -9,6 +9,7 @@
 #include "page/PageBuffer.h"
 #include "page/PageModel.h"
 #include "page/PageNavigation.h"
+#include "page/PagePointer.h"
 
 #include <QMap>
 #include <QPointer>
@@ -17,6 +18,9 @@
 #include <QWidget>
 #include <cstdint>
 
+namespace Audio {
+class MMControl;
+}
 class Button;
 class FormMain;
 class MouseWheel;
@@ -228,18 +232,68 @@ public:
     // ======================================================= pointer: FormMainPointer.cpp
     // Pointer interaction on the page (PictureMain forwards its events here).
     bool PressOnObject = false;
+    int CurrentObjectIndex = -1;    ///< object pressed, dragged, resized or edited
+    int LastPlayedObject = -1;      ///< sound object last started by a press (-1 at every press)
+    int DragAnchorX = 0, DragAnchorY = 0; ///< last drag point, or the fixed corner of a resize
+    bool PageDragActive = false;    ///< a press on empty page: moving scrolls the page
+    bool ResizeActive = false;
+    bool DrawingNewBox = false, DrawingNewLine = false; ///< set by page authoring's insert
+    int HoverObjectIndex = -1;
+    bool InsertMode = false;        ///< an insert tool is armed (page authoring)
+    int InsertObjectType = 0;
+    int InsertedObjectIndex = -1;
+    int ArmedToolButton = 0;
+    int ResizeDirection = 0;        ///< what a press at the pointer does; matches the pointer shape
+    QTimer* TimerMoveAnimate = nullptr; ///< hover animation of icons, 50 ms
+    PageObjectRecord HoverAnimatedObject; ///< the object the hover animation draws (a copy)
     void PictureMain_MouseDown(int Button, int Shift, int X, int Y);
     void PictureMain_MouseMove(int Button, int Shift, int X, int Y);
     void PictureMain_MouseUp(int Button, int Shift, int X, int Y);
     void PictureMain_DblClick();
+    /// The press handler for page authoring's record grid.
+    void PictureMainMouseDown(int Button, int Shift, int X, int Y);
+    /// Hover effects when the object under the pointer changes; Old becomes New.
+    void MouseOver(int MouseMoveOnObject, int& OldMouseMoveOnObject, int Shift);
+    /// True when the page point lies in any object (hidden ones too).
+    bool CheckPointInObjects(int X, int Y);
     /// True when the page has a script line with a translation (and the edition a translate button).
     bool IsThereisAnyTranslation();
     /// Hides the page preview.
     void SetPictureFarsi();
+    /// Page authoring's resize of an edge, corner or line end of object anObjectID to (X, Y).
+    void ObjectReSize(int Direction, int X, int Y, int anObjectID);
+    /// The scroll offsets and scale the page is shown with now.
+    Page::PageView pageView() const;
     /// Called once from the constructor: creates and wires the pointer's own controls.
     void createPointerControls();
+    /// LabelMeaning shows caption over object o (the label rule places it).
+    void showLabel(const PageObjectRecord& o, const QString& caption);
+    /// The key text of the hovered box while the answers are shown.
+    QString pageAnswerHint(int index) const;
+    /// The meaning label of a script line: a dictionary meaning or the line's translation.
+    void showScriptMeaning(const PageObjectRecord& o);
+    /// Farsi text for LabelMeaning: the shaper's glyph string for the display font, or Unicode that
+    /// Qt shapes; sets the label's font and direction.
+    QString farsiCaption(const QString& text, int width, bool windowsEncoding);
 
     // ======================================================= pointer: FormMainActions.cpp
+    /// What a left press on object anObjectID does: 0 offer the press to the next object under the
+    /// pointer, 1 finish the press, 2 fully handled.
+    int ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_t& FlagMediaPlayer);
+    /// Draws object MouseDownOnObject in its pressed look on the visible page.
+    void MouseDown(int oldMouseDownOnObject, int MouseDownOnObject);
+    /// The message-picture viewer for a Message object (translucent when asked).
+    void ShowMessagePicture(const PageObjectRecord& o, bool translucent);
+    /// The action of a dictionary script line in this edition (meaning, word sounds, look-up).
+    void DictionaryWordAction(int anObjectID);
+    /// Plays a word's sound on the window's own word player, to its end when asked (window events
+    /// go on; a new press, an error or a time-out ends the wait).
+    void PlayWordSound(const QString& path, bool toTheEnd);
+    /// Plays the learner's recording on the page player and sets the audio bar.
+    void PlayLearnerRecording(const QString& path);
+    /// The word-by-word sounds of a dictionary line; a new press or the window's end stops them.
+    bool WordPlaybackStop = false;
+    Audio::MMControl* WordPlayer = nullptr;
 
     // ======================================================= exercise: FormMainExercise.cpp
     bool TextBoxActive = false;

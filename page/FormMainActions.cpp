@@ -1,2 +1,333 @@
-// Object actions: what a press on each kind of page object does.
+// What a left press on a page object does. Page::pressAction (PagePointer.h) decides by type; this
+// file carries it out through the audio layer, the exercise input, the viewers, navigation and the
+// services of other subsystems (Services::hooks(), whose stand-ins say what is not there yet).
 #include "page/FormMain.h"
+
+#include "audio/AudioDevice.h"
+#include "content/JoinedArchive.h"
+#include "content/PathManager.h"
+#include "controls/Lines.h"
+#include "controls/PictureScrollBar.h"
+#include "core/EditionCatalogue.h"
+#include "core/FormShowMsg.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "core/Shutdown.h"
+#include "core/SystemServices.h"
+#include "page/PagePointer.h"
+#include "page/PageServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+
+namespace {
+
+bool validIndex(const QList<PageObjectRecord>& list, int i)
+{
+    return i >= 0 && i < list.size();
+}
+
+/// Record n (1-based) of the dictionary's sound index: the 8-character name of the word's sound.
+QString waveIndexName(int32_t n)
+{
+    const QString path = Services::hooks().pathManager(QStringLiteral("WaveIdx.far"), false, 0);
+    QFile f(path);
+    if (n < 1 || path.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.seek(qint64(n - 1) * 8))
+        return QString();
+    const QByteArray bytes = f.read(8);
+    if (bytes.size() < 8)
+        return QString();
+    return trimField(QString::fromLatin1(bytes));
+}
+
+} // namespace
+
+void FormMain::MouseDown(int oldMouseDownOnObject, int MouseDownOnObject)
+{
+    Q_UNUSED(oldMouseDownOnObject);
+    buffer.HScrollValue = HScroll1->Value();
+    buffer.VScrollValue = VScroll1->Value();
+    if (buffer.MouseDown(model.PageObjects, MouseDownOnObject))
+        PictureMain->update();
+}
+
+void FormMain::ShowMessagePicture(const PageObjectRecord& o, bool translucent)
+{
+    const ProgramState& s = programState();
+    QPixmap picture;
+    if (s.DesignMode) {
+        picture.load(Module1::PathManager(trimField(o.Text), true, 0));
+    } else {
+        QString name = trimField(o.Text);
+        name.chop(std::min<qsizetype>(4, name.size()));
+        const QString target = s.TempFolder + QStringLiteral("Temp134~2.tmp");
+        const QString path = Module1::ExtractFileFromJoined(name, target, s.IndexFileName, s.JoinedFileName, true);
+        if (!path.isEmpty())
+            picture.load(path);
+        QFile::remove(target);
+    }
+    if (picture.isNull()) {
+        // Nothing to show: no empty window beside the page.
+        if (s.DebugMode)
+            Services::hooks().plainMessageBox(QStringLiteral("The message picture \"%1\" cannot be found.").arg(trimField(o.Text)));
+        return;
+    }
+    FormShowMsg* viewer = FormShowMsg::Load();
+    if (translucent)
+        VbTextTransparent::SetWindowAlpha(viewer, 200);
+    viewer->setMessagePicture(picture);
+    Module1::FitFormToPicture(viewer, true);
+    viewer->setAttribute(Qt::WA_ShowWithoutActivating);
+    viewer->setWindowFlag(Qt::WindowStaysOnTopHint);
+    viewer->show();
+}
+
+int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_t& FlagMediaPlayer)
+{
+    ProgramState& s = programState();
+    QList<PageObjectRecord>& objects = model.PageObjects;
+    if (!validIndex(objects, anObjectID))
+        return 0;
+    auto commonEnd = [&] {
+        PressOnObject = true;
+        DragAnchorX = X;
+        DragAnchorY = Y;
+        return 0;
+    };
+    auto pressedLook = [&] { MouseDown(CurrentObjectIndex, CurrentObjectIndex); };
+    PageObjectRecord& o = objects[anObjectID];
+
+    switch (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, model.CheckCorrectAnswer})) {
+    case Page::PressAction::DeleteObject:
+        o.Lock = VbTrue;
+        Page::deleteLockedObjects(objects);
+        CurrentObjectIndex = -1;
+        HoverObjectIndex = -1;
+        PrintObjects2PictureBox();
+        BitbltPicture();
+        return 2;
+    case Page::PressAction::CopyObject:
+        Module1::CopyPageObjectRecord(model.ExchangeObject, o);
+        Page::pasteCopyBelow(objects, model.ExchangeObject);
+        PrintObjects2PictureBox();
+        BitbltPicture();
+        return 2;
+    case Page::PressAction::PassOn:
+        return 0;
+
+    case Page::PressAction::PlaySound:
+    case Page::PressAction::DictionaryWord: {
+        Services::hooks().locateMediaDisc(1);
+        const bool line = Page::isScriptLine(o);
+        if (line && anObjectID != LastPlayedObject)
+            FillAudioRect(int16_t(anObjectID), 0);
+        if (!line)
+            s.ClickedSoundFile = trimField(o.Text);
+        else if (o.Solid == 0)
+            s.ClickedSoundFile = trimField(o.PicID);
+        if (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, model.CheckCorrectAnswer})
+            == Page::PressAction::DictionaryWord) {
+            DictionaryWordAction(anObjectID);
+            return 2;
+        }
+        LastPlayedObject = anObjectID;
+        PlaySoundWhenClickOnScriptObject(int16_t(anObjectID), FlagMediaPlayer, int16_t(Shift));
+        if (s.DesignMode && Shift == 0 && CheckInfo && CheckInfo->isChecked())
+            MakeGraphOnSoundScript(int16_t(anObjectID));
+        if (s.UseMciSound)
+            s.AudioButtonMouse = 1;
+        pressedLook();
+        return s.UseMciSound ? commonEnd() : 1;
+    }
+
+    case Page::PressAction::PlayRecording: {
+        const QString path = Module1::PathManager(trimField(o.Text) + QStringLiteral(".wav"), false, -1);
+        if (path.isEmpty() || !basCommon::FileExists(path)) {
+            Module1::ShowStartupError(-1002, QString());
+            return commonEnd();
+        }
+        PlayLearnerRecording(path);
+        pressedLook();
+        return commonEnd();
+    }
+
+    case Page::PressAction::OpenMovie: {
+        s.AudioButtonMouse = 1;
+        ButtonAudio_Click(2);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        s.MovieSubtitleFile = trimField(o.Picmask);
+        s.MovieFile = Module1::PathManager(trimField(o.Text), true, 0);
+        if (s.EditionNumber == 1) {
+            s.MovieFile.replace(QStringLiteral("\\I"), QStringLiteral("\\D"));
+            s.MovieFile.replace(QStringLiteral("/I"), QStringLiteral("/D"));
+        }
+        const bool newer = Shift != 0 || (s.EditionNumber == 10 && s.PackNumber == 11) || s.EditionNumber == 24;
+        // The players put the default pointer back when they load; the stand-in does not.
+        QApplication::restoreOverrideCursor();
+        Services::hooks().showMoviePlayer(newer);
+        return 2;
+    }
+
+    case Page::PressAction::OpenFlash:
+        if (Text1)
+            Text1->setText(o.Text);
+        Services::hooks().showFlashPlayer(Module1::PathManager(trimField(o.Text), true, 0));
+        return commonEnd();
+
+    case Page::PressAction::OpenWebLink:
+        if (Text1)
+            Text1->setText(o.Text);
+        if (o.Text.contains(QStringLiteral("www2"))) {
+            const QString address = Page::webLinkAddress(s.WebBaseUrl, o.Text);
+            if (address.isEmpty())
+                Services::hooks().plainMessageBox(
+                    QStringLiteral("Web links are not available in this version yet: the publisher's web address is not set."));
+            else
+                InternetNavigator11.NavigateToURL(address);
+        }
+        return commonEnd();
+
+    case Page::PressAction::OpenPage: {
+        if (Text1)
+            Text1->setText(o.Text);
+        pressedLook();
+        const PageObjectRecord link = o; // the page change replaces the objects
+        SetCurrentUnitLessonPartAndPage(trimField(link.Text), link.PointX, link.PointY, true);
+        return 2;
+    }
+
+    case Page::PressAction::PressedLook:
+        pressedLook();
+        return commonEnd();
+
+    case Page::PressAction::ShowMessagePicture:
+        pressedLook();
+        ShowMessagePicture(o, o.Solid != 0);
+        return 2;
+
+    case Page::PressAction::ToggleMessageText:
+        pressedLook();
+        if (s.MessageTextOpen) {
+            FormShowMsgText::Unload();
+            s.MessageTextOpen = false;
+        } else {
+            model.ExchangeObject.Text = trimField(o.Text);
+            FormShowMsgText* viewer = FormShowMsgText::Load(trimField(o.Text));
+            Module1::FitFormToPicture(viewer, true);
+            viewer->setAttribute(Qt::WA_ShowWithoutActivating);
+            viewer->setWindowFlag(Qt::WindowStaysOnTopHint);
+            viewer->show();
+            s.MessageTextOpen = true;
+        }
+        return 2;
+
+    case Page::PressAction::StartRolePlay:
+    case Page::PressAction::StartRolePlayTest: {
+        const bool test = o.ExtraValue == 1;
+        DisableRolePlay();
+        s.AudioButtonMouse = 1;
+        ButtonAudio_Click(2); // page audio stops
+        s.RolePlayRunning = true;
+        model.ExchangeObject.Text = o.Text;
+        s.RolePlayCharacter = int16_t(o.BackColor);
+        s.RolePlayContext = test ? 1 : 0;
+        // The test reads this page's lines only: never the lines a previous page left behind.
+        Page::rolePlayLines() = test ? Page::rolePlayTestLines(objects, o.Text) : QList<PageObjectRecord>();
+        Services::hooks().showRolePlayStart(o.Text);
+        return 2;
+    }
+    case Page::PressAction::NothingMore:
+        return 2;
+
+    case Page::PressAction::ActivateTextBox:
+    case Page::PressAction::TickCheckBox:
+        // The exercise input takes text and check boxes.
+        return commonEnd();
+
+    case Page::PressAction::CommonEnd:
+        return commonEnd();
+    }
+    return 0;
+}
+
+void FormMain::DictionaryWordAction(int anObjectID)
+{
+    ProgramState& s = programState();
+    const PageObjectRecord o = model.PageObjects[anObjectID]; // a copy: playing yields to events
+    switch (Page::dictionaryAction(s.EditionNumber, Module1::GetPackBookEdition(), Module1::IsCorvanePack())) {
+    case Page::DictionaryAction::FullDictionary:
+        s.DicLookupPending = true;
+        s.DicLookupWord = trimField(o.PicID).replace(u'*', u' ');
+        Services::hooks().showFullDictionary();
+        return;
+    case Page::DictionaryAction::DesignSound:
+        if (s.DesignMode)
+            PlayWordSound(Module1::PathManager(trimField(o.PicID), true, -2), false);
+        return;
+    case Page::DictionaryAction::Pronounce: {
+        QString text = o.Text;
+        text.remove(QStringLiteral("//"));
+        Services::hooks().playWordPronunciation(text, true);
+        return;
+    }
+    case Page::DictionaryAction::WordSounds:
+        break;
+    }
+    int32_t record = 0;
+    LabelMeaning->setText(Services::hooks().getFarsiMeaning(Page::dictionaryPhrase(o.PicID, 0), record));
+    WordPlaybackStop = false;
+    const QPointer<FormMain> self(this);
+    for (const QString& word : Page::dictionaryWords(o.PicID)) {
+        if (WordPlaybackStop)
+            break;
+        int32_t n = 0;
+        Services::hooks().getFarsiMeaning(word, n);
+        if (n <= 0)
+            continue; // not in the dictionary
+        const QString name = waveIndexName(n);
+        if (name.isEmpty())
+            continue;
+        const QString path = Module1::ExtractDictionaryFile(name, s.TempFolder + QStringLiteral("Temp134~2.wav"),
+                                                            s.IndexFileName, s.JoinedFileName);
+        if (!path.isEmpty())
+            PlayWordSound(path, true);
+        if (!self)
+            return; // the window closed while the word played
+    }
+}
+
+void FormMain::PlayWordSound(const QString& path, bool toTheEnd)
+{
+    if (!WordPlayer)
+        WordPlayer = new Audio::MMControl(this);
+    Audio::MMControl& player = *WordPlayer;
+    player.setCommand(QStringLiteral("Close"));
+    player.FileName = path;
+    player.setCommand(QStringLiteral("Open"));
+    if (player.Error() != 0)
+        return;
+    player.setCommand(QStringLiteral("Play"));
+    if (!toTheEnd || player.Error() != 0)
+        return;
+    // Window events go on while the word plays; the wait ends at the word's end, on a new press
+    // or the window closing, on a player error, or after the word's length and a margin.
+    const QPointer<Audio::MMControl> guarded(WordPlayer);
+    const QPointer<FormMain> self(this);
+    const bool ended = Page::waitWithEvents(
+        [guarded] { return !guarded || guarded->Mode() != Audio::Mci::Playing || guarded->Error() != 0; },
+        std::max(0, player.Length()) + 3000, [self] { return !self || self->WordPlaybackStop; });
+    if (!ended && guarded)
+        player.setCommand(QStringLiteral("Stop"));
+}
+
+void FormMain::PlayLearnerRecording(const QString& path)
+{
+    programState().AudioButtonMouse = 1;
+    PlayWordSound(path, false);
+}
