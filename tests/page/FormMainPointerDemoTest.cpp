@@ -1,0 +1,187 @@
+// The demo book in the real page window: hovering the dialogue shows its Farsi meanings, and a press
+// on every object of the demo pages does its action or says what is not there yet.
+#include "TestEnv.h"
+
+#include "content/PathManager.h"
+#include "controls/Button.h"
+#include "controls/InternetNavigator1.h"
+#include "controls/PictureScrollBar.h"
+#include "core/FormShowMsg.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PagePointer.h"
+#include "platform/PeResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+class PointerDemoTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QDir(edition).exists() || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        ProgramState& s = programState();
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        // The page archive lives in the program folder: borrow the demo's.
+        QDir().mkpath(dir() + "Res/UNI");
+        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.ContentVersion = 2;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.PageArchiveInverted = true;
+        s.CurrentUser = "default";
+        s.BookCode = "T0";
+        s.BookCodeLength = 2;
+        s.UnitPrefixLength = 1;
+        s.UnitDigits = 2;
+        s.LessonLetterLength = 1;
+        s.PageDigits = 2;
+        s.RecordLetterLength = 1;
+        s.RecordNumberDigits = 3;
+        s.IndexFileName = "Index.idx";
+        s.JoinedFileName = "joined.dlx";
+        s.LessonParts = {{"Lesson", "L", "Lesson", 0, 0}};
+        s.LessonPartCount = 1;
+        s.UnitCode = "U02";
+        s.FirstUnitNumber = 1;
+        s.LastUnitNumber = 3;
+        s.CurrentPartIndex = 1;
+        s.CurrentPageIndex = 1;
+        s.TranslateButtonPos = {642, 0};
+        s.DicNotFoundText = QString::fromUtf8("یافت نشد");
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            messages.append(text);
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        FormShowMsgText::Unload();
+        FormShowMsg::Unload();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        QuendaTest::TearDown();
+    }
+};
+
+QPoint centre(const PageObjectRecord& o)
+{
+    return QPoint((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+}
+
+/// The object's centre on the visible page, scrolling the page to it first.
+QPoint visible(FormMain* f, const PageObjectRecord& o)
+{
+    const QPoint c = centre(o);
+    f->VScroll1->setValue(std::clamp(c.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
+    return c - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+}
+
+TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
+{
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T0U02L01");
+    const QList<PageObjectRecord> page = f->model.PageObjects;
+    ASSERT_GE(page.size(), 8);
+    const QByteArray before = PageFile::encodeRecords(page);
+
+    // Hovering the first dialogue line with the translate button down shows its Farsi meaning.
+    int firstLine = -1;
+    for (int i = 0; i < page.size() && firstLine < 0; ++i)
+        if (Page::isScriptLine(page[i]) && page[i].Solid == 0)
+            firstLine = i;
+    ASSERT_GE(firstLine, 0);
+    f->ButtonTranslate->setValue(1);
+    const QPoint line = visible(f, page[firstLine]);
+    f->PictureMain_MouseMove(0, 0, line.x(), line.y());
+    ASSERT_TRUE(f->LabelMeaning->isVisible());
+    const QString farsi = Page::splitTranslation(page[firstLine].Text, 10).translation;
+    EXPECT_FALSE(farsi.isEmpty());
+    EXPECT_EQ(f->LabelMeaning->text(), farsi);
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_hover.png");
+
+    // The hover picture of an icon.
+    for (int i = 0; i < page.size(); ++i)
+        if (page[i].ObjectType == OTMessageText) {
+            const QPoint p = visible(f, page[i]);
+            f->PictureMain_MouseMove(0, 0, p.x(), p.y());
+            EXPECT_TRUE(f->LabelMeaning->isVisible());
+            EXPECT_EQ(f->LabelMeaning->text(), trimField(page[i].Text));
+            f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_hover_icon.png");
+        }
+    EXPECT_EQ(PageFile::encodeRecords(f->model.PageObjects), before) << "hovering changed a record";
+
+    // A press on every object: its action, or a word on what is missing.
+    QList<QUrl> opened;
+    InternetNavigator1::setOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    for (int i = 0; i < page.size(); ++i) {
+        const PageObjectRecord& o = page[i];
+        if (o.ObjectType == OTHyperlinkIcon)
+            continue; // the page link leaves the page: last
+        messages.clear();
+        programState().ClickedSoundFile.clear();
+        const QPoint p = visible(f, o);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+        switch (o.ObjectType) {
+        case OTSoundHyperlink:
+            if (o.Solid == 0)
+                EXPECT_EQ(programState().ClickedSoundFile, trimField(o.PicID)) << i;
+            break;
+        case OTMovie:
+        case OTRolePlay:
+        case OTHyperlink:
+            EXPECT_EQ(messages.size(), 1) << "object " << i << " type " << int(o.ObjectType);
+            break;
+        case OTMessageText:
+            EXPECT_TRUE(programState().MessageTextOpen);
+            f->PictureMain_DblClick();
+            EXPECT_FALSE(programState().MessageTextOpen);
+            break;
+        case OTMessage:
+            EXPECT_TRUE(programState().MessagePictureOpen);
+            if (FormShowMsg* viewer = FormShowMsg::Instance())
+                viewer->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_message.png");
+            f->PictureMain_DblClick();
+            EXPECT_FALSE(programState().MessagePictureOpen);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const PageObjectRecord& o : page)
+        if (o.ObjectType == OTHyperlinkIcon) {
+            const QPoint p = visible(f, o);
+            f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+            f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+            EXPECT_EQ(programState().CurrentPageKey, "T0U01L01");
+        }
+    InternetNavigator1::setOpener({});
+}
+
+} // namespace
