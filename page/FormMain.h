@@ -246,6 +246,7 @@ public:
     int ResizeDirection = 0;        ///< what a press at the pointer does; matches the pointer shape
     QTimer* TimerMoveAnimate = nullptr; ///< hover animation of icons, 50 ms
     PageObjectRecord HoverAnimatedObject; ///< the object the hover animation draws (a copy)
+    QString HoverPageKey;           ///< the page HoverObjectIndex belongs to
     void PictureMain_MouseDown(int Button, int Shift, int X, int Y);
     void PictureMain_MouseMove(int Button, int Shift, int X, int Y);
     void PictureMain_MouseUp(int Button, int Shift, int X, int Y);

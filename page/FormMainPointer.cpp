@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -57,18 +58,18 @@ bool isIconType(int type)
     }
 }
 
-/// The meaning label gets out of the pointer's way.
-class LabelOutOfTheWay : public QObject {
+/// Calls back on one event type of the watched widget.
+class EventWatch : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
+    EventWatch(QObject* parent, QEvent::Type type, std::function<bool()> action)
+        : QObject(parent), m_type(type), m_action(std::move(action))
     {
-        if (event->type() == QEvent::MouseMove) {
-            static_cast<QWidget*>(watched)->hide();
-            return true;
-        }
-        return false;
     }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == m_type && m_action(); }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool()> m_action;
 };
 
 } // namespace
@@ -95,8 +96,18 @@ void FormMain::createPointerControls()
         LabelMeaning->setStyleSheet(QStringLiteral(
             "QLabel#LabelMeaning { background: #FFFFE1; color: black; border: 1px solid #808080; padding: 2px; }"));
         LabelMeaning->setMouseTracking(true);
-        LabelMeaning->installEventFilter(new LabelOutOfTheWay(LabelMeaning));
+        // The label gets out of the pointer's way.
+        LabelMeaning->installEventFilter(new EventWatch(LabelMeaning, QEvent::MouseMove, [this] {
+            LabelMeaning->hide();
+            return true;
+        }));
     }
+    // Leaving the page area leaves the hovered object too: its hover look and label go.
+    PictureMain->installEventFilter(new EventWatch(PictureMain, QEvent::Leave, [this] {
+        MouseOver(-1, HoverObjectIndex, 0);
+        HoverObjectIndex = -1;
+        return false;
+    }));
 }
 
 // --- press ------------------------------------------------------------------------------------------
@@ -240,6 +251,13 @@ void FormMain::PictureMain_MouseMove(int Button, int Shift, int X, int Y)
     }
     SetPictureFarsi();
     QList<PageObjectRecord>& objects = model.PageObjects;
+    if (HoverPageKey != model.PageKey) {
+        // Another page: what was hovered belonged to the old one.
+        HoverPageKey = model.PageKey;
+        HoverObjectIndex = -1;
+        TimerMoveAnimate->stop();
+        LabelMeaning->hide();
+    }
 
     if (ResizeActive && !InsertMode) {
         ObjectReSize(ResizeDirection, X, Y, CurrentObjectIndex);
