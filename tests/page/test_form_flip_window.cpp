@@ -348,12 +348,28 @@ TEST_F(FormFlipTest, DemoEditionTurnsWithItsPageTurnSound)
     EXPECT_LT(sound.Length(), 800) << "short enough not to hold up the turn";
     sound.setCommand("Close");
 
-    programState().ProgramFolder = edition;
-    auto album = open("E2U099L01");
+    // The demo's first book, read from its own archive, as the page window leaves the state.
+    ProgramState& s = programState();
+    s.ProgramFolder = edition;
+    s.MediaFolder = edition;
+    s.BookCode = "T0";
+    s.UnitDigits = 2;
+    s.GlobalIndex = Module1::LoadBookIndex();
+    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+    if (QFile::exists(dll))
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+    auto album = open("T0U01L01");
+    ASSERT_GE(album->pages().size(), 3);
+    EXPECT_EQ(album->pages().value(album->CurrentIndex).left(8), "T0U01L01");
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    album->grab().save(QUENDA_BINARY_DIR "/screens/flip_album_demo.png");
+    const int start = album->CurrentIndex;
     drag(*album, 800, 200);
-    EXPECT_EQ(album->CurrentIndex, 2);
+    EXPECT_EQ(album->CurrentIndex, start + 2);
     ASSERT_EQ(fake->played().size(), 1);
     EXPECT_TRUE(fake->played()[0].finished);
+    if (s.ResourceDllHandle != 0)
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
 }
 
 } // namespace
