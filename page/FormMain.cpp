@@ -15,6 +15,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "page/FormFlip.h"
 #include "page/PageWindowLayout.h"
 
 #include <QApplication>
@@ -541,7 +542,11 @@ void FormMain::ImageBookMarkEdit_Click() {}
 
 void FormMain::ButtonFlip_Click()
 {
-    // The album opens here.
+    // The album of the current part; a double click on one of its pages opens that page here.
+    const Button* tab = CmdTab.value(programState().CurrentPartIndex);
+    FormFlip album(this, tab ? tab->Tag().toString() : QString(),
+                   [this](const QString& key) { SetCurrentUnitLessonPartAndPage(key, 0, 0, true); });
+    album.exec();
 }
 
 void FormMain::ButtonLinkSelvaran_Click() {}
