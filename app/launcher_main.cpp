@@ -1,5 +1,6 @@
 // The developer launcher: the same program, started at the window that chooses an edition, its
 // pack and its Design and Compile switches, instead of at edition 10.
+#include "audio/AudioDevice.h"
 #include "controls/FarsiShaper.h"
 #include "core/FormSelectProgram.h"
 #include "core/Services.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     Services::hooks().loadCharTables = Module3::LoadCharTables;
+    Audio::installAudioServices();
     Module1::PrepareLauncherRun();
     FormSelectProgram launcher;
     QObject::connect(&launcher, &FormSelectProgram::unloaded, &app, &QCoreApplication::quit);

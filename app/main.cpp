@@ -1,4 +1,5 @@
 // Quenda: starts as the running edition and lives in the events of its windows.
+#include "audio/AudioDevice.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
 #include "content/packer/FormPacker.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
     hooks.loadCharTables = Module3::LoadCharTables;
+    Audio::installAudioServices();
 
     Module1::Main();
 

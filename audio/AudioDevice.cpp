@@ -4,9 +4,11 @@
 #include "audio/AudioHelpers.h"
 #include "audio/Decoder.h"
 #include "audio/WavFile.h"
+#include "core/Services.h"
 #include "platform/PathResolver.h"
 
 #include <QFile>
+#include <QList>
 
 namespace Audio {
 
@@ -44,17 +46,56 @@ std::shared_ptr<PcmBuffer> openSound(const QString& fileName, int* bits, QString
     return std::make_shared<PcmBuffer>(std::move(d.pcm));
 }
 
+/// Every player alive, so that everything playing can be stopped at once (one UI thread).
+QList<MMControl*>& liveControls()
+{
+    static QList<MMControl*> list;
+    return list;
+}
+
+QList<MediaPlayer*>& livePlayers()
+{
+    static QList<MediaPlayer*> list;
+    return list;
+}
+
 } // namespace
+
+void applyWaveOutVolume()
+{
+    const float gain = waveOutGain();
+    for (MMControl* c : liveControls())
+        if (c->m_output)
+            c->m_output->setGain(gain);
+    for (MediaPlayer* p : livePlayers())
+        if (p->m_output)
+            p->m_output->setGain(gain);
+}
+
+void stopEveryPlayer()
+{
+    for (MMControl* c : QList<MMControl*>(liveControls())) {
+        const int32_t mode = c->Mode();
+        if (mode == Mci::Playing || mode == Mci::Paused || mode == Mci::Recording)
+            c->setCommand(QStringLiteral("Stop"));
+    }
+    for (MediaPlayer* p : QList<MediaPlayer*>(livePlayers())) {
+        if (p->playState() == 3 || p->playState() == 2)
+            p->stop();
+    }
+}
 
 // --- MMControl ---
 
 MMControl::MMControl(QObject* parent) : QObject(parent)
 {
     m_updateInterval = 1000;
+    liveControls().append(this);
 }
 
 MMControl::~MMControl()
 {
+    liveControls().removeOne(this);
     if (m_output)
         m_output->stop();
     if (m_input)
@@ -344,10 +385,14 @@ void MMControl::tick()
 
 // --- MediaPlayer ---
 
-MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
+MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent)
+{
+    livePlayers().append(this);
+}
 
 MediaPlayer::~MediaPlayer()
 {
+    livePlayers().removeOne(this);
     if (m_output)
         m_output->stop();
 }
@@ -458,6 +503,11 @@ void MediaPlayer::setPlayState(int32_t state)
 {
     m_playState = state;
     emit PlayStateChange(state);
+}
+
+void installAudioServices()
+{
+    Services::hooks().stopAudio = stopEveryPlayer;
 }
 
 } // namespace Audio

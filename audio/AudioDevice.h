@@ -63,6 +63,8 @@ public:
     /// The decoded sound of the open file (empty when nothing is open).
     std::shared_ptr<const PcmBuffer> sound() const { return m_pcm; }
 
+    friend void applyWaveOutVolume();
+
 signals:
     void StatusUpdate();
     void Done(int32_t NotifyCode);
@@ -122,6 +124,8 @@ public:
     void setCurrentPosition(double seconds);
     void close();
 
+    friend void applyWaveOutVolume();
+
 signals:
     void PlayStateChange(int32_t NewState);
 
@@ -138,5 +142,15 @@ private:
     int64_t m_position = 0;
     int64_t m_playFirst = 0;
 };
+
+/// Applies the wave-out volume to every output now sounding (the device volume acts at once).
+void applyWaveOutVolume();
+
+/// Stops every player that plays, pauses or records (MMControl "Stop", MediaPlayer stop); what is
+/// open stays open. The program calls it before it ends (Services::hooks().stopAudio).
+void stopEveryPlayer();
+
+/// Installs the audio layer's services into Services::hooks() (stopAudio).
+void installAudioServices();
 
 } // namespace Audio

@@ -1,5 +1,6 @@
 #include "audio/AudioHelpers.h"
 
+#include "audio/AudioDevice.h"
 #include "audio/Mp3Info.h"
 #include "audio/WavFile.h"
 #include "core/ProgramState.h"
@@ -19,7 +20,11 @@ std::atomic<uint32_t> g_volume{0xFFFFFFFFu};
 }
 
 uint32_t waveOutVolume() { return g_volume.load(); }
-void setWaveOutVolume(uint32_t packed) { g_volume.store(packed); }
+void setWaveOutVolume(uint32_t packed)
+{
+    g_volume.store(packed);
+    applyWaveOutVolume();
+}
 float waveOutGain()
 {
     const uint32_t v = g_volume.load();

@@ -45,6 +45,7 @@ public:
             span.firstFrame = firstFrame;
             span.endFrame = endFrame;
             span.startedAtMs = m_state->now();
+            span.gain = m_gain;
             m_state->backend->m_played.append(span);
             m_span = m_state->backend->m_played.size() - 1;
         }
@@ -77,7 +78,12 @@ public:
         return std::min(m_total, ms * m_rate / 1000);
     }
     bool isActive() const override { return m_active; }
-    void setGain(float) override {}
+    void setGain(float gain) override
+    {
+        m_gain = gain;
+        if (m_state->backend && m_span >= 0 && m_span < m_state->backend->m_played.size())
+            m_state->backend->m_played[m_span].gain = gain;
+    }
 
     /// When the last frame will have been played; max when paused or idle.
     int64_t finishAt() const
@@ -110,6 +116,7 @@ private:
     int64_t m_total = 0, m_accumulatedMs = 0, m_resumedAt = 0;
     qsizetype m_span = -1;
     int m_rate = 0;
+    float m_gain = 1.0f;
     bool m_active = false, m_paused = false;
 };
 

@@ -17,6 +17,7 @@ public:
         int64_t endedAtMs = -1;               ///< -1 while playing
         int64_t framesPlayed = 0;             ///< when it ended (finished, stopped)
         bool finished = false;
+        float gain = 1.0f;                    ///< the output's gain, as last set
     };
 
     FakeAudioBackend();

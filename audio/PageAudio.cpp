@@ -808,18 +808,20 @@ void PageAudio::highlightPlayingLines(int32_t p, bool mciRoad)
     }
     if (candidates.size() > 1)
         s.HighlightedLines = candidates;
-    for (qsizetype k = 1; k < candidates.size(); ++k) {
-        const int16_t i = candidates[k];
-        FillAudioRect(i, 0);
-        if (!mciRoad)
-            continue;
-        const PageSoundObject& o = objects[i];
-        const int height = page().pageAreaHeight();
-        if (o.Bottom - page().pageScroll().y() > height)
-            page().setPageVScroll(o.Bottom - height + page().hScrollBarHeight());
-        if (o.Top < page().pageScroll().y())
-            page().setPageVScroll(o.Top);
+    // The page scrolls to the lines first: a scroll repaints the page from its buffer, which would
+    // take away a highlight drawn before it.
+    if (mciRoad) {
+        for (qsizetype k = 1; k < candidates.size(); ++k) {
+            const PageSoundObject& o = objects[candidates[k]];
+            const int height = page().pageAreaHeight();
+            if (o.Bottom - page().pageScroll().y() > height)
+                page().setPageVScroll(o.Bottom - height + page().hScrollBarHeight());
+            if (o.Top < page().pageScroll().y())
+                page().setPageVScroll(o.Top);
+        }
     }
+    for (qsizetype k = 1; k < candidates.size(); ++k)
+        FillAudioRect(candidates[k], 0);
 }
 
 // --- waveforms ---

@@ -265,6 +265,8 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
 
     addDemoPageFiles(lessons, edition);
     addPointerDemoPages(lessons, edition);
+    // After every page file: the dialogue pages' sounds retime their script lines.
+    addDemoSounds(lessons, edition);
 
     // Message texts that override the string table (the wording of this edition's discs).
     edition.addMessage(148, QStringLiteral("You can't put an object on another one; try an empty place."));

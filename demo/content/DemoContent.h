@@ -44,6 +44,8 @@ public:
     void addBookMember(const QString& bookCode, const QString& fileName, const QByteArray& bytes);
     /// A member of the page archive ("Res/UNI/index.COX" + "Joined.COD").
     void addPageMember(const QString& fileName, const QByteArray& bytes);
+    /// The bytes of a page-archive member added so far (empty when there is none).
+    QByteArray pageMember(const QString& fileName) const { return m_pageMembers.value(fileName); }
     /// A line of the message file "123.tzh/bin/msg.bin".
     void addMessage(int code, const QString& text);
 
@@ -76,6 +78,11 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition);
 
 /// The page-flip album's page-turn sound "flip.wav" in the program folder; false with the reason.
 bool writeAlbumSound(const QString& root, QString* error);
+
+/// The dialogue pages' sounds spoken by eSpeak NG (tones without it), one per page in MP3, MP3 inside
+/// RIFF or PCM by unit. The script lines over the printed dialogue are timed to their line in that
+/// sound (made where a page has none), and a sound object beside the heading plays the whole.
+void addDemoSounds(const Lessons& lessons, Edition& edition);
 
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);

@@ -2,8 +2,10 @@
 #include "TestEnv.h"
 
 #include "audio/AudioDevice.h"
+#include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WavFile.h"
+#include "core/Services.h"
 
 #include <QFile>
 #include <QAudioDevice>
@@ -317,4 +319,45 @@ TEST_F(RealDeviceTest, PlaysToTheSinkAndRecordsWhatItPlays)
     for (int i = 0; i + 1 < data.size(); i += 2)
         loud += std::abs(int16_t(uint8_t(data[i]) | (uint8_t(data[i + 1]) << 8))) > 3000;
     EXPECT_GT(loud, 44100 / 10);
+}
+
+TEST_F(DeviceTest, TheProgramsStopHaltsEveryPlayerThatSoundsAndLeavesTheOthers)
+{
+    MMControl playing, paused, idle;
+    open(playing);
+    open(paused);
+    open(idle);
+    Audio::MediaPlayer media;
+    media.setURL(sound);
+    ASSERT_EQ(media.playState(), 3);
+    playing.setCommand("Play");
+    paused.setCommand("Play");
+    fake->advance(400);
+    paused.setCommand("Pause");
+    Audio::installAudioServices();
+    Services::hooks().stopAudio();
+    EXPECT_EQ(playing.Mode(), Stopped);
+    EXPECT_EQ(paused.Mode(), Stopped);
+    EXPECT_EQ(idle.Mode(), Stopped);
+    EXPECT_EQ(media.playState(), 1);
+    EXPECT_EQ(playing.Position(), 400) << "stopped where it was, the file still open";
+    for (const auto& span : fake->played())
+        EXPECT_GE(span.endedAtMs, 0) << "no output is left sounding";
+    fake->advance(5000);
+    EXPECT_EQ(playing.Mode(), Stopped);
+}
+
+TEST_F(DeviceTest, TheDeviceVolumeActsOnWhatIsSoundingNow)
+{
+    MMControl c;
+    open(c);
+    Module1::SetWaveVolume(32767);
+    c.setCommand("Play");
+    ASSERT_EQ(fake->played().size(), 1);
+    EXPECT_FLOAT_EQ(fake->played().last().gain, 1.0f);
+    fake->advance(200);
+    Module1::SetWaveVolume(8000);
+    EXPECT_NEAR(fake->played().last().gain, 16000.0 / 65535.0, 1e-4) << "the sounding output follows at once";
+    EXPECT_EQ(c.Mode(), Playing);
+    Module1::SetWaveVolume(32767);
 }

@@ -105,7 +105,10 @@ protected:
         };
         h.bitbltPictureSomeParts = [this](const QList<int16_t>& parts) { partRepaints.append(parts); };
         h.pageScroll = [this] { return QPoint(0, vscroll); };
-        h.setPageVScroll = [this](int v) { vscroll = v; };
+        h.setPageVScroll = [this](int v) { // as in the window: a scroll repaints from the buffer
+            vscroll = v;
+            visible.fill(QColor(128, 128, 128));
+        };
         h.pageAreaHeight = [] { return 60; };
         h.hScrollBarHeight = [] { return 16; };
         h.setSoundPlayedFlag = [this](const QString& name, int16_t) { played.append(name.trimmed()); };
@@ -192,6 +195,7 @@ TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
     programState().HighlightedLines = {0};
     fake->advance(100);
     EXPECT_EQ(vscroll, 140 - 60 + 16);
+    EXPECT_TRUE(lit(1)) << "the line scrolled to is lit after the scroll";
     fake->advance(2400); // the end of the file
     EXPECT_EQ(audio->bar().HScrollValue, 0) << "stop pressed from code at the end";
     EXPECT_EQ(audio->bar().ButtonAudioValue[2], 1);

@@ -33,9 +33,12 @@ TEST_F(QuendaTest, DemoPageHoldsEveryObjectTypeAndDraws)
     Page::PageModel model;
     model.PageKey = QStringLiteral("T0U01L01");
     model.SetObjectProperties();
-    ASSERT_EQ(model.PageObjects.size(), 21) << "every type but the Select box, which is the author's";
-    for (const PageObjectRecord& o : model.PageObjects)
-        EXPECT_NE(o.ObjectType, 16);
+    // Every type but the Select box, which is the author's; then the dialogue's sound and script lines.
+    ASSERT_GE(model.PageObjects.size(), 21);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_NE(model.PageObjects[i].ObjectType, 16);
+    for (int i = 21; i < model.PageObjects.size(); ++i)
+        EXPECT_TRUE(model.PageObjects[i].ObjectType == 0 || model.PageObjects[i].Associate == 14) << i;
 
     const QString picture = Module1::ExtractFileFromJoined("T0U01L01", dir() + "Temp134~2.jpg", "Index.idx",
                                                            "joined.dlx", true);
