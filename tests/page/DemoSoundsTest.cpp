@@ -90,8 +90,10 @@ TEST_F(DemoSoundsTest, EveryDialoguePageHasOneSoundWhoseScriptLinesFitItExactly)
             for (int i = 0; i < lines.size(); ++i) {
                 const PageObjectRecord& o = lines[i];
                 EXPECT_EQ(trimField(o.PicID), sound);
-                EXPECT_EQ(trimField(o.Text), dialogue[i].toObject().value("fa").toString() + "//"
-                                                 + dialogue[i].toObject().value("en").toString());
+                // The page file keeps Windows-1256, where the Persian yeh is stored as the Arabic one.
+                const QString text = dialogue[i].toObject().value("fa").toString() + "//"
+                                     + dialogue[i].toObject().value("en").toString();
+                EXPECT_EQ(trimField(o.Text), QString(text).replace(QChar(0x06CC), QChar(0x064A)));
                 const int from = trimField(o.PicDown).toInt(), to = trimField(o.PicMove).toInt();
                 EXPECT_EQ(from, expectedStart) << "line " << i;
                 EXPECT_GT(to, from + 400);
