@@ -74,6 +74,10 @@ Hooks standIns()
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs
     };
+    h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
+    h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
+    h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
+    h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));
         programState().DicLookupPending = false;

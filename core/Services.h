@@ -170,6 +170,17 @@ struct Hooks {
     /// Module1::PlayWordPronunciation: the word's sound from the dictionary, played when asked;
     /// returns the sound's temporary path.
     std::function<QString(const QString& word, bool play)> playWordPronunciation;
+
+    // --- page window: its application and frame buttons (stand-ins say what is missing) ---
+    /// The small dictionary window (FormDic), modal over the owner.
+    std::function<void(QWidget* owner)> showSmallDictionary;
+    /// The learner's profile window (FormSendInfo), modal over the owner.
+    std::function<void(QWidget* owner)> showFormSendInfo;
+    /// The progress charts, modal over the owner: the Corvane packs' (FormProgressCheck) or the
+    /// other editions' (FormProgressCheck2).
+    std::function<void(QWidget* owner, bool corvane)> showProgressCheck;
+    /// The bookmark list (FormBookmark), modal over the owner.
+    std::function<void(QWidget* owner)> showFormBookmark;
 };
 
 Hooks& hooks();

@@ -15,6 +15,8 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "core/FormShowMsg.h"
+#include "records/ModuleXML.h"
 #include "page/FormFlip.h"
 #include "page/PageWindowLayout.h"
 
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -431,32 +434,217 @@ void FormMain::wireMember(const QString& control, int index, Button* b)
     }
 }
 
-// --- the rest of the shell follows in the next steps -----------------------------------------------
+// --- load and unload -------------------------------------------------------------------------------
 
 void FormMain::Form_Load()
 {
     ProgramState& s = programState();
+    const bool firstLoad = !MainFormReady;
     trace(299);
-    model.PageFileTypes = {PageFileCon, PageFileVar, PageFileCav};
-    navigation.startHistory();
-    if (!MainFormReady) {
+    Services::hooks().loadFormPopUp();
+    trace(300);
+    if (s.DesignMode) {
+        Command2->show();
+        CmdSave->show();
+        CmdControlProps->show();
+    }
+    trace(301);
+    trace(302);
+    // The Tab key never moves the keyboard to the window's own buttons: only the exercise edit box
+    // takes it; text boxes still take the keyboard when clicked.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTextBrowser*>(w))
+            w->setFocusPolicy(Qt::ClickFocus);
+        else
+            w->setFocusPolicy(Qt::NoFocus);
+    }
+    trace(303);
+    if (TextBox)
+        TextBox->setFocusPolicy(Qt::StrongFocus);
+    if (s.EditionNumber == 22) {
+        QFont zar(QStringLiteral("B Zar"));
+        if (TextBox)
+            TextBox->setFont(zar);
+        CmdPageNumber[0]->setFont(zar);
+        TextPageNumber->setGeometry(441, 722, 42, 24);
+        TextPageNumber->setText(QString());
+        TextPageNumber->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+        TextPageNumber->show();
+        ComboPageNumber->show();
+        CmdTab[0]->setFont(zar);
+    }
+    if (s.DesignMode)
+        CmdDelCavFile->show();
+    trace(304);
+    trace(305);
+    trace(306);
+    if (s.EditionNumber == 9)
+        CmdTab[0]->setCaptionOffsetY(0);
+    if (s.EditionNumber == 10 && s.PackNumber == 4)
+        PictureLogo->show();
+    trace(307);
+    if (Module1::IsCorvanePack()) {
+        PictureLogo->setStyleSheet(QStringLiteral("background: white;"));
+        PictureLogo->setGeometry(10, 200, 20, 200);
+    }
+    LabelMeaning->setStyleSheet(QStringLiteral("background: black; color: white;"));
+    trace(308);
+    if (!s.DesignMode)
+        LabelMeaning2->hide();
+    if (s.EditionNumber == 13) {
+        QFont f = CmdTab[0]->Font();
+        f.setPointSize(9);
+        CmdTab[0]->setFont(f);
+    } else if (s.EditionNumber == 2 && s.GavottePack == 200) {
+        QFont f = CmdTab[0]->Font();
+        f.setPointSize(8);
+        CmdTab[0]->setFont(f);
+    }
+    trace(309);
+    if (s.LayoutMode == 1) {
+        resize(1024, 768);
+        Label1->move((width() - Label1->width()) / 2, Label1->y());
+        PictureMain->resize(908, 562);
+        buffer.setViewSize(PictureMain->size());
+    }
+    trace(310);
+    if (QList<int>{8, 52, 53, 54}.contains(s.ProductNumber))
+        CmdPageNumber[0]->move(300, CmdPageNumber[0]->y() - 6);
+    trace(311);
+    PictureProccess->setFont(LabelMeaning->font());
+    trace(312);
+    if (!s.DesignMode)
+        TextVscrollValue->hide();
+    if (!s.DesignMode)
         loadIndex();
-        SetPicturesToControls();
-        const QString key = s.BookCode + s.UnitCode + (s.LessonParts.isEmpty() ? QString() : s.LessonParts[0].Letter)
-                            + PageNavigation::pad(s.CurrentPartIndex, s.PageDigits);
-        SetCurrentUnitLessonPartAndPage(key, 0, 0, true);
+    if (s.DesignMode)
+        CmdDelExtraControls->show();
+    trace(314);
+
+    chooseSkin(firstLoad);
+
+    trace(315);
+    CmdPageNumber[0]->setValue(1);
+    PressedPageButton = 0;
+    trace(316);
+    model.GetDefaultPropValues();
+    navigation.startHistory();
+    model.PageFileTypes = {PageFileCon, PageFileVar, PageFileCav};
+    if (firstLoad) {
+        const QString letter = s.LessonParts.isEmpty() ? QString() : s.LessonParts.first().Letter;
+        SetCurrentUnitLessonPartAndPage(s.BookCode + s.UnitCode + letter + PageNavigation::pad(s.CurrentPartIndex, s.PageDigits),
+                                        0, 0, true);
+    }
+    trace(317);
+    const QPixmap background = Module1::FormPicture(this);
+    if (!background.isNull() && !isMaximized())
+        resize(background.size());
+    if (!s.DesignMode) {
+        CmdPrev->hide();
+        CmdNext->hide();
+    }
+    // The audio bar starts hidden; page audio shows it.
+    HScrollAudio->setEnabled(false);
+    HScrollAudio->hide();
+    for (Button* b : std::as_const(ButtonAudio))
+        b->hide();
+    for (Button* b : std::as_const(ButtonAudioF))
+        b->hide();
+    trace(318);
+    chooseTabGap(firstLoad);
+    trace(319);
+    Module1::SetMainCaption(this);
+    Text1->setVisible(s.DesignMode);
+    s.HighlightedLines = {0};
+    if (!s.DesignMode)
+        CheckReadonly->hide();
+    if (s.LastUnitNumber < 1) {
+        CmdTab[0]->hide();
+        for (Button* b : std::as_const(ButtonUnitnavigator))
+            b->hide();
+    }
+    trace(320);
+    if (!HelpDllHandle) {
+        const QString help = Module1::PathManager(QStringLiteral("Help.dll"), false, 0);
+        HelpDllHandle = help.isEmpty() ? 0 : Services::hooks().loadResourceLibrary(help);
+    }
+    if (!s.UseMciSound)
+        TimerWindowsMediaPlayer->start();
+    if (s.DesignMode)
+        Command2->show();
+    ImageBookMarkEdit->setVisible(s.BookmarkEditVisible);
+    if (firstLoad) {
         placeWindow();
         MainFormReady = true;
+    } else {
+        CmdTab[0]->move(Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")) ? 0 : PictureBackground->x(), CmdTab[0]->y());
     }
     show();
     raise();
     activateWindow();
+    // The start screen goes while a book is open; leaving the book shows it again.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->inherits("FormSelectBook"))
+            w->hide();
     trace(320);
+}
+
+void FormMain::chooseSkin(bool firstLoad)
+{
+    const ProgramState& s = programState();
+    // The flash-strip and Corvane looks are skins of their own that this build does not have yet:
+    // the standard look stands in for them, with their own show-help rules.
+    if (s.PackNumber == 5 && s.FlashPageButtons) {
+        SetPicturesToControls();
+        return;
+    }
+    if (s.EditionNumber == 10 && Module1::IsCorvanePack()) {
+        if (s.HideTranslation)
+            ButtonTranslate->hide();
+        if (firstLoad)
+            SetPicturesToControls();
+        if (s.PackNumber == 11 && QList<int16_t>{19, 11, 20, 28}.contains(Module1::GetPackBookEdition())) {
+            ButtonControl[4]->hide();
+            ButtonControl[5]->hide();
+        }
+        TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
+        TextUnitNumber->show();
+        if (firstLoad)
+            TextUnitNumber->setGeometry(940, 97, 34, 14);
+        const bool helpOff = Lock::GetOptionFlag(QStringLiteral("ShowHelp"));
+        ButtonShowHelp[0]->setValue(helpOff ? 0 : 1);
+        return;
+    }
+    const int e = s.EditionNumber;
+    if (QList<int>{22, 25, 27, 30, 31, 23, 24, 26, 29}.contains(e)) {
+        if (e == 24 || e == 26 || e == 29 || e == 23) {
+            TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
+            TextUnitNumber->setGeometry(940, 97, 34, 14);
+            TextUnitNumber->show();
+        }
+        SetPicturesToControls();
+        return;
+    }
+    SetPicturesToControls();
+    if (Lock::GetOptionFlag(QStringLiteral("ShowHelp"))) {
+        ButtonShowHelp[0]->setValue(1);
+        if (Button* on = ButtonShowHelp.value(1))
+            on->setValue(0);
+        PressedShowHelpButton = 0;
+        TimerEffectbutons->stop();
+    } else {
+        if (Button* on = ButtonShowHelp.value(1))
+            on->setValue(1);
+        ButtonShowHelp[0]->setValue(0);
+        PressedShowHelpButton = 1;
+        if (e != 14)
+            TimerEffectbutons->start();
+    }
 }
 
 void FormMain::loadIndex()
 {
-    // LoadBookIndex gives an empty index for a book without a readable one: no other book's pages.
+    // A book without a readable index gets an empty one, never the records of another book.
     programState().GlobalIndex = Module1::LoadBookIndex();
 }
 
@@ -468,52 +656,418 @@ void FormMain::placeWindow()
         Module1::LayoutFullScreenForm(this);
 }
 
-void FormMain::chooseTabGap() {}
+void FormMain::chooseTabGap(bool firstLoad)
+{
+    const ProgramState& s = programState();
+    if (s.EditionNumber == 10) {
+        TabGap = -2; // neighbouring tabs overlap by 2 pixels
+        if (firstLoad)
+            CmdTab[0]->move(0, CmdTab[0]->y());
+    } else if (s.EditionNumber == 30) {
+        TabGap = 1;
+    } else if (QList<int>{5, 25, 8, 31}.contains(s.EditionNumber)) {
+        TabGap = 0;
+    } else {
+        TabGap = 5;
+    }
+}
 
 void FormMain::Form_Unload(int& Cancel)
 {
+    ProgramState& s = programState();
     Cancel = 0;
     MainFormReady = false;
+    model.SetDefaultPropValues();
+    if (s.UseMciSound)
+        Services::hooks().stopAudio();
+    if (s.MessagePictureOpen)
+        FormShowMsg::Unload();
+    if (s.MessageTextOpen)
+        FormShowMsgText::Unload();
+    if (HelpDllHandle)
+        Services::hooks().freeResourceLibrary(HelpDllHandle);
+    HelpDllHandle = 0;
+    HideHelpPicture();
+    Module1::ReleaseFormPictures(this);
 }
 
-void FormMain::Form_Activate() {}
-void FormMain::Form_DblClick() {}
-void FormMain::Form_MouseDown(int, int, int, int) {}
-void FormMain::Form_MouseUp(int, int, int, int) {}
-void FormMain::TimerMove_Timer() {}
+void FormMain::unloadWindow()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    int cancel = 0;
+    Form_Unload(cancel);
+    hide();
+    if (g_formMain == this)
+        g_formMain = nullptr;
+    deleteLater();
+}
+
+void FormMain::Form_Activate()
+{
+    ProgramState& s = programState();
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (Module1::IsCorvanePack()) {
+        for (int i = 0; i <= 6; ++i)
+            if (Button* b = ButtonTools.value(i))
+                WindowCommandWords += b->VoiceCommand() + u'/';
+        WindowCommandWords += ButtonPrint->VoiceCommand() + u'/';
+        WindowCommandWords += ButtonControl[3]->VoiceCommand() + u'/';
+        WindowCommandWords += QStringLiteral("Previous Unit/Next Unit/Unit Page/Backward/Forward/Home Page/");
+        WindowCommandWords += QStringLiteral("Translate/Translator Inactive/Check Answers/Check Answers Inactive/"
+                                             "Progress Report/Exit Windows/Close Window/Minimize Window/maximize window/Dictionary/");
+        WindowCommandWords += QStringLiteral("Stop Audio/Play Audio/Pause Audio/Fast Forward/Fast Rewind/Send Info/Exit/Close/");
+    }
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        Services::hooks().setVoiceCommand(WindowCommandWords + PageCommandWords, 7, true);
+}
+
+void FormMain::Form_DblClick()
+{
+    resize(width(), 768);
+}
+
+// --- window drag ------------------------------------------------------------------------------------
+
+void FormMain::Form_MouseDown(int, int, int X, int Y)
+{
+    DragOffsetX = X;
+    DragOffsetY = Y;
+    TimerMove->start();
+}
+
+void FormMain::Form_MouseUp(int, int, int, int)
+{
+    DragOffsetX = 0;
+    TimerMove->stop();
+}
+
+void FormMain::TimerMove_Timer()
+{
+    // A maximised (full-screen) window cannot be moved.
+    if (DragOffsetX < 1 || isMaximized() || isMinimized())
+        return;
+    move(QCursor::pos() - QPoint(DragOffsetX, DragOffsetY));
+}
+
+// --- keyboard ---------------------------------------------------------------------------------------
+
+bool FormMain::onlinePageShown() const
+{
+    const Button* tab = CmdTab.value(PressedPartTab);
+    return WebBrowser2->property("Tag").toString() == u"Ok" && tab && tab->Tag().toString() == u"O"
+           && programState().OnlinePageEnabled;
+}
+
 void FormMain::Form_KeyDown(int& KeyCode, int Shift)
 {
-    const ProgramState& s = programState();
-    if (KeyCode == 115 && (Shift & 4)) {
+    ProgramState& s = programState();
+    const bool ctrl = Shift & 2, shift = Shift & 1, alt = Shift & 4;
+    const bool arrow = KeyCode >= 37 && KeyCode <= 40;
+    if (s.DesignMode && arrow && (ctrl || (shift && alt))) {
+        for (PageObjectRecord& o : model.PageObjects) {
+            if (o.Selected != 1)
+                continue;
+            if (ctrl && !shift) { // move
+                const int dx = KeyCode == 39 ? 1 : KeyCode == 37 ? -1 : 0;
+                const int dy = KeyCode == 40 ? 1 : KeyCode == 38 ? -1 : 0;
+                o.Left += dx;
+                o.Right += dx;
+                o.Top += dy;
+                o.Bottom += dy;
+            } else if (ctrl && shift) { // grow
+                if (KeyCode == 38)
+                    o.Top -= 1;
+                else if (KeyCode == 40)
+                    o.Bottom += 1;
+                else if (KeyCode == 39)
+                    o.Right += 1;
+                else
+                    o.Left -= 1;
+            } else { // shrink
+                if (KeyCode == 38)
+                    o.Bottom -= 1;
+                else if (KeyCode == 40)
+                    o.Top += 1;
+                else if (KeyCode == 39)
+                    o.Left += 1;
+                else
+                    o.Right -= 1;
+            }
+        }
+        PrintObjects2PictureBox();
+        BitbltPicture();
+    }
+    if (KeyCode == 27 && s.SpeechSettingsTab)
+        s.StopRolePlayRequest = true;
+    if (KeyCode == 115 && alt) {
         KeyCode = 0;
         ButtonControl_Click(0);
         return;
     }
-    if (!s.DesignMode) {
-        const bool editBox = TextBoxActive && s.AnswerCheckEnabled;
-        if (!editBox)
-            KeyCode = 0;
+    if (s.DesignMode && ctrl && KeyCode == 'S')
+        model.SaveObjects2File();
+    if (s.DesignMode && KeyCode >= 112 && KeyCode <= 115 && !alt) {
+        s.RolePlayCharacter = int16_t(KeyCode - 111);
+        Services::hooks().plainMessageBox(QStringLiteral("Character ID Set To :") + QString::number(s.RolePlayCharacter));
     }
+    if (!s.DesignMode && !(TextBoxActive && s.AnswerCheckEnabled) && !onlinePageShown())
+        KeyCode = 0;
 }
+
+bool FormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && w && (w == this || isAncestorOf(w))) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        int code = keyCodeOf(e);
+        Form_KeyDown(code, shiftMask(e->modifiers()));
+        if (code == 0 && !m_unloading) {
+            // A swallowed key still types into a text box, as typing there is no shortcut.
+            const bool textEntry = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w->parentWidget())
+                                   || qobject_cast<QComboBox*>(w);
+            const bool typing = !e->text().isEmpty() || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right
+                                || e->key() == Qt::Key_Home || e->key() == Qt::Key_End || e->key() == Qt::Key_Delete;
+            if (!(textEntry && typing && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))))
+                return true;
+        }
+        if (m_unloading)
+            return true;
+    }
+    if (watched == TextUnitNumber) {
+        if (event->type() == QEvent::FocusIn)
+            TextUnitNumber_GotFocus();
+        else if (event->type() == QEvent::FocusOut)
+            TextUnitNumber_LostFocus();
+    }
+    if (watched == ImageBookMarkEdit && event->type() == QEvent::MouseButtonRelease)
+        ImageBookMarkEdit_Click();
+    if (watched == this && event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormMain::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+}
+
+void FormMain::closeEvent(QCloseEvent* event)
+{
+    // Closing the window (Alt + F4 through the window manager) leaves the book, not the program.
+    if (!m_unloading) {
+        event->ignore();
+        ButtonControl_Click(0);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void FormMain::mousePressEvent(QMouseEvent* event)
+{
+    Form_MouseDown(mouseButton(event->button()), shiftMask(event->modifiers()), int(event->position().x()),
+                   int(event->position().y()));
+}
+
+void FormMain::mouseReleaseEvent(QMouseEvent* event)
+{
+    Form_MouseUp(mouseButton(event->button()), shiftMask(event->modifiers()), int(event->position().x()),
+                 int(event->position().y()));
+}
+
+void FormMain::mouseDoubleClickEvent(QMouseEvent*)
+{
+    Form_DblClick();
+}
+
+// --- application buttons -----------------------------------------------------------------------------
 
 void FormMain::ButtonControl_Click(int Index)
 {
-    if (Index == 0) {
+    ProgramState& s = programState();
+    ButtonAudio_Click(2);
+    switch (Index) {
+    case 0:
+        if (s.SpeechSettingsTab)
+            s.StopRolePlayRequest = true;
         Services::hooks().showFormSelectBook();
-        int cancel = 0;
-        Form_Unload(cancel);
-        hide();
-        deleteLater();
-        g_formMain = nullptr;
+        unloadWindow();
+        return;
+    case 1:
+        showMinimized();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->inherits("FormSelectBook"))
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        break;
+    case 2:
+        if (!s.UseFullDictionary && !s.FrenchDictionary) {
+            Services::hooks().showSmallDictionary(this);
+        } else {
+            const QString word = TextwordSearch->currentText().trimmed();
+            if (Module1::IsCorvanePack() && !word.isEmpty()) {
+                TextwordSearch->addItem(word);
+                s.DicLookupPending = true;
+                s.DicLookupWord = word;
+            }
+            Services::hooks().showFullDictionary();
+        }
+        break;
+    case 3:
+        ClearLearnerObjects();
+        break;
+    case 4:
+        if (Module1::IsCorvanePack())
+            Services::hooks().showFormSendInfo(this);
+        else
+            Services::hooks().showMessageForm(QStringLiteral("It's not active in this version!"), 1, false, 0, QString());
+        break;
+    case 5:
+        Services::hooks().showProgressCheck(this, Module1::IsCorvanePack());
+        break;
+    default:
+        break;
+    }
+    StorePendingTextBoxEntry();
+}
+
+void FormMain::ClearLearnerObjects()
+{
+    const ProgramState& s = programState();
+    if (Services::hooks().showMessageForm(QStringLiteral("Do you want to clear all created Shapes, Texts and Sounds?"),
+                                          -3355, false, 0, QString())
+        != 1)
+        return;
+    QStringList groups;
+    for (PageObjectRecord& o : model.PageObjects) {
+        if (o.FileType == PageFileVar)
+            o.Lock = -1; // no longer drawn or saved
+        if (o.ObjectType == 18) {
+            o.Text.clear();
+            groups << o.PicID.trimmed();
+        } else if (o.ObjectType == 19) {
+            o.Solid = 0;
+            groups << o.PicID.trimmed();
+        }
+    }
+    if (!groups.isEmpty()) {
+        const Button* tab = CmdTab.value(s.CurrentPartIndex, CmdTab[0]);
+        const QString name = s.BookCode + s.UnitCode + tab->Tag().toString().trimmed()
+                             + PageNavigation::pad(s.CurrentPageIndex + 1, s.PageDigits) + QStringLiteral(".Cav");
+        const QString path = Module1::PathManager(name, false, 0);
+        if (!path.isEmpty() && QFile::exists(path))
+            QFile::remove(path);
+        groups.removeDuplicates();
+        ModuleXML::ResetExerciseScores(groups);
+    }
+    PrintObjects2PictureBox();
+    BitbltPicture();
+    model.SaveObjects2File();
+}
+
+// --- hover help pictures ------------------------------------------------------------------------------
+
+bool FormMain::helpOn() const
+{
+    const Button* pair0 = ButtonShowHelp.value(0);
+    if (!pair0)
+        return false;
+    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->Value() != 0);
+}
+
+bool FormMain::ShowHelpPicture(intptr_t library, const QString& name, bool allowSmall)
+{
+    const QPixmap picture = library ? Module1::LoadPictureFromResDll(this, library, name, allowSmall) : QPixmap();
+    if (picture.isNull())
+        return false;
+    Picture2->setPixmap(picture);
+    Picture2->resize(picture.size());
+    Picture2->move((width() - picture.width()) / 2, (height() - picture.height()) / 2);
+    Picture2->show();
+    Picture2->raise();
+    return true;
+}
+
+void FormMain::ButtonTools_MouseMove(int Index)
+{
+    static const char* const names[] = {"HelpText", "HelpMemo", "HelpCheck", "HelpBox", "HelpBox", "HelpLine", "HelpRecord"};
+    if (Picture2->isVisible() || !helpOn() || Index < 0 || Index > 6)
+        return;
+    ShowHelpPicture(HelpDllHandle, QString::fromLatin1(names[Index]), true);
+}
+
+void FormMain::ButtonTranslate_MouseMove()
+{
+    const Button* on = ButtonShowHelp.value(1);
+    if (Picture2->isVisible() || !on || on->Value() != 1)
+        return;
+    StorePendingTextBoxEntry();
+    const int e = programState().EditionNumber;
+    ShowHelpPicture(HelpDllHandle,
+                    e == 7    ? QStringLiteral("HelpTranslateVerbena")
+                    : e == 14 ? QStringLiteral("HelpTranslateKelverin")
+                              : QStringLiteral("HelpTranslate"),
+                    false);
+}
+
+void FormMain::ButtonUnitnavigator_MouseMove(int)
+{
+    const Button* on = ButtonShowHelp.value(1);
+    if (Picture2->isVisible() || !on || on->Value() != 1)
+        return;
+    ShowHelpPicture(HelpDllHandle, QStringLiteral("HelpUnits"), false);
+}
+
+void FormMain::ButtonShowHelp_MouseMove(int)
+{
+    if (Picture2->isVisible())
+        return;
+    const QString path = Module1::PathManager(QStringLiteral("Help.dll"), false, 0);
+    const intptr_t library = path.isEmpty() ? 0 : Services::hooks().loadResourceLibrary(path);
+    ShowHelpPicture(library, QStringLiteral("HelpHelp"), false);
+    if (library)
+        Services::hooks().freeResourceLibrary(library);
+}
+
+void FormMain::HideHelpPicture()
+{
+    Picture2->hide();
+    Picture2->clear();
+}
+
+void FormMain::ButtonShowHelp_Click(int Index)
+{
+    if (Module1::IsCorvanePack()) {
+        Button* toggle = ButtonShowHelp[0];
+        if (toggle->Value() == 0) {
+            Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), true);
+            TimerEffectbutons->stop();
+            BitbltPicture();
+        } else {
+            Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), false);
+            TimerEffectbutons->start();
+        }
+        return;
+    }
+    if (Index != PressedShowHelpButton) {
+        if (Button* other = ButtonShowHelp.value(PressedShowHelpButton))
+            other->setValue(0);
+        PressedShowHelpButton = Index;
+    }
+    if (Button* pressed = ButtonShowHelp.value(Index))
+        pressed->setValue(1);
+    if (Index == 1) {
+        Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), false);
+        TimerEffectbutons->start();
+    } else {
+        Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), true);
+        TimerEffectbutons->stop();
+        BitbltPicture();
     }
 }
 
-void FormMain::ButtonTools_MouseMove(int) {}
-void FormMain::ButtonTranslate_MouseMove() {}
-void FormMain::ButtonUnitnavigator_MouseMove(int) {}
-void FormMain::ButtonShowHelp_MouseMove(int) {}
-void FormMain::HideHelpPicture() {}
-void FormMain::ButtonShowHelp_Click(int) {}
+// --- scrolling ----------------------------------------------------------------------------------------
 
 void FormMain::HScroll1_Change()
 {
@@ -525,20 +1079,44 @@ void FormMain::VScroll1_Change()
 {
     StorePendingTextBoxEntry();
     BitbltPicture();
+    TextVscrollValue->setText(QString::number(VScroll1->Value()));
 }
 
 void FormMain::MouseWheel1_MouseWheel(int delta)
 {
-    // The sign decides the direction; turns smaller than a notch add up until they make one.
+    // The sign decides the direction (away from the learner scrolls up); turns smaller than a notch
+    // add up until they make one.
     m_wheelRemainder += delta;
     const int notches = m_wheelRemainder / 120;
     m_wheelRemainder -= notches * 120;
-    if (notches != 0)
+    if (notches != 0 && VScroll1->isVisible())
         VScroll1->setValue(VScroll1->Value() - notches * 5 * VScroll1->SmallChange());
 }
-void FormMain::TextwordSearch_KeyPress(int) {}
-void FormMain::TextwordSearch_Click() {}
-void FormMain::ImageBookMarkEdit_Click() {}
+
+// --- frame buttons --------------------------------------------------------------------------------------
+
+void FormMain::TextwordSearch_KeyPress(int KeyAscii)
+{
+    ProgramState& s = programState();
+    if (KeyAscii != 13)
+        return;
+    const QString text = TextwordSearch->currentText();
+    if (TextwordSearch->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        TextwordSearch->addItem(text);
+    s.DicLookupPending = true;
+    s.DicLookupWord = text.trimmed();
+    Services::hooks().showFullDictionary();
+}
+
+void FormMain::TextwordSearch_Click()
+{
+    TextwordSearch_KeyPress(13);
+}
+
+void FormMain::ImageBookMarkEdit_Click()
+{
+    Services::hooks().showFormBookmark(this);
+}
 
 void FormMain::ButtonFlip_Click()
 {
@@ -549,7 +1127,12 @@ void FormMain::ButtonFlip_Click()
     album.exec();
 }
 
-void FormMain::ButtonLinkSelvaran_Click() {}
+void FormMain::ButtonLinkSelvaran_Click()
+{
+    InternetNavigator11.NavigateToURL(PageWindowLayout::partnerSiteAddress());
+}
+
+// --- the page --------------------------------------------------------------------------------------------
 
 void FormMain::StorePendingTextBoxEntry()
 {
@@ -576,39 +1159,3 @@ void FormMain::TransitionBlt()
     buffer.TransitionBlt();
     PictureMain->update();
 }
-
-bool FormMain::ShowHelpPicture(intptr_t, const QString&, bool)
-{
-    return false;
-}
-
-void FormMain::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-}
-
-void FormMain::keyPressEvent(QKeyEvent* event)
-{
-    QWidget::keyPressEvent(event);
-}
-
-void FormMain::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void FormMain::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void FormMain::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-bool FormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    return QWidget::eventFilter(watched, event);
-}
-

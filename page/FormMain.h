@@ -181,6 +181,14 @@ public:
     bool ShowHelpPicture(intptr_t library, const QString& name, bool allowSmall);
     /// The sum of wheel deltas still short of a notch.
     int wheelRemainder() const { return m_wheelRemainder; }
+    /// Application button 3: removes the learner's own objects and empties the page's exercises.
+    void ClearLearnerObjects();
+    /// Hover help is on (the show-help buttons say so).
+    bool helpOn() const;
+    /// The online page is shown (keys reach it).
+    bool onlinePageShown() const;
+    /// Unloads the window (the start screen is shown by the caller) and deletes it later.
+    void unloadWindow();
 
     // ============================================================ formmain: FormMainNavigation.cpp
     PageNavigation navigation; ///< navigation.PageHistory, navigation.PageHistoryPos
@@ -335,7 +343,8 @@ private:
     void buildDesign();
     void loadIndex();
     void placeWindow();
-    void chooseTabGap();
+    void chooseSkin(bool firstLoad);
+    void chooseTabGap(bool firstLoad);
     void showHtmlFile(const QString& path);
     void placeBrowser(QWidget* browser, bool online);
     void showPictureSurface();
