@@ -321,6 +321,21 @@ bool collectPageFiles(Command& c, const QString& folder, const QStringList& name
     return true;
 }
 
+/// The shape of every command that writes one archive pair: collect the members, write them, and
+/// leave either both outputs or neither.
+template <class Collect>
+Result packOne(const QString& outputFolder, const Options& options, const QString& dataName, const QString& indexName,
+               RecordForm form, Collect collect, const std::function<QString(const Member&)>& caption)
+{
+    Result result;
+    Command c(options, result);
+    QList<Member> members;
+    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    if (collect(c, members))
+        c.write(members, out + dataName, out + indexName, form, caption);
+    return c.finish();
+}
+
 } // namespace
 
 QStringList FileList(const QString& folder, const QString& pattern)
@@ -338,29 +353,21 @@ QStringList FileList(const QString& folder, const QString& pattern)
 Result JoinMedia(const QString& folder, const QStringList& names, const QString& outputFolder,
                  const Options& options)
 {
-    Result result;
-    Command c(options, result);
-    QList<Member> members;
-    const QString out = folderOf(Platform::resolvePath(outputFolder));
     const MediaRun run{true, programState().LauncherProgram == 7};
-    if (collectMedia(c, folder, names, run, RecordForm::Short, members))
-        c.write(members, out + QStringLiteral("Joined.DLX"), out + QStringLiteral("Index.IDX"), RecordForm::Short,
-                [&](const Member& m) { return fromCaption(m, names.size()); });
-    return c.finish();
+    return packOne(
+        outputFolder, options, QStringLiteral("Joined.DLX"), QStringLiteral("Index.IDX"), RecordForm::Short,
+        [&](Command& c, QList<Member>& members) { return collectMedia(c, folder, names, run, RecordForm::Short, members); },
+        [&](const Member& m) { return fromCaption(m, names.size()); });
 }
 
 Result JoinMediaLarge(const QString& folder, const QStringList& names, const QString& outputFolder,
                       const Options& options)
 {
-    Result result;
-    Command c(options, result);
-    QList<Member> members;
-    const QString out = folderOf(Platform::resolvePath(outputFolder));
     const MediaRun run{false, programState().LauncherProgram == 14};
-    if (collectMedia(c, folder, names, run, RecordForm::Long, members))
-        c.write(members, out + QStringLiteral("Joined.DLX"), out + QStringLiteral("Index.IDX"), RecordForm::Long,
-                [&](const Member& m) { return fromCaption(m, names.size()); });
-    return c.finish();
+    return packOne(
+        outputFolder, options, QStringLiteral("Joined.DLX"), QStringLiteral("Index.IDX"), RecordForm::Long,
+        [&](Command& c, QList<Member>& members) { return collectMedia(c, folder, names, run, RecordForm::Long, members); },
+        [&](const Member& m) { return fromCaption(m, names.size()); });
 }
 
 bool InCorvaneGroup(const QString& name, int group)
@@ -411,16 +418,16 @@ Result JoinCorvane(const QString& folder, const QStringList& names, const QStrin
 Result JoinPageFiles(const QString& folder, const QStringList& names, const QString& outputFolder,
                      const Options& options)
 {
-    Result result;
-    Command c(options, result);
-    QList<Member> members;
-    const QString out = folderOf(Platform::resolvePath(outputFolder));
     const qsizetype last = names.size() - 1;
-    if (collectPageFiles(c, folder, names, programState().PageArchiveInverted, true, 0, members))
-        c.write(members, out + QStringLiteral("Joined.COD"), out + QStringLiteral("index.COX"), RecordForm::Short,
-                [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(last); });
+    const bool inverted = programState().PageArchiveInverted;
+    const Result r = packOne(
+        outputFolder, options, QStringLiteral("Joined.COD"), QStringLiteral("index.COX"), RecordForm::Short,
+        [&](Command& c, QList<Member>& members) {
+            return collectPageFiles(c, folder, names, inverted, true, 0, members);
+        },
+        [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(last); });
     programState().PageArchiveInverted = false;
-    return c.finish();
+    return r;
 }
 
 QString GrammarGlobalFolder(const QString& exportPath)
@@ -430,12 +437,7 @@ QString GrammarGlobalFolder(const QString& exportPath)
 
 Result PackGrammar(const QString& folder, const QString& outputFolder, const Options& options)
 {
-    Result result;
-    Command c(options, result);
-    QList<Member> members;
-    const QString out = folderOf(Platform::resolvePath(outputFolder));
     const bool inverted = programState().PageArchiveInverted;
-    qsizetype first = 0;
     QList<std::pair<QString, QStringList>> lists;
     for (int b = 0; b < 4; ++b) {
         const QString sub = Platform::resolvePath(folderOf(folder) + BookCatalogue::edition10BookCode(b));
@@ -444,17 +446,20 @@ Result PackGrammar(const QString& folder, const QString& outputFolder, const Opt
     qsizetype total = 0;
     for (const auto& l : lists)
         total += l.second.size();
-    bool ok = true;
-    for (const auto& l : lists) {
-        if (!(ok = collectPageFiles(c, l.first, l.second, inverted, false, first, members)))
-            break;
-        first += l.second.size();
-    }
-    if (ok)
-        c.write(members, out + QStringLiteral("Grammar.cod"), out + QStringLiteral("Grammar.cox"), RecordForm::Short,
-                [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(total - 1); });
+    const Result r = packOne(
+        outputFolder, options, QStringLiteral("Grammar.cod"), QStringLiteral("Grammar.cox"), RecordForm::Short,
+        [&](Command& c, QList<Member>& members) {
+            qsizetype first = 0;
+            for (const auto& l : lists) {
+                if (!collectPageFiles(c, l.first, l.second, inverted, false, first, members))
+                    return false;
+                first += l.second.size();
+            }
+            return true;
+        },
+        [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(total - 1); });
     programState().PageArchiveInverted = false;
-    return c.finish();
+    return r;
 }
 
 Result ExportArchive(const QString& folder, const QString& exportFolder, const Options& options)

@@ -7,7 +7,12 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/PathResolver.h"
 #include "content/packer/WordListBuilder.h"
+#include "content/packer/PageBatch.h"
+#include "content/packer/ScoreTemplate.h"
+#include "content/PathManager.h"
+#include "records/ModuleXML.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +49,19 @@ QString withSlash(QString folder)
 void message(const QString& text)
 {
     Services::hooks().plainMessageBox(text);
+}
+
+// Edition data of the batch commands: the book each one was made for.
+const QString kStrandwayBook = QStringLiteral("S1");    // edition 5, laid out anew for 908 pixels
+const QStringList kVelmoraBooks{QStringLiteral("Y1"), QStringLiteral("Y2"), QStringLiteral("Y3"), QStringLiteral("Y4")};
+const QString kFullmoorBook = QStringLiteral("N1");     // edition 26, whose sounds get the prefix "1"
+const QString kColdharbourTemplate = QStringLiteral("C1U01L01"); // edition 18's template page
+const QString kSoundScriptBooks = QStringLiteral("T?");  // the books whose sound scripts are reported
+
+/// VB's Str() of a whole number: a leading blank for numbers that are not negative.
+QString str(qsizetype n)
+{
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
 }
 
 } // namespace
@@ -175,11 +193,13 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
     right->addWidget(output);
 
     auto* commands = new QGroupBox(QStringLiteral("Commands"));
-    auto* cg = new QVBoxLayout(commands);
+    auto* cg = new QGridLayout(commands);
+    int placed = 0;
     auto add = [&](QPushButton*& b, const QString& caption, void (FormPacker::*fn)()) {
         b = new QPushButton(caption);
         connect(b, &QPushButton::clicked, this, fn);
-        cg->addWidget(b);
+        cg->addWidget(b, placed / 2, placed % 2);
+        ++placed;
     };
     add(CmdJoin, QStringLiteral("Join Jpg Files and waves"), &FormPacker::join);
     add(JoineLargeSize, QStringLiteral("Join Jpg Files and waves (Large size)"), &FormPacker::joinLarge);
@@ -191,7 +211,22 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
     add(CmdChangeFileName, QStringLiteral("Change File Name"), &FormPacker::changeFileNames);
     add(CheckWaveFilePCM, QStringLiteral("Check Wave File PCM"), &FormPacker::checkWavesPcm);
     add(CmdCreateIndexLikeMerrowdale, QStringLiteral("Create Index Like Merrowdale"), &FormPacker::createFrenchIndex);
-    cg->addStretch(1);
+    add(CmdChangeProperties680To908, QStringLiteral("Change Properties 680 to 908"), &FormPacker::changeProperties680To908);
+    add(CmdChangeProperties, QStringLiteral("Change Properties"), &FormPacker::changeProperties);
+    add(CmdChangeWaveFileName, QStringLiteral("Change Wave File Name In UNI"), &FormPacker::changeWaveFileName);
+    add(CmdAddTeacherToVelmora, QStringLiteral("Add TeacherTo Velmora"), &FormPacker::addTeacherToVelmora);
+    add(CmdCalcSoundScripts, QStringLiteral("Calc Sound Scripts"), &FormPacker::calcSoundScripts);
+    add(CmdReadFileProperties, QStringLiteral("Get Lindmoor Sound Scripts"), &FormPacker::readFileProperties);
+    add(CmdCreateXMLFile, QStringLiteral("Create XML File"), &FormPacker::createXmlFile);
+    add(CheckConFilesAndCalculateTotaWavetime, QStringLiteral("Check Con Files And Calculate Total Wave time"),
+        &FormPacker::calculateTotalWaveTime);
+    add(Command1, QStringLiteral("Command1"), &FormPacker::longestText);
+    // Two hidden commands of one edition's content preparation.
+    add(CmdRenameColdharbour, QStringLiteral("Rename Coldharbour"), &FormPacker::renameColdharbour);
+    add(CColdharbourLinkSound, QStringLiteral("Coldharbour Link Sound"), &FormPacker::coldharbourLinkSound);
+    CmdRenameColdharbour->setVisible(false);
+    CColdharbourLinkSound->setVisible(false);
+    cg->setRowStretch(placed / 2 + 1, 1);
     right->addWidget(commands, 1);
     root->addLayout(right, 2);
 
@@ -429,6 +464,174 @@ void FormPacker::createFrenchIndex()
         finish(error);
         return;
     }
+    finish(QStringLiteral("End"));
+}
+
+bool FormPacker::showReport(const PageBatch::Report& report)
+{
+    ListError->addItems(report.errors);
+    return report.errors.isEmpty();
+}
+
+template <class Fn> void FormPacker::runBatch(const QString& p, bool countInCaption, Fn edit)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    ListError->clear();
+    setPattern(p);
+    const PageBatch::Progress step = [this, countInCaption](int number, int count) {
+        progress(countInCaption ? QString::number(number) + QStringLiteral(" From ") + QString::number(count)
+                                : QString::number(number));
+    };
+    showReport(edit(folder(), listedFiles(), step));
+    finish(QStringLiteral("end"));
+    m_running = false;
+}
+
+void FormPacker::changeProperties680To908()
+{
+    runBatch(kStrandwayBook + QStringLiteral("?*.con;") + kStrandwayBook + QStringLiteral("?*.can"), false,
+             [](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
+                 return PageBatch::EditPageFiles(f, names, PageBatch::ScaleTo908, false, step);
+             });
+}
+
+void FormPacker::changeProperties()
+{
+    QStringList parts;
+    for (int i = 0; i < 3; ++i)
+        parts << kVelmoraBooks[i] + QStringLiteral("U??l??.can");
+    runBatch(parts.join(u';'), false, [](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
+        return PageBatch::EditPageFiles(f, names, PageBatch::MoveC1ToL5, true, step);
+    });
+}
+
+void FormPacker::changeWaveFileName()
+{
+    runBatch(kFullmoorBook + QStringLiteral("*.*"), true,
+             [](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
+                 return PageBatch::EditPageFiles(f, names, PageBatch::PrefixWaveNames(kFullmoorBook), true, step);
+             });
+}
+
+void FormPacker::addTeacherToVelmora()
+{
+    const QString pages = programState().ProgramFolder + QStringLiteral("Res/uni/");
+    runBatch(kVelmoraBooks[3] + QStringLiteral("U??l*.jpg"), false,
+             [pages](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
+                 return PageBatch::AddTeacherLinks(f, names, pages, step);
+             });
+}
+
+void FormPacker::longestText()
+{
+    ListError->clear();
+    int longest = 0;
+    QStringList longTexts;
+    showReport(PageBatch::LongestText(folder(), listedFiles(), longest, longTexts));
+    for (const QString& name : std::as_const(longTexts))
+        ListError->addItem(QStringLiteral("Text longer than 600 characters: ") + name);
+    finish(QStringLiteral("end    ") + str(longest));
+}
+
+void FormPacker::calcSoundScripts()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    ListError->clear();
+    setPattern(kSoundScriptBooks + QStringLiteral("U??l*.con"));
+    int count = 0;
+    const QString reportPath = programState().ProgramFolder + QStringLiteral("ScriptReport.txt");
+    showReport(PageBatch::SoundScriptReport(folder(), listedFiles(), reportPath, count,
+                                            [this](int number, int) { progress(QString::number(number)); }));
+    message(str(count));
+    finish(QStringLiteral("end"));
+    m_running = false;
+}
+
+void FormPacker::readFileProperties()
+{
+    ListError->clear();
+    QList<PageBatch::ScriptLine> lines;
+    showReport(PageBatch::ScriptLines(folder(), listedFiles(), lines));
+    for (const PageBatch::ScriptLine& l : std::as_const(lines))
+        ListError->addItems({l.sound, l.text, l.start, l.end});
+    finish(QString());
+}
+
+void FormPacker::renameColdharbour()
+{
+    ListError->clear();
+    showReport(PageBatch::CopyNumberedFolders(folder()));
+    finish(QStringLiteral("end"));
+}
+
+void FormPacker::coldharbourLinkSound()
+{
+    ListError->clear();
+    setPattern(QStringLiteral("*.jpg"));
+    const QString pages = programState().ProgramFolder + QStringLiteral("Res/uni/");
+    showReport(PageBatch::PagesFromTemplate(pages + kColdharbourTemplate + QStringLiteral(".Con"), listedFiles(), pages,
+                                            [this](int number, int) { progress(QString::number(number)); }));
+    finish(QStringLiteral("end"));
+}
+
+void FormPacker::createXmlFile()
+{
+    const ProgramState& s = programState();
+    ListError->clear();
+    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty() || ModuleXML::ScoreDocumentPath(s.XmlFileName).isEmpty()) {
+        const QString why = QStringLiteral("The open book has no score document (no root tag or file name).");
+        ListError->addItem(why);
+        finish(why);
+        return;
+    }
+    QDomDocument doc = ScoreTemplate::CreateXMLFile(s.XmlRootTag);
+    ModuleXML::SaveXMLFile(doc, s.XmlFileName);
+    setPattern(ScoreTemplate::AnswerKeyPattern(s.BookCode));
+    const ScoreTemplate::Exercises e = ScoreTemplate::AddExercises(
+        doc, s.XmlRootTag, folder(), listedFiles(), [this](const QString& name) { progress(name); });
+    for (const QString& invalid : e.invalid) {
+        ListError->addItem(QString(invalid).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        message(invalid);
+    }
+    if (!ModuleXML::SaveXMLFile(doc, s.XmlFileName))
+        ListError->addItem(QStringLiteral("Cannot save %1").arg(ModuleXML::ScoreDocumentPath(s.XmlFileName)));
+    message(str(e.total));
+    finish(QStringLiteral("End"));
+}
+
+void FormPacker::calculateTotalWaveTime()
+{
+    const ProgramState& s = programState();
+    ListError->clear();
+    QDomDocument doc;
+    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty() || !ModuleXML::LoadXMLFile(doc, s.XmlFileName)) {
+        const QString why = QStringLiteral("The score document %1 cannot be loaded.").arg(s.XmlFileName);
+        ListError->addItem(why);
+        finish(why);
+        return;
+    }
+    setPattern(ScoreTemplate::SoundPagePattern(s.BookCode));
+    const QString listFolder = folder();
+    // The book's sound on the media; an author's folder of loose sounds serves when it is not there.
+    const auto soundPath = [listFolder](const QString& name) {
+        const QString media = Module1::PathManager(name, true, -2);
+        if (!media.isEmpty() && QFileInfo(media).isFile())
+            return media;
+        const QString local = Platform::resolvePath(listFolder + name);
+        return QFileInfo(local).isFile() ? local : QString();
+    };
+    const QStringList errors = ScoreTemplate::FillSoundLengths(doc, s.XmlRootTag, listFolder, listedFiles(), soundPath);
+    ListError->addItems(errors);
+    const QString log = outputFolder() + QStringLiteral("Errors.txt");
+    QString why;
+    if (!ScoreTemplate::WriteErrorLog(log, errors, &why))
+        ListError->addItem(QStringLiteral("Cannot write %1: %2").arg(log, why));
+    if (!ModuleXML::SaveXMLFile(doc, s.XmlFileName))
+        ListError->addItem(QStringLiteral("Cannot save %1").arg(ModuleXML::ScoreDocumentPath(s.XmlFileName)));
     finish(QStringLiteral("End"));
 }
 

@@ -12,6 +12,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+namespace PageBatch {
+struct Report;
+}
 
 class FormPacker : public QDialog {
     Q_OBJECT
@@ -56,6 +59,17 @@ public:
     QPushButton* CmdChangeFileName = nullptr;
     QPushButton* CheckWaveFilePCM = nullptr;
     QPushButton* CmdCreateIndexLikeMerrowdale = nullptr;
+    QPushButton* CmdChangeProperties680To908 = nullptr;
+    QPushButton* CmdChangeProperties = nullptr;
+    QPushButton* CmdChangeWaveFileName = nullptr;
+    QPushButton* CmdAddTeacherToVelmora = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* CmdCalcSoundScripts = nullptr;
+    QPushButton* CmdReadFileProperties = nullptr;
+    QPushButton* CmdRenameColdharbour = nullptr;  ///< hidden
+    QPushButton* CColdharbourLinkSound = nullptr; ///< hidden
+    QPushButton* CmdCreateXMLFile = nullptr;
+    QPushButton* CheckConFilesAndCalculateTotaWavetime = nullptr;
     QListWidget* IndexTable = nullptr;  ///< records read by "Read Index"
 
     // The commands (the buttons' click handlers).
@@ -71,6 +85,17 @@ public:
     void changeFileNames();
     void checkWavesPcm();
     void createFrenchIndex();
+    void changeProperties680To908();
+    void changeProperties();
+    void changeWaveFileName();
+    void addTeacherToVelmora();
+    void longestText();
+    void calcSoundScripts();
+    void readFileProperties();
+    void renameColdharbour();
+    void coldharbourLinkSound();
+    void createXmlFile();
+    void calculateTotalWaveTime();
 
 private:
     QString outputFolder() const;
@@ -78,6 +103,10 @@ private:
     template <class Fn> void runPack(Fn pack);
     void progress(const QString& caption);
     void finish(const QString& endText);
+    /// Runs a page-file batch edit over the list with the given pattern and reports its outcome.
+    template <class Fn> void runBatch(const QString& pattern, bool countInCaption, Fn edit);
+    /// Lists the report's errors; true when it has none.
+    bool showReport(const PageBatch::Report& report);
     bool m_running = false;
 };
 

@@ -49,6 +49,9 @@ public:
     /// A line of the message file "123.tzh/bin/msg.bin".
     void addMessage(int code, const QString& text);
 
+    const QMap<QString, QByteArray>& pageMembers() const { return m_pageMembers; }
+    const QMap<QString, QMap<QString, QByteArray>>& bookMembers() const { return m_bookMembers; }
+
     /// Packs the archives and writes the message file; false with the reason on failure.
     bool write(QString* error) const;
 
@@ -83,6 +86,10 @@ bool writeAlbumSound(const QString& root, QString* error);
 /// RIFF or PCM by unit. The script lines over the printed dialogue are timed to their line in that
 /// sound (made where a page has none), and a sound object beside the heading plays the whole.
 void addDemoSounds(const Lessons& lessons, Edition& edition);
+
+/// The score templates "Res/xml/" of the books that keep scores, from the edition's answer keys
+/// and sounds; false with the reason when one cannot be written.
+bool writeScoreTemplates(const Edition& edition, QString* error);
 
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);

@@ -3,6 +3,7 @@
 #include "content/JoinedArchive.h"
 #include "content/packer/FormPacker.h"
 #include "content/packer/PackerPatterns.h"
+#include "page/PageObjectRecord.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "TestEnv.h"
@@ -174,6 +175,52 @@ TEST_F(FormPackerTest, WordListCommandSaysEndOrWhyNot)
     w.CmdCreateIndexLikeMerrowdale->click();
     EXPECT_EQ(messages.value(1), QStringLiteral("End"));
     EXPECT_EQ(read(dir() + QStringLiteral("123.tzh/Data/Index/v/Frenchdic.ind")).mid(12), QByteArray("a\0b\0", 4));
+}
+
+TEST_F(FormPackerTest, BatchCommandsTakeTheirBooksPageFilesAndReportACorruptOneByName)
+{
+    PageObjectRecord sound;
+    sound.FileType = 1;
+    sound.ObjectType = OTSound;
+    sound.Text = QStringLiteral("N1U01S01.wav");
+    const QByteArray page = PageFile::encodeRecords({sound});
+    writeFile(QStringLiteral("uni/N1U01L01.Con"), page);
+    writeFile(QStringLiteral("uni/N1U01L02.Con"), page + "broken");
+    writeFile(QStringLiteral("uni/N1U01L03.Can"), page);
+    writeFile(QStringLiteral("uni/N1U01S01.wav"), wave(85));
+    writeFile(QStringLiteral("uni/S1U01L01.Con"), page);
+    FormPacker w;
+    w.setFolder(dir() + QStringLiteral("uni"));
+    w.CmdChangeWaveFileName->click();
+    EXPECT_EQ(w.listedFiles(), (QStringList{"N1U01L01.Con", "N1U01L02.Con", "N1U01L03.Can", "N1U01S01.wav"}));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(read(dir() + QStringLiteral("uni/N1U01L01.Con"))).value(0).Text),
+              QStringLiteral("1N1U01S01.wav"));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(read(dir() + QStringLiteral("uni/N1U01L03.Can"))).value(0).Text),
+              QStringLiteral("1N1U01S01.wav"))
+        << "the last listed page file is taken too";
+    EXPECT_EQ(read(dir() + QStringLiteral("uni/N1U01L02.Con")), page + "broken");
+    EXPECT_EQ(read(dir() + QStringLiteral("uni/N1U01S01.wav")), wave(85));
+    EXPECT_EQ(read(dir() + QStringLiteral("uni/S1U01L01.Con")), page);
+    ASSERT_EQ(w.ListError->count(), 1);
+    EXPECT_TRUE(w.ListError->item(0)->text().contains(QStringLiteral("N1U01L02.Con")));
+    EXPECT_EQ(messages.value(messages.size() - 1), QStringLiteral("end"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("N2"));
+
+    // The sound-script report goes beside the program.
+    programState().ProgramFolder = dir();
+    PageObjectRecord line;
+    line.FileType = 1;
+    line.ObjectType = OTSoundHyperlink;
+    line.Associate = 14;
+    line.PicID = QStringLiteral("a.wav");
+    line.PicDown = QStringLiteral("0");
+    line.PicMove = QStringLiteral("10");
+    line.Text = QStringLiteral("Hi");
+    writeFile(QStringLiteral("uni/T0U01l01.con"), PageFile::encodeRecords({line, line}));
+    messages.clear();
+    w.CmdCalcSoundScripts->click();
+    EXPECT_EQ(messages, (QStringList{" 2", "end"}));
+    EXPECT_EQ(read(dir() + QStringLiteral("ScriptReport.txt")), QByteArray("T0U01l01.con\ta.wav\t0\t10\tHi\r\n"));
 }
 
 } // namespace
