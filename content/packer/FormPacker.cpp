@@ -70,7 +70,12 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("N2"));
     setObjectName(QStringLiteral("w"));
-    auto* root = new QHBoxLayout(this);
+    // Folder and pattern across the top; file lists, pattern buttons and commands below.
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top);
+    auto* root = new QHBoxLayout;
+    outer->addLayout(root, 1);
 
     // Left: folder, pattern, file list, error list.
     auto* left = new QVBoxLayout;
@@ -81,12 +86,12 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
     folderRow->addWidget(new QLabel(QStringLiteral("Folder")));
     folderRow->addWidget(Dir1, 1);
     folderRow->addWidget(Dir1Browse);
-    left->addLayout(folderRow);
+    top->addLayout(folderRow, 3);
     auto* patternRow = new QHBoxLayout;
     Pattern = new QLineEdit(QStringLiteral("*.*"));
     patternRow->addWidget(new QLabel(QStringLiteral("Pattern")));
     patternRow->addWidget(Pattern, 1);
-    left->addLayout(patternRow);
+    top->addLayout(patternRow, 2);
     File1 = new QListWidget;
     File1->setSelectionMode(QAbstractItemView::NoSelection);
     left->addWidget(File1, 3);

@@ -111,7 +111,7 @@ bool writeScoreTemplates(const Edition& edition, QString* error)
         if (!row || !*row->xmlRootTag)
             continue;
         const QString book = QString::fromLatin1(row->bookCode), rootTag = QString::fromLatin1(row->xmlRootTag);
-        // A fixed date keeps the built edition the same from one build to the next.
+        // The template carries the date of the book, not of the build.
         QDomDocument doc = ScoreTemplate::CreateXMLFile(rootTag, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
         const ScoreTemplate::Exercises e = ScoreTemplate::AddExercises(
             doc, rootTag, folder, Packer::FileList(folder, ScoreTemplate::AnswerKeyPattern(book)));

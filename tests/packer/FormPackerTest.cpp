@@ -6,8 +6,10 @@
 #include "page/PageObjectRecord.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -221,6 +224,21 @@ TEST_F(FormPackerTest, BatchCommandsTakeTheirBooksPageFilesAndReportACorruptOneB
     w.CmdCalcSoundScripts->click();
     EXPECT_EQ(messages, (QStringList{" 2", "end"}));
     EXPECT_EQ(read(dir() + QStringLiteral("ScriptReport.txt")), QByteArray("T0U01l01.con\ta.wav\t0\t10\tHi\r\n"));
+}
+
+TEST_F(FormPackerTest, TheStartScreensHookOpensTheToolModally)
+{
+    installFormPacker();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<FormPacker*>(top); w && w->isVisible() && w->isModal()) {
+                shown = w->objectName();
+                w->reject();
+            }
+    });
+    Services::hooks().showFormPacker();
+    EXPECT_EQ(shown, QStringLiteral("w"));
 }
 
 } // namespace
