@@ -26,9 +26,12 @@ bool stageFile(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-/// The page element of a unit, made with its label when the answer keys gave it none.
-QDomElement pageElement(QDomDocument& doc, QDomElement unit, const QString& name)
+/// The page element of a unit, made with its unit and label when the answer keys gave none.
+QDomElement pageElement(QDomDocument& doc, const QString& unitName, const QString& name)
 {
+    QDomElement unit = doc.documentElement().firstChildElement(unitName);
+    if (unit.isNull())
+        unit = doc.documentElement().appendChild(doc.createElement(unitName)).toElement();
     QDomElement page = unit.firstChildElement(name);
     if (page.isNull()) {
         page = unit.appendChild(doc.createElement(name)).toElement();
@@ -71,14 +74,13 @@ void addAudioEntries(QDomDocument& doc, const QString& folder, const QStringList
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QString unitName = QStringLiteral("Unit") + name.mid(3, 2);
-        QDomElement unit = doc.documentElement().firstChildElement(unitName);
-        if (unit.isNull())
-            unit = doc.documentElement().appendChild(doc.createElement(unitName)).toElement();
-        QDomElement page = pageElement(doc, unit, name.mid(5, 1) + QString::number(name.mid(6, 2).toInt()));
+        QDomElement page;
         int n = 0;
         for (const PageObjectRecord& r : PageFile::decodeRecords(f.readAll())) {
             if (r.ObjectType != OTSound || !r.Text.toUpper().contains(QStringLiteral("WAV")))
                 continue;
+            if (page.isNull())
+                page = pageElement(doc, unitName, name.mid(5, 1) + QString::number(name.mid(6, 2).toInt()));
             page.appendChild(doc.createElement(QStringLiteral("Audio%1").arg(++n)))
                 .appendChild(doc.createTextNode(trimField(r.Text) + QStringLiteral(",,0,0")));
         }
