@@ -1,5 +1,6 @@
 #include "controls/Button.h"
 
+#include "controls/ControlCodes_p.h"
 #include "core/ErrorReport.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -70,17 +71,6 @@ QCursor makeHandCursor()
     return QCursor(QBitmap::fromImage(bitmap), QBitmap::fromImage(mask), 6, 0);
 }
 
-/// Modifier codes of the mouse and key events: 1 Shift, 2 Ctrl, 4 Alt, added.
-int shiftCode(Qt::KeyboardModifiers m)
-{
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
-}
-
-int roundVb(double v)
-{
-    return int(std::lrint(v)); // rounds halves to even, as the original's whole-number conversion
-}
-
 } // namespace
 
 Button::Button(QWidget* parent)
@@ -107,16 +97,7 @@ QCursor Button::handCursor()
 
 QColor Button::colour(uint32_t value, QPalette::ColorRole systemRole) const
 {
-    if (value & 0x80000000u) {
-        switch (value & 0xffu) {
-        case 5: return palette().color(QPalette::Base);
-        case 8: return palette().color(QPalette::Text);
-        case 15: return palette().color(QPalette::Button);
-        case 18: return palette().color(QPalette::ButtonText);
-        default: return palette().color(systemRole);
-        }
-    }
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+    return Controls::colourOf(value, palette(), systemRole);
 }
 
 // --- properties ---------------------------------------------------------------------------------
@@ -305,7 +286,7 @@ void Button::PrintCaption()
         QString text = m_caption;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(13), QChar(10));
         const int blockHeight = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, text).height();
-        const int top = roundVb((height() - blockHeight) / 2.0);
+        const int top = Controls::roundHalfEven((height() - blockHeight) / 2.0);
         p.drawText(QRect(0, top, width(), height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
     update();
@@ -425,69 +406,54 @@ void Button::showEvent(QShowEvent* event)
 
 // --- stored properties --------------------------------------------------------------------------
 
+const StoredProperties<Button>& Button::storedProperties()
+{
+    using P = StoredProperties<Button>;
+    static const P properties{
+        P::member("BackColor", &Button::m_backColor, SystemButtonFace),
+        P::member("ForeColor", &Button::m_foreColor, SystemButtonText),
+        {[](Button& b, const PropertyBag& bag) {
+             b.m_enabled = bag.ReadProperty(QStringLiteral("Enabled"), true).toBool();
+             b.QWidget::setEnabled(b.m_enabled);
+         },
+         [](const Button& b, PropertyBag& bag) { bag.WriteProperty(QStringLiteral("Enabled"), b.m_enabled, true); }},
+        P::font(),
+        P::member("BackStyle", &Button::m_backStyle, 1),
+        P::member("BorderStyle", &Button::m_borderStyle, 0),
+        P::member("DrawWidth", &Button::m_drawWidth, 1),
+        P::member("MaskColor", &Button::m_maskColor, SystemButtonFace),
+        P::accessor("MaskPicture", &Button::MaskPicture, &Button::setMaskPicture),
+        P::accessor("Picture", &Button::Picture, &Button::setPicture),
+        P::member("ScaleHeight", &Button::m_scaleHeight, 3600.0f),
+        P::member("ScaleMode", &Button::m_scaleMode, 3),
+        P::member("ScaleWidth", &Button::m_scaleWidth, 4800.0f),
+        P::member("PictureMove", &Button::m_pictureMove),
+        P::member("PictureDown", &Button::m_pictureDown),
+        P::member("PictureDisable", &Button::m_pictureDisable),
+        P::member("Caption", &Button::m_caption),
+        P::member("VoiceCommand", &Button::m_voiceCommand),
+        P::member("CaptionOffsetY", &Button::m_captionOffsetY),
+        P::member("ButtonStyle", &Button::m_buttonStyle),
+        P::member("Value", &Button::m_value),
+        P::member("isButtonDown", &Button::m_isButtonDown),
+        P::member("MoveAnimate", &Button::m_moveAnimate),
+        P::member("loopAnimate", &Button::m_loopAnimate),
+        P::member("isEnable", &Button::m_isEnable, true),
+    };
+    return properties;
+}
+
 void Button::readProperties(const PropertyBag& bag)
 {
     emit ReadProperties(bag);
-    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), SystemButtonFace).toUInt();
-    m_foreColor = bag.ReadProperty(QStringLiteral("ForeColor"), SystemButtonText).toUInt();
-    m_enabled = bag.ReadProperty(QStringLiteral("Enabled"), true).toBool();
-    QWidget::setEnabled(m_enabled);
-    if (bag.contains(QStringLiteral("Font")))
-        QWidget::setFont(bag.ReadProperty(QStringLiteral("Font")).value<QFont>());
-    m_backStyle = int16_t(bag.ReadProperty(QStringLiteral("BackStyle"), 1).toInt());
-    m_borderStyle = int16_t(bag.ReadProperty(QStringLiteral("BorderStyle"), 0).toInt());
-    m_drawWidth = int16_t(bag.ReadProperty(QStringLiteral("DrawWidth"), 1).toInt());
-    m_maskColor = bag.ReadProperty(QStringLiteral("MaskColor"), SystemButtonFace).toUInt();
-    setMaskPicture(bag.ReadProperty(QStringLiteral("MaskPicture")).value<QPixmap>());
-    setPicture(bag.ReadProperty(QStringLiteral("Picture")).value<QPixmap>());
-    m_scaleHeight = bag.ReadProperty(QStringLiteral("ScaleHeight"), 3600.0f).toFloat();
-    m_scaleMode = int16_t(bag.ReadProperty(QStringLiteral("ScaleMode"), 3).toInt());
-    m_scaleWidth = bag.ReadProperty(QStringLiteral("ScaleWidth"), 4800.0f).toFloat();
-    m_pictureDown = bag.ReadProperty(QStringLiteral("PictureDown")).value<QPixmap>();
-    m_pictureDisable = bag.ReadProperty(QStringLiteral("PictureDisable")).value<QPixmap>();
-    m_pictureMove = bag.ReadProperty(QStringLiteral("PictureMove")).value<QPixmap>();
-    m_caption = bag.ReadProperty(QStringLiteral("Caption"), QString()).toString();
-    m_voiceCommand = bag.ReadProperty(QStringLiteral("VoiceCommand"), QString()).toString();
-    m_captionOffsetY = int16_t(bag.ReadProperty(QStringLiteral("CaptionOffsetY"), 0).toInt());
-    m_buttonStyle = bag.ReadProperty(QStringLiteral("ButtonStyle"), 0).toInt();
-    m_value = int16_t(bag.ReadProperty(QStringLiteral("Value"), 0).toInt());
-    m_isButtonDown = bag.ReadProperty(QStringLiteral("IsButtonDown"), false).toBool();
-    m_moveAnimate = bag.ReadProperty(QStringLiteral("MoveAnimate"), false).toBool();
-    m_loopAnimate = bag.ReadProperty(QStringLiteral("loopAnimate"), false).toBool();
-    m_isEnable = bag.ReadProperty(QStringLiteral("isEnable"), true).toBool();
+    storedProperties().read(*this, bag);
     Refresh();
 }
 
 void Button::writeProperties(PropertyBag& bag)
 {
     emit WriteProperties(bag);
-    const QVariant noPicture = QVariant::fromValue(QPixmap());
-    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, SystemButtonFace);
-    bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, SystemButtonText);
-    bag.WriteProperty(QStringLiteral("Enabled"), m_enabled, true);
-    const QFont containerFont = parentWidget() ? parentWidget()->font() : QFont();
-    bag.WriteProperty(QStringLiteral("Font"), font(), containerFont);
-    bag.WriteProperty(QStringLiteral("BackStyle"), m_backStyle, int16_t(1));
-    bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
-    bag.WriteProperty(QStringLiteral("DrawWidth"), m_drawWidth, int16_t(1));
-    bag.WriteProperty(QStringLiteral("MaskColor"), m_maskColor, SystemButtonFace);
-    bag.WriteProperty(QStringLiteral("MaskPicture"), QVariant::fromValue(m_maskPicture), noPicture);
-    bag.WriteProperty(QStringLiteral("Picture"), QVariant::fromValue(m_picture), noPicture);
-    bag.WriteProperty(QStringLiteral("ScaleHeight"), m_scaleHeight, 3600.0f);
-    bag.WriteProperty(QStringLiteral("ScaleMode"), m_scaleMode, int16_t(3));
-    bag.WriteProperty(QStringLiteral("ScaleWidth"), m_scaleWidth, 4800.0f);
-    bag.WriteProperty(QStringLiteral("PictureMove"), QVariant::fromValue(m_pictureMove), noPicture);
-    bag.WriteProperty(QStringLiteral("PictureDown"), QVariant::fromValue(m_pictureDown), noPicture);
-    bag.WriteProperty(QStringLiteral("PictureDisable"), QVariant::fromValue(m_pictureDisable), noPicture);
-    bag.WriteProperty(QStringLiteral("Caption"), m_caption, QString());
-    bag.WriteProperty(QStringLiteral("VoiceCommand"), m_voiceCommand, QString());
-    bag.WriteProperty(QStringLiteral("CaptionOffsetY"), m_captionOffsetY, int16_t(0));
-    bag.WriteProperty(QStringLiteral("ButtonStyle"), m_buttonStyle, int32_t(0));
-    bag.WriteProperty(QStringLiteral("Value"), m_value, int16_t(0));
-    bag.WriteProperty(QStringLiteral("isButtonDown"), m_isButtonDown, false);
-    bag.WriteProperty(QStringLiteral("MoveAnimate"), m_moveAnimate, false);
-    bag.WriteProperty(QStringLiteral("loopAnimate"), m_loopAnimate, false);
-    bag.WriteProperty(QStringLiteral("isEnable"), m_isEnable, true);
+    storedProperties().write(*this, bag);
 }
 
 // --- pointer ------------------------------------------------------------------------------------
@@ -537,7 +503,7 @@ bool Button::watchdogRunning() const
 void Button::mouseMoveEvent(QMouseEvent* event)
 {
     const int button = (event->buttons() & Qt::LeftButton) ? 1 : (event->buttons() & Qt::RightButton) ? 2 : 0;
-    const int shift = shiftCode(event->modifiers());
+    const int shift = Controls::shiftCode(event->modifiers());
     const QPointF pos = event->position();
     if (!m_enabled)
         return;
@@ -557,10 +523,10 @@ void Button::mouseMoveEvent(QMouseEvent* event)
         // Faster the nearer the pointer is to the centre: 0 ms there, about 200 ms at a corner.
         const int cx = width() / 2;
         const int cy = height() / 2;
-        const int radius = roundVb(std::sqrt(double(cx) * cx + double(cy) * cy));
+        const int radius = Controls::roundHalfEven(std::sqrt(double(cx) * cx + double(cy) * cy));
         const double dx = cx - pos.x();
         const double dy = cy - pos.y();
-        const int distance = roundVb(std::sqrt(dx * dx + dy * dy));
+        const int distance = Controls::roundHalfEven(std::sqrt(dx * dx + dy * dy));
         if (radius > 0)
             setAnimationInterval(int(std::floor(200.0 * distance / radius)));
     }
@@ -638,7 +604,7 @@ void Button::mousePressEvent(QMouseEvent* event)
         else
             MouseDown();
     }
-    const int shift = shiftCode(event->modifiers());
+    const int shift = Controls::shiftCode(event->modifiers());
     emit MouseMoveOut(0, 0, 0, 0);
     emit MouseDownEvent(1, shift, float(event->position().x()), float(event->position().y()));
 }
@@ -649,15 +615,15 @@ void Button::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2
                        : event->button() == Qt::MiddleButton ? 4 : 0;
-    const int shift = shiftCode(event->modifiers());
+    const int shift = Controls::shiftCode(event->modifiers());
     const QPointF pos = event->position();
     const bool left = event->button() == Qt::LeftButton && m_lastButton == Qt::LeftButton;
     if (left) {
         if (m_buttonStyle == 0) {
             MouseUp();
         } else {
-            const int x = roundVb(pos.x());
-            const int y = roundVb(pos.y());
+            const int x = Controls::roundHalfEven(pos.x());
+            const int y = Controls::roundHalfEven(pos.y());
             const bool outside = x < 0 || y < 0 || x > m_picture.width() || y > m_picture.height();
             if (outside) {
                 if (m_isButtonDown)
@@ -702,7 +668,7 @@ void Button::mouseDoubleClickEvent(QMouseEvent* event)
 
 void Button::keyPressEvent(QKeyEvent* event)
 {
-    const int shift = shiftCode(event->modifiers());
+    const int shift = Controls::shiftCode(event->modifiers());
     emit KeyDown(event->key(), shift);
     if (!event->text().isEmpty())
         emit KeyPress(event->text().at(0).unicode());
@@ -710,6 +676,6 @@ void Button::keyPressEvent(QKeyEvent* event)
 
 void Button::keyReleaseEvent(QKeyEvent* event)
 {
-    const int shift = shiftCode(event->modifiers());
+    const int shift = Controls::shiftCode(event->modifiers());
     emit KeyUp(event->key(), shift);
 }

@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "controls/PropertyBag.h"
+#include "controls/StoredProperties.h"
 
 class QTimer;
 
@@ -55,38 +55,25 @@ public:
     QPixmap Picture() const { return m_picture; }
     /// Stores the normal look and sizes the control to it.
     void setPicture(const QPixmap& picture);
-    float ScaleHeight() const { return m_scaleHeight; }
-    void setScaleHeight(float v) { m_scaleHeight = v; emit PropertyChanged(QStringLiteral("ScaleHeight")); }
-    int16_t ScaleMode() const { return m_scaleMode; }
-    void setScaleMode(int16_t v) { m_scaleMode = v; emit PropertyChanged(QStringLiteral("ScaleMode")); }
-    float ScaleWidth() const { return m_scaleWidth; }
-    void setScaleWidth(float v) { m_scaleWidth = v; emit PropertyChanged(QStringLiteral("ScaleWidth")); }
-    QPixmap PictureDown() const { return m_pictureDown; }
-    void setPictureDown(const QPixmap& picture) { m_pictureDown = picture; emit PropertyChanged(QStringLiteral("PictureDown")); }
-    QPixmap PictureDisable() const { return m_pictureDisable; }
-    void setPictureDisable(const QPixmap& picture) { m_pictureDisable = picture; emit PropertyChanged(QStringLiteral("PictureDisable")); }
+    STORED_PROPERTY_NOTIFY(float, ScaleHeight, m_scaleHeight)
+    STORED_PROPERTY_NOTIFY(int16_t, ScaleMode, m_scaleMode)
+    STORED_PROPERTY_NOTIFY(float, ScaleWidth, m_scaleWidth)
+    STORED_PROPERTY_NOTIFY(QPixmap, PictureDown, m_pictureDown)
+    STORED_PROPERTY_NOTIFY(QPixmap, PictureDisable, m_pictureDisable)
     QPixmap PictureMove() const { return m_pictureMove; }
     /// A strip of more than one frame turns MoveAnimate on.
     void setPictureMove(const QPixmap& picture);
-    QString VoiceCommand() const { return m_voiceCommand; }
-    void setVoiceCommand(const QString& phrase) { m_voiceCommand = phrase; emit PropertyChanged(QStringLiteral("VoiceCommand")); }
-    QString Caption() const { return m_caption; }
-    void setCaption(const QString& caption) { m_caption = caption; emit PropertyChanged(QStringLiteral("Caption")); }
-    int16_t CaptionOffsetY() const { return m_captionOffsetY; }
-    void setCaptionOffsetY(int16_t offset) { m_captionOffsetY = offset; emit PropertyChanged(QStringLiteral("CaptionOffsetY")); }
-    int32_t ButtonStyle() const { return m_buttonStyle; }
-    void setButtonStyle(int32_t style) { m_buttonStyle = style; emit PropertyChanged(QStringLiteral("ButtonStyle")); }
+    STORED_PROPERTY_NOTIFY(QString, VoiceCommand, m_voiceCommand)
+    STORED_PROPERTY_NOTIFY(QString, Caption, m_caption)
+    STORED_PROPERTY_NOTIFY(int16_t, CaptionOffsetY, m_captionOffsetY)
+    STORED_PROPERTY_NOTIFY(int32_t, ButtonStyle, m_buttonStyle)
     int16_t Value() const { return m_value; }
     /// Non-zero paints the pressed look, 0 the normal look.
     void setValue(int16_t value);
-    bool loopAnimate() const { return m_loopAnimate; }
-    void setloopAnimate(bool loop) { m_loopAnimate = loop; emit PropertyChanged(QStringLiteral("loopAnimate")); }
-    bool MoveAnimate() const { return m_moveAnimate; }
-    void setMoveAnimate(bool animate) { m_moveAnimate = animate; emit PropertyChanged(QStringLiteral("MoveAnimate")); }
-    bool isbuttondown() const { return m_isButtonDown; }
-    void setisbuttondown(bool down) { m_isButtonDown = down; emit PropertyChanged(QStringLiteral("isbuttondown")); }
-    bool isEnable() const { return m_isEnable; }
-    void setisEnable(bool v) { m_isEnable = v; emit PropertyChanged(QStringLiteral("isEnable")); }
+    STORED_PROPERTY_NOTIFY(bool, loopAnimate, m_loopAnimate)
+    STORED_PROPERTY_NOTIFY(bool, MoveAnimate, m_moveAnimate)
+    STORED_PROPERTY_NOTIFY(bool, isbuttondown, m_isButtonDown)
+    STORED_PROPERTY_NOTIFY(bool, isEnable, m_isEnable)
 
     /// Element number in a control array of its window; -1 when the button is no array element.
     /// Elements other than 0 were created at run time and are removed when the window's pictures
@@ -178,6 +165,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    static const StoredProperties<Button>& storedProperties();
     void copyState(const QPixmap& picture, int y, int sourceY = 0);
     void ensureSurface();
     void updateShape();

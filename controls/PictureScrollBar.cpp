@@ -1,34 +1,12 @@
 #include "controls/PictureScrollBar.h"
 
+#include "controls/ControlCodes_p.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-int shiftOf(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) + (m & Qt::ControlModifier ? 2 : 0) + (m & Qt::AltModifier ? 4 : 0);
-}
-
-int buttonOf(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int roundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
-}
-
-} // namespace
 
 PictureScrollBar::PictureScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), m_orientation(orientation), m_repeat(new QTimer(this))
@@ -189,57 +167,43 @@ void PictureScrollBar::setValue(int32_t v)
 
 // --- stored settings -----------------------------------------------------------------------------
 
+const StoredProperties<PictureScrollBar>& PictureScrollBar::storedProperties()
+{
+    using P = StoredProperties<PictureScrollBar>;
+    static const P properties{
+        P::accessor("Picture", &PictureScrollBar::Picture, &PictureScrollBar::setPicture),
+        P::member("ScaleHeight", &PictureScrollBar::m_scaleHeight, 31.0f),
+        P::member("ScaleWidth", &PictureScrollBar::m_scaleWidth, 99.0f),
+        P::member("ScaleMode", &PictureScrollBar::m_scaleMode, 3),
+        P::member("NextDownPic", &PictureScrollBar::m_nextDown),
+        P::member("NextUpPic", &PictureScrollBar::m_nextUp),
+        P::member("PrevDownPic", &PictureScrollBar::m_prevDown),
+        P::member("PrevUpPic", &PictureScrollBar::m_prevUp),
+        P::member("ThumbPic", &PictureScrollBar::m_thumb),
+        P::member("ThumbTransPic", &PictureScrollBar::m_thumbTrans),
+        P::member("ScaleModeParent", &PictureScrollBar::m_scaleModeParent, 3),
+        P::member("Min", &PictureScrollBar::m_min),
+        P::member("Max", &PictureScrollBar::m_max),
+        P::member("Value", &PictureScrollBar::m_lastValueSet),
+        P::member("SmallChange", &PictureScrollBar::m_smallChange),
+        P::enabled(),
+        P::member("NavigationButtonFlag", &PictureScrollBar::m_navigationButtons, true),
+        P::member("DisablePic", &PictureScrollBar::m_disablePic),
+        P::member("AutoScroll", &PictureScrollBar::m_autoScroll, true),
+    };
+    return properties;
+}
+
 void PictureScrollBar::readProperties(const PropertyBag& bag)
 {
-    auto picture = [&](const char* key) { return bag.ReadProperty(QString::fromLatin1(key)).value<QPixmap>(); };
     m_position = 1;
-    setPicture(picture("Picture"));
-    m_scaleHeight = bag.ReadProperty(QStringLiteral("ScaleHeight"), 31.0f).toFloat();
-    m_scaleWidth = bag.ReadProperty(QStringLiteral("ScaleWidth"), 99.0f).toFloat();
-    m_scaleMode = int16_t(bag.ReadProperty(QStringLiteral("ScaleMode"), 3).toInt());
-    m_nextDown = picture("NextDownPic");
-    m_nextUp = picture("NextUpPic");
-    m_prevDown = picture("PrevDownPic");
-    m_prevUp = picture("PrevUpPic");
-    m_thumb = picture("ThumbPic");
-    m_thumbTrans = picture("ThumbTransPic");
-    m_scaleModeParent = bag.ReadProperty(QStringLiteral("ScaleModeParent"), 3).toInt();
-    m_min = bag.ReadProperty(QStringLiteral("Min"), 0).toInt();
-    m_max = bag.ReadProperty(QStringLiteral("Max"), 0).toInt();
+    storedProperties().read(*this, bag);
     recomputeRange();
-    m_lastValueSet = bag.ReadProperty(QStringLiteral("Value"), 0).toInt();
-    m_smallChange = int16_t(bag.ReadProperty(QStringLiteral("SmallChange"), 0).toInt());
-    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
-    m_navigationButtons = bag.ReadProperty(QStringLiteral("NavigationButtonFlag"), true).toBool();
-    m_disablePic = picture("DisablePic");
-    m_autoScroll = bag.ReadProperty(QStringLiteral("AutoScroll"), true).toBool();
 }
 
 void PictureScrollBar::writeProperties(PropertyBag& bag) const
 {
-    const QVariant none = QVariant::fromValue(QPixmap());
-    auto picture = [&](const char* key, const QPixmap& p) {
-        bag.WriteProperty(QString::fromLatin1(key), QVariant::fromValue(p), none);
-    };
-    picture("Picture", m_track);
-    bag.WriteProperty(QStringLiteral("ScaleHeight"), m_scaleHeight, 31.0f);
-    bag.WriteProperty(QStringLiteral("ScaleWidth"), m_scaleWidth, 99.0f);
-    bag.WriteProperty(QStringLiteral("ScaleMode"), m_scaleMode, int16_t(3));
-    picture("NextDownPic", m_nextDown);
-    picture("NextUpPic", m_nextUp);
-    picture("PrevDownPic", m_prevDown);
-    picture("PrevUpPic", m_prevUp);
-    picture("ThumbPic", m_thumb);
-    picture("ThumbTransPic", m_thumbTrans);
-    bag.WriteProperty(QStringLiteral("ScaleModeParent"), m_scaleModeParent, int32_t(3));
-    bag.WriteProperty(QStringLiteral("Min"), m_min, int32_t(0));
-    bag.WriteProperty(QStringLiteral("Max"), m_max, int32_t(0));
-    bag.WriteProperty(QStringLiteral("Value"), m_lastValueSet, int32_t(0));
-    bag.WriteProperty(QStringLiteral("SmallChange"), m_smallChange, int16_t(0));
-    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
-    bag.WriteProperty(QStringLiteral("NavigationButtonFlag"), m_navigationButtons, true);
-    picture("DisablePic", m_disablePic);
-    bag.WriteProperty(QStringLiteral("AutoScroll"), m_autoScroll, true);
+    storedProperties().write(*this, bag);
 }
 
 // --- moving --------------------------------------------------------------------------------------
@@ -269,7 +233,7 @@ float PictureScrollBar::SetPosition(int32_t position)
     const double T = travel();
     const double n = arrowSize() + std::floor((position - 1) * (T / (m_range - 1)));
     SetThumb(float(m_thumbPixel), float(n));
-    m_thumbPixel = roundHalfEven(n);
+    m_thumbPixel = Controls::roundHalfEven(n);
     m_position = position;
     emit Change();
     return float(n);
@@ -279,7 +243,7 @@ void PictureScrollBar::SetThumb(float oldPixel, float newPixel)
 {
     if (m_thumb.isNull())
         return;
-    const int o = roundHalfEven(oldPixel), n = roundHalfEven(newPixel);
+    const int o = Controls::roundHalfEven(oldPixel), n = Controls::roundHalfEven(newPixel);
     const int L = thumbLength();
     if (n < o && L > o - n)
         restoreTrack(n + L, o - n);
@@ -312,7 +276,7 @@ void PictureScrollBar::placeThumbAt(float n)
     else if (n > last)
         m_thumbPixel = last;
     else
-        m_thumbPixel = roundHalfEven(n);
+        m_thumbPixel = Controls::roundHalfEven(n);
     m_position = positionOfThumb();
     emit Change();
 }
@@ -350,7 +314,7 @@ void PictureScrollBar::press(float c)
         m_press = Press::NextArrow;
     } else if (t < c && c < t + L) {
         m_press = Press::Thumb;
-        m_grab = roundHalfEven(c - t);
+        m_grab = Controls::roundHalfEven(c - t);
         return;
     } else if (A < c && c < S - A) {
         m_grab = L / 2;
@@ -371,7 +335,7 @@ void PictureScrollBar::mousePressEvent(QMouseEvent* event)
     m_held = true;
     if (event->button() == Qt::LeftButton)
         press(along(event->position()));
-    reportMouse(QEvent::MouseButtonPress, buttonOf(event->button()), shiftOf(event->modifiers()),
+    reportMouse(QEvent::MouseButtonPress, Controls::buttonCode(event->button()), Controls::shiftCode(event->modifiers()),
                 float(event->position().x()) - float(m_grab), float(event->position().y()));
 }
 
@@ -379,7 +343,7 @@ void PictureScrollBar::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_held && (m_press == Press::Thumb || m_press == Press::Track))
         placeThumbAt(along(event->position()) - float(m_grab));
-    reportMouse(QEvent::MouseMove, int(event->buttons() & 7), shiftOf(event->modifiers()),
+    reportMouse(QEvent::MouseMove, int(event->buttons() & 7), Controls::shiftCode(event->modifiers()),
                 float(event->position().x()) - float(m_grab), float(event->position().y()));
 }
 
@@ -392,7 +356,7 @@ void PictureScrollBar::mouseReleaseEvent(QMouseEvent* event)
         drawAlong(m_prevUp, 0);
     else if (m_press == Press::NextArrow)
         drawAlong(m_nextUp, barLength() - arrowSize());
-    reportMouse(QEvent::MouseButtonRelease, buttonOf(event->button()), shiftOf(event->modifiers()),
+    reportMouse(QEvent::MouseButtonRelease, Controls::buttonCode(event->button()), Controls::shiftCode(event->modifiers()),
                 float(event->position().x()) - float(m_grab), float(event->position().y()));
 }
 

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "controls/PropertyBag.h"
+#include "controls/StoredProperties.h"
 
 class QTimer;
 
@@ -26,20 +26,14 @@ public:
     /// Places the thumb at the start with position 1, then sets Value to Min (raises Change).
     void Init();
 
-    QPixmap NextDownPic() const { return m_nextDown; }
-    void setNextDownPic(const QPixmap& p) { m_nextDown = p; }
-    QPixmap NextUpPic() const { return m_nextUp; }
-    void setNextUpPic(const QPixmap& p) { m_nextUp = p; }
-    QPixmap PrevDownPic() const { return m_prevDown; }
-    void setPrevDownPic(const QPixmap& p) { m_prevDown = p; }
+    STORED_PROPERTY(QPixmap, NextDownPic, m_nextDown)
+    STORED_PROPERTY(QPixmap, NextUpPic, m_nextUp)
+    STORED_PROPERTY(QPixmap, PrevDownPic, m_prevDown)
     QPixmap PrevUpPic() const { return m_prevUp; }
     virtual void setPrevUpPic(const QPixmap& p) = 0;
-    QPixmap ThumbPic() const { return m_thumb; }
-    void setThumbPic(const QPixmap& p) { m_thumb = p; }
-    QPixmap ThumbTransPic() const { return m_thumbTrans; }
-    void setThumbTransPic(const QPixmap& p) { m_thumbTrans = p; }
-    QPixmap DisablePic() const { return m_disablePic; }
-    void setDisablePic(const QPixmap& p) { m_disablePic = p; }
+    STORED_PROPERTY(QPixmap, ThumbPic, m_thumb)
+    STORED_PROPERTY(QPixmap, ThumbTransPic, m_thumbTrans)
+    STORED_PROPERTY(QPixmap, DisablePic, m_disablePic)
     /// The track picture.
     QPixmap Picture() const { return m_track; }
     virtual void setPicture(const QPixmap& p);
@@ -56,22 +50,15 @@ public:
     virtual void setMax(int32_t v);
     int32_t Value() const { return m_position + m_min - 1; }
     void setValue(int32_t v);
-    int16_t SmallChange() const { return m_smallChange; }
-    void setSmallChange(int16_t v) { m_smallChange = v; }
-    bool NavigationButtonFlag() const { return m_navigationButtons; }
-    void setNavigationButtonFlag(bool v) { m_navigationButtons = v; }
-    int32_t ScaleModeParent() const { return m_scaleModeParent; }
-    void setScaleModeParent(int32_t v) { m_scaleModeParent = v; }
-    bool AutoScroll() const { return m_autoScroll; }
-    void setAutoScroll(bool v) { m_autoScroll = v; }
+    STORED_PROPERTY(int16_t, SmallChange, m_smallChange)
+    STORED_PROPERTY(bool, NavigationButtonFlag, m_navigationButtons)
+    STORED_PROPERTY(int32_t, ScaleModeParent, m_scaleModeParent)
+    STORED_PROPERTY(bool, AutoScroll, m_autoScroll)
     bool Enabled() const { return isEnabled(); }
     void setEnabled(bool v) { QWidget::setEnabled(v); }
-    float ScaleHeight() const { return m_scaleHeight; }
-    void setScaleHeight(float v) { m_scaleHeight = v; }
-    float ScaleWidth() const { return m_scaleWidth; }
-    void setScaleWidth(float v) { m_scaleWidth = v; }
-    int16_t ScaleMode() const { return m_scaleMode; }
-    void setScaleMode(int16_t v) { m_scaleMode = v; }
+    STORED_PROPERTY(float, ScaleHeight, m_scaleHeight)
+    STORED_PROPERTY(float, ScaleWidth, m_scaleWidth)
+    STORED_PROPERTY(int16_t, ScaleMode, m_scaleMode)
 
     /// Reads the stored settings (position 1, absent keys at their defaults); the track picture
     /// goes through its setter, the other pictures are stored as they are.
@@ -159,6 +146,7 @@ protected:
     bool m_surfaceValid = false;
 
 private:
+    static const StoredProperties<PictureScrollBar>& storedProperties();
     void recomputeRange();
 };
 

@@ -1,5 +1,6 @@
 #include "controls/TabButton.h"
 
+#include "controls/ControlCodes_p.h"
 #include "controls/PixelLines.h"
 
 #include <QFontMetrics>
@@ -15,21 +16,6 @@ const QColor White(255, 255, 255);
 const QColor Grey(128, 128, 128);
 const QColor DisabledCaption(200, 200, 200);
 
-int shiftOf(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) + (m & Qt::ControlModifier ? 2 : 0) + (m & Qt::AltModifier ? 4 : 0);
-}
-
-int buttonOf(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 TabButton::TabButton(QWidget* parent) : QWidget(parent)
@@ -39,16 +25,7 @@ TabButton::TabButton(QWidget* parent) : QWidget(parent)
 
 QColor TabButton::colour(uint32_t value, bool fore) const
 {
-    if (value & 0x80000000u) {
-        switch (value & 0xffu) {
-        case 5: return palette().color(QPalette::Base);
-        case 8: return palette().color(QPalette::Text);
-        case 15: return palette().color(QPalette::Button);
-        case 18: return palette().color(QPalette::ButtonText);
-        default: return palette().color(fore ? QPalette::WindowText : QPalette::Window);
-        }
-    }
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+    return Controls::colourOf(value, palette(), fore ? QPalette::WindowText : QPalette::Window);
 }
 
 // --- tabs ----------------------------------------------------------------------------------------
@@ -310,52 +287,43 @@ int TabButton::TextHeight(const QString& text) const
 
 // --- stored settings -----------------------------------------------------------------------------
 
+const StoredProperties<TabButton>& TabButton::storedProperties()
+{
+    using P = StoredProperties<TabButton>;
+    static const P properties{
+        P::member("BackColor", &TabButton::m_backColor, 0x8000000Fu),
+        P::member("ForeColor", &TabButton::m_foreColor, 0x80000012u),
+        P::enabled(),
+        P::font(),
+        P::member("BackStyle", &TabButton::m_backStyle, 1),
+        P::member("BorderStyle", &TabButton::m_borderStyle, 0),
+        P::member("CurrentX", &TabButton::m_currentX, 0.0f),
+        P::member("CurrentY", &TabButton::m_currentY, 0.0f),
+        P::accessor("FontBold", &TabButton::FontBold, &TabButton::setFontBold, false),
+        P::accessor("FontItalic", &TabButton::FontItalic, &TabButton::setFontItalic, false),
+        // Read as Arial 10 when absent, but written whenever set.
+        P::accessor("FontSize", [](const TabButton& t) { return float(t.FontSize()); }, &TabButton::setFontSize,
+                    10.0f, 0.0f),
+        P::accessor("FontName", &TabButton::FontName, &TabButton::setFontName, QStringLiteral("Arial"), QString()),
+        P::member("RightToLeft", &TabButton::m_rightToLeft, false),
+        P::member("ScaleMode", &TabButton::m_scaleMode, 3),
+        P::member("ScaleHeight", &TabButton::m_scaleHeight, 3600.0f),
+        P::member("ScaleWidth", &TabButton::m_scaleWidth, 4800.0f),
+        P::member("TabTotal", &TabButton::m_tabTotal, 0),
+        P::member("TabCurrent", &TabButton::m_tabCurrent, 0),
+        P::member("TabWidth", &TabButton::m_tabWidth, 0),
+    };
+    return properties;
+}
+
 void TabButton::readProperties(const PropertyBag& bag)
 {
-    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), 0x8000000Fu).toUInt();
-    m_foreColor = bag.ReadProperty(QStringLiteral("ForeColor"), 0x80000012u).toUInt();
-    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
-    if (bag.contains(QStringLiteral("Font")))
-        QWidget::setFont(bag.ReadProperty(QStringLiteral("Font")).value<QFont>());
-    m_backStyle = int16_t(bag.ReadProperty(QStringLiteral("BackStyle"), 1).toInt());
-    m_borderStyle = int16_t(bag.ReadProperty(QStringLiteral("BorderStyle"), 0).toInt());
-    m_currentX = bag.ReadProperty(QStringLiteral("CurrentX"), 0.0f).toFloat();
-    m_currentY = bag.ReadProperty(QStringLiteral("CurrentY"), 0.0f).toFloat();
-    setFontBold(bag.ReadProperty(QStringLiteral("FontBold"), false).toBool());
-    setFontItalic(bag.ReadProperty(QStringLiteral("FontItalic"), false).toBool());
-    setFontSize(bag.ReadProperty(QStringLiteral("FontSize"), 10.0f).toFloat());
-    setFontName(bag.ReadProperty(QStringLiteral("FontName"), QStringLiteral("Arial")).toString());
-    m_rightToLeft = bag.ReadProperty(QStringLiteral("RightToLeft"), false).toBool();
-    m_scaleMode = int16_t(bag.ReadProperty(QStringLiteral("ScaleMode"), 3).toInt());
-    m_scaleHeight = bag.ReadProperty(QStringLiteral("ScaleHeight"), 3600.0f).toFloat();
-    m_scaleWidth = bag.ReadProperty(QStringLiteral("ScaleWidth"), 4800.0f).toFloat();
-    m_tabTotal = uint8_t(bag.ReadProperty(QStringLiteral("TabTotal"), 0).toUInt());
-    m_tabCurrent = uint8_t(bag.ReadProperty(QStringLiteral("TabCurrent"), 0).toUInt());
-    m_tabWidth = int16_t(bag.ReadProperty(QStringLiteral("TabWidth"), 0).toInt());
+    storedProperties().read(*this, bag);
 }
 
 void TabButton::writeProperties(PropertyBag& bag)
 {
-    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, 0x8000000Fu);
-    bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, 0x80000012u);
-    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
-    const QFont containerFont = parentWidget() ? parentWidget()->font() : QFont();
-    bag.WriteProperty(QStringLiteral("Font"), font(), containerFont);
-    bag.WriteProperty(QStringLiteral("BackStyle"), m_backStyle, int16_t(1));
-    bag.WriteProperty(QStringLiteral("BorderStyle"), m_borderStyle, int16_t(0));
-    bag.WriteProperty(QStringLiteral("CurrentX"), m_currentX, 0.0f);
-    bag.WriteProperty(QStringLiteral("CurrentY"), m_currentY, 0.0f);
-    bag.WriteProperty(QStringLiteral("FontBold"), FontBold(), false);
-    bag.WriteProperty(QStringLiteral("FontItalic"), FontItalic(), false);
-    bag.WriteProperty(QStringLiteral("FontSize"), float(FontSize()), 0.0f);
-    bag.WriteProperty(QStringLiteral("FontName"), FontName(), QString());
-    bag.WriteProperty(QStringLiteral("RightToLeft"), m_rightToLeft, false);
-    bag.WriteProperty(QStringLiteral("ScaleMode"), m_scaleMode, int16_t(3));
-    bag.WriteProperty(QStringLiteral("ScaleHeight"), m_scaleHeight, 3600.0f);
-    bag.WriteProperty(QStringLiteral("ScaleWidth"), m_scaleWidth, 4800.0f);
-    bag.WriteProperty(QStringLiteral("TabTotal"), m_tabTotal, uint8_t(0));
-    bag.WriteProperty(QStringLiteral("TabCurrent"), m_tabCurrent, uint8_t(0));
-    bag.WriteProperty(QStringLiteral("TabWidth"), m_tabWidth, int16_t(0));
+    storedProperties().write(*this, bag);
     m_captions.resize(m_tabTotal + 1);
     m_disabled.resize(m_tabTotal + 1);
 }
@@ -386,7 +354,7 @@ void TabButton::mousePressEvent(QMouseEvent* event)
     const int x = int(std::lround(event->position().x()));
     const int y = int(std::lround(event->position().y()));
     m_pressed = true;
-    emit MouseDown(buttonOf(event->button()), shiftOf(event->modifiers()), float(event->position().x()),
+    emit MouseDown(Controls::buttonCode(event->button()), Controls::shiftCode(event->modifiers()), float(event->position().x()),
                    float(event->position().y()));
     if (y >= RowHeight) {
         emit TabClick(0);
@@ -401,7 +369,7 @@ void TabButton::mousePressEvent(QMouseEvent* event)
 
 void TabButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    emit MouseUp(buttonOf(event->button()), shiftOf(event->modifiers()), float(event->position().x()),
+    emit MouseUp(Controls::buttonCode(event->button()), Controls::shiftCode(event->modifiers()), float(event->position().x()),
                  float(event->position().y()));
     if (m_pressed && rect().contains(event->position().toPoint()))
         emit Click();
@@ -410,7 +378,7 @@ void TabButton::mouseReleaseEvent(QMouseEvent* event)
 
 void TabButton::mouseMoveEvent(QMouseEvent* event)
 {
-    emit MouseMove(int(event->buttons() & 7), shiftOf(event->modifiers()),
+    emit MouseMove(int(event->buttons() & 7), Controls::shiftCode(event->modifiers()),
                    float(event->position().x()), float(event->position().y()));
 }
 
@@ -421,12 +389,12 @@ void TabButton::mouseDoubleClickEvent(QMouseEvent*)
 
 void TabButton::keyPressEvent(QKeyEvent* event)
 {
-    emit KeyDown(event->key(), shiftOf(event->modifiers()));
+    emit KeyDown(event->key(), Controls::shiftCode(event->modifiers()));
     if (!event->text().isEmpty())
         emit KeyPress(event->text().at(0).unicode());
 }
 
 void TabButton::keyReleaseEvent(QKeyEvent* event)
 {
-    emit KeyUp(event->key(), shiftOf(event->modifiers()));
+    emit KeyUp(event->key(), Controls::shiftCode(event->modifiers()));
 }

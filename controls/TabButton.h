@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "controls/PropertyBag.h"
+#include "controls/StoredProperties.h"
 
 class TabButton : public QWidget {
     Q_OBJECT
@@ -28,10 +28,8 @@ public:
     uint8_t TabTotal() const { return m_tabTotal; }
     /// Stores the number of tabs and resizes captions and disabled flags to 0..n, keeping them.
     void setTabTotal(uint8_t total);
-    uint8_t TabCurrent() const { return m_tabCurrent; }
-    void setTabCurrent(uint8_t current) { m_tabCurrent = current; }
-    int16_t TabWidth() const { return m_tabWidth; }
-    void setTabWidth(int16_t width) { m_tabWidth = width; }
+    STORED_PROPERTY(uint8_t, TabCurrent, m_tabCurrent)
+    STORED_PROPERTY(int16_t, TabWidth, m_tabWidth)
 
     /// Stores the caption of a tab (no redraw). When the captions are too few they are first
     /// grown to 0..TabTotal; a tab above TabTotal is then refused (returns false).
@@ -51,10 +49,8 @@ public:
 
     // --- surface ---
     /// Colours: 32-bit values with red in the low byte; 0x80000000 + n is system colour n.
-    uint32_t BackColor() const { return m_backColor; }
-    void setBackColor(uint32_t colour) { m_backColor = colour; }
-    uint32_t ForeColor() const { return m_foreColor; }
-    void setForeColor(uint32_t colour) { m_foreColor = colour; }
+    STORED_PROPERTY(uint32_t, BackColor, m_backColor)
+    STORED_PROPERTY(uint32_t, ForeColor, m_foreColor)
     QFont Font() const { return font(); }
     void setFont(const QFont& f) { QWidget::setFont(f); }
     bool FontBold() const { return font().bold(); }
@@ -71,22 +67,14 @@ public:
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;
 
-    int16_t BackStyle() const { return m_backStyle; }
-    void setBackStyle(int16_t v) { m_backStyle = v; }
-    int16_t BorderStyle() const { return m_borderStyle; }
-    void setBorderStyle(int16_t v) { m_borderStyle = v; }
-    bool RightToLeft() const { return m_rightToLeft; }
-    void setRightToLeft(bool v) { m_rightToLeft = v; }
-    float CurrentX() const { return m_currentX; }
-    void setCurrentX(float v) { m_currentX = v; }
-    float CurrentY() const { return m_currentY; }
-    void setCurrentY(float v) { m_currentY = v; }
-    int16_t ScaleMode() const { return m_scaleMode; }
-    void setScaleMode(int16_t v) { m_scaleMode = v; }
-    float ScaleHeight() const { return m_scaleHeight; }
-    void setScaleHeight(float v) { m_scaleHeight = v; }
-    float ScaleWidth() const { return m_scaleWidth; }
-    void setScaleWidth(float v) { m_scaleWidth = v; }
+    STORED_PROPERTY(int16_t, BackStyle, m_backStyle)
+    STORED_PROPERTY(int16_t, BorderStyle, m_borderStyle)
+    STORED_PROPERTY(bool, RightToLeft, m_rightToLeft)
+    STORED_PROPERTY(float, CurrentX, m_currentX)
+    STORED_PROPERTY(float, CurrentY, m_currentY)
+    STORED_PROPERTY(int16_t, ScaleMode, m_scaleMode)
+    STORED_PROPERTY(float, ScaleHeight, m_scaleHeight)
+    STORED_PROPERTY(float, ScaleWidth, m_scaleWidth)
 
     /// Reads the stored settings; absent keys take their defaults. The captions and disabled
     /// flags keep their size: the window sets them after reading.
@@ -123,6 +111,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    static const StoredProperties<TabButton>& storedProperties();
     enum class Shape { Plain, Selected, FirstSelected, LastSelected, LeftNeighbour, FirstLeftNeighbour,
                        RightNeighbour };
     void drawTab(int tab, Shape shape, bool last);

@@ -1,5 +1,7 @@
 #include "controls/Transitions.h"
 
+#include "controls/ControlCodes_p.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
@@ -11,10 +13,7 @@
 namespace BitBltTrans {
 namespace {
 
-int roundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
-}
+using Controls::roundHalfEven;
 
 /// One run of a pattern over an area. Coordinates are relative to the area.
 class Run {
