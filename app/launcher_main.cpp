@@ -1,10 +1,9 @@
 // The developer launcher: the same program, started at the window that chooses an edition, its
 // pack and its Design and Compile switches, instead of at edition 10.
-#include "audio/AudioDevice.h"
-#include "controls/FarsiShaper.h"
+#include "app/ProgramServices.h"
 #include "core/FormSelectProgram.h"
-#include "core/Services.h"
-#include "platform/TempFolder.h"
+#include "core/Shutdown.h"
+#include "core/Startup.h"
 
 #include <QApplication>
 
@@ -12,16 +11,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda"));
-    // Editions started from the launcher open windows of their own; closing the launcher ends the run.
+    // Editions started from the launcher open windows of their own; closing the launcher ends the
+    // run (through Module1::EndProgram), not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Services::hooks().loadCharTables = Module3::LoadCharTables;
-    Audio::installAudioServices();
-    Module1::PrepareLauncherRun();
+    installProgramServices();
+    Module1::SetProgramDefaults();
     FormSelectProgram launcher;
-    QObject::connect(&launcher, &FormSelectProgram::unloaded, &app, &QCoreApplication::quit);
     launcher.show();
-    const int rc = app.exec();
-    Platform::removePrivateTempFolder();
-    return rc;
+    app.exec();
+    Module1::EndProgram();
 }

@@ -29,7 +29,10 @@ bool FolderHoldsDiscCopy(const QString& folder)
 
 QString InsertDiscText()
 {
-    return QStringLiteral("Please Insert CD Labeled:");
+    // The edition's own wording from its string table; the table's usual text when the library
+    // has none, so that the question never comes without words.
+    const QString text = Services::hooks().loadResString(programState().RadarivaOffset + 149);
+    return text.isEmpty() ? QStringLiteral("Please Insert CD Labeled:") : text;
 }
 
 void SearchDiscByPrefix(const QString& prefix, const QString& labels, int16_t fontSize,

@@ -12,7 +12,9 @@ bool FolderHoldsDiscCopy(const QString& folder);
 /// path ending in "/".
 QString FolderWithSlash(const QString& folder);
 
-/// The question asked while a content disc is missing (string 149), before the labels asked for.
+/// The question asked while a content disc is missing, before the labels asked for: string 149 of
+/// the edition's string table (window-language offset added), "Please Insert CD Labeled:" when the
+/// table has none.
 QString InsertDiscText();
 
 /// Looks for a CD-ROM whose label begins with the prefix (then with the second prefix, when one is

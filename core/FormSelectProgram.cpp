@@ -4,6 +4,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Shutdown.h"
 #include "core/SystemServices.h"
 
 #include <QButtonGroup>
@@ -200,21 +201,5 @@ void FormSelectProgram::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     if (event->isAccepted())
-        emit unloaded();
+        Module1::EndProgram();
 }
-
-namespace Module1 {
-
-void PrepareLauncherRun()
-{
-    ProgramState& s = programState();
-    s.TempFolder = basCommon::GetTempFolder();
-    s.IndexFileName = QStringLiteral("Index.idx");
-    s.JoinedFileName = QStringLiteral("joined.dlx");
-    s.CurrentUser = QStringLiteral("default");
-    s.EditionNumber = 10;
-    s.GlobalIndex = QList<JoinedIndexRecord>(33);
-    s.SpeechAvailable = true;
-}
-
-} // namespace Module1

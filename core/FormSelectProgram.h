@@ -27,10 +27,6 @@ public:
     std::array<QPushButton*, 3> OptionAuralisPack{};
     std::array<QPushButton*, 3> OptionRidgewayPack{};
 
-signals:
-    /// The launcher was closed: the program ends.
-    void unloaded();
-
 public slots:
     void CmdSelectProgram_Click(int index);
     void CheckDesign_Click(int index);
@@ -41,14 +37,10 @@ public slots:
     void OptionRidgewayPack_Click(int index);
 
 protected:
+    /// Closing the launcher ends the program (Module1::EndProgram).
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void Form_Load();
 };
-
-namespace Module1 {
-/// The program-wide defaults of a run that starts at the launcher instead of an edition.
-void PrepareLauncherRun();
-} // namespace Module1

@@ -130,6 +130,7 @@ struct ProgramState {
     bool InternetPageShown = false; ///< the start-up web page was looked for in this run
 
     // --- content store ---
+    QString ChooseDirPath; ///< the folder chooser's folder: in, the one to preselect; out, the chosen one or ""
 
     // --- page window ---
     QString CurrentPageKey;

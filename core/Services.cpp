@@ -39,7 +39,7 @@ Hooks standIns()
     for (std::function<void()>* f :
          {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount, &h.showFormAbout, &h.showFormHelp,
           &h.showFormHelpMovie, &h.showFormProducts, &h.showFormQuiz, &h.showFormUpdate,
-          &h.showFormCDPath, &h.showFormPacker, &h.showFormVoiceCommand,
+          &h.showFormPacker, &h.showFormVoiceCommand,
           &h.loadFormInternet, &h.loadFormPopUp})
         *f = [] {};
     h.wordExists = [](const QString&) { return false; };

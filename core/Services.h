@@ -108,14 +108,13 @@ struct Hooks {
     std::function<void()> showFormUser;
     std::function<void()> showFormUserAccount;
     /// Modal windows of the start-screen actions: credits, help picture (HelpPictureName), tutorial
-    /// movie (MovieFile), products, placement test, update, media path, packing tool.
+    /// movie (MovieFile), products, placement test, update, packing tool.
     std::function<void()> showFormAbout;
     std::function<void()> showFormHelp;
     std::function<void()> showFormHelpMovie;
     std::function<void()> showFormProducts;
     std::function<void()> showFormQuiz;
     std::function<void()> showFormUpdate;
-    std::function<void()> showFormCDPath;
     std::function<void()> showFormPacker;
     /// The voice-command window, modeless.
     std::function<void()> showFormVoiceCommand;

@@ -53,7 +53,7 @@ void ShowFormSelectBook()
     ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30003"));
 }
 
-void Main()
+void SetProgramDefaults()
 {
     ProgramState& s = programState();
     s.TempFolder = basCommon::GetTempFolder();
@@ -66,6 +66,12 @@ void Main()
     s.EditionNumber = 10;
     s.GlobalIndex = QList<JoinedIndexRecord>(33);
     s.SpeechAvailable = true;
+}
+
+void Main()
+{
+    ProgramState& s = programState();
+    SetProgramDefaults();
     if (!screenIsAt96Dpi()) {
         Services::hooks().plainMessageBox(
             QStringLiteral("The program will not work properly in this mode.\r\n"

@@ -3,6 +3,7 @@
 #include "content/BookCatalogue.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
+#include "core/DiscCopy.h"
 #include "core/ErrorReport.h"
 #include "core/MessageForm.h"
 #include "core/ResourcePictures.h"
@@ -35,24 +36,42 @@ bool isBookIndex(Opener opener, int index)
     return opener != Opener::Lindmoor3 && opener != Opener::Lindmoor3Corvane && index >= 11 && index <= 13;
 }
 
-// ButtonClickLindmoor3, books 0 to 3.
-void openLindmoor3Book(int index)
+// One book of an edition-10 opener: what differs between the branches.
+struct BookBranch {
+    int lessonParts;
+    QString bookCode;
+    int16_t lastUnit;
+    QList<CatalogueRow> rows;
+    QString firstSound; ///< extracted before the page window opens; "" for none
+};
+
+// The book protocol the branches share: state, disc, catalogue, then the page window from the
+// unit page of unit 1. Declining the disc stops after the book code.
+void openBook(const BookBranch& book)
 {
     ProgramState& s = programState();
-    ResizeLessonParts(14);
+    ResizeLessonParts(book.lessonParts);
     SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
-    s.BookCode = edition10BookCode(index);
+    s.BookCode = book.bookCode;
     s.StartUnitCode.clear();
     if (!LocateDiscForBook())
         return;
-    s.LastUnitNumber = 16;
-    WriteLessonParts(edition10Rows(Opener::Lindmoor3, false));
+    s.LastUnitNumber = book.lastUnit;
+    WriteLessonParts(book.rows);
     s.UnitCode = QStringLiteral("UAA");
     s.CurrentPartIndex = 1;
     s.CurrentPageIndex = 1;
     stopLogoAnimation();
     s.FirstUnitNumber = 1;
+    if (!book.firstSound.isEmpty())
+        ExtractFirstSound(book.firstSound);
     ShowPageWindow();
+}
+
+// ButtonClickLindmoor3, books 0 to 3.
+void openLindmoor3Book(int index)
+{
+    openBook({14, edition10BookCode(index), 16, edition10Rows(Opener::Lindmoor3, false), QString()});
 }
 
 // ButtonClickLindmoor3Corvane, parts 1 to 4 of the pack's single book.
@@ -87,45 +106,17 @@ void openBrightfenBook(Opener opener, int index)
     ProgramState& s = programState();
     s.PageArchiveInverted = true;
     s.TranslateButtonPos.Left = 642;
-    ResizeLessonParts(14);
-    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
-    s.BookCode = edition10BookCode(index);
-    s.StartUnitCode.clear();
-    if (!LocateDiscForBook())
-        return;
-    s.LastUnitNumber = 16;
-    WriteLessonParts(edition10Rows(opener, false));
-    s.UnitCode = QStringLiteral("UAA");
-    s.CurrentPartIndex = 1;
-    s.CurrentPageIndex = 1;
-    stopLogoAnimation();
-    s.FirstUnitNumber = 1;
-    ShowPageWindow();
+    openBook({14, edition10BookCode(index), 16, edition10Rows(opener, false), QString()});
 }
 
 // The listening series' books 1 to 3 (indices 11 to 13) of packs 5, 10 and 4.
 void openHarrowgateBook(int index)
 {
-    ProgramState& s = programState();
     const int book = index - 10;
-    s.TranslateButtonPos.Left = 0;
-    ResizeLessonParts(10);
-    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
-    s.BookCode = harrowgateBookCode(book);
-    const QString firstSound = u'1' + s.BookCode + (book == 3 ? QStringLiteral("U00SS01.wav")
-                                                             : QStringLiteral("U00S01.wav"));
-    s.StartUnitCode.clear();
-    if (!LocateDiscForBook())
-        return;
-    s.LastUnitNumber = 24;
-    WriteLessonParts(harrowgateRows());
-    s.UnitCode = QStringLiteral("UAA");
-    s.CurrentPartIndex = 1;
-    s.CurrentPageIndex = 1;
-    stopLogoAnimation();
-    s.FirstUnitNumber = 1;
-    ExtractFirstSound(firstSound);
-    ShowPageWindow();
+    programState().TranslateButtonPos.Left = 0;
+    const QString code = harrowgateBookCode(book);
+    const QString firstSound = u'1' + code + (book == 3 ? QStringLiteral("U00SS01.wav") : QStringLiteral("U00S01.wav"));
+    openBook({10, code, 24, harrowgateRows(), firstSound});
 }
 
 QList<CatalogueRow> rows(std::initializer_list<CatalogueRow> list)
@@ -390,10 +381,9 @@ void RunGrammarProgram()
     // The drive found stays here: the content's MediaFolder is not touched.
     QString drive;
     while (!basCommon::FindDriveByLabelPrefix(QStringLiteral("Grammar"), drive)) {
-        QString text = Module1::LoadResString(programState().RadarivaOffset + 149);
-        if (text.isEmpty())
-            text = QStringLiteral("Please Insert CD Labeled:");
-        if (Module1::ShowMessageForm(text + QStringLiteral(" Grammar"), -3355, false, 0, QString()) == 2)
+        if (Module1::ShowMessageForm(Module1::InsertDiscText() + QStringLiteral(" Grammar"), -3355, false, 0,
+                                     QString())
+            == 2)
             return;
     }
     const QString program = GrammarProgramPath();

@@ -1,7 +1,9 @@
 #include "shell/FormSelectBook.h"
 #include "shell/BookOpeners.h"
+#include "shell/FarsiTypingTest.h"
 #include "shell/StartScreenActions.h"
 
+#include "content/FormCDPath.h"
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
@@ -236,11 +238,16 @@ FormSelectBook::FormSelectBook(QWidget* parent) : QWidget(parent, Qt::Window | Q
     CmdVoiceCommand = command("CmdVoiceCommand", "Voice Command", {500, 0}, &FormSelectBook::CmdVoiceCommand_Click);
     CmdQuiz = command("CmdQuiz", "Quiz", {620, 0}, &FormSelectBook::CmdQuiz_Click);
     CmdConvertType = command("CmdConvertType", "Convert Type", {680, 0}, &FormSelectBook::CmdConvertType_Click);
-    Command1 = command("Command1", "Shape", {320, 60}, &FormSelectBook::Command1_Click);
+    Command1 = command("Command1", "Shape", {320, 66}, &FormSelectBook::Command1_Click);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAlignment(Qt::AlignRight);
-    Text1->setGeometry(320, 30, 240, 26);
+    // Right-aligned whatever the text's direction; a Persian font in place of the display font.
+    Text1->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    QFont persian(QStringLiteral("Nazli"));
+    persian.setPointSizeF(13.5);
+    Text1->setFont(persian);
+    Text1->setGeometry(320, 30, 240, 32);
+    Text1->installEventFilter(this);
     Text1->hide();
 
     PictureRes = new QLabel(this);
@@ -553,8 +560,8 @@ void FormSelectBook::CheckInternetConnection()
         Services::hooks().loadFormInternet();
 }
 
-void FormSelectBook::cmdEnglish_Click() { Services::hooks().showFormCDPath(); }
-void FormSelectBook::CmdChooseRunDir_Click() { Services::hooks().showFormCDPath(); }
+void FormSelectBook::cmdEnglish_Click() { FormCDPath::showModal(this); }
+void FormSelectBook::CmdChooseRunDir_Click() { FormCDPath::showModal(this); }
 void FormSelectBook::CmdSettings_Click() { Shell::ShowSettings(this); }
 void FormSelectBook::CmdEncode_Click() { Services::hooks().showFormPacker(); }
 void FormSelectBook::CmdVoiceCommand_Click() { Services::hooks().showFormVoiceCommand(); }
@@ -633,13 +640,27 @@ void FormSelectBook::mouseReleaseEvent(QMouseEvent* e)
 
 void FormSelectBook::closeEvent(QCloseEvent* e)
 {
-    // The window manager's close (Alt+F4) asks like the exit button; the exit road ends the program.
+    // The window manager's close (Alt+F4) is the exit action of every edition: it asks, and yes
+    // ends the program through the one shutdown road. No leaves the window open.
     e->ignore();
-    ButtonPush_Click(9);
+    Shell::ExitSequence();
 }
 
 bool FormSelectBook::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == Text1 && e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        // Keys that type a character (and Backspace) reach the test; moving keys and Tab do not.
+        int16_t key = 0;
+        if (ke->key() == Qt::Key_Backspace)
+            key = 8;
+        else if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab && !ke->text().isEmpty())
+            key = int16_t(ke->text().at(0).unicode());
+        if (key == 0)
+            return false;
+        Text1_KeyPress(key);
+        return key == 0;
+    }
     if (watched == PictureBackground && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
         PictureBackground_MouseDown(buttonOf(me->button()), shiftOf(me->modifiers()), float(me->position().x()),
@@ -713,4 +734,20 @@ void FormSelectBook::Command1_Click()
 {
     // The typing test's sample word; Qt's text layout joins the letters itself.
     Text1->setText(QString::fromUtf8("\xD8\xAD\xD9\x84\xD8\xA7\xD9\x84"));
+}
+
+void FormSelectBook::Text1_KeyPress(int16_t& KeyAscii)
+{
+    // The box shows the logical text and Qt lays it out right to left, so its cursor position is
+    // already the logical insertion point.
+    const std::optional<Shell::TypingEdit> edit =
+        Shell::ApplyTypingKey(m_typingText, Text1->cursorPosition(), char16_t(KeyAscii));
+    if (!edit) {
+        Services::hooks().plainMessageBox(QStringLiteral("error"));
+        return;
+    }
+    m_typingText = edit->text;
+    Text1->setText(m_typingText);
+    Text1->setCursorPosition(edit->cursor);
+    KeyAscii = 0;
 }

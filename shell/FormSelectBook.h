@@ -65,6 +65,9 @@ public:
     void CmdConvertType_Click() {}
     void CmdQuiz_Click() {}
     void Command1_Click();
+    /// The typing test: a key of the test's table changes the logical text and is consumed
+    /// (KeyAscii := 0); any other key says "error" and is left to the box.
+    void Text1_KeyPress(int16_t& KeyAscii);
     void CheckInternetConnection();
 
     // --- openers of edition 10 (the others come with their catalogues) ---
@@ -83,6 +86,8 @@ public:
     QPoint dragOrigin() const { return m_dragOrigin; }
     int logoFrame() const { return m_logoFrame; }
     bool tutorialAsked() const { return m_tutorialAsked; }
+    /// The typing test's text in logical order (Text1's Tag).
+    QString typingText() const { return m_typingText; }
     /// Creates member `index` of the button array (hidden, like member 0's design) when missing.
     Button* createButton(int index);
 
@@ -108,6 +113,7 @@ private:
     QPoint m_buttonPointer{0, 0};
     int m_logoFrame = 0;
     bool m_tutorialAsked = false;
+    QString m_typingText;
     bool m_loaded = false;
     QPixmap m_logoStrip; ///< the logo animation's frames, loaded once
 };

@@ -8,10 +8,8 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/Shutdown.h"
 #include "core/SystemServices.h"
-#include "platform/PeResources.h"
-
-#include <QCoreApplication>
 #include "skins/LayoutFamilies.h"
 
 #include <QUrl>
@@ -50,30 +48,6 @@ QString creditLine()
     return QStringLiteral("Quenda - made by the Quenda developers, telephone +1 555 0100");
 }
 
-namespace {
-std::function<void()>& ender()
-{
-    static std::function<void()> f;
-    return f;
-}
-} // namespace
-
-void setProgramEnd(std::function<void()> end)
-{
-    ender() = std::move(end);
-}
-
-void endProgram()
-{
-    if (ender()) {
-        ender()();
-        return;
-    }
-    Platform::freeResourceLibrary(programState().ResourceDllHandle);
-    programState().ResourceDllHandle = 0;
-    QCoreApplication::exit(0);
-}
-
 void ShowSettings(QWidget* startScreen)
 {
     FormSettings settings(startScreen);
@@ -89,7 +63,8 @@ void ExitSequence()
     if (Module1::ShowMessageForm(question, -3355, false, 0, QString()) != 1)
         return;
     Module2::RestoreResolution();
-    endProgram();
+    // The library is freed, the media fonts removed and the process ended in one place.
+    Module1::EndProgram();
 }
 
 void performAction(Action action, QWidget* startScreen)

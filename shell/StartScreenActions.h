@@ -2,7 +2,6 @@
 // The start-screen actions that the book openers perform by button index. Each is one small step;
 // the windows they open belong to other subsystems and are reached through core/Services.h.
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -40,14 +39,9 @@ bool NavigateToURL(const QString& address);
 /// The web address of the pack's publisher (pack 5).
 QString brandWebAddress();
 
-/// Asks "Are you sure you want to exit?" and on yes ends the program. Returns only when the
-/// learner said no (or when ending is stopped, as tests do).
+/// Asks "Are you sure you want to exit?" and on yes ends the program through
+/// Module1::EndProgram, the one way the program ends. Returns only when the learner said no.
 void ExitSequence();
-
-/// Ends the program after the exit question: frees the resource library and leaves the event loop.
-void endProgram();
-/// Replaces how the program ends (tests).
-void setProgramEnd(std::function<void()> end);
 
 /// The settings window, modal over the start screen.
 void ShowSettings(QWidget* startScreen);

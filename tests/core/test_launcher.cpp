@@ -4,13 +4,13 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Startup.h"
 #include "core/SystemServices.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 using Platform::RegRoot;
@@ -23,7 +23,7 @@ protected:
         for (const char* lib : {"Gavotte.dll", "Strandway.dll", "Harrowgate.dll"})
             addLibrary(lib);
         addFonts(program());
-        Module1::PrepareLauncherRun();
+        Module1::SetProgramDefaults();
         programState().ResourceDllName = "Lindmoor32.dll";
         Services::hooks().showFormSelectBook = [this] { ++startScreens; };
         Services::hooks().loadCharTables = [this] { ++charTableLoads; };
@@ -141,13 +141,40 @@ TEST_F(LauncherTest, EditionElevenRunsTheLaunchersOwnSetup)
     EXPECT_FALSE(programState().ErshadMode);
 }
 
-TEST_F(LauncherTest, ClosingTheLauncherEndsTheRun)
+TEST_F(LauncherTest, ClosingTheLauncherEndsTheProgram)
 {
+    programState().ResourceDllHandle = 7; // an edition was started from the launcher
     FormSelectProgram f;
-    QSignalSpy ended(&f, &FormSelectProgram::unloaded);
     f.show();
-    f.close();
-    EXPECT_EQ(ended.count(), 1);
+    events.clear();
+    EXPECT_TRUE(ends([&] { f.close(); }));
+    EXPECT_EQ(events, QStringList({"audio stopped", "library freed", "ended"}));
+}
+
+// The launcher and Module1::Main start from one set of defaults.
+TEST_F(LauncherTest, ProgramDefaultsAreTheOnesMainStartsFrom)
+{
+    ProgramState& s = programState();
+    s.TempFolder = "/elsewhere/";
+    s.IndexFileName = "x";
+    s.JoinedFileName = "y";
+    s.CurrentUser = "someone";
+    s.EditionNumber = 3;
+    s.GlobalIndex.clear();
+    s.SpeechAvailable = false;
+    s.KeepLastScriptFile = false;
+    s.DicNotFoundText.clear();
+    Module1::SetProgramDefaults();
+    EXPECT_EQ(s.TempFolder, basCommon::GetTempFolder());
+    EXPECT_EQ(s.IndexFileName, "Index.idx");
+    EXPECT_EQ(s.JoinedFileName, "joined.dlx");
+    EXPECT_EQ(s.CurrentUser, "default");
+    EXPECT_EQ(s.EditionNumber, 10);
+    EXPECT_EQ(s.GlobalIndex.size(), 33);
+    EXPECT_TRUE(s.SpeechAvailable);
+    EXPECT_TRUE(s.KeepLastScriptFile);
+    EXPECT_FALSE(s.DicNotFoundText.isEmpty());
+    EXPECT_FALSE(s.DicNotFoundDisplayText.isEmpty());
 }
 
 TEST_F(LauncherTest, LauncherDraws)

@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <functional>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
+
+struct ProgramEnded {};
 
 class StartScreenTest : public ShellTest {
 protected:
@@ -31,12 +34,20 @@ protected:
         ASSERT_NE(s.ResourceDllHandle, 0);
         s.TempFolder = dir() + "tmp/";
         Services::hooks().showFormMain = [this] { ++pageWindows; };
-        Shell::setProgramEnd([this] { ++programEnds; });
+        // The one shutdown road: audio stopped, library freed, then the process ends (here: throws).
+        Services::hooks().stopAudio = [this] { shutdown << "audio stopped"; };
+        Services::hooks().freeResourceLibrary = [this](intptr_t h) {
+            shutdown << "library freed";
+            Platform::freeResourceLibrary(h);
+        };
+        Services::hooks().endProcess = [this](int) {
+            shutdown << "ended";
+            throw ProgramEnded{};
+        };
     }
     void TearDown() override
     {
         form.reset();
-        Shell::setProgramEnd({});
         Platform::freeResourceLibrary(programState().ResourceDllHandle);
         ShellTest::TearDown();
     }
@@ -52,9 +63,20 @@ protected:
     /// Where the layout's (left, top) lands on the window.
     QPoint onWindow(QPoint p) const { return p + form->PictureBackground->pos(); }
 
+    /// Runs a call that may end the program; true when it ended it.
+    template <typename F> bool ends(F&& f)
+    {
+        try {
+            f();
+        } catch (const ProgramEnded&) {
+            return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<FormSelectBook> form;
     int pageWindows = 0;
-    int programEnds = 0;
+    QStringList shutdown;
 };
 
 } // namespace
@@ -140,25 +162,52 @@ TEST_F(StartScreenTest, ExitAsksAndNoKeepsTheProgram)
 {
     FormSelectBook* f = load(true);
     answerNextMessageBox(2);
-    QTest::keyClick(f, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(ends([&] { QTest::keyClick(f, Qt::Key_F4, Qt::AltModifier); }));
     EXPECT_TRUE(messageBoxAnswered());
     EXPECT_EQ(messageBoxText(), "Are you sure you want to exit?");
-    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(shutdown.isEmpty());
+    EXPECT_TRUE(f->isVisible());
+
+    // The window manager's close asks the same question; no keeps the window.
+    answerNextMessageBox(2);
+    EXPECT_FALSE(ends([&] { f->close(); }));
+    EXPECT_TRUE(messageBoxAnswered());
     EXPECT_TRUE(f->isVisible());
 
     // F4 alone, or with Ctrl and Alt, asks nothing.
-    f->Form_KeyDown(115, 0);
-    f->Form_KeyDown(115, 6);
-
-    // The window manager's close asks the same question; yes ends the program.
     answerNextMessageBox(1);
-    f->close();
-    EXPECT_TRUE(messageBoxAnswered());
-    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(ends([&] { f->Form_KeyDown(115, 0); }));
+    EXPECT_FALSE(ends([&] { f->Form_KeyDown(115, 6); }));
+    QTest::qWait(30);
+    EXPECT_FALSE(messageBoxAnswered());
+}
 
-    answerNextMessageBox(1);
-    QTest::mouseClick(f->ButtonPush[7], Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(programEnds, 2);
+// Every road out of the start screen ends through Module1::EndProgram: audio stopped and the
+// resource library freed before the process ends.
+TEST_F(StartScreenTest, YesEndsTheProgramThroughTheOneShutdownRoad)
+{
+    struct Road {
+        const char* what;
+        std::function<void(FormSelectBook*)> take;
+    };
+    const Road roads[] = {
+        {"exit button 7", [](FormSelectBook* f) { QTest::mouseClick(f->ButtonPush[7], Qt::LeftButton, {}, QPoint(10, 10)); }},
+        {"exit button 9", [](FormSelectBook* f) { QTest::mouseClick(f->ButtonPush[9], Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"Alt+F4 key", [](FormSelectBook* f) { QTest::keyClick(f, Qt::Key_F4, Qt::AltModifier); }},
+        {"close event", [](FormSelectBook* f) { f->close(); }},
+    };
+    for (const Road& road : roads) {
+        if (programState().ResourceDllHandle == 0)
+            programState().ResourceDllHandle =
+                Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        FormSelectBook* f = load(true);
+        shutdown.clear();
+        answerNextMessageBox(1);
+        EXPECT_TRUE(ends([&] { road.take(f); })) << road.what;
+        EXPECT_TRUE(messageBoxAnswered()) << road.what;
+        EXPECT_EQ(shutdown, QStringList({"audio stopped", "library freed", "ended"})) << road.what;
+        EXPECT_EQ(programState().ResourceDllHandle, 0) << road.what;
+    }
 }
 
 TEST_F(StartScreenTest, DragCreditAndMinimize)

@@ -1,0 +1,170 @@
+#include "content/FormChooseDir.h"
+
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "platform/Drives.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// The drives the list offers: the file system's root first, then every mounted volume.
+QList<Platform::DriveInfo> listedDrives()
+{
+    QList<Platform::DriveInfo> drives{{QStringLiteral("/"), QString(), Platform::DriveType::Fixed}};
+    for (const Platform::DriveInfo& d : Platform::driveProvider().drives()) {
+        const QString root = withSlash(d.root);
+        bool known = false;
+        for (const Platform::DriveInfo& k : drives)
+            known = known || k.root == root;
+        if (!known)
+            drives.append({root, d.label, d.type});
+    }
+    return drives;
+}
+
+} // namespace
+
+FormChooseDir::FormChooseDir(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormChooseDir"));
+    setWindowTitle(QStringLiteral("Open"));
+    setModal(true);
+
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_model->setReadOnly(true);
+    Dir1 = new QTreeView(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setModel(m_model);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        Dir1->hideColumn(column);
+    Dir1->header()->hide();
+    Dir1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    CmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    CmdOk->setObjectName(QStringLiteral("CmdOk"));
+    CmdOk->setDefault(true);
+    CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdOk);
+    buttons->addWidget(CmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Drive1);
+    layout->addWidget(Dir1, 1);
+    layout->addLayout(buttons);
+    resize(360, 320);
+
+    for (const Platform::DriveInfo& d : listedDrives()) {
+        const QString shown = d.label.isEmpty() ? d.root : QStringLiteral("%1  [%2]").arg(d.root, d.label);
+        Drive1->addItem(shown, d.root);
+    }
+    connect(Drive1, &QComboBox::currentIndexChanged, this, &FormChooseDir::Drive1_Change);
+    connect(CmdOk, &QPushButton::clicked, this, &FormChooseDir::CmdOk_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &FormChooseDir::CmdCancel_Click);
+    Form_Load();
+}
+
+void FormChooseDir::choose(QWidget* owner, const QString& caption)
+{
+    FormChooseDir chooser(owner);
+    if (!caption.isEmpty())
+        chooser.setWindowTitle(caption);
+    chooser.exec();
+}
+
+void FormChooseDir::Form_Load()
+{
+    const QString wanted = programState().ChooseDirPath.trimmed().replace(u'\\', u'/');
+    int drive = 0;
+    if (wanted.size() > 2) {
+        // The drive whose root holds the folder (the longest such root).
+        int best = 0;
+        for (int i = 0; i < Drive1->count(); ++i) {
+            const QString root = Drive1->itemData(i).toString();
+            if (withSlash(wanted).startsWith(root) && root.size() > best) {
+                best = int(root.size());
+                drive = i;
+            }
+        }
+    }
+    Drive1->blockSignals(true);
+    Drive1->setCurrentIndex(drive);
+    Drive1->blockSignals(false);
+    showDrive(selectedDrive());
+    // A folder that does not exist is passed over: the drive's root stays selected.
+    if (wanted.size() > 2 && QFileInfo(wanted).isDir()) {
+        const QModelIndex index = m_model->index(QDir::cleanPath(wanted));
+        if (index.isValid()) {
+            Dir1->setCurrentIndex(index);
+            Dir1->scrollTo(index);
+            Dir1->expand(index);
+        }
+    }
+    Module1::CenterForm(this);
+}
+
+void FormChooseDir::showDrive(const QString& root)
+{
+    m_model->setRootPath(root);
+    Dir1->setRootIndex(m_model->index(root));
+    Dir1->setCurrentIndex(QModelIndex());
+    Dir1->clearSelection();
+}
+
+QString FormChooseDir::selectedDrive() const
+{
+    return Drive1->currentData().toString();
+}
+
+QString FormChooseDir::selectedFolder() const
+{
+    const QModelIndex index = Dir1->currentIndex();
+    if (index.isValid())
+        return QDir::cleanPath(m_model->filePath(index));
+    const QString root = selectedDrive();
+    return root == u"/" ? root : QDir::cleanPath(root);
+}
+
+void FormChooseDir::Drive1_Change()
+{
+    showDrive(selectedDrive());
+}
+
+void FormChooseDir::CmdOk_Click()
+{
+    programState().ChooseDirPath = selectedFolder();
+    accept();
+}
+
+void FormChooseDir::CmdCancel_Click()
+{
+    reject();
+}
+
+void FormChooseDir::reject()
+{
+    // Cancel, Esc and the close button all say "no folder".
+    programState().ChooseDirPath.clear();
+    QDialog::reject();
+}
