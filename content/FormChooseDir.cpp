@@ -29,6 +29,9 @@ QList<Platform::DriveInfo> listedDrives()
     QList<Platform::DriveInfo> drives{{QStringLiteral("/"), QString(), Platform::DriveType::Fixed}};
     for (const Platform::DriveInfo& d : Platform::driveProvider().drives()) {
         const QString root = withSlash(d.root);
+        // Files mounted over files (a container's host files) hold no folders.
+        if (!QFileInfo(root).isDir())
+            continue;
         bool known = false;
         for (const Platform::DriveInfo& k : drives)
             known = known || k.root == root;

@@ -271,8 +271,10 @@ protected:
         writeFile("usb/lessons/copy/autorun.exe", "");
         writeFile("usb/other/x.txt", "");
         writeFile("cd/123.tzh/setup.exe", "");
+        writeFile("hosts", "");
         Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>(QList<Platform::DriveInfo>{
             {dir() + "usb/", "STICK", Platform::DriveType::Removable},
+            {dir() + "hosts/", "", Platform::DriveType::Fixed}, // a file mounted over a file
             {dir() + "cd/", "Lindmoor3d_Book1", Platform::DriveType::CdRom},
         }));
     }
@@ -333,6 +335,7 @@ TEST_F(ChooseDirTest, ChangingTheDriveShowsItsFolders)
 {
     programState().ChooseDirPath = dir() + "usb/lessons";
     FormChooseDir f;
+    EXPECT_EQ(f.Drive1->count(), 3) << "the root, the stick and the disc; no mounted file";
     const int cd = f.Drive1->findData(dir() + "cd/");
     ASSERT_GE(cd, 0);
     f.Drive1->setCurrentIndex(cd);
