@@ -139,12 +139,15 @@ int IniFile::findKey(int sectionLine, const QString& key) const
     return -1;
 }
 
-std::optional<QString> IniFile::value(const QString& section, const QString& key) const
+int IniFile::findEntry(const QString& section, const QString& key) const
 {
     const int s = findSection(section);
-    if (s < 0)
-        return std::nullopt;
-    const int k = findKey(s, key);
+    return s < 0 ? -1 : findKey(s, key);
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const
+{
+    const int k = findEntry(section, key);
     if (k < 0)
         return std::nullopt;
     return iniCookedValue(m_lines[k].value);
@@ -152,10 +155,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 
 std::optional<QString> IniFile::rawValue(const QString& section, const QString& key) const
 {
-    const int s = findSection(section);
-    if (s < 0)
-        return std::nullopt;
-    const int k = findKey(s, key);
+    const int k = findEntry(section, key);
     if (k < 0)
         return std::nullopt;
     return m_lines[k].value.trimmed();
@@ -202,10 +202,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 
 void IniFile::removeKey(const QString& section, const QString& key)
 {
-    const int s = findSection(section);
-    if (s < 0)
-        return;
-    const int k = findKey(s, key);
+    const int k = findEntry(section, key);
     if (k >= 0)
         m_lines.removeAt(k);
 }

@@ -55,6 +55,8 @@ private:
     int findSection(const QString& section) const;
     int findKey(int sectionLine, const QString& key) const;
     int sectionEnd(int sectionLine) const;
+    /// The line of the key in the section; -1 when either is missing.
+    int findEntry(const QString& section, const QString& key) const;
 
     QString m_path;
     QString m_error;
