@@ -25,6 +25,14 @@ std::unique_ptr<AudioBackend>& installed()
     return backend;
 }
 
+/// QUENDA_AUDIO_SILENT set (to anything but empty): outputs keep time without a device, so programs
+/// that only need the timing (tests outside the audio tests) leave the sound server alone.
+bool silentOutput()
+{
+    static const bool silent = !qEnvironmentVariableIsEmpty("QUENDA_AUDIO_SILENT");
+    return silent;
+}
+
 QAudioFormat int16Format(int rate, int channels)
 {
     QAudioFormat f;
@@ -61,7 +69,7 @@ public:
         firstFrame = std::clamp<int64_t>(firstFrame, 0, pcm->frames());
         endFrame = std::clamp<int64_t>(endFrame, firstFrame, pcm->frames());
         segment.samples = pcm->samples.mid(firstFrame * pcm->channels, (endFrame - firstFrame) * pcm->channels);
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        const QAudioDevice device = silentOutput() ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
         QAudioFormat format = int16Format(segment.sampleRate, segment.channels);
         if (!device.isNull() && !device.isFormatSupported(format)) {
             const QAudioFormat preferred = device.preferredFormat();

@@ -2,6 +2,8 @@
 // Where decoded sound goes and where recorded sound comes from. The program uses the Qt back end
 // (QAudioSink / QAudioSource, default devices); tests install FakeAudioBackend, whose virtual clock
 // moves only when the test says so, so segment starts and stops can be checked to the millisecond.
+// With the environment variable QUENDA_AUDIO_SILENT set, the Qt back end's outputs keep their time
+// without a device (nothing reaches the sound server).
 #include "audio/Pcm.h"
 
 #include <QObject>

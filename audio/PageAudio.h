@@ -60,6 +60,9 @@ public:
     void playClickedObject(int16_t i, int16_t Shift);
     /// Every page change (the page window's SetPagebutton): stop pressed from code.
     void pageChanged();
+    /// After a sound was started: the position bar's range is the open sound's length in whole
+    /// seconds (at least 1 for a sound of any length), and with a length the bar and buttons show.
+    void setBarMaxFromPlayer(bool mediaPlayer);
 
     void PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPlayer, int16_t Shift);
     void ButtonAudio_MouseDown(int16_t Index, int16_t Button);
@@ -111,7 +114,6 @@ private:
     void highlightPlayingLines(int32_t p, bool mciRoad);
     void hideBar();
     void pressButton(int16_t index);
-    void setBarMaxFromPlayer(bool mediaPlayer);
     double mciFactor(const QString& path, bool alwaysScale) const;
     QString extractSound(const QString& name) const;
     void startTimers();

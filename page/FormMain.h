@@ -22,6 +22,7 @@ namespace Audio {
 class MMControl;
 }
 class Button;
+class PageAudio;
 class FormMain;
 class MouseWheel;
 class NewHScrollBar;
@@ -316,11 +317,32 @@ public:
     void createExerciseControls();
 
     // ======================================================= audiopage: FormMainAudio.cpp
+    // The page's audio lives in pageAudio: the page players (pageAudio->mmControls().MMControl1,
+    // pageAudio->mediaPlayerHost().WindowsMediaPlayer1), the audio bar's state, playback progress,
+    // the 100 ms media-player timer (on the audio clock) and the highlighting of script lines.
+    PageAudio* pageAudio = nullptr;
+    QLabel* LabelPos = nullptr; ///< the position caption (hidden outside design work)
+    int16_t RolePlayLineNumber = 0, RolePlayLineCount = 0;
     void ButtonAudio_Click(int16_t Index);
+    /// Stores the mouse button of a press on the audio bar (only a left press, 1, lets it act).
+    void ButtonAudio_MouseDown(int16_t Index, int16_t Button);
+    /// Plays object i (LastPlayedObject and CurrentObjectIndex are kept in step with page audio)
+    /// and sets the position bar's range from the sound opened, showing the bar.
     void PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPlayer, int16_t Shift);
     void FillAudioRect(int16_t i, int32_t BackColor);
     void DisableRolePlay();
     void MakeGraphOnSoundScript(int16_t i);
+    void TimerWindowsMediaPlayer_Timer();
+    /// Space, Left and Right for the page player (key codes 32, 37, 39); true when the key was used.
+    bool PageAudioKeyDown(int KeyCode);
+    /// Form_Load's audio part: the page players ready, the audio bar hidden, highlights reset, the
+    /// media-player timer started when UseMciSound is False, the page-audio hooks filled from the
+    /// window's page objects and buffer.
+    void loadPageAudio();
+    /// Form_Unload's audio part: the page player closed, the page-audio hooks back to stand-ins.
+    void unloadPageAudio();
+    /// Shows page audio's bar state on the audio bar's controls.
+    void refreshAudioBar();
     /// Called once from the constructor: wires the audio bar and the page-audio hooks.
     void createAudioControls();
     /// Wires a member of ButtonAudio or ButtonAudioF that the skin created.
@@ -350,4 +372,7 @@ private:
     void showPictureSurface();
     int m_wheelRemainder = 0;
     bool m_unloading = false;
+    // ===================================================================================== audiopage
+    bool m_audioBarRefreshing = false;
+    QString m_volumePicture; ///< the level picture shown in pictureVolumeEffect
 };
