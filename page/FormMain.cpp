@@ -442,6 +442,8 @@ void FormMain::Form_Load()
     const bool firstLoad = !MainFormReady;
     trace(299);
     Services::hooks().loadFormPopUp();
+    if (firstLoad)
+        loadPageAudio(); // the page players
     trace(300);
     if (s.DesignMode) {
         Command2->show();
@@ -680,6 +682,7 @@ void FormMain::Form_Unload(int& Cancel)
     model.SetDefaultPropValues();
     if (s.UseMciSound)
         Services::hooks().stopAudio();
+    unloadPageAudio();
     if (s.MessagePictureOpen)
         FormShowMsg::Unload();
     if (s.MessageTextOpen)
@@ -766,6 +769,8 @@ void FormMain::Form_KeyDown(int& KeyCode, int Shift)
     ProgramState& s = programState();
     const bool ctrl = Shift & 2, shift = Shift & 1, alt = Shift & 4;
     const bool arrow = KeyCode >= 37 && KeyCode <= 40;
+    if (Shift == 0)
+        PageAudioKeyDown(KeyCode); // Space pauses and plays, Left and Right step the page sound
     if (s.DesignMode && arrow && (ctrl || (shift && alt))) {
         for (PageObjectRecord& o : model.PageObjects) {
             if (o.Selected != 1)

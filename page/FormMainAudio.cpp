@@ -210,6 +210,9 @@ void FormMain::refreshAudioBar()
             pictureVolumeEffect->setPixmap(level);
             pictureVolumeEffect->resize(level.size());
         }
+        // The level picture stands beside the volume bar in the looks that place it.
+        const int16_t mode = programState().LayoutMode;
+        pictureVolumeEffect->setVisible(!level.isNull() && (mode == 0 || mode == 1));
     }
     m_audioBarRefreshing = false;
 }

@@ -2,6 +2,7 @@
 // finds the named controls, loads their pictures and sets their properties.
 #include "page/FormMain.h"
 
+#include "audio/AudioHelpers.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
@@ -61,7 +62,7 @@ public:
     {
         return Module1::LoadResString(programState().RadarivaOffset + number);
     }
-    int waveVolume() const override { return 32767; }
+    int waveVolume() const override { return Module1::GetWaveVolume(); }
     bool loadHelpLibrary() override
     {
         freeHelpLibrary();

@@ -250,9 +250,9 @@ PageObjectRecord wholeDialogue(const QString& sound)
     PageObjectRecord o;
     o.FileType = 1;
     o.ObjectType = 0;
-    o.Left = 712;
+    o.Left = 630; // inside the page area without scrolling
     o.Top = 50;
-    o.Right = 744;
+    o.Right = 662;
     o.Bottom = 82;
     o.Text = sound;
     o.PicID = QStringLiteral("Page_Sound");

@@ -1,0 +1,130 @@
+// The page window on the demo book through the real device: a pressed dialogue line of the MP3 page
+// sound is heard on the test server's sink (recorded back from its monitor), lit while it plays, and
+// stopped on its end.
+#include "TestEnv.h"
+
+#include "audio/AudioBackend.h"
+#include "audio/AudioDevice.h"
+#include "audio/AudioHelpers.h"
+#include "audio/PageAudio.h"
+#include "audio/WavFile.h"
+#include "content/PathManager.h"
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PagePointer.h"
+#include "platform/PeResources.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTest>
+
+using namespace Audio::Mci;
+
+TEST_F(QuendaTest, PageWindowPlaysAPressedLineOfTheDemoOnTheRealDevice)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+    if (!QDir(edition).exists() || !QFile::exists(dll))
+        GTEST_SKIP() << "the demo edition is not built";
+    if (QMediaDevices::audioOutputs().isEmpty() || QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "no audio device (start the test sound server)";
+    Audio::setAudioBackend(nullptr);
+    Module1::SetWaveVolume(32767);
+    ProgramState& s = programState();
+    s.ProgramFolder = dir();
+    s.MediaFolder = edition;
+    s.TempFolder = dir() + "tmp/";
+    QDir().mkpath(s.TempFolder);
+    QDir().mkpath(dir() + "Res/UNI");
+    for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+        QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+    s.EditionNumber = 10;
+    s.PackNumber = 2;
+    s.ContentVersion = 2;
+    s.UseMciSound = true;
+    s.ResourceDllName = "Lindmoor32.dll";
+    s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+    s.PageArchiveInverted = true;
+    s.CurrentUser = "default";
+    s.BookCode = "T1";
+    s.BookCodeLength = 2;
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+    s.RecordLetterLength = 1;
+    s.RecordNumberDigits = 3;
+    s.IndexFileName = "Index.idx";
+    s.JoinedFileName = "joined.dlx";
+    s.LessonParts = {{"Lesson", "L", "Lesson", 0, 0}};
+    s.LessonPartCount = 1;
+    s.UnitCode = "U02"; // the plain MP3 page sound
+    s.FirstUnitNumber = 1;
+    s.LastUnitNumber = 3;
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+    Lock::SaveOptionFlag("Transition", true);
+    Lock::SaveOptionFlag("OptionBlackBack", true);
+    QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());
+
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    int line = -1;
+    for (int i = 0; i < f->model.PageObjects.size() && line < 0; ++i) {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        if (Page::isScriptLine(o) && trimField(o.PicID).endsWith(".mp3") && trimField(o.PicDown).toInt() > 0)
+            line = i; // the second line: a segment from inside the sound
+    }
+    ASSERT_GE(line, 0);
+    const PageObjectRecord o = f->model.PageObjects[line];
+    const int from = trimField(o.PicDown).toInt(), to = trimField(o.PicMove).toInt();
+
+    // Record what the sink plays.
+    Audio::PcmBuffer empty;
+    empty.sampleRate = 22050;
+    empty.channels = 1;
+    const QString target = dir() + "heard.wav";
+    ASSERT_TRUE(Audio::writeWavFile(target, empty));
+    Audio::MMControl recorder;
+    recorder.FileName = target;
+    recorder.setCommand("open");
+    recorder.setUpdateInterval(50);
+    recorder.setCommand("Record");
+    ASSERT_EQ(recorder.Error(), 0) << recorder.ErrorMessage().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Position() > 100; }, 10000));
+
+    Audio::MMControl& mci = f->pageAudio->mmControls().MMControl1;
+    const QPoint at((o.Left + o.Right) / 2 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value());
+    QElapsedTimer clock;
+    clock.start();
+    f->PictureMain_MouseDown(Page::LeftButton, 0, at.x(), at.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, at.x(), at.y());
+    ASSERT_EQ(mci.Mode(), Playing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mci.Position() > from + 300; }, 3000));
+    EXPECT_EQ(s.HighlightedLines, (QList<int16_t>{0, int16_t(line)})) << "lit while it plays";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mci.Mode() == Stopped; }, 10000));
+    EXPECT_GE(clock.elapsed(), to - from - 10);
+    EXPECT_EQ(mci.Position(), to) << "stopped on the line's end";
+    QTest::qWait(400);
+    recorder.setCommand("Stop");
+    recorder.setCommand("Save");
+    QFile heard(target);
+    ASSERT_TRUE(heard.open(QIODevice::ReadOnly));
+    const QByteArray data = heard.readAll().mid(44);
+    int loud = 0;
+    for (int i = 0; i + 1 < data.size(); i += 2)
+        loud += std::abs(int16_t(uint8_t(data[i]) | (uint8_t(data[i + 1]) << 8))) > 1500;
+    EXPECT_GT(loud, 22050 / 20) << "the spoken line reached the sink";
+
+    delete f;
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = 0;
+}

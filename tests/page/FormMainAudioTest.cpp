@@ -1,0 +1,319 @@
+// Page audio in the real page window on the demo book, on the fake device's virtual clock: a press
+// on a dialogue line plays exactly its part of the page's sound and lights the line while it plays;
+// the whole dialogue lights its lines in turn and moves the position bar; the audio bar's buttons,
+// fast rewind and forward, dragging and the volume act on the page player.
+#include "TestEnv.h"
+
+#include "audio/AudioHelpers.h"
+#include "audio/FakeAudioBackend.h"
+#include "audio/PageAudio.h"
+#include "content/PathManager.h"
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PagePointer.h"
+#include "platform/PeResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+using namespace Audio::Mci;
+
+namespace {
+
+class FormMainAudioTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QDir(edition).exists() || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        auto backend = std::make_unique<Audio::FakeAudioBackend>();
+        fake = backend.get();
+        Audio::setAudioBackend(std::move(backend));
+        Module1::SetWaveVolume(32767);
+        ProgramState& s = programState();
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        QDir().mkpath(dir() + "Res/UNI");
+        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.ContentVersion = 2;
+        s.UseMciSound = true;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.PageArchiveInverted = true;
+        s.CurrentUser = "default";
+        s.BookCode = "T0";
+        s.BookCodeLength = 2;
+        s.UnitPrefixLength = 1;
+        s.UnitDigits = 2;
+        s.LessonLetterLength = 1;
+        s.PageDigits = 2;
+        s.RecordLetterLength = 1;
+        s.RecordNumberDigits = 3;
+        s.IndexFileName = "Index.idx";
+        s.JoinedFileName = "joined.dlx";
+        s.LessonParts = {{"Lesson", "L", "Lesson", 0, 0}};
+        s.LessonPartCount = 1;
+        s.UnitCode = "U02";
+        s.FirstUnitNumber = 1;
+        s.LastUnitNumber = 3;
+        s.CurrentPartIndex = 1;
+        s.CurrentPageIndex = 1;
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());
+        Services::hooks().showMessageForm = [](const QString&, int16_t, bool, int16_t, const QString&) -> int16_t {
+            return 1;
+        };
+        FormMain::showFormMain();
+        f = FormMain::instance();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(programState().CurrentPageKey, "T0U02L01");
+    }
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        Audio::setAudioBackend(nullptr);
+        Module1::SetWaveVolume(32767);
+        QuendaTest::TearDown();
+    }
+
+    Audio::MMControl& mci() { return f->pageAudio->mmControls().MMControl1; }
+
+    /// The dialogue lines timed to the page's sound, in page order, and that sound's name.
+    QList<int> dialogueLines(QString* sound = nullptr)
+    {
+        QList<int> lines;
+        const QString page = u'1' + programState().CurrentPageKey;
+        for (int i = 0; i < f->model.PageObjects.size(); ++i) {
+            const PageObjectRecord& o = f->model.PageObjects[i];
+            if (Page::isScriptLine(o) && trimField(o.PicID).startsWith(page)) {
+                lines << i;
+                if (sound)
+                    *sound = trimField(o.PicID);
+            }
+        }
+        return lines;
+    }
+    int wholeDialogue()
+    {
+        for (int i = 0; i < f->model.PageObjects.size(); ++i)
+            if (f->model.PageObjects[i].ObjectType == OTSound
+                && trimField(f->model.PageObjects[i].Text).startsWith(u'1' + programState().CurrentPageKey))
+                return i;
+        return -1;
+    }
+    int from(int i) const { return trimField(f->model.PageObjects[i].PicDown).toInt(); }
+    int to(int i) const { return trimField(f->model.PageObjects[i].PicMove).toInt(); }
+
+    /// A press of the learner's left button on the object's middle, the page scrolled to it.
+    void press(int i)
+    {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        const QPoint c((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+        f->VScroll1->setValue(std::clamp(c.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
+        const QPoint v = c - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+        f->PictureMain_MouseDown(Page::LeftButton, 0, v.x(), v.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, v.x(), v.y());
+    }
+    /// A point inside line i on the visible page (near its left end, where the text is).
+    QPoint inside(int i) const
+    {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        return QPoint(o.Left + 6 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value());
+    }
+    /// The line is lit: the visible page differs from the page buffer there, green ANDed on.
+    bool lit(int i) const
+    {
+        const QPoint v = inside(i);
+        const QColor shown = f->buffer.PictureMain.pixelColor(v);
+        const QColor page = f->buffer.PictureTemp.pixelColor(v + QPoint(f->HScroll1->Value(), f->VScroll1->Value()));
+        return shown != page && shown.red() == 0 && shown.blue() == 0;
+    }
+
+    Audio::FakeAudioBackend* fake = nullptr;
+    FormMain* f = nullptr;
+};
+
+TEST_F(FormMainAudioTest, APressedLinePlaysExactlyItsSegmentLitWhileItPlays)
+{
+    QString sound;
+    const QList<int> lines = dialogueLines(&sound);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_FALSE(f->ButtonAudio[0]->isVisible()) << "the bar waits for a sound";
+    const int line = lines[3];
+    press(line);
+    EXPECT_EQ(programState().ClickedSoundFile, sound);
+    ASSERT_EQ(mci().Mode(), Playing);
+    EXPECT_EQ(mci().Position(), from(line)) << "starts at the line's start";
+    EXPECT_TRUE(lit(line)) << "lit as it is pressed";
+    ASSERT_FALSE(fake->played().isEmpty());
+    const auto span = fake->played().last();
+    const auto pcm = mci().sound();
+    EXPECT_EQ(span.firstFrame, pcm->frameAtMs(from(line)));
+    EXPECT_EQ(span.endFrame, pcm->frameAtMs(to(line)));
+    // The bar: its range is the sound's length, its buttons show.
+    EXPECT_EQ(f->HScrollAudio->Max(), mci().Length() / 1000);
+    EXPECT_TRUE(f->HScrollAudio->isVisible());
+    for (int b = 0; b <= 2; ++b)
+        EXPECT_TRUE(f->ButtonAudio[b]->isVisible()) << b;
+    EXPECT_TRUE(f->ButtonAudioF[1]->isVisible());
+
+    fake->advance(to(line) - from(line) - 50);
+    EXPECT_EQ(mci().Mode(), Playing);
+    EXPECT_TRUE(lit(line)) << "lit while it plays";
+    EXPECT_EQ(programState().HighlightedLines, (QList<int16_t>{0, int16_t(line)}));
+    EXPECT_EQ(f->HScrollAudio->Value(), mci().Position() / 1000) << "the position bar follows";
+    for (int other : lines)
+        if (other != line)
+            EXPECT_FALSE(lit(other)) << other;
+
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/page_audio_line.png");
+
+    fake->advance(100); // one tick of the page player
+    EXPECT_EQ(mci().Mode(), Stopped);
+    EXPECT_EQ(mci().Position(), to(line)) << "stops on the line's end";
+    EXPECT_EQ(fake->played().last().endedAtMs - fake->played().last().startedAtMs, to(line) - from(line));
+    EXPECT_FALSE(lit(line)) << "the page is repainted at the end";
+}
+
+TEST_F(FormMainAudioTest, TheWholeDialogueLightsItsLinesInTurnInEveryForm)
+{
+    // Unit 1's sound is MPEG audio inside RIFF, unit 2's plain MP3, unit 3's PCM.
+    for (const char* key : {"T0U01L01", "T0U02L01", "T0U03L01"}) {
+        SCOPED_TRACE(key);
+        f->SetCurrentUnitLessonPartAndPage(key, 0, 0, true);
+        ASSERT_EQ(programState().CurrentPageKey, key);
+        const QList<int> lines = dialogueLines();
+        ASSERT_GE(lines.size(), 5);
+        const int whole = wholeDialogue();
+        ASSERT_GE(whole, 0);
+        press(whole);
+        ASSERT_EQ(mci().Mode(), Playing);
+        EXPECT_EQ(mci().Length(), to(lines.last())) << "the lines end where the sound does";
+        int elapsed = 0;
+        for (int line : lines) {
+            const int middle = (from(line) + to(line)) / 2;
+            fake->advance(middle - elapsed);
+            elapsed = middle;
+            EXPECT_EQ(programState().HighlightedLines, (QList<int16_t>{0, int16_t(line)})) << middle;
+            EXPECT_TRUE(lit(line)) << line;
+            EXPECT_EQ(f->HScrollAudio->Value(), mci().Position() / 1000);
+        }
+        fake->advance(mci().Length() - elapsed + 200);
+        EXPECT_NE(mci().Mode(), Playing);
+    }
+}
+
+TEST_F(FormMainAudioTest, TheAudioBarsButtonsDragAndVolumeWorkThePagePlayer)
+{
+    press(wholeDialogue());
+    ASSERT_EQ(mci().Mode(), Playing);
+    fake->advance(1000);
+
+    // Pause and resume.
+    QTest::mouseClick(f->ButtonAudio[1], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Mode(), Paused);
+    EXPECT_EQ(f->ButtonAudio[1]->Value(), 1);
+    EXPECT_EQ(f->ButtonAudio[0]->Value(), 0);
+    const int held = mci().Position();
+    fake->advance(500);
+    EXPECT_EQ(mci().Position(), held);
+    QTest::mouseClick(f->ButtonAudio[1], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Mode(), Playing);
+    EXPECT_EQ(f->ButtonAudio[0]->Value(), 1);
+
+    // Fast forward: 500 ms more every 50 ms while held; fast rewind back.
+    int before = mci().Position();
+    QTest::mousePress(f->ButtonAudioF[1], Qt::LeftButton, {}, QPoint(5, 5));
+    fake->advance(200);
+    QTest::mouseRelease(f->ButtonAudioF[1], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Position(), before + 200 + 4 * 500);
+    before = mci().Position();
+    fake->advance(100);
+    EXPECT_EQ(mci().Position(), before + 100) << "released: plain play again";
+    before = mci().Position();
+    QTest::mousePress(f->ButtonAudioF[0], Qt::LeftButton, {}, QPoint(5, 5));
+    fake->advance(100);
+    QTest::mouseRelease(f->ButtonAudioF[0], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Position(), before + 100 - 2 * 500);
+
+    // Dragging the position bar: paused at the second dragged to, playing from there on release.
+    NewHScrollBar* bar = f->HScrollAudio;
+    const QPoint start(bar->width() / 3, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    EXPECT_EQ(mci().Mode(), Paused);
+    EXPECT_EQ(mci().Position(), bar->Value() * 1000);
+    QTest::mouseMove(bar, QPoint(bar->width() * 2 / 3, bar->height() / 2));
+    const int dragged = bar->Value();
+    EXPECT_GT(dragged, 0);
+    EXPECT_EQ(mci().Position(), dragged * 1000);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() * 2 / 3, bar->height() / 2));
+    EXPECT_EQ(mci().Mode(), Playing);
+    fake->advance(300);
+    EXPECT_EQ(mci().Position(), dragged * 1000 + 300);
+
+    // The volume bar sets the device volume (top = loudest) at once, with its level picture.
+    f->Volume->setValue(16000);
+    EXPECT_NEAR(Module1::GetWaveVolume(), 32767 - 16000, 2);
+    EXPECT_NEAR(fake->played().last().gain, double(2 * (32767 - 16000)) / 65535.0, 1e-3);
+    ASSERT_FALSE(f->pictureVolumeEffect->pixmap().isNull());
+    EXPECT_TRUE(f->pictureVolumeEffect->isVisible());
+
+    // Stop: back to the start, the bar at 0, the stop button down.
+    QTest::mouseClick(f->ButtonAudio[2], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Mode(), Stopped);
+    EXPECT_EQ(mci().Position(), 0);
+    EXPECT_EQ(f->HScrollAudio->Value(), 0);
+    EXPECT_EQ(f->ButtonAudio[2]->Value(), 1);
+    // A right press on the bar does nothing.
+    QTest::mouseClick(f->ButtonAudio[0], Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Mode(), Stopped);
+    QTest::mouseClick(f->ButtonAudio[0], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(mci().Mode(), Playing);
+}
+
+TEST_F(FormMainAudioTest, PageChangesKeysAndApplicationButtonsStopOrStepTheSound)
+{
+    press(wholeDialogue());
+    fake->advance(1500);
+    // Space pauses and plays; Right steps half a second on.
+    QTest::keyClick(f, Qt::Key_Space);
+    EXPECT_EQ(mci().Mode(), Paused);
+    QTest::keyClick(f, Qt::Key_Space);
+    EXPECT_EQ(mci().Mode(), Playing);
+    const int before = mci().Position();
+    QTest::keyClick(f, Qt::Key_Right);
+    EXPECT_EQ(mci().Position(), before + 500);
+
+    f->SetCurrentUnitLessonPartAndPage("T0U03L01", 0, 0, true);
+    EXPECT_NE(mci().Mode(), Playing) << "a page change stops the page sound";
+
+    press(wholeDialogue());
+    ASSERT_EQ(mci().Mode(), Playing);
+    f->ButtonControl_Click(1); // minimise
+    EXPECT_NE(mci().Mode(), Playing) << "an application button stops it first";
+
+    // Unloading gives the page-audio hooks back to the stand-ins.
+    EXPECT_FALSE(Services::hooks().pageAudio.pageObjects().isEmpty());
+    f->ButtonControl_Click(0);
+    EXPECT_TRUE(Services::hooks().pageAudio.pageObjects().isEmpty());
+}
+
+} // namespace
