@@ -77,21 +77,25 @@ public:
             format = int16Format(segment.sampleRate, segment.channels);
         }
         m_data = segment.bytes(0, segment.frames());
-        m_buffer.setData(m_data);
-        m_buffer.open(QIODevice::ReadOnly);
         m_accumulatedMs = 0;
         m_active = true;
         m_paused = false;
         m_clockRunning = false;
         if (!device.isNull()) {
-            m_sink = new QAudioSink(device, format, this);
+            // The sink and the bytes it reads are owned by neither this output nor its owner: a
+            // sink's destructor may run window events, so it is only ever deleted later, from the
+            // event loop, never inside another object's destructor.
+            m_sink = new QAudioSink(device, format);
+            auto* source = new QBuffer(m_sink);
+            source->setData(m_data);
+            source->open(QIODevice::ReadOnly);
             m_sink->setVolume(m_gain);
             connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
                 if (state == QAudio::ActiveState || (state == QAudio::StoppedState && m_sink
                                                      && m_sink->error() != QAudio::NoError))
                     startClock();
             });
-            m_sink->start(&m_buffer);
+            m_sink->start(source);
             if (m_sink && m_sink->state() == QAudio::ActiveState)
                 startClock();
             m_startGuard.start(1000);
@@ -134,7 +138,6 @@ public:
             m_sink->deleteLater(); // the back end may still be inside one of its callbacks
             m_sink = nullptr;
         }
-        m_buffer.close();
     }
 
     int64_t playedFrames() const override
@@ -183,7 +186,6 @@ private:
     }
 
     QPointer<QAudioSink> m_sink;
-    QBuffer m_buffer;
     QByteArray m_data;
     QElapsedTimer m_clock;
     QTimer m_endTimer;
@@ -216,7 +218,7 @@ public:
             format = int16Format(preferred.sampleRate(), preferred.channelCount());
         }
         m_format = format;
-        m_source = new QAudioSource(device, format, this);
+        m_source = new QAudioSource(device, format); // deleted later only, as the sinks are
         m_io = m_source->start();
         if (!m_io) {
             m_source->deleteLater();

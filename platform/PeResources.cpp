@@ -130,6 +130,9 @@ bool Parser::parseHeaders()
     if (m_resourceRva == 0)
         return false;
 
+    // The system's loader takes at most 96 sections; more is a damaged header, whatever the file size.
+    if (sectionCount > 96)
+        return false;
     const uint64_t table = optional + optionalSize;
     if (!b.has(table, uint64_t(sectionCount) * 40))
         return false;
