@@ -256,6 +256,21 @@ TEST_F(PointerWindowTest, PressesActOrSayWhatIsMissing)
     InternetNavigator1::setOpener({});
 }
 
+TEST_F(PointerWindowTest, RealMouseEventsReachThePointer)
+{
+    FormMain* f = openFixture();
+    ASSERT_NE(f, nullptr);
+    const QList<PageObjectRecord> page = f->model.PageObjects;
+    QTest::mouseMove(f->PictureMain, centre(page[Tip]));
+    EXPECT_EQ(f->HoverObjectIndex, int(Tip));
+    EXPECT_TRUE(f->LabelMeaning->isVisible());
+    QTest::mouseClick(f->PictureMain, Qt::LeftButton, Qt::NoModifier, centre(page[Note]));
+    EXPECT_TRUE(programState().MessageTextOpen);
+    EXPECT_FALSE(f->PressOnObject) << "the release ends the press";
+    QTest::mouseDClick(f->PictureMain, Qt::LeftButton, Qt::NoModifier, QPoint(590, 390));
+    EXPECT_FALSE(programState().MessageTextOpen);
+}
+
 TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
 {
     FormMain* f = openFixture();
