@@ -116,8 +116,11 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
     const QPoint line = visible(f, page[firstLine]);
     f->PictureMain_MouseMove(0, 0, line.x(), line.y());
     ASSERT_TRUE(f->LabelMeaning->isVisible());
-    const QString farsi = Page::splitTranslation(page[firstLine].Text, 10).translation;
+    // The page file's Arabic yeh and kaf (code page 1256) are shown in their Persian forms.
+    QString farsi = Page::splitTranslation(page[firstLine].Text, 10).translation;
     EXPECT_FALSE(farsi.isEmpty());
+    EXPECT_TRUE(farsi.contains(QChar(0x064A)));
+    farsi.replace(QChar(0x064A), QChar(0x06CC)).replace(QChar(0x0643), QChar(0x06A9));
     EXPECT_EQ(f->LabelMeaning->text(), farsi);
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_hover.png");
