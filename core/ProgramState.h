@@ -135,6 +135,7 @@ struct ProgramState {
     // --- page window ---
     QString CurrentPageKey;
     int16_t CurrentPartIndex = 0, CurrentPageIndex = 0;
+    QString SentenceToSay; ///< rule phrase of the key of the text box being typed into
 
     // --- audio, recording and speech ---
     QString CurrentSoundName;  ///< sound now playing (as stored in the page object, no path)

@@ -265,6 +265,7 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
 
     addDemoPageFiles(lessons, edition);
     addPointerDemoPages(lessons, edition);
+    addDemoExercises(lessons, edition);
     // After every page file: the dialogue pages' sounds retime their script lines.
     addDemoSounds(lessons, edition);
 

@@ -1,0 +1,237 @@
+// Exercise pages of the demo edition: one Work Book page per unit ("W01") with the unit's fill-in
+// sentences as text boxes, its true/false questions and its choice question as check boxes, the
+// answer key of those boxes, and for each book a score template that counts the page's groups.
+#include "DemoContent.h"
+
+#include "content/BookCatalogue.h"
+#include "page/PageObjectRecord.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace Demo {
+
+namespace {
+
+constexpr int kBoxLeft = 560;   ///< column of the answer boxes (marks go to their left)
+constexpr int kBoxWidth = 150;
+constexpr int kBoxHeight = 28;
+constexpr int kCheckSize = 22;
+constexpr int kFalseLeft = 660; ///< second box of a true/false question
+constexpr int kPageWidth = 760;
+constexpr int kPageHeight = 560;
+
+/// The score documents of the four books, as the single-book packs of edition 10 name them.
+struct ScoreBook {
+    const char* file;
+    const char* root;
+};
+constexpr ScoreBook kScoreBooks[4] = {
+    {"Intro.xml", "LindmoorInntroXmlFileVer1.0"},
+    {"Book1.xml", "LindmoorBook1XmlFileVer1.0"},
+    {"Book2.xml", "LindmoorBook2XmlFileVer1.0"},
+    {"Book3.xml", "LindmoorBook3XmlFileVer1.0"},
+};
+
+struct Line {
+    int y = 0;
+    QString text;
+    bool heading = false;
+};
+
+/// One exercise page of a unit: its picture lines, the key boxes, and per group its question count.
+struct ExercisePage {
+    QList<Line> lines;
+    QList<PageObjectRecord> key;
+    QList<int> questions; ///< per group 1, 2, 3
+    QList<Line> labels;   ///< small labels at their own x: box columns and choice options
+    QList<int> labelX;
+};
+
+PageObjectRecord box(uint8_t type, int left, int top, int right, int bottom, const QString& group)
+{
+    PageObjectRecord o;
+    o.FileType = PageFileCan;
+    o.ObjectType = type;
+    o.Left = left;
+    o.Top = top;
+    o.Right = right;
+    o.Bottom = bottom;
+    o.PicID = group;
+    o.PageObjectFont.FontName = QStringLiteral("Arial");
+    o.PageObjectFont.FontSize = 14;
+    o.Color = 0x202020;
+    o.BackColor = 0xFFFFFF;
+    return o;
+}
+
+PageObjectRecord checkBox(int left, int top, const QString& question, bool ticked, const QString& group)
+{
+    PageObjectRecord o = box(OTCheckBox, left, top, left + kCheckSize, top + kCheckSize, group);
+    o.Text = question;
+    o.Solid = ticked ? VbTrue : VbFalse;
+    o.PicMove = QString::number(kCheckSize);
+    o.PersonajID = 10;
+    o.Color = 0x000000;
+    return o;
+}
+
+ExercisePage exercisePage(const Unit& u)
+{
+    ExercisePage page;
+    const QString fillGroup = QStringLiteral("<W1><Exercise1>");
+    const QString tfGroup = QStringLiteral("<W1><Exercise2>");
+    const QString choiceGroup = QStringLiteral("<W1><Exercise3>");
+    int y = 100;
+
+    const QJsonArray fill = u.json.value(QStringLiteral("fill_in")).toArray();
+    page.lines << Line{y, QStringLiteral("A. Type the missing word."), true};
+    y += 34;
+    for (int i = 0; i < fill.size(); ++i, y += 38) {
+        const QJsonObject f = fill[i].toObject();
+        page.lines << Line{y, QStringLiteral("%1. %2").arg(i + 1).arg(f.value(QStringLiteral("text")).toString())};
+        PageObjectRecord t = box(OTTextbox, kBoxLeft, y, kBoxLeft + kBoxWidth, y + kBoxHeight, fillGroup);
+        QString keyText = f.value(QStringLiteral("key")).toString();
+        const QString rule = f.value(QStringLiteral("rule")).toString();
+        if (!rule.isEmpty())
+            keyText += QStringLiteral("//") + rule;
+        t.Text = keyText;
+        page.key << t;
+    }
+    page.questions << int(fill.size());
+
+    y += 10;
+    const QJsonArray tf = u.json.value(QStringLiteral("true_false")).toArray();
+    page.lines << Line{y, QStringLiteral("B. True or false?"), true};
+    page.labels << Line{y, QStringLiteral("True")} << Line{y, QStringLiteral("False")};
+    page.labelX << kBoxLeft - 8 << kFalseLeft - 10;
+    y += 34;
+    for (int i = 0; i < tf.size(); ++i, y += 36) {
+        const QJsonObject q = tf[i].toObject();
+        page.lines << Line{y, QStringLiteral("%1. %2").arg(i + 1).arg(q.value(QStringLiteral("question")).toString())};
+        const bool answer = q.value(QStringLiteral("answer")).toBool();
+        const QString name = QStringLiteral("U%1tf%2").arg(u.number).arg(i + 1);
+        page.key << checkBox(kBoxLeft, y + 2, name, answer, tfGroup)
+                 << checkBox(kFalseLeft, y + 2, name, !answer, tfGroup);
+    }
+    page.questions << int(tf.size());
+
+    y += 10;
+    const QJsonArray choice = u.json.value(QStringLiteral("choice")).toArray();
+    page.lines << Line{y, QStringLiteral("C. Choose the right answer."), true};
+    y += 34;
+    int choiceQuestions = 0;
+    for (int i = 0; i < choice.size() && i < 1; ++i) { // one question fits the page
+        const QJsonObject q = choice[i].toObject();
+        page.lines << Line{y, QStringLiteral("%1. %2").arg(i + 1).arg(q.value(QStringLiteral("question")).toString())};
+        y += 36;
+        const QJsonArray options = q.value(QStringLiteral("options")).toArray();
+        const int answer = q.value(QStringLiteral("answer")).toInt();
+        const QString name = QStringLiteral("U%1c%2").arg(u.number).arg(i + 1);
+        for (int k = 0; k < options.size(); ++k) {
+            const int x = 80 + k * 210;
+            page.key << checkBox(x, y + 2, name, k == answer, choiceGroup);
+            page.labels << Line{y, options[k].toString()};
+            page.labelX << x + kCheckSize + 10;
+        }
+        ++choiceQuestions;
+    }
+    page.questions << choiceQuestions;
+    return page;
+}
+
+QByteArray exercisePicture(const QString& pageKey, const QString& heading, const ExercisePage& page)
+{
+    QImage image(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    image.fill(QColor(246, 250, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 140, 80), 6));
+    p.drawRect(image.rect().adjusted(3, 3, -4, -4));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
+    font.setPixelSize(28);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 90, 50));
+    p.drawText(QRect(20, 40, 720, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    for (const Line& l : page.lines) {
+        font.setPixelSize(l.heading ? 19 : 18);
+        font.setBold(l.heading);
+        p.setFont(font);
+        p.setPen(l.heading ? QColor(40, 90, 50) : Qt::black);
+        p.drawText(QRect(30, l.y, kBoxLeft - 40, kBoxHeight), Qt::AlignLeft | Qt::AlignVCenter, l.text);
+    }
+    font.setPixelSize(17);
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int k = 0; k < page.labels.size(); ++k)
+        p.drawText(QRect(page.labelX[k], page.labels[k].y, 170, kBoxHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   page.labels[k].text);
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return jpeg;
+}
+
+/// The score template of a book: per unit the exercise page's element with its groups.
+QByteArray scoreTemplate(const char* root, const QList<Unit>& units, const QList<QList<int>>& questions)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += QStringLiteral("<%1 Version=\"1.00\" Date=\"2026/12/14\" Time=\"12:00:00\">\n").arg(QLatin1String(root)).toUtf8();
+    for (int i = 0; i < units.size(); ++i) {
+        xml += QStringLiteral(" <Unit%1>\n  <W1>\n   <P>&lt;W1&gt;</P>\n").arg(units[i].number).toUtf8();
+        for (int g = 0; g < questions[i].size(); ++g)
+            xml += QStringLiteral("   <Exercise%1>0,0,%2</Exercise%1>\n   <ExerciseTotal%1>%2</ExerciseTotal%1>\n")
+                       .arg(g + 1)
+                       .arg(questions[i][g])
+                       .toUtf8();
+        xml += "  </W1>\n </Unit" + units[i].number.toUtf8() + ">\n";
+    }
+    xml += " <Info>\n  <UserName></UserName>\n  <Name></Name>\n  <Family></Family>\n  <Telephone></Telephone>\n"
+           "  <Mobile></Mobile>\n  <email></email>\n </Info>\n";
+    xml += QStringLiteral("</%1>\n").arg(QLatin1String(root)).toUtf8();
+    return xml;
+}
+
+} // namespace
+
+void addDemoExercises(const Lessons& lessons, Edition& edition)
+{
+    QList<QList<int>> questions;
+    for (int b = 0; b < 4; ++b) {
+        const QString book = BookCatalogue::edition10BookCode(b);
+        for (const Unit& u : lessons.units) {
+            const QString key = book + u'U' + u.number + QStringLiteral("W01");
+            const ExercisePage page = exercisePage(u);
+            if (b == 0)
+                questions << page.questions;
+            edition.addBookMember(book, key + QStringLiteral(".jpg"),
+                                  exercisePicture(key, QStringLiteral("Unit %1: Work Book").arg(u.number), page));
+            // The page holds nothing but its boxes, so it has no ".Con".
+            edition.addPageMember(key + QStringLiteral(".Can"), PageFile::encodeRecords(page.key));
+        }
+    }
+    // Score templates beside the program ("res/xml/"), copied into a learner's folder on first use.
+    const QString folder = edition.root() + QStringLiteral("/Res/xml/");
+    QDir().mkpath(folder);
+    for (const ScoreBook& sb : kScoreBooks) {
+        QSaveFile f(folder + QLatin1String(sb.file));
+        const QByteArray xml = scoreTemplate(sb.root, lessons.units, questions);
+        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
+            qFatal("score template %s cannot be written: %s", sb.file, qPrintable(f.errorString()));
+    }
+}
+
+} // namespace Demo

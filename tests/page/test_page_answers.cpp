@@ -1,0 +1,225 @@
+// The answer check on a page: answer files made from and kept in step with the key of the page
+// archive, answers kept over a reload, marks in the page buffer, counts in the score document.
+#include "TestEnv.h"
+
+#include "content/ArchivePacker.h"
+#include "core/ProgramState.h"
+#include "page/ExerciseInput.h"
+#include "page/PageAnswers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+PageObjectRecord keyBox(uint8_t type, int left, int top, const QString& text, const QString& group)
+{
+    PageObjectRecord r;
+    r.FileType = PageFileCan;
+    r.ObjectType = type;
+    r.Left = left;
+    r.Top = top;
+    r.Right = left + (type == OTTextbox ? 120 : 20);
+    r.Bottom = top + 20;
+    r.Text = text;
+    r.PicID = group;
+    r.PageObjectFont.FontName = "Arial";
+    r.PageObjectFont.FontSize = 12;
+    r.BackColor = 0xFFFFFF;
+    return r;
+}
+
+class PageAnswersTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        ProgramState& s = programState();
+        s.TempFolder = dir() + "tmp/";
+        s.ProgramFolder = dir() + "prog/";
+        s.CurrentUser = "default";
+        s.EditionNumber = 10;
+        s.PackNumber = 7;
+        s.AnswerCheckEnabled = true;
+        s.AnswerTextColor = 0xFF0000;
+        s.UnitCode = "U01";
+        s.XmlRootTag = "<Bk>";
+        s.XmlFileName = "Bk.xml";
+        for (const char* d : {"tmp", "prog/Res/UNI", "prog/Res/default", "src"})
+            QDir().mkpath(dir() + d);
+        writeFile("prog/res/xml/Bk.xml", "<Bk><Unit01><W1><P>&lt;W1&gt;</P><Exercise1>0,0,3</Exercise1>"
+                                         "<Exercise2>0,0,2</Exercise2></W1></Unit01></Bk>");
+        key = {
+            keyBox(OTTextbox, 300, 100, "went/goes//past tense", "<W1><Exercise1>"),
+            keyBox(OTTextbox, 300, 140, "cat", "<W1><Exercise1>"),
+            keyBox(OTTextbox, 300, 180, "blank/none", "<W1><Exercise1>"),
+            keyBox(OTCheckBox, 300, 220, "q1", "<W1><Exercise2>"),
+            keyBox(OTCheckBox, 400, 220, "q1", "<W1><Exercise2>"),
+            keyBox(OTCheckBox, 300, 260, "q2", "<W1><Exercise2>"),
+        };
+        key[4].Solid = VbTrue; // q1: the second box; q2: a single box, ticked
+        key[5].Solid = VbTrue;
+        packKey(key);
+    }
+
+    void packKey(const QList<PageObjectRecord>& boxes)
+    {
+        writeFile("src/T1U01W01.Can", PageFile::encodeRecords(boxes));
+        const Packer::Result r =
+            Packer::JoinPageFiles(dir() + "src", {"T1U01W01.Can"}, dir() + "prog/Res/UNI", Packer::Options{});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+
+    /// A fresh page model of the exercise page, as the page window keeps one, loaded.
+    std::unique_ptr<Page::PageModel> load()
+    {
+        auto m = std::make_unique<Page::PageModel>();
+        AnswerCheck::installAnswerFileServices(*m);
+        m->PageKey = "T1U01W01";
+        m->SetObjectProperties();
+        return m;
+    }
+
+    QString answerPath() const { return dir() + "prog/Res/default/T1U01W01.Cav"; }
+    QByteArray scoreDocument()
+    {
+        QFile f(dir() + "prog/Res/default/Bk.xml");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QList<PageObjectRecord> key;
+};
+
+} // namespace
+
+TEST_F(PageAnswersTest, AnswerFileIsMadeFromTheKeyAndKeepsAnswersOverAReload)
+{
+    auto model = load();
+    ASSERT_EQ(model->PageObjects.size(), 6);
+    for (const PageObjectRecord& o : model->PageObjects) {
+        EXPECT_EQ(o.FileType, PageFileCav);
+        EXPECT_EQ(o.Solid, VbFalse);
+        if (o.ObjectType == OTTextbox) {
+            EXPECT_TRUE(trimField(o.Text).isEmpty());
+            EXPECT_EQ(o.Color, 0xFF0000);
+        }
+    }
+    ASSERT_EQ(QFileInfo(answerPath()).size(), 6 * 1244);
+    EXPECT_TRUE(QDir(dir() + "tmp").isEmpty()) << "the extracted key is removed";
+
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, " gone "));
+    ASSERT_TRUE(Exercise::SetCheckBoxToObject(model->PageObjects, 4));
+    model->SaveObjects2File();
+
+    // The program starts again: the answers are there.
+    model = load();
+    ASSERT_EQ(model->PageObjects.size(), 6);
+    EXPECT_EQ(trimField(model->PageObjects[0].Text), "gone");
+    EXPECT_EQ(model->PageObjects[4].Solid, VbTrue);
+
+    // A partial record after the answers (an interrupted write of old) does not make them stale.
+    QFile f(answerPath());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(1000, 'x'));
+    f.close();
+    model = load();
+    EXPECT_EQ(trimField(model->PageObjects[0].Text), "gone");
+
+    // The author moves a box: the answers to the old key go, fresh boxes are made.
+    key[1].Left += 1;
+    packKey(key);
+    model = load();
+    ASSERT_EQ(model->PageObjects.size(), 6);
+    EXPECT_TRUE(trimField(model->PageObjects[0].Text).isEmpty());
+    EXPECT_EQ(model->PageObjects[1].Left, 301);
+}
+
+TEST_F(PageAnswersTest, CheckMarksThePageAndCountsEveryGroup)
+{
+    auto model = load();
+    Exercise::StoreTypedAnswer(model->PageObjects, 0, "gone"); // wrong, "go" typed right
+    Exercise::StoreTypedAnswer(model->PageObjects, 1, "Cat.");  // right
+    // box 2 left empty: right, its key allows a blank
+    Exercise::SetCheckBoxToObject(model->PageObjects, 3);      // q1: the wrong box
+    Exercise::SetCheckBoxToObject(model->PageObjects, 5);      // q2: ticked as the key
+    model->SaveObjects2File();
+
+    // The answer view, as the check-answer button shows it.
+    model->PageFileTypes[1] = PageFileCan;
+    model->PageObjects.clear();
+    model->SetObjectProperties();
+    ASSERT_EQ(model->PageObjects.size(), 12) << "the key's boxes, then the learner's";
+
+    Page::PageBuffer buffer;
+    QImage white(600, 400, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    buffer.setPagePicture(white);
+    buffer.setViewSize(QSize(600, 400));
+    buffer.surface.loadBitmap = [](const QString&) { return QImage(); };
+    buffer.PrintObjects2PictureBox(model->PageObjects);
+    EXPECT_EQ(AnswerCheck::ShowPageAnswers(*model, buffer, -1), "");
+
+    const QByteArray doc = scoreDocument();
+    EXPECT_TRUE(doc.contains("<Exercise1>2,1,0</Exercise1>")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("<Exercise2>1,1,0</Exercise2>")) << doc.toStdString();
+
+    // Marks stand 20 pixels left of their boxes: green for right, red for wrong.
+    auto inkNear = [&](int x, int y) {
+        QColor found;
+        for (int dx = 0; dx < 20; ++dx)
+            for (int dy = 0; dy < 20; ++dy) {
+                const QColor c = buffer.PictureTemp.pixelColor(x + dx, y + dy);
+                if (c != Qt::white && (c.red() > 200 || c.green() > 200) && c.blue() < 80)
+                    found = c;
+            }
+        return found;
+    };
+    EXPECT_GT(inkNear(280, 100).red(), 200) << "went/goes against gone";
+    EXPECT_GT(inkNear(280, 140).green(), 200) << "cat";
+    EXPECT_GT(inkNear(280, 220).red(), 200) << "q1";
+    EXPECT_GT(inkNear(280, 260).green(), 200) << "q2";
+    EXPECT_TRUE(buffer.PictureMain.size() == QSize(600, 400));
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    buffer.PictureTemp.save(QUENDA_BINARY_DIR "/screens/answer_check_marks.png");
+
+    // Hovering a key box shows its key; hovering a learner's box (beyond the key) shows nothing.
+    EXPECT_EQ(AnswerCheck::ShowPageAnswers(*model, buffer, 0), "went/goespast tense");
+    EXPECT_EQ(AnswerCheck::ShowPageAnswers(*model, buffer, 7), "");
+}
+
+TEST_F(PageAnswersTest, NothingIsCheckedOrSavedWithoutAnAnswerFile)
+{
+    auto model = load();
+    QFile::remove(answerPath());
+    Page::PageBuffer buffer;
+    buffer.setPagePicture(QImage(100, 100, QImage::Format_RGB32));
+    EXPECT_EQ(AnswerCheck::ShowPageAnswers(*model, buffer, -1), "");
+    EXPECT_TRUE(scoreDocument().isEmpty()) << "no score document was even made";
+}
+
+TEST_F(PageAnswersTest, TypingTakesTheRulePhraseOfTheKeyFromTheArchive)
+{
+    auto model = load();
+    const QString keyText = AnswerCheck::GetTextBoxpossibleAnswers(*model, 0);
+    EXPECT_EQ(trimField(keyText), "went/goes//past tense");
+    EXPECT_EQ(AnswerCheck::GetRulePhrases(keyText).trimmed(), "past tense");
+    EXPECT_EQ(trimField(AnswerCheck::GetTextBoxpossibleAnswers(*model, 1)), "cat");
+    EXPECT_EQ(trimField(AnswerCheck::GetTextBoxpossibleAnswers(*model, 2)), "blank/none");
+    QFile::remove(dir() + "prog/Res/UNI/index.COX");
+    EXPECT_EQ(AnswerCheck::GetTextBoxpossibleAnswers(*model, 0), "") << "no key, no rule phrase";
+}
+
+TEST_F(PageAnswersTest, ResetSetsThePagesGroupsBackToNoAnswers)
+{
+    auto model = load();
+    Exercise::StoreTypedAnswer(model->PageObjects, 1, "cat");
+    model->SaveObjects2File();
+    Page::PageBuffer buffer;
+    buffer.setPagePicture(QImage(600, 400, QImage::Format_RGB32));
+    AnswerCheck::ShowPageAnswers(*model, buffer, -1);
+    ASSERT_TRUE(scoreDocument().contains("<Exercise1>2,0,1</Exercise1>")) << scoreDocument().toStdString();
+    ModuleXML::ResetExerciseScores(Exercise::ExerciseGroupPaths(model->PageObjects));
+    EXPECT_TRUE(scoreDocument().contains("<Exercise1>0,0,0</Exercise1>"));
+    EXPECT_TRUE(scoreDocument().contains("<Exercise2>0,0,0</Exercise2>"));
+}
