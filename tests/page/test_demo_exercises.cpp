@@ -86,10 +86,16 @@ TEST_F(DemoExercisesTest, AnswersAreKeptCheckedAndScored)
     model->PageFileTypes[1] = PageFileCan;
     model->PageObjects.clear();
     model->SetObjectProperties();
+    const QString picture = Module1::ExtractFileFromJoined("T1U01W01", dir() + "tmp/Temp134~2.jpg", "Index.idx",
+                                                           "joined.dlx", true);
+    ASSERT_FALSE(picture.isEmpty()) << "the page picture is in the book archive";
     Page::PageBuffer buffer;
-    buffer.setPagePicture(QImage(760, 560, QImage::Format_RGB32));
+    buffer.setPagePicture(QImage(picture));
+    ASSERT_EQ(buffer.PictureTemp.size(), QSize(760, 560));
     buffer.PrintObjects2PictureBox(model->PageObjects);
     AnswerCheck::ShowPageAnswers(*model, buffer, -1);
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    buffer.PictureTemp.save(QUENDA_BINARY_DIR "/screens/demo_exercises_checked.png");
 
     const QByteArray doc = scoreDocument();
     EXPECT_TRUE(doc.contains("<Exercise1>2,1,1</Exercise1>")) << doc.toStdString();
