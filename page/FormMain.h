@@ -23,6 +23,7 @@ class MMControl;
 }
 class Button;
 class PageAudio;
+class ExerciseEditBox;
 class FormMain;
 class MouseWheel;
 class NewHScrollBar;
@@ -306,13 +307,37 @@ public:
     Audio::MMControl* WordPlayer = nullptr;
 
     // ======================================================= exercise: FormMainExercise.cpp
-    bool TextBoxActive = false;
-    QLineEdit* TextBox = nullptr; ///< the edit box of text-box exercises
+    // Exercise input (text boxes and check boxes) and the answer check.
+    bool TextBoxActive = false;       ///< the edit box lies over text box TypingObjectIndex
+    int TypingObjectIndex = -1;       ///< the text-box object being typed into
+    int CheckBoxObjectIndex = -1;     ///< the check box last pressed; SetCheckBoxToObject answers it
+    ExerciseEditBox* TextBox = nullptr; ///< the edit box of text-box exercises (child of PictureMain)
+    /// Starts typing into text-box object anObjectID: scrolls it into view, stores a pending entry,
+    /// lays the edit box over it. SentenceToSay takes the rule phrase of its key.
+    void TextBoxmakeActive(int anObjectID);
+    /// Lays the edit box over the text box held in model.ExchangeObject and gives it the keys.
+    void ActiveTextBox();
+    /// Stores the edit box's text (trimmed) into its object, hides the box, repaints and saves.
     void SetTextBoxToObject();
+    /// Tab: typing moves to the next text box in reading order.
+    void ActiveNextControl();
+    /// Answers check box CheckBoxObjectIndex (ticks it alone, or chooses it in its group) and saves.
+    void SetCheckBoxToObject();
+    /// Key events of the edit box: Tab (9) moves on; Enter (13) stores the entry.
+    void TextBox_KeyDown(int KeyCode, int Shift);
+    void TextBox_KeyPress(int KeyAscii);
+    /// The check-answer toggle: the key's boxes beside the learner's, checked and marked.
+    void CheckCorrectAnswer_Click();
     /// Leaves answer-check mode.
     void DisableCorrectanswer();
-    /// Clears a stale answer file in design mode.
+    /// In design mode deletes the page's answer file, so that a fresh one is made from the key.
     void CheckTextBoxAnswerCavFile();
+    /// -1: checks and marks the page and saves the scores; an object index: the key of that box.
+    QString ShowPageAnswers(int HoverIndex);
+    /// The key text of the text box at BoxIndex of model.PageObjects, untrimmed ("" without one).
+    QString GetTextBoxpossibleAnswers(int BoxIndex);
+    /// True while the check-answer button is down (the key's boxes are on the page).
+    bool answersShown() const;
     /// Called once from the constructor: creates and wires the exercise controls.
     void createExerciseControls();
 

@@ -18,12 +18,12 @@ namespace Demo {
 
 namespace {
 
-constexpr int kBoxLeft = 560;   ///< column of the answer boxes (marks go to their left)
+constexpr int kBoxLeft = 470;   ///< column of the answer boxes (marks go to their left)
 constexpr int kBoxWidth = 150;
 constexpr int kBoxHeight = 28;
 constexpr int kCheckSize = 22;
-constexpr int kFalseLeft = 660; ///< second box of a true/false question
-constexpr int kPageWidth = 760;
+constexpr int kFalseLeft = 560; ///< second box of a true/false question
+constexpr int kPageWidth = 680;
 constexpr int kPageHeight = 560;
 
 /// The score documents of the four books, as the single-book packs of edition 10 name them.
@@ -134,7 +134,7 @@ ExercisePage exercisePage(const Unit& u)
         const int answer = q.value(QStringLiteral("answer")).toInt();
         const QString name = QStringLiteral("U%1c%2").arg(u.number).arg(i + 1);
         for (int k = 0; k < options.size(); ++k) {
-            const int x = 80 + k * 210;
+            const int x = 70 + k * 190;
             page.key << checkBox(x, y + 2, name, k == answer, choiceGroup);
             page.labels << Line{y, options[k].toString()};
             page.labelX << x + kCheckSize + 10;
@@ -157,12 +157,12 @@ QByteArray exercisePicture(const QString& pageKey, const QString& heading, const
     font.setPixelSize(14);
     p.setFont(font);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
+    p.drawText(QRect(20, 14, kPageWidth - 40, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
     font.setPixelSize(28);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(40, 90, 50));
-    p.drawText(QRect(20, 40, 720, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    p.drawText(QRect(20, 40, kPageWidth - 40, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
     for (const Line& l : page.lines) {
         font.setPixelSize(l.heading ? 19 : 18);
         font.setBold(l.heading);

@@ -1,0 +1,208 @@
+// The page window's exercises on the demo book: a learner types into the text boxes with Tab and
+// Enter, ticks check boxes, presses the check-answer button and sees the marks; the answers and the
+// scores are still there when the window opens again.
+#include "TestEnv.h"
+
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/ExerciseEditBox.h"
+#include "page/FormMain.h"
+#include "platform/PeResources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class FormMainExerciseTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QFile::exists(edition + "Res/xml/Book1.xml") || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        ProgramState& s = programState();
+        // The learner's folder is the test's: the program folder holds copies of what the page needs.
+        s.ProgramFolder = dir() + "prog/";
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        for (const char* d : {"tmp", "prog/Res/default", "prog/Res/UNI", "prog/Res/xml"})
+            QDir().mkpath(dir() + d);
+        for (const char* f : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book1.xml"})
+            ASSERT_TRUE(QFile::copy(edition + f, s.ProgramFolder + f)) << f;
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.PageArchiveInverted = true;
+        s.CurrentUser = "default";
+        s.BookCode = "T1";
+        s.BookCodeLength = 2;
+        s.UnitPrefixLength = 1;
+        s.UnitDigits = 2;
+        s.LessonLetterLength = 1;
+        s.PageDigits = 2;
+        s.RecordLetterLength = 1;
+        s.RecordNumberDigits = 3;
+        s.IndexFileName = "Index.idx";
+        s.JoinedFileName = "joined.dlx";
+        s.LessonParts = {
+            {"Start", "q", "Start", 0, 0},
+            {"Lesson", "L", "Lesson", 0, 0},
+            {"Work Book", "W", "Work Book", 0, 0},
+        };
+        s.LessonPartCount = int16_t(s.LessonParts.size());
+        s.UnitCode = "U01";
+        s.FirstUnitNumber = 1;
+        s.LastUnitNumber = 3;
+        s.CurrentPartIndex = 1;
+        s.CurrentPageIndex = 1;
+        s.TranslateButtonPos = {0, 0};
+        s.UnitNavigatorButtonPos = {560, 44};
+        s.CheckAnswerButtonPos = {640, 72};
+        // As the book's single-book pack sets them: answers are checked and scored.
+        s.AnswerCheckEnabled = true;
+        s.AnswerTextColor = 0xFF0000;
+        s.XmlRootTag = "<LindmoorBook1XmlFileVer1.0>";
+        s.XmlFileName = "Book1.xml";
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            shown.append(text);
+            return 1;
+        };
+    }
+
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        QuendaTest::TearDown();
+    }
+
+    FormMain* openExercisePage()
+    {
+        FormMain::showFormMain();
+        FormMain* f = FormMain::instance();
+        if (f)
+            f->SetCurrentUnitLessonPartAndPage("T1U01W01", 0, 0, true);
+        return f;
+    }
+
+    QByteArray scoreDocument()
+    {
+        QFile f(programState().ProgramFolder + "Res/default/Book1.xml");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList shown;
+};
+
+} // namespace
+
+TEST_F(FormMainExerciseTest, LearnerAnswersChecksAndFindsTheAnswersAgain)
+{
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T1U01W01");
+    ASSERT_EQ(f->model.PageObjects.size(), 11) << "the learner's answer boxes, made from the key";
+    ASSERT_TRUE(f->CheckCorrectAnswer->isVisible()) << "the page has a key";
+
+    // Typing: the edit box lies over the first box; Tab stores and moves on in reading order.
+    f->TextBoxmakeActive(0);
+    ASSERT_TRUE(f->TextBoxActive);
+    EXPECT_EQ(programState().SentenceToSay, "noun");
+    EXPECT_EQ(f->TextBox->geometry().topLeft(), QPoint(470, 134) - QPoint(f->HScroll1->Value(), f->VScroll1->Value()));
+    QTest::keyClicks(f->TextBox, "name");
+    QTest::keyClick(f->TextBox, Qt::Key_Tab);
+    EXPECT_EQ(f->TypingObjectIndex, 1);
+    QTest::keyClicks(f->TextBox, "frm");
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/form_main_exercises_typing.png");
+    QTest::keyClick(f->TextBox, Qt::Key_Tab);
+    QTest::keyClick(f->TextBox, Qt::Key_Tab); // the third left empty
+    QTest::keyClicks(f->TextBox, " where ");
+    QTest::keyClick(f->TextBox, Qt::Key_Return);
+    EXPECT_FALSE(f->TextBoxActive);
+    EXPECT_FALSE(f->TextBox->isVisible());
+    EXPECT_EQ(trimField(f->model.PageObjects[0].Text), "name");
+    EXPECT_EQ(trimField(f->model.PageObjects[3].Text), "where");
+
+    // Ticking: the True box of the first statement and of the second, and the first choice.
+    for (int box : {4, 6, 9, 8}) {
+        f->CheckBoxObjectIndex = box;
+        f->SetCheckBoxToObject();
+    }
+    EXPECT_EQ(f->model.PageObjects[8].Solid, VbTrue);
+    EXPECT_EQ(f->model.PageObjects[9].Solid, VbFalse) << "one choice of a question";
+
+    // Check answers: the key view with the marks; the scores go to the learner's document.
+    const QPoint button = f->CheckCorrectAnswer->rect().center();
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, button);
+    ASSERT_TRUE(f->CheckCorrectAnswer->isbuttondown());
+    EXPECT_EQ(f->CheckCorrectAnswer->toolTip(), "Check Answer Inactive");
+    EXPECT_EQ(f->model.PageObjects.size(), 22) << "the key's boxes, then the learner's";
+    const QByteArray doc = scoreDocument();
+    EXPECT_TRUE(doc.contains("<Exercise1>2,1,1</Exercise1>")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("<Exercise2>1,1,0</Exercise2>")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("<Exercise3>1,0,0</Exercise3>")) << doc.toStdString();
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/form_main_exercises_checked.png");
+
+    // A press on a box while the answers are shown changes nothing; leaving the view restores it.
+    f->DisableCorrectanswer();
+    EXPECT_FALSE(f->CheckCorrectAnswer->isbuttondown());
+    EXPECT_EQ(f->model.PageFileTypes[1], PageFileVar);
+
+    // The program starts again: the page shows the learner's answers.
+    delete FormMain::instance();
+    f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->model.PageObjects.size(), 11);
+    EXPECT_EQ(trimField(f->model.PageObjects[1].Text), "frm");
+    EXPECT_EQ(f->model.PageObjects[4].Solid, VbTrue);
+    f->grab().save(QUENDA_BINARY_DIR "/screens/form_main_exercises_reopened.png");
+}
+
+TEST_F(FormMainExerciseTest, NavigationStoresThePendingAnswer)
+{
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    f->TextBoxmakeActive(2);
+    QTest::keyClicks(f->TextBox, "meet");
+    f->ButtonUnitnavigator_Click(2); // the next unit
+    EXPECT_FALSE(f->TextBoxActive);
+    EXPECT_NE(programState().CurrentPageKey, "T1U01W01");
+    QFile cav(programState().ProgramFolder + "Res/default/T1U01W01.Cav");
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    const QList<PageObjectRecord> saved = PageFile::decodeRecords(cav.readAll());
+    ASSERT_EQ(saved.size(), 11);
+    EXPECT_EQ(trimField(saved[2].Text), "meet");
+}
+
+TEST_F(FormMainExerciseTest, EditionsWithoutAnswerCheckingKeepNoAnswersAndTakeNoTyping)
+{
+    programState().AnswerCheckEnabled = false;
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->model.PageObjects.isEmpty()) << "no answer file is made";
+    // The view switch still shows the key.
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    EXPECT_EQ(f->model.PageObjects.size(), 11);
+    EXPECT_TRUE(scoreDocument().isEmpty()) << "nothing is checked";
+
+    ExerciseEditBox box;
+    box.show();
+    QTest::keyClicks(&box, "abc");
+    EXPECT_EQ(box.Text(), "");
+    programState().DesignMode = true;
+    QTest::keyClicks(&box, "abc");
+    EXPECT_EQ(box.Text(), "abc") << "authors type in design mode";
+}
