@@ -6,6 +6,7 @@
 // PageBuffer, PageWindowLayout) and paints the result. Several files implement it; each section of
 // this class names the file that owns it. Keep declarations in the section of the file you change.
 #include "controls/InternetNavigator1.h"
+#include "page/ExerciseEditBox.h"
 #include "page/PageBuffer.h"
 #include "page/PageModel.h"
 #include "page/PageNavigation.h"
@@ -23,7 +24,6 @@ class MMControl;
 }
 class Button;
 class PageAudio;
-class ExerciseEditBox;
 class FormMain;
 class MouseWheel;
 class NewHScrollBar;
