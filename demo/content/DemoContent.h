@@ -78,8 +78,7 @@ void addDemoPageFiles(const Lessons& lessons, Edition& edition);
 /// The dialogue pages of the later units: script lines over the printed dialogue, a dictionary line,
 /// hints, a message, links and role plays (".Con").
 void addPointerDemoPages(const Lessons& lessons, Edition& edition);
-/// Work Book exercise pages of every unit (text boxes, check boxes and their answer key) and the
-/// books' score templates in "Res/xml/".
+/// Work Book exercise pages of every unit: text boxes, check boxes and their answer key.
 void addDemoExercises(const Lessons& lessons, Edition& edition);
 
 /// The page-flip album's page-turn sound "flip.wav" in the program folder; false with the reason.

@@ -1,18 +1,15 @@
 // Exercise pages of the demo edition: one Work Book page per unit ("W01") with the unit's fill-in
-// sentences as text boxes, its true/false questions and its choice question as check boxes, the
-// answer key of those boxes, and for each book a score template that counts the page's groups.
+// sentences as text boxes, its true/false questions and its choice question as check boxes, and
+// the answer key of those boxes (from which the books' score templates are made).
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
 #include "page/PageObjectRecord.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace Demo {
 
@@ -26,29 +23,16 @@ constexpr int kFalseLeft = 560; ///< second box of a true/false question
 constexpr int kPageWidth = 680;
 constexpr int kPageHeight = 560;
 
-/// The score documents of the four books, as the single-book packs of edition 10 name them.
-struct ScoreBook {
-    const char* file;
-    const char* root;
-};
-constexpr ScoreBook kScoreBooks[4] = {
-    {"Intro.xml", "LindmoorInntroXmlFileVer1.0"},
-    {"Book1.xml", "LindmoorBook1XmlFileVer1.0"},
-    {"Book2.xml", "LindmoorBook2XmlFileVer1.0"},
-    {"Book3.xml", "LindmoorBook3XmlFileVer1.0"},
-};
-
 struct Line {
     int y = 0;
     QString text;
     bool heading = false;
 };
 
-/// One exercise page of a unit: its picture lines, the key boxes, and per group its question count.
+/// One exercise page of a unit: its picture lines, the key boxes and the labels beside them.
 struct ExercisePage {
     QList<Line> lines;
     QList<PageObjectRecord> key;
-    QList<int> questions; ///< per group 1, 2, 3
     QList<Line> labels;   ///< small labels at their own x: box columns and choice options
     QList<int> labelX;
 };
@@ -103,7 +87,6 @@ ExercisePage exercisePage(const Unit& u)
         t.Text = keyText;
         page.key << t;
     }
-    page.questions << int(fill.size());
 
     y += 10;
     const QJsonArray tf = u.json.value(QStringLiteral("true_false")).toArray();
@@ -119,13 +102,11 @@ ExercisePage exercisePage(const Unit& u)
         page.key << checkBox(kBoxLeft, y + 2, name, answer, tfGroup)
                  << checkBox(kFalseLeft, y + 2, name, !answer, tfGroup);
     }
-    page.questions << int(tf.size());
 
     y += 10;
     const QJsonArray choice = u.json.value(QStringLiteral("choice")).toArray();
     page.lines << Line{y, QStringLiteral("C. Choose the right answer."), true};
     y += 34;
-    int choiceQuestions = 0;
     for (int i = 0; i < choice.size() && i < 1; ++i) { // one question fits the page
         const QJsonObject q = choice[i].toObject();
         page.lines << Line{y, QStringLiteral("%1. %2").arg(i + 1).arg(q.value(QStringLiteral("question")).toString())};
@@ -139,9 +120,7 @@ ExercisePage exercisePage(const Unit& u)
             page.labels << Line{y, options[k].toString()};
             page.labelX << x + kCheckSize + 10;
         }
-        ++choiceQuestions;
     }
-    page.questions << choiceQuestions;
     return page;
 }
 
@@ -185,52 +164,20 @@ QByteArray exercisePicture(const QString& pageKey, const QString& heading, const
     return jpeg;
 }
 
-/// The score template of a book: per unit the exercise page's element with its groups.
-QByteArray scoreTemplate(const char* root, const QList<Unit>& units, const QList<QList<int>>& questions)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml += QStringLiteral("<%1 Version=\"1.00\" Date=\"2026/12/14\" Time=\"12:00:00\">\n").arg(QLatin1String(root)).toUtf8();
-    for (int i = 0; i < units.size(); ++i) {
-        xml += QStringLiteral(" <Unit%1>\n  <W1>\n   <P>&lt;W1&gt;</P>\n").arg(units[i].number).toUtf8();
-        for (int g = 0; g < questions[i].size(); ++g)
-            xml += QStringLiteral("   <Exercise%1>0,0,%2</Exercise%1>\n   <ExerciseTotal%1>%2</ExerciseTotal%1>\n")
-                       .arg(g + 1)
-                       .arg(questions[i][g])
-                       .toUtf8();
-        xml += "  </W1>\n </Unit" + units[i].number.toUtf8() + ">\n";
-    }
-    xml += " <Info>\n  <UserName></UserName>\n  <Name></Name>\n  <Family></Family>\n  <Telephone></Telephone>\n"
-           "  <Mobile></Mobile>\n  <email></email>\n </Info>\n";
-    xml += QStringLiteral("</%1>\n").arg(QLatin1String(root)).toUtf8();
-    return xml;
-}
-
 } // namespace
 
 void addDemoExercises(const Lessons& lessons, Edition& edition)
 {
-    QList<QList<int>> questions;
     for (int b = 0; b < 4; ++b) {
         const QString book = BookCatalogue::edition10BookCode(b);
         for (const Unit& u : lessons.units) {
             const QString key = book + u'U' + u.number + QStringLiteral("W01");
             const ExercisePage page = exercisePage(u);
-            if (b == 0)
-                questions << page.questions;
             edition.addBookMember(book, key + QStringLiteral(".jpg"),
                                   exercisePicture(key, QStringLiteral("Unit %1: Work Book").arg(u.number), page));
             // The page holds nothing but its boxes, so it has no ".Con".
             edition.addPageMember(key + QStringLiteral(".Can"), PageFile::encodeRecords(page.key));
         }
-    }
-    // Score templates beside the program ("res/xml/"), copied into a learner's folder on first use.
-    const QString folder = edition.root() + QStringLiteral("/Res/xml/");
-    QDir().mkpath(folder);
-    for (const ScoreBook& sb : kScoreBooks) {
-        QSaveFile f(folder + QLatin1String(sb.file));
-        const QByteArray xml = scoreTemplate(sb.root, lessons.units, questions);
-        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-            qFatal("score template %s cannot be written: %s", sb.file, qPrintable(f.errorString()));
     }
 }
 
