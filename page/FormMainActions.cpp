@@ -4,6 +4,7 @@
 #include "page/FormMain.h"
 
 #include "audio/AudioDevice.h"
+#include "audio/PageAudio.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
 #include "controls/Lines.h"
@@ -328,6 +329,19 @@ void FormMain::PlayWordSound(const QString& path, bool toTheEnd)
 
 void FormMain::PlayLearnerRecording(const QString& path)
 {
+    // On the page player, then the audio bar's play.
+    if (!pageAudio)
+        return;
+    if (programState().UseMciSound) {
+        Audio::MMControl& mci = pageAudio->mmControls().MMControl1;
+        mci.setCommand(QStringLiteral("Close"));
+        mci.FileName = path;
+        mci.setCommand(QStringLiteral("Open"));
+    } else {
+        Audio::MediaPlayer& wmp = pageAudio->mediaPlayerHost().WindowsMediaPlayer1;
+        wmp.setURL(path);
+        wmp.play();
+    }
     programState().AudioButtonMouse = 1;
-    PlayWordSound(path, false);
+    ButtonAudio_Click(0);
 }

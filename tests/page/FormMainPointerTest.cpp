@@ -4,6 +4,8 @@
 
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
+#include "audio/PageAudio.h"
+#include "audio/WavFile.h"
 #include "content/PathManager.h"
 #include "controls/PictureScrollBar.h"
 #include "core/FormShowMsg.h"
@@ -269,6 +271,32 @@ TEST_F(PointerWindowTest, RealMouseEventsReachThePointer)
     EXPECT_FALSE(f->PressOnObject) << "the release ends the press";
     QTest::mouseDClick(f->PictureMain, Qt::LeftButton, Qt::NoModifier, QPoint(590, 390));
     EXPECT_FALSE(programState().MessageTextOpen);
+}
+
+TEST_F(PointerWindowTest, TheLearnersRecordingPlaysOrIsReportedMissing)
+{
+    programState().UseMciSound = true;
+    FormMain* f = openFixture();
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord record = item(OTRecord, 400, 300, 456, 344, "myvoice");
+    f->model.PageObjects << record;
+    shown.clear();
+    click(f, centre(record));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("File Not Found:")) << shown[0].toStdString();
+    EXPECT_EQ(f->pageAudio->mmControls().MMControl1.Mode(), Audio::Mci::NotOpen);
+
+    Audio::PcmBuffer pcm;
+    pcm.sampleRate = 22050;
+    pcm.channels = 1;
+    pcm.samples = QVector<int16_t>(22050, 0);
+    ASSERT_TRUE(Audio::writeWavFile(Module1::PathManager("myvoice.wav", false, -1), pcm));
+    shown.clear();
+    click(f, centre(record));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_NE(f->pageAudio->mmControls().MMControl1.Mode(), Audio::Mci::NotOpen);
+    EXPECT_TRUE(f->pageAudio->mmControls().MMControl1.FileName.endsWith("myvoice.wav"));
+    f->pageAudio->mmControls().MMControl1.setCommand("Close");
 }
 
 TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
