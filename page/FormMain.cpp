@@ -532,6 +532,8 @@ void FormMain::Form_Load()
     model.GetDefaultPropValues();
     navigation.startHistory();
     model.PageFileTypes = {PageFileCon, PageFileVar, PageFileCav};
+    // The tab gap is known before the first page builds its tabs, so they stand right at once.
+    chooseTabGap(firstLoad);
     if (firstLoad) {
         const QString letter = s.LessonParts.isEmpty() ? QString() : s.LessonParts.first().Letter;
         SetCurrentUnitLessonPartAndPage(s.BookCode + s.UnitCode + letter + PageNavigation::pad(s.CurrentPartIndex, s.PageDigits),
@@ -553,7 +555,6 @@ void FormMain::Form_Load()
     for (Button* b : std::as_const(ButtonAudioF))
         b->hide();
     trace(318);
-    chooseTabGap(firstLoad);
     trace(319);
     Module1::SetMainCaption(this);
     Text1->setVisible(s.DesignMode);

@@ -146,10 +146,11 @@ public:
             w->move(value.toInt(), w->y());
         else if (property == u"Top")
             w->move(w->x(), value.toInt());
-        else if (property == u"Width")
-            w->resize(value.toInt(), w->height());
-        else if (property == u"Height")
-            w->resize(w->width(), value.toInt());
+        else if (property == u"Width" || property == u"Height") {
+            w->resize(property == u"Width" ? value.toInt() : w->width(), property == u"Height" ? value.toInt() : w->height());
+            if (PictureScrollBar* bar = qobject_cast<PictureScrollBar*>(w))
+                bar->Refresh();
+        }
         else if (property == u"Visible")
             w->setVisible(value.toBool());
         else if (property == u"ToolTipText")

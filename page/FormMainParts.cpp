@@ -304,6 +304,9 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     PressedPageButton = aPageNumber;
     HScroll1->setValue(0);
     VScroll1->setValue(0);
+    // A full redraw with the thumb in place (a bar resized by the skin draws its arrows again).
+    VScroll1->Refresh();
+    HScroll1->Refresh();
 
     ButtonTranslate->setVisible(!s.HideTranslation && IsThereisAnyTranslation());
 

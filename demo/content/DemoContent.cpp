@@ -266,6 +266,7 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     addDemoPageFiles(lessons, edition);
     addPointerDemoPages(lessons, edition);
     addDemoExercises(lessons, edition);
+    addPageWindowDemoPages(lessons, edition);
     // After every page file: the dialogue pages' sounds retime their script lines.
     addDemoSounds(lessons, edition);
 

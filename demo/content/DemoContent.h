@@ -93,6 +93,10 @@ void addDemoSounds(const Lessons& lessons, Edition& edition);
 /// and sounds; false with the reason when one cannot be written.
 bool writeScoreTemplates(const Edition& edition, QString* error);
 
+/// Book 2's pages for walking through the page window: start page and contents, several parts per
+/// unit with an HTML grammar part and a page larger than the page area, a page in every unit.
+void addPageWindowDemoPages(const Lessons& lessons, Edition& edition);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 

@@ -115,7 +115,8 @@ QImage drawBitmap(const BitmapSpec& s)
         p.setPen(c.darker(160));
         p.drawRect(frame.adjusted(0, 0, -1, -1));
         const QString text = s.frames > 1 ? s.label + u' ' + QString::number(i + 1) : s.label;
-        drawLabel(p, frame, text, c, s.corner);
+        if (s.label != u"-") // "-": no label (the program prints a caption over the bitmap)
+            drawLabel(p, frame, text, c, s.corner);
     }
     return image;
 }
