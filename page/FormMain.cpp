@@ -806,6 +806,9 @@ void FormMain::Form_KeyDown(int& KeyCode, int Shift)
         PrintObjects2PictureBox();
         BitbltPicture();
     }
+    if (s.DesignMode && ctrl && CheckInfo->isChecked()
+        && (KeyCode == 'S' || KeyCode == 'D' || KeyCode == 'K' || KeyCode == 'L'))
+        TuneScriptLine(KeyCode, Shift);
     if (KeyCode == 27 && s.SpeechSettingsTab)
         s.StopRolePlayRequest = true;
     if (KeyCode == 115 && alt) {
@@ -821,6 +824,31 @@ void FormMain::Form_KeyDown(int& KeyCode, int Shift)
     }
     if (!s.DesignMode && !(TextBoxActive && s.AnswerCheckEnabled) && !onlinePageShown())
         KeyCode = 0;
+}
+
+void FormMain::TuneScriptLine(int KeyCode, int Shift)
+{
+    if (LastPlayedObject < 0 || LastPlayedObject >= model.PageObjects.size())
+        return;
+    PageObjectRecord& line = model.PageObjects[LastPlayedObject];
+    const bool start = KeyCode == 'S' || KeyCode == 'D';
+    QString& field = start ? line.PicDown : line.PicMove;
+    const int step = (KeyCode == 'S' || KeyCode == 'K') ? -50 : 50;
+    const int value = int(PageNavigation::numericValue(field)) + step;
+    field = QString::number(value);
+    // The label shows the new time beside the waveform box above the line.
+    LabelStartPos->setText(QString::number(value));
+    LabelStartPos->adjustSize();
+    int left = line.Left;
+    if (line.Left + PictureGraph->width() > PictureMain->width())
+        left = PictureMain->width() - PictureGraph->width();
+    if (!start)
+        left = left + PictureGraph->width() - LabelStartPos->width();
+    LabelStartPos->move(PictureMain->x() + left,
+                        PictureMain->y() + line.Top - PictureGraph->height() - LabelStartPos->height() - VScroll1->Value());
+    LabelStartPos->setVisible(Shift != 0);
+    LabelStartPos->raise();
+    MakeGraphOnSoundScript(int16_t(LastPlayedObject));
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event)

@@ -191,6 +191,9 @@ public:
     bool onlinePageShown() const;
     /// Unloads the window (the start screen is shown by the caller) and deletes it later.
     void unloadWindow();
+    /// Design mode, "Info" ticked: Ctrl + S / D moves the start of the last played script line by
+    /// -50 / +50 ms, Ctrl + K / L its end; the label shows the new time.
+    void TuneScriptLine(int KeyCode, int Shift);
 
     // ============================================================ formmain: FormMainNavigation.cpp
     PageNavigation navigation; ///< navigation.PageHistory, navigation.PageHistoryPos

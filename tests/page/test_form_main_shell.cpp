@@ -1,0 +1,122 @@
+// The page window's shell: the in-memory index with its update index, the application buttons and
+// typing that reaches text boxes while shortcuts are swallowed.
+#include "FormMainFixture.h"
+
+#include "content/PathManager.h"
+#include "controls/Button.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+TEST_F(FormMainTest, UpdateIndexRecordsFollowTheBooksOwn)
+{
+    // An update archive in the program folder adds a page to unit 3.
+    const QString stage = dir() + "update/";
+    QDir().mkpath(stage);
+    QFile page(stage + "T2U03A01.jpg");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(picture("T2U03A01", QSize(300, 200)));
+    page.close();
+    Packer::Options options;
+    options.notice = [](const QString&) {};
+    const QString out = dir() + "updateout/";
+    QDir().mkpath(out);
+    ASSERT_TRUE(Packer::JoinMedia(stage, {"T2U03A01.jpg"}, out, options).ok);
+    QDir().mkpath(dir() + "123.tzh/T2");
+    pack();
+    ASSERT_TRUE(QFile::copy(out + "Index.IDX", dir() + "123.tzh/T2/Index.idxu"));
+    ASSERT_TRUE(QFile::copy(out + "Joined.DLX", dir() + "123.tzh/T2/joined.dlxu"));
+
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    const QList<JoinedIndexRecord>& index = programState().GlobalIndex;
+    ASSERT_EQ(index.size(), members.size() + 1);
+    EXPECT_EQ(index.last().Name, "T2U03A01.jpg") << "after the book's own records";
+    f->TextUnitNumber->setText("3");
+    QTest::keyClick(f->TextUnitNumber, Qt::Key_Return);
+    QStringList tabs;
+    for (Button* b : std::as_const(f->CmdTab))
+        tabs << b->Caption();
+    EXPECT_EQ(tabs, (QStringList{"Lesson", "Activities"}));
+}
+
+TEST_F(FormMainTest, ApplicationButtonsReachTheirWindowsOrSayTheyAreNotThere)
+{
+    FormMain* f = open();
+    f->ButtonControl_Click(4);
+    EXPECT_EQ(shown.value(0), "It's not active in this version!");
+    f->ButtonControl_Click(2);
+    f->ButtonControl_Click(5);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("dictionary")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains("progress")) << messages[1].toStdString();
+    bool corvane = true;
+    Services::hooks().showProgressCheck = [&](QWidget* owner, bool c) {
+        EXPECT_EQ(owner, f);
+        corvane = c;
+    };
+    f->ButtonControl_Click(5);
+    EXPECT_FALSE(corvane) << "edition 10 pack 2 has the other editions' charts";
+}
+
+TEST_F(FormMainTest, ClearingTheLearnersObjectsAsksFirst)
+{
+    FormMain* f = open();
+    PageObjectRecord own, box, check, content;
+    own.FileType = PageFileVar;
+    own.ObjectType = 2;
+    box.FileType = PageFileCon;
+    box.ObjectType = 18;
+    box.Text = "typed";
+    box.PicID = "<L1><Exercise1>";
+    check.FileType = PageFileCon;
+    check.ObjectType = 19;
+    check.Solid = -1;
+    check.PicID = "<L1><Exercise2>";
+    content.FileType = PageFileCon;
+    content.ObjectType = 2;
+    f->model.PageObjects = {own, box, check, content};
+    const QString answers = Module1::PathManager("T2UAAq01.Cav", false, 0);
+    ASSERT_FALSE(answers.isEmpty());
+    QDir().mkpath(QFileInfo(answers).absolutePath());
+    {
+        QFile stale(answers);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("stale answers");
+    }
+    const auto answerBytes = [&] {
+        QFile f(answers);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    Services::hooks().showMessageForm = [](const QString&, int16_t buttons, bool, int16_t, const QString&) -> int16_t {
+        EXPECT_EQ(buttons, -3355);
+        return 2; // Cancel
+    };
+    f->ButtonControl_Click(3);
+    EXPECT_EQ(f->model.PageObjects[0].Lock, 0);
+    EXPECT_EQ(answerBytes(), "stale answers");
+
+    Services::hooks().showMessageForm = [](const QString&, int16_t, bool, int16_t, const QString&) -> int16_t { return 1; };
+    f->ButtonControl_Click(3);
+    EXPECT_EQ(f->model.PageObjects[0].Lock, -1) << "the learner's own object goes";
+    EXPECT_EQ(f->model.PageObjects[3].Lock, 0) << "the book's objects stay";
+    EXPECT_TRUE(f->model.PageObjects[1].Text.isEmpty());
+    EXPECT_EQ(f->model.PageObjects[2].Solid, 0);
+    EXPECT_NE(answerBytes(), "stale answers") << "the old answer file is deleted (the save writes the emptied answers)";
+}
+
+TEST_F(FormMainTest, SwallowedKeysStillTypeIntoTextBoxes)
+{
+    FormMain* f = open();
+    f->TextUnitNumber->show();
+    f->TextUnitNumber->setFocus();
+    f->TextUnitNumber->clear();
+    QTest::keyClicks(f->TextUnitNumber, "2");
+    EXPECT_EQ(f->TextUnitNumber->text(), "2");
+    QTest::keyClick(f->TextUnitNumber, Qt::Key_Return);
+    EXPECT_EQ(key(), "T2U02L01");
+    QTest::keyClick(f, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(startScreenShown, 1) << "Alt + F4 leaves the book";
+    EXPECT_EQ(FormMain::instance(), nullptr);
+}
