@@ -216,6 +216,8 @@ void FormMain::buildDesign()
     PictureBackground = new QLabel(this);
     PictureBackground->setObjectName(QStringLiteral("PictureBackground"));
     PictureBackground->setGeometry(0, 0, 800, 600);
+    PictureBackground->setMouseTracking(true); // the pointer over the frame hides a page preview
+    PictureBackground->installEventFilter(this);
 
     PictureMain = new PictureMainBox(this, this);
     PictureMain->setGeometry(41, 104, 680, 412);
@@ -876,6 +878,8 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::FocusOut)
             TextUnitNumber_LostFocus();
     }
+    if (watched == PictureBackground && event->type() == QEvent::MouseMove && PictureFarsi->isVisible())
+        SetPictureFarsi();
     if (watched == ImageBookMarkEdit && event->type() == QEvent::MouseButtonRelease)
         ImageBookMarkEdit_Click();
     if (watched == this && event->type() == QEvent::WindowActivate)

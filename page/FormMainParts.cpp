@@ -208,6 +208,9 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
 {
     ProgramState& s = programState();
     Services::hooks().locateMediaDisc(1);
+    // A page preview left open would lie over the new page.
+    if (PictureFarsi->isVisible())
+        SetPictureFarsi();
     model.PageObjects.clear();
     if (!s.DesignMode)
         DisableCorrectanswer();

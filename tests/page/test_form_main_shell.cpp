@@ -5,6 +5,7 @@
 #include "content/PathManager.h"
 #include "controls/Button.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -119,4 +120,25 @@ TEST_F(FormMainTest, SwallowedKeysStillTypeIntoTextBoxes)
     QTest::keyClick(f, Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(startScreenShown, 1) << "Alt + F4 leaves the book";
     EXPECT_EQ(FormMain::instance(), nullptr);
+}
+
+TEST_F(FormMainTest, PagePreviewShowsUnderThePointerAndGoesWithThePage)
+{
+    FormMain* f = open();
+    f->ButtonUnitnavigator[2]->Click(); // T2U01L01 (900 x 700) and T2U01L02 (600 x 400)
+    f->CmdPageNumber_MouseMove(1);
+    EXPECT_TRUE(f->PictureFarsi->isVisible());
+    EXPECT_EQ(f->PictureFarsi->size(), QSize(340, 200)) << "half the page area's width, the picture's proportions";
+    EXPECT_EQ(f->PreviewPageIndex, 1);
+    f->CmdPageNumber[1]->Click();
+    EXPECT_FALSE(f->PictureFarsi->isVisible()) << "a new page takes the preview away";
+    EXPECT_EQ(f->PreviewPageIndex, -1);
+
+    Lock::SaveOptionValue("PagePrevPrecent", "60");
+    f->CmdPageNumber_MouseMove(0);
+    EXPECT_FALSE(f->PictureFarsi->isVisible()) << "an unknown size gives a preview of no size";
+    Lock::SaveOptionFlag("OptionPagePreview", true); // stored inverted: True switches previews off
+    f->SetPictureFarsi();
+    f->CmdPageNumber_MouseMove(0);
+    EXPECT_EQ(f->PreviewPageIndex, -1);
 }
