@@ -282,8 +282,6 @@ public:
     void createPointerControls();
     /// LabelMeaning shows caption over object o (the label rule places it).
     void showLabel(const PageObjectRecord& o, const QString& caption);
-    /// The key text of the hovered box while the answers are shown.
-    QString pageAnswerHint(int index) const;
     /// The meaning label of a script line: a dictionary meaning or the line's translation.
     void showScriptMeaning(const PageObjectRecord& o);
     /// Farsi text for LabelMeaning: the shaper's glyph string for the display font, or Unicode that

@@ -104,7 +104,7 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
     auto pressedLook = [&] { MouseDown(CurrentObjectIndex, CurrentObjectIndex); };
     PageObjectRecord& o = objects[anObjectID];
 
-    switch (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, model.CheckCorrectAnswer})) {
+    switch (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, answersShown()})) {
     case Page::PressAction::DeleteObject:
         o.Lock = VbTrue;
         Page::deleteLockedObjects(objects);
@@ -132,7 +132,7 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
             s.ClickedSoundFile = trimField(o.Text);
         else if (o.Solid == 0)
             s.ClickedSoundFile = trimField(o.PicID);
-        if (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, model.CheckCorrectAnswer})
+        if (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, answersShown()})
             == Page::PressAction::DictionaryWord) {
             DictionaryWordAction(anObjectID);
             return 2;
@@ -247,8 +247,15 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
         return 2;
 
     case Page::PressAction::ActivateTextBox:
+        TextBoxmakeActive(anObjectID);
+        return commonEnd();
+
     case Page::PressAction::TickCheckBox:
-        // The exercise input takes text and check boxes.
+        CurrentObjectIndex = anObjectID;
+        CheckBoxObjectIndex = anObjectID;
+        SetCheckBoxToObject();
+        if (validIndex(objects, anObjectID))
+            Module1::CopyPageObjectRecord(model.ExchangeObject, objects[anObjectID]);
         return commonEnd();
 
     case Page::PressAction::CommonEnd:

@@ -14,7 +14,6 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
-#include "page/AnswerCheck.h"
 #include "page/PagePointer.h"
 #include "page/PageServices.h"
 
@@ -267,7 +266,7 @@ void FormMain::PictureMain_MouseMove(int Button, int Shift, int X, int Y)
         CurrentObjectIndex = InsertedObjectIndex;
     } else if (!ResizeActive && !InsertMode && !PressOnObject) {
         const Page::HoverHit hit = Page::findHover(objects, X, Y, pageView(),
-                                                   Page::HoverContext{Shift, s.DesignMode, model.CheckCorrectAnswer});
+                                                   Page::HoverContext{Shift, s.DesignMode, answersShown()});
         if (hit.index < 0) {
             MouseOver(-1, HoverObjectIndex, Shift);
             HoverObjectIndex = -1;
@@ -300,7 +299,7 @@ void FormMain::PictureMain_MouseMove(int Button, int Shift, int X, int Y)
 
     if ((Button & Page::LeftButton) && PressOnObject && validIndex(objects, CurrentObjectIndex)) {
         PageObjectRecord& o = objects[CurrentObjectIndex];
-        if (!Page::mayDrag(o, Shift, s.DesignMode, model.CheckCorrectAnswer))
+        if (!Page::mayDrag(o, Shift, s.DesignMode, answersShown()))
             return;
         const double scale = pageView().scale;
         if (o.ObjectType == OTSelectMode && Shift == Page::CtrlKey)
@@ -451,8 +450,8 @@ void FormMain::MouseOver(int MouseMoveOnObject, int& OldMouseMoveOnObject, int S
             showScriptMeaning(o);
         break;
     case OTTextbox:
-        if (model.CheckCorrectAnswer)
-            hint(pageAnswerHint(newIndex));
+        if (answersShown())
+            hint(ShowPageAnswers(newIndex));
         break;
     case OTCheckBox:
         if (o.Text.contains(u':'))
@@ -494,21 +493,6 @@ void FormMain::showLabel(const PageObjectRecord& o, const QString& caption)
     LabelMeaning->move(PictureMain->mapTo(LabelMeaning->parentWidget(), at));
     LabelMeaning->raise();
     LabelMeaning->setVisible(!shown.isEmpty());
-}
-
-QString FormMain::pageAnswerHint(int index) const
-{
-    // While the answers are shown the page holds the key's boxes; the hovered box's key text.
-    QList<uint8_t> types;
-    QList<PageObjectRecord> keyRecords;
-    for (const PageObjectRecord& o : model.PageObjects) {
-        types.append(o.ObjectType);
-        if (o.FileType == PageFileCan)
-            keyRecords.append(o);
-    }
-    const std::optional<QString> text =
-        AnswerCheck::HoverKeyText(AnswerCheck::answerBoxes(keyRecords), AnswerCheck::HoveredBoxNumber(types, index));
-    return text.value_or(QString());
 }
 
 void FormMain::showScriptMeaning(const PageObjectRecord& o)

@@ -299,6 +299,29 @@ TEST_F(PointerWindowTest, TheLearnersRecordingPlaysOrIsReportedMissing)
     f->pageAudio->mmControls().MMControl1.setCommand("Close");
 }
 
+TEST_F(PointerWindowTest, TextAndCheckBoxesGoToTheExerciseInput)
+{
+    FormMain* f = openFixture();
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord box = item(OTTextbox, 400, 300, 500, 330);
+    box.FileType = PageFileCav;
+    box.PicID = "<L1><Exercise1>";
+    PageObjectRecord check = item(OTCheckBox, 520, 300, 542, 322, "q1");
+    check.FileType = PageFileCav;
+    check.PicID = "<L1><Exercise2>";
+    f->model.PageObjects << box << check;
+    const int boxIndex = int(f->model.PageObjects.size()) - 2;
+    f->PrintObjects2PictureBox();
+    f->BitbltPicture();
+    click(f, centre(box));
+    EXPECT_TRUE(f->TextBoxActive);
+    EXPECT_EQ(f->TypingObjectIndex, boxIndex);
+    const int16_t before = f->model.PageObjects[boxIndex + 1].Solid;
+    click(f, centre(check));
+    EXPECT_EQ(f->CheckBoxObjectIndex, boxIndex + 1);
+    EXPECT_NE(f->model.PageObjects[boxIndex + 1].Solid, before) << "the check box is ticked";
+}
+
 TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
 {
     FormMain* f = openFixture();
