@@ -45,31 +45,12 @@ TEST_F(QuendaTest, PageWindowPlaysAPressedLineOfTheDemoOnTheRealDevice)
     QDir().mkpath(dir() + "Res/UNI");
     for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
         QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-    s.EditionNumber = 10;
-    s.PackNumber = 2;
     s.ContentVersion = 2;
     s.UseMciSound = true;
     s.ResourceDllName = "Lindmoor32.dll";
     s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
     s.PageArchiveInverted = true;
-    s.CurrentUser = "default";
-    s.BookCode = "T1";
-    s.BookCodeLength = 2;
-    s.UnitPrefixLength = 1;
-    s.UnitDigits = 2;
-    s.LessonLetterLength = 1;
-    s.PageDigits = 2;
-    s.RecordLetterLength = 1;
-    s.RecordNumberDigits = 3;
-    s.IndexFileName = "Index.idx";
-    s.JoinedFileName = "joined.dlx";
-    s.LessonParts = {{"Lesson", "L", "Lesson", 0, 0}};
-    s.LessonPartCount = 1;
-    s.UnitCode = "U02"; // the plain MP3 page sound
-    s.FirstUnitNumber = 1;
-    s.LastUnitNumber = 3;
-    s.CurrentPartIndex = 1;
-    s.CurrentPageIndex = 1;
+    setDemoBook("T1", "U02", {{"Lesson", "L", "Lesson", 0, 0}}); // the plain MP3 page sound
     Lock::SaveOptionFlag("Transition", true);
     Lock::SaveOptionFlag("OptionBlackBack", true);
     QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());

@@ -21,35 +21,17 @@ protected:
     {
         QuendaTest::SetUp();
         ProgramState& s = programState();
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
         s.ProgramFolder = dir();
         s.MediaFolder = dir();
         s.TempFolder = dir() + "tmp/";
         QDir().mkpath(s.TempFolder);
-        s.CurrentUser = "default";
-        s.BookCode = "T2";
-        s.BookCodeLength = 2;
-        s.UnitPrefixLength = 1;
-        s.UnitDigits = 2;
-        s.LessonLetterLength = 1;
-        s.PageDigits = 2;
-        s.RecordLetterLength = 1;
-        s.RecordNumberDigits = 3;
-        s.IndexFileName = "Index.idx";
-        s.JoinedFileName = "joined.dlx";
-        s.LessonParts = {
+        const QList<LessonPartRecord> parts = {
             {"Start", "q", "Start", 0, 0},
             {"Lesson", "L", "Lesson", 0, 0},
             {"Activities", "A", "Activities", 0, 0},
             {"Grammar", "G", "Grammar", 0, 1},
         };
-        s.LessonPartCount = int16_t(s.LessonParts.size());
-        s.UnitCode = "UAA";
-        s.FirstUnitNumber = 1;
-        s.LastUnitNumber = 3;
-        s.CurrentPartIndex = 1;
-        s.CurrentPageIndex = 1;
+        setDemoBook("T2", "UAA", parts);
         s.TranslateButtonPos = {0, 0};
         s.UnitNavigatorButtonPos = {560, 44};
         s.CheckAnswerButtonPos = {640, 72};

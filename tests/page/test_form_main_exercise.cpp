@@ -36,33 +36,15 @@ protected:
             QDir().mkpath(dir() + d);
         for (const char* f : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book1.xml"})
             ASSERT_TRUE(QFile::copy(edition + f, s.ProgramFolder + f)) << f;
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
         s.ResourceDllName = "Lindmoor32.dll";
         s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
         s.PageArchiveInverted = true;
-        s.CurrentUser = "default";
-        s.BookCode = "T1";
-        s.BookCodeLength = 2;
-        s.UnitPrefixLength = 1;
-        s.UnitDigits = 2;
-        s.LessonLetterLength = 1;
-        s.PageDigits = 2;
-        s.RecordLetterLength = 1;
-        s.RecordNumberDigits = 3;
-        s.IndexFileName = "Index.idx";
-        s.JoinedFileName = "joined.dlx";
-        s.LessonParts = {
+        const QList<LessonPartRecord> parts = {
             {"Start", "q", "Start", 0, 0},
             {"Lesson", "L", "Lesson", 0, 0},
             {"Work Book", "W", "Work Book", 0, 0},
         };
-        s.LessonPartCount = int16_t(s.LessonParts.size());
-        s.UnitCode = "U01";
-        s.FirstUnitNumber = 1;
-        s.LastUnitNumber = 3;
-        s.CurrentPartIndex = 1;
-        s.CurrentPageIndex = 1;
+        setDemoBook("T1", "U01", parts);
         s.TranslateButtonPos = {0, 0};
         s.UnitNavigatorButtonPos = {560, 44};
         s.CheckAnswerButtonPos = {640, 72};

@@ -47,3 +47,28 @@ QString QuendaTest::writeFile(const QString& relative, const QByteArray& bytes)
     f.write(bytes);
     return path;
 }
+
+void setDemoBook(const QString& bookCode, const QString& unitCode, const QList<LessonPartRecord>& parts)
+{
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = 2;
+    s.CurrentUser = QStringLiteral("default");
+    s.BookCode = bookCode;
+    s.BookCodeLength = 2;
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+    s.RecordLetterLength = 1;
+    s.RecordNumberDigits = 3;
+    s.IndexFileName = QStringLiteral("Index.idx");
+    s.JoinedFileName = QStringLiteral("joined.dlx");
+    s.LessonParts = parts;
+    s.LessonPartCount = int16_t(parts.size());
+    s.UnitCode = unitCode;
+    s.FirstUnitNumber = 1;
+    s.LastUnitNumber = 3;
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+}

@@ -1,8 +1,16 @@
 #pragma once
 // A clean world for a test: fresh program state and hooks, a private registry and data folder.
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+struct LessonPartRecord;
+
+/// The current-book globals that a book opener of the demo edition (edition 10, pack 2) sets: keys
+/// laid out as "T1U01L01", the book's index and archive names, units 1 to 3, the first page of the
+/// first part, learner "default".
+void setDemoBook(const QString& bookCode, const QString& unitCode, const QList<LessonPartRecord>& parts);
 
 class QuendaTest : public ::testing::Test {
 protected:
