@@ -165,6 +165,15 @@ bool Edition::write(QString* error) const
     return true;
 }
 
+QByteArray jpegBytes(const QImage& image, int quality)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+    return jpeg;
+}
+
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines)
 {
     QImage image(760, 520, QImage::Format_RGB32);
@@ -193,11 +202,7 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
         y += 40;
     }
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return jpeg;
+    return jpegBytes(image, 85);
 }
 
 QByteArray toneWave(int milliseconds, int hertz)

@@ -3,11 +3,15 @@
 // writes them with the program's own writers into a folder laid out as the program folder.
 // Each part of the program adds what it needs to be seen working in addDemoContent().
 #include <QByteArray>
+#include <cstdint>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
+
+class QImage;
+struct PageObjectRecord;
 
 namespace Demo {
 
@@ -66,6 +70,10 @@ private:
 /// words, sorted as the readers search it; false with the reason on failure.
 bool writeDictionaryWords(const Lessons& lessons, const QString& root, QString* error);
 
+/// The picture as JPEG bytes of the given quality.
+QByteArray jpegBytes(const QImage& image, int quality);
+/// A page object of the demo's usual look (Arial 12, dark text on white) at the given place.
+PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom);
 /// A page picture (JPEG) that shows its page key, a heading and a few lines of text.
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines);
 /// A short PCM wave (22050 Hz, mono, 16 bit): a soft tone standing in for a spoken sound.

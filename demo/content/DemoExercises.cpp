@@ -6,7 +6,6 @@
 #include "content/BookCatalogue.h"
 #include "page/PageObjectRecord.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -39,18 +38,9 @@ struct ExercisePage {
 
 PageObjectRecord box(uint8_t type, int left, int top, int right, int bottom, const QString& group)
 {
-    PageObjectRecord o;
-    o.FileType = PageFileCan;
-    o.ObjectType = type;
-    o.Left = left;
-    o.Top = top;
-    o.Right = right;
-    o.Bottom = bottom;
+    PageObjectRecord o = pageObject(PageFileCan, type, left, top, right, bottom);
     o.PicID = group;
-    o.PageObjectFont.FontName = QStringLiteral("Arial");
     o.PageObjectFont.FontSize = 14;
-    o.Color = 0x202020;
-    o.BackColor = 0xFFFFFF;
     return o;
 }
 
@@ -157,11 +147,7 @@ QByteArray exercisePicture(const QString& pageKey, const QString& heading, const
         p.drawText(QRect(page.labelX[k], page.labels[k].y, 170, kBoxHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    page.labels[k].text);
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return jpeg;
+    return jpegBytes(image, 90);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "content/BookCatalogue.h"
 #include "platform/CodePage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -66,11 +65,7 @@ QByteArray largePage(const QString& pageKey, const QString& heading, const QStri
     p.drawText(QRect(40, 800, 1020, 30), Qt::AlignCenter,
                QStringLiteral("This page is larger than the page area: scroll down and to the right."));
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return jpeg;
+    return jpegBytes(image, 85);
 }
 
 /// A grammar page of the HTML part, with links to another page and back.
@@ -98,11 +93,7 @@ QByteArray backgroundTile()
     for (int i = 0; i < 120; i += 12)
         p.drawLine(0, i, 119, i);
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return jpeg;
+    return jpegBytes(image, 90);
 }
 
 QString unitCode(int n)

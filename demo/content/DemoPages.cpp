@@ -5,9 +5,7 @@
 
 namespace Demo {
 
-namespace {
-
-PageObjectRecord object(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom)
+PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom)
 {
     PageObjectRecord o;
     o.FileType = fileType;
@@ -23,6 +21,8 @@ PageObjectRecord object(uint8_t fileType, uint8_t type, int left, int top, int r
     return o;
 }
 
+namespace {
+
 /// One object of every type 0 to 21, in two rows below the dialogue of the page picture.
 QList<PageObjectRecord> everyType(const QString& soundName, const QString& english, const QString& farsi)
 {
@@ -33,7 +33,7 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
     for (int type = 0; type <= 21; ++type) {
         const int col = type % 11, row = type / 11;
         const int x = 18 + col * 66, y = 340 + row * 86;
-        PageObjectRecord o = object(1, uint8_t(type), x, y, x + 56, y + 44);
+        PageObjectRecord o = pageObject(1, uint8_t(type), x, y, x + 56, y + 44);
         const QString icon = QString::fromLatin1(icons[type]);
         if (!icon.isEmpty()) {
             o.PicID = icon;

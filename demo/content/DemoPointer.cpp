@@ -7,29 +7,12 @@
 #include "content/BookCatalogue.h"
 #include "page/PageObjectRecord.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 namespace Demo {
 
 namespace {
-
-PageObjectRecord pointerObject(uint8_t type, int left, int top, int right, int bottom)
-{
-    PageObjectRecord o;
-    o.FileType = PageFileCon;
-    o.ObjectType = type;
-    o.Left = left;
-    o.Top = top;
-    o.Right = right;
-    o.Bottom = bottom;
-    o.PageObjectFont.FontName = QStringLiteral("Arial");
-    o.PageObjectFont.FontSize = 12;
-    o.Color = 0x202020;
-    o.BackColor = 0xFFFFFF;
-    return o;
-}
 
 QByteArray messagePicture(const QString& text)
 {
@@ -43,11 +26,7 @@ QByteArray messagePicture(const QString& text)
     p.setFont(font);
     p.drawText(image.rect(), Qt::AlignCenter, text);
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return jpeg;
+    return jpegBytes(image, 90);
 }
 
 } // namespace
@@ -68,7 +47,7 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
                 const DialogueLine& l = u.dialogue[i];
                 const QString speaker = lessons.characters.value(l.role);
                 const int width = 12 * int((speaker + QStringLiteral(": ") + l.english).size());
-                PageObjectRecord line = pointerObject(OTSoundHyperlink, 28, 110 + 40 * i, 30 + std::min(width, 700),
+                PageObjectRecord line = pageObject(PageFileCon, OTSoundHyperlink, 28, 110 + 40 * i, 30 + std::min(width, 700),
                                                       140 + 40 * i);
                 line.Associate = 14;
                 line.PicID = u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -84,7 +63,7 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
             // A dictionary line: its words are looked up (meaning label, word sounds).
             const QJsonArray words = u.json.value(QStringLiteral("words")).toArray();
             if (!words.isEmpty()) {
-                PageObjectRecord dict = pointerObject(OTSoundHyperlink, 30, y, 330, y + 30);
+                PageObjectRecord dict = pageObject(PageFileCon, OTSoundHyperlink, 30, y, 330, y + 30);
                 dict.Associate = 14;
                 dict.Solid = VbTrue;
                 QStringList list;
@@ -94,37 +73,37 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
                 dict.Text = dict.PicID;
                 page << dict;
             }
-            PageObjectRecord tip = pointerObject(OTshapeTip, 360, y, 560, y + 30);
+            PageObjectRecord tip = pageObject(PageFileCon, OTshapeTip, 360, y, 560, y + 30);
             tip.Color = 0x800080;
             tip.BackColor = 0xFFD0FF;
             tip.Text = QStringLiteral("Point at a line to see its meaning.");
             page << tip;
 
             const int row = y + 60;
-            PageObjectRecord note = pointerObject(OTMessageText, 30, row, 86, row + 44);
+            PageObjectRecord note = pageObject(PageFileCon, OTMessageText, 30, row, 86, row + 44);
             note.Solid = VbTrue;
             note.PicID = QStringLiteral("Page_Message");
             note.PicDown = QStringLiteral("Page_Message_Down");
             note.PicMove = QStringLiteral("Page_Message_Move");
             note.Text = QStringLiteral("Listen to the dialogue, then play each role.");
             page << note;
-            PageObjectRecord message = pointerObject(OTMessage, 96, row, 152, row + 44);
+            PageObjectRecord message = pageObject(PageFileCon, OTMessage, 96, row, 152, row + 44);
             message.PicID = QStringLiteral("Page_Message");
             message.PicDown = QStringLiteral("Page_Message_Down");
             message.PicMove = QStringLiteral("Page_Message_Move");
             message.Text = QStringLiteral("MsgHello.jpg");
             page << message;
-            PageObjectRecord back = pointerObject(OTHyperlinkIcon, 162, row, 218, row + 44);
+            PageObjectRecord back = pageObject(PageFileCon, OTHyperlinkIcon, 162, row, 218, row + 44);
             back.PicID = QStringLiteral("Page_Link");
             back.PicDown = QStringLiteral("Page_Link_Down");
             back.PicMove = QStringLiteral("Page_Link_Move");
             back.Text = firstPage;
             page << back;
-            PageObjectRecord web = pointerObject(OTHyperlink, 228, row, 330, row + 30);
+            PageObjectRecord web = pageObject(PageFileCon, OTHyperlink, 228, row, 330, row + 30);
             web.Solid = VbTrue;
             web.Text = QStringLiteral("www2.demo/unit") + u.number;
             page << web;
-            PageObjectRecord movie = pointerObject(OTMovie, 340, row, 396, row + 44);
+            PageObjectRecord movie = pageObject(PageFileCon, OTMovie, 340, row, 396, row + 44);
             movie.PicID = QStringLiteral("Page_Movie");
             movie.PicDown = QStringLiteral("Page_Movie_Down");
             movie.PicMove = QStringLiteral("Page_Movie_Move");
@@ -133,7 +112,7 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
             page << movie;
             const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
             for (int kind = 0; kind < 2; ++kind) {
-                PageObjectRecord role = pointerObject(OTRolePlay, 406 + 66 * kind, row, 462 + 66 * kind, row + 44);
+                PageObjectRecord role = pageObject(PageFileCon, OTRolePlay, 406 + 66 * kind, row, 462 + 66 * kind, row + 44);
                 role.PicID = QStringLiteral("Page_RolePlay");
                 role.PicDown = QStringLiteral("Page_RolePlay_Down");
                 role.PicMove = QStringLiteral("Page_RolePlay_Move");
