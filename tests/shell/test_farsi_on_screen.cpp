@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <functional>
+
 namespace {
 
 const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
@@ -80,6 +82,14 @@ QImage shown(QWidget* window, QLabel* label)
 {
     const QImage all = window->grab().toImage();
     return ink(all.copy(QRect(label->mapTo(window, QPoint(0, 0)), label->size())));
+}
+
+/// Lets events run until the condition holds or two seconds have passed; whether it holds.
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        QTest::qWait(20);
+    return condition();
 }
 
 void save(const QImage& image, const QString& name)
@@ -139,10 +149,8 @@ TEST_F(FarsiOnScreenTest, TranslationAndHintShowShapedFarsi)
     ASSERT_TRUE(start->isVisible());
     ASSERT_TRUE(start->ButtonPush.contains(2));
     QTest::mouseClick(start->ButtonPush[2], Qt::LeftButton);
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
     FormMain* f = FormMain::instance();
-    ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->isVisible());
     // From the unit page to the second unit's dialogue.
     for (int i = 0; i < 2; ++i)
         QTest::mouseClick(f->ButtonUnitnavigator[2], Qt::LeftButton);
@@ -165,7 +173,8 @@ TEST_F(FarsiOnScreenTest, TranslationAndHintShowShapedFarsi)
         const QPoint at(o.Left + 8 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value());
         QTest::mouseMove(f->PictureMain, at - QPoint(4, 0));
         QTest::mouseMove(f->PictureMain, at);
-        QTest::qWait(20);
+        const int index = int(&o - page.constData());
+        EXPECT_TRUE(waitFor([&] { return f->HoverObjectIndex == index; })) << "the pointer rests on object " << index;
     };
     rest(page[line]);
     ASSERT_TRUE(f->LabelMeaning->isVisible()) << "the translation shows";
