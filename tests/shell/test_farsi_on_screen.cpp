@@ -24,7 +24,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <functional>
 
