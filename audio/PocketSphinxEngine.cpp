@@ -27,8 +27,15 @@ namespace {
 constexpr int kDecoderRate = 16000;
 constexpr int kCaptureRate = 44100;
 // A phrase counts only when its decoding scores, per frame, no worse than this below a free phone
-// decoding of the same sound: noise and mumbling fit the phone loop far better than any phrase.
-constexpr double kRejectMarginPerFrame = 0.0;
+// decoding of the same sound: noise and mumbling fit the phone loop far better than any phrase,
+// while even short words said well stay within a few points.
+constexpr double kRejectMarginPerFrame = 10.0;
+// Speech far longer than its phrase could be said is something else: at most this many 10 ms frames
+// per phone (a slow learner takes about 15).
+constexpr int kMaxFramesPerPhone = 25;
+constexpr int kPostSpeechFrames = 70;
+// The phone decoding keeps this much sound before the speech began.
+constexpr int kLeadInSamples = kDecoderRate * 3 / 10;
 // Sound kept while no utterance ends (the learner may leave the microphone open for long).
 constexpr int kMaxKeptSeconds = 60;
 
@@ -100,9 +107,11 @@ public slots:
         endUtterance(false);
         m_phrases.clear();
         m_keys.clear();
+        m_phoneCounts.clear();
         QStringList alternatives;
         for (const QString& phrase : phrases) {
             QStringList keys;
+            int phoneCount = 0;
             bool ok = true;
             for (const QString& word : phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 const QString key = wordKey(word);
@@ -114,11 +123,16 @@ public slots:
                     break;
                 }
                 keys << key;
+                if (char* phones = ps_lookup_word(m_ps, key.toUtf8().constData())) {
+                    phoneCount += int(QByteArray(phones).count(' ')) + 1;
+                    std::free(phones);
+                }
             }
             if (!ok || keys.isEmpty())
                 continue;
             m_phrases << phrase;
             m_keys << keys.join(QLatin1Char(' '));
+            m_phoneCounts << phoneCount;
             alternatives << keys.join(QLatin1Char(' '));
         }
         *kept = m_phrases;
@@ -177,6 +191,9 @@ public slots:
         const bool inSpeech = ps_get_in_speech(m_ps) != 0;
         if (inSpeech && !m_inSpeech) {
             m_inSpeech = true;
+            const int drop = int(m_utt.size()) - int(samples.size()) - kLeadInSamples;
+            if (drop > 0)
+                m_utt.remove(0, drop);
             emit soundStarted();
         }
         if (inSpeech) {
@@ -197,6 +214,7 @@ public slots:
 signals:
     void soundStarted();
     void hypothesis(const QString& text, qint64 audioMs);
+    void note(const QString& text);
     /// An utterance ended: its result, and where its sound lies (16 kHz samples since the stream began).
     void result(bool recognized, const QString& text, qint64 from, qint64 to);
 
@@ -218,7 +236,10 @@ private:
         const QByteArray hmm = QFile::encodeName(m_folder + QStringLiteral("/en-us"));
         const QByteArray dictName = QFile::encodeName(dictPath);
         cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
-                                       dictName.constData(), "-logfn", "/dev/null", nullptr);
+                                       dictName.constData(), "-logfn", "/dev/null",
+                                       // Context-free phones keep the phone decoding far faster than
+                                       // real time; a pause between two sentences of a line is no end.
+                                       "-allphone_ci", "yes", "-vad_postspeech", QByteArray::number(kPostSpeechFrames).constData(), nullptr);
         if (config) {
             m_ps = ps_init(config);
             cmd_ln_free_r(config);
@@ -305,7 +326,16 @@ private:
             emit result(false, heard.isEmpty() ? m_lastHypothesis : heard, from, to);
             return;
         }
-        if (scoreGainPerFrame(score, frames) < -kRejectMarginPerFrame) {
+        const int speechFrames = int(m_utt.size() / (kDecoderRate / 100)) - kLeadInSamples / (kDecoderRate / 100)
+                                 - kPostSpeechFrames;
+        if (speechFrames > m_phoneCounts.at(i) * kMaxFramesPerPhone) {
+            emit note(QStringLiteral("Heard \"%1\" in speech far too long for it").arg(heard));
+            emit result(false, m_phrases.at(i), from, to);
+            return;
+        }
+        const double gain = scoreGainPerFrame(score, frames);
+        emit note(QStringLiteral("Heard \"%1\" scoring %2 per frame against free phones").arg(heard).arg(gain, 0, 'f', 1));
+        if (gain < -kRejectMarginPerFrame) {
             emit result(false, m_phrases.at(i), from, to);
             return;
         }
@@ -315,6 +345,7 @@ private:
     QString m_folder;
     ps_decoder_t* m_ps = nullptr;
     QStringList m_phrases, m_keys;
+    QList<int> m_phoneCounts;
     QHash<QString, QByteArray> m_added;
     bool m_hasPhrases = false, m_hasPhones = false, m_lmLoaded = false, m_dictation = false;
     bool m_listening = false, m_inUtterance = false, m_inSpeech = false;
@@ -338,6 +369,7 @@ public:
             emit phraseStarted();
         });
         connect(m_decoder, &Decoder::hypothesis, this, &SpeechRecognizer::hypothesis);
+        connect(m_decoder, &Decoder::note, this, &SpeechRecognizer::note);
         connect(m_decoder, &Decoder::result, this, &PocketSphinxRecognizer::onResult);
         m_thread.start();
         int error = 0;
