@@ -3,6 +3,7 @@
 #include "audio/SpeechEngine.h"
 
 #include "audio/AudioBackend.h"
+#include "audio/Espeak_p.h"
 #include "platform/TempFolder.h"
 
 #include <QDir>
@@ -583,21 +584,14 @@ QString ipaToPhones(const QString& ipa)
 
 QString phonesForWord(const QString& word)
 {
-    static QMutex mutex;
-    static bool ready = false, failed = false;
-    QMutexLocker lock(&mutex);
-    if (!ready && !failed) {
-        failed = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) < 0
-                 || espeak_SetVoiceByName("en-us") != EE_OK;
-        ready = !failed;
-    }
-    if (!ready)
+    QMutexLocker lock(&espeakLock());
+    if (!espeakStarted() || espeak_SetVoiceByName("en-us") != EE_OK)
         return QString();
     const QByteArray text = word.toUtf8();
     const void* ptr = text.constData();
     QString ipa;
     while (ptr) {
-        const char* part = espeak_TextToPhonemes(&ptr, espeakCHARS_UTF8, 0x02);
+        const char* part = espeak_TextToPhonemes(&ptr, espeakCHARS_UTF8, 0x02); // IPA
         if (!part)
             break;
         ipa += QString::fromUtf8(part);
