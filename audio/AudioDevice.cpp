@@ -1,4 +1,5 @@
 #include "audio/AudioDevice.h"
+#include "audio/FormVoiceCommand.h"
 #include "audio/SR.h"
 
 #include "audio/AudioBackend.h"
@@ -518,6 +519,7 @@ void installAudioServices()
     Services::hooks().speechTrainingWizard = [](QWidget* owner, const QString&, const QString& wizard) {
         SR().DisplayMicWizard(owner, wizard);
     };
+    installVoiceCommands();
 }
 
 } // namespace Audio

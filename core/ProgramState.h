@@ -101,6 +101,8 @@ struct ProgramState {
     bool VoiceCommandOn = false;
     QWidget* VoiceCommandForm = nullptr;
     bool VoiceCommandRunning = false;
+    uint8_t VoiceCommandFormId = 0;   ///< id of the window whose spoken words are active
+    bool VoiceCommandToolClick = false; ///< a tool button is being pressed by voice
     bool KeepLastScriptFile = false;
     int16_t ScreenWidth = 0, ScreenHeight = 0;
 
