@@ -78,7 +78,7 @@ public:
         if (const espeak_VOICE** list = espeak_ListVoices(nullptr))
             for (const espeak_VOICE** v = list; *v; ++v) {
                 m_voiceNames << QByteArray((*v)->identifier ? (*v)->identifier : (*v)->name);
-                m_descriptions << QString::fromUtf8((*v)->name);
+                m_descriptions << QString::fromUtf8((*v)->name).replace(u'_', u' ');
             }
         if (espeakStarted())
             m_rateHz = g_sampleRate;
