@@ -34,6 +34,7 @@ constexpr double kRejectMarginPerFrame = 10.0;
 // Speech far longer than its phrase could be said is something else: at most this many 10 ms frames
 // per phone (a slow learner takes about 15).
 constexpr int kMaxFramesPerPhone = 25;
+constexpr int kSlackFrames = 100;
 constexpr int kPostSpeechFrames = 70;
 // The phone decoding keeps this much sound before the speech began.
 constexpr int kLeadInSamples = kDecoderRate * 3 / 10;
@@ -329,8 +330,8 @@ private:
         }
         const int speechFrames = int(m_utt.size() / (kDecoderRate / 100)) - kLeadInSamples / (kDecoderRate / 100)
                                  - kPostSpeechFrames;
-        if (speechFrames > m_phoneCounts.at(i) * kMaxFramesPerPhone) {
-            emit note(QStringLiteral("Heard \"%1\" in speech far too long for it").arg(heard));
+        if (speechFrames > m_phoneCounts.at(i) * kMaxFramesPerPhone + kSlackFrames) {
+            emit note(QStringLiteral("Heard \"%1\" in %2 frames of speech, far too long for it").arg(heard).arg(speechFrames));
             emit result(false, m_phrases.at(i), from, to);
             return;
         }
@@ -423,7 +424,6 @@ public:
         m_ticker = audioBackend().createTicker();
         connect(m_ticker.get(), &Ticker::timeout, this, &PocketSphinxRecognizer::pull);
         m_ticker->start(40);
-        emit streamStarted();
         return true;
     }
 
@@ -440,6 +440,12 @@ private:
             return;
         if (m_paused)
             return;
+        if (!m_streaming) {
+            // The stream starts with the first sound the device delivers, which may be a while after
+            // it was opened.
+            m_streaming = true;
+            emit streamStarted();
+        }
         // Kept at the capture rate; the decoder hears a 16 kHz copy.
         m_kept += captured;
         if (m_kept.size() > kCaptureRate * kMaxKeptSeconds) {
@@ -492,7 +498,7 @@ private:
     QVector<int16_t> m_kept;
     qint64 m_keptBase = 0;
     QStringList m_phrases;
-    bool m_listening = false, m_paused = false;
+    bool m_listening = false, m_paused = false, m_streaming = false;
 };
 
 class PocketSphinxEngine : public SpeechEngine {

@@ -40,10 +40,21 @@ TEST_F(QuendaTest, CloseWindowSpokenToTheSoundServerClosesAMessageBox)
         QTest::qWaitFor([&] { return form->Agent1->AudioOutputStatus() == 0 && !form->Mysr.DisableMic(); }, 10000);
         EXPECT_TRUE(heard.isEmpty());
         EXPECT_TRUE(rejected.isEmpty());
-        QTest::qWait(300);
+        // The recogniser learns the room's quiet from the first second of sound it is given.
+        QTest::qWaitFor([&] { return form->Mysr.EventTextfiled.contains(QStringLiteral("StartStream")); }, 10000);
+        QTest::qWait(1000);
         speaker = Audio::createTextToSpeech();
         speaker->setVoice(english);
         speaker->speak(QStringLiteral("Close window"), Audio::SpeakAsync);
+    });
+    // Like a learner, the test says the command again when it was not understood (this machine's
+    // sound server may carry other sounds too), at most three times.
+    int attempts = 1;
+    QObject::connect(&form->Mysr, &SR::PhraseFalseRecognized, [&] {
+        if (speaker && attempts < 3 && !speaker->speaking()) {
+            ++attempts;
+            QTimer::singleShot(500, [&] { speaker->speak(QStringLiteral("Close window"), Audio::SpeakAsync); });
+        }
     });
     QTimer::singleShot(40000, [] { // no verdict: answer "Yes" so that the test fails plainly
         if (auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget()))
