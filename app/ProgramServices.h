@@ -8,6 +8,8 @@
 #include "controls/FarsiShaper.h"
 #include "core/Services.h"
 #include "page/FormMain.h"
+#include "records/FormBookmark.h"
+#include "records/LearnerRecords.h"
 #include "shell/FormSelectBook.h"
 
 inline void installProgramServices()
@@ -15,6 +17,15 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Records::installLearnerRecords();
+    // A bookmark's page opens in the page window once its book is open there.
+    FormBookmark::pageOpener() = [](const QString& pageTag) {
+        if (FormMain* page = FormMain::instance()) {
+            page->Form_Load();
+            page->SetCurrentUnitLessonPartAndPage(pageTag.chopped(pageTag.endsWith(QStringLiteral(".jpg")) ? 4 : 0), 0, 0,
+                                                  true);
+        }
+    };
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;

@@ -75,9 +75,9 @@ Hooks standIns()
         programState().RolePlayRunning = false; // nothing runs
     };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
-    h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
+    h.showFormSendInfo = [](QWidget*) {};
     h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
-    h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
+    h.showFormBookmark = [](QWidget*) {};
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));
         programState().DicLookupPending = false;

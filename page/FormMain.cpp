@@ -2,6 +2,8 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "records/Bookmarks.h"
+#include "records/FormBookmark.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -355,6 +357,12 @@ void FormMain::buildDesign()
     ImageBookMarkEdit->setAttribute(Qt::WA_TranslucentBackground);
     ImageBookMarkEdit->installEventFilter(this);
     ImageBookMarkEdit->hide();
+    ImageBookMark = new QLabel(this);
+    ImageBookMark->setObjectName(QStringLiteral("ImageBookMark"));
+    ImageBookMark->setGeometry(481, 80, 45, 33);
+    ImageBookMark->setAttribute(Qt::WA_TranslucentBackground);
+    ImageBookMark->installEventFilter(this);
+    ImageBookMark->hide();
     PictureGraph = new QLabel(this);
     PictureGraph->setObjectName(QStringLiteral("PictureGraph"));
     PictureGraph->setGeometry(0, 0, 200, 60);
@@ -578,6 +586,9 @@ void FormMain::Form_Load()
     if (s.DesignMode)
         Command2->show();
     ImageBookMarkEdit->setVisible(s.BookmarkEditVisible);
+    // The page's own bookmark icon, wherever the edition keeps bookmarks.
+    ImageBookMark->setVisible(!s.BookmarkFileName.isEmpty());
+    CheckTag();
     if (firstLoad) {
         placeWindow();
         MainFormReady = true;
@@ -882,6 +893,8 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event)
         SetPictureFarsi();
     if (watched == ImageBookMarkEdit && event->type() == QEvent::MouseButtonRelease)
         ImageBookMarkEdit_Click();
+    if (watched == ImageBookMark && event->type() == QEvent::MouseButtonRelease)
+        ImageBookMark_Click();
     if (watched == this && event->type() == QEvent::WindowActivate)
         Form_Activate();
     return QWidget::eventFilter(watched, event);
@@ -1154,6 +1167,25 @@ void FormMain::TextwordSearch_Click()
 void FormMain::ImageBookMarkEdit_Click()
 {
     Services::hooks().showFormBookmark(this);
+}
+
+void FormMain::ImageBookMark_Click()
+{
+    const QString key = programState().CurrentPageKey;
+    const QString name = Module1::GetBookmarkName(key).trimmed();
+    FormInputText input(this, key, name, !name.isEmpty());
+    input.exec();
+    CheckTag();
+}
+
+void FormMain::CheckTag()
+{
+    if (!ImageBookMark)
+        return;
+    const bool marked = !Module1::GetBookmarkName(programState().CurrentPageKey).isEmpty();
+    const QString picture = Module1::PathManager(
+        marked ? QStringLiteral("bookmark_favorites.gif") : QStringLiteral("Bookmark_add.gif"), false, 0);
+    ImageBookMark->setPixmap(QPixmap(picture));
 }
 
 void FormMain::ButtonFlip_Click()
