@@ -33,7 +33,9 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     comboFont.setBold(true);
     ComboUser->setFont(comboFont);
     ComboUser->hide();
-    TextUser = new QLineEdit(Prompt, this);
+    // The prompt is the box's placeholder: it never counts against the 25 characters of a name.
+    TextUser = new QLineEdit(this);
+    TextUser->setPlaceholderText(Prompt);
     TextUser->setObjectName(QStringLiteral("TextUser"));
     TextUser->setMaxLength(25);
     TextUser->installEventFilter(this);
