@@ -162,6 +162,8 @@ FormBookmark::FormBookmark(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     for (const Column& c : kColumns)
         captions << QString::fromLatin1(c.caption);
     ListView1->setHeaderLabels(captions);
+    ListView1->header()->setMinimumSectionSize(1);
+    ListView1->header()->setStretchLastSection(false);
     for (int i = 0; i < 10; ++i)
         ListView1->setColumnWidth(i, kColumns[i].width);
     ListView1->header()->setSectionsClickable(true);

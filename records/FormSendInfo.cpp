@@ -63,6 +63,8 @@ FormSendInfo::FormSendInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Cus
     const auto label = [&](const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setFont(font);
+        // Opaque, in the window's colour, so they read on any background picture.
+        l->setAutoFillBackground(true);
         l->move(x, y + 4);
         l->adjustSize();
         return l;

@@ -163,9 +163,9 @@ TEST_F(LearnerRecordsTest, UnreadablePortableStoreRefusesGuardedChoices)
     s.PortableIniPath = dir() + "portable.ini";
     ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
-    QFile::setPermissions(s.PortableIniPath, QFileDevice::Permissions());
-    if (QFile(s.PortableIniPath).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that read any file";
+    // A store that cannot be read (here a folder where the file should be).
+    QFile::remove(s.PortableIniPath);
+    QDir().mkpath(s.PortableIniPath);
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Unreadable);
 }
 
