@@ -3,7 +3,7 @@
 // buttons of the frame.
 #include "page/FormMain.h"
 #include "records/Bookmarks.h"
-#include "records/FormBookmark.h"
+#include "records/windows/FormBookmark.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -156,6 +155,46 @@ PageCodeFields SplitPageCode(const QString& pageCode)
     return f;
 }
 
+bool RouteBookmarkedBook(const QString& bookCode, const QString& unitDigits, int& startIndex, int& launcherArgument)
+{
+    const QString code = bookCode.trimmed().toUpper();
+    const auto numberAfter = [&](int prefix, int low, int high) {
+        bool ok = false;
+        const int n = code.mid(prefix).toInt(&ok);
+        return ok && code.size() == prefix + 1 && n >= low && n <= high ? n : 0;
+    };
+    if (code.size() == 2 && code[0] == u'T' && code[1] >= u'0' && code[1] <= u'3') {
+        startIndex = code[1].unicode() - u'0';
+        static const QStringList parts[4] = {
+            {"01", "02", "03", "04", "AA"}, {"05", "06", "07", "08", "BB"},
+            {"09", "10", "11", "12", "CC"}, {"13", "14", "15", "16", "DD"}};
+        for (int p = 0; p < 4; ++p)
+            if (parts[p].contains(unitDigits.toUpper())) {
+                launcherArgument = p + 1;
+                return true;
+            }
+        return false;
+    }
+    if (code.startsWith(u"CA")) {
+        startIndex = 15;
+        launcherArgument = 1;
+        return true;
+    }
+    const struct {
+        QChar letter;
+        int index, high;
+    } series[] = {{u'H', 12, 3}, {u'L', 13, 3}, {u'W', 14, 7}};
+    for (const auto& s : series)
+        if (code.startsWith(s.letter))
+            if (const int n = numberAfter(1, 1, s.high)) {
+                startIndex = s.index;
+                launcherArgument = n;
+                return true;
+            }
+    return false;
+}
+
+
 } // namespace Records
 
 namespace Module1 {
@@ -239,12 +278,5 @@ void AddVisitDate(int32_t recordNumber)
     writeRecord(path, kVisitRecordSize, raw.bytes.size() / kVisitRecordSize, rec);
 }
 
-void FillBookmarkList(QListWidget* list)
-{
-    if (!list)
-        return;
-    for (const BookmarkRecord& r : ReadBookmarkFile().records)
-        list->addItem(r.PageCode.leftJustified(12, u' ', true) + r.Name.leftJustified(50, u' ', true));
-}
 
 } // namespace Module1

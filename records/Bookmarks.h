@@ -9,8 +9,6 @@
 #include <QString>
 #include <cstdint>
 
-class QListWidget;
-
 namespace Records {
 
 inline constexpr int kBookmarkRecordSize = 87;
@@ -50,6 +48,10 @@ struct PageCodeFields {
 };
 PageCodeFields SplitPageCode(const QString& pageCode);
 
+/// The start-screen index (0-3 Corvane books, 12 Harrowgate, 13 Larkspur, 14 Wordhaven, 15
+/// Cadencia) and launcher argument of a bookmarked book; false for a book no launcher opens.
+bool RouteBookmarkedBook(const QString& bookCode, const QString& unitDigits, int& startIndex, int& launcherArgument);
+
 } // namespace Records
 
 namespace Module1 {
@@ -65,7 +67,5 @@ QString GetBookmarkPage(int32_t recordNumber);
 void DeleteBookmark(int32_t recordNumber);
 /// Appends a visit of the bookmark with today's date and time.
 void AddVisitDate(int32_t recordNumber);
-/// One line per record, freed ones too: page code and name at full width.
-void FillBookmarkList(QListWidget* list);
 
 } // namespace Module1

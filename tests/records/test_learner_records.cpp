@@ -5,7 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "records/Bookmarks.h"
-#include "records/FormBookmark.h"
+#include "records/windows/FormBookmark.h"
 #include "records/LearnerBackup.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"

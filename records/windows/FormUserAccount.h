@@ -1,7 +1,7 @@
 #pragma once
 // The account login of the login mode: a name and a password checked against "UserAccount.inf";
 // FormUserAddAccount makes an account with the learner's folder and empty score documents.
-#include "records/LearnerDialog.h"
+#include "records/windows/LearnerDialog.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "records/LearnerDialog.h"
+#include "records/windows/LearnerDialog.h"
 
 #include "content/MessageTexts.h"
 #include "controls/Button.h"

@@ -1,4 +1,4 @@
-#include "records/FormUser.h"
+#include "records/windows/FormUser.h"
 
 #include "controls/Button.h"
 #include "core/LearnerFolder.h"

@@ -61,8 +61,8 @@ private:
     bool m_filling = false;
 };
 
-namespace Records {
-/// The start-screen index (0-3 Corvane books, 12 Harrowgate, 13 Larkspur, 14 Wordhaven, 15
-/// Cadencia) and launcher argument of a bookmarked book; false for a book no launcher opens.
-bool RouteBookmarkedBook(const QString& bookCode, const QString& unitDigits, int& startIndex, int& launcherArgument);
-} // namespace Records
+class QListWidget;
+namespace Module1 {
+/// One line per record of the bookmark file, freed ones too: page code and name at full width.
+void FillBookmarkList(QListWidget* list);
+} // namespace Module1

@@ -1,4 +1,4 @@
-#include "records/FormBackup.h"
+#include "records/windows/FormBackup.h"
 
 #include "core/CommonDialogs.h"
 #include "core/ProgramState.h"

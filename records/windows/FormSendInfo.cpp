@@ -1,4 +1,4 @@
-#include "records/FormSendInfo.h"
+#include "records/windows/FormSendInfo.h"
 
 #include "core/CommonDialogs.h"
 #include "core/ProgramState.h"

@@ -1,11 +1,11 @@
-#include "records/LearnerRecords.h"
+#include "records/windows/LearnerRecords.h"
 
 #include "core/Services.h"
-#include "records/FormBackup.h"
-#include "records/FormBookmark.h"
-#include "records/FormSendInfo.h"
-#include "records/FormUser.h"
-#include "records/FormUserAccount.h"
+#include "records/windows/FormBackup.h"
+#include "records/windows/FormBookmark.h"
+#include "records/windows/FormSendInfo.h"
+#include "records/windows/FormUser.h"
+#include "records/windows/FormUserAccount.h"
 
 namespace Records {
 

@@ -2,7 +2,7 @@
 // The learner choice: FormUser lists "default" and the learners of "Users.inf". In the list look it
 // adds, deletes and chooses learners; in the Corvane look a learner is chosen with a password and
 // FormUserAdd makes a new learner with one.
-#include "records/LearnerDialog.h"
+#include "records/windows/LearnerDialog.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "records/FormUserAccount.h"
+#include "records/windows/FormUserAccount.h"
 
 #include "controls/Button.h"
 #include "core/ProgramState.h"
