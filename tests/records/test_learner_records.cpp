@@ -363,6 +363,31 @@ TEST_F(LearnerRecordsTest, BackupRestoresIntoAnotherLearnerByteEqual)
     EXPECT_TRUE(QFile::exists(res() + "Sara/U1.var"));
 }
 
+TEST_F(LearnerRecordsTest, AFailedRestorePutsTheFolderBack)
+{
+    writeFile("prog/Res/Ali/a.txt", "new a");
+    writeFile("prog/Res/Ali/b.txt", "new b");
+    const QString ndf = dir() + "ali.ndf";
+    ASSERT_TRUE(WriteBackup(res() + "Ali", ndf, true).ok);
+    QFile in(ndf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const NdfScan scan = ScanNdf(in);
+    in.close();
+    // "b.txt" cannot be moved in: a folder of that name is in the way.
+    writeFile("prog/Res/Sara/a.txt", "old a");
+    writeFile("prog/Res/Sara/keep.txt", "keep");
+    writeFile("prog/Res/Sara/B.TXT/inside", "x");
+    const NdfResult r = RestoreBackup(ndf, scan, res() + "Sara", true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.problem.isEmpty());
+    EXPECT_EQ(fileBytes(res() + "Sara/a.txt"), "old a");
+    EXPECT_EQ(fileBytes(res() + "Sara/keep.txt"), "keep");
+    EXPECT_EQ(fileBytes(res() + "Sara/B.TXT/inside"), "x");
+    EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"Ali", "default", "Sara"}))
+        << "no staging folder is left behind";
+}
+
 TEST_F(LearnerRecordsTest, DamagedBackupsAreRefusedWhole)
 {
     const QByteArray good = entry("a.txt", 2, "ok");
