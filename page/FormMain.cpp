@@ -355,13 +355,13 @@ void FormMain::buildDesign()
     ImageBookMarkEdit->setObjectName(QStringLiteral("ImageBookMarkEdit"));
     ImageBookMarkEdit->setGeometry(526, 80, 45, 33);
     ImageBookMarkEdit->setAttribute(Qt::WA_TranslucentBackground);
-    ImageBookMarkEdit->installEventFilter(this);
+    // Its clicks reach eventFilter through the window's application-wide filter; a filter of its
+    // own as well would open the bookmark list twice.
     ImageBookMarkEdit->hide();
     ImageBookMark = new QLabel(this);
     ImageBookMark->setObjectName(QStringLiteral("ImageBookMark"));
     ImageBookMark->setGeometry(481, 80, 45, 33);
     ImageBookMark->setAttribute(Qt::WA_TranslucentBackground);
-    ImageBookMark->installEventFilter(this);
     ImageBookMark->hide();
     PictureGraph = new QLabel(this);
     PictureGraph->setObjectName(QStringLiteral("PictureGraph"));
