@@ -69,9 +69,8 @@ void FormUserAccount::SetPicturesToControls()
     addButton(3, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
               QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {28, 17});
     TextUserName = addTextBox(QStringLiteral("TextUserName"), {52, 32}, 108, 9, false);
-    // The password stays masked in both looks.
-    TextPassWord = addTextBox(QStringLiteral("TextPassWord"), {132, 80}, 108, 9, true);
-    TextPassWord->move(52, 80);
+    // Masked in both looks; below the name box, where the select button does not cover it.
+    TextPassWord = addTextBox(QStringLiteral("TextPassWord"), {52, 80}, 108, 9, true);
 }
 
 void FormUserAccount::SetPicturesToControlsCorvane()
