@@ -61,8 +61,10 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
         ListUsers->addItem(DefaultLearner);
         ListUsers->addItems(users.names);
     }
+    m_listReadable = users.readable;
     if (!users.readable)
-        say(QStringLiteral("The learner list \"%1\" cannot be read.").arg(UsersFilePath()));
+        say(QStringLiteral("The learner list \"%1\" cannot be read, so no learner can be added or deleted now.")
+                .arg(UsersFilePath()));
     const QString current = s.CurrentUser.trimmed().toUpper();
     const int count = m_corvane ? ComboUser->count() : ListUsers->count();
     int chosen = m_corvane ? 0 : -1;
@@ -156,6 +158,9 @@ QStringList FormUser::listedNames() const
 
 bool FormUser::SaveInformationToFile()
 {
+    // A list that could not be read is not the whole list: writing it would drop the others.
+    if (!m_listReadable)
+        return false;
     QString why;
     if (WriteUsersFile(listedNames(), &why))
         return true;
@@ -218,6 +223,10 @@ void FormUser::chooseListed()
 
 void FormUser::deleteListed()
 {
+    if (!m_listReadable) {
+        say(QStringLiteral("The learner list cannot be read, so no learner can be deleted now."));
+        return;
+    }
     const int row = ListUsers->currentRow();
     if (row < 0 || !ListUsers->currentItem()->isSelected())
         return;
@@ -241,6 +250,10 @@ void FormUser::deleteListed()
 
 void FormUser::addListed()
 {
+    if (!m_listReadable) {
+        say(QStringLiteral("The learner list cannot be read, so no learner can be added now."));
+        return;
+    }
     const QString typed = TextUser->text().trimmed();
     if (typed.compare(QStringLiteral("<Type a User Name and Press enter>"), Qt::CaseInsensitive) == 0) {
         say(numberedMessage(154, QStringLiteral("Please enter a user name to add")));
@@ -338,6 +351,10 @@ void FormUserAdd::MyButtons_Click(int index)
     case NameVerdict::Taken: say(QStringLiteral("Please choose another Username and try again")); return;
     case NameVerdict::Invalid: say(check.problem); return;
     case NameVerdict::Ok: break;
+    }
+    if (!m_owner->listReadable()) {
+        say(QStringLiteral("The learner list cannot be read, so no learner can be added now."));
+        return;
     }
     if (!Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
         say(QStringLiteral("The password could not be stored, so the learner was not made."));

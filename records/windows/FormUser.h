@@ -23,6 +23,8 @@ public:
     bool SaveInformationToFile();
     void ComboUser_Click();
     bool corvaneLook() const { return m_corvane; }
+    /// False when "Users.inf" exists but could not be read: the list is then not changed.
+    bool listReadable() const { return m_listReadable; }
 
     static inline const QString Prompt = QStringLiteral("<Type a User Name and press Enter>");
 
@@ -39,6 +41,7 @@ private:
     void chooseWithPassword();
     QStringList listedNames() const; ///< the entries after "default"
     bool m_corvane = false;
+    bool m_listReadable = true;
 };
 
 class FormUserAdd : public Records::LearnerDialog {

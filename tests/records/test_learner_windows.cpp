@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +163,22 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     EXPECT_FALSE(QDir(res() + "Ali").exists()) << "the folder goes with its sub-folders";
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
     EXPECT_TRUE(QDir(res() + "default").exists() || !QDir(res() + "default").exists());
+}
+
+TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)
+{
+    QDir().mkpath(res() + "Users.inf"); // a folder where the list should be: it cannot be read
+    FormUser f;
+    f.show();
+    EXPECT_TRUE(shown.value(0).contains("cannot be read")) << shown.value(0).toStdString();
+    type(f.TextUser, "Reza");
+    click(f.MyButtons[3]);
+    EXPECT_EQ(f.ListUsers->count(), 1);
+    EXPECT_FALSE(QDir(res() + "Reza").exists());
+    f.ListUsers->setCurrentRow(0);
+    click(f.MyButtons[0]);
+    EXPECT_EQ(programState().CurrentUser, "default") << "the built-in learner can still be chosen";
+    EXPECT_TRUE(QFileInfo(res() + "Users.inf").isDir());
 }
 
 TEST_F(LearnerWindowsTest, CorvaneLookMakesALearnerWithAPasswordAndChoosesIt)
