@@ -173,6 +173,9 @@ public:
     void ImageBookMarkEdit_Click();
     void ButtonFlip_Click();
     void ButtonLinkSelvaran_Click();
+    /// Prints the page after the print dialog: an HTML page from its own document, any other page
+    /// from the page buffer in slices of the paper's width. Returns 0 when nothing was printed.
+    int ButtonPrint_Click();
     /// Stores the typed answer of the edit box when one is pending.
     void StorePendingTextBoxEntry();
     /// Redraws every object into the page buffer, and copies the buffer to the visible page.
@@ -216,6 +219,9 @@ public:
     // ================================================================= formmain: FormMainParts.cpp
     int PreviewPageIndex = -1;
     void SetTabButton(int index);
+    /// Edition 29's look of part tab counter for lesson-part row i: one of three tab pictures by the
+    /// caption's width, each tab overlapping the one before by 3 pixels.
+    void SetDrillmarkTabButton(int counter, int i);
     void OpenLock(const QString& aLessonPartname);
     QString GetCaption(const QString& aLessonPartname);
     void SetPagebutton(int aPageNumber, bool Add2Stack);
