@@ -109,6 +109,7 @@ public:
     NewHScrollBar* Volume2 = nullptr;
     MouseWheel* MouseWheel1 = nullptr;
     InternetNavigator1 InternetNavigator11;
+    QLabel* Command3Report = nullptr; ///< what Command3_Click printed
     QTextBrowser* WebBrowser1 = nullptr; ///< HTML pages of a part
     QTextBrowser* WebBrowser2 = nullptr; ///< the online page (kept as the text it shows)
     QLineEdit* TextUnitNumber = nullptr;
@@ -176,6 +177,10 @@ public:
     /// Prints the page after the print dialog: an HTML page from its own document, any other page
     /// from the page buffer in slices of the paper's width. Returns 0 when nothing was printed.
     int ButtonPrint_Click();
+    /// A hidden authors' check (no control shows it): appends the author file of the page shown to
+    /// PageObjects, prints its script lines' text, start and end on the window and, on the
+    /// multimedia road, plays each line (each replacing the one before). Returns the printed lines.
+    QStringList Command3_Click();
     /// Stores the typed answer of the edit box when one is pending.
     void StorePendingTextBoxEntry();
     /// Redraws every object into the page buffer, and copies the buffer to the visible page.
