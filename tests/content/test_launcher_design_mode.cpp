@@ -8,6 +8,7 @@
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/SingleInstance.h"
 #include "core/Startup.h"
 #include "platform/Drives.h"
 
@@ -51,6 +52,12 @@ protected:
         Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>(
             QList<Platform::DriveInfo>{{dir() + "cd/", "Ferncastle1", Platform::DriveType::CdRom}}));
         Module1::SetProgramDefaults();
+        Module1::SetSingleInstanceFolder(dir() + "lock");
+    }
+    void TearDown() override
+    {
+        Module1::SetSingleInstanceFolder(QString());
+        QuendaTest::TearDown();
     }
     QString program() const { return dir() + "prog/"; }
     template <typename F> bool ends(F&& f)
