@@ -3,7 +3,7 @@
 #include "SetupFixture.h"
 
 #include "core/EditionSetup.h"
-#include "core/FormSplash.h"
+#include "core/windows/FormSplash.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"

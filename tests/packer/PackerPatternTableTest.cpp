@@ -2,8 +2,8 @@
 // page files of every book the program knows: each button lists exactly the page files of its
 // edition's books (or leaves the list alone where the edition has no pattern).
 #include "content/BookCatalogue.h"
-#include "content/packer/FormPacker.h"
-#include "content/packer/PackerPatterns.h"
+#include "packer/FormPacker.h"
+#include "packer/PackerPatterns.h"
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
 #include "TestEnv.h"
