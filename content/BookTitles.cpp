@@ -98,6 +98,10 @@ constexpr Book kBooks[] = {
     {"I3", "Gainsford Intermediate"},
     {"I4", "Gainsford Upper-Intermediate"},
     {"CA1", "Cadencia Training"},
+    {"Z1", "Persian Book1"},
+    {"Z2", "Persian Book2"},
+    {"Z3", "Persian Book3"},
+    {"Z4", "Persian Book4"},
 };
 
 } // namespace

@@ -135,7 +135,8 @@ TEST_F(PackerPatternTableTest, BookChoicesOfVerbenaAndTheFarsiCourseTakeOneBookE
     };
     for (const Choice& c : {Choice{7, w.OptionVerbena}, Choice{22, w.OptionFarsi}}) {
         const QStringList books = BookCatalogue::editionBookCodes(c.edition);
-        for (int k = 0; k < std::min<qsizetype>(books.size(), 4); ++k) {
+        ASSERT_EQ(books.size(), 4) << "one book for each option";
+        for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(testing::Message() << "edition " << c.edition << ", book " << k);
             c.options[k]->setChecked(true);
             w.CmdSelectProgram[buttonOf(c.edition)]->click();
