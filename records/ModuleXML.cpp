@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 
 #include <QDebug>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace ModuleXML {
 
@@ -187,20 +190,6 @@ bool waveSearch(const QDomNodeList& nodes, const QStringList& parts, QString& se
 QString unitPath(const QString& unitPart)
 {
     return programState().XmlRootTag + QStringLiteral("<Unit") + unitPart + u'>';
-}
-
-/// Leading decimal number of a text (blanks before it allowed), 0 when there is none.
-qint64 leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && end < 18)
-        ++end;
-    bool ok = false;
-    const qint64 n = t.left(end).toLongLong(&ok);
-    return ok ? n : 0;
 }
 
 } // namespace
@@ -399,8 +388,9 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
             Services::hooks().plainMessageBox(QStringLiteral("Error Reading XML File"));
         return;
     }
-    const qint64 total = qBound(qint64(INT32_MIN), leadingNumber(field) + milliseconds, qint64(INT32_MAX));
-    QString value = QString::number(total);
+    const double total = Vb::Val(field) + milliseconds;
+    QString value = total == std::trunc(total) && std::abs(total) < 9e15 ? QString::number(qint64(total))
+                                                                          : QString::number(total, 'g', 15);
     search = soundFileName.trimmed();
     if (!MSXmlActionWave(doc.childNodes(), path, search, value, ActionWriteField3)) {
         Services::hooks().plainMessageBox(QStringLiteral("Error writing XML File"));

@@ -39,13 +39,6 @@ const char* const kEditionCaptions[29] = {
     "Tradewell", "Coldharbour", "Tallowby", "Wordhaven", "Larkspur", "Ridgeway", nullptr, "Oakridge3",
     "Velmora", "Fullmoor", "Skyhold", "Cadencia", "Drillmark", "Cargowen"};
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
 void message(const QString& text)
 {
     Services::hooks().plainMessageBox(text);
@@ -262,7 +255,7 @@ void FormPacker::setPattern(const QString& p)
 
 QString FormPacker::folder() const
 {
-    return withSlash(Dir1->text());
+    return Platform::folderWithSlash(Dir1->text());
 }
 
 QString FormPacker::pattern() const
@@ -316,7 +309,7 @@ void FormPacker::selectBook(int index)
 
 QString FormPacker::outputFolder() const
 {
-    return OptionPathGlobal->isChecked() ? withSlash(TextExportPath->text()) : folder();
+    return OptionPathGlobal->isChecked() ? Platform::folderWithSlash(TextExportPath->text()) : folder();
 }
 
 void FormPacker::progress(const QString& caption)
@@ -395,7 +388,7 @@ void FormPacker::exportArchive()
         return;
     m_running = true;
     ListError->clear();
-    const QString target = withSlash(TextExportPath->text());
+    const QString target = Platform::folderWithSlash(TextExportPath->text());
     Packer::Options options;
     options.progress = [this](const QString& caption) { progress(caption); };
     QString problem;

@@ -73,7 +73,7 @@ protected:
             return QStringLiteral("(missing)");
         return v;
     }
-    /// The Part's example book: unit 1 part L over two files (two text boxes of P1, one check-box
+    /// A small book: unit 1 part L over two files (two text boxes of P1, one check-box
     /// question of three boxes of P2), an empty key between them, and unit 2 part Z.
     void writeAnswerKeys()
     {
