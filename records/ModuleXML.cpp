@@ -399,18 +399,13 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
     SaveXMLFile(doc, s.XmlFileName);
 }
 
-bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
-                     int16_t questionCount)
+bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                        int16_t questionCount)
 {
-    const ProgramState& s = programState();
     const QStringList parts = SplitXmlPath(exercisePath);
     QDomElement root = doc.documentElement();
-    const QString rootName = StripAngleBrackets(s.XmlRootTag);
-    if (parts.isEmpty() || root.isNull() || root.tagName() != rootName) {
-        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
-                             QStringLiteral("AddExercisePage"));
+    if (parts.isEmpty() || root.isNull())
         return false;
-    }
     QDomElement unit = root.firstChildElement(unitElementName);
     if (unit.isNull()) {
         unit = doc.createElement(unitElementName);
@@ -427,6 +422,20 @@ bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QS
     child(page, QStringLiteral("P"), parts.first());
     child(page, QStringLiteral("Exercise1"), QStringLiteral("0,0,") + count);
     child(page, QStringLiteral("ExerciseTotal1"), count);
+    return true;
+}
+
+bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                     int16_t questionCount)
+{
+    const ProgramState& s = programState();
+    const QString rootName = StripAngleBrackets(s.XmlRootTag);
+    if (doc.documentElement().tagName() != rootName
+        || !AppendExercisePage(doc, unitElementName, exercisePath, questionCount)) {
+        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
+                             QStringLiteral("AddExercisePage"));
+        return false;
+    }
     SaveXMLFile(doc, s.XmlFileName);
     return false;
 }

@@ -52,11 +52,15 @@ struct Group {
     QSet<QString> questions;
 };
 
-void writeGroup(QDomDocument& doc, const QString& rootTag, const Group& g, Exercises& out)
+void writeGroup(QDomDocument& doc, const QString& rootTag, const Group& g, PageSaving saving, Exercises& out)
 {
     const QString unitName = QStringLiteral("Unit") + g.unit.right(2);
     for (qsizetype i = 0; i < g.paths.size(); ++i) {
-        ModuleXML::AddExercisePage(doc, unitName, g.paths[i], int16_t(std::min(g.counts[i], 32767)));
+        const int16_t count = int16_t(std::min(g.counts[i], 32767));
+        if (saving == PageSaving::SaveOpenBook)
+            ModuleXML::AddExercisePage(doc, unitName, g.paths[i], count);
+        else
+            ModuleXML::AppendExercisePage(doc, unitName, g.paths[i], count);
         out.total += g.counts[i];
         QString value = QStringLiteral("0,0,") + QString::number(g.counts[i]);
         ModuleXML::MSXmlAction(doc.childNodes(), rootTag + QStringLiteral("<") + unitName + QStringLiteral(">") + g.paths[i],
@@ -90,7 +94,7 @@ QDomDocument CreateXMLFile(const QString& rootTag, const QDateTime& now)
 }
 
 Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString& folder, const QStringList& names,
-                       const std::function<void(const QString&)>& groupStarted)
+                       const std::function<void(const QString&)>& groupStarted, PageSaving saving)
 {
     Exercises out;
     const QString dir = Platform::folderWithSlash(folder);
@@ -103,7 +107,7 @@ Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString&
         const QString unit = name.mid(2, 3).toUpper(), letter = name.mid(5, 1).toUpper();
         if (!open || unit != group.unit || letter != group.letter) {
             if (open)
-                writeGroup(doc, rootTag, group, out);
+                writeGroup(doc, rootTag, group, saving, out);
             group = Group{unit, letter, {}, {}, {}};
             open = true;
             if (groupStarted)
@@ -140,7 +144,7 @@ Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString&
         }
     }
     if (open)
-        writeGroup(doc, rootTag, group, out);
+        writeGroup(doc, rootTag, group, saving, out);
     return out;
 }
 

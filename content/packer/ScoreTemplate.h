@@ -27,14 +27,19 @@ struct Exercises {
     QStringList invalid;    ///< "invalid text box error: ..." and "invalid Check box error: ..." messages
 };
 
+/// How each exercise page enters the document: SaveOpenBook through ModuleXML::AddExercisePage,
+/// which also saves the open book's document (`XmlRootTag`, `XmlFileName`), as the packing tool
+/// does; DocumentOnly through ModuleXML::AppendExercisePage, where no book is open.
+enum class PageSaving { SaveOpenBook, DocumentOnly };
+
 /// Walks the listed answer-key files of `folder` in list order, groups them by unit code and lesson
 /// letter (characters 3 to 5 and 6 of the name) and writes each group's exercise paths with their
-/// question counts through ModuleXML::AddExercisePage, which also saves the document under the
-/// open book's `XmlFileName`. A text box counts once; the boxes of one check-box question count
-/// once. Boxes without a path or a text are reported and left out. `groupStarted` gets the name of
-/// the file that starts each group.
+/// question counts. A text box counts once; the boxes of one check-box question count once. Boxes
+/// without a path or a text are reported and left out. `groupStarted` gets the name of the file
+/// that starts each group.
 Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString& folder, const QStringList& names,
-                       const std::function<void(const QString&)>& groupStarted = {});
+                       const std::function<void(const QString&)>& groupStarted = {},
+                       PageSaving saving = PageSaving::SaveOpenBook);
 
 /// The length of a sound file in milliseconds from its WAV header (PCM or MPEG audio inside) or its
 /// MPEG frames; -1 with the reason when it cannot be measured.
