@@ -144,7 +144,7 @@ QString PathManager(const QString& fileName, bool fromMedia, int16_t kind)
                 return inEdition;
         }
     } else if (e == u"DAT") {
-        // The fixed video-CD folder of the original is the media's "MPEGAV" folder here.
+        // Video-CD tracks live in the media's "MPEGAV" folder.
         path = media + QStringLiteral("MPEGAV/") + n;
     } else if (e == u"MPG" || e == u"WMV") {
         switch (kind) {

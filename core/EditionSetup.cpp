@@ -257,7 +257,7 @@ void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
     if (e.dehFontSeparately
         && InstallFontFile(Services::hooks().pathManager(QStringLiteral("DEH_F1.fon"), true, 0)) == 0)
         ShowStartupError(-1003, QString());
-    // The setup-toolkit library of the original platform is built into this program: never missing.
+    // The setup-toolkit library is built into this program: never missing.
     if (e.seedRandom)
         seedRandom();
     ShowFormSelectBook();
