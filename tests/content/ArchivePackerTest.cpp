@@ -86,20 +86,12 @@ TEST_F(ArchivePackerTest, PackedBytesAreTheStoredFormatWrittenOutByHand)
     writeFile("in/b.jpg", "xyz");
     Packer::Options o = quiet();
     o.splitLength = [](int64_t length) { return length == 7 ? 3 : 1; };
-    // Records: the name padded with blanks to 12 bytes, Start counted from 1, then the split
-    // length's code (3 -> 0x5B2837DF, 1 -> 0x02034875), little-endian.
-    const QByteArray index = QByteArray("a           \x01\0\0\0\xDF\x37\x28\x5B", 20)
-                             + QByteArray("b           \x08\0\0\0\x75\x48\x03\x02", 20);
-    // Each member rotated: its last `split` bytes, then the rest.
-    const QByteArray plain("EFGABCDzxy");
-    QByteArray complemented;
-    for (char c : plain)
-        complemented += char(255 - uint8_t(c));
     for (bool inverted : {false, true}) {
         programState().LauncherProgram = inverted ? 7 : 10;
         ASSERT_TRUE(Packer::JoinMedia(dir() + "in", {"a.jpg", "b.jpg"}, out(), o).ok);
-        EXPECT_EQ(read(out() + "Joined.DLX"), inverted ? complemented : plain) << inverted;
-        EXPECT_EQ(read(out() + "Index.IDX").toHex(' '), index.toHex(' ')) << inverted;
+        const Built hand = handWritten('a', 'b', inverted);
+        EXPECT_EQ(read(out() + "Joined.DLX"), hand.data) << inverted;
+        EXPECT_EQ(read(out() + "Index.IDX").toHex(' '), hand.index.toHex(' ')) << inverted;
     }
 }
 

@@ -123,18 +123,11 @@ TEST_F(ArchiveReaderTest, ExtractionGivesTheFileBackWhateverTheSplit)
 
 TEST_F(ArchiveReaderTest, ReadsAnArchiveWrittenOutByHand)
 {
-    // Two members, "ABCDEFG" stored with split length 3 and "xyz" with split length 1: the index
-    // carries the names padded to 12 bytes, Start from 1 and the codes of 3 and 1.
-    const QByteArray index = QByteArray("A           \x01\0\0\0\xDF\x37\x28\x5B", 20)
-                             + QByteArray("B           \x08\0\0\0\x75\x48\x03\x02", 20);
-    const QByteArray plain("EFGABCDzxy");
-    QByteArray complemented;
-    for (char c : plain)
-        complemented += char(255 - uint8_t(c));
-    ASSERT_TRUE(ArchiveFixture::write(indexPath(), index));
     for (bool inverted : {false, true}) {
         programState().EditionNumber = inverted ? 7 : 10; // edition 7's archives are complemented
-        ASSERT_TRUE(ArchiveFixture::write(dataPath(), inverted ? complemented : plain));
+        const Built hand = handWritten('A', 'B', inverted);
+        ASSERT_TRUE(ArchiveFixture::write(indexPath(), hand.index));
+        ASSERT_TRUE(ArchiveFixture::write(dataPath(), hand.data));
         ASSERT_EQ(extract("a"), target()) << inverted;
         EXPECT_EQ(read(target()), QByteArray("ABCDEFG")) << inverted;
         ASSERT_EQ(extract("b"), target()) << inverted;
