@@ -23,12 +23,6 @@ namespace {
 
 using Archive::RecordForm;
 
-/// VB's Str() of a whole number: a leading blank for numbers that are not negative.
-QString str(qsizetype n)
-{
-    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
-}
-
 enum class IndexName { LessExtension, Whole };
 
 struct Member {
@@ -271,7 +265,7 @@ bool collectMedia(Command& c, const QString& folder, const QStringList& names, c
 
 QString fromCaption(const Member& m, qsizetype count)
 {
-    return str(m.listIndex) + QStringLiteral(" from ") + str(count);
+    return Vb::Str(m.listIndex) + QStringLiteral(" from ") + Vb::Str(count);
 }
 
 bool collectPageFiles(Command& c, const QString& folder, const QStringList& names, bool inverted,
@@ -408,7 +402,7 @@ Result JoinPageFiles(const QString& folder, const QStringList& names, const QStr
         [&](Command& c, QList<Member>& members) {
             return collectPageFiles(c, folder, names, inverted, true, 0, members);
         },
-        [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(last); });
+        [&](const Member& m) { return Vb::Str(m.listIndex) + QStringLiteral("form ") + Vb::Str(last); });
     programState().PageArchiveInverted = false;
     return r;
 }
@@ -440,7 +434,7 @@ Result PackGrammar(const QString& folder, const QString& outputFolder, const Opt
             }
             return true;
         },
-        [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(total - 1); });
+        [&](const Member& m) { return Vb::Str(m.listIndex) + QStringLiteral("form ") + Vb::Str(total - 1); });
     programState().PageArchiveInverted = false;
     return r;
 }
@@ -466,7 +460,7 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
         const Archive::IndexRecord r =
             Archive::decodeRecord(all.constData() + i * Archive::kShortRecordSize, RecordForm::Short);
         const QString name = Archive::lookupKey(r.name).isEmpty() ? QString() : Vb::Trim(Platform::decodeAnsi(r.name));
-        c.progress(str(i) + QStringLiteral(" from ") + str(count));
+        c.progress(Vb::Str(i) + QStringLiteral(" from ") + Vb::Str(count));
         if (!Platform::isSinglePathComponent(name)) {
             result.listError.append(QStringLiteral("Not exported, the member name is not a file name: \"%1\"").arg(name));
             continue;

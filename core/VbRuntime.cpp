@@ -40,6 +40,11 @@ int32_t CLng(double v)
     return int32_t(r);
 }
 
+QString Str(qint64 n)
+{
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
+
 QString Trim(const QString& text)
 {
     qsizetype b = 0, e = text.size();

@@ -15,6 +15,9 @@ double Val(const QString& text);
 /// beyond the range are held at its ends, a value that is no number gives 0.
 int32_t CLng(double v);
 
+/// A whole number as text with a leading blank where it is not negative (" 12", "-3").
+QString Str(qint64 n);
+
 /// The text without the spaces at its start and end (tabs and other blanks stay).
 QString Trim(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 #include "content/packer/WordListBuilder.h"
 #include "content/packer/PageBatch.h"
@@ -50,12 +51,6 @@ const QStringList kVelmoraBooks{QStringLiteral("Y1"), QStringLiteral("Y2"), QStr
 const QString kFullmoorBook = QStringLiteral("N1");     // edition 26, whose sounds get the prefix "1"
 const QString kColdharbourTemplate = QStringLiteral("C1U01L01"); // edition 18's template page
 const QString kSoundScriptBooks = QStringLiteral("T?");  // the books whose sound scripts are reported
-
-/// VB's Str() of a whole number: a leading blank for numbers that are not negative.
-QString str(qsizetype n)
-{
-    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
-}
 
 } // namespace
 
@@ -530,7 +525,7 @@ void FormPacker::longestText()
     showReport(PageBatch::LongestText(folder(), listedFiles(), longest, longTexts));
     for (const QString& name : std::as_const(longTexts))
         ListError->addItem(QStringLiteral("Text longer than 600 characters: ") + name);
-    finish(QStringLiteral("end    ") + str(longest));
+    finish(QStringLiteral("end    ") + Vb::Str(longest));
 }
 
 void FormPacker::calcSoundScripts()
@@ -544,7 +539,7 @@ void FormPacker::calcSoundScripts()
     const QString reportPath = programState().ProgramFolder + QStringLiteral("ScriptReport.txt");
     showReport(PageBatch::SoundScriptReport(folder(), listedFiles(), reportPath, count,
                                             [this](int number, int) { progress(QString::number(number)); }));
-    message(str(count));
+    message(Vb::Str(count));
     finish(QStringLiteral("end"));
     m_running = false;
 }
@@ -597,7 +592,7 @@ void FormPacker::createXmlFile()
     }
     if (!ModuleXML::SaveXMLFile(doc, s.XmlFileName))
         ListError->addItem(QStringLiteral("Cannot save %1").arg(ModuleXML::ScoreDocumentPath(s.XmlFileName)));
-    message(str(e.total));
+    message(Vb::Str(e.total));
     finish(QStringLiteral("End"));
 }
 

@@ -45,3 +45,10 @@ TEST(VbTrim, RemovesOnlyOuterSpaces)
     EXPECT_EQ(Vb::Trim(QString::fromLatin1("a\0 ", 3)), QString::fromLatin1("a\0", 2));
     EXPECT_EQ(Vb::Trim("    "), QString());
 }
+
+TEST(VbStr, LeadsWithABlankUnlessNegative)
+{
+    EXPECT_EQ(Vb::Str(12), QStringLiteral(" 12"));
+    EXPECT_EQ(Vb::Str(0), QStringLiteral(" 0"));
+    EXPECT_EQ(Vb::Str(-3), QStringLiteral("-3"));
+}
