@@ -208,6 +208,18 @@ void PictureScrollBar::writeProperties(PropertyBag& bag) const
 
 // --- moving --------------------------------------------------------------------------------------
 
+void PictureScrollBar::ReleasePictures()
+{
+    hide();
+    setPicture(QPixmap());
+    setNextDownPic(QPixmap());
+    setNextUpPic(QPixmap());
+    setPrevDownPic(QPixmap());
+    setPrevUpPic(QPixmap());
+    setThumbPic(QPixmap());
+    setThumbTransPic(QPixmap());
+}
+
 void PictureScrollBar::Init()
 {
     const int A = arrowSize();

@@ -1,7 +1,5 @@
 #include "core/ResourcePictures.h"
 
-#include "controls/Button.h"
-#include "controls/PictureScrollBar.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/VbRuntime.h"
@@ -219,27 +217,18 @@ void ReleaseFormPictures(QWidget* window)
     if (!FormPicture(window).isNull())
         SetFormPicture(window, QPixmap());
     for (QWidget* control : controlsOf(window)) {
-        if (auto* button = qobject_cast<Button*>(control)) {
-            button->ReleasePictures();
-            // Elements created at run time go; the designed element 0 stays for the next load.
-            if (button->Index() > 0)
-                button->deleteLater();
-        } else if (auto* bar = qobject_cast<PictureScrollBar*>(control)) {
-            bar->hide();
-            bar->setPicture(QPixmap());
-            bar->setNextDownPic(QPixmap());
-            bar->setNextUpPic(QPixmap());
-            bar->setPrevDownPic(QPixmap());
-            bar->setPrevUpPic(QPixmap());
-            bar->setThumbPic(QPixmap());
-            bar->setThumbTransPic(QPixmap());
-        } else if (auto* box = qobject_cast<QLabel*>(control)) {
+        if (auto* box = qobject_cast<QLabel*>(control)) {
             if (!box->pixmap().isNull()) {
                 box->hide();
                 box->setPixmap(QPixmap());
             }
         } else if (control->metaObject()->indexOfMethod("ReleasePictures()") >= 0) {
+            // The skinned controls (picture buttons, picture scroll bars, ...) release their own.
             QMetaObject::invokeMethod(control, "ReleasePictures");
+            // Control-array elements created at run time go; the designed element 0 stays for the
+            // next load.
+            if (control->property("Index").toInt() > 0)
+                control->deleteLater();
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "controls/PictureScrollBar.h"
 #include "core/EditionCatalogue.h"
 #include "core/FormShowMsg.h"
-#include "core/MessageForm.h"
+#include "core/windows/MessageForm.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"

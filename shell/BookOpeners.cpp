@@ -5,7 +5,7 @@
 #include "content/PathManager.h"
 #include "core/DiscCopy.h"
 #include "core/ErrorReport.h"
-#include "core/MessageForm.h"
+#include "core/windows/MessageForm.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"

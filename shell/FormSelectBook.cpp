@@ -7,7 +7,7 @@
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
-#include "core/MessageForm.h"
+#include "core/windows/MessageForm.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"

@@ -3,7 +3,7 @@
 #include "DemoContent.h"
 
 #include "content/ArchivePacker.h"
-#include "content/packer/ScoreTemplate.h"
+#include "packer/ScoreTemplate.h"
 #include "core/EditionTable.h"
 #include "page/PageObjectRecord.h"
 

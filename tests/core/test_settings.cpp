@@ -1,5 +1,5 @@
 #include "TestEnv.h"
-#include "core/FormSettings.h"
+#include "core/windows/FormSettings.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"

@@ -1,5 +1,5 @@
 #include "TestEnv.h"
-#include "core/FormSplash.h"
+#include "core/windows/FormSplash.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"

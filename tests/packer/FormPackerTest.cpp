@@ -1,8 +1,8 @@
 // The packing tool's window: pattern buttons, packing and export through the window, renames, the
 // wave check and the word-list command.
 #include "content/JoinedArchive.h"
-#include "content/packer/FormPacker.h"
-#include "content/packer/PackerPatterns.h"
+#include "packer/FormPacker.h"
+#include "packer/PackerPatterns.h"
 #include "page/PageObjectRecord.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"

@@ -2,8 +2,8 @@
 // group, the layout the learner's score document expects, sound lengths from our own readers, and
 // the window commands that write the template and its error log.
 #include "audio/WavFile.h"
-#include "content/packer/FormPacker.h"
-#include "content/packer/ScoreTemplate.h"
+#include "packer/FormPacker.h"
+#include "packer/ScoreTemplate.h"
 #include "core/ProgramState.h"
 #include "page/PageObjectRecord.h"
 #include "records/ModuleXML.h"

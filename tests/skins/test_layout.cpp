@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "LayoutRecorder.h"
 #include "skins/LayoutEngine.h"
 #include "skins/LayoutFamilies.h"
 

@@ -1,4 +1,4 @@
-#include "content/packer/ScoreTemplate.h"
+#include "packer/ScoreTemplate.h"
 
 #include "audio/Mp3Info.h"
 #include "audio/WavFile.h"

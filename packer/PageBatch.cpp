@@ -1,4 +1,4 @@
-#include "content/packer/PageBatch.h"
+#include "packer/PageBatch.h"
 
 #include "page/PageModel.h"
 #include "platform/CodePage.h"
