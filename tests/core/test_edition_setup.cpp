@@ -269,14 +269,6 @@ TEST_F(EditionSetupTest, EditionTwosSubtitleFontFailureSendsTheLearnerToTheMaker
     // The other fonts on the media, the subtitle font missing: only a book with subtitles
     // ("EPISOD1.tit" in the page archive) speaks of it, in Farsi, with the maker's address.
     QStringList extracted;
-    Services::hooks().extractPageFile = [&](const QString& name, const QString& target) {
-        extracted << name;
-        if (name != "EPISOD1.tit")
-            return QString();
-        writeFile(target.mid(dir().size()), "subtitles");
-        return target;
-    };
-    programState().TempFolder = dir() + "tmp/";
     for (bool subtitles : {true, false}) {
         SCOPED_TRACE(subtitles ? "a book with subtitles" : "a book without");
         resetProgramState();
@@ -284,11 +276,13 @@ TEST_F(EditionSetupTest, EditionTwosSubtitleFontFailureSendsTheLearnerToTheMaker
         messages.clear();
         prompts.clear();
         extracted.clear();
-        if (!subtitles)
-            Services::hooks().extractPageFile = [&](const QString& name, const QString&) {
-                extracted << name;
+        Services::hooks().extractPageFile = [&, subtitles](const QString& name, const QString& target) {
+            extracted << name;
+            if (!subtitles || name != "EPISOD1.tit")
                 return QString();
-            };
+            writeFile(target.mid(dir().size()), "subtitles");
+            return target;
+        };
         setCdDrives({});
         addFonts(dir() + "media/");
         QFile::remove(dir() + "media/123.tzh/Fon/DEH_F1.fon");
