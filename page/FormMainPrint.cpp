@@ -17,9 +17,11 @@ int FormMain::ButtonPrint_Click()
                                         collate, false, this, nullptr, 0)
         || !printer)
         return 0;
-    if (!WebBrowser1->isHidden()) {
-        WebBrowser1->document()->print(printer);
-        return printer->printerState() == QPrinter::Error ? 0 : 1;
-    }
+    // The page shown in a browser (a part's HTML page, or the online page) prints from its document.
+    for (QTextBrowser* browser : {WebBrowser1, WebBrowser2})
+        if (!browser->isHidden()) {
+            browser->document()->print(printer);
+            return printer->printerState() == QPrinter::Error ? 0 : 1;
+        }
     return buffer.PrintPage(*printer);
 }
