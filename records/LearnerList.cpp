@@ -1,6 +1,7 @@
 #include "records/LearnerList.h"
 
 #include "content/PathManager.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
