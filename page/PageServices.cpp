@@ -16,6 +16,12 @@ AuthoringHooks standIns()
     h.InsertPageObjectAtPoint = [](int, int, int) {};
     h.addNewObjectHorizental = [](int, int, bool) {};
     h.RefreshBoxes = [] {};
+    h.attach = [](FormMain*) {};
+    h.ObjectReSize = [](int, int, int, int) {};
+    h.KeyDown = [](int, int) { return false; };
+    h.ButtonTools_Click = [](int) {};
+    h.moveSelectBoxContents = [](int, int, int) {};
+    h.pageChanged = [] {};
     return h;
 }
 
@@ -57,24 +63,6 @@ void pasteCopyBelow(QList<PageObjectRecord>& objects, const PageObjectRecord& co
     o.Top = copied.Bottom + 2;
     o.Bottom = o.Top + height;
     objects.append(o);
-}
-
-void moveObjectsInSelectBox(QList<PageObjectRecord>& objects, int selectIndex, int dx, int dy)
-{
-    if (selectIndex < 0 || selectIndex >= objects.size())
-        return;
-    const PageObjectRecord box = objects[selectIndex];
-    for (int i = 0; i < objects.size(); ++i) {
-        PageObjectRecord& o = objects[i];
-        if (i == selectIndex) // the drag itself moves the box
-            continue;
-        if (o.Left < box.Left || o.Left > box.Right || o.Top < box.Top || o.Top > box.Bottom)
-            continue;
-        o.Left -= dx;
-        o.Right -= dx;
-        o.Top -= dy;
-        o.Bottom -= dy;
-    }
 }
 
 bool waitWithEvents(const std::function<bool()>& done, int timeoutMs, const std::function<bool()>& stop)
