@@ -475,6 +475,9 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
         QString target;
         while (!number.isEmpty()) {
             target = Module1::PathManager(prefix + number + QStringLiteral(".wav"), false, -1);
+            if (target.isEmpty())
+                return; // the path manager has said why
+            QDir().mkpath(QFileInfo(target).absolutePath());
             if (!QFileInfo::exists(target) && QFile::copy(templatePath, target))
                 break;
             if (!QFileInfo::exists(target)) {

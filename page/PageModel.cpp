@@ -8,6 +8,7 @@
 #include "core/Services.h"
 #include "platform/PathResolver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
@@ -52,6 +53,8 @@ bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
 
 bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, QString* error)
 {
+    // A learner whose folder is not there yet still keeps what they put on the page.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
