@@ -589,23 +589,43 @@ QString GetLastRecordedVoiceNumber(const QStringList& fileNames, const QString& 
 QList<ScriptLabel> checkLinkedScripts(QList<PageObjectRecord>& objects, bool second)
 {
     QList<ScriptLabel> labels;
-    QList<bool> marked(objects.size(), false);
-    int k = 0, c = 0;
-    auto start = [&](const PageObjectRecord& o) { return second ? int64_t(o.StartPos2) : val(o.PicDown); };
-    auto end = [&](const PageObjectRecord& o) { return second ? int64_t(o.EndPos2) : val(o.PicMove); };
-    const int last = int(objects.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-        if (!isScriptLine(objects[i]))
+    const int count = int(objects.size());
+    QList<bool> marked(count, false);
+    // Each line's file (as a number) and segment, read once; repairs update them as they go.
+    QList<int> lines;
+    QList<int> file(count, -1);
+    QList<int64_t> start(count, 0), end(count, 0);
+    QHash<QString, int> files;
+    for (int i = 0; i < count; ++i) {
+        const PageObjectRecord& o = objects[i];
+        if (!isScriptLine(o))
             continue;
-        for (int n = i + 1; n <= last; ++n) {
-            if (!isScriptLine(objects[n]))
-                continue;
-            PageObjectRecord& a = objects[i];
-            PageObjectRecord& b = objects[n];
-            const bool sameFile = trimField(a.PicID) == trimField(b.PicID);
-            const bool match = second ? (a.StartPos2 == b.StartPos2 && a.EndPos2 == b.EndPos2 && a.StartPos2 > 0
-                                         && a.EndPos2 > 0)
-                                      : (sameFile && start(a) == start(b) && end(a) == end(b));
+        lines.append(i);
+        const QString name = trimField(o.PicID);
+        auto known = files.constFind(name);
+        if (known == files.constEnd())
+            known = files.insert(name, int(files.size()));
+        file[i] = known.value();
+        start[i] = second ? int64_t(o.StartPos2) : val(o.PicDown);
+        end[i] = second ? int64_t(o.EndPos2) : val(o.PicMove);
+    }
+    // Only lines of one file can match or overlap in the first sound: each line meets the later
+    // lines of its own file, in page order, which keeps the pairs' order of the whole page.
+    QList<QList<int>> byFile(files.size());
+    QList<int> place(count, 0);
+    for (int i : lines) {
+        place[i] = int(byFile[file[i]].size());
+        byFile[file[i]].append(i);
+    }
+    int k = 0, c = 0;
+    for (int a = 0; a < lines.size(); ++a) {
+        const int i = lines[a];
+        const QList<int>& later = second ? lines : byFile[file[i]];
+        for (int b = (second ? a : place[i]) + 1; b < later.size(); ++b) {
+            const int n = later[b];
+            const bool sameFile = file[i] == file[n];
+            const bool match = second ? (start[i] == start[n] && end[i] == end[n] && start[i] > 0 && end[i] > 0)
+                                      : (sameFile && start[i] == start[n] && end[i] == end[n]);
             if (match) {
                 ++k;
                 const QString first = second ? QStringLiteral("Goftari Ok") : QStringLiteral("Rasmi OK ");
@@ -613,11 +633,12 @@ QList<ScriptLabel> checkLinkedScripts(QList<PageObjectRecord>& objects, bool sec
                 labels.append(ScriptLabel{i, first + QString::number(k), 0, false, true});
                 labels.append(ScriptLabel{n, other + QString::number(k), 0, false, true});
             }
-            if (sameFile && start(a) < start(b) && start(b) < end(a)) {
+            if (sameFile && start[i] < start[n] && start[n] < end[i]) {
                 ++c;
+                PageObjectRecord& line = objects[n];
                 const int base = second ? 1 : 2;
-                const QString endText = second ? QString::number(a.EndPos2) : trimField(a.PicMove);
-                const QString startText = second ? QString::number(b.StartPos2) : trimField(b.PicDown);
+                const QString endText = second ? QString::number(objects[i].EndPos2) : trimField(objects[i].PicMove);
+                const QString startText = second ? QString::number(line.StartPos2) : trimField(line.PicDown);
                 labels.append(ScriptLabel{i, QStringLiteral("Conflict %1  %2").arg(c).arg(endText),
                                           base + (marked[i] ? 1 : 0), true, false});
                 marked[i] = true;
@@ -625,12 +646,13 @@ QList<ScriptLabel> checkLinkedScripts(QList<PageObjectRecord>& objects, bool sec
                                           base + (marked[n] ? 1 : 0), true, false});
                 marked[n] = true;
                 // A repair that would start the line after its own end is not made.
-                const int64_t newStart = end(a) + 1;
-                if (newStart <= end(b)) {
+                const int64_t newStart = end[i] + 1;
+                if (newStart <= end[n]) {
+                    start[n] = newStart;
                     if (second)
-                        b.StartPos2 = clamp32(newStart);
+                        line.StartPos2 = clamp32(newStart);
                     else
-                        b.PicDown = QString::number(newStart);
+                        line.PicDown = QString::number(newStart);
                 }
             }
         }
