@@ -3,6 +3,7 @@
 // objects and repaint and save through it.
 #include "authoring/FormAuthoring.h"
 
+#include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -30,6 +31,32 @@ namespace {
 
 QPointer<FormMain> g_form;
 
+/// The page player opened on a line's sound in the book's folder: the MP3 length over the
+/// player's length while MP3 positions are scaled, else 1; nothing when it cannot be opened.
+std::optional<double> mp3Factor(const QString& picID)
+{
+    FormMain* f = g_form.data();
+    if (!f || !f->pageAudio)
+        return std::nullopt;
+    Audio::MMControl& player = f->pageAudio->mmControls().MMControl1;
+    player.setCommand(QStringLiteral("Close"));
+    player.FileName = Module1::PathManager(picID, true, -2);
+    player.setCommand(QStringLiteral("open"));
+    const int32_t length = player.Length();
+    std::optional<double> factor;
+    if (length > 0) {
+        if (!programState().Mp3PositionScaling) {
+            factor = 1.0;
+        } else {
+            const double mp3 = Module1::GetMp3DurationMs(player.FileName);
+            if (mp3 > 0)
+                factor = mp3 / length;
+        }
+    }
+    player.setCommand(QStringLiteral("Close"));
+    return factor;
+}
+
 UiHooks standInUi()
 {
     UiHooks h;
@@ -43,7 +70,7 @@ UiHooks standInUi()
     h.spellCheck = [](QList<SpellItem>&) {};
     h.soundScriptMenu = [](int, QPoint) {};
     h.compareVoice = [](const QString&) {};
-    h.mp3Factor = [](const QString&) { return std::optional<double>(); };
+    h.mp3Factor = &mp3Factor;
     return h;
 }
 

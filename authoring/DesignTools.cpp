@@ -193,7 +193,7 @@ void DesignTools::ButtonTools_Click(int Index)
 
     // A spoken tool inserts at once, at a free point near the middle of the page.
     int x = f.PictureMain->width() / 2, y = f.PictureMain->height() / 2;
-    if (st.VoiceCommandToolClick) {
+    if (s.VoiceCommandToolClick) {
         const Page::PageView view = f.pageView();
         auto onObject = [&](int px, int py) {
             return f.CheckPointInObjects(view.recordPoint(px, py).x(), view.recordPoint(px, py).y());
@@ -226,7 +226,7 @@ void DesignTools::ButtonTools_Click(int Index)
         f.InsertObjectType = type;
     }
 
-    if (st.VoiceCommandToolClick && Index != 7 && Index <= 6) {
+    if (s.VoiceCommandToolClick && Index != 7 && Index <= 6) {
         InsertPageObjectAtPoint(f, x, y, Page::ShiftKey);
         if (Index <= 2) {
             f.PictureMain_MouseUp(0, 0, 0, 0);

@@ -45,8 +45,8 @@ struct UiHooks {
     std::function<void(int index, QPoint at)> soundScriptMenu;
     /// FormCompareVoice on a sound (CurrentSoundName).
     std::function<void(const QString& soundName)> compareVoice;
-    /// The MP3 length of a line's sound divided by its player length; nothing when it cannot be
-    /// opened.
+    /// The MP3 length of a line's sound divided by its player length (1 while MP3 positions are not
+    /// scaled); nothing when it cannot be opened. The page player measures it.
     Mp3Factor mp3Factor;
 };
 
@@ -67,7 +67,6 @@ struct AuthoringState {
     int SoundLinkDefaultWidth = 0;
     int SoundLinkDefaultHeight = 0;
     int ActiveToolIndex = 0;
-    bool VoiceCommandToolClick = false;
     QString readOnlyNoticePage; ///< the page whose author was told that only Save stores
 };
 AuthoringState& state();

@@ -132,6 +132,8 @@ TEST_F(DesignDemoTest, ToolboxPlacesEveryTypeIntoItsFile)
     EXPECT_TRUE(f->CheckReadonly->isVisible());
     EXPECT_TRUE(f->CheckInfo->isVisible());
     f->CheckReadonly->setChecked(false);
+    f->CheckInfo->setChecked(true);
+    EXPECT_TRUE(f->buffer.surface.CheckInfo) << "the page drawing shows the design labels";
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     f->grab().save(QUENDA_BINARY_DIR "/screens/design_toolbox.png");
 
@@ -412,6 +414,18 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
     f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
     EXPECT_EQ(trimField(f->model.PageObjects.last().Text), "T2U01L01R002");
     f->grab().save(QUENDA_BINARY_DIR "/screens/learner_tools.png");
+
+    // A spoken "Rectangle" draws a 100 x 100 box at once, on a free place near the middle.
+    const int before = int(f->model.PageObjects.size());
+    programState().VoiceCommandToolClick = true;
+    f->ButtonTools[4]->Click();
+    programState().VoiceCommandToolClick = false;
+    ASSERT_EQ(f->model.PageObjects.size(), before + 1);
+    const PageObjectRecord spoken = f->model.PageObjects.last();
+    EXPECT_EQ(spoken.ObjectType, OTBox);
+    EXPECT_EQ(QSize(spoken.Right - spoken.Left, spoken.Bottom - spoken.Top), QSize(100, 100));
+    EXPECT_FALSE(f->InsertMode);
+    EXPECT_EQ(fileOf(f, PageFileVar).size(), 7);
 
     // A right-click on an author's object opens no editor.
     int author = -1, line = -1;
