@@ -1,5 +1,5 @@
 #include "content/IndexedStringFile.h"
-#include "content/packer/WordListBuilder.h"
+#include "packer/WordListBuilder.h"
 #include "TestEnv.h"
 
 #include <QDir>
