@@ -581,9 +581,9 @@ void changeProperties(FormMain& f, int current, int option, int32_t val1, const 
 
 } // namespace
 
-void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2)
+void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2, const FormProperties* from)
 {
-    FormProperties* p = FormProperties::instance();
+    const FormProperties* p = from ? from : FormProperties::instance();
     const int current = p ? int(PageNavigation::numericValue(p->Tag)) : 0;
     f.CurrentObjectIndex = current;
     changeProperties(f, current, option, val1, val2);

@@ -280,7 +280,7 @@ void FormProperties::CmdDeleteObjects_Click()
     if (!ui().askYesNo(QStringLiteral("Are you sure you want to delete all objects inside select area?")))
         return;
     if (FormMain* f = pageWindow())
-        ChangeProperties(*f, 10, 0, QString());
+        ChangeProperties(*f, 10, 0, QString(), this);
 }
 
 void FormProperties::CmdChooseForeColor_Click()
@@ -330,10 +330,10 @@ void FormProperties::CmdChangeProp_Click(int Index)
     PageObjectRecord& ex = f->model.ExchangeObject;
     auto ask = [](const QString& text) { return ui().askYesNo(text); };
     switch (Index) {
-    case 0: ChangeProperties(*f, 1, numberOf(TextBoxLeft), QString()); break;
-    case 1: ChangeProperties(*f, 2, numberOf(TextBoxTop), QString()); break;
-    case 2: ChangeProperties(*f, 3, numberOf(TextBoxWidth), QString()); break;
-    case 3: ChangeProperties(*f, 4, numberOf(TextBoxHeight), QString()); break;
+    case 0: ChangeProperties(*f, 1, numberOf(TextBoxLeft), QString(), this); break;
+    case 1: ChangeProperties(*f, 2, numberOf(TextBoxTop), QString(), this); break;
+    case 2: ChangeProperties(*f, 3, numberOf(TextBoxWidth), QString(), this); break;
+    case 3: ChangeProperties(*f, 4, numberOf(TextBoxHeight), QString(), this); break;
     case 4: {
         if (const QString why = checkFontName(sampleFont.FontName); !why.isEmpty()) {
             ui().message(why);
@@ -344,15 +344,15 @@ void FormProperties::CmdChangeProp_Click(int Index)
         ex.PageObjectFont.FontBold = sampleFont.FontBold;
         ex.PageObjectFont.FontItalic = sampleFont.FontItalic;
         ex.PageObjectFont.FontUnderline = sampleFont.FontUnderline;
-        ChangeProperties(*f, 5, 0, QString());
+        ChangeProperties(*f, 5, 0, QString(), this);
         break;
     }
     case 5:
-        ChangeProperties(*f, 6, foreColor, QString());
+        ChangeProperties(*f, 6, foreColor, QString(), this);
         ex.Color = foreColor;
         break;
     case 6:
-        ChangeProperties(*f, 7, backColor, QString());
+        ChangeProperties(*f, 7, backColor, QString(), this);
         ex.BackColor = backColor;
         break;
     case 7: {
@@ -361,7 +361,7 @@ void FormProperties::CmdChangeProp_Click(int Index)
             ui().message(why);
             return;
         }
-        ChangeProperties(*f, 8, 0, picID);
+        ChangeProperties(*f, 8, 0, picID, this);
         ex.PicID = picID;
         CmdCancel_Click();
         break;
@@ -371,31 +371,31 @@ void FormProperties::CmdChangeProp_Click(int Index)
         for (int i = 0; i < 3; ++i)
             if (OptionAlighnment[i]->isChecked())
                 a = i;
-        ChangeProperties(*f, 9, a, QString());
+        ChangeProperties(*f, 9, a, QString(), this);
         CmdCancel_Click();
         break;
     }
-    case 9: ChangeProperties(*f, 12, numberOf(TextBoxAlignRight), QString()); break;
+    case 9: ChangeProperties(*f, 12, numberOf(TextBoxAlignRight), QString(), this); break;
     case 10:
         if (ask(QStringLiteral("Are you sure you want to shift all sound scripts ") + TextShiftScript->text()
                 + QStringLiteral(" milliseconds")))
-            ChangeProperties(*f, 13, numberOf(TextShiftScript), QString());
+            ChangeProperties(*f, 13, numberOf(TextShiftScript), QString(), this);
         break;
     case 11:
         if (ask(QStringLiteral("Are you sure you want to Rotate all sound scripts ") + TextRotateDegree->text()
                 + QStringLiteral(" degrees")))
-            ChangeProperties(*f, 14, numberOf(TextRotateDegree), QString());
+            ChangeProperties(*f, 14, numberOf(TextRotateDegree), QString(), this);
         break;
-    case 12: ChangeProperties(*f, 15, CheckMultiline->isChecked() ? -1 : 0, QString()); break;
+    case 12: ChangeProperties(*f, 15, CheckMultiline->isChecked() ? -1 : 0, QString(), this); break;
     case 13:
         if (ask(QStringLiteral("Are you sure you want to shift all sound scripts Goftari ")
                 + TextShiftScriptGoftari->text() + QStringLiteral(" milliseconds")))
-            ChangeProperties(*f, 16, numberOf(TextShiftScriptGoftari), QString());
+            ChangeProperties(*f, 16, numberOf(TextShiftScriptGoftari), QString(), this);
         break;
-    case 14: ChangeProperties(*f, 17, CheckInvisible->isChecked() ? -1 : 0, QString()); break;
+    case 14: ChangeProperties(*f, 17, CheckInvisible->isChecked() ? -1 : 0, QString(), this); break;
     case 15:
         if (ask(QStringLiteral("Are you sure you want to shift all sound scripts for mp3 different problem")))
-            ChangeProperties(*f, 18, 0, QString());
+            ChangeProperties(*f, 18, 0, QString(), this);
         break;
     default:
         break;

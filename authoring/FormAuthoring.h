@@ -85,8 +85,11 @@ void ObjectReSize(FormMain& f, int direction, int x, int y, int id);
 void addNewObjectVertical(FormMain& f);
 void addNewObjectHorizental(FormMain& f, int x, int y, bool horizontal);
 void addNewObjectHorizentalLeft(FormMain& f, int x, int y, bool horizontal);
-/// FormMain.ChangeProperties over the page shown, current object from the properties Tag.
-void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2);
+class FormProperties;
+/// FormMain.ChangeProperties over the page shown, the current object from the Tag of the properties
+/// window that asks (the loaded one when none is named; an empty Tag gives 0).
+void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2,
+                      const FormProperties* from = nullptr);
 void CmdControlProps_Click(FormMain& f);
 /// The repaint of the page window after a change.
 void repaint(FormMain& f);

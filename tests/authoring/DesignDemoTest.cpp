@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 namespace {
 
@@ -353,6 +355,28 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
     EXPECT_EQ(grid->MSFlexGrid1->rowCount(), objects.size() + 2);
     EXPECT_EQ(grid->MSFlexGrid1->item(0, 6)->text(), "bottom");
     grid->grab().save(QUENDA_BINARY_DIR "/screens/design_grid.png");
+
+    // Shift + right click: the properties window on the object itself, modal; its Delete removes
+    // that object only.
+    int checkBox = -1;
+    for (int i = 0; i < objects.size() && checkBox < 0; ++i)
+        if (objects[i].ObjectType == OTCheckBox)
+            checkBox = i;
+    ASSERT_GE(checkBox, 0);
+    const int count = int(objects.size());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* modal = qobject_cast<Authoring::FormProperties*>(QApplication::activeModalWidget());
+        ASSERT_NE(modal, nullptr);
+        shown = true;
+        EXPECT_EQ(modal->TextBoxLeft->text(), QString::number(objects[checkBox].Left));
+        modal->CmdDelete_Click();
+    });
+    EXPECT_EQ(Authoring::EditPageObject(*f, checkBox, 5, 5, Page::ShiftKey), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(objects[checkBox].Lock, 0);
+    EXPECT_EQ(objects.size(), count);
+    Authoring::DeleteAnObject(objects);
 
     // Save leaves the author files read-only, the box ticked.
     f->CmdSave->click();
