@@ -652,6 +652,14 @@ void install()
             p->Tag = QString::number(selectIndex);
         changeProperties(*f, selectIndex, 11, dx, QString::number(dy));
     };
+    h.DeleteAnObject = [] {
+        if (FormMain* f = pageWindow())
+            compact(*f);
+    };
+    h.CopyandPasteControl = [] {
+        if (FormMain* f = pageWindow())
+            CopyandPasteControl(f->model.PageObjects, f->model.ExchangeObject);
+    };
     h.pageChanged = [] {
         if (DesignTools* tools = designTools())
             tools->pageChanged();

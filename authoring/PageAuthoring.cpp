@@ -274,6 +274,15 @@ int DeleteAnObject(QList<PageObjectRecord>& objects)
     return int(objects.removeIf([](const PageObjectRecord& o) { return o.Lock != 0; }));
 }
 
+void CopyandPasteControl(QList<PageObjectRecord>& objects, const PageObjectRecord& copied)
+{
+    PageObjectRecord o;
+    Module1::CopyPageObjectRecord(o, copied);
+    o.Top = clamp32(int64_t(copied.Bottom) + 2);
+    o.Bottom = clamp32(int64_t(o.Top) + (int64_t(copied.Bottom) - copied.Top));
+    objects.append(o);
+}
+
 int indexAfterCompaction(const QList<PageObjectRecord>& before, int index)
 {
     if (index < 0 || index >= before.size() || before[index].Lock != 0)

@@ -58,6 +58,9 @@ QString nextGroupName(const QString& groupName);
 /// FormMain.DeleteAnObject: drops every record whose Lock is set; the others keep their order.
 /// Returns how many were dropped.
 int DeleteAnObject(QList<PageObjectRecord>& objects);
+/// FormMain.CopyandPasteControl: appends a copy of the record directly below it (2 pixels, same
+/// height).
+void CopyandPasteControl(QList<PageObjectRecord>& objects, const PageObjectRecord& copied);
 /// The index an object has after DeleteAnObject, -1 when it was removed itself.
 int indexAfterCompaction(const QList<PageObjectRecord>& before, int index);
 

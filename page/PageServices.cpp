@@ -22,6 +22,8 @@ AuthoringHooks standIns()
     h.ButtonTools_Click = [](int) {};
     h.moveSelectBoxContents = [](int, int, int) {};
     h.pageChanged = [] {};
+    h.DeleteAnObject = [] {};
+    h.CopyandPasteControl = [] {};
     return h;
 }
 
@@ -48,21 +50,6 @@ QList<PageObjectRecord>& rolePlayLines()
 {
     static QList<PageObjectRecord> lines;
     return lines;
-}
-
-void deleteLockedObjects(QList<PageObjectRecord>& objects)
-{
-    objects.removeIf([](const PageObjectRecord& o) { return o.Lock != 0; });
-}
-
-void pasteCopyBelow(QList<PageObjectRecord>& objects, const PageObjectRecord& copied)
-{
-    PageObjectRecord o;
-    Module1::CopyPageObjectRecord(o, copied);
-    const int32_t height = copied.Bottom - copied.Top;
-    o.Top = copied.Bottom + 2;
-    o.Bottom = o.Top + height;
-    objects.append(o);
 }
 
 bool waitWithEvents(const std::function<bool()>& done, int timeoutMs, const std::function<bool()>& stop)

@@ -1,9 +1,8 @@
 #pragma once
 // What the page window's pointer and object actions call in page authoring, and the shared state
 // of role play that holds page objects. The authoring hooks start as stand-ins that do nothing
-// visible (no editor opens, nothing is inserted, nothing is resized); page authoring installs the
-// real ones. The two authoring operations that are plain list edits the object press needs (remove
-// the locked objects, paste a copy below) are here as functions.
+// visible (no editor opens, nothing is inserted, resized, removed or copied); page authoring
+// installs the real ones.
 #include "page/PageObjectRecord.h"
 
 #include <QList>
@@ -35,6 +34,10 @@ struct AuthoringHooks {
     std::function<void(int selectIndex, int dx, int dy)> moveSelectBoxContents;
     /// A page was loaded into the window.
     std::function<void()> pageChanged;
+    /// FormMain.DeleteAnObject: drops the records whose Lock is set (the properties window follows).
+    std::function<void()> DeleteAnObject;
+    /// FormMain.CopyandPasteControl: appends a copy of ExchangeObject directly below it.
+    std::function<void()> CopyandPasteControl;
 };
 
 AuthoringHooks& authoringHooks();
@@ -42,12 +45,6 @@ void resetAuthoringHooks();
 
 /// RolePlayLines: the script lines the role-play test reads (copies, in page order).
 QList<PageObjectRecord>& rolePlayLines();
-
-/// FormMain.DeleteAnObject: drops every record whose Lock is set.
-void deleteLockedObjects(QList<PageObjectRecord>& objects);
-/// FormMain.CopyandPasteControl: appends a copy of the record placed directly below it (Top = its
-/// Bottom + 2, same height).
-void pasteCopyBelow(QList<PageObjectRecord>& objects, const PageObjectRecord& copied);
 
 /// Runs window events until done() holds, stop() holds, or timeoutMs passes; never spins. True when
 /// done() ended the wait.

@@ -273,6 +273,27 @@ TEST_F(DesignDemoTest, KeysAndModifiedClicksDuplicateAndHandlesResize)
     EXPECT_EQ(objects[box].Left, b.Right);
     EXPECT_EQ(objects[box].Right, view.recordPoint(onScreen.right() + 20, 0).x());
 
+    // Shift+Ctrl on an object copies it below; Ctrl+Alt removes it, and the properties window
+    // opened on a later object follows it.
+    const int copied = int(objects.size()) - 1;
+    const PageObjectRecord original = objects[copied];
+    QPoint at = f->pageView().visibleRect(original).center();
+    f->PictureMain_MouseDown(Page::LeftButton, 3, at.x(), at.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 3, at.x(), at.y());
+    ASSERT_EQ(objects.size(), copied + 2);
+    EXPECT_EQ(objects.last().Top, original.Bottom + 2);
+    objects.last().Selected = 1;
+    f->CurrentObjectIndex = copied + 1;
+    Authoring::EditPageObject(*f, copied + 1, 0, 0, 0);
+    ASSERT_NE(Authoring::FormProperties::instance(), nullptr);
+    at = f->pageView().visibleRect(objects[copied]).center();
+    f->PictureMain_MouseDown(Page::LeftButton, 6, at.x(), at.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 6, at.x(), at.y());
+    ASSERT_EQ(objects.size(), copied + 1);
+    ASSERT_NE(Authoring::FormProperties::instance(), nullptr);
+    EXPECT_EQ(Authoring::FormProperties::instance()->Tag, QString::number(copied));
+    Authoring::FormProperties::unload();
+
     // A Ctrl-drag of the Select box takes what lies strictly inside it along.
     int inside = -1, select = -1;
     for (int i = 0; i < objects.size(); ++i)

@@ -514,6 +514,9 @@ TEST_F(AuthoringLogicTest, CompactionRenumbers)
     EXPECT_EQ(indexAfterCompaction(page, 0), -1);
     EXPECT_EQ(DeleteAnObject(page), 1);
     EXPECT_EQ(page.size(), 2);
+    CopyandPasteControl(page, obj(OTBox, 10, 20, 60, 50));
+    ASSERT_EQ(page.size(), 3);
+    EXPECT_EQ(rectOf(page[2]), QRect(QPoint(10, 52), QPoint(60, 82))) << "2 pixels below, same height";
     for (PageObjectRecord& o : page)
         o.Lock = VbTrue;
     DeleteAnObject(page);

@@ -401,21 +401,6 @@ TEST_F(PointerTest, PressIsOfferedInPageOrderUntilAnObjectFinishesIt)
 
 namespace {
 
-TEST_F(PointerTest, AuthoringListEdits)
-{
-    QList<PageObjectRecord> page = {obj(OTBox, 0, 0, 10, 10), obj(OTText, 0, 0, 10, 10), obj(OTBox, 5, 5, 9, 9)};
-    page[1].Lock = VbTrue;
-    Page::deleteLockedObjects(page);
-    ASSERT_EQ(page.size(), 2);
-    EXPECT_EQ(page[1].Left, 5);
-
-    Page::pasteCopyBelow(page, obj(OTBox, 10, 20, 60, 50));
-    ASSERT_EQ(page.size(), 3);
-    EXPECT_EQ(QRect(QPoint(page[2].Left, page[2].Top), QPoint(page[2].Right, page[2].Bottom)),
-              QRect(QPoint(10, 52), QPoint(60, 82)));
-
-}
-
 TEST_F(PointerTest, WaitsEndOnDoneStopOrTimeOut)
 {
     bool done = false, stop = false;
