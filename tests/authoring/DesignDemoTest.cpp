@@ -414,6 +414,50 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
     EXPECT_FALSE(Page::isReadOnlyFile(f->model.pageFilePath(PageFileCon)));
 }
 
+TEST_F(DesignDemoTest, DesignChecksMarkAndMendThePage)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    Authoring::DesignTools* tools = Authoring::designTools();
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    int overlapping = -1;
+    for (int i = 0; i < objects.size(); ++i)
+        if (Page::isScriptLine(objects[i]) && objects[i].Text.contains("Overlaps"))
+            overlapping = i;
+    ASSERT_GE(overlapping, 0);
+    f->VScroll1->setValue(f->VScroll1->Max()); // the lines are at the foot of the page
+    const QImage before = f->buffer.PictureTemp.copy();
+    tools->CmdCheckLinkedScripts->click();
+    EXPECT_EQ(trimField(objects[overlapping].PicDown), "1201") << "starts after the line it overlapped";
+    EXPECT_NE(f->buffer.PictureTemp, before) << "the labels are drawn";
+    f->grab().save(QUENDA_BINARY_DIR "/screens/design_linked_scripts.png");
+    tools->CmdCheckCheckBoxes->click();
+    f->grab().save(QUENDA_BINARY_DIR "/screens/design_check_boxes.png");
+
+    Authoring::ui().spellCheck = [](QList<Authoring::SpellItem>& items) {
+        for (Authoring::SpellItem& item : items)
+            if (item.text == "Also inside") {
+                item.text = "Also inside it";
+                item.checked = true;
+            }
+    };
+    tools->CmdSpell->click();
+    bool corrected = false;
+    for (const PageObjectRecord& o : objects)
+        corrected = corrected || trimField(o.Text) == "Also inside it";
+    EXPECT_TRUE(corrected);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // A page without objects says so.
+    objects.clear();
+    tools->CmdCheckLinkedScripts->click();
+    tools->CmdObject[22]->click();
+    f->CmdControlProps->click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], Authoring::noObjectMessage());
+    EXPECT_EQ(Authoring::FormControlProps::instance(), nullptr);
+}
+
 TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
 {
     FormMain* f = open(false, "T2U01L01");
