@@ -3,6 +3,7 @@
 // (the learner's program and the developer launcher), so that both run editions the same way.
 #include "audio/AudioDevice.h"
 #include "authoring/FormAuthoring.h"
+#include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
 #include "controls/FarsiShaper.h"
@@ -22,6 +23,9 @@ inline void installProgramServices()
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
+    hooks.extractPageFile = [](const QString& name, const QString& target) {
+        return Module1::ExtractPageFile(name, target, QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));
+    };
     hooks.loadCharTables = Module3::LoadCharTables;
     Audio::installAudioServices();
 }

@@ -238,7 +238,8 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
 
 void FormPacker::setFolder(const QString& f)
 {
-    Dir1->setText(QDir::cleanPath(f));
+    // Content folders come from Windows, where "Res\uni" and "Res/UNI" are one folder.
+    Dir1->setText(QDir::cleanPath(Platform::resolvePath(f)));
     refreshFileList();
 }
 

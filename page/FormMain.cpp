@@ -3,6 +3,7 @@
 // buttons of the frame.
 #include "page/FormMain.h"
 #include "page/PageServices.h"
+#include "content/BookCatalogue.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -275,6 +276,7 @@ void FormMain::buildDesign()
     ButtonTranslate->setButtonStyle(1); // a toggle: while it is down, hovered lines show their translation
     ButtonTranslate->hide();
     ButtonPrint = pictureButton(this, QStringLiteral("ButtonPrint"), -1, 0, 543);
+    connect(ButtonPrint, &Button::Click, this, &FormMain::ButtonPrint_Click);
     ButtonFlip = pictureButton(this, QStringLiteral("ButtonFlip"), -1, 700, 76);
     ButtonFlip->hide();
     connect(ButtonFlip, &Button::Click, this, &FormMain::ButtonFlip_Click);
@@ -535,6 +537,8 @@ void FormMain::Form_Load()
     PressedPageButton = 0;
     trace(316);
     model.GetDefaultPropValues();
+    s.LastLineWidth = 8;
+    s.LastBackColor = 0;
     navigation.startHistory();
     model.PageFileTypes = {PageFileCon, PageFileVar, PageFileCav};
     // The tab gap is known before the first page builds its tabs, so they stand right at once.
@@ -548,10 +552,9 @@ void FormMain::Form_Load()
     const QPixmap background = Module1::FormPicture(this);
     if (!background.isNull() && !isMaximized())
         resize(background.size());
-    if (!s.DesignMode) {
-        CmdPrev->hide();
-        CmdNext->hide();
-    }
+    // The authors' history buttons.
+    CmdPrev->setVisible(s.DesignMode);
+    CmdNext->setVisible(s.DesignMode);
     // The audio bar starts hidden; page audio shows it.
     HScrollAudio->setEnabled(false);
     HScrollAudio->hide();
@@ -668,14 +671,38 @@ void FormMain::placeWindow()
 void FormMain::chooseTabGap(bool firstLoad)
 {
     const ProgramState& s = programState();
-    if (s.EditionNumber == 10) {
+    const QString book = s.BookCode.toUpper();
+    // The series letters of an edition's books: its first book's code less the number.
+    const auto series = [](int edition) {
+        QString first = BookCatalogue::editionBookCodes(edition).value(0);
+        while (!first.isEmpty() && first.back().isDigit())
+            first.chop(1);
+        return first;
+    };
+    const auto ofSeries = [&](int edition) {
+        const QString letters = series(edition);
+        return !letters.isEmpty() && book.startsWith(letters);
+    };
+    const auto nthBook = [&](int edition, int n) {
+        return !book.isEmpty() && book == BookCatalogue::editionBookCodes(edition).value(n).toUpper();
+    };
+    if (ofSeries(5) || ofSeries(25)) {
+        TabGap = 0;
+    } else if (nthBook(29, 0)) {
+        TabGap = 0;
+    } else if (ofSeries(8) || ofSeries(31)) {
+        TabGap = 0;
+    } else if (s.EditionNumber == 10) {
         TabGap = -2; // neighbouring tabs overlap by 2 pixels
         if (firstLoad)
             CmdTab[0]->move(0, CmdTab[0]->y());
+    } else if (nthBook(2, 1)) {
+        TabGap = 0;
+    } else if (nthBook(7, 1)) {
+        TabGap = 0;
+        CmdTab[0]->move(0, CmdTab[0]->y());
     } else if (s.EditionNumber == 30) {
         TabGap = 1;
-    } else if (QList<int>{5, 25, 8, 31}.contains(s.EditionNumber)) {
-        TabGap = 0;
     } else {
         TabGap = 5;
     }

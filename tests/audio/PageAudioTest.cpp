@@ -1,11 +1,13 @@
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
+#include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WavFile.h"
 #include "audio/PageAudio.h"
 #include "content/ArchivePacker.h"
+#include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 
@@ -391,6 +393,110 @@ TEST_F(PageAudioTest, PlayaFileWaitsForTheSegment)
     audio->TimerRolePlayEnabled = true;
     audio->PlayaFile(file, "200", "700", 0);
     EXPECT_EQ(fake->played().size(), 1) << "nothing plays during a timed recording";
+}
+
+TEST_F(PageAudioTest, RecordaFileRecordsTheLearnerForTheSegmentOverTheTemplate)
+{
+    ProgramState& s = programState();
+    // The template: a 44.1 kHz recording format with some old data that the take replaces.
+    writeFile("media/123.tzh/Wav/Sample44k.wav", Fixtures::wavBytes(Fixtures::tone(44100, 1, 300)));
+    fake->setMicrophone([](int64_t frame, int) { return int16_t(frame % 2 ? 12000 : -12000); });
+    s.CurrentSoundName = "L1U01A01.wav";
+    const QString learnerFolder = Module1::PathManager("x.wav", false, -1).chopped(5);
+    QDir().mkpath(learnerFolder);
+
+    // Nothing set RecordTimeFactor: the take runs one and a half times the model segment.
+    const int64_t before = fake->nowMs();
+    const QString path = audio->RecordaFile("ignored.wav", 1000, 2000);
+    EXPECT_EQ(path, learnerFolder + "L1U01A01_1000.wav");
+    EXPECT_NEAR(double(fake->nowMs() - before), 1500, 20) << "returns when the timed recording ends";
+    EXPECT_FALSE(audio->TimerRolePlayEnabled);
+    EXPECT_EQ(audio->mmControls().MMControlRecord.Mode(), NotOpen) << "saved and closed";
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const Audio::WavInfo w = Audio::parseWav(saved.readAll());
+    ASSERT_TRUE(w.valid);
+    EXPECT_EQ(w.sampleRate, 44100) << "the template's format";
+    EXPECT_NEAR(double(w.dataSize) / (44100 * 2), 1.5, 0.02) << "1.5 s of the learner's voice";
+
+    // A set factor times the take; the audio bar's stop of a page role play ends it early, and
+    // what was recorded is kept.
+    s.RecordTimeFactor = 3;
+    audio->playClickedObject(0, 0); // the model line is open on the page player
+    s.RolePlayRunning = true;
+    std::unique_ptr<Audio::Ticker> learnerPressesStop = Audio::audioBackend().createTicker();
+    QObject::connect(learnerPressesStop.get(), &Audio::Ticker::timeout, [&] {
+        learnerPressesStop->stop();
+        s.AudioButtonMouse = 1;
+        audio->ButtonAudio_Click(2);
+    });
+    learnerPressesStop->start(400);
+    const int64_t start = fake->nowMs();
+    EXPECT_EQ(audio->RecordaFile("", 500, 1500), learnerFolder + "L1U01A01_500.wav");
+    EXPECT_NEAR(double(fake->nowMs() - start), 400, 20) << "the stop ends the wait, not the 3 s timer";
+    EXPECT_EQ(audio->mmControls().MMControlRecord.Mode(), NotOpen);
+    QFile early(learnerFolder + "L1U01A01_500.wav");
+    ASSERT_TRUE(early.open(QIODevice::ReadOnly));
+    EXPECT_NEAR(double(Audio::parseWav(early.readAll()).dataSize) / (44100 * 2), 0.4, 0.02);
+
+    // Without a sound to answer there is nothing to record.
+    s.CurrentSoundName.clear();
+    EXPECT_TRUE(audio->RecordaFile("", 0, 1000).isEmpty());
+}
+
+TEST_F(PageAudioTest, PagePlayerSegmentsReplaceOneAnother)
+{
+    audio->playClickedObject(3, 0); // a sound object opens the page sound
+    audio->PlayPagePlayerSegment("500", "900");
+    audio->PlayPagePlayerSegment(" 1500 ", "2600");
+    fake->advance(1200);
+    const auto& spans = fake->played();
+    ASSERT_GE(spans.size(), 2);
+    EXPECT_EQ(spans.last().firstFrame, 1500 * 22050 / 1000);
+    EXPECT_EQ(spans.last().endFrame, 2600 * 22050 / 1000);
+    EXPECT_EQ(mci().Mode(), Stopped);
+}
+
+TEST_F(PageAudioTest, TheMediaPlayerRoadScalesMp3LinesAndReportsListenedTime)
+{
+    ProgramState& s = programState();
+    s.UseMciSound = false;
+    s.PackNumber = 6; // a Corvane pack: listened time goes to the score document
+    s.Mp3PositionScaling = true;
+    const QString bookFolder = s.MediaFolder + "123.tzh/L1/";
+    writeFile("media/123.tzh/L1/L1U01A03.mp3", Fixtures::mp3Bytes(Fixtures::tone(22050, 1, 4000)));
+    Packer::Options quiet;
+    quiet.notice = [](const QString&) {};
+    ASSERT_TRUE(Packer::JoinMedia(bookFolder, {"L1U01A01.wav", "L1U01A02.wav", "L1U01A03.mp3"}, bookFolder, quiet).ok);
+    objects.append(scriptLine("L1U01A03.mp3", 1000, 2000, QRect(10, 90, 100, 20)));
+    audio = std::make_unique<PageAudio>();
+    audio->loadPageWindow();
+
+    audio->playClickedObject(4, 0);
+    Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
+    ASSERT_EQ(wmp.openState(), 13);
+    const double d = Module1::GetMp3DurationMs(wmp.URL());
+    ASSERT_GT(d, 0);
+    const double factor = wmp.duration() * 1000 / d;
+    EXPECT_NEAR(wmp.currentPosition(), std::nearbyint(factor * 1000) / 1000.0, 1.0 / 22050) << "the start is scaled";
+    EXPECT_EQ(audio->WmpSegmentEndMs, int32_t(std::nearbyint(factor * 2000))) << "and the end";
+    EXPECT_EQ(s.PlayStartPosition, 1000);
+    fake->advance(1300);
+    EXPECT_EQ(wmp.playState(), 1) << "stopped at the line's end";
+    ASSERT_EQ(listened.size(), 1);
+    EXPECT_EQ(listened[0].first, "L1U01A03.mp3");
+    // From the line's start to the last 100 ms tick before the stop.
+    EXPECT_GE(listened[0].second, int(factor * 1000) - 110);
+    EXPECT_LE(listened[0].second, int(factor * 1000));
+    EXPECT_EQ(s.PlayStartPosition, 0);
+    EXPECT_EQ(s.PlayLastPosition, 0);
+
+    // A line whose sound is missing waits for no duration: the file never opens.
+    objects.append(scriptLine("L1U09A09.mp3", 1000, 2000, QRect(10, 110, 100, 20)));
+    const int64_t before = fake->nowMs();
+    audio->playClickedObject(5, 0);
+    EXPECT_LT(fake->nowMs() - before, 50);
+    EXPECT_EQ(listened.size(), 1);
 }
 
 namespace {
