@@ -8,6 +8,7 @@
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
+#include "core/CommonDialogs.h"
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <cmath>
 
 namespace Authoring {
 
@@ -65,8 +67,29 @@ UiHooks standInUi()
                == QMessageBox::Yes;
     };
     h.message = [](const QString& text) { Services::hooks().plainMessageBox(text); };
-    h.chooseColor = [](int32_t&) { return false; };
-    h.chooseFont = [](PageObjectFont&) { return false; };
+    h.chooseColor = [](int32_t& colour) {
+        int32_t chosen = colour;
+        if (!mCommonDialog::ShowColorDialog(chosen, true, false, false, QApplication::activeWindow()))
+            return false;
+        colour = chosen;
+        return true;
+    };
+    h.chooseFont = [](PageObjectFont& font) {
+        QFont f(font.FontName.trimmed());
+        f.setPointSize(std::max<int>(1, font.FontSize));
+        f.setBold(font.FontBold != 0);
+        f.setItalic(font.FontItalic != 0);
+        f.setUnderline(font.FontUnderline != 0);
+        int32_t colour = 0, flags = 0;
+        if (!mCommonDialog::ShowFontDialog(f, -1, QApplication::activeWindow(), colour, 0, 0, flags))
+            return false;
+        font.FontName = f.family();
+        font.FontSize = int16_t(std::lround(f.pointSizeF()));
+        font.FontBold = f.bold() ? VbTrue : VbFalse;
+        font.FontItalic = f.italic() ? VbTrue : VbFalse;
+        font.FontUnderline = f.underline() ? VbTrue : VbFalse;
+        return true;
+    };
     h.spellCheck = [](QList<SpellItem>&) {};
     h.soundScriptMenu = [](int, QPoint) {};
     h.compareVoice = [](const QString&) {};

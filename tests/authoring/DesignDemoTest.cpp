@@ -348,6 +348,28 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
     EXPECT_EQ(objects[texts[0]].Left, 120);
     EXPECT_EQ(objects[texts[1]].Left, 120);
     EXPECT_EQ(objects[texts[1]].Right, 120 + width);
+    // A back colour of -1 shows black, and "Set Back Color" then applies black; the font picker
+    // starts from Arial 12 when the object has no font, and a chosen name too long is refused.
+    f->model.ExchangeObject.BackColor = -1;
+    f->model.ExchangeObject.PageObjectFont.FontName = QString();
+    p->RefreshBoxes();
+    EXPECT_EQ(p->backColor, 0);
+    p->CmdChangeProp[6]->click();
+    EXPECT_EQ(objects[texts[1]].BackColor, 0);
+    PageObjectFont seed;
+    Authoring::ui().chooseFont = [&](PageObjectFont& font) {
+        seed = font;
+        font.FontName = QString(31, u'F');
+        return true;
+    };
+    p->CmdChooseFont_Click();
+    EXPECT_EQ(seed.FontName, "Arial");
+    EXPECT_EQ(seed.FontSize, 12);
+    const QString fontBefore = objects[texts[1]].PageObjectFont.FontName;
+    p->CmdChangeProp[4]->click();
+    EXPECT_EQ(objects[texts[1]].PageObjectFont.FontName, fontBefore);
+    EXPECT_TRUE(messages.last().contains("30"));
+
     // A PicID longer than its field is refused, not cut.
     p->TabButton1_TabClick(4);
     p->TextBoxPicID->setText(QString(26, u'x'));
