@@ -159,11 +159,11 @@ void PictureMainBox::mouseReleaseEvent(QMouseEvent* e)
                                 int(e->position().y()));
 }
 
-void PictureMainBox::mouseDoubleClickEvent(QMouseEvent* e)
+void PictureMainBox::mouseDoubleClickEvent(QMouseEvent*)
 {
-    // A double click is also a press: the handlers see the press, then the double click.
-    m_form->PictureMain_MouseDown(mouseButton(e->button()), shiftMask(e->modifiers()), int(e->position().x()),
-                                  int(e->position().y()));
+    // The second press of a double click arrives as this event alone (press, release, double
+    // click, release): it is no press of its own, or a lone check box would tick and untick, and a
+    // link would open its page and then press whatever lies under the pointer there.
     m_form->PictureMain_DblClick();
 }
 
@@ -982,7 +982,7 @@ void FormMain::ClearLearnerObjects()
         if (o.FileType == PageFileVar)
             o.Lock = -1; // no longer drawn or saved
         if (o.ObjectType == 18) {
-            o.Text.clear();
+            o.Text = PageFile::blankText();
             groups << o.PicID.trimmed();
         } else if (o.ObjectType == 19) {
             o.Solid = 0;

@@ -76,7 +76,9 @@ TEST_F(FormMainTest, ClearingTheLearnersObjectsAsksFirst)
     check.PicID = "<L1><Exercise2>";
     content.FileType = PageFileCon;
     content.ObjectType = 2;
-    f->model.PageObjects = {own, box, check, content};
+    PageObjectRecord answer = box;
+    answer.FileType = PageFileCav;
+    f->model.PageObjects = {own, box, check, content, answer};
     const QString answers = Module1::PathManager("T2UAAq01.Cav", false, 0);
     ASSERT_FALSE(answers.isEmpty());
     QDir().mkpath(QFileInfo(answers).absolutePath());
@@ -105,6 +107,9 @@ TEST_F(FormMainTest, ClearingTheLearnersObjectsAsksFirst)
     EXPECT_TRUE(f->model.PageObjects[1].Text.isEmpty());
     EXPECT_EQ(f->model.PageObjects[2].Solid, 0);
     EXPECT_NE(answerBytes(), "stale answers") << "the old answer file is deleted (the save writes the emptied answers)";
+    const QByteArray saved = answerBytes();
+    ASSERT_EQ(saved.size(), 1244);
+    EXPECT_EQ(saved.mid(18, 1020), QByteArray(1020, ' ')) << "an emptied answer is blanks, as any assigned text";
 }
 
 TEST_F(FormMainTest, SwallowedKeysStillTypeIntoTextBoxes)
