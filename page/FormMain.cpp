@@ -616,7 +616,10 @@ void FormMain::chooseSkin(bool firstLoad)
         TextUnitNumber->show();
         if (firstLoad)
             TextUnitNumber->setGeometry(940, 97, 34, 14);
+        // The Corvane look's show-help button is one toggle, down while hover help is on.
         const bool helpOff = Lock::GetOptionFlag(QStringLiteral("ShowHelp"));
+        ButtonShowHelp[0]->setButtonStyle(1);
+        ButtonShowHelp[0]->setisbuttondown(!helpOff);
         ButtonShowHelp[0]->setValue(helpOff ? 0 : 1);
         return;
     }
@@ -631,6 +634,7 @@ void FormMain::chooseSkin(bool firstLoad)
         return;
     }
     SetPicturesToControls();
+    ButtonShowHelp[0]->setButtonStyle(2); // the pair acts as option buttons
     if (Lock::GetOptionFlag(QStringLiteral("ShowHelp"))) {
         ButtonShowHelp[0]->setValue(1);
         if (Button* on = ButtonShowHelp.value(1))
@@ -1011,7 +1015,7 @@ bool FormMain::helpOn() const
     const Button* pair0 = ButtonShowHelp.value(0);
     if (!pair0)
         return false;
-    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->Value() != 0);
+    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->isbuttondown());
 }
 
 bool FormMain::ShowHelpPicture(intptr_t library, const QString& name, bool allowSmall)
@@ -1077,8 +1081,9 @@ void FormMain::HideHelpPicture()
 void FormMain::ButtonShowHelp_Click(int Index)
 {
     if (Module1::IsCorvanePack()) {
+        // The toggle has changed its state by now: up switches hover help off, down on.
         Button* toggle = ButtonShowHelp[0];
-        if (toggle->Value() == 0) {
+        if (!toggle->isbuttondown()) {
             Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), true);
             TimerEffectbutons->stop();
             BitbltPicture();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 TEST_F(FormMainTest, UpdateIndexRecordsFollowTheBooksOwn)
 {
@@ -146,4 +147,38 @@ TEST_F(FormMainTest, PagePreviewShowsUnderThePointerAndGoesWithThePage)
     f->SetPictureFarsi();
     f->CmdPageNumber_MouseMove(0);
     EXPECT_EQ(f->PreviewPageIndex, -1);
+}
+
+TEST_F(FormMainTest, CorvaneShowHelpToggleSwitchesHoverHelpOffAndOnAgain)
+{
+    programState().PackNumber = 6; // a Corvane pack of edition 10
+    Lock::SaveOptionFlag("ShowHelp", false); // hover help on
+    FormMain* f = open();
+    ASSERT_NE(f, nullptr);
+    Button* toggle = f->ButtonShowHelp[0];
+    ASSERT_TRUE(toggle->isVisible());
+    EXPECT_EQ(toggle->ButtonStyle(), 1) << "one toggle button";
+    EXPECT_TRUE(toggle->isbuttondown());
+    EXPECT_TRUE(f->helpOn());
+
+    const QPoint centre = toggle->rect().center();
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_FALSE(toggle->isbuttondown());
+    EXPECT_FALSE(f->helpOn()) << "the toggle switches hover help off";
+    EXPECT_TRUE(Lock::GetOptionFlag("ShowHelp")) << "stored inverted: True is off";
+    EXPECT_FALSE(f->TimerEffectbutons->isActive());
+
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_TRUE(toggle->isbuttondown());
+    EXPECT_TRUE(f->helpOn()) << "and on again";
+    EXPECT_FALSE(Lock::GetOptionFlag("ShowHelp"));
+    EXPECT_TRUE(f->TimerEffectbutons->isActive());
+
+    // The next start shows the stored state.
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
+    delete FormMain::instance();
+    f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->ButtonShowHelp[0]->isbuttondown());
+    EXPECT_FALSE(f->helpOn());
 }
