@@ -4,14 +4,16 @@
 #include "audio/AudioDevice.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
-#include "content/packer/FormPacker.h"
 #include "controls/FarsiShaper.h"
 #include "core/Services.h"
+#include "core/windows/CoreWindows.h"
+#include "packer/FormPacker.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
 inline void installProgramServices()
 {
+    installCoreWindows();
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();

@@ -8,6 +8,7 @@
 #include "content/PathManager.h"
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,40 +21,14 @@
 
 using Services::PageSoundObject;
 using namespace Audio::Mci;
+using Vb::CLng;
+using Vb::Val;
 
 namespace {
 
 Services::PageAudioHooks& page()
 {
     return Services::hooks().pageAudio;
-}
-
-/// Val(text): the number the text begins with (leading blanks skipped), 0 when none.
-double Val(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    int start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit())
-            ++i;
-    }
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-/// CLng: to 32 bits, halves to the even neighbour.
-int32_t CLng(double v)
-{
-    const double r = std::nearbyint(v);
-    return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(r);
 }
 
 bool isScriptLine(const PageSoundObject& o)

@@ -2,7 +2,7 @@
 // Page audio: the sound of a clicked sound object or script line on one of the two page players, the
 // audio bar's logic, the playback progress and the highlighting of the script line being spoken.
 // This is the page window's audio half without any window: the page window owns one PageAudio,
-// forwards its clicks, keys and bar events to it, and shows `bar()` (AudioBar does so). PageAudio
+// forwards its clicks, keys and bar events to it, and shows `bar()` on its own skinned controls. PageAudio
 // reaches the page through the hooks of Services::hooks().pageAudio.
 #include "audio/MMControls.h"
 #include "core/Services.h"

@@ -10,9 +10,11 @@
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
 #include "core/SystemServices.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <cstdlib>
 #include <ctime>
@@ -40,16 +42,10 @@ void programFolderAndSingleInstance()
         EndProgram();
 }
 
-// The numeric value of a text the way the launcher's "Pack" property is read: leading digits.
+// The numeric value of the launcher's "Pack" property.
 int16_t packValue(const QString& property)
 {
-    bool ok = false;
-    const QString t = property.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == u'-' || t[n] == u'+'))))
-        ++n;
-    const int v = t.left(n).toInt(&ok);
-    return ok ? int16_t(v) : int16_t(0);
+    return int16_t(std::clamp(Vb::CLng(Vb::Val(property)), -32768, 32767));
 }
 
 // Run from hard disk: the folder of the copy becomes the media folder. A folder that holds no copy
@@ -257,7 +253,7 @@ void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
     if (e.dehFontSeparately
         && InstallFontFile(Services::hooks().pathManager(QStringLiteral("DEH_F1.fon"), true, 0)) == 0)
         ShowStartupError(-1003, QString());
-    // The setup-toolkit library of the original platform is built into this program: never missing.
+    // The setup-toolkit library is built into this program: never missing.
     if (e.seedRandom)
         seedRandom();
     ShowFormSelectBook();

@@ -1,8 +1,6 @@
 #include "core/Services.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
-#include "core/FormSplash.h"
-#include "core/MessageForm.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
 
@@ -45,10 +43,11 @@ Hooks standIns()
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
-    // Until the skinned message box is in: the system's, with the same buttons and results.
-    h.showMessageForm = [](const QString& text, int16_t buttons, bool farsi, int16_t fontSize,
-                           const QString& option) {
-        return Module1::ShowMessageForm(text, buttons, farsi, fontSize, option);
+    // The skinned message box and the splash window sit above the controls they are built from;
+    // installCoreWindows() (core/windows) puts them in. Until then the text goes to the plain box.
+    h.showMessageForm = [](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+        Services::hooks().plainMessageBox(text);
+        return 1;
     };
     h.okCancelBox = [](const QString& title, const QString& text) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -56,7 +55,7 @@ Hooks standIns()
         return QMessageBox::warning(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel)
                == QMessageBox::Ok;
     };
-    h.showFormSplash = Module1::ShowFormSplash;
+    h.showFormSplash = [](bool) {};
     h.stopAudio = [] {};
     h.loadResourceLibrary = Platform::loadResourceLibrary;
     h.freeResourceLibrary = [](intptr_t handle) { Platform::freeResourceLibrary(handle); };

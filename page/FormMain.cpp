@@ -271,6 +271,7 @@ void FormMain::buildDesign()
     ButtonAudio[0] = pictureButton(this, QStringLiteral("ButtonAudio"), 0, 580, 538);
     ButtonAudioF[0] = pictureButton(this, QStringLiteral("ButtonAudioF"), 0, 604, 538);
     ButtonTranslate = pictureButton(this, QStringLiteral("ButtonTranslate"), -1, 0, 0);
+    ButtonTranslate->setButtonStyle(1); // a toggle: while it is down, hovered lines show their translation
     ButtonTranslate->hide();
     ButtonPrint = pictureButton(this, QStringLiteral("ButtonPrint"), -1, 0, 543);
     ButtonFlip = pictureButton(this, QStringLiteral("ButtonFlip"), -1, 700, 76);

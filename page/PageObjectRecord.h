@@ -116,6 +116,10 @@ inline QString blankText()
 /// A text field as readers use it: blanks (and the NULs of a never-set field) removed at both ends.
 QString trimField(const QString& field);
 
+/// Not drawn and not pressed: Invisible, or InvisibleErshad while ErshadMode (the restricted
+/// edition) is set.
+bool isHiddenObject(const PageObjectRecord& o);
+
 namespace Module1 {
 
 /// Copies every field of source into dest except Selected and Reserved, which keep dest's values.

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/PathResolver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -254,11 +255,8 @@ std::unique_ptr<Registry>& instance()
 
 QString executableFolder()
 {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QDir::currentPath();
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
+    return folderWithSlash(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                        : QDir::currentPath());
 }
 
 Registry& registry()

@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
 
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QSet>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace ModuleXML {
 
@@ -241,20 +244,6 @@ QString unitPath(const QString& unitPart)
     return programState().XmlRootTag + QStringLiteral("<Unit") + unitPart + u'>';
 }
 
-/// Leading decimal number of a text (blanks before it allowed), 0 when there is none.
-qint64 leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && end < 18)
-        ++end;
-    bool ok = false;
-    const qint64 n = t.left(end).toLongLong(&ok);
-    return ok ? n : 0;
-}
-
 } // namespace
 
 QStringList SplitXmlPath(const QString& path)
@@ -460,8 +449,9 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
             Services::hooks().plainMessageBox(QStringLiteral("Error Reading XML File"));
         return;
     }
-    const qint64 total = qBound(qint64(INT32_MIN), leadingNumber(field) + milliseconds, qint64(INT32_MAX));
-    QString value = QString::number(total);
+    const double total = Vb::Val(field) + milliseconds;
+    QString value = total == std::trunc(total) && std::abs(total) < 9e15 ? QString::number(qint64(total))
+                                                                          : QString::number(total, 'g', 15);
     search = soundFileName.trimmed();
     if (!MSXmlActionWave(doc.childNodes(), path, search, value, ActionWriteField3)) {
         Services::hooks().plainMessageBox(QStringLiteral("Error writing XML File"));
@@ -470,18 +460,13 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
     SaveXMLFile(doc, s.XmlFileName);
 }
 
-bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
-                     int16_t questionCount)
+bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                        int16_t questionCount)
 {
-    const ProgramState& s = programState();
     const QStringList parts = SplitXmlPath(exercisePath);
     QDomElement root = doc.documentElement();
-    const QString rootName = StripAngleBrackets(s.XmlRootTag);
-    if (parts.isEmpty() || root.isNull() || root.tagName() != rootName) {
-        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
-                             QStringLiteral("AddExercisePage"));
+    if (parts.isEmpty() || root.isNull())
         return false;
-    }
     QDomElement unit = root.firstChildElement(unitElementName);
     if (unit.isNull()) {
         unit = doc.createElement(unitElementName);
@@ -498,6 +483,20 @@ bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QS
     child(page, QStringLiteral("P"), parts.first());
     child(page, QStringLiteral("Exercise1"), QStringLiteral("0,0,") + count);
     child(page, QStringLiteral("ExerciseTotal1"), count);
+    return true;
+}
+
+bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                     int16_t questionCount)
+{
+    const ProgramState& s = programState();
+    const QString rootName = StripAngleBrackets(s.XmlRootTag);
+    if (doc.documentElement().tagName() != rootName
+        || !AppendExercisePage(doc, unitElementName, exercisePath, questionCount)) {
+        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
+                             QStringLiteral("AddExercisePage"));
+        return false;
+    }
     SaveXMLFile(doc, s.XmlFileName);
     return false;
 }

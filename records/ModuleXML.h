@@ -88,8 +88,13 @@ void ResetExerciseScores(const QStringList& paths);
 void SetSoundPlayedFlag(const QString& soundFileName, int32_t number = 0);
 /// Corvane packs: adds the milliseconds to the listened time of the first audio value naming the sound.
 void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds);
-/// Packing tool: appends a page element with its first exercise to the unit element (made when
-/// missing) and saves the document under `XmlFileName`. Always False.
+/// Appends a page element (named by the path's first part, with "P", "Exercise1" = "0,0,count" and
+/// "ExerciseTotal1" = count) to the unit element under the root, made when missing. False when the
+/// document has no root or the path no part.
+bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                        int16_t questionCount);
+/// Packing tool: AppendExercisePage on the open book's document (its root named by `XmlRootTag`),
+/// then saves it under `XmlFileName`. Always False.
 bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
                      int16_t questionCount);
 

@@ -210,24 +210,6 @@ QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBit
     return name ? QString::fromLatin1(name) : QString();
 }
 
-QString pageWindowLayoutName(int32_t edition, int16_t pack, bool flashPageButtons)
-{
-    if (pack == 5 && flashPageButtons)
-        return QStringLiteral("setPicturesToControlsBF");
-    if (isCorvanePack(edition, pack) || (edition >= 22 && edition <= 27) || (edition >= 29 && edition <= 31))
-        return QStringLiteral("SetPicturesToControlsCorvane");
-    return QStringLiteral("SetPicturesToControls");
-}
-
-QString playerLayoutName(int16_t pack, int16_t corvaneSkin)
-{
-    if (pack == 5)
-        return QStringLiteral("setPicturesToControlsBF");
-    if (corvaneSkin == 1)
-        return QStringLiteral("SetPicturesToControlsCorvane");
-    return QStringLiteral("SetPicturesToControls");
-}
-
 bool hasOwnTable(const QString& procedure)
 {
     return procedure == u"setPicturesToControlsLindmoor3";

@@ -1,7 +1,6 @@
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
-#include "audio/AudioBar.h"
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WavFile.h"
@@ -398,30 +397,6 @@ TEST_F(PageAudioTest, PlayaFileWaitsForTheSegment)
     audio->TimerRolePlayEnabled = true;
     audio->PlayaFile(file, "200", "700", 0);
     EXPECT_EQ(fake->played().size(), 1) << "nothing plays during a timed recording";
-}
-
-TEST_F(PageAudioTest, TheAudioBarShowsTheStateAndPassesPresses)
-{
-    AudioBar bar(*audio);
-    bar.resize(520, 44);
-    bar.show();
-    EXPECT_FALSE(bar.ButtonAudio[0]->isVisible());
-    press(3, 0);
-    fake->advance(1000);
-    EXPECT_TRUE(bar.ButtonAudio[0]->isVisible());
-    EXPECT_EQ(bar.HScrollAudio->maximum(), 4);
-    EXPECT_EQ(bar.HScrollAudio->value(), 2);
-    QTest::mouseClick(bar.ButtonAudio[1], Qt::LeftButton);
-    EXPECT_EQ(mci().Mode(), Paused);
-    QTest::mouseClick(bar.ButtonAudio[1], Qt::RightButton);
-    EXPECT_EQ(mci().Mode(), Paused);
-    QTest::mouseClick(bar.ButtonAudio[0], Qt::LeftButton);
-    EXPECT_EQ(mci().Mode(), Playing);
-    bar.Volume->setValue(8000);
-    EXPECT_EQ(audio->bar().Volume, 8000);
-    const QImage shot = bar.grab().toImage();
-    EXPECT_EQ(shot.size(), QSize(520, 44));
-    shot.save(QStringLiteral(QUENDA_BINARY_DIR "/audio_bar.png"));
 }
 
 namespace {

@@ -293,21 +293,19 @@ TEST_F(EditionSetupTest, LauncherPacksOfEditionTen)
         const char* dll;
         int product;
         const char* asked;
-        const char* splash;
+        bool splashFirst;  ///< the Corvane packs wait for their logo splash before the disc search
     };
     const Case cases[] = {
-        {1, "Lindmoor3.dll", 50, "Lindmoor3d_Intro or Lindmoor3d_Book1", nullptr},
-        {3, "Sunwick.dll", 50, "Sunwick", "splash"},
-        {4, "Lindmoor3sv.dll", 55, "Selvaran1 or Selvaran2 or Selvaran3 or Selvaran4 or Selvaran5", nullptr},
+        {1, "Lindmoor3.dll", 50, "Lindmoor3d_Intro or Lindmoor3d_Book1", false},
+        {3, "Sunwick.dll", 50, "Sunwick", false},  // its splash replaces the start screen, after the disc
+        {4, "Lindmoor3sv.dll", 55, "Selvaran1 or Selvaran2 or Selvaran3 or Selvaran4 or Selvaran5", false},
         {5, "Lindmoor3BF.dll", 58,
          "Lindmoor_intro or Lindmoor_Book1 or Lindmoor_Book2 or Lindmoor_Book3 or Harrowgate_Basic or "
-         "Harrowgate_Developing or Harrowgate_Expanding", nullptr},
-        {6, "Corvane1.dll", 93, "CorvanePack1CD1 or CorvanePack1CD2 or CorvanePack1CD3 or CorvanePack1CD4",
-         "splash modal"},
-        {9, "Corvane4.dll", 96, "CorvanePack4CD1 or CorvanePack4CD2 or CorvanePack4CD3 or CorvanePack4CD4",
-         "splash modal"},
-        {10, "Omnibound.dll", 91, "\"Omnibound\" DVD", nullptr},
-        {11, "CorvaneAll.dll", 92, "\"Corvane English\" DVD", "splash modal"},
+         "Harrowgate_Developing or Harrowgate_Expanding", false},
+        {6, "Corvane1.dll", 93, "CorvanePack1CD1 or CorvanePack1CD2 or CorvanePack1CD3 or CorvanePack1CD4", true},
+        {9, "Corvane4.dll", 96, "CorvanePack4CD1 or CorvanePack4CD2 or CorvanePack4CD3 or CorvanePack4CD4", true},
+        {10, "Omnibound.dll", 91, "\"Omnibound\" DVD", false},
+        {11, "CorvaneAll.dll", 92, "\"Corvane English\" DVD", true},
     };
     setCdDrives({});
     for (const Case& c : cases) {
@@ -326,7 +324,8 @@ TEST_F(EditionSetupTest, LauncherPacksOfEditionTen)
         EXPECT_EQ(s.ProductNumber, c.product);
         ASSERT_EQ(prompts.size(), 1) << c.pack;
         EXPECT_EQ(prompts.first(), QString("Please Insert CD Labeled: ") + c.asked);
-        EXPECT_EQ(events.contains("splash modal"), c.splash && QString(c.splash) == "splash modal") << c.pack;
+        // No splash of any kind but the Corvane packs' modal one comes before the disc is found.
+        EXPECT_EQ(events.filter("splash"), c.splashFirst ? QStringList{"splash modal"} : QStringList{}) << c.pack;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "content/IndexedStringFile.h"
-#include "content/packer/WordListBuilder.h"
+#include "packer/WordListBuilder.h"
 #include "FullDisk.h"
 #include "TestEnv.h"
 #include "platform/SafeSave_p.h"

@@ -117,7 +117,7 @@ TEST_F(PointerWindowTest, HoverLeavesEveryRecordByteIdentical)
 {
     FormMain* f = openFixture();
     ASSERT_NE(f, nullptr);
-    f->ButtonTranslate->setValue(1);
+    f->ButtonTranslate->setisbuttondown(true);
     const QByteArray before = PageFile::encodeRecords(f->model.PageObjects);
     for (bool design : {false, true}) {
         programState().DesignMode = design;
@@ -144,7 +144,7 @@ TEST_F(PointerWindowTest, HoverShowsMeaningsHintsAndPointerShapes)
     EXPECT_EQ(f->PictureMain->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(f->HoverObjectIndex, int(Line1));
 
-    f->ButtonTranslate->setValue(1);
+    f->ButtonTranslate->setisbuttondown(true);
     hover(f, QPoint(5, 5));
     EXPECT_EQ(f->HoverObjectIndex, -1);
     EXPECT_EQ(f->PictureMain->cursor().shape(), Qt::ArrowCursor);

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
+#include "skins/LayoutFamilies.h"
 #include "shell/StartScreenActions.h"
 
 #include "controls/Button.h"
@@ -104,7 +105,10 @@ TEST_F(StartScreenTest, RunningEditionShowsBooksTwoAndThreeAndTheActions)
         EXPECT_EQ(b->PictureMove().isNull(), c.index == 8 || c.index == 9) << c.index;
         EXPECT_EQ(b->size(), b->Picture().size()) << c.index;
     }
-    EXPECT_EQ(f->ButtonPush[6]->toolTip(), f->ButtonPush[6]->toolTip().startsWith("https://") ? f->ButtonPush[6]->toolTip() : "");
+    // The web-site button shows the address its press opens.
+    EXPECT_TRUE(f->ButtonPush[6]->isVisible());
+    EXPECT_EQ(f->ButtonPush[6]->pos(), onWindow({503, 461}));
+    EXPECT_EQ(f->ButtonPush[6]->toolTip(), Skins::makerWebAddress());
     // Full-screen look: the background on PictureBackground, centred on black.
     EXPECT_EQ(f->PictureBackground->pixmap().size(), QSize(800, 600));
     EXPECT_TRUE(Module1::FormPicture(f).isNull());

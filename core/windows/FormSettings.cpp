@@ -1,4 +1,4 @@
-#include "core/FormSettings.h"
+#include "core/windows/FormSettings.h"
 #include "controls/TabButton.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"

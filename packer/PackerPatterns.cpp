@@ -1,4 +1,4 @@
-#include "content/packer/PackerPatterns.h"
+#include "packer/PackerPatterns.h"
 
 #include "content/BookCatalogue.h"
 

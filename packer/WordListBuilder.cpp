@@ -1,4 +1,4 @@
-#include "content/packer/WordListBuilder.h"
+#include "packer/WordListBuilder.h"
 
 #include "content/IndexedStringFile.h"
 #include "platform/CodePage.h"

@@ -1,4 +1,4 @@
-#include "content/packer/PageBatch.h"
+#include "packer/PageBatch.h"
 
 #include "page/PageModel.h"
 #include "platform/CodePage.h"
@@ -16,14 +16,6 @@
 
 namespace PageBatch {
 namespace {
-
-QString folderOf(QString path)
-{
-    path.replace(u'\\', u'/');
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 /// A field that was never assigned holds only NULs.
 bool isSet(const QString& field)
@@ -165,7 +157,7 @@ Report EditPageFiles(const QString& folder, const QStringList& names, const Reco
                      const Progress& progress)
 {
     Report report;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (isAuthorPageFile(name)) {
@@ -250,8 +242,8 @@ Report AddTeacherLinks(const QString& pictureFolder, const QStringList& pictures
                        const Progress& progress)
 {
     Report report;
-    const QString pics = folderOf(pictureFolder);
-    const QString pages = folderOf(pageFolder);
+    const QString pics = Platform::folderWithSlash(pictureFolder);
+    const QString pages = Platform::folderWithSlash(pageFolder);
     for (int i = 0; i < pictures.size(); ++i) {
         const QString& n = pictures[i];
         const QString picture = Platform::resolvePath(pics + n);
@@ -312,7 +304,7 @@ Report SoundScriptReport(const QString& folder, const QStringList& names, const 
     Report report;
     count = 0;
     QStringList lines;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (isAuthorPageFile(name)) {
@@ -352,7 +344,7 @@ Report LongestText(const QString& folder, const QStringList& names, int& longest
 {
     Report report;
     longest = 0;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (const QString& name : names) {
         if (!isAuthorPageFile(name))
             continue;
@@ -379,7 +371,7 @@ Report LongestText(const QString& folder, const QStringList& names, int& longest
 Report ScriptLines(const QString& folder, const QStringList& names, QList<ScriptLine>& lines)
 {
     Report report;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (const QString& name : names) {
         if (!name.endsWith(QStringLiteral("CON"), Qt::CaseInsensitive))
             continue;
@@ -445,7 +437,7 @@ Report PagesFromTemplate(const QString& templatePath, const QStringList& picture
         report.errors << (problem.isEmpty() ? QStringLiteral("The template page %1 cannot be found").arg(path) : problem);
         return report;
     }
-    const QString pages = folderOf(pageFolder);
+    const QString pages = Platform::folderWithSlash(pageFolder);
     for (int i = 0; i < pictures.size(); ++i) {
         const QString name = QFileInfo(pictures[i]).completeBaseName();
         if (name.compare(templateName, Qt::CaseInsensitive) != 0 && Platform::isSinglePathComponent(name)) {
