@@ -10,9 +10,9 @@
 #include "platform/SafeSave.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QSet>
 #include <QXmlStreamReader>
 
