@@ -161,11 +161,11 @@ void PictureMainBox::mouseReleaseEvent(QMouseEvent* e)
                                 int(e->position().y()));
 }
 
-void PictureMainBox::mouseDoubleClickEvent(QMouseEvent* e)
+void PictureMainBox::mouseDoubleClickEvent(QMouseEvent*)
 {
-    // A double click is also a press: the handlers see the press, then the double click.
-    m_form->PictureMain_MouseDown(mouseButton(e->button()), shiftMask(e->modifiers()), int(e->position().x()),
-                                  int(e->position().y()));
+    // The second press of a double click arrives as this event alone (press, release, double
+    // click, release): it is no press of its own, or a lone check box would tick and untick, and a
+    // link would open its page and then press whatever lies under the pointer there.
     m_form->PictureMain_DblClick();
 }
 
@@ -623,7 +623,10 @@ void FormMain::chooseSkin(bool firstLoad)
         TextUnitNumber->show();
         if (firstLoad)
             TextUnitNumber->setGeometry(940, 97, 34, 14);
+        // The Corvane look's show-help button is one toggle, down while hover help is on.
         const bool helpOff = Lock::GetOptionFlag(QStringLiteral("ShowHelp"));
+        ButtonShowHelp[0]->setButtonStyle(1);
+        ButtonShowHelp[0]->setisbuttondown(!helpOff);
         ButtonShowHelp[0]->setValue(helpOff ? 0 : 1);
         return;
     }
@@ -638,6 +641,7 @@ void FormMain::chooseSkin(bool firstLoad)
         return;
     }
     SetPicturesToControls();
+    ButtonShowHelp[0]->setButtonStyle(2); // the pair acts as option buttons
     if (Lock::GetOptionFlag(QStringLiteral("ShowHelp"))) {
         ButtonShowHelp[0]->setValue(1);
         if (Button* on = ButtonShowHelp.value(1))
@@ -1013,7 +1017,7 @@ void FormMain::ClearLearnerObjects()
         if (o.FileType == PageFileVar)
             o.Lock = -1; // no longer drawn or saved
         if (o.ObjectType == 18) {
-            o.Text.clear();
+            o.Text = PageFile::blankText();
             groups << o.PicID.trimmed();
         } else if (o.ObjectType == 19) {
             o.Solid = 0;
@@ -1042,7 +1046,7 @@ bool FormMain::helpOn() const
     const Button* pair0 = ButtonShowHelp.value(0);
     if (!pair0)
         return false;
-    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->Value() != 0);
+    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->isbuttondown());
 }
 
 bool FormMain::ShowHelpPicture(intptr_t library, const QString& name, bool allowSmall)
@@ -1108,8 +1112,9 @@ void FormMain::HideHelpPicture()
 void FormMain::ButtonShowHelp_Click(int Index)
 {
     if (Module1::IsCorvanePack()) {
+        // The toggle has changed its state by now: up switches hover help off, down on.
         Button* toggle = ButtonShowHelp[0];
-        if (toggle->Value() == 0) {
+        if (!toggle->isbuttondown()) {
             Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), true);
             TimerEffectbutons->stop();
             BitbltPicture();

@@ -243,6 +243,9 @@ public:
     QString pageButtonKey(int b) const;
     /// Creates part tab or page button `index` as a copy of member 0 (hidden).
     Button* createTab(int index);
+    /// Takes a tab or page button out of the window. It is deleted from the event loop, never at
+    /// once: the press that rebuilds the buttons may be running inside that very button's handler.
+    static void retireButton(Button* b);
     Button* createPageButton(int index);
     /// A white page for a page whose picture is missing, so objects and navigation still work.
     QImage blankPage() const;

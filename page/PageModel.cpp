@@ -7,12 +7,12 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
-#include <QSaveFile>
 #include <cmath>
 
 namespace Page {
@@ -55,19 +55,8 @@ bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, 
 {
     // A learner whose folder is not there yet still keeps what they put on the page.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
+    if (!Platform::writeFileAtomically(path, PageFile::encodeRecords(records), error))
         return false;
-    }
-    const QByteArray data = PageFile::encodeRecords(records);
-    if (f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
     Platform::clearPathCache();
     return true;
 }
@@ -281,9 +270,9 @@ void PageModel::SetDefaultPropValues()
         data.append(old.readAll());
     }
     old.close();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        Module1::ReportError(f.errorString(), QStringLiteral("SetDefaultPropValues"));
+    QString why;
+    if (!Platform::writeFileAtomically(path, data, &why))
+        Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
 }
 
 } // namespace Page
