@@ -2,6 +2,7 @@
 // The services the subsystems reach through core/Services.h, put in place once for both programs
 // (the learner's program and the developer launcher), so that both run editions the same way.
 #include "audio/AudioDevice.h"
+#include "authoring/FormAuthoring.h"
 #include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
@@ -20,6 +21,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Authoring::install();
     Records::installLearnerRecords();
     // A bookmark's page opens in the page window once its book is open there.
     FormBookmark::pageOpener() = [](const QString& pageTag) {

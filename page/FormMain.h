@@ -249,6 +249,9 @@ public:
     QString pageButtonKey(int b) const;
     /// Creates part tab or page button `index` as a copy of member 0 (hidden).
     Button* createTab(int index);
+    /// Takes a tab or page button out of the window. It is deleted from the event loop, never at
+    /// once: the press that rebuilds the buttons may be running inside that very button's handler.
+    static void retireButton(Button* b);
     Button* createPageButton(int index);
     /// A white page for a page whose picture is missing, so objects and navigation still work.
     QImage blankPage() const;
@@ -263,6 +266,7 @@ public:
     // Pointer interaction on the page (PictureMain forwards its events here).
     bool PressOnObject = false;
     int CurrentObjectIndex = -1;    ///< object pressed, dragged, resized or edited
+    int DragObjectIndex = -1;       ///< the object a press captured (-1 none): drags resize only it
     int LastPlayedObject = -1;      ///< sound object last started by a press (-1 at every press)
     int DragAnchorX = 0, DragAnchorY = 0; ///< last drag point, or the fixed corner of a resize
     bool PageDragActive = false;    ///< a press on empty page: moving scrolls the page
