@@ -116,7 +116,7 @@ void FormSendInfo::Form_Load()
     const ProgramState& s = programState();
     textusername->setText(s.CurrentUser);
     QDomDocument doc;
-    if (ModuleXML::LoadXMLFile(doc, s.XmlFileName) && PrepareProfile(doc, s.CurrentUser)) {
+    if (ModuleXML::LoadXMLFile(doc, s.XmlFileName) != ModuleXML::XmlLoadResult::Failed && PrepareProfile(doc, s.CurrentUser)) {
         textusername->setText(ProfileValue(doc, QStringLiteral("UserName")));
         TextName->setText(ProfileValue(doc, QStringLiteral("Name")));
         TextFamily->setText(ProfileValue(doc, QStringLiteral("Family")));
@@ -195,7 +195,7 @@ bool FormSendInfo::Saveinformation()
         return false;
     const ProgramState& s = programState();
     QDomDocument doc;
-    if (!ModuleXML::LoadXMLFile(doc, s.XmlFileName) || !PrepareProfile(doc, s.CurrentUser)) {
+    if (ModuleXML::LoadXMLFile(doc, s.XmlFileName) == ModuleXML::XmlLoadResult::Failed || !PrepareProfile(doc, s.CurrentUser)) {
         say(QStringLiteral("The score document cannot be read, so the profile was not saved."));
         return false;
     }

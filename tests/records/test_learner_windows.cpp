@@ -421,7 +421,7 @@ TEST_F(LearnerWindowsTest, ProfileIsSavedExportedAndImported)
         f.show();
         EXPECT_EQ(f.textusername->text(), "Ali");
         QDomDocument doc;
-        ASSERT_TRUE(ModuleXML::LoadXMLFile(doc, "Intro.xml"));
+        ASSERT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Loaded);
         EXPECT_EQ(Records::ProfileValue(doc, "UserName"), "Ali");
         QTest::keyClicks(f.TextTelephone, "12a3");
         EXPECT_EQ(f.TextTelephone->text(), "123");
