@@ -166,8 +166,9 @@ TEST_F(LearnerFolderTest, CorvanePackGetsTemplatesAndKeepsItsDecision)
     QFile::remove(base + "Intro.xml");
     Module1::SetUserFolderOption();
     EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "False");
-    // The new learner's folder there starts from the templates as well.
-    EXPECT_TRUE(QFileInfo(program() + "Res/default/Intro.xml").isFile());
+    // The new learner's folder there starts from the templates as well ("Res" is the "res" of the
+    // templates, whatever the case).
+    EXPECT_TRUE(QFileInfo(program() + "res/default/Intro.xml").isFile());
 }
 
 TEST_F(LearnerFolderTest, NoWritableFolderAtAllEndsWithAMessage)
