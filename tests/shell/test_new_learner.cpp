@@ -337,8 +337,11 @@ FormMain* NewLearnerTest::openPackSixWorkBook(const QString& programFolder)
     click(f->ButtonUnitnavigator[2]);
     EXPECT_EQ(s.CurrentPageKey, "T0U01L01");
     screenshot(f, "new_learner_pack_six_lesson");
-    // The pack's look has no part tabs yet: the Work Book page is opened as its tab would open it.
-    f->SetCurrentUnitLessonPartAndPage("T0U01W01", 0, 0, true);
+    Button* workBook = tab(f, "Work Book");
+    EXPECT_NE(workBook, nullptr);
+    if (!workBook)
+        return nullptr;
+    click(workBook);
     EXPECT_EQ(s.CurrentPageKey, "T0U01W01");
     return f;
 }
@@ -378,6 +381,7 @@ void NewLearnerTest::answerPackSix(const QString& programFolder, const QString& 
     EXPECT_EQ(trimField(f->model.PageObjects[0].Text), "name");
     EXPECT_EQ(trimField(f->model.PageObjects[1].Text), "from");
     EXPECT_EQ(f->model.PageObjects[tick].Solid, VbTrue);
+    QTest::qWait(400); // the page-turn effect
     screenshot(f, "new_learner_answers_again");
     closeProgram();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
