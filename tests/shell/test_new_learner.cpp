@@ -327,7 +327,8 @@ FormMain* NewLearnerTest::openPackSixWorkBook(const QString& programFolder)
     EXPECT_TRUE(s.AnswerCheckEnabled);
     FormSelectBook* start = Shell::startScreen();
     EXPECT_NE(start, nullptr);
-    // The first part of the pack's book, as the pack's start screen opens it.
+    // The pack's own start screen is not built yet: its first part is opened as that screen's
+    // first button will open it.
     int16_t part = 0;
     Shell::ButtonClick(Shell::Opener::Lindmoor3Corvane, part, start);
     FormMain* f = FormMain::instance();
