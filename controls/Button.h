@@ -23,6 +23,8 @@ class QTimer;
 
 class Button : public QWidget {
     Q_OBJECT
+    /// The element's number in its control array (0 for the designed element).
+    Q_PROPERTY(int Index READ Index WRITE setIndex)
 public:
     /// Colours are 32-bit values with red in the low byte; 0x80000000 + n is system colour n.
     static constexpr uint32_t SystemButtonFace = 0x8000000F;

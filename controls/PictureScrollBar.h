@@ -25,6 +25,8 @@ public:
 
     /// Places the thumb at the start with position 1, then sets Value to Min (raises Change).
     void Init();
+    /// Hides the bar and clears its pictures (for a window whose skin is released).
+    Q_INVOKABLE void ReleasePictures();
 
     STORED_PROPERTY(QPixmap, NextDownPic, m_nextDown)
     STORED_PROPERTY(QPixmap, NextUpPic, m_nextUp)

@@ -47,10 +47,10 @@ bool makeFolder(const QString& path)
 
 } // namespace
 
-QString LearnerAppDataBase()
+QString AppDataBase()
 {
     const int32_t edition = programState().EditionNumber;
-    return basCommon::GetAppDataFolder() + QString::number(edition) + GetPackText(edition) + u'/';
+    return Platform::folderWithSlash(basCommon::GetAppDataFolder()) + QString::number(edition) + GetPackText(edition) + u'/';
 }
 
 bool FolderIsWritable(const QString& folder, const QString& probeName)
@@ -99,7 +99,7 @@ namespace {
 bool chooseLearnerBase()
 {
     const ProgramState& s = programState();
-    const QString base = LearnerAppDataBase();
+    const QString base = AppDataBase();
     const QString defaultFolder = base + QStringLiteral("Res/default/");
 
     if (Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited")) && folderExists(base)
@@ -130,7 +130,7 @@ bool MakeCurrentLearnerFolder()
     if (!Platform::isSinglePathComponent(learner))
         return false;
     const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
-    const QString base = limited ? LearnerAppDataBase() : FolderWithSlash(s.ProgramFolder);
+    const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);
     const QString folder = Platform::resolvePath(base + QStringLiteral("Res/") + learner + u'/');
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),

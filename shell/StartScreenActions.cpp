@@ -3,8 +3,8 @@
 
 #include "controls/InternetNavigator1.h"
 #include "core/ErrorReport.h"
-#include "core/FormSettings.h"
-#include "core/MessageForm.h"
+#include "core/windows/FormSettings.h"
+#include "core/windows/MessageForm.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"

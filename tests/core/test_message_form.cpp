@@ -2,7 +2,7 @@
 // dragging, and what it looks like (screenshots under the build folder).
 #include "controls/Button.h"
 #include "core/ErrorReport.h"
-#include "core/MessageForm.h"
+#include "core/windows/MessageForm.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"

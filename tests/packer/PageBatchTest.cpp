@@ -1,7 +1,7 @@
 // The packing tool's batch work on page files: each edit changes exactly its records, every listed
 // page file is taken (the last too), other files are never touched, and a page file that cannot be
 // taken whole is reported by name and left as it was.
-#include "content/packer/PageBatch.h"
+#include "packer/PageBatch.h"
 #include "page/PageObjectRecord.h"
 #include "TestEnv.h"
 

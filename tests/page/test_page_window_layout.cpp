@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "PageLayoutRecorder.h"
 #include "core/ProgramState.h"
 #include "page/PageWindowLayout.h"
 

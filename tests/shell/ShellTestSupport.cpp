@@ -2,7 +2,7 @@
 
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
-#include "core/MessageForm.h"
+#include "core/windows/MessageForm.h"
 
 #include <QApplication>
 #include <QLabel>

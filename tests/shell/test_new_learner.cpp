@@ -1,5 +1,5 @@
 // The installed demo edition as a new learner meets it: an empty home folder, no XDG variables, the
-// program folder as `cmake --install` left it (and a read-only copy of it). The learner presses a
+// program folder as `cmake --install` left it (and the same made read-only). The learner presses a
 // dialogue line and turns pages in pack 2, then answers an exercise of pack 6 (the pack that checks
 // answers, started from the developer launcher) with mouse and keys, closes the program, starts it
 // again and finds the answers. No message box may appear on the way.
@@ -11,13 +11,13 @@
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "core/FormSelectProgram.h"
-#include "core/FormSplash.h"
-#include "core/MessageForm.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
+#include "core/windows/FormSplash.h"
+#include "core/windows/MessageForm.h"
 #include "page/ExerciseEditBox.h"
 #include "page/FormMain.h"
 #include "page/PagePointer.h"
@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,27 +40,19 @@ extern char** environ;
 
 namespace {
 
-const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
 const QString kTutorialQuestion = QStringLiteral("Do you want to watch the Tutorial Help?");
 
-/// Copies the installed program folder, links followed; learners' folders left behind by other
-/// runs are not part of an installation.
-bool copyInstallation(const QString& from, const QString& to)
+/// Installs the program and the demo edition into `folder` as a person does (`cmake --install`
+/// with the folder as prefix): the settings beside the program name that folder.
+bool installInto(const QString& folder)
 {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(from).relativeFilePath(path);
-        if (relative.startsWith("Res/") && relative.count(u'/') >= 1
-            && !QStringList({"dll", "UNI", "xml"}).contains(relative.section(u'/', 1, 1)))
-            continue;
-        const QString target = to + relative;
-        if (QFileInfo(path).isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(QUENDA_BINARY_DIR),
+                                            QStringLiteral("--prefix"), folder});
+    if (!install.waitForFinished(180000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
+        ADD_FAILURE() << "cmake --install failed: " << install.readAll().toStdString();
+        return false;
     }
     return true;
 }
@@ -91,8 +84,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        if (!QFileInfo(kInstalled + "quenda").isExecutable() || !QFileInfo(kInstalled + "registry.ini").isFile())
-            GTEST_SKIP() << "the program is not installed in build/dist (scripts/test installs it)";
+        if (!QFileInfo(QStringLiteral(QUENDA_BINARY_DIR "/app/quenda")).isExecutable()
+            || !QDir(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition")).exists())
+            GTEST_SKIP() << "the program and the demo edition are not built";
         // A new user: an empty home folder and no XDG variables at all.
         m_home = dir() + "home";
         QDir().mkpath(m_home);
@@ -155,23 +149,18 @@ protected:
             m_env.insert(name, qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray());
     }
 
-    /// A copy of the installed program folder with no write bit anywhere; its settings name the copy
-    /// as the installation's folder, as `cmake --install` would have written them there.
-    QString readOnlyCopy()
+    /// A fresh installation of its own for the test, ending in "/"; read-only: no write bit
+    /// anywhere, as an installation made read-only has it.
+    QString install(bool readOnly)
     {
-        const QString copy = dir() + "readonly/";
-        EXPECT_TRUE(copyInstallation(kInstalled, copy));
-        QFile ini(copy + "registry.ini");
-        EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
-        QByteArray text = ini.readAll();
-        ini.close();
-        text.replace(kInstalled.toUtf8(), copy.toUtf8());
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-        ini.close();
-        makeReadOnly(copy, true);
-        m_readOnlyCopy = copy;
-        return copy;
+        const QString folder = dir() + (readOnly ? "readonly/" : "installed/");
+        if (!installInto(folder))
+            return QString();
+        if (readOnly) {
+            makeReadOnly(folder, true);
+            m_readOnlyCopy = folder;
+        }
+        return folder;
     }
 
     /// What the program does when it starts from `programFolder`: its settings from the home
@@ -392,17 +381,19 @@ void NewLearnerTest::answerPackSix(const QString& programFolder, const QString& 
 
 TEST_F(NewLearnerTest, InstalledProgramFolderKeepsTheLearnersWork)
 {
-    const QString learner = kInstalled + "Res/default/";
-    // The installed folder is shared by the test runs: start as a learner who has none yet.
-    QDir(learner).removeRecursively();
-    walkPackTwo(kInstalled, learner);
-    answerPackSix(kInstalled, learner);
+    const QString program = install(false);
+    ASSERT_FALSE(program.isEmpty());
+    ASSERT_FALSE(QFileInfo::exists(program + "Res/default")) << "an installation holds no learner's folder";
+    const QString learner = program + "Res/default/";
+    walkPackTwo(program, learner);
+    answerPackSix(program, learner);
     EXPECT_FALSE(QFileInfo::exists(m_home + "/.local/share/quenda/102/Res/default/T2U01L01.var"));
 }
 
 TEST_F(NewLearnerTest, ReadOnlyProgramFolderKeepsTheLearnersWorkInTheDataFolder)
 {
-    const QString program = readOnlyCopy();
+    const QString program = install(true);
+    ASSERT_FALSE(program.isEmpty());
     walkPackTwo(program, m_home + "/.local/share/quenda/102/Res/default/");
     answerPackSix(program, m_home + "/.local/share/quenda/106/Res/default/");
     EXPECT_FALSE(QFileInfo::exists(program + "Res/default"));

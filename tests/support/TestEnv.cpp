@@ -2,6 +2,7 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/CoreWindows.h"
 #include "platform/Drives.h"
 #include "platform/Registry.h"
 
@@ -16,6 +17,7 @@ void QuendaTest::SetUp()
     ASSERT_TRUE(m_dir.isValid());
     resetProgramState();
     Services::resetHooks();
+    installCoreWindows();
     Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
     // Ending the process in the middle of a test would look like a pass to the test runner.
     Services::hooks().endProcess = [](int code) {

@@ -1,4 +1,4 @@
-#include "core/FormSplash.h"
+#include "core/windows/FormSplash.h"
 #include "controls/Lines.h"
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"

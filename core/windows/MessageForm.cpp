@@ -1,4 +1,4 @@
-#include "core/MessageForm.h"
+#include "core/windows/MessageForm.h"
 
 #include "controls/Button.h"
 #include "core/Options.h"

@@ -1,0 +1,78 @@
+#pragma once
+// A LayoutTarget for the layout tests: no window, only the state a layout leaves and its steps.
+#include "skins/LayoutEngine.h"
+
+#include <QMap>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Skins {
+
+/// The state a layout leaves behind, kept by LayoutRecorder.
+struct RecordedMember {
+    QMap<PictureState, PictureSpec> pictures;
+    QPoint at{0, 0};
+    QString toolTip;
+    QString voiceCommand;
+    bool enabled = true;
+    bool visible = false;
+    bool scalePixels = false;
+};
+
+/// A LayoutTarget without a window: keeps the state and the steps in order.
+class LayoutRecorder : public LayoutTarget {
+public:
+    /// Member 0 of the button array exists from the window's design, unpictured, at 680, 295.
+    LayoutRecorder();
+
+    bool blackBack = false;
+    int16_t pack = 0;
+    QStringList bitmaps; ///< names the library holds (compared without regard to case)
+    std::function<QString(int)> strings;
+    /// Size of every bitmap when it becomes the window's picture (800 x 600 unless set).
+    QSize pictureSize{800, 600};
+
+    QString background;
+    bool backgroundOnWindow = false;
+    QSize windowSize;
+    QMap<int, RecordedMember> members;
+    QMap<QString, RecordedMember> controls;
+    QMap<QString, bool> controlVisible;
+    QMap<QString, QPoint> controlPlace;
+    QMap<QString, QPair<int, bool>> timers;
+    QStringList steps; ///< every call, in order, as text
+
+    bool optionBlackBack() const override { return blackBack; }
+    int16_t packNumber() const override { return pack; }
+    bool bitmapExists(const QString& name) const override;
+    QString resourceString(int number) const override;
+    bool memberExists(int index) const override { return members.contains(index); }
+    int memberCount() const override { return int(members.size()); }
+    QPoint memberPosition(int index) const override;
+
+    void setBackground(const QString& name, bool onWindow) override;
+    void sizeWindowToOwnPicture() override;
+    void setWindowSize(const QSize& size) override;
+    void setControlVisible(const QString& control, bool visible) override;
+    void placeControl(const QString& control, const QPoint& at, bool visible) override;
+    void setTimer(const QString& timer, int interval, bool enabled) override;
+    void createMember(int index) override;
+    void setPicture(int index, const QString& control, const PictureSpec& picture) override;
+    void move(int index, const QString& control, const QPoint& at) override;
+    void setToolTip(int index, const QString& control, const QString& text) override;
+    void setVoiceCommand(int index, const QString& control, const QString& word) override;
+    void setEnabled(int index, const QString& control, bool enabled) override;
+    void setVisible(int index, bool visible) override;
+    void setScalePixels(int index) override;
+
+    /// The resulting look as text: the background, then one line per member in index order.
+    QString dump() const;
+
+private:
+    RecordedMember* find(int index, const QString& control);
+};
+
+} // namespace Skins
