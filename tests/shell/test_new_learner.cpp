@@ -117,8 +117,7 @@ protected:
             }
             auto* box = qobject_cast<FormMessage*>(modal);
             const QString text = box && box->Label1 ? box->Label1->text() : modal->metaObject()->className();
-            // The pack's start asks whether to watch its tutorial: the learner says no.
-            (text == kTutorialQuestion ? questions : boxes) << text;
+            note(text);
             if (box)
                 box->MyButtons_Click(box->MyButtons.size() > 1 ? 1 : 0);
             else
@@ -141,6 +140,19 @@ protected:
                 qputenv(it.key().constData(), it.value());
         }
         ShellTest::TearDown();
+    }
+
+    /// A message the program showed. The pack's start asks whether to watch its tutorial (the
+    /// learner says no); windows not built yet (choosing a learner, the start-up web page) say so
+    /// through their stand-ins. Anything else is a message the learner should not have met.
+    void note(const QString& text)
+    {
+        if (text == kTutorialQuestion)
+            questions << text;
+        else if (text.endsWith(QStringLiteral(" is not available in this version yet.")))
+            standIns << text;
+        else
+            boxes << text;
     }
 
     void saveEnv(const QByteArray& name)
@@ -170,7 +182,7 @@ protected:
         closeProgram();
         resetProgramState();
         Services::resetHooks();
-        Services::hooks().plainMessageBox = [this](const QString& text) { boxes.append(text); };
+        Services::hooks().plainMessageBox = [this](const QString& text) { note(text); };
         Services::hooks().endProcess = [this](int code) {
             std::fprintf(stderr, "The program ended (code %d) in the middle of a test: %s\n", code,
                          qPrintable(boxes.join(" | ")));
@@ -257,6 +269,7 @@ protected:
     QString m_home;
     QStringList boxes;     ///< every message shown, but for the tutorial question
     QStringList questions; ///< the tutorial questions asked
+    QStringList standIns;  ///< what the stand-ins of windows not built yet said
 
 private:
     QMap<QByteArray, QByteArray> m_env;
@@ -306,6 +319,7 @@ void NewLearnerTest::walkPackTwo(const QString& programFolder, const QString& le
     // The pressed page's learner files were kept in the learner's folder.
     EXPECT_TRUE(QFileInfo(learnerFolder + "T2U01L01.var").isFile()) << learnerFolder.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(standIns.isEmpty() && questions.isEmpty()) << "pack 2 meets no stand-in and no question";
 }
 
 FormMain* NewLearnerTest::openPackSixWorkBook(const QString& programFolder)
