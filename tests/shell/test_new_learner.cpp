@@ -2,7 +2,8 @@
 // program folder as `cmake --install` left it (and the same made read-only). The learner presses a
 // dialogue line and turns pages in pack 2, then answers an exercise of pack 6 (the pack that checks
 // answers, started from the developer launcher) with mouse and keys, closes the program, starts it
-// again and finds the answers. No message box may appear on the way.
+// again and finds the answers. No message box may appear on the way, but for the pack's tutorial
+// question and the stand-ins of windows not built yet.
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
@@ -18,7 +19,6 @@
 #include "core/Startup.h"
 #include "core/windows/FormSplash.h"
 #include "core/windows/MessageForm.h"
-#include "page/ExerciseEditBox.h"
 #include "page/FormMain.h"
 #include "page/PagePointer.h"
 #include "platform/PathResolver.h"
