@@ -2,6 +2,7 @@
 // The services the subsystems reach through core/Services.h, put in place once for both programs
 // (the learner's program and the developer launcher), so that both run editions the same way.
 #include "audio/AudioDevice.h"
+#include "authoring/FormAuthoring.h"
 #include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
@@ -18,6 +19,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Authoring::install();
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
