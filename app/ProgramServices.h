@@ -7,6 +7,7 @@
 #include "controls/FarsiShaper.h"
 #include "core/Services.h"
 #include "core/windows/CoreWindows.h"
+#include "dictionary/FormQuendaDic.h"
 #include "packer/FormPacker.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
@@ -21,5 +22,6 @@ inline void installProgramServices()
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
     hooks.loadCharTables = Module3::LoadCharTables;
+    Dictionary::install();
     Audio::installAudioServices();
 }

@@ -73,23 +73,16 @@ Hooks standIns()
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs
     };
-    h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
+    h.showSmallDictionary = [](QWidget*) {};
     h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
     h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
     h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
-    h.showFullDictionary = [notYet] {
-        notYet(QStringLiteral("The dictionary window"));
-        programState().DicLookupPending = false;
-    };
+    h.showFullDictionary = [] { programState().DicLookupPending = false; };
     h.getFarsiMeaning = [](const QString&, int32_t& recordNo) {
-        recordNo = 0;
-        return programState().DicNotFoundText;
+        recordNo = -1;
+        return programState().DicNotFoundDisplayText;
     };
-    h.playWordPronunciation = [notYet](const QString&, bool play) {
-        if (play)
-            notYet(QStringLiteral("Word pronunciation"));
-        return QString();
-    };
+    h.playWordPronunciation = [](const QString&, bool) { return QString(); };
     return h;
 }
 
