@@ -1,0 +1,136 @@
+// The full dictionary window on the demo edition's dictionary: typing, the list, meaning pages,
+// sound links, cross-references and closing.
+#include "TestEnv.h"
+
+#include "controls/FarsiShaper.h"
+#include "core/ProgramState.h"
+#include "dictionary/DictionaryFiles.h"
+#include "dictionary/FormQuendaDic.h"
+#include "dictionary/WordPlayer.h"
+#include "platform/PeResources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class DictionaryDemoTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QFile::exists(edition + "Res/Far/DataIdx.Far") || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        ProgramState& s = programState();
+        s.ProgramFolder = edition;
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.UseFullDictionary = true;
+        s.DicNotFoundText = QString::fromUtf8("یافت نشد");
+        QFile tables(edition + "123.tzh/bin/CharMicrosoft.bin");
+        Module3::FarsiGlyphTableRecord record;
+        ASSERT_TRUE(tables.open(QIODevice::ReadOnly) && Module3::ParseCharTables(tables.readAll(), record));
+        Module3::SetCharTables(record);
+    }
+    void TearDown() override
+    {
+        Module3::SetCharTables({});
+        Dictionary::wordPlayer().close();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        QuendaTest::TearDown();
+    }
+    QByteArray shownPage() const
+    {
+        QFile f(programState().TempFolder + "Temp.htm");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(DictionaryDemoTest, TypingSearchingPagesSoundsAndCrossReferences)
+{
+    FormQuendaDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.TextSearch->text(), "A");
+    EXPECT_EQ(f.TextSearch->selectedText(), "A");
+    EXPECT_TRUE(f.Picture2->isVisible()); // the standard skin of the running build
+    EXPECT_EQ(f.ListEntry->count(), 12);
+    EXPECT_TRUE(QFile::exists(programState().TempFolder + "a.htm"));
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains("Quenda Dictionary"));
+
+    f.TextSearch->clear();
+    QTest::keyClicks(f.TextSearch, "bre");
+    EXPECT_EQ(f.ListEntry->item(0)->text(), "boy");
+    f.TextSearch->clear();
+    QTest::keyClicks(f.TextSearch, "bread");
+    EXPECT_EQ(f.ListEntry->item(0)->text(), "bread");
+    const QString meaning = Module1::GetFarsiMeaning("bread");
+    EXPECT_NE(meaning, Module1::DicNotFoundGlyphText());
+    EXPECT_FALSE(f.LabelMeaning->text().isEmpty());
+
+    QTest::keyClick(f.TextSearch, Qt::Key_Return);
+    QByteArray page = shownPage();
+    EXPECT_TRUE(page.contains("<TABLE><TR><TD><A NAME=\"bread\""));
+    EXPECT_TRUE(page.contains(".htm@")); // cross-references are caught by the window
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains("bread"));
+
+    // The sound link plays the word.
+    QSignalSpy started(&Dictionary::wordPlayer(), &Dictionary::WordPlayer::started);
+    const int link = page.indexOf("snd\\");
+    ASSERT_GT(link, 0);
+    const QString address = QString::fromLatin1(page.mid(link, page.indexOf('"', link) - link));
+    EXPECT_TRUE(f.WebBrowser1_BeforeNavigate2(address));
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(QFile::exists(started.at(0).at(0).toString()));
+
+    // A cross-reference shows that one entry.
+    const int see = page.indexOf(".htm@");
+    const int from = page.lastIndexOf('"', see) + 1;
+    const QString cross = QString::fromLatin1(page.mid(from, page.indexOf('"', see) - from));
+    EXPECT_TRUE(f.WebBrowser1_BeforeNavigate2(cross));
+    page = shownPage();
+    EXPECT_EQ(page.count("<TABLE>"), 1);
+    EXPECT_TRUE(page.contains("NAME=\"breakfas\""));
+
+    f.grab().save(dir() + "dictionary.png");
+    QTest::keyClick(f.ListEntry, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(programState().DicLookupPending);
+}
+
+TEST_F(DictionaryDemoTest, HandedWordShowsItsPageAtOnceAndTheSmallDictionaryLooksUp)
+{
+    programState().DicLookupPending = true;
+    programState().DicLookupWord = "cheese";
+    FormQuendaDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.TextSearch->text(), "cheese");
+    EXPECT_TRUE(shownPage().contains("NAME=\"cheese\""));
+    EXPECT_FALSE(programState().DicLookupPending);
+
+    EXPECT_TRUE(Module1::WordExists("  Cheese "));
+    EXPECT_FALSE(Module1::WordExists("cheesecake"));
+    programState().BookCode = "T2";
+    const QString sound = Module1::PlayWordPronunciation("cheese", false);
+    EXPECT_FALSE(sound.isEmpty());
+    EXPECT_EQ(programState().BookCode, "T2");
+    int32_t r = 0;
+    EXPECT_EQ(Module1::GetFarsiMeaning("", r), Module1::DicNotFoundGlyphText());
+    EXPECT_EQ(r, -1);
+}
+
+} // namespace
