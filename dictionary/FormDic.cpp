@@ -34,7 +34,7 @@ FormDic::FormDic(QWidget* parent) : QDialog(parent)
     QPalette p = LabelMeaning->palette();
     p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     LabelMeaning->setPalette(p);
-    LabelMeaning->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    LabelMeaning->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop);
     LabelMeaning->setWordWrap(true);
 
     Button1 = new Button(this);

@@ -144,7 +144,7 @@ FormQuendaDic::FormQuendaDic(QWidget* parent) : QDialog(parent)
     LabelMeaning = new QLabel(this);
     LabelMeaning->setObjectName(QStringLiteral("LabelMeaning"));
     LabelMeaning->setGeometry(124, 298, 497, 127);
-    LabelMeaning->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    LabelMeaning->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop);
     LabelMeaning->setAttribute(Qt::WA_TranslucentBackground);
     LabelMeaning->setWordWrap(true);
 

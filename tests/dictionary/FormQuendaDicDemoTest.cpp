@@ -106,6 +106,8 @@ TEST_F(DictionaryDemoTest, TypingSearchingPagesSoundsAndCrossReferences)
     EXPECT_TRUE(page.contains("NAME=\"breakfas\""));
 
     f.grab().save(dir() + "dictionary.png");
+    if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+        f.grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + "/dictionary.png");
     QTest::keyClick(f.ListEntry, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(programState().DicLookupPending);
