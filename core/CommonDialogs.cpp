@@ -322,6 +322,12 @@ PrinterMode& LastPrinterMode()
     return mode;
 }
 
+PrintDialogRunner& printDialogRunner()
+{
+    static PrintDialogRunner runner;
+    return runner;
+}
+
 bool ShowPrintDialog(QPrinter*& deviceContext, int16_t& printRange, bool noPageNumbers, int16_t& fromPage,
                      int16_t& toPage, bool noSelection, int16_t& copies, bool showPrintToFile,
                      bool disablePrintToFile, bool& printToFile, bool& collate, bool noWarning, QWidget* owner,
@@ -359,7 +365,8 @@ bool ShowPrintDialog(QPrinter*& deviceContext, int16_t& printRange, bool noPageN
     if (showPrintToFile && !disablePrintToFile)
         options |= QAbstractPrintDialog::PrintToFile;
     dialog.setOptions(options);
-    if (dialog.exec() != QDialog::Accepted)
+    const PrintDialogRunner& run = printDialogRunner();
+    if ((run ? run(dialog) : dialog.exec()) != QDialog::Accepted)
         return false;
 
     deviceContext = &printer;

@@ -14,6 +14,7 @@
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 
+#include <QFile>
 #include <algorithm>
 #include <QFileInfo>
 #include <cstdlib>
@@ -118,6 +119,30 @@ void installFonts(bool withDeh)
         failed = InstallFontFile(Services::hooks().pathManager(font, true, 0)) == 0 || failed;
     if (failed)
         ShowStartupError(-1003, QString());
+}
+
+// Edition 2's subtitle font: from the content media, else from the system's fonts folder. Only a
+// book that carries subtitles needs it, and then the learner is told where to find help.
+void installSeparateDehFont()
+{
+    const QString name = QStringLiteral("DEH_F1.fon");
+    if (InstallFontFile(Services::hooks().pathManager(name, true, 0)) != 0)
+        return;
+    const QString windows = basCommon::GetWindowsFolder();
+    if (!windows.isEmpty() && InstallFontFile(windows + QStringLiteral("fonts/") + name) != 0)
+        return;
+    const QString probe = Services::hooks().extractPageFile(QStringLiteral("EPISOD1.tit"),
+                                                            programState().TempFolder + QStringLiteral("Temp134~2.Txt"));
+    if (probe.isEmpty())
+        return;
+    QFile::remove(probe);
+    // "The subtitle font could not be installed. For help, see the maker's web site:"
+    Services::hooks().plainMessageBox(
+        QStringLiteral("\u0642\u0644\u0645 \u0632\u06CC\u0631\u0646\u0648\u06CC\u0633 \u0646\u0635\u0628 \u0646\u0634\u062F. "
+                       "\u0628\u0631\u0627\u06CC \u0631\u0627\u0647\u0646\u0645\u0627\u06CC\u06CC \u0628\u0647 "
+                       "\u062A\u0627\u0631\u0646\u0645\u0627\u06CC \u0633\u0627\u0632\u0646\u062F\u0647 "
+                       "\u0628\u0631\u0648\u06CC\u062F: ")
+        + MakerWebAddress());
 }
 
 void seedRandom()
@@ -250,9 +275,8 @@ void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
 
     CheckMediaPlayerVersion();
     installFonts(e.dehFont);
-    if (e.dehFontSeparately
-        && InstallFontFile(Services::hooks().pathManager(QStringLiteral("DEH_F1.fon"), true, 0)) == 0)
-        ShowStartupError(-1003, QString());
+    if (e.dehFontSeparately)
+        installSeparateDehFont();
     // The setup-toolkit library is built into this program: never missing.
     if (e.seedRandom)
         seedRandom();

@@ -238,7 +238,8 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
 
 void FormPacker::setFolder(const QString& f)
 {
-    Dir1->setText(QDir::cleanPath(f));
+    // Content folders come from Windows, where "Res\uni" and "Res/UNI" are one folder.
+    Dir1->setText(QDir::cleanPath(Platform::resolvePath(f)));
     refreshFileList();
 }
 
@@ -601,7 +602,8 @@ void FormPacker::calculateTotalWaveTime()
     const ProgramState& s = programState();
     ListError->clear();
     QDomDocument doc;
-    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty() || !ModuleXML::LoadXMLFile(doc, s.XmlFileName)) {
+    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty()
+        || ModuleXML::LoadXMLFile(doc, s.XmlFileName) == ModuleXML::XmlLoadResult::Failed) {
         const QString why = QStringLiteral("The score document %1 cannot be loaded.").arg(s.XmlFileName);
         ListError->addItem(why);
         finish(why);

@@ -88,6 +88,16 @@ QString FormMain::pageButtonKey(int b) const
     return PartPages::pageKey(tab ? tab->Tag().toString() : QString(), caption);
 }
 
+void FormMain::retireButton(Button* b)
+{
+    if (!b)
+        return;
+    b->hide();
+    b->disconnect();
+    b->setObjectName(QString());
+    b->deleteLater();
+}
+
 Button* FormMain::createTab(int index)
 {
     if (Button* b = CmdTab.value(index))
@@ -125,7 +135,7 @@ void FormMain::SetTabButton(int index)
     CmdPageNumber[0]->setValue(0);
     for (auto it = CmdPageNumber.begin(); it != CmdPageNumber.end();) {
         if (it.key() > 0) {
-            delete it.value();
+            retireButton(it.value());
             it = CmdPageNumber.erase(it);
         } else {
             ++it;
@@ -460,7 +470,7 @@ void FormMain::SetOnlinePage()
     placeBrowser(WebBrowser2, true);
     for (auto it = CmdPageNumber.begin(); it != CmdPageNumber.end();) {
         if (it.key() > 0) {
-            delete it.value();
+            retireButton(it.value());
             it = CmdPageNumber.erase(it);
         } else {
             ++it;

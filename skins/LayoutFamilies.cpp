@@ -1,4 +1,5 @@
 #include "skins/LayoutFamilies.h"
+#include "core/EditionTable.h"
 
 namespace Skins {
 namespace {
@@ -244,7 +245,7 @@ LayoutTable layoutTable(const QString& procedure)
 
 QString makerWebAddress()
 {
-    return QStringLiteral("https://quenda.example.org/");
+    return Module1::MakerWebAddress();
 }
 
 } // namespace Skins

@@ -264,6 +264,44 @@ TEST_F(EditionSetupTest, MissingFontsAreReportedOnceAndStartUpGoesOn)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
 }
 
+TEST_F(EditionSetupTest, EditionTwosSubtitleFontFailureSendsTheLearnerToTheMakersSite)
+{
+    // The other fonts on the media, the subtitle font missing: only a book with subtitles
+    // ("EPISOD1.tit" in the page archive) speaks of it, in Farsi, with the maker's address.
+    QStringList extracted;
+    for (bool subtitles : {true, false}) {
+        SCOPED_TRACE(subtitles ? "a book with subtitles" : "a book without");
+        resetProgramState();
+        programState().TempFolder = dir() + "tmp/";
+        messages.clear();
+        prompts.clear();
+        extracted.clear();
+        Services::hooks().extractPageFile = [&, subtitles](const QString& name, const QString& target) {
+            extracted << name;
+            if (!subtitles || name != "EPISOD1.tit")
+                return QString();
+            writeFile(target.mid(dir().size()), "subtitles");
+            return target;
+        };
+        setCdDrives({});
+        addFonts(dir() + "media/");
+        QFile::remove(dir() + "media/123.tzh/Fon/DEH_F1.fon");
+        programState().MediaFolder = dir() + "media/";
+        Services::hooks().locateMediaDisc = [](int16_t) -> int16_t { return 0; };
+        runEdition(2);
+        EXPECT_EQ(extracted, QStringList{"EPISOD1.tit"});
+        EXPECT_TRUE(prompts.isEmpty()) << "not the general font message: " << prompts.join('|').toStdString();
+        if (subtitles) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith(QChar(0x0642))) << "a Farsi text";
+            EXPECT_TRUE(messages.first().endsWith(Module1::MakerWebAddress()));
+            EXPECT_FALSE(QFile::exists(dir() + "tmp/Temp134~2.Txt")) << "the probe copy is removed";
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
 TEST_F(EditionSetupTest, SecondInstanceEndsSilentlyButTheSameProcessMayRunASetupAgain)
 {
     addLibrary("Lindmoor32.dll");
@@ -374,8 +412,9 @@ TEST_F(EditionSetupTest, NarrowScreenWarnsAndCancelEnds)
     s.ScreenWidth = 800;
     addLibrary("Velmora.dll");
     EXPECT_TRUE(ends(SetupProcedureFor(24)));
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.first().startsWith("For better resolution set your windows reolution to : 1024x768"));
+    EXPECT_TRUE(messages[1].contains("setting of your desktop")) << "the learner is told where the setting is";
     EXPECT_TRUE(events.contains("Screen resolution warning!"));
     EXPECT_EQ(s.LayoutMode, 0);
 

@@ -162,6 +162,24 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
 }
 
+TEST_F(StartScreenTest, AboutHelpAndSelectUserSayTheirWindowIsNotThereYet)
+{
+    // The program's own stand-ins, not the test's: a press always answers.
+    Services::resetHooks();
+    Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+    FormSelectBook* f = load(true);
+    const struct {
+        int button;
+        const char* what;
+    } presses[] = {{4, "The About window"}, {5, "Help"}, {10, "Choosing a learner"}};
+    for (const auto& p : presses) {
+        messages.clear();
+        QTest::mouseClick(f->ButtonPush[p.button], Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(p.what) + " is not available in this version yet."})
+            << "button " << p.button;
+    }
+}
+
 TEST_F(StartScreenTest, ExitAsksAndNoKeepsTheProgram)
 {
     FormSelectBook* f = load(true);
