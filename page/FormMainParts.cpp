@@ -14,6 +14,7 @@
 #include "core/Services.h"
 #include "page/PartPages.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -268,9 +268,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
             } else {
                 const QByteArray rewritten =
                     PartPages::addPageBackground(html, Module1::PathManager(QStringLiteral("file.jpg"), true, 0));
-                QSaveFile out(file);
-                if (out.open(QIODevice::WriteOnly) && out.write(rewritten) == rewritten.size())
-                    out.commit();
+                Platform::writeFileAtomically(file, rewritten);
             }
         }
         showHtmlFile(file);
