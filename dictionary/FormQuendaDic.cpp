@@ -169,7 +169,8 @@ FormQuendaDic::FormQuendaDic(QWidget* parent) : QDialog(parent)
             move(QCursor::pos() - m_grab);
     });
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        const QString address = url.toString(QUrl::FullyDecoded);
+        // Backslashes of the page's links come back percent-encoded.
+        const QString address = QUrl::fromPercentEncoding(url.toEncoded());
         if (WebBrowser1_BeforeNavigate2(address))
             return;
         if (url.scheme() == u"http" || url.scheme() == u"https")
