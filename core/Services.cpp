@@ -85,16 +85,23 @@ Hooks standIns()
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs
     };
-    h.showSmallDictionary = [](QWidget*) {};
+    h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
     h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
     h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
     h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
-    h.showFullDictionary = [] { programState().DicLookupPending = false; };
-    h.getFarsiMeaning = [](const QString&, int32_t& recordNo) {
-        recordNo = -1;
-        return programState().DicNotFoundDisplayText;
+    h.showFullDictionary = [notYet] {
+        notYet(QStringLiteral("The dictionary window"));
+        programState().DicLookupPending = false;
     };
-    h.playWordPronunciation = [](const QString&, bool) { return QString(); };
+    h.getFarsiMeaning = [](const QString&, int32_t& recordNo) {
+        recordNo = 0;
+        return programState().DicNotFoundText;
+    };
+    h.playWordPronunciation = [notYet](const QString&, bool play) {
+        if (play)
+            notYet(QStringLiteral("Word pronunciation"));
+        return QString();
+    };
     return h;
 }
 

@@ -30,6 +30,7 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
         {[&] { h.showMoviePlayer(true); }, "The movie player"},
+        {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
         {[&] { h.showFormBookmark(nullptr); }, "The bookmark list"},
     };
     for (const auto& w : windows) {
