@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/FormDic.h"
+#include "dictionary/QuendGlyphs.h"
 #include "dictionary/WordPlayer.h"
 
 #include <QDir>
@@ -114,6 +115,34 @@ TEST_F(FormDicTest, ButtonOnlyWithWordSoundsAndErshadEmptiesBlockedWords)
     EXPECT_EQ(f.TextWord->text(), "");
     f.TextWord->setText("Jack");
     EXPECT_EQ(f.TextWord->text(), "Jack");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormDicTest, GlyphTextReadsBackAsTheSameLettersWithoutTheDisplayFont)
+{
+    // Shaped with the demo's tables, then drawn as presentation forms: the same letters, right to left.
+    for (const char* text : {"یافت نشد", "نان", "صبحانه", "برادر", "پنیر", "لاله", "کتاب"}) {
+        const QString logical = QString::fromUtf8(text);
+        const QString shown = Dictionary::QuendGlyphs(Module3::ShapeFarsiText(logical, "Tarkib", true));
+        QString letters;
+        for (QChar c : shown) {
+            // A ligature's letters stand in reading order inside it: reversed, as the rest.
+            QString d = c.decompositionTag() != QChar::NoDecomposition ? c.decomposition() : QString(c);
+            std::reverse(d.begin(), d.end());
+            letters += d;
+        }
+        letters.remove(QChar(0x202D)).remove(QChar(0x202C));
+        QString expected = logical;
+        std::reverse(expected.begin(), expected.end());
+        expected.replace(QChar(0x06CC), QChar(0x064A)); // Persian yeh is stored as the Arabic one
+        letters.replace(QChar(0x06CC), QChar(0x064A));
+        expected.replace(QChar(0x06A9), QChar(0x0643)); // so is keheh
+        letters.replace(QChar(0x06A9), QChar(0x0643));
+        EXPECT_EQ(letters, expected) << text;
+    }
 }
 
 } // namespace

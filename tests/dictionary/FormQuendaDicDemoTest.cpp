@@ -2,11 +2,13 @@
 // sound links, cross-references and closing.
 #include "TestEnv.h"
 
+#include "content/IndexedStringFile.h"
 #include "controls/FarsiShaper.h"
 #include "core/ProgramState.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/WordPlayer.h"
+#include "controls/PictureScrollBar.h"
 #include "platform/PeResources.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +136,50 @@ TEST_F(DictionaryDemoTest, HandedWordShowsItsPageAtOnceAndTheSmallDictionaryLook
     int32_t r = 0;
     EXPECT_EQ(Module1::GetFarsiMeaning("", r), Module1::DicNotFoundGlyphText());
     EXPECT_EQ(r, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DictionaryDemoTest, FrenchModeShowsTheFirstHeadwordsPageInTheDictionaryLook)
+{
+    // A French headword list and its meanings beside the demo's own lists.
+    const QString media = dir() + "media/";
+    const QString lists = media + "123.tzh/Data/Index/v/";
+    QDir().mkpath(lists);
+    QList<QByteArray> heads, meanings;
+    for (int i = 0; i < 14; ++i) {
+        heads << "mot" + QByteArray::number(10 + i);
+        meanings << "\xe3\xc7\xd1" + QByteArray::number(i);
+    }
+    ASSERT_TRUE(WordList::writeIndexedStringFile(lists + "Frdic.ind", heads));
+    ASSERT_TRUE(WordList::writeIndexedStringFile(lists + "FrDicM.ind", meanings));
+    programState().MediaFolder = media;
+    programState().FrenchDictionary = true;
+
+    FormQuendaDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_TRUE(f.dictionarySkin());
+    EXPECT_FALSE(f.Picture2->isVisible());
+    EXPECT_EQ(f.TextSearch->pos(), QPoint(13, 31));
+    EXPECT_EQ(f.TextSearch->text(), "mot10"); // the first row's look-up writes the box
+    QFile page(programState().TempFolder + "Temp.htm");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    EXPECT_TRUE(bytes.startsWith("<html dir='rtl'>"));
+    EXPECT_TRUE(bytes.contains("<font face='Tahoma' size='2'>\xe3\xc7\xd1" "0</font>"));
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains(QString::fromUtf8("مار0")));
+
+    // The last page of the list: the rows show the last twelve entries; the last meaning is whole.
+    f.VScroll1->setValue(f.VScroll1->Max());
+    EXPECT_EQ(f.VScroll1->Max(), 2);
+    EXPECT_EQ(f.ListEntry->item(11)->text(), "mot23");
+    f.ListEntry->setCurrentRow(11);
+    EXPECT_EQ(f.GetFrenchMeaningbyIndex(), QString::fromUtf8("مار13"));
+    if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+        f.grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + "/dictionary_french.png");
 }
 
 } // namespace
