@@ -11,6 +11,8 @@
 #include "controls/PictureScrollBar.h"
 #include "platform/PeResources.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -180,6 +183,117 @@ TEST_F(DictionaryDemoTest, FrenchModeShowsTheFirstHeadwordsPageInTheDictionaryLo
     EXPECT_EQ(f.GetFrenchMeaningbyIndex(), QString::fromUtf8("مار13"));
     if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
         f.grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + "/dictionary_french.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DictionaryDemoTest, ListKeysMouseDragAndTheEndOfTheList)
+{
+    FormQuendaDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.VScroll1->Value(), 0);
+    const int max = f.VScroll1->Max();
+    ASSERT_GT(max, 0);
+
+    // Down on the last row moves the list one entry; Page Down then jumps a page or to the end.
+    f.ListEntry->setFocus();
+    f.ListEntry->setCurrentRow(11);
+    QTest::keyClick(f.ListEntry, Qt::Key_Down);
+    EXPECT_EQ(f.VScroll1->Value(), 1);
+    EXPECT_EQ(f.ListEntry->currentRow(), 11);
+    QTest::keyClick(f.ListEntry, Qt::Key_PageDown);
+    EXPECT_EQ(f.VScroll1->Value(), max);
+    QTest::keyClick(f.ListEntry, Qt::Key_PageUp);
+    EXPECT_EQ(f.ListEntry->currentRow(), 0);
+    QTest::keyClick(f.ListEntry, Qt::Key_PageUp);
+    EXPECT_EQ(f.VScroll1->Value(), 0);
+
+    // Typing the last headword: the list shows the last twelve entries, the word further down.
+    const QString last = f.ListEntry->item(0)->text();
+    f.VScroll1->setValue(max);
+    const QString lastWord = f.ListEntry->item(11)->text();
+    f.TextSearch->setText(lastWord);
+    EXPECT_EQ(f.VScroll1->Value(), max);
+    EXPECT_EQ(f.ListEntry->item(11)->text(), lastWord);
+    // Emptying the box goes back to the start and shows the not-found text.
+    f.TextSearch->clear();
+    EXPECT_EQ(f.VScroll1->Value(), 0);
+    EXPECT_EQ(f.ListEntry->item(0)->text(), last);
+    EXPECT_FALSE(f.LabelMeaning->text().isEmpty());
+
+    // Holding the button on the list and leaving it below scrolls an entry a tick.
+    QWidget* view = f.ListEntry->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, f.ListEntry->height() + 30), view->mapToGlobal(QPointF(20, f.ListEntry->height() + 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTRY_VERIFY_WITH_TIMEOUT(f.VScroll1->Value() >= 2, 3000);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, f.ListEntry->height() + 30));
+    const int stopped = f.VScroll1->Value();
+    QTest::qWait(60);
+    EXPECT_EQ(f.VScroll1->Value(), stopped) << "the timer stops with the button";
+    EXPECT_FALSE(f.TimerListBox->isActive());
+}
+
+TEST_F(DictionaryDemoTest, ErshadBlockedWordsHiddenMeaningAndDesignModeSoundNames)
+{
+    ProgramState& s = programState();
+    s.ErshadMode = true;
+    s.HideTranslation = true;
+    s.DesignMode = true;
+    FormQuendaDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_FALSE(f.LabelMeaning->isVisible());
+    QTest::keyClick(f.TextSearch, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.TextSearch, "cheese");
+    QTest::keyClick(f.TextSearch, Qt::Key_Return);
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains("cheese"));
+    const int top = f.VScroll1->Value();
+    f.TextSearch->setText("jack"); // blocked: the page goes blank, the list stays
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().trimmed().isEmpty());
+    EXPECT_EQ(f.VScroll1->Value(), top);
+
+    // A sound link in design mode leaves the sound's name on the clipboard; a second stops the first.
+    QSignalSpy started(&Dictionary::wordPlayer(), &Dictionary::WordPlayer::started);
+    EXPECT_TRUE(f.WebBrowser1_BeforeNavigate2("file:///x/snd\\w001.wav"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "w001.wav");
+    EXPECT_TRUE(f.WebBrowser1_BeforeNavigate2("snd/w002.WAV"));
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(Dictionary::wordPlayer().playing(), started.last().at(0).toString());
+    // A sound the archive lacks plays nothing, and the link is still taken.
+    EXPECT_TRUE(f.WebBrowser1_BeforeNavigate2("snd/nothing.wav"));
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_TRUE(Dictionary::wordPlayer().playing().isEmpty());
+}
+
+TEST_F(DictionaryDemoTest, PagePicturesAreCopiedOnceAndAPressOnTheEdgeDoesNotDrag)
+{
+    {
+        FormQuendaDic f;
+        EXPECT_TRUE(QFile::exists(programState().TempFolder + "Gif/aacuma.gif"));
+        EXPECT_TRUE(QFile::exists(programState().TempFolder + "jpg/pron.jpg"));
+    }
+    QFile::remove(programState().TempFolder + "Gif/aacuma.gif");
+    QFile marker(programState().TempFolder + "jpg/pron.jpg");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    marker.write("mine");
+    marker.close();
+    FormQuendaDic f;
+    EXPECT_TRUE(QFile::exists(programState().TempFolder + "Gif/aacuma.gif"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marker.readAll(), "mine") << "an existing picture is not copied again";
+
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QPoint before = f.pos();
+    QTest::mousePress(&f, Qt::LeftButton, {}, QPoint(0, 200));
+    QTest::qWait(30);
+    QTest::mouseRelease(&f, Qt::LeftButton, {}, QPoint(0, 200));
+    EXPECT_EQ(f.pos(), before);
 }
 
 } // namespace
