@@ -2,6 +2,7 @@
 // The services the subsystems reach through core/Services.h, put in place once for both programs
 // (the learner's program and the developer launcher), so that both run editions the same way.
 #include "audio/AudioDevice.h"
+#include "authoring/FormAuthoring.h"
 #include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
@@ -9,9 +10,12 @@
 #include "core/Services.h"
 #include "core/windows/CoreWindows.h"
 #include "dictionary/FormQuendaDic.h"
+#include "dictionary/SpellCheck.h"
 #include "packer/FormPacker.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
+
+#include <QApplication>
 
 inline void installProgramServices()
 {
@@ -19,6 +23,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Authoring::install();
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
@@ -27,5 +32,17 @@ inline void installProgramServices()
     };
     hooks.loadCharTables = Module3::LoadCharTables;
     Dictionary::install();
+    // Design mode's "Spell Check" runs the dictionary's spell check over the page's texts.
+    Authoring::ui().spellCheck = [](QList<Authoring::SpellItem>& items) {
+        QList<Dictionary::SpellEntry> entries;
+        for (const Authoring::SpellItem& item : items)
+            entries.append({QString::number(item.type), item.text, false});
+        Dictionary::runSpellCheck(entries, QApplication::activeWindow());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (entries[i].checked) {
+                items[i].text = entries[i].text;
+                items[i].checked = true;
+            }
+    };
     Audio::installAudioServices();
 }

@@ -2,6 +2,7 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "page/PageServices.h"
 #include "content/BookCatalogue.h"
 
 #include "content/JoinedArchive.h"
@@ -428,6 +429,7 @@ void FormMain::wireMember(const QString& control, int index, Button* b)
         connect(b, &Button::MouseMove, this, [this, index] { ButtonShowHelp_MouseMove(index); });
         connect(b, &Button::MouseMoveOut, this, &FormMain::HideHelpPicture);
     } else if (control == u"ButtonTools") {
+        connect(b, &Button::Click, this, [index] { Page::authoringHooks().ButtonTools_Click(index); });
         connect(b, &Button::MouseMove, this, [this, index] { ButtonTools_MouseMove(index); });
         connect(b, &Button::MouseMoveOut, this, &FormMain::HideHelpPicture);
     } else if (control == u"ButtonUnitnavigator") {
@@ -588,6 +590,7 @@ void FormMain::Form_Load()
     } else {
         CmdTab[0]->move(Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")) ? 0 : PictureBackground->x(), CmdTab[0]->y());
     }
+    Page::authoringHooks().attach(this);
     show();
     raise();
     activateWindow();
@@ -850,8 +853,8 @@ void FormMain::Form_KeyDown(int& KeyCode, int Shift)
         ButtonControl_Click(0);
         return;
     }
-    if (s.DesignMode && ctrl && KeyCode == 'S')
-        model.SaveObjects2File();
+    if (s.DesignMode && Page::authoringHooks().KeyDown(KeyCode, Shift))
+        return;
     if (s.DesignMode && KeyCode >= 112 && KeyCode <= 115 && !alt) {
         s.RolePlayCharacter = int16_t(KeyCode - 111);
         Services::hooks().plainMessageBox(QStringLiteral("Character ID Set To :") + QString::number(s.RolePlayCharacter));

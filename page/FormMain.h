@@ -260,6 +260,7 @@ public:
     // Pointer interaction on the page (PictureMain forwards its events here).
     bool PressOnObject = false;
     int CurrentObjectIndex = -1;    ///< object pressed, dragged, resized or edited
+    int DragObjectIndex = -1;       ///< the object a press captured (-1 none): drags resize only it
     int LastPlayedObject = -1;      ///< sound object last started by a press (-1 at every press)
     int DragAnchorX = 0, DragAnchorY = 0; ///< last drag point, or the fixed corner of a resize
     bool PageDragActive = false;    ///< a press on empty page: moving scrolls the page
