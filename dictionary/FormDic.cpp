@@ -177,9 +177,8 @@ void FormDic::mouseReleaseEvent(QMouseEvent*)
     TimerMove->stop();
 }
 
-void FormDic::closeEvent(QCloseEvent* event)
+void FormDic::done(int result)
 {
     Module1::ReleaseFormPictures(this);
-    QDialog::closeEvent(event);
-    done(QDialog::Rejected);
+    QDialog::done(result);
 }

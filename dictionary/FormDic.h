@@ -34,8 +34,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override {}
+
+public:
+    /// Every way out (F4, the exit buttons, closing) ends here: Form_Unload.
+    void done(int result) override;
 
 private:
     void showMeaning(const QString& glyphText);

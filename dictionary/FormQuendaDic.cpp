@@ -176,13 +176,22 @@ FormQuendaDic::FormQuendaDic(QWidget* parent) : QDialog(parent)
         if (url.scheme() == u"http" || url.scheme() == u"https")
             QDesktopServices::openUrl(url);
         else if (url.isLocalFile() || url.isRelative())
-            WebBrowser1->setSource(WebBrowser1->source().resolved(url));
+            followLocalLink(WebBrowser1->source().resolved(url));
     });
 
     Form_Load();
 }
 
 FormQuendaDic::~FormQuendaDic() = default;
+
+void FormQuendaDic::followLocalLink(const QUrl& url)
+{
+    // The composed pages live in TempFolder; a link of theirs shows nothing from outside it.
+    const QString folder = QDir(programState().TempFolder).canonicalPath();
+    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (!folder.isEmpty() && file.startsWith(folder + u'/'))
+        WebBrowser1->setSource(QUrl::fromLocalFile(file));
+}
 
 int32_t FormQuendaDic::listCount() const
 {
@@ -612,20 +621,6 @@ bool FormQuendaDic::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FormQuendaDic::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void FormQuendaDic::reject()
-{
-    close();
-}
-
 void FormQuendaDic::mousePressEvent(QMouseEvent* event)
 {
     m_grab = event->position().toPoint();
@@ -646,7 +641,7 @@ void FormQuendaDic::MyButton_Click(int index)
         close();
 }
 
-void FormQuendaDic::closeEvent(QCloseEvent* event)
+void FormQuendaDic::done(int result)
 {
     programState().DicLookupPending = false;
     wordPlayer().close();
@@ -654,6 +649,5 @@ void FormQuendaDic::closeEvent(QCloseEvent* event)
     TimerMove->stop();
     if (QWidget* main = pageWindow())
         main->setEnabled(true);
-    QDialog::closeEvent(event);
-    done(QDialog::Rejected);
+    QDialog::done(result);
 }

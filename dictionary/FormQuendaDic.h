@@ -79,12 +79,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override;
+
+public:
+    /// Every way out (Esc, the exit button, closing) ends here: Form_Unload.
+    void done(int result) override;
 
 private:
     void Form_Load();
@@ -92,6 +93,7 @@ private:
     void preparePagePictures();
     void ListEntry_KeyDown(int key);
     void showFrenchPage();
+    void followLocalLink(const QUrl& url);
     int32_t listCount() const;
     QString listPath() const;
 
