@@ -295,3 +295,47 @@ TEST_F(DictionaryFilesTest, ListEntryKeyDownTable)
 }
 
 } // namespace
+
+#include "dictionary/FormQuendaDic.h"
+#include <QLineEdit>
+#include <QTextBrowser>
+
+namespace {
+
+TEST_F(DictionaryFilesTest, HeadwordFoundByTheSecondAttemptShowsItsPage)
+{
+    // A small full dictionary: headwords, search index, references and one complemented page.
+    ProgramState& s = programState();
+    s.MediaFolder = dir() + "media/";
+    s.TempFolder = dir() + "tmp/";
+    QDir().mkpath(s.TempFolder);
+    const QString lists = s.MediaFolder + "123.tzh/Data/Index/v/";
+    QDir().mkpath(lists);
+    QList<QByteArray> heads;
+    for (const char* w : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "U.S.A.", "word (noun)"})
+        heads << w;
+    std::sort(heads.begin(), heads.end(), [](const QByteArray& a, const QByteArray& b) { return WordList::compareEntries(a, b) < 0; });
+    ASSERT_TRUE(WordList::writeIndexedStringFile(lists + "MWD4b.ind", heads));
+    ASSERT_TRUE(WordList::writeIndexedStringFile(lists + "mwd4.ind", {"U S A", "WORD  NOUN"}));
+    write(lists + "mwd4ref.ind", QByteArray("0001p001usa     x0001p001word    x"));
+    QByteArray page = "<html><head></head><body><!--end--><A NAME=\"usa\">United States<!--end-->"
+                      "<A NAME=\"word\">a word<!--end--></body></html>";
+    QByteArray stored = page;
+    Archive::complement(stored.data(), stored.size());
+    write(s.MediaFolder + "123.tzh/htm/all/joined.dlx", stored);
+    write(s.MediaFolder + "123.tzh/htm/all/index.idx",
+          Archive::encodeRecord("p001", 1, Archive::encodeSplitLength(0), Archive::RecordForm::Short)
+              + Archive::encodeRecord("~end", int32_t(page.size() + 1), Archive::encodeSplitLength(0),
+                                      Archive::RecordForm::Short));
+    FormQuendaDic f;
+    f.SearchaWord("U.S.A.");
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains("United States"));
+    EXPECT_TRUE(f.List2.isEmpty());
+    f.SearchaWord("word (noun)");
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains("a word"));
+    f.SearchaWord("missing");
+    EXPECT_TRUE(f.WebBrowser1->toPlainText().contains("a word")) << "the page shown stays";
+    EXPECT_EQ(f.List2, QStringList{"missing"});
+}
+
+} // namespace

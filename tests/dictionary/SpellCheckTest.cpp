@@ -81,6 +81,42 @@ TEST_F(SpellCheckTest, ChangeWritesTheTextBackAndTheScanRunsToFinished)
     EXPECT_FALSE(entries[2].checked);
 }
 
+/// Rejects the words it is given; suggests their upper-case form, or nothing for "zz".
+class FakeSpeller : public SpellBackend {
+public:
+    explicit FakeSpeller(QStringList wrong) : m_wrong(std::move(wrong)) {}
+    bool spell(const QString& word) override { return !m_wrong.contains(word); }
+    QStringList suggest(const QString& word) override { return word == "zz" ? QStringList() : QStringList{word.toUpper()}; }
+    void add(const QString& word) override { m_wrong.removeAll(word); }
+
+private:
+    QStringList m_wrong;
+};
+
+TEST_F(SpellCheckTest, OneLetterLastWordAndAWordWithoutSuggestions)
+{
+    QList<SpellEntry> entries = {{"2", "Go q"}, {"2", "zz top"}};
+    frmSpellIt f(entries, std::make_unique<FakeSpeller>(QStringList{"q", "zz"}), QString());
+    f.show();
+    f.cmdStart_Click();
+    EXPECT_EQ(f.lblFind->text(), "q");
+    EXPECT_EQ(f.txtSpell->text(), "Q"); // the first suggestion is selected and copied
+    EXPECT_TRUE(f.cmdChange->isEnabled());
+    f.cmdIgnore_Click();
+    EXPECT_EQ(f.lblFind->text(), "zz");
+    ASSERT_EQ(f.lstCorrect->count(), 1);
+    EXPECT_EQ(f.lstCorrect->item(0)->text(), "(No Suggestion)");
+    EXPECT_FALSE(f.lstCorrect->isEnabled());
+    EXPECT_EQ(f.txtSpell->text(), "zz");
+    EXPECT_EQ(f.txtSpell->selectedText(), "zz");
+    f.txtSpell->setText("ZZ");
+    f.cmdChange_Click();
+    EXPECT_EQ(entries[1].text, "ZZ top");
+    EXPECT_TRUE(entries[1].checked);
+    EXPECT_FALSE(entries[0].checked);
+    EXPECT_EQ(messages, QStringList{"Finished"});
+}
+
 TEST_F(SpellCheckTest, IgnoreSkipsTheRestOfTheText)
 {
     QList<SpellEntry> entries = {{"2", "Thiss is a tset"}, {"2", "Fine words"}};

@@ -102,6 +102,9 @@ TEST_F(DictionaryOnScreenTest, DictionaryButtonLooksWordsUpPlaysThemAndFollowsRe
     ASSERT_TRUE(programState().UseFullDictionary) << "pack 2 uses the full dictionary";
     EXPECT_NE(programState().DicNotFoundDisplayText, programState().DicNotFoundText)
         << "the not-found text takes the shaped form of the look-ups";
+    int32_t record = 0;
+    EXPECT_EQ(Services::hooks().getFarsiMeaning("zzzz", record), programState().DicNotFoundDisplayText);
+    EXPECT_LT(record, 1);
 
     bool checked = false;
     QSignalSpy started(&Dictionary::wordPlayer(), &Dictionary::WordPlayer::started);
