@@ -306,17 +306,22 @@ void FormQuendaDic::preparePagePictures()
     if (!QFileInfo::exists(Platform::resolvePath(temp + QStringLiteral("Gif/aacuma.gif")))) {
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.1"));
         const QString gif = Platform::resolvePath(temp + QStringLiteral("Gif"));
+        Module1::ShowTrace(gif);
+        Module1::ShowTrace(QStringLiteral("Quenda Dic :100.2"));
         QDir().mkpath(gif);
+        Module1::ShowTrace(QStringLiteral("Quenda Dic :100.3"));
         const QDir from(Platform::resolvePath(s.ProgramFolder + QStringLiteral("Gif")));
+        Module1::ShowTrace(QStringLiteral("Quenda Dic :100.4"));
         for (const QFileInfo& f : from.entryInfoList(QDir::Files))
             QFile::copy(f.absoluteFilePath(), gif + u'/' + f.fileName());
-        Module1::ShowTrace(QStringLiteral("Quenda Dic :100.4"));
     }
     if (!QFileInfo::exists(Platform::resolvePath(temp + QStringLiteral("jpg/pron.jpg")))) {
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.5"));
         // "Jpg" and "jpg" name one folder: the existing spelling is used, else "jpg".
         const QString jpg = Platform::resolvePath(temp + QStringLiteral("jpg"));
         QDir().mkpath(jpg);
+        Module1::ShowTrace(QStringLiteral("Quenda Dic :100.6"));
+        Module1::ShowTrace(QStringLiteral("Quenda Dic :103"));
         QFile::copy(Platform::resolvePath(s.ProgramFolder + QStringLiteral("jpg/pron.jpg")), jpg + QStringLiteral("/pron.jpg"));
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.7"));
     }
