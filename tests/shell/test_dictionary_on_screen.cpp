@@ -7,12 +7,14 @@
 #include "app/ProgramServices.h"
 #include "controls/Button.h"
 #include "controls/FarsiShaper.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Startup.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/WordPlayer.h"
 #include "page/FormMain.h"
+#include "page/PagePointer.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -24,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -147,6 +151,25 @@ TEST_F(DictionaryOnScreenTest, DictionaryButtonLooksWordsUpPlaysThemAndFollowsRe
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc closed the dictionary";
     EXPECT_TRUE(f->isEnabled());
     EXPECT_FALSE(programState().DicLookupPending);
+
+    // A dictionary line of a dialogue page plays each of its words from the small dictionary's sounds.
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(f->ButtonUnitnavigator[2], Qt::LeftButton);
+    ASSERT_EQ(programState().CurrentPageKey, "T2U02L01");
+    const QList<PageObjectRecord> page = f->model.PageObjects;
+    int line = -1;
+    for (int i = 0; i < page.size() && line < 0; ++i)
+        if (Page::isScriptLine(page[i]) && page[i].Solid != 0)
+            line = i;
+    ASSERT_GE(line, 0) << "the page has a dictionary line";
+    const PageObjectRecord& o = page[line];
+    if (o.Bottom - f->VScroll1->Value() > f->PictureMain->height())
+        f->VScroll1->setValue(std::min(f->VScroll1->Max(), o.Top - 60));
+    const QString sound = programState().TempFolder + "Temp134~2.wav";
+    QFile::remove(sound);
+    QTest::mouseClick(f->PictureMain, Qt::LeftButton, {},
+                      QPoint(o.Left + 8 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value()));
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(sound); })) << "a word of the line was extracted to play";
 }
 
 } // namespace
