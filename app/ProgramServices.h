@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "core/windows/CoreWindows.h"
 #include "packer/FormPacker.h"
+#include "movies/MoviePlayerWindow.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
@@ -18,6 +19,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Movies::installMovieWindows();
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;

@@ -123,8 +123,8 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
             movie.PicID = QStringLiteral("Page_Movie");
             movie.PicDown = QStringLiteral("Page_Movie_Down");
             movie.PicMove = QStringLiteral("Page_Movie_Move");
-            movie.Text = unit + QStringLiteral(".mpg");
-            movie.Picmask = unit + QStringLiteral(".tit");
+            movie.Text = book + unit + QStringLiteral(".avi");
+            movie.Picmask = book + unit + QStringLiteral(".tit");
             page << movie;
             const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
             for (int kind = 0; kind < 2; ++kind) {
