@@ -242,7 +242,7 @@ void MoviePlayerWindow::buildControls()
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    CmdHide = pushButton(QStringLiteral("CmdHide"), QStringLiteral("Show Subtitle"));
+    CmdHide = pushButton(QStringLiteral("CmdHide"), QStringLiteral("Hide Subtitle"));
     CmdHide->setGeometry(0, 448 + kLabelHeight, 117, kButtonHeight);
     connect(CmdHide, &QPushButton::clicked, this, [this] {
         Cmdhide_Click();
@@ -1186,8 +1186,7 @@ void MoviePlayerWindow::CmdShiftTime_Click()
 
 bool MoviePlayerWindow::editorHasFocus() const
 {
-    QWidget* f = QApplication::focusWidget();
-    return f && (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f));
+    return m_keyFromEditor;
 }
 
 bool MoviePlayerWindow::eventFilter(QObject* watched, QEvent* e)
@@ -1195,7 +1194,9 @@ bool MoviePlayerWindow::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress && watched != this) {
         auto* k = static_cast<QKeyEvent*>(e);
         // The window sees every key before its controls.
+        m_keyFromEditor = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
         keyPressEvent(k);
+        m_keyFromEditor = false;
         if (k->isAccepted())
             return true;
         k->setAccepted(true);

@@ -182,6 +182,7 @@ private:
     QPixmap m_bandPicture;
     QPoint m_drag;
     bool m_loaded = false;
+    bool m_keyFromEditor = false; ///< the key being handled was typed into an edit box
 };
 
 /// The players of the run (made at first use).

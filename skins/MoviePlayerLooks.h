@@ -10,8 +10,8 @@
 
 namespace Skins {
 
-inline constexpr int kFromRight = -1; ///< a left (or width) taken from the background's width
-inline constexpr int kTopOnly = -2;   ///< `at.x()` of a step that moves only the top
+inline constexpr int kFromRight = -100;///< a left (or width) taken from the background's width
+inline constexpr int kTopOnly = -200; ///< `at.x()` of a step that moves only the top
 
 /// One step of a player look.
 struct PlayerLookStep {

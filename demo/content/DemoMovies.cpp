@@ -5,7 +5,6 @@
 
 #include "audio/Pcm.h"
 #include "content/BookCatalogue.h"
-#include "content/MessageTexts.h"
 #include "movies/AviWriter.h"
 #include "platform/CodePage.h"
 
@@ -74,12 +73,9 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
                         .arg(end)
                         .arg(lessons.characters.value(l.role), l.english, l.farsi);
     }
-    QByteArray plain, scrambled;
-    for (const QString& line : subtitle) {
-        const QByteArray ansi = Platform::toAnsi(line);
-        plain += ansi + "\r\n";
-        scrambled += Module1::EncodeTextLineBytes(ansi) + "\r\n";
-    }
+    QByteArray plain;
+    for (const QString& line : subtitle)
+        plain += Platform::toAnsi(line) + "\r\n";
 
     // The pictures follow the speech.
     Movies::AviMovie movie;
@@ -113,8 +109,9 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
         QFile movieFile(aviFolder + book + unit + QStringLiteral(".avi"));
         if (movieFile.open(QIODevice::WriteOnly))
             movieFile.write(avi);
-        // the learner's copy: "D" for the book code's first letter, scrambled, in the page archive
-        edition.addPageMember(QStringLiteral("D") + book.mid(1) + unit + QStringLiteral(".tit"), scrambled);
+        // the learner's copy: "D" for the book code's first letter, in the page archive (whose packer
+        // scrambles the lines of subtitle members)
+        edition.addPageMember(QStringLiteral("D") + book.mid(1) + unit + QStringLiteral(".tit"), plain);
         QFile design(plainFolder + book + unit + QStringLiteral(".tit"));
         if (design.open(QIODevice::WriteOnly))
             design.write(plain);
