@@ -24,7 +24,10 @@ public:
     explicit QtMediaEngine(QObject* parent)
         : MediaEngine(parent)
     {
-        m_player.setAudioOutput(&m_audio);
+        // Test programs other than the audio ones play without a sound device (the shared sound server
+        // belongs to the recording tests): the movie then keeps time by its pictures.
+        if (qEnvironmentVariableIsEmpty("QUENDA_AUDIO_SILENT"))
+            m_player.setAudioOutput(&m_audio);
         m_player.setVideoSink(&m_sink);
         applyVolume();
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus st) {
