@@ -354,4 +354,53 @@ TEST_F(MoviePlayerTest, WithoutSubtitlesTheStepButtonsJumpFiveSeconds)
     EXPECT_EQ(fake().positionMs(), 8000);
 }
 
+TEST_F(MoviePlayerTest, ZoomAndRestoreGeometryPerLook)
+{
+    ProgramState& s = programState();
+    // Corvane look: the zoom toggles the movie's rectangle by its tag, except in editions 10, 24
+    // and 26 (newer player), where the large rectangle stays and only the tooltip changes
+    const struct {
+        int32_t edition;
+        bool newer;
+        QRect small;
+    } corvane[] = {
+        {10, true, QRect(162, 71, 699, 491)},  {7, true, QRect(350, 165, 320, 235)},
+        {26, false, QRect(162, 71, 699, 491)}, {29, false, QRect(162, 71, 699, 491)},
+        {7, false, QRect(350, 165, 320, 235)},
+    };
+    for (const auto& k : corvane) {
+        s.EditionNumber = k.edition;
+        s.PackNumber = 7;
+        s.CorvaneSkin = 1;
+        s.MovieSubtitleFile = "T2U02.tit";
+        MoviePlayerWindow& w = open(k.newer);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), k.small) << k.edition << k.newer;
+        w.MyButtons_Click(1);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(162, 71, 699, 491));
+        EXPECT_EQ(w.MyButtons[1]->toolTip(), "Zoom Out");
+        EXPECT_FALSE(w.Zoomed) << "a click on the movie always zooms by the tag";
+        QTest::mouseClick(w.MediaPlayer1, Qt::LeftButton);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), k.small);
+        EXPECT_EQ(w.MyButtons[1]->toolTip(), "Zoom In");
+        if (k.edition == 7 && k.newer)
+            w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_corvane.png");
+        w.MyButtons_Click(3);
+        Movies::resetMoviePlayers();
+    }
+    // pack 5: the standard zoom, and the restore puts the movie back at 59, 49
+    s.CorvaneSkin = 0;
+    s.PackNumber = 5;
+    s.EditionNumber = 10;
+    MoviePlayerWindow& w = open(true);
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(59, 49, 333, 250));
+    EXPECT_EQ(w.MyAudioButtons[0]->pos(), QPoint(141, 344));
+    EXPECT_EQ(w.MyButtons[2]->pos(), QPoint(261, 383));
+    EXPECT_FALSE(w.pictureBandEffect->isVisible());
+    w.MyButtons_Click(1);
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(0, 0, 689, 517));
+    w.Command1_Click();
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(59, 49, 333, 250));
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_pack5.png");
+}
+
 } // namespace
