@@ -107,6 +107,9 @@ void addDemoSounds(const Lessons& lessons, Edition& edition);
 void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer& pcm,
                    const QList<QPair<int, int>>& spans, int pauseMs, Edition& edition);
 
+/// The start screen's tutorial movie "123.tzh/AVI/Help102.avi" (MJPEG pictures and PCM sound).
+void addDemoHelpMovie(const QString& root);
+
 /// The score templates "Res/xml/" of the books that keep scores, from the edition's answer keys
 /// and sounds; false with the reason when one cannot be written.
 bool writeScoreTemplates(const Edition& edition, QString* error);

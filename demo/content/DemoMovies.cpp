@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 
 namespace Demo {
 
@@ -116,6 +117,33 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
         if (design.open(QIODevice::WriteOnly))
             design.write(plain);
     }
+}
+
+void addDemoHelpMovie(const QString& root)
+{
+    // The tutorial of the start screen: a few pictures that say how to reach the movies, over a
+    // soft tone, as "123.tzh/AVI/Help102.avi" (edition 10, pack 2).
+    const QStringList pages = {QStringLiteral("Welcome to Quenda"), QStringLiteral("Open a book and a unit"),
+                               QStringLiteral("Click the movie icon to watch the dialogue"),
+                               QStringLiteral("Shift-click it for the other player"),
+                               QStringLiteral("Show the subtitle, then switch English / Farsi")};
+    Movies::AviMovie movie;
+    movie.size = kPicture;
+    movie.framesPerSecond = kFps;
+    movie.sampleRate = 22050;
+    const int seconds = 2 * int(pages.size());
+    for (int f = 0; f < seconds * kFps; ++f) {
+        const int page = f / (2 * kFps);
+        movie.frames << jpegBytes(moviePicture(QStringLiteral("Quenda tutorial"), QStringLiteral("Step %1").arg(page + 1),
+                                               pages[page], double(f) / (seconds * kFps), page % 5),
+                                  70);
+    }
+    for (int i = 0; i < seconds * movie.sampleRate; ++i)
+        movie.samples << int16_t(1200 * std::sin(2 * M_PI * 330 * i / movie.sampleRate) * ((i / 11025) % 2));
+    QDir().mkpath(root + QStringLiteral("/123.tzh/AVI"));
+    QFile f(root + QStringLiteral("/123.tzh/AVI/Help102.avi"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(Movies::aviBytes(movie));
 }
 
 } // namespace Demo

@@ -146,8 +146,11 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
             EXPECT_EQ(movies, QStringList{programState().MediaFolder + "123.tzh/AVI/T0U02.avi older"});
             EXPECT_EQ(programState().MovieSubtitleFile, "T0U02.tit");
             break;
-        case OTRolePlay:
         case OTHyperlink:
+            if (trimField(o.Text).endsWith("swf")) // the Flash movie opens in design mode only
+                break;
+            [[fallthrough]];
+        case OTRolePlay:
             EXPECT_EQ(messages.size(), 1) << "object " << i << " type " << int(o.ObjectType);
             break;
         case OTMessageText:
