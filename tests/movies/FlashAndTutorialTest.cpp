@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -114,6 +116,44 @@ TEST_F(FlashAndTutorialTest, TutorialMovieChoiceTimeAndVolume)
     Movies::FormHelpMovie missing;
     EXPECT_FALSE(missing.Form_Load());
     EXPECT_EQ(messages, QStringList{"nothing.avi cannot be played"});
+}
+
+} // namespace
+
+namespace {
+
+/// Runs `open` (a modal window) and closes the modal window it shows; returns that window's name.
+QString openAndClose(const std::function<void()>& open)
+{
+    QString seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            seen = w->objectName();
+            w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/hook_%1.png").arg(seen));
+            w->close();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(5000, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    open();
+    return seen;
+}
+
+TEST_F(FlashAndTutorialTest, TheProgramsHooksOpenTheMovieWindows)
+{
+    Movies::installMovieWindows();
+    Services::Hooks& h = Services::hooks();
+    // the start screen's tutorial action
+    EXPECT_EQ(openAndClose([&] { h.showFormHelpMovie(); }), "FormHelpMovie");
+    EXPECT_EQ(openAndClose([&] { h.showMoviePlayer(false); }), "FormPlayMovieWMP");
+    EXPECT_EQ(openAndClose([&] { h.showMoviePlayer(true); }), "FormPlayMovieWMP2");
+    EXPECT_EQ(openAndClose([&] { h.showFlashPlayer(edition + "123.tzh/T2/Welcome.swf"); }), "FormFlashPlayer");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 } // namespace
