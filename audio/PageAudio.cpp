@@ -129,24 +129,32 @@ double PageAudio::mciFactor(const QString& path, bool alwaysScale) const
     return length / d;
 }
 
-void PageAudio::playClickedObject(int16_t i, int16_t Shift)
+bool PageAudio::PressSoundObject(int16_t i, int16_t Shift, bool dictionaryWord, int16_t& FlagMediaPlayer)
 {
     const QList<PageSoundObject> objects = page().pageObjects();
     if (i < 0 || i >= objects.size())
-        return;
+        return false;
     const PageSoundObject& o = objects[i];
     ProgramState& s = programState();
+    // Design-mode presses with Ctrl, script lines of older content and some editions' sounds open
+    // nothing over the sound before: it would play on and size the bar.
     if (s.UseMciSound)
         m_mm.MMControl1.setCommand(QStringLiteral("Close"));
     else
         m_wmp.WindowsMediaPlayer1.close();
-    if (o.Associate == 14 && i != LastPlayedObject)
+    const bool line = o.Associate == 14;
+    if (line && i != LastPlayedObject)
         FillAudioRect(i, 0);
-    s.ClickedSoundFile = o.Associate == 14 ? o.PicID.trimmed() : o.Text.trimmed();
+    if (dictionaryWord)
+        return false;
+    if (!line)
+        s.ClickedSoundFile = o.Text.trimmed();
+    else if (o.Solid == 0)
+        s.ClickedSoundFile = o.PicID.trimmed();
     LastPlayedObject = i;
-    int16_t flagMediaPlayer = 0;
-    PlaySoundWhenClickOnScriptObject(i, flagMediaPlayer, Shift);
-    setBarMaxFromPlayer(flagMediaPlayer != 0 || !s.UseMciSound);
+    PlaySoundWhenClickOnScriptObject(i, FlagMediaPlayer, Shift);
+    setBarMaxFromPlayer(FlagMediaPlayer != 0 || !s.UseMciSound);
+    return true;
 }
 
 void PageAudio::setBarMaxFromPlayer(bool mediaPlayer)

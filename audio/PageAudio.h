@@ -55,9 +55,11 @@ public:
     void loadPageWindow();
     /// The page window's unload: the page player is closed.
     void unloadPageWindow();
-    /// A learner's or author's click on a sound object or script line i, after the content disc was
-    /// located: closes the page player, highlights a new script line at once, plays, sets the bar.
-    void playClickedObject(int16_t i, int16_t Shift);
+    /// The page window's press on sound object or script line i, after the content disc was located:
+    /// closes what the page player holds (not every road below opens over it), lights a newly
+    /// pressed script line at once, and then, unless the press looks up a dictionary word (the page
+    /// window does that and the result is false), names the clicked sound, plays and sets the bar.
+    bool PressSoundObject(int16_t i, int16_t Shift, bool dictionaryWord, int16_t& FlagMediaPlayer);
     /// Every page change (the page window's SetPagebutton): stop pressed from code.
     void pageChanged();
     /// After a sound was started: the position bar's range is the open sound's length in whole

@@ -19,6 +19,7 @@ namespace Services {
 struct PageSoundObject {
     int ObjectType = 0;
     int Associate = 0;
+    int16_t Solid = 0; ///< a script line's "use dictionary" mark
     QString Text, PicID, PicDown, PicMove, FontName;
     int32_t BackColor = 0, ExtraValue = 0, StartPos2 = 0, EndPos2 = 0, PointX = 0;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;

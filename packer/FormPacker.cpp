@@ -602,7 +602,8 @@ void FormPacker::calculateTotalWaveTime()
     const ProgramState& s = programState();
     ListError->clear();
     QDomDocument doc;
-    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty() || !ModuleXML::LoadXMLFile(doc, s.XmlFileName)) {
+    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty()
+        || ModuleXML::LoadXMLFile(doc, s.XmlFileName) == ModuleXML::XmlLoadResult::Failed) {
         const QString why = QStringLiteral("The score document %1 cannot be loaded.").arg(s.XmlFileName);
         ListError->addItem(why);
         finish(why);

@@ -40,7 +40,7 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
     // 1-4: the tabs and page buttons of the old unit go.
     for (auto it = CmdTab.begin(); it != CmdTab.end();) {
         if (it.key() > 0) {
-            delete it.value();
+            retireButton(it.value());
             it = CmdTab.erase(it);
         } else {
             ++it;
@@ -48,6 +48,7 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
     }
     CmdTab[0]->hide();
     s.CurrentPageKey = Tag;
+    CheckTag();
     CheckTextBoxAnswerCavFile();
     for (Button* b : std::as_const(CmdPageNumber))
         b->setValue(0);

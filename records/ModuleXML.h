@@ -47,12 +47,25 @@ std::optional<int16_t> GetCsvFieldValue(int index, const QString& text);
 QString ScoreDocumentPath(const QString& fileName);
 QString ScoreBackupPath(const QString& fileName);
 
+/// What a load of the score document found.
+enum class XmlLoadResult {
+    Loaded,      ///< the learner's document, or a fresh copy of the template when there was none
+    Restored,    ///< the document did not load; its backup took its place and was loaded
+    StartedAnew, ///< neither the document nor its backup loaded: the document was kept aside under a
+                 ///< name of its own and a fresh copy of the template was loaded
+    Failed,      ///< nothing could be loaded; `doc` is empty
+};
+
 /// Loads the learner's document `fileName`, copying the book's template ("res/xml/" of the program
 /// folder) first when the learner has none. A good load refreshes the backup copy; a failed one
-/// (the file does not parse, or carries a document type declaration) restores the backup and loads
-/// again. False, with `doc` empty, when nothing could be loaded.
-bool LoadXMLFile(QDomDocument& doc, const QString& fileName);
-/// Writes the document to the learner's path of `fileName` through a temporary file and a rename.
+/// (the file does not parse, or carries a document type declaration) restores the backup when that
+/// loads. When neither loads, the unreadable document is renamed to "<name>_Unreadable.xml" (a
+/// number added when that name is taken; nothing is overwritten), the learner is told, and the
+/// template starts a new document.
+XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName);
+/// Writes the document to the learner's path of `fileName` through a temporary file and a rename:
+/// either the new document is there afterwards or the old one is untouched. A failure is told to
+/// the learner once, until a save of that document succeeds again.
 bool SaveXMLFile(const QDomDocument& doc, const QString& fileName);
 
 /// Reads (action 0) or writes (action 10) the first text below the element named by the path.

@@ -130,6 +130,12 @@ protected:
     }
     bool lit(int line) const { return pixelIn(line) != QColor(128, 128, 128).rgb(); }
     Audio::MMControl& mci() { return audio->mmControls().MMControl1; }
+    /// The page window's press on object i: its one road for sounds and script lines.
+    void press(int16_t i, int16_t shift)
+    {
+        int16_t flagMediaPlayer = 0;
+        audio->PressSoundObject(i, shift, false, flagMediaPlayer);
+    }
 
     Audio::FakeAudioBackend* fake = nullptr;
     std::unique_ptr<PageAudio> audio;
@@ -144,7 +150,7 @@ protected:
 
 TEST_F(PageAudioTest, AScriptLinePlaysExactlyItsSegmentAndIsHighlighted)
 {
-    audio->playClickedObject(0, 0);
+    press(0, 0);
     ProgramState& s = programState();
     EXPECT_EQ(s.ClickedSoundFile, "L1U01A01.wav");
     EXPECT_EQ(s.CurrentSoundName, "L1U01A01.wav");
@@ -178,7 +184,7 @@ TEST_F(PageAudioTest, AScriptLinePlaysExactlyItsSegmentAndIsHighlighted)
 
 TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
 {
-    audio->playClickedObject(3, 0); // the sound object: from 1000 ms to the end of the file
+    press(3, 0); // the sound object: from 1000 ms to the end of the file
     EXPECT_EQ(mci().Position(), 1000);
     EXPECT_EQ(audio->bar().ButtonAudioValue[0], 1);
     fake->advance(300);
@@ -205,7 +211,7 @@ TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
 
 TEST_F(PageAudioTest, AudioBarButtonsActOnlyAfterALeftPress)
 {
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     fake->advance(200);
     audio->ButtonAudio_MouseDown(1, 2); // right button
     audio->ButtonAudio_Click(1);
@@ -237,7 +243,7 @@ TEST_F(PageAudioTest, AudioBarButtonsActOnlyAfterALeftPress)
 
 TEST_F(PageAudioTest, FastNavigationAndDraggingMoveThePosition)
 {
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     audio->ButtonAudioF_MouseDown(1);
     fake->advance(100); // two 50 ms ticks: +500 twice, plus the time played
     audio->ButtonAudioF_MouseUp(1);
@@ -261,7 +267,7 @@ TEST_F(PageAudioTest, FastNavigationAndDraggingMoveThePosition)
 
 TEST_F(PageAudioTest, KeysPauseAndStepThePagePlayer)
 {
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     EXPECT_TRUE(audio->Form_KeyDown(Qt::Key_Space, false));
     EXPECT_EQ(mci().Mode(), Paused);
     EXPECT_FALSE(audio->Form_KeyDown(Qt::Key_Right, false)) << "arrows act only while playing";
@@ -279,7 +285,7 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadStopsTheSegmentWithinATick)
     programState().UseMciSound = false;
     audio = std::make_unique<PageAudio>();
     audio->loadPageWindow();
-    audio->playClickedObject(1, 0);
+    press(1, 0);
     Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
     EXPECT_EQ(wmp.playState(), 3);
     EXPECT_DOUBLE_EQ(wmp.currentPosition(), 1.5) << "starts at the line's start";
@@ -296,14 +302,14 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadStopsTheSegmentWithinATick)
     EXPECT_LE(span.endedAtMs - span.startedAtMs, 1200);
 
     // a sound object on this road starts at its start position too
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     EXPECT_DOUBLE_EQ(wmp.currentPosition(), 1.0);
 }
 
 TEST_F(PageAudioTest, CorvanePacksReportListenedTimeOnTheDoneNotice)
 {
     programState().PackNumber = 6;
-    audio->playClickedObject(0, 0);
+    press(0, 0);
     fake->advance(1100);
     ASSERT_EQ(listened.size(), 1);
     EXPECT_EQ(listened[0].first, "L1U01A01.wav");
@@ -347,9 +353,9 @@ TEST_F(PageAudioTest, DesignModeRoads)
 {
     ProgramState& s = programState();
     s.DesignMode = true;
-    audio->playClickedObject(0, 2); // Ctrl
+    press(0, 2); // Ctrl
     EXPECT_TRUE(fake->played().isEmpty());
-    audio->playClickedObject(0, 0);
+    press(0, 0);
     ASSERT_TRUE(messages.isEmpty() == false);
     EXPECT_EQ(messages.last(), "Wave File is PCM format , please Convert it to mpg and try again");
     EXPECT_TRUE(fake->played().isEmpty());
@@ -358,14 +364,14 @@ TEST_F(PageAudioTest, DesignModeRoads)
     writeFile("media/123.tzh/L1/L1U01A03.mp3", mp3);
     objects.append(scriptLine("L1U01A03.mp3", 500, 1500, QRect(10, 90, 100, 20)));
     s.Mp3PositionScaling = true;
-    audio->playClickedObject(4, 0);
+    press(4, 0);
     ASSERT_EQ(fake->played().size(), 1);
     const double factor = mci().Length() / Module1::GetMp3DurationMs(dir() + "media/123.tzh/L1/L1U01A03.mp3");
     EXPECT_NEAR(factor, 1.0, 0.05);
     EXPECT_EQ(fake->played()[0].firstFrame, int64_t(std::nearbyint(500 * factor)) * 22050 / 1000);
     EXPECT_EQ(fake->played()[0].endFrame, int64_t(std::nearbyint(1500 * factor)) * 22050 / 1000);
     // a sound object in design mode seeks to its start and plays to the end
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     EXPECT_EQ(mci().Position(), 1000);
     EXPECT_EQ(mci().Mode(), Playing);
 }
@@ -422,7 +428,7 @@ TEST_F(PageAudioTest, RecordaFileRecordsTheLearnerForTheSegmentOverTheTemplate)
     // A set factor times the take; the audio bar's stop of a page role play ends it early, and
     // what was recorded is kept.
     s.RecordTimeFactor = 3;
-    audio->playClickedObject(0, 0); // the model line is open on the page player
+    press(0, 0); // the model line is open on the page player
     s.RolePlayRunning = true;
     std::unique_ptr<Audio::Ticker> learnerPressesStop = Audio::audioBackend().createTicker();
     QObject::connect(learnerPressesStop.get(), &Audio::Ticker::timeout, [&] {
@@ -446,7 +452,7 @@ TEST_F(PageAudioTest, RecordaFileRecordsTheLearnerForTheSegmentOverTheTemplate)
 
 TEST_F(PageAudioTest, PagePlayerSegmentsReplaceOneAnother)
 {
-    audio->playClickedObject(3, 0); // a sound object opens the page sound
+    press(3, 0); // a sound object opens the page sound
     audio->PlayPagePlayerSegment("500", "900");
     audio->PlayPagePlayerSegment(" 1500 ", "2600");
     fake->advance(1200);
@@ -472,7 +478,7 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadScalesMp3LinesAndReportsListenedTime)
     audio = std::make_unique<PageAudio>();
     audio->loadPageWindow();
 
-    audio->playClickedObject(4, 0);
+    press(4, 0);
     Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
     ASSERT_EQ(wmp.openState(), 13);
     const double d = Module1::GetMp3DurationMs(wmp.URL());
@@ -494,7 +500,7 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadScalesMp3LinesAndReportsListenedTime)
     // A line whose sound is missing waits for no duration: the file never opens.
     objects.append(scriptLine("L1U09A09.mp3", 1000, 2000, QRect(10, 110, 100, 20)));
     const int64_t before = fake->nowMs();
-    audio->playClickedObject(5, 0);
+    press(5, 0);
     EXPECT_LT(fake->nowMs() - before, 50);
     EXPECT_EQ(listened.size(), 1);
 }
@@ -575,7 +581,7 @@ TEST_F(PageAudioTest, AScriptLinePlaysOnTheRealDevice)
     audio->loadPageWindow();
     QElapsedTimer clock;
     clock.start();
-    audio->playClickedObject(1, 0); // 1500 .. 2600 ms
+    press(1, 0); // 1500 .. 2600 ms
     ASSERT_EQ(mci().Mode(), Playing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio->bar().LabelPos.toInt() > 1600; }, 3000));
     EXPECT_TRUE(lit(1));

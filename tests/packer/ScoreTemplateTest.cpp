@@ -179,7 +179,7 @@ TEST_F(ScoreTemplateTest, WindowWritesTheTemplateThenFillsSoundLengthsAndLogsMis
     w.CheckConFilesAndCalculateTotaWavetime->click();
     EXPECT_EQ(messages, (QStringList{"End"}));
     QDomDocument filled;
-    ASSERT_TRUE(ModuleXML::LoadXMLFile(filled, "Book1.xml"));
+    ASSERT_EQ(ModuleXML::LoadXMLFile(filled, "Book1.xml"), ModuleXML::XmlLoadResult::Loaded);
     EXPECT_EQ(text(filled, "<Book1><Unit01><L1><Audio1>"), QStringLiteral("1T1U01S01.wav,,0,1200"));
     // The log lies in the chosen output folder, never at a drive root.
     QFile log(dir() + "keys/Errors.txt");
