@@ -271,9 +271,9 @@ void MoviePlayerWindow::buildControls()
     ButtonRolePLay->setObjectName(QStringLiteral("ButtonRolePLay"));
     ButtonRolePLay->hide();
     connect(ButtonRolePLay, &Button::Click, this, [this] {
-        // Movie role play is reached through the role choice.
+        // Movie role play is reached through the role choice, which hands the chosen role back.
         programState().RolePlayContext = 2;
-        Services::hooks().showRolePlayStart(QString());
+        Services::hooks().showRolePlayStart(speakerList());
     });
 
     // the subtitle editor of design mode
@@ -306,6 +306,8 @@ void MoviePlayerWindow::buildControls()
     connect(CmdSave, &QPushButton::clicked, this, &MoviePlayerWindow::CmdSave_Click);
     connect(CmdPlay, &QPushButton::clicked, this, &MoviePlayerWindow::CmdPlay_Click);
     connect(CmdShiftTime, &QPushButton::clicked, this, &MoviePlayerWindow::CmdShiftTime_Click);
+    CmdRolePlay = pushButton(QStringLiteral("CmdRolePlay"), QStringLiteral("Role Play"));
+    connect(CmdRolePlay, &QPushButton::clicked, this, &MoviePlayerWindow::CmdRolePlay_Click);
     CheckReadonly = new QCheckBox(QStringLiteral("File is Readonly"), this);
     CheckReadonly->setObjectName(QStringLiteral("CheckReadonly"));
     CheckReadonly->setChecked(true);
@@ -348,6 +350,7 @@ void MoviePlayerWindow::placeEditor()
     TextPos->setGeometry(x + 220, 170, 100, 24);
     TextDelay->setGeometry(x + 330, 170, 80, 24);
     int bx = x;
+    CmdRolePlay->setGeometry(x + 320, 240, 100, 24);
     for (QPushButton* b : {CmdStart, CmdEnd, CmdPrev, CmdNext, CmdSave, CmdPlay, CmdShiftTime}) {
         b->setGeometry(bx, 204, 84, 26);
         bx += 90;
@@ -565,6 +568,7 @@ bool MoviePlayerWindow::Form_Load()
     for (QWidget* w : std::initializer_list<QWidget*>{CheckMovieUpdate, CheckReadonly, CmdShiftTime})
         w->setVisible(design && m_newer);
     CmdPlay->setVisible(design);
+    CmdRolePlay->setVisible(design && !m_newer);
     NotSaving = true;
     if (s.ContentVersion == 2 && (!SubtitlesLoaded || !m_newer)) {
         CurrentLine = 1;
@@ -624,6 +628,12 @@ void MoviePlayerWindow::Form_Activate()
     m_engine->play();
     TimerMovie.start();
     TimerMovie_Timer();
+    const ProgramState& s = programState();
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        Services::hooks().setVoiceCommand(
+            QStringLiteral("Play/Pause/Stop/Previous Subtitle/Next Subtitle/Mute Active/Mute Deactive/Zoom in/Zoom Out/"
+                           "Video Script/Farsi/English/Close Video Script/Close/Exit/Close Windows/Close Page/"),
+            21, true);
 }
 
 void MoviePlayerWindow::showModal()
@@ -1165,6 +1175,33 @@ void MoviePlayerWindow::CmdPlay_Click()
     programState().PlayLastPosition = leadingNumber(TextEnd->text());
     m_engine->play();
     TimerMovie.start();
+}
+
+QString MoviePlayerWindow::speakerList() const
+{
+    QStringList seen;
+    QString text = QStringLiteral(":");
+    for (const SubtitleLineRecord& l : SubtitleLines) {
+        const QString key = l.Speaker.trimmed().toUpper();
+        if (key.isEmpty() || key == u"MOVIETITLE" || seen.contains(key))
+            continue;
+        seen << key;
+        text = text.trimmed() + l.Speaker + u',';
+    }
+    return text;
+}
+
+void MoviePlayerWindow::CmdRolePlay_Click()
+{
+    ProgramState& s = programState();
+    s.RolePlayRunning = false;
+    s.CurrentSoundName.clear();
+    if (Services::hooks().stopAudio)
+        Services::hooks().stopAudio();
+    s.RolePlayRunning = true;
+    s.RolePlayCharacter = 1;
+    s.RolePlayContext = 0;
+    Services::hooks().showRolePlayStart(speakerList());
 }
 
 void MoviePlayerWindow::CmdShiftTime_Click()

@@ -74,6 +74,10 @@ public:
     void CmdShiftTime_Click();
     void TimerMovie_Timer();
     void CheckProgramandChangeMovieSize();
+    /// The older player's role-play button (design mode): the movie's speakers to the role choice.
+    void CmdRolePlay_Click();
+    /// ":" then every speaker of the lines once (trimmed, letter case ignored), each followed by ",".
+    QString speakerList() const;
     void BandEffect(const QString& frame);
     QString GetCaption(int line);
     void setCheckEnglish(int value);
@@ -135,6 +139,7 @@ public:
     QPushButton* CmdSave = nullptr;
     QPushButton* CmdPlay = nullptr;
     QPushButton* CmdShiftTime = nullptr;
+    QPushButton* CmdRolePlay = nullptr;
     QCheckBox* CheckReadonly = nullptr;
     QCheckBox* CheckMovieUpdate = nullptr;
     QLabel* Label2 = nullptr;

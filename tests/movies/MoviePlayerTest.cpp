@@ -320,6 +320,15 @@ TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
     EXPECT_EQ(d.SubtitleLines[2].English, typed);
     EXPECT_TRUE(plainFile().contains(typed.toUtf8()));
     EXPECT_EQ(d.TextEnglish->toPlainText(), d.SubtitleLines[3].English);
+
+    // the design-mode role-play button hands the movie's speakers to the role choice
+    QString handed;
+    Services::hooks().showRolePlayStart = [&handed](const QString& text) { handed = text; };
+    EXPECT_TRUE(d.CmdRolePlay->isVisible());
+    d.CmdRolePlay->click();
+    EXPECT_EQ(handed, ":Mina,Ali,");
+    EXPECT_EQ(programState().RolePlayContext, 0);
+    EXPECT_TRUE(programState().RolePlayRunning);
 }
 
 TEST_F(MoviePlayerTest, MovieThatCannotBePlayedGivesTheMessageAndNoWindow)
