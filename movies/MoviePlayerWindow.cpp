@@ -1085,10 +1085,11 @@ void MoviePlayerWindow::saveFile(bool storeBoxesFirst, bool report)
             Services::hooks().plainMessageBox(out.notice);
         break;
     case WriteStatus::Failed:
-        if (report && (m_newer || !failedWriteReported))
+        // The newer editor writes on the author's command and says so each time; the older one
+        // writes on every change and says it once per opening.
+        if (m_newer ? report : !failedWriteReported)
             Services::hooks().plainMessageBox(out.notice);
-        if (report)
-            failedWriteReported = true;
+        failedWriteReported = true;
         break;
     }
 }
