@@ -668,6 +668,9 @@ void MoviePlayerWindow::closeEvent(QCloseEvent* e)
         SubtitlesLoaded = false;
     m_loaded = false;
     Module1::ReleaseFormPictures(this);
+    // The created members of the button arrays go with the pictures; the next opening builds them.
+    MyAudioButtons.clear();
+    MyButtons.clear();
     QDialog::closeEvent(e);
 }
 
@@ -812,7 +815,7 @@ void MoviePlayerWindow::onPlayState(int state)
 
 void MoviePlayerWindow::MyAudioButtons_Click(int index)
 {
-    if (!m_engine)
+    if (!m_engine || MyAudioButtons.size() < 3)
         return;
     if (LastMouseButton == 1) {
         for (Button* b : MyAudioButtons)
@@ -857,6 +860,8 @@ void MoviePlayerWindow::MyAudioButtons_Click(int index)
 void MoviePlayerWindow::MyButtons_Click(int index)
 {
     const ProgramState& s = programState();
+    if (!m_engine || MyButtons.size() < 5)
+        return;
     switch (index) {
     case 0:
     case 2:

@@ -185,9 +185,13 @@ TEST_F(MoviePlayerTest, TransportStepsSeekZoomAndClose)
     EXPECT_EQ(w.MyAudioButtons[2]->Value(), 1);
     EXPECT_FALSE(w.TimerMovie.isActive());
 
-    w.MyButtons_Click(3);
+    // the close button, clicked as the learner does; the window's created buttons go with it
+    QTest::mouseClick(w.MyButtons[3], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.SubtitlesLoaded);
+    w.MyAudioButtons_Click(0); // nothing left to press: no harm
+    w.MyButtons_Click(1);
 }
 
 TEST_F(MoviePlayerTest, TickRulesOfTheNewerPlayer)
