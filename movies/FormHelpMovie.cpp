@@ -177,6 +177,9 @@ bool FormHelpMovie::Form_Load()
     m_engine->play(); // the player starts by itself once open
     MyAudioButtons[0]->setValue(1);
     TimerMovie.start();
+    const ProgramState& s = programState();
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        Services::hooks().setVoiceCommand(QStringLiteral("Play/Pause/Stop/Exit/Close/"), 4, true);
     return true;
 }
 

@@ -509,7 +509,7 @@ void MoviePlayerWindow::readSubtitles()
     if (r.content.showEnglishCorvaneButton)
         CmdEnglishCorvane->show();
     if (!r.found) {
-        if (m_newer && s.DesignMode)
+        if (s.DesignMode)
             Services::hooks().plainMessageBox(QStringLiteral(" Tilte text not Found"));
         CmdHide->hide();
         cmdEnglish->hide();

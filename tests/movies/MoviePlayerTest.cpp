@@ -356,6 +356,19 @@ TEST_F(MoviePlayerTest, MovieThatCannotBePlayedGivesTheMessageAndNoWindow)
 
 TEST_F(MoviePlayerTest, WithoutSubtitlesTheStepButtonsJumpFiveSeconds)
 {
+    // design mode says the plain file is missing, in both players
+    programState().DesignMode = true;
+    QFile::remove(dir() + "Res/UNI/T2U02.tit");
+    for (bool newer : {true, false}) {
+        messages.clear();
+        MoviePlayerWindow& d = open(newer);
+        EXPECT_EQ(messages, QStringList{" Tilte text not Found"});
+        EXPECT_TRUE(d.NoSubtitles);
+        d.MyButtons_Click(3);
+    }
+    Movies::resetMoviePlayers();
+    programState().DesignMode = false;
+
     QFile::remove(dir() + "Res/UNI/index.COX");
     MoviePlayerWindow& w = open(true);
     EXPECT_TRUE(w.NoSubtitles);
