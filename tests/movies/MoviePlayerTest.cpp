@@ -5,6 +5,7 @@
 
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
+#include "core/Options.h"
 #include "movies/SubtitleSync.h"
 #include "platform/CodePage.h"
 
@@ -122,6 +123,22 @@ TEST_F(MoviePlayerTest, NewerPlayerShowsEnglishThenFarsiFollowingTheMovie)
     QTest::mouseClick(w.cmdEnglish, Qt::LeftButton);
     EXPECT_EQ(w.cmdEnglish->text(), "Farsi");
     EXPECT_EQ(w.CheckEnglish, 0);
+}
+
+TEST_F(MoviePlayerTest, WindowsEncodingShowsFarsiRightToLeftInTahoma)
+{
+    Lock::SaveOptionFlag("WindowsEncoding", true);
+    MoviePlayerWindow& w = open(true);
+    w.Cmdhide_Click();
+    w.cmdEnglish_Click();
+    EXPECT_EQ(w.TextBoxTranslate->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.TextBoxTranslate->font().family(), "Tahoma");
+    const SubtitleLineRecord second = w.SubtitleLines[2];
+    at(w, second.StartMs + 10);
+    // no glyph text: the Unicode letters themselves, kaf for keheh
+    QString expected = second.Farsi;
+    expected.replace(QChar(0x06A9), QChar(0x0643));
+    EXPECT_EQ(w.TextBoxTranslate->text().simplified(), expected.simplified());
 }
 
 TEST_F(MoviePlayerTest, TransportStepsSeekZoomAndClose)
