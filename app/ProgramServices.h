@@ -12,6 +12,7 @@
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/SpellCheck.h"
 #include "packer/FormPacker.h"
+#include "movies/MoviePlayerWindow.h"
 #include "page/FormMain.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/LearnerRecords.h"
@@ -25,6 +26,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Movies::installMovieWindows();
     Authoring::install();
     Records::installLearnerRecords();
     // A bookmark's page opens in the page window once its book is open there.

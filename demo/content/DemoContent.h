@@ -12,6 +12,9 @@
 
 class QImage;
 struct PageObjectRecord;
+namespace Audio {
+struct PcmBuffer;
+}
 
 namespace Demo {
 
@@ -96,6 +99,16 @@ bool writeAlbumSound(const QString& root, QString* error);
 /// RIFF or PCM by unit. The script lines over the printed dialogue are timed to their line in that
 /// sound (made where a page has none), and a sound object beside the heading plays the whole.
 void addDemoSounds(const Lessons& lessons, Edition& edition);
+
+/// The movies of units 2 and 3 ("123.tzh/AVI/<book><unit>.avi", MJPEG pictures of the speakers over
+/// the spoken dialogue) and their subtitle files, timed to the dialogue's spans (ms, a pause of
+/// `pauseMs` after each line): scrambled in the page archive ("D" + book digit + unit + ".tit"),
+/// plain in "Res/UNI/" for design mode.
+void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer& pcm,
+                   const QList<QPair<int, int>>& spans, int pauseMs, Edition& edition);
+
+/// The start screen's tutorial movie "123.tzh/AVI/Help102.avi" (MJPEG pictures and PCM sound).
+void addDemoHelpMovie(const QString& root);
 
 /// The score templates "Res/xml/" of the books that keep scores, from the edition's answer keys
 /// and sounds; false with the reason when one cannot be written.
