@@ -83,6 +83,7 @@ struct ProgramState {
     bool SpeechSettingsTab = false;
     bool FlashPageButtons = false;
     bool Mp3PositionScaling = false;
+    bool VoiceCommandToolClick = false; ///< a voice command presses a learner tool: it inserts at once
     bool WrapLessonTabs = false;
     int16_t LessonTabsPerRow = 0;
     bool HideTranslation = false;
@@ -105,6 +106,9 @@ struct ProgramState {
     bool VoiceCommandToolClick = false; ///< a tool button is being pressed by voice
     bool KeepLastScriptFile = false;
     int16_t ScreenWidth = 0, ScreenHeight = 0;
+    /// Last-used line width and back colour of the box and shape-tip dialogs.
+    int16_t LastLineWidth = 0;
+    int32_t LastBackColor = 0;
 
     // --- fixed texts built at start-up ---
     QString DicNotFoundText;

@@ -10,6 +10,12 @@
 #include <cstdlib>
 
 namespace Services {
+
+void NotAvailableYet(const QString& what)
+{
+    hooks().plainMessageBox(what + QStringLiteral(" is not available in this version yet."));
+}
+
 namespace {
 
 Hooks standIns()
@@ -22,8 +28,6 @@ Hooks standIns()
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
     };
-    h.showFormBackup = [](QWidget*) {};
-    h.showFormRestore = [](QWidget*) {};
     h.speechEngineList = [] { return QStringList(); };
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};
     h.setVoiceCommand = [](const QString&, int, bool) {};
@@ -34,15 +38,19 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
+    // Loading the hidden popup menu shows nothing; the packing tool and the page window put
+    // themselves here when they are linked in.
     for (std::function<void()>* f :
-         {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount, &h.showFormAbout, &h.showFormHelp,
-          &h.showFormHelpMovie, &h.showFormProducts, &h.showFormQuiz, &h.showFormUpdate,
-          &h.showFormPacker, &h.showFormVoiceCommand,
-          &h.loadFormInternet, &h.loadFormPopUp})
+         {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp, &h.showFormUser, &h.showFormUserAccount})
         *f = [] {};
+    // So do the learner windows (Records::installLearnerRecords).
+    for (std::function<void(QWidget*)>* f :
+         {&h.showFormBackup, &h.showFormRestore, &h.showFormSendInfo, &h.showFormBookmark})
+        *f = [](QWidget*) {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
+    h.extractPageFile = [](const QString&, const QString&) { return QString(); };
     // The skinned message box and the splash window sit above the controls they are built from;
     // installCoreWindows() (core/windows) puts them in. Until then the text goes to the plain box.
     h.showMessageForm = [](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
@@ -64,19 +72,25 @@ Hooks standIns()
         std::_Exit(code);
     };
     // Services still to come say so when the learner asks for them.
-    const auto notYet = [](const QString& what) {
-        Services::hooks().plainMessageBox(what + QStringLiteral(" is not available in this version yet."));
+    const auto notYet = [](const QString& what) { NotAvailableYet(what); };
+    const std::pair<std::function<void()>*, const char*> windows[] = {
+        {&h.showFormAbout, "The About window"},       {&h.showFormHelp, "Help"},
+        {&h.showFormProducts, "The products window"},
+        {&h.showFormQuiz, "The placement test"},      {&h.showFormUpdate, "Updating"},
+        {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
     };
-    h.showMoviePlayer = [notYet](bool) { notYet(QStringLiteral("The movie player")); };
-    h.showFlashPlayer = [notYet](const QString&) { notYet(QStringLiteral("The Flash viewer")); };
+    for (const auto& [f, what] : windows)
+        *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };
+    // The movie windows (movies/) put themselves here when they are linked in.
+    h.showMoviePlayer = [](bool) {};
+    h.showFlashPlayer = [](const QString&) {};
+    h.showFormHelpMovie = [] {};
     h.showRolePlayStart = [notYet](const QString&) {
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs
     };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
-    h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
     h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
-    h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));
         programState().DicLookupPending = false;

@@ -87,6 +87,7 @@ public:
     QLabel* LabelMeaning = nullptr;  ///< the meaning label of hover (pointer)
     QLabel* LabelMeaning2 = nullptr;
     QLabel* LabelStartPos = nullptr;
+    QLabel* ImageBookMark = nullptr;
     QLabel* ImageBookMarkEdit = nullptr;
     QMap<int, Button*> CmdTab;              ///< lesson-part tabs; member 0 always exists
     QMap<int, Button*> CmdPageNumber;       ///< page-number buttons of the current part
@@ -109,6 +110,7 @@ public:
     NewHScrollBar* Volume2 = nullptr;
     MouseWheel* MouseWheel1 = nullptr;
     InternetNavigator1 InternetNavigator11;
+    QLabel* Command3Report = nullptr; ///< what Command3_Click printed
     QTextBrowser* WebBrowser1 = nullptr; ///< HTML pages of a part
     QTextBrowser* WebBrowser2 = nullptr; ///< the online page (kept as the text it shows)
     QLineEdit* TextUnitNumber = nullptr;
@@ -171,8 +173,20 @@ public:
     void TextwordSearch_KeyPress(int KeyAscii);
     void TextwordSearch_Click();
     void ImageBookMarkEdit_Click();
+    /// Names (or renames) the bookmark of the page shown, then shows whether the page has one.
+    void ImageBookMark_Click();
+    /// The bookmark icon of the page shown: "bookmark_favorites.gif" with a bookmark, else
+    /// "Bookmark_add.gif".
+    void CheckTag();
     void ButtonFlip_Click();
     void ButtonLinkSelvaran_Click();
+    /// Prints the page after the print dialog: an HTML page from its own document, any other page
+    /// from the page buffer in slices of the paper's width. Returns 0 when nothing was printed.
+    int ButtonPrint_Click();
+    /// A hidden authors' check (no control shows it): appends the author file of the page shown to
+    /// PageObjects, prints its script lines' text, start and end on the window and, on the
+    /// multimedia road, plays each line (each replacing the one before). Returns the printed lines.
+    QStringList Command3_Click();
     /// Stores the typed answer of the edit box when one is pending.
     void StorePendingTextBoxEntry();
     /// Redraws every object into the page buffer, and copies the buffer to the visible page.
@@ -216,6 +230,9 @@ public:
     // ================================================================= formmain: FormMainParts.cpp
     int PreviewPageIndex = -1;
     void SetTabButton(int index);
+    /// Edition 29's look of part tab counter for lesson-part row i: one of three tab pictures by the
+    /// caption's width, each tab overlapping the one before by 3 pixels.
+    void SetDrillmarkTabButton(int counter, int i);
     void OpenLock(const QString& aLessonPartname);
     QString GetCaption(const QString& aLessonPartname);
     void SetPagebutton(int aPageNumber, bool Add2Stack);
@@ -232,6 +249,9 @@ public:
     QString pageButtonKey(int b) const;
     /// Creates part tab or page button `index` as a copy of member 0 (hidden).
     Button* createTab(int index);
+    /// Takes a tab or page button out of the window. It is deleted from the event loop, never at
+    /// once: the press that rebuilds the buttons may be running inside that very button's handler.
+    static void retireButton(Button* b);
     Button* createPageButton(int index);
     /// A white page for a page whose picture is missing, so objects and navigation still work.
     QImage blankPage() const;
@@ -246,6 +266,7 @@ public:
     // Pointer interaction on the page (PictureMain forwards its events here).
     bool PressOnObject = false;
     int CurrentObjectIndex = -1;    ///< object pressed, dragged, resized or edited
+    int DragObjectIndex = -1;       ///< the object a press captured (-1 none): drags resize only it
     int LastPlayedObject = -1;      ///< sound object last started by a press (-1 at every press)
     int DragAnchorX = 0, DragAnchorY = 0; ///< last drag point, or the fixed corner of a resize
     bool PageDragActive = false;    ///< a press on empty page: moving scrolls the page

@@ -55,8 +55,6 @@ struct PageView {
 /// The view of the page window now: its scroll values and pageScale().
 PageView currentView(int hScroll, int vScroll);
 
-/// Invisible, or hidden for the restricted edition while ErshadMode is set.
-bool isHidden(const PageObjectRecord& o);
 /// A Sound HL that is a line of a sound script.
 bool isScriptLine(const PageObjectRecord& o);
 /// The hit test of every handler: a band around a line, the rectangle with its edges otherwise.
@@ -99,11 +97,6 @@ bool mayDrag(const PageObjectRecord& o, int shift, bool designMode, bool checkCo
 /// Moves the object by (dx, dy) visible pixels; types that size themselves from their content
 /// keep their Right and Bottom, which the next drawing rewrites.
 void moveObject(PageObjectRecord& o, int dx, int dy, int shift, double scale);
-
-/// Page authoring's resize of an edge, corner or line end to a visible point. anchor is the fixed
-/// corner (resize and new box) or the fixed end (line), in visible pixels. A rectangle turned
-/// inside out is put right and the returned ResizeDirection follows the edge that is now held.
-int resizeObject(PageObjectRecord& o, int direction, int x, int y, QPoint anchor, const PageView& view);
 
 /// One scroll bar's value after a hand drag from anchor to pos (limits kept).
 int handScroll(int value, int anchor, int pos, int minimum, int maximum);

@@ -581,19 +581,13 @@ QString FormSelectBook::openerName() const
 void FormSelectBook::ButtonPush_Click(int Index)
 {
     int16_t index = int16_t(Index);
-    const QString opener = openerName();
-    if (opener == u"ButtonClickLindmoor3")
-        ButtonClickLindmoor3(index);
-    else if (opener == u"ButtonClickLindmoor3Corvane")
-        ButtonClickLindmoor3Corvane(index);
-    else if (opener == u"ButtonClickLindmoor3Brightfen")
-        ButtonClickLindmoor3Brightfen(index);
-    else if (opener == u"ButtonClickLindmoor3Omnibound")
-        ButtonClickLindmoor3Omnibound(index);
-    else if (opener == u"ButtonClickLindmoor3Selvaran")
-        ButtonClickLindmoor3Selvaran(index);
-    // The openers of the other editions come with their catalogues; until then their buttons do
-    // nothing.
+    const ProgramState& s = programState();
+    // The openers of the other editions, and the combined Corvane pack's, come with their
+    // catalogues; until then their buttons do nothing.
+    if (s.EditionNumber != 10)
+        return;
+    if (const std::optional<Shell::Opener> opener = Shell::edition10Opener(s.PackNumber))
+        Shell::ButtonClick(*opener, index, this);
 }
 
 void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }
@@ -689,17 +683,8 @@ QString openerName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
     if (edition == 9)
         return hasOakridgeBitmap ? QStringLiteral("ButtonClickOakridge1to8") : QStringLiteral("ButtonClickOakridge");
     if (edition == 10) {
-        if (pack == 10)
-            return QStringLiteral("ButtonClickLindmoor3Omnibound");
-        if (pack == 4)
-            return QStringLiteral("ButtonClickLindmoor3Selvaran");
-        if (pack == 5)
-            return QStringLiteral("ButtonClickLindmoor3Brightfen");
-        if (pack == 11)
-            return QStringLiteral("ButtonClickLindmoor3CorvaneAllPopup");
-        if (Skins::isCorvanePack(10, pack))
-            return QStringLiteral("ButtonClickLindmoor3Corvane");
-        return QStringLiteral("ButtonClickLindmoor3");
+        const std::optional<Opener> opener = edition10Opener(pack);
+        return opener ? openerName(*opener) : QStringLiteral("ButtonClickLindmoor3CorvaneAllPopup");
     }
     const char* name = names[edition - 1];
     return name ? QString::fromLatin1(name) : QString();

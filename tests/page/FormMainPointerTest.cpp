@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -215,13 +216,16 @@ TEST_F(PointerWindowTest, PressesActOrSayWhatIsMissing)
     click(f, centre(page[Line2]));
     EXPECT_EQ(programState().ClickedSoundFile, "1T2U01S01.wav");
 
-    // Services still to come say so.
+    // The movie object opens the movie player on its file; services still to come say so.
+    QList<bool> players;
+    Services::hooks().showMoviePlayer = [&players](bool newer) { players << newer; };
     click(f, centre(page[Movie]));
+    EXPECT_EQ(players, QList<bool>{false});
+    EXPECT_TRUE(programState().MovieFile.endsWith("U02.mpg")) << programState().MovieFile.toStdString();
     click(f, centre(page[Role]));
     EXPECT_FALSE(programState().RolePlayRunning);
-    ASSERT_EQ(messages.size(), 2) << messages.join("|").toStdString();
-    EXPECT_TRUE(messages[0].contains("movie player")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[1].contains("Role play")) << messages[1].toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains("Role play")) << messages[0].toStdString();
     EXPECT_EQ(programState().MovieSubtitleFile, "");
 
     // The role-play test takes this page's lines of its sound, and only this page's.
@@ -322,6 +326,53 @@ TEST_F(PointerWindowTest, TextAndCheckBoxesGoToTheExerciseInput)
     EXPECT_NE(f->model.PageObjects[boxIndex + 1].Solid, before) << "the check box is ticked";
 }
 
+TEST_F(PointerWindowTest, ADoubleClickPressesOnce)
+{
+    FormMain* f = openFixture();
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord lone = item(OTCheckBox, 520, 300, 542, 322, "alone");
+    lone.FileType = PageFileCav;
+    lone.PicID = "<L1><Exercise3>";
+    f->model.PageObjects << lone;
+    const int index = int(f->model.PageObjects.size()) - 1;
+    f->PrintObjects2PictureBox();
+    f->BitbltPicture();
+    const QString answers = Module1::PathManager(programState().CurrentPageKey + ".Cav", false, 0);
+    const auto savedTick = [&answers] {
+        QFile cav(answers);
+        if (!cav.open(QIODevice::ReadOnly))
+            return int16_t(0);
+        const QList<PageObjectRecord> saved = PageFile::decodeRecords(cav.readAll());
+        return saved.isEmpty() ? int16_t(0) : saved.last().Solid;
+    };
+    ASSERT_TRUE(f->isVisible());
+    QWindow* window = f->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = f->PictureMain->mapTo(f, centre(lone));
+
+    // Through the platform, as a real double click arrives: press, release, double click, release.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(f->model.PageObjects[index].Solid, VbTrue) << "ticked once, not ticked and unticked";
+    EXPECT_EQ(savedTick(), VbTrue) << "and saved ticked";
+    EXPECT_FALSE(f->PressOnObject);
+
+    // The same events handed to the page area directly.
+    f->model.PageObjects[index].Solid = VbFalse;
+    const QPoint p = centre(lone);
+    QTest::mousePress(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(f->model.PageObjects[index].Solid, VbTrue);
+    EXPECT_EQ(savedTick(), VbTrue);
+
+    // A double click on a page link opens the page once and leaves it as it opened.
+    const QPoint link = centre(f->model.PageObjects[Link]);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, f->PictureMain->mapTo(f, link));
+    EXPECT_EQ(programState().CurrentPageKey, "T2U01L01");
+    EXPECT_FALSE(f->PressOnObject);
+}
+
 TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
 {
     FormMain* f = openFixture();
@@ -338,17 +389,7 @@ TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
     f->PictureMain_MouseUp(Page::LeftButton, 0, sound.x() + 15, sound.y());
     EXPECT_EQ(f->model.PageObjects[Under].Left, 320);
 
-    // Design mode: the box's corner resizes it.
-    programState().DesignMode = true;
-    const PageObjectRecord box = f->model.PageObjects[Box];
-    hover(f, QPoint(box.Right, box.Bottom));
-    f->PictureMain_MouseDown(Page::LeftButton, 0, box.Right, box.Bottom);
-    f->PictureMain_MouseMove(Page::LeftButton, 0, box.Right + 30, box.Bottom + 20);
-    f->PictureMain_MouseUp(Page::LeftButton, 0, box.Right + 30, box.Bottom + 20);
-    EXPECT_EQ(QRect(QPoint(f->model.PageObjects[Box].Left, f->model.PageObjects[Box].Top),
-                    QPoint(f->model.PageObjects[Box].Right, f->model.PageObjects[Box].Bottom)),
-              QRect(QPoint(100, 150), QPoint(230, 220)));
-    programState().DesignMode = false;
+    // (Resizing by a handle is page authoring's: its window tests drive it.)
 
     // A drag on empty page of the large page scrolls it, and stops at the ends.
     f->ButtonUnitnavigator[2]->Click();
