@@ -547,6 +547,27 @@ std::unique_ptr<SpeechEngine> makePocketSphinxEngine(const QString& modelFolder)
     return std::make_unique<PocketSphinxEngine>(modelFolder);
 }
 
+QString decodeInOneCall(const QStringList& phrases, const QVector<int16_t>& samples16k)
+{
+    const QString folder = defaultModelFolder();
+    if (!modelPresent(folder))
+        return QString();
+    Decoder decoder(folder);
+    QStringList kept, notes;
+    if (!decoder.load(phrases, &kept, &notes))
+        return QString();
+    QString heard;
+    QObject::connect(&decoder, &Decoder::result, [&](bool recognized, const QString& text, qint64, qint64) {
+        if (recognized)
+            heard = text;
+    });
+    decoder.setListening(true);
+    // In the pieces a device delivers, so that the end of speech is seen as it comes.
+    for (qsizetype i = 0; i < samples16k.size() && heard.isEmpty(); i += 640)
+        decoder.feed(samples16k.mid(i, 640));
+    return heard;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 QString ipaToPhones(const QString& ipa)

@@ -74,6 +74,10 @@ void setSpeechEngine(std::unique_ptr<SpeechEngine> engine);
 /// (empty: Debian's "/usr/share/pocketsphinx/model/en-us").
 std::unique_ptr<SpeechEngine> makePocketSphinxEngine(const QString& modelFolder = QString());
 
+/// Decodes a whole 16 kHz utterance (with silence after it) in one call on this thread with the
+/// PocketSphinx recogniser; the phrase recognised, or an empty text.
+QString decodeInOneCall(const QStringList& phrases, const QVector<int16_t>& samples16k);
+
 /// The Debian package that holds the model (named in messages).
 inline constexpr const char* kSpeechModelPackage = "pocketsphinx-en-us";
 
