@@ -34,7 +34,8 @@ constexpr double kRejectMarginPerFrame = 10.0;
 // Speech far longer than its phrase could be said is something else: at most this many 10 ms frames
 // per phone (a slow learner takes about 15).
 constexpr int kMaxFramesPerPhone = 25;
-constexpr int kSlackFrames = 100;
+// A word of one or two sounds may still take a second.
+constexpr int kMinLimitFrames = 100;
 constexpr int kPostSpeechFrames = 70;
 // The phone decoding keeps this much sound before the speech began.
 constexpr int kLeadInSamples = kDecoderRate * 3 / 10;
@@ -330,7 +331,7 @@ private:
         }
         const int speechFrames = int(m_utt.size() / (kDecoderRate / 100)) - kLeadInSamples / (kDecoderRate / 100)
                                  - kPostSpeechFrames;
-        if (speechFrames > m_phoneCounts.at(i) * kMaxFramesPerPhone + kSlackFrames) {
+        if (speechFrames > std::max(m_phoneCounts.at(i) * kMaxFramesPerPhone, kMinLimitFrames)) {
             emit note(QStringLiteral("Heard \"%1\" in %2 frames of speech, far too long for it").arg(heard).arg(speechFrames));
             emit result(false, m_phrases.at(i), from, to);
             return;

@@ -105,7 +105,7 @@ TEST_F(SpeechEngineReal, OffListSpeechAndNoiseAreFalseAndMutedHearsNothing)
     sr.SRWordCommands = QStringLiteral("Close window/Play Audio/Next Unit");
     ASSERT_TRUE(sr.Init(QString()));
     bool right = true;
-    hear(sr, spoken(QStringLiteral("The weather in the mountains is very cold in winter.")), &right);
+    hear(sr, spoken(QStringLiteral("The weather in the mountains is very cold in the winter months.")), &right);
     EXPECT_FALSE(right) << sr.EventTextfiled.toStdString();
 
     std::mt19937 random(7);

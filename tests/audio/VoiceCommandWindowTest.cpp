@@ -4,12 +4,14 @@
 #include "audio/FormVoiceCommand.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/FormSettings.h"
 #include "core/windows/MessageForm.h"
 #include "TestEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -214,4 +216,34 @@ TEST_F(VoiceCommandWindow, CloseWindowSaidToAMessageBoxAnswersTwo)
             w->close();
     });
     EXPECT_EQ(Module1::ShowMessageForm("Do you want to go on?", -3355), 2);
+}
+
+TEST_F(VoiceCommandWindow, SettingsWordsActOnTheTabShownWithThreeToFiveTabs)
+{
+    for (int tabs : {3, 4, 5}) {
+        SCOPED_TRACE(tabs);
+        programState().SpeechSettingsTab = tabs == 5;
+        programState().AnswerCheckEnabled = tabs >= 4;
+        FormSettings w;
+        ASSERT_EQ(FormSettings::TabCount(), tabs);
+        w.TabButton1_Click(2);
+        FormVoiceCommand* f = form();
+        if (!voices.isEmpty())
+            voices.first()->finish();
+        ASSERT_EQ(programState().VoiceCommandFormId, 22);
+        EXPECT_EQ(f->CommandWords.size(), 7 + tabs + 8);
+        w.OptionTransition[0]->setChecked(true);
+        fake->last()->hear("Transition Off");
+        EXPECT_TRUE(w.OptionTransition[1]->isChecked());
+        fake->last()->hear("Level 2"); // not a word of this tab
+        fake->last()->hear("Backup and Restore"); // the third tab's caption
+        EXPECT_EQ(w.CurrentPage(), 3);
+        if (tabs == 5) {
+            w.TabButton1_Click(5);
+            fake->last()->hear("Level 2");
+            EXPECT_TRUE(w.OptionRolePLay[1]->isChecked());
+        }
+        Services::hooks().unloadVoiceCommandForm();
+        voices.clear();
+    }
 }
