@@ -460,6 +460,71 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
     SaveXMLFile(doc, s.XmlFileName);
 }
 
+namespace {
+
+/// Elements named `name` at any depth below `from` (not `from` itself), in document order.
+void descendantsNamed(const QDomNode& from, const QString& name, QList<QDomElement>& out)
+{
+    for (QDomElement e = from.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == name)
+            out << e;
+        descendantsNamed(e, name, out);
+    }
+}
+
+void allDescendants(const QDomNode& from, QList<QDomElement>& out)
+{
+    for (QDomElement e = from.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        out << e;
+        allDescendants(e, out);
+    }
+}
+
+} // namespace
+
+bool SumExerciseScores(const QDomNode& document, const QString& path, const QString& partLetter,
+                       ProgressChartRow& row)
+{
+    QStringList parts = SplitXmlPath(path);
+    if (parts.isEmpty() || partLetter.isEmpty())
+        return false;
+    parts.removeLast();
+    // "//R//Unit05//*": each step searches below every element the step before found.
+    QList<QDomNode> found{document};
+    for (const QString& part : parts) {
+        const QString name = StripAngleBrackets(part);
+        QList<QDomElement> next;
+        for (const QDomNode& n : found)
+            descendantsNamed(n, name, next);
+        found.clear();
+        for (const QDomElement& e : next)
+            if (!found.contains(e))
+                found << e;
+    }
+    QList<QDomElement> selected;
+    for (const QDomNode& n : found) {
+        QList<QDomElement> below;
+        allDescendants(n, below);
+        for (const QDomElement& e : below)
+            if (!selected.contains(e))
+                selected << e;
+    }
+    const QChar letter = partLetter.at(0);
+    for (const QDomElement& e : selected) {
+        if (e.tagName() != QStringLiteral("Exercise1"))
+            continue;
+        const QString parentName = e.parentNode().nodeName();
+        if (parentName.isEmpty() || parentName.at(0) != letter)
+            continue;
+        const QString value = e.text();
+        row.Correct += GetCsvFieldValue(1, value).value_or(0);
+        row.Wrong += GetCsvFieldValue(2, value).value_or(0);
+        row.Unanswered += GetCsvFieldValue(3, value).value_or(0);
+        row.Questions = row.Correct + row.Wrong + row.Unanswered;
+    }
+    return false;
+}
+
 bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
                         int16_t questionCount)
 {

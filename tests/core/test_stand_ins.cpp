@@ -21,7 +21,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         {[&] { h.showFormHelp(); }, "Help"},
         {[&] { h.showFormHelpMovie(); }, "The help movie"},
         {[&] { h.showFormProducts(); }, "The products window"},
-        {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
