@@ -126,8 +126,9 @@ qsizetype nthComma(const QString& text, int n)
 
 QString readField(const QString& text, int field)
 {
-    const qsizetype before = nthComma(text, field - 1);
-    if (before < 0)
+    // Field 1 starts at the beginning: there is no comma before it.
+    const qsizetype before = field <= 1 ? -1 : nthComma(text, field - 1);
+    if (field > 1 && before < 0)
         return QString();
     const qsizetype after = text.indexOf(u',', before + 1);
     return text.mid(before + 1, after < 0 ? -1 : after - before - 1);
