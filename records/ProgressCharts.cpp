@@ -4,7 +4,6 @@
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
 
-#include <QFile>
 #include <cmath>
 #include <limits>
 
@@ -291,7 +290,7 @@ QStringList SetGraphParts(int unit)
                                      ? Module1::PathManager(name, false, 0)
                                      : Module1::ExtractPageFile(name, s.TempFolder + QStringLiteral("Temp134~5.can"),
                                                                 QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));
-            if (path.isEmpty() || !QFile::exists(path))
+            if (path.isEmpty())
                 continue;
             if (src.isExercisePage(path)) {
                 letters << part.Letter;

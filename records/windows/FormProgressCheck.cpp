@@ -86,7 +86,8 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
     const QColor axisText(230, 236, 245);
     QStringList categories;
     for (int r = 0; r < model.rowCount(); ++r)
-        categories << (model.rowLabels.value(r).isEmpty() ? QStringLiteral(" ") : model.rowLabels.value(r));
+        // Axis labels are rich text: a page label such as <L1> would vanish as a tag.
+        categories << (model.rowLabels.value(r).isEmpty() ? QStringLiteral(" ") : model.rowLabels.value(r).toHtmlEscaped());
     double top = 0;
     for (const QList<double>& row : model.values)
         for (double v : row)
@@ -101,7 +102,8 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
     small.setPointSize(summary ? 7 : 8);
     axisX->setLabelsFont(small);
     axisY->setLabelsFont(small);
-    if (summary)
+    const bool shares = summary && top <= 1.0;
+    if (shares)
         axisY->setLabelFormat(QStringLiteral("%.2f"));
     else
         axisY->setLabelFormat(QStringLiteral("%d"));
@@ -167,10 +169,10 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
     }
     if (model.autoScale) {
         // Room above the highest bar for its label.
-        const double max = summary ? std::max(1.0, top * 1.2) : std::max(4.0, std::ceil(top * 1.2));
+        const double max = shares ? 1.2 : std::max(4.0, std::ceil(top * 1.2));
         axisY->setRange(0, max);
-        axisY->setTickCount(summary ? 6 : 5);
-        if (!summary)
+        axisY->setTickCount(shares ? 7 : 5);
+        if (!shares)
             axisY->applyNiceNumbers();
     } else {
         axisY->setRange(model.minimum, model.maximum + (model.maximum - model.minimum) / 8);
@@ -224,6 +226,16 @@ ProgressCheckWindow::ProgressCheckWindow(QWidget* parent, bool corvane) : QDialo
     MSChart2->setObjectName(QStringLiteral("MSChart2"));
     MSChart2->setRenderHint(QPainter::Antialiasing);
     MSChart2->setGeometry(792, 305, 218, 297);
+    for (QChartView* view : {MSChart1, MSChart2}) {
+        // The window's picture is not the charts' background.
+        view->setFrameShape(QFrame::NoFrame);
+        view->setBackgroundBrush(rgb(32, 69, 110));
+        QPalette p = view->palette();
+        p.setColor(QPalette::Window, rgb(32, 69, 110));
+        p.setColor(QPalette::Base, rgb(32, 69, 110));
+        view->setPalette(p);
+        view->setAutoFillBackground(true);
+    }
 
     CmdLoadXMLDateFile = new QPushButton(QStringLiteral("Load Data File"), this);
     CmdLoadXMLDateFile->setGeometry(792, 96, 120, 24);
@@ -405,7 +417,8 @@ void ProgressCheckWindow::SetControls()
 {
     const ProgramState& s = programState();
     int tab = NumericValue(s.UnitCode.right(2)) - charts.firstUnit;
-    if (tab < 0)
+    // A unit before the first or past the last unit tab opens the first tab.
+    if (tab < 0 || tab >= (charts.corvane ? 4 : charts.UnitTabCount))
         tab = 0;
     PartTabIndex = 1;
     charts.MainTabIndex = tab != 0 ? 0 : 1;
@@ -435,6 +448,7 @@ void ProgressCheckWindow::FillInfo()
 
 void ProgressCheckWindow::LegendVisible(bool visible)
 {
+    m_legendShown = visible;
     for (QWidget* w : std::initializer_list<QWidget*>{Picture4, Picture1, Picture2, Picture3, Label1, Label2, Label3,
                                                       Label4, LabelTotalQuestion, LabelCorrectAnswer,
                                                       LabelWrongAnswer, LabelUnsolvedQuestions, MSChart2})
@@ -494,7 +508,7 @@ void ProgressCheckWindow::refreshCharts()
     LabelCorrectAnswer->setText(charts.LabelCorrectAnswer);
     LabelWrongAnswer->setText(charts.LabelWrongAnswer);
     LabelUnsolvedQuestions->setText(charts.LabelUnsolvedQuestions);
-    if (Picture4->isVisible()) {
+    if (m_legendShown) {
         Label3->setVisible(charts.unsolvedShown);
         LabelUnsolvedQuestions->setVisible(charts.unsolvedShown);
         Picture3->setVisible(charts.unsolvedShown);

@@ -67,6 +67,7 @@ private:
     Button* makeTab(QMap<int, Button*>& tabs, int index, const QString& set, bool main);
     void restoreRootTag();
     bool m_restored = false;
+    bool m_legendShown = true;
 };
 
 class FormProgressCheck : public ProgressCheckWindow {
