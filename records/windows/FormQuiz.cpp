@@ -13,6 +13,8 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -44,9 +46,13 @@ QTextBrowser* htmlBlock(QWidget* parent, const QString& html, bool rightToLeft)
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     b->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     b->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    b->document()->setDocumentMargin(2);
+    // Lines break at the page's width, so the block is as tall as its text.
+    b->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    b->setLineWrapColumnOrWidth(920);
     b->setHtml(html);
-    b->document()->setTextWidth(940);
-    b->setFixedHeight(int(b->document()->size().height()) + 4);
+    b->document()->setTextWidth(920);
+    b->setFixedHeight(int(std::ceil(b->document()->size().height())) + 4);
     return b;
 }
 
@@ -344,6 +350,9 @@ void FormQuiz::SaveScore()
     r.RadarivaUse = int16_t(radarivaScore);
     const QString path = Module1::PathManager(QStringLiteral("QuizRec.qzb"), false, 0);
     QString why;
+    // The learner's folder may not be made yet (the default learner of a fresh installation).
+    if (!path.isEmpty())
+        QDir().mkpath(QFileInfo(path).absolutePath());
     if (path.isEmpty() || !AppendQuizResult(path, r, &why))
         Services::hooks().plainMessageBox(QStringLiteral("The result of the placement test could not be stored: %1")
                                               .arg(why.isEmpty() ? QStringLiteral("no learner folder") : why));
