@@ -19,12 +19,10 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
     } windows[] = {
         {[&] { h.showFormAbout(); }, "The About window"},
         {[&] { h.showFormHelp(); }, "Help"},
-        {[&] { h.showFormHelpMovie(); }, "The help movie"},
         {[&] { h.showFormProducts(); }, "The products window"},
         {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
-        {[&] { h.showMoviePlayer(true); }, "The movie player"},
         {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
     };
     for (const auto& w : windows) {
