@@ -653,6 +653,12 @@ void ProgressCheckWindow::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void ProgressCheckWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
 void ProgressCheckWindow::done(int result)
 {
     restoreRootTag();

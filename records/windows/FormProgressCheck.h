@@ -60,6 +60,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refreshCharts();

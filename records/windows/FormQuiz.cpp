@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScrollArea>
@@ -109,6 +110,12 @@ FormQuiz::FormQuiz(QWidget* parent) : QDialog(parent)
     TimerMain->setInterval(1000);
     connect(TimerMain, &QTimer::timeout, this, &FormQuiz::TimerMain_Timer);
     MMControlRecord = std::make_unique<Audio::MMControl>();
+    CmdStart = new QPushButton(QStringLiteral("Next"), this);
+    CmdStart->hide();
+    connect(CmdStart, &QPushButton::clicked, this, &FormQuiz::CmdStart_Click);
+    CmdShowScore = new QPushButton(QStringLiteral("Score"), this);
+    CmdShowScore->hide();
+    connect(CmdShowScore, &QPushButton::clicked, this, &FormQuiz::ShowScore);
 
     for (int i = 0; i < 4; ++i) {
         auto* b = new Button(this);

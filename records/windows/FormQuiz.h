@@ -12,6 +12,7 @@
 
 class Button;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTextBrowser;
 class QTimer;
@@ -33,6 +34,8 @@ public:
     QList<Button*> ButtonPush;
     QLabel* Label1 = nullptr; ///< the countdown
     QTimer* TimerMain = nullptr;
+    QPushButton* CmdStart = nullptr;     ///< hidden: the step operation
+    QPushButton* CmdShowScore = nullptr; ///< hidden: the score table
     std::unique_ptr<Audio::MMControl> MMControlRecord;
 
     int step = -1;
