@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <cmath>
+
 using namespace Records;
 
 namespace {
@@ -199,6 +201,65 @@ TEST_F(ProgressWindowsTest, CorvaneWindowOpensAtTheUnitAndPartOfThePageWindow)
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{100}, {0}, {28}, {0}}));
     grab(&w, "progress-corvane-bar");
     EXPECT_TRUE(w.PartVoiceWords.contains("Listening/Movie/Sounds/"));
+}
+
+TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndAPlayedSound)
+{
+    // The demo's Corvane book (pack 6) with its own score template, page archive and answer keys.
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    if (!QFile::exists(edition + "Res/xml/Intro.xml"))
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.BookCode = "T0";
+    s.DesignMode = false;
+    s.PageArchiveInverted = true;
+    s.XmlRootTag = "<LindmoorInntroXmlFileVer1.0>";
+    s.XmlFileName = "Intro.xml";
+    s.FirstUnitNumber = 1;
+    s.LastUnitNumber = 4;
+    s.UnitCode = "U01";
+    for (const char* name : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Intro.xml"}) {
+        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
+        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
+    }
+    progressSources().pageCount = [](const QString& letter, const QString& unit) {
+        return unit == "U01" && (letter == "W" || letter == "L") ? 1 : 0;
+    };
+    QStringList scanned;
+    progressSources().isExercisePage = [&](const QString& path) {
+        scanned << QFileInfo(path).fileName();
+        return QFileInfo(path).size() > 0;
+    };
+    pressedPart = "W";
+    QDir().mkpath(dir() + "prog/Res/default"); // the chosen learner's folder
+    // The learner checks the Work Book page (3 right, 1 wrong of the first group) and listens to
+    // 5.3 seconds of the lesson's sound; the score document is written by the program's writers.
+    QList<ModuleXML::ExerciseScoreRecord> results{{"<W1><Exercise1>", 3, 1, 0}};
+    ModuleXML::SaveExerciseScores(results);
+    ModuleXML::SetSoundPlayedFlag("1T0U01L01.wav");
+    ModuleXML::AddListenedTime("1T0U01L01.wav", 5300);
+
+    FormProgressCheck w;
+    w.show();
+    EXPECT_EQ(w.charts.MainTabIndex, 0);
+    Button* workBook = nullptr;
+    for (Button* b : std::as_const(w.CmdTab))
+        if (b->Tag().toString() == "W")
+            workBook = b;
+    ASSERT_NE(workBook, nullptr) << "the Work Book's answer key holds exercises";
+    EXPECT_TRUE(scanned.contains("Temp134~5.can"));
+    EXPECT_EQ(w.PartTabIndex, 3) << "W maps to the fourth position, past the strip: the listening chart";
+    EXPECT_EQ(w.LabelCorrectAnswer->text(), "5") << "listened seconds of the unit";
+    grab(&w, "progress-demo-corvane-sounds");
+
+    click(workBook);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 0 + 2 + 1}}));
+    EXPECT_EQ(w.LabelTotalQuestion->text(), "7");
+    grab(&w, "progress-demo-corvane-unit");
+    click(w.CmdTabMain[5]);
+    EXPECT_EQ(w.charts.MSChart1.values.value(0), (QList<double>{std::floor(3.0 / 9 * 100)}));
+    grab(&w, "progress-demo-corvane-bar");
 }
 
 TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothing)
