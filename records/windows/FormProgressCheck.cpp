@@ -87,7 +87,10 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
     QStringList categories;
     for (int r = 0; r < model.rowCount(); ++r)
         // Axis labels are rich text: a page label such as <L1> would vanish as a tag.
-        categories << (model.rowLabels.value(r).isEmpty() ? QStringLiteral(" ") : model.rowLabels.value(r).toHtmlEscaped());
+        // Runs of blanks are kept, as the labels carry them.
+        categories << (model.rowLabels.value(r).isEmpty()
+                           ? QStringLiteral(" ")
+                           : model.rowLabels.value(r).toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral(" &nbsp;")));
     double top = 0;
     for (const QList<double>& row : model.values)
         for (double v : row)

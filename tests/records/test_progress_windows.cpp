@@ -262,6 +262,43 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
     grab(&w, "progress-demo-corvane-bar");
 }
 
+TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerCheck)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    if (!QFile::exists(edition + "Res/xml/Book2.xml"))
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.EditionNumber = 26; // an edition of the general window
+    s.BookCode = "T2";
+    s.DesignMode = false;
+    s.PageArchiveInverted = true;
+    s.XmlRootTag = "<LindmoorBook2XmlFileVer1.0>";
+    s.XmlFileName = "Book2.xml";
+    s.UnitCode = "U01";
+    for (const char* name : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book2.xml"}) {
+        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
+        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
+    }
+    QDir().mkpath(dir() + "prog/Res/default");
+    progressSources().pageCount = [](const QString& letter, const QString&) { return letter == "W" ? 1 : 0; };
+    progressSources().isExercisePage = [](const QString& path) { return QFileInfo(path).size() > 0; };
+    QList<ModuleXML::ExerciseScoreRecord> results{{"<W1><Exercise1>", 3, 1, 0}};
+    ModuleXML::SaveExerciseScores(results);
+
+    FormProgressCheck2 w;
+    w.show();
+    ASSERT_EQ(w.CmdTabMain.size(), 5);
+    EXPECT_EQ(w.CmdTabMain[3]->Caption(), "Unit  1- 3");
+    ASSERT_EQ(w.CmdTab.size(), 1) << "the Work Book's answer key is read out of the page archive";
+    EXPECT_EQ(w.CmdTab[0]->Caption(), "Workbook");
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Workbook  Part 1"}));
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 3}}));
+    grab(&w, "progress-demo-general-unit");
+    click(w.CmdTabMain[4]);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{60}, {0}, {0}}));
+    grab(&w, "progress-demo-general-bar");
+}
+
 TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothing)
 {
     ProgramState& s = programState();
