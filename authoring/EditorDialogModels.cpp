@@ -1,0 +1,346 @@
+#include "authoring/EditorDialogModels.h"
+
+#include "core/VbRuntime.h"
+#include "platform/CodePage.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace Authoring {
+
+namespace {
+
+bool blank(const QString& s)
+{
+    return trimField(s).isEmpty();
+}
+
+/// The first problem among the fields, or empty.
+QString firstProblem(std::initializer_list<QString> problems)
+{
+    for (const QString& p : problems)
+        if (!p.isEmpty())
+            return p;
+    return {};
+}
+
+} // namespace
+
+int16_t roundFontSize(double points)
+{
+    return int16_t(std::clamp<int32_t>(Vb::CLng(points), INT16_MIN, INT16_MAX));
+}
+
+QString fieldProblem(const QString& text, int width, const QString& field)
+{
+    if (text.size() > width)
+        return QStringLiteral("%1 holds at most %2 characters; this one has %3.").arg(field).arg(width).arg(text.size());
+    const Platform::AnsiText ansi = Platform::encodeAnsi(text);
+    if (!ansi.ok())
+        return QStringLiteral("%1 cannot store the character \"%2\"; please use other characters.")
+            .arg(field, ansi.unmappable.left(1));
+    return {};
+}
+
+std::optional<int32_t> wholeNumberBox(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    // Only a text that begins with a number is read; "abc" or "-" alone is no number.
+    int i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    if (i >= t.size() || !t[i].isDigit() || t[i].unicode() > 127)
+        return std::nullopt;
+    return Vb::CLng(Vb::Val(t));
+}
+
+QString wholeNumberMessage(const QString& box)
+{
+    return QStringLiteral("\"%1\" must hold a whole number.").arg(box);
+}
+
+// --- icons --------------------------------------------------------------------------------------
+
+IconChoice::IconChoice(QStringList list) : tags(std::move(list)), pressed(tags.size(), false) {}
+
+void IconChoice::show(const QString& picID)
+{
+    const QString id = trimField(picID).toUpper();
+    for (int i = 0; i < tags.size(); ++i) {
+        if (tags[i].toUpper() == id && !tags[i].isEmpty()) {
+            pressed[i] = true;
+            chosen = i;
+        }
+    }
+}
+
+void IconChoice::click(int index)
+{
+    if (index < 0 || index >= tags.size())
+        return;
+    if (chosen >= 0 && chosen < pressed.size())
+        pressed[chosen] = false;
+    pressed[index] = true;
+    chosen = index;
+}
+
+// --- sample -------------------------------------------------------------------------------------
+
+TextSample TextSample::fromRecord(const PageObjectRecord& r)
+{
+    TextSample s;
+    s.foreColor = r.Color;
+    s.backColor = r.BackColor;
+    s.fontName = trimField(r.PageObjectFont.FontName);
+    s.fontSize = r.PageObjectFont.FontSize;
+    s.bold = r.PageObjectFont.FontBold != 0;
+    s.italic = r.PageObjectFont.FontItalic != 0;
+    s.underline = r.PageObjectFont.FontUnderline != 0;
+    return s;
+}
+
+void TextSample::writeFont(PageObjectRecord& r) const
+{
+    r.PageObjectFont.FontName = fontName;
+    r.PageObjectFont.FontSize = roundFontSize(fontSize);
+    r.PageObjectFont.FontBold = bold ? VbTrue : VbFalse;
+    r.PageObjectFont.FontItalic = italic ? VbTrue : VbFalse;
+    r.PageObjectFont.FontUnderline = underline ? VbTrue : VbFalse;
+}
+
+// --- text ---------------------------------------------------------------------------------------
+
+TextModel TextModel::read(const PageObjectRecord& r, bool isNew)
+{
+    TextModel m;
+    m.text = isNew ? QString() : trimField(r.Text);
+    m.sample = TextSample::fromRecord(r);
+    return m;
+}
+
+QString TextModel::ok(PageObjectRecord& r, bool convertToTextBox) const
+{
+    const QString problem = firstProblem({fieldProblem(text, PageFile::TextLength, QStringLiteral("The text")),
+                                          fieldProblem(sample.fontName, PageFile::FontNameLength,
+                                                       QStringLiteral("The font name"))});
+    if (!problem.isEmpty())
+        return problem;
+    if (convertToTextBox)
+        r.ObjectType = OTTextbox;
+    r.Text = text;
+    r.Color = sample.foreColor;
+    r.BackColor = sample.backColor;
+    sample.writeFont(r);
+    if (blank(r.Text))
+        r.Lock = VbTrue;
+    return {};
+}
+
+TextBoxModel TextBoxModel::read(const PageObjectRecord& r, bool isNew)
+{
+    TextBoxModel m;
+    m.sample = TextSample::fromRecord(r);
+    if (isNew)
+        return m;
+    const QString text = r.Text;
+    const qsizetype at = text.indexOf(QStringLiteral("//"));
+    if (at >= 0) {
+        m.answers = trimField(text.left(at));
+        m.rule = trimField(text.mid(at + 2));
+    } else {
+        m.answers = trimField(text);
+    }
+    m.multiline = r.Solid != 0;
+    return m;
+}
+
+QString TextBoxModel::key() const
+{
+    return blank(answers) ? answers : answers + QStringLiteral("//") + rule;
+}
+
+QString TextBoxModel::ok(PageObjectRecord& r, bool convertToText) const
+{
+    const QString problem = firstProblem({fieldProblem(key(), PageFile::TextLength, QStringLiteral("The answer key")),
+                                          fieldProblem(sample.fontName, PageFile::FontNameLength,
+                                                       QStringLiteral("The font name"))});
+    if (!problem.isEmpty())
+        return problem;
+    if (convertToText)
+        r.ObjectType = OTText;
+    r.Text = key();
+    r.Color = sample.foreColor;
+    r.BackColor = sample.backColor;
+    sample.writeFont(r);
+    r.Solid = multiline ? VbTrue : VbFalse;
+    if (blank(r.Text))
+        r.Lock = VbTrue;
+    return {};
+}
+
+// --- memo ---------------------------------------------------------------------------------------
+
+const QStringList& MemoModel::iconPrefixes()
+{
+    static const QStringList p{QStringLiteral("Memo1_"), QStringLiteral("Memo2_"), QStringLiteral("Memo3_"),
+                               QStringLiteral("Memo4_")};
+    return p;
+}
+
+MemoModel::MemoModel()
+{
+    QStringList tags;
+    for (const QString& p : iconPrefixes())
+        tags << p + QStringLiteral("UP");
+    icons = IconChoice(tags);
+}
+
+MemoModel MemoModel::read(const PageObjectRecord& r, bool isNew)
+{
+    MemoModel m;
+    if (isNew) {
+        m.fontName = QStringLiteral("Arial");
+        m.fontSize = 8.5;
+    } else {
+        m.note = trimField(r.Text);
+        m.fontName = trimField(r.PageObjectFont.FontName);
+        // The box keeps the window's own size; only name and style follow the record.
+        m.fontSize = 8.25;
+        m.bold = r.PageObjectFont.FontBold != 0;
+        m.italic = r.PageObjectFont.FontItalic != 0;
+        m.underline = r.PageObjectFont.FontUnderline != 0;
+    }
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString MemoModel::ok(PageObjectRecord& r) const
+{
+    if (blank(note)) {
+        r.Lock = VbTrue;
+        return {};
+    }
+    return store(r);
+}
+
+QString MemoModel::store(PageObjectRecord& r) const
+{
+    const QString problem = firstProblem({fieldProblem(note, 255, QStringLiteral("The note")),
+                                          fieldProblem(fontName, PageFile::FontNameLength,
+                                                       QStringLiteral("The font name"))});
+    if (!problem.isEmpty())
+        return problem;
+    const QString prefix = iconPrefixes().value(icons.chosen);
+    r.PageObjectFont.FontName = fontName;
+    r.PageObjectFont.FontSize = roundFontSize(fontSize);
+    r.PageObjectFont.FontBold = bold ? VbTrue : VbFalse;
+    r.PageObjectFont.FontItalic = italic ? VbTrue : VbFalse;
+    r.PageObjectFont.FontUnderline = underline ? VbTrue : VbFalse;
+    r.Text = note;
+    r.PicID = prefix + QStringLiteral("UP");
+    r.PicDown = prefix + QStringLiteral("Down");
+    r.PicMove = prefix + QStringLiteral("Move");
+    return {};
+}
+
+// --- check mark ---------------------------------------------------------------------------------
+
+const QList<QChar>& CheckMarkModel::signs()
+{
+    static const QList<QChar> s{QChar(0x00FC), QChar(0x00FB), QChar(u'u'),    QChar(u'l'),
+                                QChar(u'n'),   QChar(0x00AB), QChar(0x0649), QChar(0x00A4)};
+    return s;
+}
+
+CheckMarkModel CheckMarkModel::read(const PageObjectRecord& r)
+{
+    CheckMarkModel m;
+    m.foreColor = r.Color;
+    m.transparent = r.BackColor == -1;
+    m.backColor = m.transparent ? 0xFFFFFF : r.BackColor;
+    m.storedSize = r.PageObjectFont.FontSize;
+    for (int i = 0; i < 3; ++i)
+        if (r.PageObjectFont.FontSize == sizes[i])
+            m.sizeOption = i;
+    const QString t = trimField(r.Text);
+    for (int i = 0; i < signs().size(); ++i)
+        if (t == QString(signs()[i]))
+            m.sign = i;
+    return m;
+}
+
+QString CheckMarkModel::ok(PageObjectRecord& r) const
+{
+    if (sizeOption >= 0)
+        r.PageObjectFont.FontSize = int16_t(sizes[sizeOption]);
+    r.Color = foreColor;
+    r.BackColor = transparent ? -1 : backColor;
+    r.Text = sign >= 0 ? QString(signs()[sign]) : PageFile::blankText();
+    return {};
+}
+
+// --- check box ----------------------------------------------------------------------------------
+
+CheckBoxModel CheckBoxModel::read(const PageObjectRecord& r, bool isNew, int edition,
+                                  const std::function<int()>& digit)
+{
+    CheckBoxModel m;
+    m.total = 1;
+    if (isNew) {
+        const auto next = digit ? digit : [] { return int(QRandomGenerator::global()->bounded(1, 10)); };
+        for (int i = 0; i < 8; ++i)
+            m.group += QString::number(std::clamp(next(), 1, 9));
+        m.size = 13;
+        return m;
+    }
+    const QString text = r.Text;
+    if (edition == 22 && text.contains(u':')) {
+        m.group = text.section(u':', 0, 0);
+        m.tip = text.section(u':', 1);
+    } else {
+        m.group = text;
+    }
+    // A stored count or size outside the lists selects nothing, and Ok then keeps it.
+    const auto entry = [](const QString& field, int count) {
+        const int v = Vb::CLng(Vb::Val(field));
+        return v >= 1 && v <= count ? v - 1 : -1;
+    };
+    m.total = entry(r.Picmask, 10);
+    m.size = entry(r.PicMove, 50);
+    m.labelColor = r.BackColor;
+    m.showTip = r.PointX != 0;
+    return m;
+}
+
+QString CheckBoxModel::ok(PageObjectRecord& r, int edition) const
+{
+    const std::optional<int32_t> g = wholeNumberBox(gap);
+    if (!g || *g < INT16_MIN || *g > INT16_MAX)
+        return wholeNumberMessage(QStringLiteral("Gap:"));
+    QString text = group;
+    if (edition == 22 && !tip.trimmed().isEmpty())
+        text = group.trimmed() + u':' + tip.trimmed();
+    const QString problem = fieldProblem(text, PageFile::TextLength, QStringLiteral("The group name"));
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = text;
+    if (total >= 0)
+        r.Picmask = QString::number(total + 1);
+    if (size >= 0) {
+        r.PicMove = QString::number(size + 1);
+        if (r.Right <= 0)
+            r.Right = r.Left + size + 1;
+        if (r.Bottom <= 0)
+            r.Bottom = r.Top + size + 1;
+    }
+    r.BackColor = 65535;
+    r.PersonajID = int16_t(*g);
+    r.PointX = showTip ? VbTrue : VbFalse;
+    if (blank(r.Text))
+        r.Lock = VbTrue;
+    return {};
+}
+
+} // namespace Authoring

@@ -1,0 +1,411 @@
+// The object editor dialogs in the demo's page window: a learner's new text and memo, an author's
+// check mark and check-box group, through real clicks and keys, saved and found again.
+#include "TestEnv.h"
+
+#include "authoring/EditorDialogs.h"
+#include "authoring/FormAuthoring.h"
+#include "content/PathManager.h"
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PageModel.h"
+#include "page/PageServices.h"
+#include "platform/PeResources.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kBook = QStringLiteral("T2");
+
+class DialogDemoTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        ProgramState& s = programState();
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        // The program folder holds the page files: the demo's, loose and packed.
+        QDir().mkpath(dir() + "Res/UNI");
+        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        s.ContentVersion = 2;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.PageArchiveInverted = true;
+        setDemoBook(kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        s.AnswerCheckEnabled = true;
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            messages.append(text);
+            return 1;
+        };
+        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+        Authoring::install();
+        Authoring::ui().askYesNo = [this](const QString& text) {
+            questions.append(text);
+            return answer;
+        };
+        Authoring::ui().message = [this](const QString& text) { messages.append(text); };
+    }
+
+    void TearDown() override
+    {
+        Authoring::FormProperties::unload();
+        delete Authoring::FormControlProps::instance();
+        delete FormMain::instance();
+        Page::resetAuthoringHooks();
+        Authoring::resetUi();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        QuendaTest::TearDown();
+    }
+
+    FormMain* open(bool design, const QString& page)
+    {
+        programState().DesignMode = design;
+        FormMain::showFormMain();
+        FormMain* f = FormMain::instance();
+        if (f && programState().CurrentPageKey != page)
+            f->SetCurrentUnitLessonPartAndPage(page, 0, 0, true);
+        return f;
+    }
+
+    /// A visible point that no object covers, with room for a drag of 60 x 40 below and right of it.
+    static QPoint freePoint(FormMain* f)
+    {
+        const Page::PageView view = f->pageView();
+        for (int y = 40; y < f->PictureMain->height() - 60; y += 10)
+            for (int x = 40; x < f->PictureMain->width() - 80; x += 10) {
+                bool free = true;
+                for (int dy = 0; dy <= 40 && free; dy += 10)
+                    for (int dx = 0; dx <= 60 && free; dx += 10) {
+                        const QPoint r = view.recordPoint(x + dx, y + dy);
+                        free = !f->CheckPointInObjects(r.x(), r.y());
+                    }
+                if (free)
+                    return QPoint(x, y);
+            }
+        return QPoint(-1, -1);
+    }
+
+    static QList<PageObjectRecord> fileOf(FormMain* f, uint8_t type)
+    {
+        QList<PageObjectRecord> records;
+        Page::readPageFile(f->model.pageFilePath(type), records);
+        return records;
+    }
+
+    QStringList messages, questions;
+    bool answer = true;
+};
+
+
+/// Acts on the dialog of type D once it is shown modally; a dialog left open is closed after a
+/// while so that a failing test cannot hang.
+template <typename D>
+void whenShown(std::function<void(D*)> act, bool* seen = nullptr)
+{
+    QTimer::singleShot(0, [act, seen] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (seen)
+            *seen = d != nullptr;
+        if (!d)
+            return;
+        QPointer<D> guard(d);
+        act(d);
+        QTimer::singleShot(3000, [guard] {
+            if (guard && guard->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                guard->reject();
+            }
+        });
+    });
+}
+
+void shoot(QWidget* w, const char* name)
+{
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+void click(QWidget* w)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
+int lastOfType(FormMain* f, uint8_t type)
+{
+    for (int i = int(f->model.PageObjects.size()) - 1; i >= 0; --i)
+        if (f->model.PageObjects[i].ObjectType == type)
+            return i;
+    return -1;
+}
+
+TEST_F(DialogDemoTest, LearnerWritesATextAndAMemoThatStayAfterReload)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    const QString var = f->model.pageFilePath(PageFileVar);
+
+    // Text tool, a click on the page, a few words typed, Ok.
+    f->ButtonTools[0]->Click();
+    QPoint p = freePoint(f);
+    ASSERT_GE(p.x(), 0);
+    bool seen = false;
+    whenShown<Authoring::FormText>([](Authoring::FormText* d) {
+        EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(d->CmdConvertToTextBox->isVisible()) << "design-only";
+        EXPECT_TRUE(d->Text1->toPlainText().isEmpty());
+        QTest::keyClicks(d->Text1, "My first note");
+        shoot(d, "dialog_text_new");
+        click(d->MyButtons.value(3));
+    }, &seen);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    ASSERT_TRUE(seen);
+    const int text = lastOfType(f, OTText);
+    ASSERT_GE(text, 0);
+    EXPECT_EQ(f->model.PageObjects[text].FileType, PageFileVar);
+
+    // Memo tool: a note with the third icon; Enter in the note is a new line.
+    f->ButtonTools[1]->Click();
+    p = freePoint(f);
+    whenShown<Authoring::FormMemo>([](Authoring::FormMemo* d) {
+        QTest::keyClicks(d->Text1, "Ask about");
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+        QTest::keyClicks(d->Text1, "the past tense");
+        click(d->ButtonMyIcon.value(2));
+        shoot(d, "dialog_memo_new");
+        click(d->MyButtons.value(0));
+    }, &seen);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    ASSERT_TRUE(seen);
+
+    // A memo begun and cancelled is not made.
+    const int count = int(f->model.PageObjects.size());
+    f->ButtonTools[1]->Click();
+    p = freePoint(f);
+    whenShown<Authoring::FormMemo>([](Authoring::FormMemo* d) {
+        QTest::keyClicks(d->Text1, "never mind");
+        click(d->MyButtons.value(1));
+    });
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    EXPECT_EQ(f->model.PageObjects.size(), count);
+
+    // Away and back: both are read from the learner's file.
+    f->SetCurrentUnitLessonPartAndPage("T2U01L02", 0, 0, true);
+    f->SetCurrentUnitLessonPartAndPage("T2U01L01", 0, 0, true);
+    const QList<PageObjectRecord> stored = fileOf(f, PageFileVar);
+    bool foundText = false, foundMemo = false;
+    for (const PageObjectRecord& o : stored) {
+        if (o.ObjectType == OTText && trimField(o.Text) == "My first note")
+            foundText = true;
+        if (o.ObjectType == OTMemo) {
+            foundMemo = true;
+            EXPECT_EQ(trimField(o.Text), "Ask about\nthe past tense");
+            EXPECT_EQ(trimField(o.PicID), "Memo3_UP");
+            EXPECT_EQ(o.PageObjectFont.FontSize, 8);
+        }
+    }
+    EXPECT_TRUE(foundText);
+    EXPECT_TRUE(foundMemo);
+
+    // Opening the text again and cancelling after edits leaves the file as it was.
+    const int again = lastOfType(f, OTText);
+    ASSERT_GE(again, 0);
+    QFile file(var);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    whenShown<Authoring::FormText>([](Authoring::FormText* d) {
+        EXPECT_EQ(d->Text1->toPlainText(), "My first note");
+        QTest::keyClicks(d->Text1, " changed");
+        click(d->MyButtons.value(4));
+    }, &seen);
+    Authoring::EditPageObject(*f, again, 5, 5, 0);
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    // Delete removes it from the file.
+    whenShown<Authoring::FormText>([](Authoring::FormText* d) { click(d->MyButtons.value(5)); });
+    Authoring::EditPageObject(*f, lastOfType(f, OTText), 5, 5, 0);
+    for (const PageObjectRecord& o : fileOf(f, PageFileVar))
+        EXPECT_FALSE(o.ObjectType == OTText && trimField(o.Text) == "My first note");
+}
+
+TEST_F(DialogDemoTest, TextKeysAndRefusals)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    // Outside design mode Enter is Ok; a character the page file cannot hold is refused by name.
+    f->ButtonTools[0]->Click();
+    QPoint p = freePoint(f);
+    whenShown<Authoring::FormText>([this](Authoring::FormText* d) {
+        d->Text1->setPlainText(QStringLiteral("snow \u2603"));
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()) << "refused, still open";
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains(QChar(0x2603)));
+        d->Text1->setPlainText(QStringLiteral("snow"));
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+    });
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    ASSERT_GE(lastOfType(f, OTText), 0);
+    EXPECT_EQ(trimField(f->model.PageObjects[lastOfType(f, OTText)].Text), "snow");
+    // F4 on a new text closes it with nothing made.
+    const int count = int(f->model.PageObjects.size());
+    f->ButtonTools[0]->Click();
+    p = freePoint(f);
+    whenShown<Authoring::FormText>([](Authoring::FormText* d) {
+        QTest::keyClicks(d->Text1, "x");
+        QTest::keyClick(d->Text1, Qt::Key_F4);
+    });
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    EXPECT_EQ(f->model.PageObjects.size(), count) << "F4 writes nothing; the new text had no Ok";
+}
+
+TEST_F(DialogDemoTest, AuthorEditsCheckMarksTextBoxesAndCheckBoxGroups)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    Authoring::DesignTools* tools = Authoring::designTools();
+    ASSERT_NE(tools, nullptr);
+
+    // A new check-box group: eight digits, two boxes of 14, gap 10 proposed; made with Ok.
+    tools->CmdObject[19]->click();
+    QPoint p = freePoint(f);
+    const int before = int(f->model.PageObjects.size());
+    bool seen = false;
+    whenShown<Authoring::FormCheckBox>([](Authoring::FormCheckBox* d) {
+        EXPECT_EQ(d->TextGroupName->text().size(), 8);
+        EXPECT_EQ(d->ComboTotalQuestion->currentText(), "2");
+        EXPECT_EQ(d->ComboCheckboxSize->currentText(), "14");
+        EXPECT_EQ(d->TextIndent->text(), "10");
+        shoot(d, "dialog_checkbox_new");
+        d->TextIndent->setText("abc");
+        click(d->MyButtons.value(3));
+        EXPECT_TRUE(d->isVisible());
+        d->TextIndent->setText("6");
+        d->TextGroupName->setText("Q1");
+        click(d->MyButtons.value(3));
+    }, &seen);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(f->model.PageObjects.size(), before + 2);
+    EXPECT_TRUE(messages.join("|").contains("Gap"));
+    const PageObjectRecord box = f->model.PageObjects.last();
+    EXPECT_EQ(trimField(box.Text), "Q1");
+    EXPECT_EQ(box.Top, f->model.PageObjects[before].Top + 14 + 6);
+
+    // Cancel after changing every box: only the shape, written at once, differs.
+    const int boxIndex = int(f->model.PageObjects.size()) - 1;
+    const PageObjectRecord kept = f->model.PageObjects[boxIndex];
+    whenShown<Authoring::FormCheckBox>([](Authoring::FormCheckBox* d) {
+        d->TextGroupName->setText("other");
+        d->TextIndent->setText("30");
+        d->CheckShowTip->setChecked(true);
+        d->ComboCheckboxType->setCurrentIndex(1);
+        emit d->ComboCheckboxType->activated(1);
+        QTest::keyClick(d->TextGroupName, Qt::Key_F4); // no key of its own: still open
+        EXPECT_TRUE(d->isVisible());
+        click(d->MyButtons.value(4));
+    });
+    Authoring::EditPageObject(*f, boxIndex, 5, 5, 0);
+    PageObjectRecord after = f->model.PageObjects[boxIndex];
+    EXPECT_EQ(after.Associate, 1);
+    after.Associate = kept.Associate;
+    EXPECT_EQ(PageFile::encodeRecord(after), PageFile::encodeRecord(kept));
+
+    // A text box keeps its key parts; "Convert To Text" makes it a text with the whole key.
+    tools->CmdObject[18]->click();
+    p = freePoint(f);
+    whenShown<Authoring::FormText>([](Authoring::FormText* d) {
+        EXPECT_TRUE(d->CmdConvertToTextBox->isVisible());
+        QTest::keyClicks(d->Text1, "go/went");
+        QTest::keyClick(d->Text1, Qt::Key_Return, Qt::ShiftModifier);
+    });
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    const int tb = lastOfType(f, OTTextbox);
+    ASSERT_GE(tb, 0);
+    EXPECT_EQ(trimField(f->model.PageObjects[tb].Text), "go/went");
+    whenShown<Authoring::FormTextBox>([](Authoring::FormTextBox* d) {
+        EXPECT_EQ(d->Text1->text(), "go/went");
+        d->Text2->setText("past");
+        d->CheckMultiline->setChecked(true);
+        shoot(d, "dialog_textbox");
+        click(d->MyButtons.value(3));
+    }, &seen);
+    Authoring::EditPageObject(*f, tb, 5, 5, 0);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(trimField(f->model.PageObjects[tb].Text), "go/went//past");
+    EXPECT_EQ(f->model.PageObjects[tb].Solid, VbTrue);
+    whenShown<Authoring::FormTextBox>([](Authoring::FormTextBox* d) { click(d->CmdConvertToText); });
+    Authoring::EditPageObject(*f, tb, 5, 5, 0);
+    EXPECT_EQ(f->model.PageObjects[tb].ObjectType, OTText);
+    EXPECT_EQ(trimField(f->model.PageObjects[tb].Text), "go/went//past");
+
+    // A check mark: sign, size and transparency chosen with the mouse.
+    PageObjectRecord mark;
+    mark.ObjectType = OTCheckMark;
+    mark.FileType = PageFileVar;
+    mark.Left = 5;
+    mark.Top = 5;
+    mark.Right = 25;
+    mark.Bottom = 25;
+    mark.Text = QString(QChar(0xFC));
+    mark.PageObjectFont.FontSize = 20;
+    mark.BackColor = 0xFFFFFF;
+    f->model.PageObjects.append(mark);
+    const int m = int(f->model.PageObjects.size()) - 1;
+    whenShown<Authoring::FormCheck>([](Authoring::FormCheck* d) {
+        EXPECT_EQ(d->model.sign, 0);
+        EXPECT_EQ(d->model.sizeOption, -1) << "20 is none of the three sizes";
+        QTest::mouseClick(d->Signs[3], Qt::LeftButton);
+        click(d->buttonArray("MyOptionButtons").value(2));
+        click(d->buttonArray("MyCheckButton").value(0));
+        EXPECT_FALSE(d->MyButtons.value(1)->Enabled());
+        shoot(d, "dialog_check");
+        click(d->MyButtons.value(2));
+    }, &seen);
+    Authoring::EditPageObject(*f, m, 5, 5, 0);
+    ASSERT_TRUE(seen);
+    const PageObjectRecord marked = f->model.PageObjects[m];
+    EXPECT_EQ(trimField(marked.Text), "l");
+    EXPECT_EQ(marked.PageObjectFont.FontSize, 30);
+    EXPECT_EQ(marked.BackColor, -1);
+}
+
+} // namespace
