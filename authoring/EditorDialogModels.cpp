@@ -281,6 +281,49 @@ QString CheckMarkModel::ok(PageObjectRecord& r) const
     return {};
 }
 
+// --- shapes -------------------------------------------------------------------------------------
+
+ShapeModel ShapeModel::read(const PageObjectRecord& r, bool isNew, bool tipDialog)
+{
+    ShapeModel m;
+    m.tipDialog = tipDialog;
+    m.border = isNew ? 0 : r.Color;
+    m.fill = r.BackColor;
+    if (tipDialog)
+        m.tip = r.Text;
+    m.fillEnabled = r.ObjectType == (tipDialog ? OTshapeTip : otshape);
+    // The tip dialog's filled box never follows the record.
+    m.filled = !tipDialog && r.ObjectType == otshape && r.Solid != 0;
+    if (!tipDialog)
+        m.rotation = QString::number(r.PointX);
+    m.oldWidth = r.PageObjectFont.FontSize;
+    for (int i = 0; i < 4; ++i)
+        if (r.PageObjectFont.FontSize == widthCodes[i])
+            m.row = i;
+    return m;
+}
+
+QString ShapeModel::ok(PageObjectRecord& r, int16_t& lastLineWidth) const
+{
+    if (tipDialog) {
+        const QString problem = fieldProblem(tip, PageFile::TextLength, QStringLiteral("The tip"));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    r.Lock = VbFalse;
+    lastLineWidth = oldWidth;
+    r.Color = border;
+    if (fillEnabled)
+        r.BackColor = fill;
+    r.Solid = filled ? VbTrue : VbFalse;
+    if (tipDialog)
+        r.Text = tip;
+    else
+        r.PointX = Vb::CLng(Vb::Val(rotation));
+    r.PageObjectFont.FontSize = int16_t(row >= 0 ? widthCodes[row] : -1);
+    return {};
+}
+
 // --- check box ----------------------------------------------------------------------------------
 
 CheckBoxModel CheckBoxModel::read(const PageObjectRecord& r, bool isNew, int edition,

@@ -140,6 +140,27 @@ struct CheckBoxModel {
     QString ok(PageObjectRecord& r, int edition) const;
 };
 
+// --- shape, line, box, shape tip ---------------------------------------------------------------
+
+/// FormBoxNew (types 5, 6, 7) and FormShapeTip (type 21).
+struct ShapeModel {
+    static constexpr int widthCodes[4] = {8, 16, 29, 60};
+
+    bool tipDialog = false; ///< FormShapeTip
+    int32_t border = 0;
+    int32_t fill = 0;
+    bool fillEnabled = true; ///< only the dialog's fill type takes a fill colour
+    bool filled = false;     ///< Check1
+    QString rotation;        ///< TextRotateDegree
+    QString tip;             ///< TextTip
+    int row = -1;            ///< chosen width row
+    int16_t oldWidth = 0;
+
+    static ShapeModel read(const PageObjectRecord& r, bool isNew, bool tipDialog);
+    /// Ok; lastLineWidth takes the width code the object had before.
+    QString ok(PageObjectRecord& r, int16_t& lastLineWidth) const;
+};
+
 // --- skins --------------------------------------------------------------------------------------
 
 /// One picture button of a skinned dialog: its array and element, its up, pressed and hover

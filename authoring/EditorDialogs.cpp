@@ -112,6 +112,8 @@ void installEditorDialogs()
     registerEditorDialog(QStringLiteral("FormTextBox"), dialogRunner<FormTextBox>());
     registerEditorDialog(QStringLiteral("FormMemo"), dialogRunner<FormMemo>());
     registerEditorDialog(QStringLiteral("FormCheck"), dialogRunner<FormCheck>());
+    registerEditorDialog(QStringLiteral("FormBoxNew"), dialogRunner<FormBoxNew>());
+    registerEditorDialog(QStringLiteral("FormShapeTip"), dialogRunner<FormShapeTip>());
     registerEditorDialog(QStringLiteral("FormCheckBox"), [](PageObjectRecord& ex, const QString& tag, int) {
         FormCheckBox d(ex, pageWindow());
         d.run(tag);
@@ -1019,6 +1021,216 @@ void FormCheckBox::Form_Unload()
     // A new group closed without Ok has no name, and boxes without a name are removed.
     if (isNew() && (TextGroupName->text().isEmpty() || trimField(m_ex.Text).isEmpty()))
         m_ex.Lock = VbTrue;
+}
+
+// --- FormBoxNew, FormShapeTip ------------------------------------------------------------------
+
+ShapeDialog::ShapeDialog(const QString& name, PageObjectRecord& exchange, QWidget* parent)
+    : SkinnedDialog(name, exchange, parent)
+{
+    const ProgramState& s = programState();
+    const bool tip = name == u"FormShapeTip";
+    resize(304, 200);
+    Picture1 = new QLabel(this);
+    Picture1->setGeometry(86, 28, 24, 20);
+    Picture1->setFrameShape(QFrame::Box);
+    Picture2 = new QLabel(this);
+    Picture2->setGeometry(221, 28, 24, 20);
+    Picture2->setFrameShape(QFrame::Box);
+    Check1 = new QCheckBox(QStringLiteral("filled"), this);
+    Check1->setGeometry(250, 28, 54, 20);
+    Check1->setVisible(s.DesignMode);
+    if (tip) {
+        TextTip = new QLineEdit(this);
+        TextTip->setGeometry(15, 138, 274, 22);
+        TextTip->setLayoutDirection(Qt::RightToLeft);
+        TextTip->setAlignment(Qt::AlignRight);
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPointSizeF(9.75);
+        TextTip->setFont(f);
+    } else {
+        auto* l = new QLabel(QStringLiteral("Rotation:"), this);
+        l->setGeometry(15, 138, 60, 22);
+        l->setVisible(s.DesignMode);
+        TextRotateDegree = new QLineEdit(this);
+        TextRotateDegree->setGeometry(78, 138, 60, 22);
+        TextRotateDegree->setVisible(s.DesignMode);
+    }
+    SetPicturesToControls();
+    // The width rows: a strip 274 wide centred in the window, its line 6 shorter and i + 2 thick.
+    const QPixmap strip = Module1::LoadPictureFromResDll(pageWindow(), s.ResourceDllHandle,
+                                                        QStringLiteral("MainForm_Tools_Text_Line_BackGround"), false);
+    const QPixmap background = Module1::FormPicture(this);
+    const int inner = background.isNull() ? width() : background.width();
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new QLabel(this);
+        row->setObjectName(QStringLiteral("Signs_%1").arg(i));
+        const int h = strip.isNull() ? 18 : strip.height();
+        row->setGeometry((inner - 274) / 2, 56 + i * 20, 274, h);
+        if (!strip.isNull())
+            row->setPixmap(strip.scaled(274, h));
+        row->setMouseTracking(true);
+        row->installEventFilter(this);
+        auto* line = new QLabel(this);
+        line->setObjectName(QStringLiteral("PictureLine_%1").arg(i));
+        line->setGeometry(row->x() + 3, row->y() + (h - (i + 2)) / 2, 274 - 6, i + 2);
+        line->setAutoFillBackground(true);
+        line->setMouseTracking(true);
+        line->installEventFilter(this);
+        Signs.append(row);
+        PictureLine.append(line);
+    }
+    setMouseTracking(true);
+    for (Button* b : std::as_const(MyButtons))
+        connect(b, &Button::MouseMove, this, [this] { DeselectMousemove(); });
+    Module1::FitFormToPicture(this, true);
+}
+
+FormBoxNew::FormBoxNew(PageObjectRecord& exchange, QWidget* parent)
+    : ShapeDialog(QStringLiteral("FormBoxNew"), exchange, parent)
+{
+}
+
+FormShapeTip::FormShapeTip(PageObjectRecord& exchange, QWidget* parent)
+    : ShapeDialog(QStringLiteral("FormShapeTip"), exchange, parent)
+{
+}
+
+void ShapeDialog::Form_Activate()
+{
+    const ProgramState& s = programState();
+    model = ShapeModel::read(m_ex, isNew(), TextTip != nullptr);
+    if (isNew())
+        m_ex.Color = 0;
+    paintSample(Picture1, 0, model.border);
+    paintSample(Picture2, 0, model.fill);
+    if (TextTip)
+        TextTip->setText(m_ex.Text);
+    if (!model.fillEnabled) {
+        DisableBackcolorButton(true);
+        Picture2->setEnabled(false);
+        Check1->hide();
+    } else if (!TextTip) {
+        Check1->setVisible(s.DesignMode);
+    }
+    Check1->setChecked(model.filled);
+    if (TextRotateDegree)
+        TextRotateDegree->setText(model.rotation);
+    paintLines();
+}
+
+void ShapeDialog::paintLines()
+{
+    for (int i = 0; i < PictureLine.size(); ++i) {
+        const int32_t c = i == model.row ? 65280 : (i == pointed ? 255 : 0);
+        paintSample(PictureLine[i], 0, c);
+    }
+}
+
+void ShapeDialog::DisableBackcolorButton(bool flag)
+{
+    Button* b = MyButtons.value(1);
+    if (!b)
+        return;
+    const QString name = flag ? QStringLiteral("MainForm_Tools_Text_BackColor_Disable")
+                              : QStringLiteral("Pic_Back_Color_Button_Up");
+    b->setPicture(Module1::LoadPictureFromResDll(pageWindow(), programState().ResourceDllHandle, name, false));
+    b->setEnabled(!flag);
+}
+
+void ShapeDialog::DeselectMousemove()
+{
+    if (pointed >= 0 && pointed != model.row) {
+        pointed = -1;
+        paintLines();
+    }
+}
+
+void ShapeDialog::Signs_Click(int Index)
+{
+    if (Index < 0 || Index >= 4)
+        return;
+    model.row = Index;
+    paintLines();
+}
+
+void ShapeDialog::MyButtons_Click(int Index)
+{
+    switch (Index) {
+    case 0:
+        if (pickColour(m_ex.Color, model.border))
+            paintSample(Picture1, 0, model.border);
+        DeselectMousemove();
+        break;
+    case 1:
+        if (pickColour(m_ex.BackColor, model.fill))
+            paintSample(Picture2, 0, model.fill);
+        DeselectMousemove();
+        break;
+    case 2:
+        ok();
+        break;
+    case 3:
+    case 5:
+        closeWindow();
+        break;
+    case 4:
+        deleteObject();
+        break;
+    default:
+        break;
+    }
+}
+
+void ShapeDialog::ok()
+{
+    ShapeModel m = model;
+    m.filled = Check1->isChecked();
+    if (TextRotateDegree)
+        m.rotation = TextRotateDegree->text();
+    if (TextTip)
+        m.tip = TextTip->text();
+    m.fillEnabled = MyButtons.value(1) ? MyButtons.value(1)->Enabled() : model.fillEnabled;
+    PageObjectRecord r = m_ex;
+    int16_t last = programState().LastLineWidth;
+    const QString problem = m.ok(r, last);
+    if (!problem.isEmpty()) {
+        refuse(problem);
+        return;
+    }
+    programState().LastLineWidth = last;
+    m_ex = r;
+    accept();
+}
+
+bool ShapeDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    int i = Signs.indexOf(qobject_cast<QLabel*>(watched));
+    if (i < 0)
+        i = PictureLine.indexOf(qobject_cast<QLabel*>(watched));
+    if (i >= 0) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Signs_Click(i);
+            return true;
+        case QEvent::MouseButtonDblClick:
+            Signs_Click(i);
+            ok();
+            return true;
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+            if (i != model.row && i != pointed) {
+                pointed = i;
+                paintLines();
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (watched == this && event->type() == QEvent::MouseMove) {
+        DeselectMousemove();
+    }
+    return SkinnedDialog::eventFilter(watched, event);
 }
 
 } // namespace Authoring

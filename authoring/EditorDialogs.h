@@ -199,4 +199,45 @@ private:
     CheckBoxModel m_model;
 };
 
+/// FormBoxNew (shapes, lines, boxes) and FormShapeTip (shape tips): colours, fill, width rows and
+/// the rotation or the tip.
+class ShapeDialog : public SkinnedDialog {
+    Q_OBJECT
+public:
+    ShapeDialog(const QString& name, PageObjectRecord& exchange, QWidget* parent);
+    QLabel* Picture1 = nullptr;
+    QLabel* Picture2 = nullptr;
+    QList<QLabel*> Signs;
+    QList<QLabel*> PictureLine;
+    QCheckBox* Check1 = nullptr;
+    QLineEdit* TextRotateDegree = nullptr; ///< FormBoxNew only
+    QLineEdit* TextTip = nullptr;          ///< FormShapeTip only
+    ShapeModel model;
+    int pointed = -1;
+    void MyButtons_Click(int Index) override;
+    void Signs_Click(int Index);
+    void DeselectMousemove();
+    void DisableBackcolorButton(bool flag);
+    void ok();
+
+protected:
+    void Form_Activate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void paintLines();
+};
+
+class FormBoxNew : public ShapeDialog {
+    Q_OBJECT
+public:
+    FormBoxNew(PageObjectRecord& exchange, QWidget* parent = nullptr);
+};
+
+class FormShapeTip : public ShapeDialog {
+    Q_OBJECT
+public:
+    FormShapeTip(PageObjectRecord& exchange, QWidget* parent = nullptr);
+};
+
 } // namespace Authoring

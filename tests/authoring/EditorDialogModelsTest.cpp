@@ -317,6 +317,54 @@ TEST(EditorDialogModels, CheckBoxNewGroupAndStoredValues)
     EXPECT_EQ(r.Lock, VbTrue);
 }
 
+TEST(EditorDialogModels, ShapesWidthCodesFillAndRotation)
+{
+    struct Case {
+        uint8_t type;
+        bool tip;
+        int16_t stored;
+        int row;
+        bool fillWritten;
+    } cases[] = {{otshape, false, 8, 0, true},   {otline, false, 29, 2, false}, {OTBox, false, 12, -1, false},
+                 {OTshapeTip, true, 60, 3, true}, {otshape, true, 16, 1, false}};
+    for (const Case& c : cases) {
+        PageObjectRecord old = record(c.type, QStringLiteral("tip text  "));
+        old.PageObjectFont.FontSize = c.stored;
+        old.Solid = VbTrue;
+        old.PointX = 15;
+        ShapeModel m = ShapeModel::read(old, false, c.tip);
+        EXPECT_EQ(m.row, c.row);
+        EXPECT_EQ(m.fillEnabled, c.fillWritten);
+        EXPECT_EQ(m.filled, !c.tip && c.type == otshape) << "only a shape's box follows the record";
+        m.fill = 0x0000FF;
+        m.border = 0x00FF00;
+        int16_t last = 0;
+        PageObjectRecord r = old;
+        EXPECT_TRUE(m.ok(r, last).isEmpty());
+        EXPECT_EQ(last, c.stored);
+        EXPECT_EQ(r.PageObjectFont.FontSize, c.row >= 0 ? ShapeModel::widthCodes[c.row] : -1);
+        EXPECT_EQ(r.BackColor, c.fillWritten ? 0x0000FF : old.BackColor);
+        EXPECT_EQ(r.Color, 0x00FF00);
+        EXPECT_EQ(r.Solid, m.filled ? VbTrue : VbFalse);
+        if (c.tip) {
+            EXPECT_EQ(r.Text, old.Text) << "the tip box shows and keeps the whole field";
+            expectOnlyChanged(old, r, {"Lock", "Color", "BackColor", "Solid", "Text", "Font"});
+        } else {
+            EXPECT_EQ(r.PointX, 15);
+            expectOnlyChanged(old, r, {"Lock", "Color", "BackColor", "Solid", "PointX", "Font"});
+        }
+    }
+    // Rotation by the leading-number rule, rounded; text without a number is 0 degrees.
+    ShapeModel m = ShapeModel::read(record(OTBox), false, false);
+    PageObjectRecord r = record(OTBox);
+    int16_t last = 0;
+    for (auto [text, degrees] : {std::pair{"45.5", 46}, {"abc", 0}, {"30deg", 30}}) {
+        m.rotation = QString::fromLatin1(text);
+        m.ok(r, last);
+        EXPECT_EQ(r.PointX, degrees) << text;
+    }
+}
+
 TEST(EditorDialogModels, SkinTables)
 {
     const DialogSkin text = dialogSkin(QStringLiteral("FormText"));

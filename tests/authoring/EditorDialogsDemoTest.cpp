@@ -261,6 +261,41 @@ TEST_F(DialogDemoTest, LearnerWritesATextAndAMemoThatStayAfterReload)
         EXPECT_FALSE(o.ObjectType == OTText && trimField(o.Text) == "My first note");
 }
 
+TEST_F(DialogDemoTest, LearnerLineWidthByDoubleClick)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    f->ButtonTools[5]->Click();
+    const QPoint p = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseMove(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+    const int line = lastOfType(f, otline);
+    ASSERT_GE(line, 0);
+    const int32_t back = f->model.PageObjects[line].BackColor;
+    bool seen = false;
+    whenShown<Authoring::FormBoxNew>([](Authoring::FormBoxNew* d) {
+        EXPECT_FALSE(d->Check1->isVisible());
+        EXPECT_FALSE(d->MyButtons.value(1)->Enabled()) << "a line has no fill";
+        EXPECT_EQ(d->Signs[3]->width(), 274);
+        EXPECT_EQ(d->PictureLine[3]->height(), 5);
+        EXPECT_EQ(d->PictureLine[3]->width(), 268);
+        shoot(d, "dialog_line");
+        QTest::mouseDClick(d->PictureLine[3], Qt::LeftButton);
+    }, &seen);
+    Authoring::EditPageObject(*f, line, 5, 5, 0);
+    ASSERT_TRUE(seen);
+    bool stored = false;
+    for (const PageObjectRecord& o : fileOf(f, PageFileVar))
+        if (o.ObjectType == otline) {
+            stored = true;
+            EXPECT_EQ(o.PageObjectFont.FontSize, 60);
+            EXPECT_EQ(o.BackColor, back);
+            EXPECT_EQ(o.Solid, 0);
+        }
+    EXPECT_TRUE(stored);
+}
+
 TEST_F(DialogDemoTest, TextKeysAndRefusals)
 {
     FormMain* f = open(false, "T2U01L01");
