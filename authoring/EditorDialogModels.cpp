@@ -324,6 +324,48 @@ QString ShapeModel::ok(PageObjectRecord& r, int16_t& lastLineWidth) const
     return {};
 }
 
+// --- voice record -------------------------------------------------------------------------------
+
+const QStringList& RecordModel::iconPrefixes()
+{
+    static const QStringList p{QStringLiteral("MIC1_"), QStringLiteral("MIC2_"), QStringLiteral("MIc3_"),
+                               QStringLiteral("MIC4_")};
+    return p;
+}
+
+RecordModel::RecordModel()
+{
+    QStringList tags;
+    for (const QString& p : iconPrefixes())
+        tags << p + QStringLiteral("UP");
+    icons = IconChoice(tags);
+}
+
+RecordModel RecordModel::read(const PageObjectRecord& r)
+{
+    RecordModel m;
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString RecordModel::recordingFile(const PageObjectRecord& r)
+{
+    const QString name = trimField(r.Text);
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\')
+        || name.contains(QChar(0)) || name.contains(u':'))
+        return {};
+    return name + QStringLiteral(".wav");
+}
+
+void RecordModel::ok(PageObjectRecord& r) const
+{
+    const QString prefix = iconPrefixes().value(icons.chosen);
+    r.PicID = prefix + QStringLiteral("Up");
+    r.PicDown = prefix + QStringLiteral("Down");
+    r.PicMove = prefix + QStringLiteral("Move");
+    r.Picmask = QStringLiteral("MIC_TRABSPARENT");
+}
+
 // --- check box ----------------------------------------------------------------------------------
 
 CheckBoxModel CheckBoxModel::read(const PageObjectRecord& r, bool isNew, int edition,

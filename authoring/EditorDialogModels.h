@@ -161,6 +161,21 @@ struct ShapeModel {
     QString ok(PageObjectRecord& r, int16_t& lastLineWidth) const;
 };
 
+// --- voice record -------------------------------------------------------------------------------
+
+/// FormRec (type 10): the icon of a learner's recording; the sound itself goes through the player.
+struct RecordModel {
+    static const QStringList& iconPrefixes(); ///< "MIC1_", "MIC2_", "MIc3_", "MIC4_"
+    IconChoice icons;
+
+    RecordModel();
+    static RecordModel read(const PageObjectRecord& r);
+    /// The recording's file name ("name.wav") when Text is one file name, else empty: a page file
+    /// never decides a path outside the learner's folder.
+    static QString recordingFile(const PageObjectRecord& r);
+    void ok(PageObjectRecord& r) const;
+};
+
 // --- skins --------------------------------------------------------------------------------------
 
 /// One picture button of a skinned dialog: its array and element, its up, pressed and hover

@@ -2,8 +2,12 @@
 // text-box, memo, check-mark and check-box dialogs.
 #include "authoring/EditorDialogs.h"
 
+#include "audio/AudioDevice.h"
+#include "audio/PageAudio.h"
 #include "authoring/FormAuthoring.h"
+#include "content/PathManager.h"
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
@@ -11,6 +15,8 @@
 #include "page/PageRenderer.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -112,6 +118,7 @@ void installEditorDialogs()
     registerEditorDialog(QStringLiteral("FormTextBox"), dialogRunner<FormTextBox>());
     registerEditorDialog(QStringLiteral("FormMemo"), dialogRunner<FormMemo>());
     registerEditorDialog(QStringLiteral("FormCheck"), dialogRunner<FormCheck>());
+    registerEditorDialog(QStringLiteral("FormRec"), dialogRunner<FormRec>());
     registerEditorDialog(QStringLiteral("FormBoxNew"), dialogRunner<FormBoxNew>());
     registerEditorDialog(QStringLiteral("FormShapeTip"), dialogRunner<FormShapeTip>());
     registerEditorDialog(QStringLiteral("FormCheckBox"), [](PageObjectRecord& ex, const QString& tag, int) {
@@ -1231,6 +1238,298 @@ bool ShapeDialog::eventFilter(QObject* watched, QEvent* event)
         DeselectMousemove();
     }
     return SkinnedDialog::eventFilter(watched, event);
+}
+
+// --- FormRec ------------------------------------------------------------------------------------
+
+FormRec::FormRec(PageObjectRecord& exchange, QWidget* parent) : SkinnedDialog(QStringLiteral("FormRec"), exchange, parent)
+{
+    ProgramState& s = programState();
+    resize(400, 160);
+    model = RecordModel::read(exchange);
+    Label1 = new QLabel(QStringLiteral("00:00:00:00"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont lcd;
+    lcd.setFamilies({QStringLiteral("LiquidCrystal"), QStringLiteral("DSEG7 Classic")});
+    lcd.setPointSizeF(15.75);
+    lcd.setBold(true);
+    Label1->setFont(lcd);
+    Label1->setGeometry(150, 4, 230, 32);
+    HScroll1 = new NewHScrollBar(this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+
+    // The icons: prefix & "Up", "Down", "Move" over the mask "MIC_trabsparent".
+    QWidget* loader = pageWindow();
+    const auto pic = [&](const QString& name) {
+        return Module1::LoadPictureFromResDll(loader, s.ResourceDllHandle, name, false);
+    };
+    const QPixmap mask = pic(QStringLiteral("MIC_trabsparent"));
+    int left = 150;
+    for (int i = 0; i < RecordModel::iconPrefixes().size(); ++i) {
+        const QString p = RecordModel::iconPrefixes()[i];
+        auto* b = new Button(this);
+        b->setIndex(i);
+        b->setObjectName(QStringLiteral("ButtonMyIcon_%1").arg(i));
+        b->setButtonStyle(2);
+        b->setPicture(pic(p + QStringLiteral("Up")));
+        b->setPictureDown(pic(p + QStringLiteral("Down")));
+        b->setPictureMove(pic(p + QStringLiteral("Move")));
+        b->setMaskPicture(mask);
+        b->setTag(p + QStringLiteral("UP"));
+        b->move(left, 37);
+        left += std::max(32, b->width()) + 4;
+        b->setValue(model.icons.pressed.value(i) ? 1 : 0);
+        connect(b, &Button::Click, this, [this, i] { ButtonMyIcon_Click(i); });
+        ButtonMyIcon.insert(i, b);
+    }
+
+    // The recording in the page player.
+    const QString file = RecordModel::recordingFile(exchange);
+    if (file.isEmpty()) {
+        ui().message(QStringLiteral("The recording \"%1\" has a name that is not a file name; it cannot be played, "
+                                    "recorded or deleted.")
+                         .arg(trimField(exchange.Text)));
+    } else {
+        m_path = Module1::PathManager(file, false, -1);
+    }
+    if (Audio::MMControl* mci = player(); mci && !m_path.isEmpty()) {
+        mci->setCommand(QStringLiteral("Close"));
+        mci->FileName = m_path;
+        mci->setCommand(QStringLiteral("open"));
+    }
+    SetPicturesToControls();
+    AudioButtons = buttonArray(QStringLiteral("AudioButtons"));
+    for (auto [index, b] : AudioButtons.asKeyValueRange()) {
+        const int i = index;
+        connect(b, &Button::MouseDownEvent, this,
+                [this, i](int button, int shift, float x, float y) { AudioButtons_MouseDown(i, button, shift, x, y); });
+        connect(b, &Button::Click, this, [this, i] { AudioButtons_Click(i); });
+    }
+    HScroll1->move(139, 85);
+    HScroll1->setPicture(pic(QStringLiteral("MainForm_Tools_SoundRecord_Scroll_BackGround")));
+    HScroll1->setThumbPic(pic(QStringLiteral("MainForm_Tools_SoundRecord_Scroll_Thumb")));
+    HScroll1->Init();
+    resetRanges();
+    connect(HScroll1, &NewHScrollBar::MouseDown, this, [this](int, int, float, float) {
+        m_dragging = true;
+        seekTo(HScroll1->Value());
+    });
+    connect(HScroll1, &NewHScrollBar::MouseMove, this, [this](int, int, float, float) {
+        if (m_dragging)
+            seekTo(HScroll1->Value());
+    });
+    connect(HScroll1, &NewHScrollBar::MouseUp, this, [this](int, int, float, float) {
+        m_dragging = false;
+        if (Audio::MMControl* mci = player(); mci && !m_path.isEmpty())
+            mci->setCommand(QStringLiteral("play"));
+        pressModeButton();
+    });
+    Module1::FitFormToPicture(this, true);
+    pressModeButton();
+
+    // While the dialog is open the page player's progress shows in it.
+    Services::PageAudioHooks& h = Services::hooks().pageAudio;
+    QPointer<FormRec> self(this);
+    h.recordFormPosition = [self](int seconds, bool enabled) {
+        if (!self)
+            return;
+        self->HScroll1->setValue(seconds);
+        self->HScroll1->setEnabled(enabled && self->HScroll1->Max() > 0);
+    };
+    h.recordFormMax = [self](int seconds) {
+        if (!self)
+            return;
+        self->HScroll1->setMax(seconds);
+        self->HScroll1->setEnabled(seconds > 0);
+    };
+    h.recordFormLabel = [self](const QString& text) {
+        if (self)
+            self->Label1->setText(text);
+    };
+    h.recordFormPressStop = [self] {
+        if (self)
+            self->pressModeButton();
+    };
+    s.RecordFormOpen = true;
+}
+
+FormRec::~FormRec()
+{
+    programState().RecordFormOpen = false;
+}
+
+Audio::MMControl* FormRec::player() const
+{
+    FormMain* f = pageWindow();
+    return f && f->pageAudio ? &f->pageAudio->mmControls().MMControl1 : nullptr;
+}
+
+void FormRec::Form_Activate()
+{
+    registerVoice();
+}
+
+void FormRec::resetRanges()
+{
+    Audio::MMControl* mci = player();
+    const int32_t max = mci && !m_path.isEmpty() ? std::max(0, mci->Length() / 1000) : 0;
+    if (FormMain* f = pageWindow()) {
+        f->HScrollAudio->setMin(0);
+        f->HScrollAudio->setMax(max);
+    }
+    HScroll1->setMin(0);
+    HScroll1->setMax(max);
+    HScroll1->setEnabled(max > 0);
+}
+
+void FormRec::seekTo(int seconds)
+{
+    Audio::MMControl* mci = player();
+    if (!mci || m_path.isEmpty())
+        return;
+    mci->setCommand(QStringLiteral("Pause"));
+    mci->setTo(seconds * 1000);
+    mci->setCommand(QStringLiteral("Seek"));
+    if (FormMain* f = pageWindow())
+        f->HScrollAudio->setValue(seconds);
+}
+
+void FormRec::pressModeButton()
+{
+    Audio::MMControl* mci = player();
+    const int32_t mode = mci ? mci->Mode() : Audio::Mci::NotOpen;
+    int pressed = -1;
+    switch (mode) {
+    case Audio::Mci::NotOpen:
+    case Audio::Mci::Stopped:
+        pressed = 2;
+        break;
+    case Audio::Mci::Playing:
+        pressed = 0;
+        break;
+    case Audio::Mci::Recording:
+        pressed = 3;
+        break;
+    case Audio::Mci::Paused:
+        pressed = 1;
+        break;
+    default:
+        break;
+    }
+    for (auto [i, b] : AudioButtons.asKeyValueRange())
+        b->setValue(i == pressed ? 1 : 0);
+}
+
+void FormRec::AudioButtons_MouseDown(int, int Button, int, float, float)
+{
+    m_mouse = Button;
+}
+
+void FormRec::AudioButtons_Click(int Index)
+{
+    if (m_mouse != 1)
+        return;
+    m_mouse = -1;
+    Audio::MMControl* mci = player();
+    if (!mci || m_path.isEmpty())
+        return;
+    switch (Index) {
+    case 0:
+        resetRanges();
+        mci->setCommand(QStringLiteral("Play"));
+        break;
+    case 1:
+        mci->setCommand(QStringLiteral("Pause"));
+        break;
+    case 2:
+        mci->setCommand(QStringLiteral("Stop"));
+        resetRanges();
+        [[fallthrough]];
+    case 4:
+        mci->setCommand(QStringLiteral("Prev"));
+        HScroll1->setValue(0);
+        if (FormMain* f = pageWindow())
+            f->HScrollAudio->setValue(0);
+        break;
+    case 3:
+        mci->setCommand(QStringLiteral("Close"));
+        mci->FileName = m_path;
+        mci->setCommand(QStringLiteral("open"));
+        mci->setCommand(QStringLiteral("Record"));
+        if (mci->Error() != 0)
+            ui().message(QStringLiteral("Nothing can be recorded: %1").arg(mci->ErrorMessage()));
+        else
+            m_recorded = true;
+        break;
+    default:
+        break;
+    }
+    pressModeButton();
+}
+
+void FormRec::ButtonMyIcon_Click(int Index)
+{
+    const int before = model.icons.chosen;
+    model.icons.click(Index);
+    if (Button* b = ButtonMyIcon.value(before); b && before != Index)
+        b->setValue(0);
+    if (Button* b = ButtonMyIcon.value(Index))
+        b->setValue(1);
+}
+
+void FormRec::MyButtons_Click(int Index)
+{
+    Audio::MMControl* mci = player();
+    switch (Index) {
+    case 0: {
+        if (mci && !m_path.isEmpty()) {
+            mci->setCommand(QStringLiteral("Save"));
+            if (mci->Error() != 0) {
+                // The recording is still in the player: the learner may try again.
+                ui().message(QStringLiteral("The recording could not be saved: %1").arg(mci->ErrorMessage()));
+                return;
+            }
+            m_saved = true;
+        }
+        PageObjectRecord r = m_ex;
+        model.ok(r);
+        m_ex = r;
+        accept();
+        break;
+    }
+    case 1:
+    case 3:
+    case 9:
+        closeWindow();
+        break;
+    case 2:
+        m_ex.Lock = VbTrue;
+        if (mci)
+            mci->setCommand(QStringLiteral("Close"));
+        if (!m_path.isEmpty() && QFileInfo::exists(m_path) && !QFile::remove(m_path))
+            ui().message(QStringLiteral("The recording %1 could not be deleted.").arg(QFileInfo(m_path).fileName()));
+        reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormRec::Form_Unload()
+{
+    // An unsaved recording is dropped from the player, so that what plays is what is on disk.
+    Audio::MMControl* mci = player();
+    if (mci && m_recorded && !m_saved && m_ex.Lock == 0 && !m_path.isEmpty()) {
+        mci->setCommand(QStringLiteral("Close"));
+        mci->FileName = m_path;
+        mci->setCommand(QStringLiteral("open"));
+    }
+    Services::PageAudioHooks& h = Services::hooks().pageAudio;
+    h.recordFormPosition = [](int, bool) {};
+    h.recordFormMax = [](int) {};
+    h.recordFormLabel = [](const QString&) {};
+    h.recordFormPressStop = [] {};
+    programState().RecordFormOpen = false;
 }
 
 } // namespace Authoring

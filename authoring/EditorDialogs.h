@@ -20,6 +20,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class NewHScrollBar;
+namespace Audio {
+class MMControl;
+}
 
 namespace Authoring {
 
@@ -197,6 +201,40 @@ protected:
 private:
     std::function<int()> m_digit;
     CheckBoxModel m_model;
+};
+
+/// FormRec: a learner's voice recording (type 10), recorded, played and saved through the page
+/// player. The recording stays in the player until Ok saves it; Cancel leaves the file as it was.
+class FormRec : public SkinnedDialog {
+    Q_OBJECT
+public:
+    FormRec(PageObjectRecord& exchange, QWidget* parent = nullptr);
+    ~FormRec() override;
+    QMap<int, Button*> AudioButtons;
+    QMap<int, Button*> ButtonMyIcon;
+    NewHScrollBar* HScroll1 = nullptr;
+    QLabel* Label1 = nullptr;
+    RecordModel model;
+    void MyButtons_Click(int Index) override;
+    void ButtonMyIcon_Click(int Index);
+    void AudioButtons_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void AudioButtons_Click(int Index);
+    /// The page player the dialog works on (nullptr without a page window).
+    Audio::MMControl* player() const;
+
+protected:
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void resetRanges();
+    void pressModeButton();
+    void seekTo(int seconds);
+    QString m_path; ///< the recording's file; empty when its name is refused
+    int m_mouse = 0;
+    bool m_dragging = false;
+    bool m_recorded = false;
+    bool m_saved = false;
 };
 
 /// FormBoxNew (shapes, lines, boxes) and FormShapeTip (shape tips): colours, fill, width rows and

@@ -2,6 +2,9 @@
 // check mark and check-box group, through real clicks and keys, saved and found again.
 #include "TestEnv.h"
 
+#include "audio/AudioDevice.h"
+#include "audio/AudioHelpers.h"
+#include "audio/FakeAudioBackend.h"
 #include "authoring/EditorDialogs.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
@@ -41,7 +44,11 @@ protected:
         const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
         if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
             GTEST_SKIP() << "the demo edition is not built";
+        auto backend = std::make_unique<Audio::FakeAudioBackend>();
+        fake = backend.get();
+        Audio::setAudioBackend(std::move(backend));
         ProgramState& s = programState();
+        s.UseMciSound = true;
         s.ProgramFolder = dir();
         s.MediaFolder = edition;
         s.TempFolder = dir() + "tmp/";
@@ -80,6 +87,7 @@ protected:
         Authoring::resetUi();
         if (programState().ResourceDllHandle)
             Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        Audio::setAudioBackend(nullptr);
         QuendaTest::TearDown();
     }
 
@@ -120,6 +128,7 @@ protected:
 
     QStringList messages, questions;
     bool answer = true;
+    Audio::FakeAudioBackend* fake = nullptr;
 };
 
 
@@ -294,6 +303,101 @@ TEST_F(DialogDemoTest, LearnerLineWidthByDoubleClick)
             EXPECT_EQ(o.Solid, 0);
         }
     EXPECT_TRUE(stored);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(DialogDemoTest, LearnerRecordsKeepsCancelsAndDeletesAVoice)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    fake->setMicrophone([](int64_t frame, int) { return int16_t((frame % 50) * 400 - 10000); });
+    f->ButtonTools[6]->Click();
+    const QPoint p = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    int rec = lastOfType(f, OTRecord);
+    ASSERT_GE(rec, 0);
+    const QString wav = Module1::PathManager(trimField(f->model.PageObjects[rec].Text) + ".wav", false, -1);
+    const QByteArray original = bytesOf(wav);
+    ASSERT_FALSE(original.isEmpty());
+
+    // Record, then Cancel: the file keeps its bytes.
+    bool seen = false;
+    whenShown<Authoring::FormRec>([this](Authoring::FormRec* d) {
+        EXPECT_TRUE(programState().RecordFormOpen);
+        EXPECT_EQ(d->AudioButtons.value(2)->Value(), 1) << "stopped";
+        click(d->AudioButtons.value(3));
+        EXPECT_EQ(d->player()->Mode(), Audio::Mci::Recording);
+        EXPECT_EQ(d->AudioButtons.value(3)->Value(), 1);
+        fake->advance(1500);
+        click(d->AudioButtons.value(2));
+        shoot(d, "dialog_record");
+        click(d->MyButtons.value(1));
+    }, &seen);
+    Authoring::EditPageObject(*f, rec, 5, 5, 0);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(programState().RecordFormOpen);
+    EXPECT_EQ(bytesOf(wav), original);
+
+    // Record, then Ok: saved, and the icon fields written.
+    whenShown<Authoring::FormRec>([this](Authoring::FormRec* d) {
+        click(d->AudioButtons.value(3));
+        fake->advance(2000);
+        click(d->ButtonMyIcon.value(2));
+        click(d->MyButtons.value(0));
+    });
+    Authoring::EditPageObject(*f, rec, 5, 5, 0);
+    const QByteArray recorded = bytesOf(wav);
+    EXPECT_NE(recorded, original);
+    EXPECT_GT(recorded.size(), original.size());
+    EXPECT_EQ(trimField(f->model.PageObjects[rec].PicID), "MIc3_Up");
+    EXPECT_EQ(trimField(f->model.PageObjects[rec].Picmask), "MIC_TRABSPARENT");
+    // Playing it back goes through the dialog's Play.
+    whenShown<Authoring::FormRec>([](Authoring::FormRec* d) {
+        EXPECT_EQ(d->model.icons.chosen, 2);
+        click(d->AudioButtons.value(0));
+        EXPECT_EQ(d->player()->Mode(), Audio::Mci::Playing);
+        // A right-button press does nothing.
+        QTest::mouseClick(d->AudioButtons.value(1), Qt::RightButton);
+        EXPECT_EQ(d->player()->Mode(), Audio::Mci::Playing);
+        click(d->MyButtons.value(3));
+    });
+    Authoring::EditPageObject(*f, rec, 5, 5, 0);
+
+    // Delete: object and file go.
+    whenShown<Authoring::FormRec>([](Authoring::FormRec* d) { click(d->MyButtons.value(2)); });
+    const int count = int(f->model.PageObjects.size());
+    Authoring::EditPageObject(*f, rec, 5, 5, 0);
+    EXPECT_EQ(f->model.PageObjects.size(), count - 1);
+    EXPECT_FALSE(QFileInfo::exists(wav));
+
+    // A recording whose name leaves the learner's folder is neither opened nor deleted.
+    const QString outside = QFileInfo(wav).absolutePath() + "/../x.wav";
+    QFile(outside).open(QIODevice::WriteOnly);
+    PageObjectRecord bad;
+    bad.ObjectType = OTRecord;
+    bad.FileType = PageFileVar;
+    bad.Left = 3;
+    bad.Top = 3;
+    bad.Right = 30;
+    bad.Bottom = 30;
+    bad.Text = "../x";
+    f->model.PageObjects.append(bad);
+    messages.clear();
+    whenShown<Authoring::FormRec>([](Authoring::FormRec* d) {
+        click(d->AudioButtons.value(3));
+        EXPECT_NE(d->player()->Mode(), Audio::Mci::Recording);
+        click(d->MyButtons.value(2));
+    });
+    Authoring::EditPageObject(*f, int(f->model.PageObjects.size()) - 1, 5, 5, 0);
+    EXPECT_TRUE(messages.join("|").contains("../x"));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_NE(f->model.PageObjects.last().Text, "../x");
 }
 
 TEST_F(DialogDemoTest, TextKeysAndRefusals)
