@@ -1,5 +1,6 @@
 #include "authoring/EditorDialogModels.h"
 
+#include "content/BookCatalogue.h"
 #include "core/VbRuntime.h"
 #include "platform/CodePage.h"
 
@@ -69,7 +70,7 @@ void IconChoice::show(const QString& picID)
 {
     const QString id = trimField(picID).toUpper();
     for (int i = 0; i < tags.size(); ++i) {
-        if (tags[i].toUpper() == id && !tags[i].isEmpty()) {
+        if (tags[i].toUpper() == id) {
             pressed[i] = true;
             chosen = i;
         }
@@ -364,6 +365,315 @@ void RecordModel::ok(PageObjectRecord& r) const
     r.PicDown = prefix + QStringLiteral("Down");
     r.PicMove = prefix + QStringLiteral("Move");
     r.Picmask = QStringLiteral("MIC_TRABSPARENT");
+}
+
+// --- captioned dialogs --------------------------------------------------------------------------
+
+QString tapeBookCode()
+{
+    const QString code = BookCatalogue::editionBookCodes(2).value(0);
+    return code.left(2);
+}
+
+QStringList soundIconNames()
+{
+    const QString t = tapeBookCode();
+    return {QStringLiteral("Sound"),          QStringLiteral("Sound2"),          QStringLiteral("SoundBook2"),
+            QStringLiteral("SoundBook3"),     QStringLiteral("SoundBook1blue"),  QStringLiteral("SoundBook2Green"),
+            QStringLiteral("SoundBook3Red"),  t + QStringLiteral("Tape"),       QStringLiteral("Sound5"),
+            QStringLiteral("SoundFernby2"),   QStringLiteral("SoundHarrowgate1"), t + QStringLiteral("Tape1"),
+            QStringLiteral("Soundintro"),     QStringLiteral("Sound6"),          QStringLiteral("Sound7"),
+            QStringLiteral("Sound8"),         QStringLiteral("Sound9")};
+}
+
+QStringList movieIconNames()
+{
+    return {QStringLiteral("Movie"),   QStringLiteral("Movie1"),  QStringLiteral("MovieI0"),
+            QStringLiteral("MovieI1"), QStringLiteral("MovieI2"), QStringLiteral("MovieI3"),
+            tapeBookCode() + QStringLiteral("Movie"), QStringLiteral("Movie5")};
+}
+
+QStringList rolePlayIconNames()
+{
+    return {QStringLiteral("Sound"),         QStringLiteral("Sound2"),          QStringLiteral("SoundBook2"),
+            QStringLiteral("RolePlay"),      QStringLiteral("SoundBook1blue"),  QStringLiteral("SoundBook2Green"),
+            QStringLiteral("SoundBook3Red"), tapeBookCode() + QStringLiteral("Tape"), QStringLiteral("SoundFernby1"),
+            QStringLiteral("SoundFernby2"),  QStringLiteral("SoundHarrowgate1"), QStringLiteral("TestRolePlay")};
+}
+
+QStringList hyperlinkIconNames(int edition)
+{
+    QStringList n{QStringLiteral("Sound"),         QStringLiteral("Sound2"),        QStringLiteral("SoundBook2"),
+                  QStringLiteral("SoundBook3"),    QStringLiteral("SoundBook1blue"), QStringLiteral("SoundBook2Green"),
+                  QStringLiteral("SoundBook3Red"), tapeBookCode() + QStringLiteral("Tape"),
+                  QStringLiteral("SoundFernby1"),  QStringLiteral("SoundFernby2"),  QStringLiteral("Answer1"),
+                  QStringLiteral("Tape1"),         QStringLiteral("VideoScript1"),  QStringLiteral("goback1"),
+                  QStringLiteral("Info1"),         QStringLiteral("Writing"),       QStringLiteral("gototeacher"),
+                  QStringLiteral("backtostudent"), QStringLiteral("Grammar1"),      QStringLiteral("NextStep"),
+                  QStringLiteral("PrevStep")};
+    for (int i = 21; i <= 34; ++i)
+        n << QString();
+    n << QStringLiteral("Flash") << QStringLiteral("SiteLink") << QStringLiteral("matn");
+    if (edition == 22)
+        for (int i = 19; i <= 34; ++i)
+            n[i] = QStringLiteral("Fehrest") + QString::number(i - 18);
+    return n;
+}
+
+QStringList messageIconNames()
+{
+    return {QStringLiteral("Message"),  QStringLiteral("Message1"),   QStringLiteral("RadarivaInfo"),
+            QStringLiteral("Fileinfo"), QStringLiteral("Message2"),   QStringLiteral("Answer1"),
+            QStringLiteral("TapeScript"), QStringLiteral("Grammar1"), QStringLiteral("Message2"),
+            QStringLiteral("Answer")};
+}
+
+QStringList messageTextIconNames()
+{
+    return {QStringLiteral("Message"),  QStringLiteral("Message1"), QStringLiteral("RadarivaInfo"),
+            QStringLiteral("Fileinfo"), QStringLiteral("Message2"), QStringLiteral("Answer1"),
+            QStringLiteral("TapeScript"), QStringLiteral("matn")};
+}
+
+QString iconProblem(const IconChoice& icons)
+{
+    return fieldProblem(icons.chosenTag() + QStringLiteral("Down"), PageFile::PicLength, QStringLiteral("The icon name"));
+}
+
+void writeIcon(PageObjectRecord& r, const IconChoice& icons)
+{
+    const QString name = icons.chosenTag();
+    r.PicID = name;
+    r.PicDown = name + QStringLiteral("Down");
+    r.PicMove = name + QStringLiteral("Move");
+}
+
+namespace {
+
+QString blankWhenZero(int32_t v)
+{
+    return v == 0 ? QString() : QString::number(v);
+}
+
+int32_t leading(const QString& box)
+{
+    return Vb::CLng(Vb::Val(box));
+}
+
+} // namespace
+
+SoundModel SoundModel::read(const PageObjectRecord& r)
+{
+    SoundModel m;
+    m.name = trimField(r.Text);
+    m.start = blankWhenZero(r.BackColor);
+    m.end = blankWhenZero(r.ExtraValue);
+    m.gap = blankWhenZero(r.PersonajID);
+    m.invisible = r.Invisible != 0;
+    m.invisibleErshad = r.InvisibleErshad != 0;
+    m.showGraph = r.Solid != 0;
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString SoundModel::ok(PageObjectRecord& r, int edition) const
+{
+    const QString problem = firstProblem({fieldProblem(name, PageFile::TextLength, QStringLiteral("The sound file name")),
+                                          iconProblem(icons)});
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = name;
+    writeIcon(r, icons);
+    r.BackColor = leading(start);
+    r.PersonajID = int16_t(std::clamp<int32_t>(leading(gap), INT16_MIN, INT16_MAX));
+    if (edition == 22)
+        r.ExtraValue = leading(end);
+    r.Solid = showGraph ? VbTrue : VbFalse;
+    r.Invisible = invisible ? VbTrue : VbFalse;
+    r.InvisibleErshad = invisibleErshad ? VbTrue : VbFalse;
+    return {};
+}
+
+MovieModel MovieModel::read(const PageObjectRecord& r)
+{
+    MovieModel m;
+    m.movie = trimField(r.Text);
+    m.subtitle = trimField(r.Picmask);
+    m.invisible = r.Invisible != 0;
+    m.invisibleErshad = r.InvisibleErshad != 0;
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString MovieModel::ok(PageObjectRecord& r) const
+{
+    const QString problem = firstProblem({fieldProblem(movie, PageFile::TextLength, QStringLiteral("The movie file name")),
+                                          fieldProblem(subtitle, PageFile::PicLength, QStringLiteral("Title File:")),
+                                          iconProblem(icons)});
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = movie;
+    r.Picmask = subtitle;
+    writeIcon(r, icons);
+    r.Invisible = invisible ? VbTrue : VbFalse;
+    r.InvisibleErshad = invisibleErshad ? VbTrue : VbFalse;
+    return {};
+}
+
+RolePlayModel RolePlayModel::read(const PageObjectRecord& r)
+{
+    RolePlayModel m;
+    const QString text = trimField(r.Text);
+    const qsizetype colon = text.indexOf(u':');
+    m.wav = colon < 0 ? text : text.left(colon);
+    m.names = colon < 0 ? QString() : text.mid(colon + 1);
+    m.number = QString::number(r.BackColor);
+    m.colour = r.Color;
+    m.type = (r.ExtraValue == 0 || r.ExtraValue == 1) ? int(r.ExtraValue) : -1;
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString RolePlayModel::text() const
+{
+    QString n = names.trimmed();
+    if (!n.endsWith(u','))
+        n += u',';
+    return wav.trimmed() + u':' + n;
+}
+
+QString RolePlayModel::ok(PageObjectRecord& r) const
+{
+    const std::optional<int32_t> count = wholeNumberBox(number);
+    if (!count)
+        return wholeNumberMessage(QStringLiteral("Personaj Number:"));
+    const QString problem = firstProblem({fieldProblem(text(), PageFile::TextLength, QStringLiteral("The role play")),
+                                          iconProblem(icons)});
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = text();
+    writeIcon(r, icons);
+    r.BackColor = *count;
+    r.Color = colour;
+    r.ExtraValue = type;
+    return {};
+}
+
+LinkModel LinkModel::read(const PageObjectRecord& r, bool iconDialog, int edition)
+{
+    LinkModel m;
+    m.iconDialog = iconDialog;
+    m.name = trimField(r.Text);
+    m.hScroll = QString::number(r.PointX);
+    m.vScroll = QString::number(r.PointY);
+    if (iconDialog) {
+        m.icons = IconChoice(hyperlinkIconNames(edition));
+        m.icons.show(r.PicID);
+        m.webAddress = r.Solid != 0;
+    } else {
+        m.invisible = r.Invisible != 0;
+        m.invisibleErshad = r.InvisibleErshad != 0;
+    }
+    return m;
+}
+
+QString LinkModel::ok(PageObjectRecord& r) const
+{
+    const std::optional<int32_t> h = wholeNumberBox(hScroll);
+    if (!h)
+        return wholeNumberMessage(QStringLiteral("Hscrol Value:"));
+    const std::optional<int32_t> v = wholeNumberBox(vScroll);
+    if (!v)
+        return wholeNumberMessage(QStringLiteral("Vscrol value"));
+    const QString problem = firstProblem({fieldProblem(name, PageFile::TextLength, QStringLiteral("The target")),
+                                          iconDialog ? iconProblem(icons) : QString()});
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = name;
+    r.PointX = *h;
+    r.PointY = *v;
+    if (iconDialog) {
+        writeIcon(r, icons);
+        r.Solid = webAddress ? VbTrue : VbFalse;
+    } else {
+        r.Invisible = invisible ? VbTrue : VbFalse;
+        r.InvisibleErshad = invisibleErshad ? VbTrue : VbFalse;
+    }
+    return {};
+}
+
+SoundLinkModel SoundLinkModel::read(const PageObjectRecord& r)
+{
+    return SoundLinkModel{trimField(r.Text)};
+}
+
+QString SoundLinkModel::ok(PageObjectRecord& r) const
+{
+    const QString problem = fieldProblem(name, PageFile::TextLength, QStringLiteral("The sound file name"));
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = name;
+    return {};
+}
+
+std::optional<int> SoundLinkModel::linkSize(const QString& box)
+{
+    const std::optional<int32_t> v = wholeNumberBox(box);
+    if (!v)
+        return std::nullopt;
+    return std::clamp<int32_t>(*v, 4, INT16_MAX);
+}
+
+MessageModel MessageModel::read(const PageObjectRecord& r)
+{
+    MessageModel m;
+    m.name = trimField(r.Text);
+    m.activeByMouseMove = r.Associate != 0;
+    m.transparent = r.Solid != 0;
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString MessageModel::ok(PageObjectRecord& r) const
+{
+    const QString problem = firstProblem({fieldProblem(name, PageFile::TextLength, QStringLiteral("The picture name")),
+                                          iconProblem(icons)});
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = name;
+    writeIcon(r, icons);
+    r.Associate = activeByMouseMove ? VbTrue : VbFalse;
+    r.Solid = transparent ? VbTrue : VbFalse;
+    return {};
+}
+
+MessageTextModel MessageTextModel::read(const PageObjectRecord& r)
+{
+    MessageTextModel m;
+    m.text = trimField(r.Text);
+    m.messageLink = r.Solid != 0;
+    m.invisible = r.PersonajID != 0;
+    m.checkBoxName = r.Picmask;
+    m.icons.show(r.PicID);
+    return m;
+}
+
+QString MessageTextModel::ok(PageObjectRecord& r) const
+{
+    if (text.size() > 1000)
+        return QStringLiteral("Text Length is more than 1000 chars, please do it and save again");
+    const QString problem = firstProblem({fieldProblem(text, PageFile::TextLength, QStringLiteral("The message text")),
+                                          fieldProblem(checkBoxName, PageFile::PicLength,
+                                                       QStringLiteral("Check Box Name:")),
+                                          iconProblem(icons)});
+    if (!problem.isEmpty())
+        return problem;
+    r.Text = text;
+    writeIcon(r, icons);
+    r.Solid = messageLink ? VbTrue : VbFalse;
+    r.PersonajID = invisible ? VbTrue : VbFalse;
+    r.Picmask = checkBoxName;
+    return {};
 }
 
 // --- check box ----------------------------------------------------------------------------------

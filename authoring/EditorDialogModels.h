@@ -176,6 +176,91 @@ struct RecordModel {
     void ok(PageObjectRecord& r) const;
 };
 
+// --- captioned dialogs: sound, movie, role play, links, messages ------------------------------
+
+/// The tape icons' book code: that of edition 2's first book.
+QString tapeBookCode();
+QStringList soundIconNames();
+QStringList movieIconNames();
+QStringList rolePlayIconNames();
+/// 38 names, twelve to a row; 21 to 34 unnamed, in edition 22 19 to 34 "Fehrest1".."Fehrest16".
+QStringList hyperlinkIconNames(int edition);
+QStringList messageIconNames();
+QStringList messageTextIconNames();
+
+/// The icon fields Ok writes: PicID = name, PicDown = name & "Down", PicMove = name & "Move"; a
+/// name longer than the field is refused.
+QString iconProblem(const IconChoice& icons);
+void writeIcon(PageObjectRecord& r, const IconChoice& icons);
+
+/// FormSound (type 0).
+struct SoundModel {
+    QString name, start, end, gap;
+    bool showGraph = false, invisible = false, invisibleErshad = false;
+    IconChoice icons{soundIconNames()};
+    static SoundModel read(const PageObjectRecord& r);
+    QString ok(PageObjectRecord& r, int edition) const;
+};
+
+/// FormMovie (type 1).
+struct MovieModel {
+    QString movie, subtitle;
+    bool invisible = false, invisibleErshad = false;
+    IconChoice icons{movieIconNames()};
+    static MovieModel read(const PageObjectRecord& r);
+    QString ok(PageObjectRecord& r) const;
+};
+
+/// FormRolePlay1 (type 15).
+struct RolePlayModel {
+    QString wav, names, number;
+    int32_t colour = 0;
+    int type = -1;
+    IconChoice icons{rolePlayIconNames()};
+    static RolePlayModel read(const PageObjectRecord& r);
+    /// WAV name & ":" & names, with "," after names that do not end with one.
+    QString text() const;
+    QString ok(PageObjectRecord& r) const;
+};
+
+/// FormHyperLink (type 9) and FormHyperlinkIcon (type 13).
+struct LinkModel {
+    bool iconDialog = false;
+    QString name, hScroll, vScroll;
+    bool invisible = false, invisibleErshad = false; ///< FormHyperLink
+    bool webAddress = false;                         ///< FormHyperlinkIcon
+    IconChoice icons;
+    static LinkModel read(const PageObjectRecord& r, bool iconDialog, int edition);
+    QString ok(PageObjectRecord& r) const;
+};
+
+/// FormSoundHyperLink (type 12): the sound; the size boxes write the run's default link size.
+struct SoundLinkModel {
+    QString name;
+    static SoundLinkModel read(const PageObjectRecord& r);
+    QString ok(PageObjectRecord& r) const;
+    /// A size box's value for the default: at least 4; nullopt for text without a number.
+    static std::optional<int> linkSize(const QString& box);
+};
+
+/// FormMsg (type 11).
+struct MessageModel {
+    QString name;
+    bool activeByMouseMove = false, transparent = false;
+    IconChoice icons{messageIconNames()};
+    static MessageModel read(const PageObjectRecord& r);
+    QString ok(PageObjectRecord& r) const;
+};
+
+/// FormMsgText (type 20).
+struct MessageTextModel {
+    QString text, checkBoxName;
+    bool messageLink = false, invisible = false;
+    IconChoice icons{messageTextIconNames()};
+    static MessageTextModel read(const PageObjectRecord& r);
+    QString ok(PageObjectRecord& r) const;
+};
+
 // --- skins --------------------------------------------------------------------------------------
 
 /// One picture button of a skinned dialog: its array and element, its up, pressed and hover

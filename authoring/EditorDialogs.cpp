@@ -4,6 +4,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/PageAudio.h"
+#include "authoring/CaptionedDialogs.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -114,6 +115,7 @@ EditorDialog dialogRunner()
 
 void installEditorDialogs()
 {
+    installCaptionedDialogs();
     registerEditorDialog(QStringLiteral("FormText"), dialogRunner<FormText>());
     registerEditorDialog(QStringLiteral("FormTextBox"), dialogRunner<FormTextBox>());
     registerEditorDialog(QStringLiteral("FormMemo"), dialogRunner<FormMemo>());
