@@ -5,6 +5,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
+#include "authoring/CaptionedDialogs.h"
 #include "authoring/EditorDialogs.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -57,6 +59,8 @@ protected:
         QDir().mkpath(dir() + "Res/UNI");
         for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
             QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        // The book media sit beside the program, as in an installed edition.
+        QFile::link(edition + "123.tzh", dir() + "123.tzh");
         s.ContentVersion = 2;
         s.ResourceDllName = "Lindmoor32.dll";
         s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
@@ -545,6 +549,223 @@ TEST_F(DialogDemoTest, AuthorEditsCheckMarksTextBoxesAndCheckBoxGroups)
     EXPECT_EQ(trimField(marked.Text), "l");
     EXPECT_EQ(marked.PageObjectFont.FontSize, 30);
     EXPECT_EQ(marked.BackColor, -1);
+}
+
+int firstOfType(FormMain* f, uint8_t type, int16_t associate = -99)
+{
+    for (int i = 0; i < f->model.PageObjects.size(); ++i) {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        if (o.ObjectType == type && o.FileType == PageFileCon && (associate == -99 || o.Associate == associate))
+            return i;
+    }
+    return -1;
+}
+
+/// Presses Cancel of whichever dialog is shown.
+void cancel(QDialog* d)
+{
+    if (auto* c = qobject_cast<Authoring::CaptionedDialog*>(d)) {
+        click(c->CmdCancel);
+        return;
+    }
+    if (auto* s = qobject_cast<Authoring::SkinnedDialog*>(d)) {
+        const int index = d->objectName() == "FormCheck" || d->objectName() == "FormBoxNew"
+                                  || d->objectName() == "FormShapeTip"
+                              ? 3
+                          : d->objectName() == "FormRec" || d->objectName() == "FormMemo" ? 1
+                                                                                           : 4;
+        click(s->MyButtons.value(index));
+    }
+}
+
+TEST_F(DialogDemoTest, AuthorOpensEveryDialogAndCancelLeavesThePage)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    const QString con = f->model.pageFilePath(PageFileCon);
+    struct Case {
+        uint8_t type;
+        const char* dialog;
+        const char* caption;
+    } cases[] = {
+        {OTSound, "FormSound", "Sound Link"},
+        {OTMovie, "FormMovie", "Movie Link"},
+        {OTRolePlay, "FormRolePlay1", "Role Play"},
+        {OTHyperlink, "FormHyperLink", "MyObj(I).Coord.x"},
+        {OTHyperlinkIcon, "FormHyperlinkIcon", "Sound Link"},
+        {OTSoundHyperlink, "FormSoundHyperLink", "MyObj(I).Coord.x"},
+        {OTMessage, "FormMsg", "Show Message  Picture"},
+        {OTMessageText, "FormMsgText", "Message Link"},
+        {OTshapeTip, "FormShapeTip", ""},
+        {OTCheckMark, "FormCheck", ""},
+        {OTText, "FormText", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const int index = firstOfType(f, c.type, c.type == OTSoundHyperlink ? 0 : -99);
+        ASSERT_GE(index, 0);
+        // Save once so that the file holds what the page holds, then compare after Cancel. A role
+        // play's lines are numbered after its dialog whatever it did: that happens once first.
+        if (c.type == OTRolePlay) {
+            whenShown<QDialog>([](QDialog* d) { cancel(d); });
+            Authoring::EditPageObject(*f, index, 5, 5, 0);
+        }
+        f->model.SaveObjects2File();
+        const QByteArray before = bytesOf(con);
+        QString shown;
+        whenShown<QDialog>([&shown](QDialog* d) {
+            shown = d->objectName();
+            const bool captioned = qobject_cast<Authoring::CaptionedDialog*>(d) != nullptr;
+            if (captioned) {
+                EXPECT_FALSE(d->windowFlags() & Qt::FramelessWindowHint);
+            } else {
+                EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+            }
+            const QString caption = d->windowTitle();
+            shoot(d, ("dialog_" + d->objectName().toLower()).toLatin1().constData());
+            // Change every box and tick every check box, then Cancel.
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    e->setText("12changed");
+            for (QCheckBox* b : d->findChildren<QCheckBox*>())
+                if (b->isVisible())
+                    b->setChecked(!b->isChecked());
+            for (QPlainTextEdit* e : d->findChildren<QPlainTextEdit*>())
+                e->setPlainText("changed");
+            if (captioned)
+                EXPECT_FALSE(caption.isEmpty());
+            cancel(d);
+        });
+        Authoring::EditPageObject(*f, index, 5, 5, 0);
+        EXPECT_EQ(shown, c.dialog);
+        EXPECT_EQ(bytesOf(con), before) << "Cancel leaves the saved page as it was";
+    }
+    // The sound-link dialog set the run's default size to its least on opening.
+    EXPECT_GE(Authoring::state().SoundLinkDefaultWidth, 4);
+}
+
+TEST_F(DialogDemoTest, AuthorConfirmsMediaLinkAndMessageDialogs)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+
+    // Sound: the book's sounds listed, the handed-in name selected; F8 moves the start; Ok.
+    int i = firstOfType(f, OTSound);
+    ASSERT_GE(i, 0);
+    whenShown<Authoring::FormSound>([](Authoring::FormSound* d) {
+        EXPECT_GT(d->FileSoundFileName->count(), 3);
+        EXPECT_NE(d->FileSoundFileName->currentRow(), -1) << "the object's sound is selected";
+        EXPECT_EQ(d->TextStartPos->text(), "1500");
+        EXPECT_TRUE(d->TextTimeGap->text().isEmpty());
+        EXPECT_EQ(d->model.icons.chosen, 0);
+        QTest::keyClick(d, Qt::Key_F9);
+        EXPECT_EQ(d->TextStartPos->text(), "1300");
+        click(d->ButtonMyIcon.value(3));
+        d->CheckShowGraph->setChecked(true);
+        click(d->CmdOK);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(f->model.PageObjects[i].BackColor, 1300);
+    EXPECT_EQ(trimField(f->model.PageObjects[i].PicID), "SoundBook3");
+    EXPECT_EQ(f->model.PageObjects[i].Solid, VbTrue);
+    EXPECT_EQ(f->Text1->text(), trimField(f->model.PageObjects[i].Text));
+
+    // Role play: an empty names box stores the wave name and ":,"; a count that is no number is refused.
+    i = firstOfType(f, OTRolePlay);
+    ASSERT_GE(i, 0);
+    whenShown<Authoring::FormRolePlay1>([this](Authoring::FormRolePlay1* d) {
+        EXPECT_EQ(d->TextNames->text(), "Anna,Ben,");
+        EXPECT_EQ(d->model.icons.chosen, 3);
+        d->TextNames->clear();
+        d->TextPersonajNumber->setText("abc");
+        click(d->CmdOK);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(messages.join("|").contains("Personaj Number"));
+        d->TextPersonajNumber->setText("3");
+        click(d->CmdOK);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    const int rp = firstOfType(f, OTRolePlay);
+    ASSERT_GE(rp, 0);
+    EXPECT_TRUE(trimField(f->model.PageObjects[rp].Text).endsWith(".wav:,"));
+    EXPECT_EQ(f->model.PageObjects[rp].BackColor, 3);
+
+    // Link icon: "HTML" then "SWF" and back; the help page chosen; 38 icons in rows of twelve.
+    i = firstOfType(f, OTHyperlinkIcon);
+    ASSERT_GE(i, 0);
+    whenShown<Authoring::FormHyperlinkIcon>([](Authoring::FormHyperlinkIcon* d) {
+        EXPECT_EQ(d->ButtonMyIcon.size(), 38);
+        EXPECT_EQ(d->ButtonMyIcon.value(12)->pos(), QPoint(10, 50));
+        EXPECT_EQ(d->ButtonMyIcon.value(36)->y(), 150);
+        EXPECT_EQ(d->model.icons.chosen, 14);
+        d->CheckHTML->click();
+        EXPECT_EQ(d->files->pattern, "*.htm");
+        EXPECT_EQ(d->FileSoundFileName->count(), 3);
+        d->Checkswf->click();
+        EXPECT_EQ(d->files->pattern, "*.swf");
+        d->Checkswf->click();
+        EXPECT_EQ(d->files->pattern, "*.jpg;*.htm;*.swf");
+        d->TextHScrolValue->setText("x");
+        click(d->CmdOK);
+        EXPECT_TRUE(d->isVisible());
+        d->TextHScrolValue->setText("");
+        d->TextVscrolvalue->setText("40");
+        click(d->CmdOK);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(f->model.PageObjects[i].PointX, 0);
+    EXPECT_EQ(f->model.PageObjects[i].PointY, 40);
+
+    // Sound link: a size below 4 becomes 4; Find asks to go on at each match.
+    i = firstOfType(f, OTSoundHyperlink, 0);
+    ASSERT_GE(i, 0);
+    questions.clear();
+    answer = true;
+    whenShown<Authoring::FormSoundHyperLink>([](Authoring::FormSoundHyperLink* d) {
+        d->TextWidth1->setText("2");
+        EXPECT_EQ(d->TextWidth1->text(), "4");
+        d->TextHeight1->setText("30");
+        d->TextSoundFileName->setText("S0");
+        click(d->CmdSearch);
+        click(d->CmdCancel);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(Authoring::state().SoundLinkDefaultWidth, 4);
+    EXPECT_EQ(Authoring::state().SoundLinkDefaultHeight, 30) << "kept although cancelled";
+    EXPECT_GE(questions.size(), 3);
+    EXPECT_TRUE(questions.value(0) == "Countinue?");
+
+    // Message text: 1001 characters refused with the message, 1000 stored.
+    i = firstOfType(f, OTMessageText);
+    ASSERT_GE(i, 0);
+    messages.clear();
+    whenShown<Authoring::FormMsgText>([this](Authoring::FormMsgText* d) {
+        EXPECT_FALSE(d->TextCheckboxName->isVisible());
+        d->TextBox->setPlainText(QString(1001, u'a'));
+        click(d->CmdOK);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(messages.value(0), "Text Length is more than 1000 chars, please do it and save again");
+        d->TextBox->setPlainText(QString(1000, u'a'));
+        click(d->CmdOK);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(trimField(f->model.PageObjects[i].Text).size(), 1000);
+
+    // Message picture: "Message2" presses both buttons; a double click on an icon is Ok.
+    i = firstOfType(f, OTMessage);
+    ASSERT_GE(i, 0);
+    f->model.PageObjects[i].PicID = "message2";
+    whenShown<Authoring::FormMsg>([](Authoring::FormMsg* d) {
+        EXPECT_EQ(d->ButtonMyIcon.value(4)->Value(), 1);
+        EXPECT_EQ(d->ButtonMyIcon.value(8)->Value(), 1);
+        EXPECT_EQ(d->model.icons.chosen, 8);
+        QTest::mouseDClick(d->ButtonMyIcon.value(9), Qt::LeftButton);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(trimField(f->model.PageObjects[i].PicID), "Answer");
+    EXPECT_EQ(trimField(f->model.PageObjects[i].PicDown), "AnswerDown");
 }
 
 } // namespace
