@@ -201,8 +201,8 @@ void CaptionedDialog::buildIcons(IconChoice& choice, const QString& maskSuffix, 
             b->setMaskColor(0xFFFFFF);
         }
         b->setTag(name);
-        if (b->width() <= 1 || b->height() <= 1)
-            b->resize(32, 32); // an unnamed icon keeps a place of its own
+        if (b->Picture().isNull())
+            b->resize(32, 32); // an icon without a picture keeps a place of its own
         if (i > 0) {
             if (perRow > 0 && i % perRow == 0) {
                 top = (i / perRow) * 50;
@@ -504,6 +504,10 @@ FormHyperLink::FormHyperLink(PageObjectRecord& exchange, QWidget* parent, bool i
         connect(FileSoundFileName, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text()); });
         files->folder = bookMediaFolder(s.ProgramFolder);
+        files->pattern = QStringLiteral("*.jpg;*.htm");
+        files->refresh();
+        // The page window's Text1 holds whatever file name was handed over last.
+        files->selectName(handedIn());
     } else {
         CheckinVisible = new QCheckBox(QStringLiteral("Invisible"));
         CheckInvisibleErhsad = new QCheckBox(QStringLiteral("Invisible Ershad"));
