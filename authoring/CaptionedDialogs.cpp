@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace Authoring {
@@ -92,15 +93,15 @@ FileListBox::FileListBox(QListWidget* l) : QObject(l), list(l) {}
 
 void FileListBox::refresh()
 {
-    QStringList filters;
-    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
-        filters << p.trimmed();
-    QDir dir(folder);
     // Patterns match without regard to case, as names do on the system the books come from.
+    QList<QRegularExpression> filters;
+    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
+        filters << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p.trimmed()),
+                                      QRegularExpression::CaseInsensitiveOption);
     m_entries.clear();
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        for (const QString& f : std::as_const(filters)) {
-            if (QDir::match(f, name)) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::NoSort)) {
+        for (const QRegularExpression& f : std::as_const(filters)) {
+            if (f.match(name).hasMatch()) {
                 m_entries << name;
                 break;
             }
