@@ -11,6 +11,8 @@
 #include "core/windows/CoreWindows.h"
 #include "packer/FormPacker.h"
 #include "page/FormMain.h"
+#include "records/windows/FormBookmark.h"
+#include "records/windows/LearnerRecords.h"
 #include "shell/FormSelectBook.h"
 
 inline void installProgramServices()
@@ -20,6 +22,15 @@ inline void installProgramServices()
     installFormPacker();
     FormMain::install();
     Authoring::install();
+    Records::installLearnerRecords();
+    // A bookmark's page opens in the page window once its book is open there.
+    FormBookmark::pageOpener() = [](const QString& pageTag) {
+        if (FormMain* page = FormMain::instance()) {
+            page->Form_Load();
+            page->SetCurrentUnitLessonPartAndPage(pageTag.chopped(pageTag.endsWith(QStringLiteral(".jpg")) ? 4 : 0), 0, 0,
+                                                  true);
+        }
+    };
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
