@@ -109,6 +109,10 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition);
 /// glyph tables "123.tzh/bin/CharMicrosoft.bin" that shape Farsi for it; false with the reason.
 bool writeFarsiDisplay(const QString& root, QString* error);
 
+/// The dictionary's search lists, meaning pages, word sounds (eSpeak NG), small dictionary, start
+/// page and page pictures; needs the glyph tables written first. False with the reason on failure.
+bool writeDictionaryFiles(const Lessons& lessons, const QString& root, QString* error);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 
