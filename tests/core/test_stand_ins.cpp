@@ -20,7 +20,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         {[&] { h.showFormAbout(); }, "The About window"},
         {[&] { h.showFormHelp(); }, "Help"},
         {[&] { h.showFormProducts(); }, "The products window"},
-        {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
