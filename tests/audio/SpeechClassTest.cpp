@@ -291,3 +291,20 @@ TEST(SpeechHelpers, WordsOutsideTheDictionaryGetPhonesFromTheirPronunciation)
     const QString quenda = Audio::phonesForWord(QStringLiteral("Quenda"));
     EXPECT_EQ(quenda, QStringLiteral("K W EH N D AH"));
 }
+
+TEST_F(SpeechClass, TheRealEngineWithoutItsModelOffersNothingAndInitFails)
+{
+    Audio::setSpeechEngine(Audio::makePocketSphinxEngine(dir() + "no-model"));
+    EXPECT_TRUE(Audio::speechEngine().recognizers().isEmpty());
+    EXPECT_EQ(Audio::speechEngine().create(0), nullptr);
+    programState().SentenceToSay = QStringLiteral("Hello");
+    SR sr;
+    EXPECT_FALSE(sr.Init(QString()));
+    EXPECT_EQ(sr.recognizer(), nullptr);
+    sr.setDisableMic(true); // the owner's calls stay harmless
+    sr.setFreeDictation(true);
+    sr.RebuildGrammar(QStringLiteral("a/b"));
+    QStringList list, versions;
+    sr.FillSREngineListBox(list, versions);
+    EXPECT_TRUE(list.isEmpty());
+}
