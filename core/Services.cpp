@@ -35,8 +35,8 @@ Hooks standIns()
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
     for (std::function<void()>* f :
-         {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount, &h.showFormAbout, &h.showFormHelp,
-          &h.showFormHelpMovie, &h.showFormProducts, &h.showFormQuiz, &h.showFormUpdate,
+         {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount,
+          &h.showFormHelpMovie, &h.showFormQuiz, &h.showFormUpdate,
           &h.showFormPacker, &h.showFormVoiceCommand,
           &h.loadFormInternet, &h.loadFormPopUp})
         *f = [] {};

@@ -107,12 +107,9 @@ struct Hooks {
     /// The learner windows, modal: the user list, and the account login of AccountLoginMode.
     std::function<void()> showFormUser;
     std::function<void()> showFormUserAccount;
-    /// Modal windows of the start-screen actions: credits, help picture (HelpPictureName), tutorial
-    /// movie (MovieFile), products, placement test, update, packing tool.
-    std::function<void()> showFormAbout;
-    std::function<void()> showFormHelp;
+    /// Modal windows of the start-screen actions: tutorial movie (MovieFile), placement test,
+    /// update, packing tool.
     std::function<void()> showFormHelpMovie;
-    std::function<void()> showFormProducts;
     std::function<void()> showFormQuiz;
     std::function<void()> showFormUpdate;
     std::function<void()> showFormPacker;

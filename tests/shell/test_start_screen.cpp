@@ -140,10 +140,10 @@ TEST_F(StartScreenTest, HoverAndPressedLooks)
     QTest::mousePress(about, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(about->pressedLookShown());
     f->grab().save(QDir::tempPath() + "/quenda-start-screen-pressed.png");
-    int credits = 0;
-    Services::hooks().showFormAbout = [&] { ++credits; };
-    QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(credits, 1);
+    QString credits;
+    EXPECT_TRUE(whileModal([&] { QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(20, 20)); },
+                           [&](QWidget* w) { credits = w->objectName(); }));
+    EXPECT_EQ(credits, "FormAbout");
     EXPECT_EQ(f->lastButtonPointer(), QPoint(20, 20));
 }
 
