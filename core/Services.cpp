@@ -38,7 +38,7 @@ Hooks standIns()
          {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount,
           &h.showFormHelpMovie, &h.showFormQuiz, &h.showFormUpdate,
           &h.showFormPacker, &h.showFormVoiceCommand,
-          &h.loadFormInternet, &h.loadFormPopUp})
+          &h.loadFormInternet})
         *f = [] {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };

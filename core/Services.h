@@ -115,10 +115,8 @@ struct Hooks {
     std::function<void()> showFormPacker;
     /// The voice-command window, modeless.
     std::function<void()> showFormVoiceCommand;
-    /// Loaded without being shown: the start-up web page (it decides itself whether to show a page)
-    /// and the page window's popup menus.
+    /// Loaded without being shown: the start-up web page (it decides itself whether to show a page).
     std::function<void()> loadFormInternet;
-    std::function<void()> loadFormPopUp;
 
     /// What page audio calls in the page window, the record window and the score document.
     PageAudioHooks pageAudio;

@@ -8,6 +8,7 @@
 #include "controls/Button.h"
 #include "controls/MouseWheel.h"
 #include "controls/PictureScrollBar.h"
+#include "core/windows/FormPopUp.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Options.h"
@@ -443,7 +444,7 @@ void FormMain::Form_Load()
     ProgramState& s = programState();
     const bool firstLoad = !MainFormReady;
     trace(299);
-    Services::hooks().loadFormPopUp();
+    FormPopUp::load();
     if (firstLoad)
         loadPageAudio(); // the page players
     trace(300);

@@ -84,6 +84,10 @@ void performAction(Action action, QWidget* startScreen)
         s.HelpPictureName = QStringLiteral("Documnet");
         ShowFormHelp(startScreen);
         break;
+    case Action::ProductsPicture:
+        s.HelpPictureName = QStringLiteral("Products");
+        ShowFormHelp(startScreen);
+        break;
     case Action::TutorialMovie:
         h.showFormHelpMovie();
         break;
