@@ -107,5 +107,7 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition);
 
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
+/// The start pages of the series books the combined pack opens.
+void addCombinedPackContent(const Lessons& lessons, Edition& edition);
 
 } // namespace Demo
