@@ -3,6 +3,7 @@
 // the series books it carries, each opened in the real page window.
 #include "ShellTestSupport.h"
 #include "shell/FormAbout.h"
+#include "shell/FormHelp.h"
 #include "shell/FormProducts.h"
 #include "shell/FormSelectBook.h"
 
@@ -161,5 +162,47 @@ TEST_F(CombinedPackDemoTest, BookTwoPartOneAndTheSeriesOpenInThePageWindow)
     choose(15, &FormPopUp::Session, 5);
     EXPECT_EQ(programState().CurrentPageKey, "CA1U05L01");
     screenshot(FormMain::instance(), "combined_pack_cadencia5");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+TEST_F(CombinedPackDemoTest, SeriesEditionsOnTheirOwn)
+{
+    struct Case { int32_t edition; const char* dll; int button; const char* page; };
+    const Case cases[] = {{11, "Harrowgate.dll", 1, "H1UAAq01"}, {20, "Larkspur.dll", 1, "L1UAAq01"},
+                          {19, "Wordhaven.dll", 3, "W3UAAAq01"}};
+    for (const Case& c : cases) {
+        Shell::destroyStartScreen();
+        delete FormMain::instance();
+        ProgramState& s = programState();
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+        s.EditionNumber = c.edition;
+        s.PackNumber = 0;
+        s.ResourceDllName = c.dll;
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/") + c.dll);
+        ASSERT_NE(s.ResourceDllHandle, 0) << c.dll;
+        Services::hooks().showFormSelectBook();
+        start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(start->ButtonPush.contains(c.button)) << c.edition;
+        EXPECT_TRUE(start->ButtonPush[c.button]->isVisible());
+        press(c.button);
+        ASSERT_NE(FormMain::instance(), nullptr) << c.edition;
+        EXPECT_EQ(s.CurrentPageKey, c.page) << c.edition;
+        EXPECT_TRUE(s.XmlFileName.isEmpty()) << "no score document outside the combined pack";
+        backToStart();
+    }
+    // Larkspur's product list is a help picture of its own.
+    Shell::destroyStartScreen();
+    Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    programState().EditionNumber = 20;
+    programState().ResourceDllHandle =
+        Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Larkspur.dll"));
+    Services::hooks().showFormSelectBook();
+    start = Shell::startScreen();
+    EXPECT_TRUE(whileModal([&] { press(11); }, [&](QWidget* w) {
+        auto* help = qobject_cast<FormHelp*>(w);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->helpPicture().height(), 1200) << "the demo's \"Products\" picture";
+    }));
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
