@@ -2,6 +2,7 @@
 // The services the subsystems reach through core/Services.h, put in place once for both programs
 // (the learner's program and the developer launcher), so that both run editions the same way.
 #include "audio/AudioDevice.h"
+#include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
 #include "controls/FarsiShaper.h"
@@ -20,6 +21,9 @@ inline void installProgramServices()
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;
+    hooks.extractPageFile = [](const QString& name, const QString& target) {
+        return Module1::ExtractPageFile(name, target, QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));
+    };
     hooks.loadCharTables = Module3::LoadCharTables;
     Audio::installAudioServices();
 }

@@ -3,11 +3,12 @@
 #include "audio/AudioDevice.h"
 #include "audio/Mp3Info.h"
 #include "audio/WavFile.h"
+#include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cmath>
@@ -130,6 +131,9 @@ QString StripPunctuation(const QString& text)
 
 namespace {
 
+/// How far past a source's end a cut may reach (the missing bytes read as 0).
+constexpr int64_t kZeroTail = int64_t(4) << 20;
+
 /// Bytes [offset, offset + count) of the file; bytes past its end are 0.
 QByteArray readPadded(QFile& f, int64_t offset, int64_t count)
 {
@@ -147,6 +151,8 @@ int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_
     QFile src(SourcePath);
     if (!src.open(QIODevice::ReadOnly) || src.size() < 500)
         return 0;
+    // The old segment goes first: whatever stops the cut below, a caller never takes it for the new one.
+    QFile::remove(TargetPath);
     const int64_t length = src.size();
     const QByteArray header = readPadded(src, 0, 44);
     const double rate = Audio::readLe32(header, 24);
@@ -161,9 +167,8 @@ int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_
         first = a - (a % 4) + 1;
         last = int64_t(std::nearbyint(AudioTo * (rate / 1000.0) * (bits / 8.0) + 44));
         // Bytes past the source read as 0, but never more than a bounded stretch of them.
-        last = std::min<int64_t>(last, length + (int64_t(4) << 20));
+        last = std::min<int64_t>(last, length + kZeroTail);
     }
-    QFile::remove(TargetPath);
     const int64_t count = std::max<int64_t>(last - first + 1, 0);
     int64_t from = first - 1; // 0-based
     int64_t n = count;
@@ -197,11 +202,9 @@ int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_
     Audio::writeLe32(out, 4, uint32_t(data.size() + 36));
     Audio::writeLe32(out, 40, uint32_t(data.size()));
     out.append(data);
-    QSaveFile dst(TargetPath);
-    if (dst.open(QIODevice::WriteOnly)) {
-        dst.write(out);
-        dst.commit();
-    }
+    QString why;
+    if (!Platform::writeFileAtomically(TargetPath, out, &why))
+        Module1::ReportError(QStringLiteral("%1: %2").arg(TargetPath, why), QStringLiteral("CutWaveFile"));
     return 0;
 }
 
@@ -258,6 +261,10 @@ QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)
     QFile in(Path);
     if (!in.open(QIODevice::ReadOnly))
         return QString();
+    // Frames past the file read as 0, but never more than a bounded stretch of them.
+    const int64_t frameStart = info.FirstFrame() + f * info.FramesSize();
+    const int64_t framesAvailable = std::max<int64_t>(0, (in.size() + kZeroTail - frameStart) / info.FramesSize());
+    l = std::min<int64_t>(l, f + framesAvailable);
     // Everything before the first frame is the RIFF header that the frames keep.
     const QByteArray lead = readPadded(in, 0, info.FirstFrame());
     const int64_t frameBytes = (l - f) * info.FramesSize();
@@ -271,12 +278,11 @@ QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)
     Audio::writeLe32(out, 66, uint32_t(info.FramesSize() * (l - f)));
     const QString target = programState().TempFolder + QStringLiteral("temp12981.wav");
     QFile::remove(target);
-    QSaveFile dst(target);
-    if (!dst.open(QIODevice::WriteOnly))
+    QString why;
+    if (!Platform::writeFileAtomically(target, out, &why)) {
+        Module1::ReportError(QStringLiteral("%1: %2").arg(target, why), QStringLiteral("ConvertMp3ToTempWave"));
         return QString();
-    dst.write(out);
-    if (!dst.commit())
-        return QString();
+    }
     return target;
 }
 

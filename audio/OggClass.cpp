@@ -96,7 +96,8 @@ int convert(const QString& input, const QString& output)
     if (f.write(Audio::canonicalWavHeader(d.pcm.sampleRate, d.pcm.channels, 16, uint32_t(data.size())))
         != 44)
         return 44;
-    if (f.write(data) != data.size() || !f.commit())
+    // The flush reports a short write (a full disk), which the commit alone would let pass.
+    if (f.write(data) != data.size() || !f.flush() || !f.commit())
         return 45;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "content/PathManager.h"
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,40 +21,14 @@
 
 using Services::PageSoundObject;
 using namespace Audio::Mci;
+using Vb::CLng;
+using Vb::Val;
 
 namespace {
 
 Services::PageAudioHooks& page()
 {
     return Services::hooks().pageAudio;
-}
-
-/// Val(text): the number the text begins with (leading blanks skipped), 0 when none.
-double Val(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    int start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit())
-            ++i;
-    }
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-/// CLng: to 32 bits, halves to the even neighbour.
-int32_t CLng(double v)
-{
-    const double r = std::nearbyint(v);
-    return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(r);
 }
 
 bool isScriptLine(const PageSoundObject& o)
@@ -154,24 +129,32 @@ double PageAudio::mciFactor(const QString& path, bool alwaysScale) const
     return length / d;
 }
 
-void PageAudio::playClickedObject(int16_t i, int16_t Shift)
+bool PageAudio::PressSoundObject(int16_t i, int16_t Shift, bool dictionaryWord, int16_t& FlagMediaPlayer)
 {
     const QList<PageSoundObject> objects = page().pageObjects();
     if (i < 0 || i >= objects.size())
-        return;
+        return false;
     const PageSoundObject& o = objects[i];
     ProgramState& s = programState();
+    // Design-mode presses with Ctrl, script lines of older content and some editions' sounds open
+    // nothing over the sound before: it would play on and size the bar.
     if (s.UseMciSound)
         m_mm.MMControl1.setCommand(QStringLiteral("Close"));
     else
         m_wmp.WindowsMediaPlayer1.close();
-    if (o.Associate == 14 && i != LastPlayedObject)
+    const bool line = o.Associate == 14;
+    if (line && i != LastPlayedObject)
         FillAudioRect(i, 0);
-    s.ClickedSoundFile = o.Associate == 14 ? o.PicID.trimmed() : o.Text.trimmed();
+    if (dictionaryWord)
+        return false;
+    if (!line)
+        s.ClickedSoundFile = o.Text.trimmed();
+    else if (o.Solid == 0)
+        s.ClickedSoundFile = o.PicID.trimmed();
     LastPlayedObject = i;
-    int16_t flagMediaPlayer = 0;
-    PlaySoundWhenClickOnScriptObject(i, flagMediaPlayer, Shift);
-    setBarMaxFromPlayer(flagMediaPlayer != 0 || !s.UseMciSound);
+    PlaySoundWhenClickOnScriptObject(i, FlagMediaPlayer, Shift);
+    setBarMaxFromPlayer(FlagMediaPlayer != 0 || !s.UseMciSound);
+    return true;
 }
 
 void PageAudio::setBarMaxFromPlayer(bool mediaPlayer)
@@ -874,7 +857,78 @@ void PageAudio::MakeGraphOnSoundScript(int16_t i)
     page().bitbltPicture();
 }
 
-// --- learner-file playback ---
+// --- learner-file playback and timed recording ---
+
+QString PageAudio::RecordaFile(const QString& FileName, int32_t AudioFrom, int32_t AudioTo)
+{
+    Q_UNUSED(FileName);
+    ProgramState& s = programState();
+    const QString name = s.CurrentSoundName.left(std::max<qsizetype>(0, s.CurrentSoundName.size() - 4)) + u'_'
+                         + QString::number(AudioFrom) + QStringLiteral(".wav");
+    if (s.CurrentSoundName.isEmpty() || !Platform::isSinglePathComponent(name))
+        return QString();
+    const QString target = Module1::PathManager(name, false, -1);
+    const QString sample = Module1::PathManager(QStringLiteral("Sample44k.wav"), true, -3);
+    if (target.isEmpty())
+        return QString();
+    // The template gives the recording its format (44.1 kHz); the learner's earlier take goes.
+    QFile::remove(target);
+    if (!QFile::copy(sample, target))
+        return QString();
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    Services::hooks().locateMediaDisc(1);
+
+    Audio::MMControl& rec = m_mm.MMControlRecord;
+    rec.FileName = target;
+    rec.Wait = true;
+    rec.Notify = false;
+    rec.Shareable = false;
+    rec.setUpdateInterval(200);
+    rec.DeviceType = QStringLiteral("WaveAudio");
+    rec.setCommand(QStringLiteral("Open"));
+    rec.Wait = false;
+    rec.Notify = true;
+    rec.setCommand(QStringLiteral("Record"));
+    if (rec.Mode() != Audio::Mci::Recording) {
+        rec.setCommand(QStringLiteral("Close"));
+        return QString();
+    }
+
+    const float factor = s.RecordTimeFactor > 0 ? s.RecordTimeFactor : kDefaultRecordTimeFactor;
+    const int interval = std::max(1, int(CLng(double(factor) * (AudioTo - AudioFrom))));
+    if (!m_rolePlayTimer) {
+        m_rolePlayTimer = Audio::audioBackend().createTicker();
+        connect(m_rolePlayTimer.get(), &Audio::Ticker::timeout, this, &PageAudio::TimerRolePlay_Timer);
+    }
+    TimerRolePlayEnabled = true;
+    m_rolePlayTimer->start(interval);
+    Audio::audioBackend().waitFor([this] { return !TimerRolePlayEnabled; }, interval + 2000);
+    // Stopped from elsewhere (the audio bar's stop) or not ended in time: what was recorded is kept.
+    if (rec.Mode() != Audio::Mci::NotOpen)
+        TimerRolePlay_Timer();
+    return target;
+}
+
+void PageAudio::TimerRolePlay_Timer()
+{
+    Audio::MMControl& rec = m_mm.MMControlRecord;
+    if (rec.Mode() == Audio::Mci::Recording)
+        rec.setCommand(QStringLiteral("Stop"));
+    rec.setCommand(QStringLiteral("Save"));
+    rec.setCommand(QStringLiteral("Close"));
+    if (m_rolePlayTimer)
+        m_rolePlayTimer->stop();
+    TimerRolePlayEnabled = false;
+}
+
+void PageAudio::PlayPagePlayerSegment(const QString& from, const QString& to)
+{
+    Audio::MMControl& mci = m_mm.MMControl1;
+    mci.setCommand(QStringLiteral("open"));
+    mci.setFrom(CLng(Val(from)));
+    mci.setTo(CLng(Val(to)));
+    mci.setCommand(QStringLiteral("Play"));
+}
 
 void PageAudio::PlayaFile(const QString& filename, const QString& AudioFrom, const QString& AudioTo, int16_t WaitFlag)
 {

@@ -55,9 +55,11 @@ public:
     void loadPageWindow();
     /// The page window's unload: the page player is closed.
     void unloadPageWindow();
-    /// A learner's or author's click on a sound object or script line i, after the content disc was
-    /// located: closes the page player, highlights a new script line at once, plays, sets the bar.
-    void playClickedObject(int16_t i, int16_t Shift);
+    /// The page window's press on sound object or script line i, after the content disc was located:
+    /// closes what the page player holds (not every road below opens over it), lights a newly
+    /// pressed script line at once, and then, unless the press looks up a dictionary word (the page
+    /// window does that and the result is false), names the clicked sound, plays and sets the bar.
+    bool PressSoundObject(int16_t i, int16_t Shift, bool dictionaryWord, int16_t& FlagMediaPlayer);
     /// Every page change (the page window's SetPagebutton): stop pressed from code.
     void pageChanged();
     /// After a sound was started: the position bar's range is the open sound's length in whole
@@ -92,6 +94,20 @@ public:
 
     /// Plays a file or a segment of it on the learner-file player; with WaitFlag returns after it.
     void PlayaFile(const QString& filename, const QString& AudioFrom, const QString& AudioTo, int16_t WaitFlag);
+    /// Records the learner's voice for the model segment AudioFrom..AudioTo of CurrentSoundName, on
+    /// the learner-file recorder over a copy of the template "Sample44k.wav": the file is
+    /// "<CurrentSoundName less its extension>_<AudioFrom>.wav" in the learner's folder. Records for
+    /// RecordTimeFactor times the segment (kDefaultRecordTimeFactor while the factor is not set)
+    /// and returns when the recording has ended and is saved: by the timer, or by the audio bar's
+    /// stop. FileName is not used. Returns the recording's path, empty when nothing was recorded.
+    QString RecordaFile(const QString& FileName, int32_t AudioFrom, int32_t AudioTo);
+    /// The end of a timed recording: saved, closed, timer off.
+    void TimerRolePlay_Timer();
+    /// How much longer than the model segment a learner's recording runs when nothing set the factor.
+    static constexpr float kDefaultRecordTimeFactor = 1.5f;
+    /// Plays a segment of the page player's file, its ends as a script line stores them (ms as
+    /// text): "open", From, To, "Play"; each call replaces what played before.
+    void PlayPagePlayerSegment(const QString& from, const QString& to);
 
     // Handlers of the players and timers.
     void MMControl1_StatusUpdate();
@@ -124,6 +140,7 @@ private:
     AudioBarState m_bar;
     std::unique_ptr<Audio::Ticker> m_fastTimer;
     std::unique_ptr<Audio::Ticker> m_wmpTimer;
+    std::unique_ptr<Audio::Ticker> m_rolePlayTimer; ///< TimerRolePlay: the end of a timed recording
 };
 
 namespace Module1 {

@@ -1,6 +1,6 @@
 #include "audio/WavFile.h"
 
-#include <QSaveFile>
+#include "platform/SafeSave.h"
 
 namespace Audio {
 
@@ -131,20 +131,8 @@ bool writeWavFile(const QString& path, const PcmBuffer& pcm, int bitsPerSample, 
         bitsPerSample = 16;
         data = pcm.bytes(0, pcm.frames());
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    f.write(canonicalWavHeader(pcm.sampleRate, pcm.channels, bitsPerSample, uint32_t(data.size())));
-    f.write(data);
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    data.prepend(canonicalWavHeader(pcm.sampleRate, pcm.channels, bitsPerSample, uint32_t(data.size())));
+    return Platform::writeFileAtomically(path, data, error);
 }
 
 } // namespace Audio

@@ -111,7 +111,8 @@ void BM_PressToFirstSample(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.audio->playClickedObject(0, 0);
+        int16_t flag = 0;
+        f.audio->PressSoundObject(0, 0, false, flag);
         if (f.audio->mmControls().MMControl1.Mode() != Audio::Mci::Playing)
             state.SkipWithError("the line did not start");
     }
@@ -132,7 +133,8 @@ void printAccuracy()
     const double clickMs = double(loudest) * 1000.0 / r.pcm.sampleRate;
     std::printf("click decoded at %.2f ms (recorded at %d ms): segment start error %.2f ms\n", clickMs, kClickMs,
                 clickMs - kClickMs);
-    f.audio->playClickedObject(0, 0);
+    int16_t flag = 0;
+    f.audio->PressSoundObject(0, 0, false, flag);
     const auto& span = f.fake->played().last();
     std::printf("line start %d ms played from frame %lld = %.3f ms\n", kClickMs, (long long)span.firstFrame,
                 double(span.firstFrame) * 1000.0 / span.sampleRate);

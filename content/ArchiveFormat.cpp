@@ -1,5 +1,7 @@
 #include "content/ArchiveFormat.h"
 
+#include "core/VbRuntime.h"
+
 #include "platform/CodePage.h"
 
 #include <QtEndian>
@@ -25,12 +27,7 @@ static_assert(kMultiplier * kInverseMultiplier == 1u);
 
 QString trimmedUpper(const QString& text)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b).toUpper();
+    return Vb::Trim(text).toUpper();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 
@@ -21,30 +22,6 @@ namespace Packer {
 namespace {
 
 using Archive::RecordForm;
-
-QString folderOf(QString path)
-{
-    path.replace(u'\\', u'/');
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
-}
-
-/// VB's Str() of a whole number: a leading blank for numbers that are not negative.
-QString str(qsizetype n)
-{
-    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
-}
 
 enum class IndexName { LessExtension, Whole };
 
@@ -205,6 +182,9 @@ public:
             ++written;
             progress(caption(m));
         }
+        // commit() alone lets a short buffered write pass on a full disk; flush reports it.
+        if (!data.flush() || !index.flush())
+            return abandon(QStringLiteral("The disk is full or cannot be written: ") + dataPath);
         if (!data.commit()) {
             index.cancelWriting();
             fail(data.errorString() + u' ' + dataPath);
@@ -255,7 +235,7 @@ struct MediaRun {
 bool collectMedia(Command& c, const QString& folder, const QStringList& names, const MediaRun& run,
                   RecordForm form, QList<Member>& members)
 {
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (qsizetype i = 0; i < names.size(); ++i) {
         Member m;
         m.listName = names[i];
@@ -288,13 +268,13 @@ bool collectMedia(Command& c, const QString& folder, const QStringList& names, c
 
 QString fromCaption(const Member& m, qsizetype count)
 {
-    return str(m.listIndex) + QStringLiteral(" from ") + str(count);
+    return Vb::Str(m.listIndex) + QStringLiteral(" from ") + Vb::Str(count);
 }
 
 bool collectPageFiles(Command& c, const QString& folder, const QStringList& names, bool inverted,
                       bool exceptF, qsizetype firstIndex, QList<Member>& members)
 {
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (qsizetype i = 0; i < names.size(); ++i) {
         Member m;
         m.listName = names[i];
@@ -330,7 +310,7 @@ Result packOne(const QString& outputFolder, const Options& options, const QStrin
     Result result;
     Command c(options, result);
     QList<Member> members;
-    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    const QString out = Platform::folderWithSlash(Platform::resolvePath(outputFolder));
     if (collect(c, members))
         c.write(members, out + dataName, out + indexName, form, caption);
     return c.finish();
@@ -396,7 +376,7 @@ Result JoinCorvane(const QString& folder, const QStringList& names, const QStrin
 {
     Result result;
     Command c(options, result);
-    const QString out = folderOf(Platform::resolvePath(outputFolder));
+    const QString out = Platform::folderWithSlash(Platform::resolvePath(outputFolder));
     for (int n = 1; n <= 4; ++n) {
         QFile::remove(out + QStringLiteral("Joined%1.DLX").arg(n));
         QFile::remove(out + QStringLiteral("Index%1.IDX").arg(n));
@@ -425,14 +405,14 @@ Result JoinPageFiles(const QString& folder, const QStringList& names, const QStr
         [&](Command& c, QList<Member>& members) {
             return collectPageFiles(c, folder, names, inverted, true, 0, members);
         },
-        [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(last); });
+        [&](const Member& m) { return Vb::Str(m.listIndex) + QStringLiteral("form ") + Vb::Str(last); });
     programState().PageArchiveInverted = false;
     return r;
 }
 
 QString GrammarGlobalFolder(const QString& exportPath)
 {
-    return folderOf(exportPath) + QStringLiteral("Setup Files/AppPath/Res/UNI/");
+    return Platform::folderWithSlash(exportPath) + QStringLiteral("Setup Files/AppPath/Res/UNI/");
 }
 
 Result PackGrammar(const QString& folder, const QString& outputFolder, const Options& options)
@@ -440,7 +420,7 @@ Result PackGrammar(const QString& folder, const QString& outputFolder, const Opt
     const bool inverted = programState().PageArchiveInverted;
     QList<std::pair<QString, QStringList>> lists;
     for (int b = 0; b < 4; ++b) {
-        const QString sub = Platform::resolvePath(folderOf(folder) + BookCatalogue::edition10BookCode(b));
+        const QString sub = Platform::resolvePath(Platform::folderWithSlash(folder) + BookCatalogue::edition10BookCode(b));
         lists.append({sub, FileList(sub, QStringLiteral("*.htm"))});
     }
     qsizetype total = 0;
@@ -457,7 +437,7 @@ Result PackGrammar(const QString& folder, const QString& outputFolder, const Opt
             }
             return true;
         },
-        [&](const Member& m) { return str(m.listIndex) + QStringLiteral("form ") + str(total - 1); });
+        [&](const Member& m) { return Vb::Str(m.listIndex) + QStringLiteral("form ") + Vb::Str(total - 1); });
     programState().PageArchiveInverted = false;
     return r;
 }
@@ -466,10 +446,10 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
 {
     Result result;
     Command c(options, result);
-    const QString f = folderOf(folder);
+    const QString f = Platform::folderWithSlash(folder);
     const QString indexPath = Platform::resolvePath(f + QStringLiteral("Index.IDX"));
     const QString dataPath = Platform::resolvePath(f + QStringLiteral("Joined.DLX"));
-    const QString out = folderOf(Platform::resolvePath(exportFolder));
+    const QString out = Platform::folderWithSlash(Platform::resolvePath(exportFolder));
     QDir().mkpath(out);
     QFile index(indexPath);
     if (!index.open(QIODevice::ReadOnly)) {
@@ -482,8 +462,8 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
     for (qsizetype i = 0; i < count; ++i) {
         const Archive::IndexRecord r =
             Archive::decodeRecord(all.constData() + i * Archive::kShortRecordSize, RecordForm::Short);
-        const QString name = Archive::lookupKey(r.name).isEmpty() ? QString() : trimSpaces(Platform::decodeAnsi(r.name));
-        c.progress(str(i) + QStringLiteral(" from ") + str(count));
+        const QString name = Archive::lookupKey(r.name).isEmpty() ? QString() : Vb::Trim(Platform::decodeAnsi(r.name));
+        c.progress(Vb::Str(i) + QStringLiteral(" from ") + Vb::Str(count));
         if (!Platform::isSinglePathComponent(name)) {
             result.listError.append(QStringLiteral("Not exported, the member name is not a file name: \"%1\"").arg(name));
             continue;

@@ -3,6 +3,7 @@
 // book's number) names the book's content folder and begins its page keys, so the book openers, the
 // content and the packing tool take their codes from here.
 #include <QString>
+#include <QStringList>
 
 namespace BookCatalogue {
 
@@ -13,6 +14,10 @@ struct Book {
 
 /// Every book the program knows, in catalogue order (the four books of edition 10 first).
 const Book* books(int& count);
+/// The book codes of an edition in catalogue order: the edition table names its first book, and its
+/// series letters (the code less its number) take the catalogue's other books of that series. Empty
+/// for an edition the table does not know.
+QStringList editionBookCodes(int edition);
 /// The codes of edition 10's four books in book order (Intro, Book1, Book2, Book3).
 QString edition10BookCode(int index);
 

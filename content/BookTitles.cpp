@@ -1,4 +1,6 @@
+#include "content/BookCatalogue.h"
 #include "content/MessageTexts.h"
+#include "core/EditionTable.h"
 
 // The book catalogue: code and display title of every book. A code is the series letter (or two)
 // and the book's number; it names the book's content folder and begins its page keys, so the book
@@ -96,6 +98,10 @@ constexpr Book kBooks[] = {
     {"I3", "Gainsford Intermediate"},
     {"I4", "Gainsford Upper-Intermediate"},
     {"CA1", "Cadencia Training"},
+    {"Z1", "Persian Book1"},
+    {"Z2", "Persian Book2"},
+    {"Z3", "Persian Book3"},
+    {"Z4", "Persian Book4"},
 };
 
 } // namespace
@@ -104,6 +110,31 @@ const Book* books(int& count)
 {
     count = int(std::size(kBooks));
     return kBooks;
+}
+
+QStringList editionBookCodes(int edition)
+{
+    const Module1::EditionValues* row = Module1::EditionRow(edition);
+    const Module1::LindmoorPack* lindmoor = edition == 10 ? Module1::LindmoorPackRow(1) : nullptr;
+    const char* firstCode = row ? row->bookCode : lindmoor ? lindmoor->bookCode : "";
+    const QString first = QString::fromLatin1(firstCode);
+    if (first.isEmpty())
+        return {};
+    qsizetype n = first.size();
+    while (n > 0 && first[n - 1].isDigit())
+        --n;
+    const QString series = first.left(n);
+    QStringList out;
+    for (const Book& b : kBooks) {
+        const QString code = QString::fromLatin1(b.code);
+        // "O" must not take "OA1": everything after the series letters is the book's number.
+        bool number = code.size() > series.size() && code.startsWith(series, Qt::CaseInsensitive);
+        for (qsizetype k = series.size(); number && k < code.size(); ++k)
+            number = code[k].isDigit();
+        if (number)
+            out << code;
+    }
+    return out.isEmpty() ? QStringList{first} : out;
 }
 
 QString edition10BookCode(int index)

@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "platform/Drives.h"
+#include "platform/PathResolver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,19 +17,12 @@
 
 namespace {
 
-QString withSlash(QString folder)
-{
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
 // The drives the list offers: the file system's root first, then every mounted volume.
 QList<Platform::DriveInfo> listedDrives()
 {
     QList<Platform::DriveInfo> drives{{QStringLiteral("/"), QString(), Platform::DriveType::Fixed}};
     for (const Platform::DriveInfo& d : Platform::driveProvider().drives()) {
-        const QString root = withSlash(d.root);
+        const QString root = Platform::folderWithSlash(d.root);
         // Files mounted over files (a container's host files) hold no folders.
         if (!QFileInfo(root).isDir())
             continue;
@@ -105,7 +99,7 @@ void FormChooseDir::Form_Load()
         int best = 0;
         for (int i = 0; i < Drive1->count(); ++i) {
             const QString root = Drive1->itemData(i).toString();
-            if (withSlash(wanted).startsWith(root) && root.size() > best) {
+            if (Platform::folderWithSlash(wanted).startsWith(root) && root.size() > best) {
                 best = int(root.size());
                 drive = i;
             }

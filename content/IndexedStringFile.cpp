@@ -1,7 +1,7 @@
 #include "content/IndexedStringFile.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +41,7 @@ QByteArray encodeIndexedStrings(const QList<QByteArray>& texts)
     return out;
 }
 
-bool writeIndexedStringFile(const QString& path, const QList<QByteArray>& texts, QString* error)
+bool checkIndexedStrings(const QString& path, const QList<QByteArray>& texts, QString* error)
 {
     qint64 total = 4;
     for (const QByteArray& t : texts) {
@@ -57,10 +57,17 @@ bool writeIndexedStringFile(const QString& path, const QList<QByteArray>& texts,
             *error = QStringLiteral("The word list would pass 2 GiB: %1").arg(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeIndexedStrings(texts)) != total || !file.commit()) {
+    return true;
+}
+
+bool writeIndexedStringFile(const QString& path, const QList<QByteArray>& texts, QString* error)
+{
+    if (!checkIndexedStrings(path, texts, error))
+        return false;
+    QString why;
+    if (!Platform::writeFileAtomically(path, encodeIndexedStrings(texts), &why)) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
         return false;
     }
     return true;

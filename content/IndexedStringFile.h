@@ -16,6 +16,10 @@ int compareEntries(const QByteArray& a, const QByteArray& b);
 /// The bytes of a whole word list holding `texts` in the given order.
 QByteArray encodeIndexedStrings(const QList<QByteArray>& texts);
 
+/// False (with `error` set) when the texts cannot make a word list: a text holds a NUL byte, or the
+/// list would pass 2 GiB.
+bool checkIndexedStrings(const QString& path, const QList<QByteArray>& texts, QString* error = nullptr);
+
 /// Writes a word list through a temporary file renamed over `path`: either the complete new file
 /// is there afterwards, or the old one is untouched and `error` says why.
 bool writeIndexedStringFile(const QString& path, const QList<QByteArray>& texts, QString* error = nullptr);

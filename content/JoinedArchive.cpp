@@ -3,6 +3,7 @@
 #include "content/PathManager.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 
@@ -14,16 +15,6 @@
 
 namespace Archive {
 namespace {
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
-}
 
 class IndexReader {
 public:
@@ -171,7 +162,7 @@ QString extract(const ExtractRequest& request)
     };
 
     int32_t start = 0, splitCode = 0, length = 0;
-    QString name = trimSpaces(request.name);
+    QString name = Vb::Trim(request.name);
     int32_t record = findEntry(name, request.indexPath, request.form, start, splitCode, length);
     if (record < 1 && request.retryFirst12 && name.size() > kShortNameSize)
         record = findEntry(name.left(kShortNameSize), request.indexPath, request.form, start, splitCode, length);
@@ -241,23 +232,9 @@ QString extract(const ExtractRequest& request)
 namespace Module1 {
 namespace {
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
-}
-
 QString mediaSubFolder(const QString& sub)
 {
-    QString media = programState().MediaFolder;
-    media.replace(u'\\', u'/');
-    if (!media.isEmpty() && !media.endsWith(u'/'))
-        media += u'/';
-    return media + QStringLiteral("123.tzh/") + sub + u'/';
+    return Platform::folderWithSlash(programState().MediaFolder) + QStringLiteral("123.tzh/") + sub + u'/';
 }
 
 /// An archive file name that a caller passes must stay inside its folder.
@@ -400,7 +377,7 @@ QList<JoinedIndexRecord> LoadBookIndex()
             return;
         for (const Archive::IndexRecord& r : Archive::readIndex(path, Archive::RecordForm::Short)) {
             JoinedIndexRecord g;
-            g.Name = (trimSpaces(Platform::decodeAnsi(r.name)) + QStringLiteral(".jpg")).left(Archive::kShortNameSize);
+            g.Name = (Vb::Trim(Platform::decodeAnsi(r.name)) + QStringLiteral(".jpg")).left(Archive::kShortNameSize);
             g.Start = r.start;
             g.SplitCode = Archive::decodeSplitCode(r.splitCode);
             index.append(g);

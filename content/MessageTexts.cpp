@@ -3,6 +3,7 @@
 #include "content/PathManager.h"
 #include "core/ErrorReport.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
@@ -29,16 +30,6 @@ QByteArray scramble(const QByteArray& line, int shift)
     return out;
 }
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
-}
-
 } // namespace
 
 QString GetMessageText(int16_t code)
@@ -55,7 +46,7 @@ QString GetMessageText(int16_t code)
                 raw.chop(1);
             const QString line = Platform::decodeAnsi(raw);
             if (line.left(3) == number)
-                return trimSpaces(line.mid(3));
+                return Vb::Trim(line.mid(3));
         }
         if (file.error() != QFileDevice::NoError)
             ReportError(file.errorString());

@@ -2,6 +2,7 @@
 
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/LearnerFolder.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
@@ -15,14 +16,6 @@ namespace {
 
 const QString kMediaTop = QStringLiteral("123.tzh/");
 const QString kProgramTop = QStringLiteral("Res/");
-
-QString folder(QString path)
-{
-    path.replace(u'\\', u'/');
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 /// A folder name from program state (book code, edition sub-folder) as one path part: empty parts
 /// are left out, so a missing book code never makes a "//".
@@ -58,13 +51,6 @@ QString LearnerNameProblem(const QString& name)
                               "\"..\" nor hold \"/\", \"\\\" or control characters.")
             .arg(name);
     return QString();
-}
-
-QString AppDataBase()
-{
-    const ProgramState& s = programState();
-    return folder(basCommon::GetAppDataFolder()) + QString::number(s.EditionNumber)
-        + GetPackText(s.EditionNumber) + u'/';
 }
 
 bool LimitedMode()
@@ -104,8 +90,8 @@ QString PathManager(const QString& fileName, bool fromMedia, int16_t kind)
         return QString();
     }
 
-    const QString program = folder(s.ProgramFolder);
-    const QString media = folder(s.MediaFolder);
+    const QString program = Platform::folderWithSlash(s.ProgramFolder);
+    const QString media = Platform::folderWithSlash(s.MediaFolder);
     const QString base = fromMedia ? media : program;
     const QString top = fromMedia ? kMediaTop : kProgramTop;
     const QString bt = base + top;
@@ -158,7 +144,7 @@ QString PathManager(const QString& fileName, bool fromMedia, int16_t kind)
                 return inEdition;
         }
     } else if (e == u"DAT") {
-        // The fixed video-CD folder of the original is the media's "MPEGAV" folder here.
+        // Video-CD tracks live in the media's "MPEGAV" folder.
         path = media + QStringLiteral("MPEGAV/") + n;
     } else if (e == u"MPG" || e == u"WMV") {
         switch (kind) {

@@ -23,10 +23,6 @@ QString GetUserFileExt(uint8_t index);
 /// path component: not empty, not "." or "..", no separator, no control character.
 QString LearnerNameProblem(const QString& name);
 
-/// The application-data base of the running edition: the application-data folder, the edition
-/// number and its pack text, then "/" (".../quenda/102/" in edition 10, pack 2).
-QString AppDataBase();
-
 /// The property "Limited" of the running edition; cached until the registry store changes.
 bool LimitedMode();
 

@@ -286,7 +286,7 @@ void Button::PrintCaption()
         QString text = m_caption;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar(13), QChar(10));
         const int blockHeight = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, text).height();
-        const int top = Controls::roundHalfEven((height() - blockHeight) / 2.0);
+        const int top = Vb::CLng((height() - blockHeight) / 2.0);
         p.drawText(QRect(0, top, width(), height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
     update();
@@ -523,10 +523,10 @@ void Button::mouseMoveEvent(QMouseEvent* event)
         // Faster the nearer the pointer is to the centre: 0 ms there, about 200 ms at a corner.
         const int cx = width() / 2;
         const int cy = height() / 2;
-        const int radius = Controls::roundHalfEven(std::sqrt(double(cx) * cx + double(cy) * cy));
+        const int radius = Vb::CLng(std::sqrt(double(cx) * cx + double(cy) * cy));
         const double dx = cx - pos.x();
         const double dy = cy - pos.y();
-        const int distance = Controls::roundHalfEven(std::sqrt(dx * dx + dy * dy));
+        const int distance = Vb::CLng(std::sqrt(dx * dx + dy * dy));
         if (radius > 0)
             setAnimationInterval(int(std::floor(200.0 * distance / radius)));
     }
@@ -622,8 +622,8 @@ void Button::mouseReleaseEvent(QMouseEvent* event)
         if (m_buttonStyle == 0) {
             MouseUp();
         } else {
-            const int x = Controls::roundHalfEven(pos.x());
-            const int y = Controls::roundHalfEven(pos.y());
+            const int x = Vb::CLng(pos.x());
+            const int y = Vb::CLng(pos.y());
             const bool outside = x < 0 || y < 0 || x > m_picture.width() || y > m_picture.height();
             if (outside) {
                 if (m_isButtonDown)

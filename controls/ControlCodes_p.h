@@ -1,6 +1,8 @@
 #pragma once
 // Codes and conversions the program's own controls share: the button and modifier codes their mouse
-// and key events carry, their colour values, and the whole-number rounding of their arithmetic.
+// and key events carry, and their colour values (whole numbers round through Vb::CLng).
+#include "core/VbRuntime.h"
+
 #include <QColor>
 #include <QPalette>
 #include <Qt>
@@ -25,12 +27,6 @@ inline int buttonCode(Qt::MouseButton b)
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
-}
-
-/// Rounds halves to even, as the original's whole-number conversion.
-inline int roundHalfEven(double v)
-{
-    return int(std::nearbyint(v));
 }
 
 /// A colour value (32 bits, red in the low byte; 0x80000000 + n is system colour n) in the palette;

@@ -3,7 +3,6 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
-#include "platform/PathResolver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +14,12 @@ void LoadCharTables()
     if (!FarsiGlyphTables().isEmpty())
         return;
     const QString name = QStringLiteral("CharMicrosoft.bin");
-    // Where the path manager keeps files of this kind: "bin/" of the program's or the media's files.
+    // Outside design mode the program folder's copy wins when there is one; else the media's.
     const ProgramState& s = programState();
-    QString path = Platform::resolvePath(s.MediaFolder + QStringLiteral("123.tzh/bin/") + name);
+    QString path = Services::hooks().pathManager(name, true, 0);
     if (!s.DesignMode) {
-        const QString own = Platform::resolvePath(s.ProgramFolder + QStringLiteral("Res/bin/") + name);
-        if (QFileInfo::exists(own))
+        const QString own = Services::hooks().pathManager(name, false, 0);
+        if (!own.isEmpty() && QFileInfo::exists(own))
             path = own;
     }
     QFile f(path);

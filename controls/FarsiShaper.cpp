@@ -301,7 +301,16 @@ QString ShapeFarsiText(const QString& text, const QString& fontName, bool enable
 {
     if (!enabled || fontName.isEmpty())
         return text;
-    return Platform::decodeAnsi(ShapeFarsiText(Platform::toAnsi(text), fontName, enabled));
+    return GlyphText(ShapeFarsiText(Platform::toAnsi(text), fontName, enabled));
+}
+
+QString GlyphText(const QByteArray& glyphs)
+{
+    QString text;
+    text.reserve(glyphs.size());
+    for (char c : glyphs)
+        text += QChar(0xF000 + uint8_t(c));
+    return text;
 }
 
 QString ShapeFarsiLines(const QString& text, const QString& fontName, bool enabled)
@@ -346,13 +355,17 @@ QString LayoutFarsiText(const TextMeasure& measure, const QString& text, int wid
                 }
             }
             if (unit.contains(u'$')) {
+                // A segment "$" code text "$": a blank, the character after the closing "$" and the
+                // text after the code character; "$-$" takes no room.
                 const qsizetype open = unit.indexOf(u'$');
                 const qsizetype close = unit.indexOf(u'$', open + 1);
                 const QString inner = close > open ? unit.mid(open + 1, close - open - 1) : unit.mid(open + 1);
+                const QString after = close > open ? unit.mid(close + 1, 1) : QString();
                 if (inner == u"-")
                     unitWidth = 0;
                 else
-                    unitWidth = space + measure(ShapeFarsiText(inner.mid(1), fontName, enabled));
+                    unitWidth = space + measure(ShapeFarsiText(after, fontName, enabled))
+                                + measure(ShapeFarsiText(inner.mid(1), fontName, enabled));
             } else {
                 unitWidth = measure(u' ' + ShapeFarsiText(unit, fontName, enabled));
             }

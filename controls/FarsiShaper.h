@@ -60,8 +60,13 @@ void SetCharTables(const FarsiGlyphTableRecord& record);
 /// The glyph string of one line of logical text for the display font (case aside): unchanged when
 /// not enabled or when the font name is empty; empty for a blank text or an unknown font.
 QByteArray ShapeFarsiText(const QByteArray& text, const QString& fontName, bool enabled);
-/// The same on Unicode text: encoded to and decoded from code page 1256.
+/// The same on Unicode text (encoded to code page 1256). The glyph codes come back as the display
+/// font's private code points, GlyphText(), so that no text engine reorders or reshapes them.
 QString ShapeFarsiText(const QString& text, const QString& fontName, bool enabled);
+/// A glyph string as text to draw in a display font: code c is the private code point U+F000 + c,
+/// the way the codes of a symbol font are addressed. Drawn left to right as it stands.
+QString GlyphText(const QByteArray& glyphs);
+
 /// Shapes every CR LF separated line on its own.
 QString ShapeFarsiLines(const QString& text, const QString& fontName, bool enabled);
 

@@ -245,7 +245,7 @@ float PictureScrollBar::SetPosition(int32_t position)
     const double T = travel();
     const double n = arrowSize() + std::floor((position - 1) * (T / (m_range - 1)));
     SetThumb(float(m_thumbPixel), float(n));
-    m_thumbPixel = Controls::roundHalfEven(n);
+    m_thumbPixel = Vb::CLng(n);
     m_position = position;
     emit Change();
     return float(n);
@@ -255,7 +255,7 @@ void PictureScrollBar::SetThumb(float oldPixel, float newPixel)
 {
     if (m_thumb.isNull())
         return;
-    const int o = Controls::roundHalfEven(oldPixel), n = Controls::roundHalfEven(newPixel);
+    const int o = Vb::CLng(oldPixel), n = Vb::CLng(newPixel);
     const int L = thumbLength();
     if (n < o && L > o - n)
         restoreTrack(n + L, o - n);
@@ -288,7 +288,7 @@ void PictureScrollBar::placeThumbAt(float n)
     else if (n > last)
         m_thumbPixel = last;
     else
-        m_thumbPixel = Controls::roundHalfEven(n);
+        m_thumbPixel = Vb::CLng(n);
     m_position = positionOfThumb();
     emit Change();
 }
@@ -326,7 +326,7 @@ void PictureScrollBar::press(float c)
         m_press = Press::NextArrow;
     } else if (t < c && c < t + L) {
         m_press = Press::Thumb;
-        m_grab = Controls::roundHalfEven(c - t);
+        m_grab = Vb::CLng(c - t);
         return;
     } else if (A < c && c < S - A) {
         m_grab = L / 2;

@@ -13,7 +13,6 @@
 namespace BitBltTrans {
 namespace {
 
-using Controls::roundHalfEven;
 
 /// One run of a pattern over an area. Coordinates are relative to the area.
 class Run {
@@ -210,7 +209,7 @@ void Run::run(int effect)
         break;
     }
     case 17: {
-        const int upper = roundHalfEven(rh / 2.0), upperR = roundHalfEven(rr / 2.0);
+        const int upper = Vb::CLng(rh / 2.0), upperR = Vb::CLng(rr / 2.0);
         for (int k = 0; k < nc; ++k) {
             const int xl = W - (k + 1) * cw;
             for (int j = 0; j < nr; ++j) {
@@ -231,7 +230,7 @@ void Run::run(int effect)
         break;
     }
     case 18: {
-        const int left = roundHalfEven(cw / 2.0), leftR = roundHalfEven(rw / 2.0);
+        const int left = Vb::CLng(cw / 2.0), leftR = Vb::CLng(rw / 2.0);
         for (int j = 0; j < nr; ++j) {
             const int yl = H - (j + 1) * rh;
             for (int k = 0; k < nc; ++k) {
@@ -250,7 +249,7 @@ void Run::run(int effect)
         break;
     }
     case 19: {
-        const int upper = roundHalfEven(rh / 2.0), upperR = roundHalfEven(rr / 2.0);
+        const int upper = Vb::CLng(rh / 2.0), upperR = Vb::CLng(rr / 2.0);
         auto uppers = [&](int x, int w) {
             for (int j = 0; j < nr; ++j) blit(x, j * rh, w, upper);
             blit(x, nr * rh, w, upperR);
@@ -266,7 +265,7 @@ void Run::run(int effect)
         break;
     }
     case 20: {
-        const int left = roundHalfEven(cw / 2.0), leftR = roundHalfEven(rw / 2.0);
+        const int left = Vb::CLng(cw / 2.0), leftR = Vb::CLng(rw / 2.0);
         auto lefts = [&](int y, int h) {
             for (int k = 0; k < nc; ++k) blit(k * cw, y, left, h);
             blit(nc * cw, y, leftR, h);
@@ -301,10 +300,10 @@ void Run::run(int effect)
         break;
     }
     case 22: {
-        const int left = roundHalfEven(cw / 2.0);
+        const int left = Vb::CLng(cw / 2.0);
         for (int j = 0; j < nr; ++j) {
             for (int k = 0; k < nc; ++k) blit(k * cw, j * rh, left, rh);
-            blit(nc * cw, j * rh, roundHalfEven(rw / 2.0), rh);
+            blit(nc * cw, j * rh, Vb::CLng(rw / 2.0), rh);
             step();
         }
         blit(0, nr * rh, W, rr); step();
@@ -318,24 +317,24 @@ void Run::run(int effect)
     }
     case 23:
         for (int s = 1; s <= 10; ++s) {
-            const int lines = roundHalfEven(rh * s / 10.0);
+            const int lines = Vb::CLng(rh * s / 10.0);
             for (int j = 0; j < nr; ++j) blit(0, j * rh, W, lines, srcX, j * rh);
-            blit(0, nr * rh, W, roundHalfEven(rr * s / 10.0), srcX, nr * rh);
+            blit(0, nr * rh, W, Vb::CLng(rr * s / 10.0), srcX, nr * rh);
             step();
         }
         break;
     case 24:
         for (int s = 1; s <= 10; ++s) {
-            const int px = roundHalfEven(cw * s / 10.0);
+            const int px = Vb::CLng(cw * s / 10.0);
             for (int k = 0; k < nc; ++k) blit(k * cw, 0, px, H);
             step();
-            blit(nc * cw, 0, roundHalfEven(rw * s / 10.0), H);
+            blit(nc * cw, 0, Vb::CLng(rw * s / 10.0), H);
         }
         break;
     case 25:
         for (int n = 10; n >= 0; --n) {
-            const int ix = roundHalfEven((cw / 2.0) * n / 10.0), iy = roundHalfEven((rh / 2.0) * n / 10.0);
-            const int ixr = roundHalfEven((rw / 2.0) * n / 10.0), iyr = roundHalfEven((rr / 2.0) * n / 10.0);
+            const int ix = Vb::CLng((cw / 2.0) * n / 10.0), iy = Vb::CLng((rh / 2.0) * n / 10.0);
+            const int ixr = Vb::CLng((rw / 2.0) * n / 10.0), iyr = Vb::CLng((rr / 2.0) * n / 10.0);
             for (int k = 0; k <= nc; ++k) {
                 const bool remCol = k == nc;
                 const int cx = k * cw, w = remCol ? rw : cw, inx = remCol ? ixr : ix;
@@ -349,8 +348,8 @@ void Run::run(int effect)
         }
         break;
     case 26: {
-        const int perRow = std::max(1, roundHalfEven(W / 7.0));
-        const int n = roundHalfEven((W / 7.0 + 1) * (H / 6.0 + 1));
+        const int perRow = std::max(1, Vb::CLng(W / 7.0));
+        const int n = Vb::CLng((W / 7.0 + 1) * (H / 6.0 + 1));
         std::vector<int> order(size_t(n) + 1);
         std::iota(order.begin(), order.end(), 0);
         std::mt19937 rng(std::random_device{}());
@@ -365,7 +364,7 @@ void Run::run(int effect)
         break;
     }
     case 27: {
-        const int half = W / 2, srcRight = roundHalfEven(W / 2.0);
+        const int half = W / 2, srcRight = Vb::CLng(W / 2.0);
         for (int j = 0; j < nr; ++j) {
             blit(0, j * rh, half, rh);
             blit(half, H - (j + 1) * rh, W - half, rh, srcRight, H - (j + 1) * rh);
@@ -377,7 +376,7 @@ void Run::run(int effect)
         break;
     }
     default: { // 28
-        const int half = roundHalfEven(H / 2.0);
+        const int half = Vb::CLng(H / 2.0);
         for (int k = 0; k < nc; ++k) {
             blit(k * cw, 0, cw, half);
             blit(W - (k + 1) * cw, half, cw, half);

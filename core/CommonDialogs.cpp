@@ -1,4 +1,5 @@
 #include "core/CommonDialogs.h"
+#include "core/VbRuntime.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -26,12 +27,6 @@ QColor fromRgbValue(int32_t c)
 int32_t toRgbValue(const QColor& c)
 {
     return int32_t(c.red()) | (int32_t(c.green()) << 8) | (int32_t(c.blue()) << 16);
-}
-
-// Half to even, as the original's conversions to whole numbers round.
-int32_t roundHalfEven(double v)
-{
-    return int32_t(std::nearbyint(v));
 }
 
 QString qtFilterText(const FilterPair& p)
@@ -284,12 +279,12 @@ int32_t LogicalFontHeight(double size, double twipsPerPixelY)
 {
     if (twipsPerPixelY <= 0)
         twipsPerPixelY = 15;
-    return -roundHalfEven(size * 20.0 / twipsPerPixelY);
+    return -Vb::CLng(size * 20.0 / twipsPerPixelY);
 }
 
 int32_t FontPointSizeTenths(double size)
 {
-    return roundHalfEven(size * 10.0);
+    return Vb::CLng(size * 10.0);
 }
 
 bool ShowFontDialog(QFont& font, intptr_t deviceContext, QWidget* owner, int32_t& colour, int minSize,
@@ -325,6 +320,12 @@ PrinterMode& LastPrinterMode()
 {
     static PrinterMode mode;
     return mode;
+}
+
+PrintDialogRunner& printDialogRunner()
+{
+    static PrintDialogRunner runner;
+    return runner;
 }
 
 bool ShowPrintDialog(QPrinter*& deviceContext, int16_t& printRange, bool noPageNumbers, int16_t& fromPage,
@@ -364,7 +365,8 @@ bool ShowPrintDialog(QPrinter*& deviceContext, int16_t& printRange, bool noPageN
     if (showPrintToFile && !disablePrintToFile)
         options |= QAbstractPrintDialog::PrintToFile;
     dialog.setOptions(options);
-    if (dialog.exec() != QDialog::Accepted)
+    const PrintDialogRunner& run = printDialogRunner();
+    if ((run ? run(dialog) : dialog.exec()) != QDialog::Accepted)
         return false;
 
     deviceContext = &printer;

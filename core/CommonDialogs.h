@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QFont;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -89,6 +91,11 @@ struct PrinterMode {
     int resolution = 0;  ///< dots per inch
 };
 PrinterMode& LastPrinterMode();
+
+/// Runs a print dialog and returns its result (QDialog::Accepted or Rejected). Empty: the dialog's
+/// own exec(). Tests answer for the person here and may point the dialog's printer at a file.
+using PrintDialogRunner = std::function<int(QPrintDialog&)>;
+PrintDialogRunner& printDialogRunner();
 
 /// Pages 1 to 65535. printRange 0 all pages, 1 page range, 2 selection, in and out. On
 /// confirmation deviceContext is the chosen printer (kept by this module for the run) and

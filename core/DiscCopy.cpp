@@ -11,10 +11,7 @@ namespace Module1 {
 
 QString FolderWithSlash(const QString& folder)
 {
-    QString f = Platform::toNativeSeparators(folder.trimmed());
-    if (!f.endsWith(u'/'))
-        f += u'/';
-    return f;
+    return Platform::folderWithSlash(folder.trimmed());
 }
 
 bool FolderHoldsDiscCopy(const QString& folder)

@@ -8,8 +8,8 @@ namespace Module1 {
 /// and "123.tzh\wav\STU0L0R000.wav" exists in it (any letter case). The files are only looked at.
 bool FolderHoldsDiscCopy(const QString& folder);
 
-/// A folder text from the settings ("\" or "/", with or without the final separator) as a folder
-/// path ending in "/".
+/// A folder text from the settings ("\" or "/", with or without the final separator, blanks
+/// around it) as a folder path ending in "/"; an empty text stays empty.
 QString FolderWithSlash(const QString& folder);
 
 /// The question asked while a content disc is missing, before the labels asked for: string 149 of

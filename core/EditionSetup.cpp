@@ -10,9 +10,12 @@
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
 #include "core/SystemServices.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 
+#include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <cstdlib>
 #include <ctime>
@@ -40,16 +43,10 @@ void programFolderAndSingleInstance()
         EndProgram();
 }
 
-// The numeric value of a text the way the launcher's "Pack" property is read: leading digits.
+// The numeric value of the launcher's "Pack" property.
 int16_t packValue(const QString& property)
 {
-    bool ok = false;
-    const QString t = property.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == u'-' || t[n] == u'+'))))
-        ++n;
-    const int v = t.left(n).toInt(&ok);
-    return ok ? int16_t(v) : int16_t(0);
+    return int16_t(std::clamp(Vb::CLng(Vb::Val(property)), -32768, 32767));
 }
 
 // Run from hard disk: the folder of the copy becomes the media folder. A folder that holds no copy
@@ -122,6 +119,30 @@ void installFonts(bool withDeh)
         failed = InstallFontFile(Services::hooks().pathManager(font, true, 0)) == 0 || failed;
     if (failed)
         ShowStartupError(-1003, QString());
+}
+
+// Edition 2's subtitle font: from the content media, else from the system's fonts folder. Only a
+// book that carries subtitles needs it, and then the learner is told where to find help.
+void installSeparateDehFont()
+{
+    const QString name = QStringLiteral("DEH_F1.fon");
+    if (InstallFontFile(Services::hooks().pathManager(name, true, 0)) != 0)
+        return;
+    const QString windows = basCommon::GetWindowsFolder();
+    if (!windows.isEmpty() && InstallFontFile(windows + QStringLiteral("fonts/") + name) != 0)
+        return;
+    const QString probe = Services::hooks().extractPageFile(QStringLiteral("EPISOD1.tit"),
+                                                            programState().TempFolder + QStringLiteral("Temp134~2.Txt"));
+    if (probe.isEmpty())
+        return;
+    QFile::remove(probe);
+    // "The subtitle font could not be installed. For help, see the maker's web site:"
+    Services::hooks().plainMessageBox(
+        QStringLiteral("\u0642\u0644\u0645 \u0632\u06CC\u0631\u0646\u0648\u06CC\u0633 \u0646\u0635\u0628 \u0646\u0634\u062F. "
+                       "\u0628\u0631\u0627\u06CC \u0631\u0627\u0647\u0646\u0645\u0627\u06CC\u06CC \u0628\u0647 "
+                       "\u062A\u0627\u0631\u0646\u0645\u0627\u06CC \u0633\u0627\u0632\u0646\u062F\u0647 "
+                       "\u0628\u0631\u0648\u06CC\u062F: ")
+        + MakerWebAddress());
 }
 
 void seedRandom()
@@ -254,10 +275,9 @@ void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
 
     CheckMediaPlayerVersion();
     installFonts(e.dehFont);
-    if (e.dehFontSeparately
-        && InstallFontFile(Services::hooks().pathManager(QStringLiteral("DEH_F1.fon"), true, 0)) == 0)
-        ShowStartupError(-1003, QString());
-    // The setup-toolkit library of the original platform is built into this program: never missing.
+    if (e.dehFontSeparately)
+        installSeparateDehFont();
+    // The setup-toolkit library is built into this program: never missing.
     if (e.seedRandom)
         seedRandom();
     ShowFormSelectBook();

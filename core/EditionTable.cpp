@@ -239,6 +239,11 @@ constexpr LindmoorPack kLindmoorPacks[] = {
 
 } // namespace
 
+QString MakerWebAddress()
+{
+    return QStringLiteral("https://quenda.example.org/");
+}
+
 const EditionValues* EditionRow(int32_t edition)
 {
     for (const EditionValues& row : kEditions)

@@ -87,6 +87,8 @@ struct EditionValues {
 
 /// The row of an edition 1..31 other than 10, or nullptr.
 const EditionValues* EditionRow(int32_t edition);
+/// The maker's web address (the start screen's web-site button, edition 2's font message).
+QString MakerWebAddress();
 
 /// One pack of edition 10.
 struct LindmoorPack {

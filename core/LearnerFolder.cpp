@@ -47,10 +47,10 @@ bool makeFolder(const QString& path)
 
 } // namespace
 
-QString LearnerAppDataBase()
+QString AppDataBase()
 {
     const int32_t edition = programState().EditionNumber;
-    return basCommon::GetAppDataFolder() + QString::number(edition) + GetPackText(edition) + u'/';
+    return Platform::folderWithSlash(basCommon::GetAppDataFolder()) + QString::number(edition) + GetPackText(edition) + u'/';
 }
 
 bool FolderIsWritable(const QString& folder, const QString& probeName)
@@ -87,7 +87,7 @@ void SetUserFolderOption()
 {
     ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
     const ProgramState& s = programState();
-    const QString base = LearnerAppDataBase();
+    const QString base = AppDataBase();
     const QString defaultFolder = base + QStringLiteral("Res/default/");
 
     if (Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited")) && folderExists(base)

@@ -10,8 +10,8 @@ namespace Module1 {
 void SetUserFolderOption();
 
 /// The application-data base of the running edition: the application-data folder, the edition
-/// number and its pack text, then "/".
-QString LearnerAppDataBase();
+/// number and its pack text, then "/" (".../quenda/102/" in edition 10, pack 2).
+QString AppDataBase();
 
 /// Copies every score template of the program folder's "res/xml/" into base + "Res/" + the
 /// learner + "/", overwriting files of the same name; a file that cannot be copied is skipped.

@@ -104,6 +104,9 @@ struct ProgramState {
     bool VoiceCommandRunning = false;
     bool KeepLastScriptFile = false;
     int16_t ScreenWidth = 0, ScreenHeight = 0;
+    /// Last-used line width and back colour of the box and shape-tip dialogs.
+    int16_t LastLineWidth = 0;
+    int32_t LastBackColor = 0;
 
     // --- fixed texts built at start-up ---
     QString DicNotFoundText;

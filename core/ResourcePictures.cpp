@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 #include "platform/PeResources.h"
 
 #include <QGuiApplication>
@@ -19,12 +20,6 @@ namespace {
 
 constexpr double SmallScale = 0.7;
 const char* const PictureProperty = "quendaFormPicture";
-
-/// Whole-number conversion of the original: halves go to the even neighbour.
-int toLong(double v)
-{
-    return int(std::lrint(v));
-}
 
 QRect screenRect(const QWidget* window)
 {
@@ -52,13 +47,13 @@ QPixmap LoadPictureFromResDll(QWidget* window, intptr_t module, const QString& b
 
     const int w = bitmap.width();
     const int h = bitmap.height();
-    const QSize box = allowSmall ? QSize(toLong(w * SmallScale), toLong(h * SmallScale)) : QSize(w, h);
+    const QSize box = allowSmall ? QSize(Vb::CLng(w * SmallScale), Vb::CLng(h * SmallScale)) : QSize(w, h);
     QImage canvas(box, QImage::Format_RGB32);
     canvas.fill(window ? window->palette().color(QPalette::Window) : QColor(Qt::black));
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(0, 0, toLong(w * SmallScale), toLong(h * SmallScale)), bitmap);
+        p.drawImage(QRect(0, 0, Vb::CLng(w * SmallScale), Vb::CLng(h * SmallScale)), bitmap);
     }
     return QPixmap::fromImage(canvas);
 }
@@ -177,7 +172,7 @@ void ScaleFormControls(QWidget* window)
 {
     if (!window || !programState().SmallScreenMode)
         return;
-    window->resize(toLong(window->width() * SmallScale), toLong(window->height() * SmallScale));
+    window->resize(Vb::CLng(window->width() * SmallScale), Vb::CLng(window->height() * SmallScale));
     const double sw = window->width();
     const double sh = window->height();
     const QList<ControlRatio>& ratios = programState().ControlRatios;
@@ -194,8 +189,8 @@ void ScaleFormControls(QWidget* window)
         if (i >= ratios.size())
             continue;
         const ControlRatio& r = ratios[i];
-        control->setGeometry(toLong(r.LeftRatio * sw), toLong(r.TopRatio * sh), toLong(r.WidthRatio * sw),
-                             toLong(r.HeightRatio * sh));
+        control->setGeometry(Vb::CLng(r.LeftRatio * sw), Vb::CLng(r.TopRatio * sh), Vb::CLng(r.WidthRatio * sw),
+                             Vb::CLng(r.HeightRatio * sh));
     }
     CenterForm(window);
 }
@@ -210,8 +205,8 @@ void ShrinkSubtitlePicture(QWidget* pictureBox)
         pictureBox->setFont(f);
     }
     const QRect g = pictureBox->geometry();
-    pictureBox->setGeometry(toLong(g.x() * SmallScale), toLong(g.y() * SmallScale), toLong(g.width() * SmallScale),
-                            toLong(g.height() * SmallScale));
+    pictureBox->setGeometry(Vb::CLng(g.x() * SmallScale), Vb::CLng(g.y() * SmallScale), Vb::CLng(g.width() * SmallScale),
+                            Vb::CLng(g.height() * SmallScale));
 }
 
 void ReleaseFormPictures(QWidget* window)

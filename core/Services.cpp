@@ -10,6 +10,12 @@
 #include <cstdlib>
 
 namespace Services {
+
+void NotAvailableYet(const QString& what)
+{
+    hooks().plainMessageBox(what + QStringLiteral(" is not available in this version yet."));
+}
+
 namespace {
 
 Hooks standIns()
@@ -22,8 +28,6 @@ Hooks standIns()
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
     };
-    h.showFormBackup = [](QWidget*) {};
-    h.showFormRestore = [](QWidget*) {};
     h.speechEngineList = [] { return QStringList(); };
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};
     h.setVoiceCommand = [](const QString&, int, bool) {};
@@ -34,15 +38,13 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
-    for (std::function<void()>* f :
-         {&h.showFormMain, &h.showFormUser, &h.showFormUserAccount,
-          &h.showFormHelpMovie, &h.showFormQuiz, &h.showFormUpdate,
-          &h.showFormPacker, &h.showFormVoiceCommand,
-          &h.loadFormInternet})
+    // The packing tool and the page window put themselves here when they are linked in.
+    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker})
         *f = [] {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
+    h.extractPageFile = [](const QString&, const QString&) { return QString(); };
     // The skinned message box and the splash window sit above the controls they are built from;
     // installCoreWindows() (core/windows) puts them in. Until then the text goes to the plain box.
     h.showMessageForm = [](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
@@ -64,9 +66,17 @@ Hooks standIns()
         std::_Exit(code);
     };
     // Services still to come say so when the learner asks for them.
-    const auto notYet = [](const QString& what) {
-        Services::hooks().plainMessageBox(what + QStringLiteral(" is not available in this version yet."));
+    const auto notYet = [](const QString& what) { NotAvailableYet(what); };
+    h.showFormBackup = [notYet](QWidget*) { notYet(QStringLiteral("Backup")); };
+    h.showFormRestore = [notYet](QWidget*) { notYet(QStringLiteral("Restore")); };
+    const std::pair<std::function<void()>*, const char*> windows[] = {
+        {&h.showFormUser, "Choosing a learner"},      {&h.showFormUserAccount, "Learner accounts"},
+        {&h.showFormHelpMovie, "The help movie"},
+        {&h.showFormQuiz, "The placement test"},      {&h.showFormUpdate, "Updating"},
+        {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
     };
+    for (const auto& [f, what] : windows)
+        *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };
     h.showMoviePlayer = [notYet](bool) { notYet(QStringLiteral("The movie player")); };
     h.showFlashPlayer = [notYet](const QString&) { notYet(QStringLiteral("The Flash viewer")); };
     h.showRolePlayStart = [notYet](const QString&) {

@@ -19,6 +19,7 @@ namespace Services {
 struct PageSoundObject {
     int ObjectType = 0;
     int Associate = 0;
+    int16_t Solid = 0; ///< a script line's "use dictionary" mark
     QString Text, PicID, PicDown, PicMove, FontName;
     int32_t BackColor = 0, ExtraValue = 0, StartPos2 = 0, EndPos2 = 0, PointX = 0;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -130,6 +131,8 @@ struct Hooks {
     std::function<QString()> programFolder;
     /// Module1::PathManager of the content store (app/main.cpp installs it; the core cannot link it).
     std::function<QString(const QString& fileName, bool fromMedia, int16_t kind)> pathManager;
+    /// One member of the page archive copied to target; empty when it is missing.
+    std::function<QString(const QString& name, const QString& target)> extractPageFile;
     /// Module1::ShowMessageForm: text, button set, right-to-left, font size, option of "Don't show
     /// next time"; 1 for OK, 2 for Cancel or close. Tests answer in its place.
     std::function<int16_t(const QString& text, int16_t buttons, bool farsi, int16_t fontSize,
@@ -179,5 +182,8 @@ struct Hooks {
 
 Hooks& hooks();
 void resetHooks();
+/// What a stand-in says when a person reaches a window that is not built yet: "<what> is not
+/// available in this version yet." through the plain message box.
+void NotAvailableYet(const QString& what);
 
 } // namespace Services

@@ -1,6 +1,7 @@
 #include "core/SettingsOptions.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 
 using Lock::GetOptionFlag;
 using Lock::GetOptionValue;
@@ -8,24 +9,6 @@ using Lock::SaveOptionFlag;
 using Lock::SaveOptionValue;
 
 namespace Settings {
-namespace {
-
-// The leading number of a text as the original's Val reads it: blanks skipped, digits with an
-// optional sign and fraction; no number gives 0.
-double leadingNumber(const QString& text)
-{
-    QString t = text.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == u'-' || t[n] == u'+'))
-        ++n;
-    while (n < t.size() && (t[n].isDigit() || t[n] == u'.'))
-        ++n;
-    bool ok = false;
-    const double v = t.left(n).toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-} // namespace
 
 QStringList PreviewPercentEntries()
 {
@@ -34,7 +17,7 @@ QStringList PreviewPercentEntries()
 
 int PreviewPercentIndex(const QString& stored)
 {
-    const double v = leadingNumber(stored);
+    const double v = Vb::Val(stored);
     if (v == 0 || v == 100)
         return 0;
     if (v == 75)

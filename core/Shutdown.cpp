@@ -123,7 +123,10 @@ void WarnScreenResolution()
         QStringLiteral("For better resolution set your windows reolution to : 1024x768\r\n"
                        "you can set it from this address:\r\n"
                        "Control Panel-> Display-> Settings -> Screen resolution"));
-    // The display settings belong to the desktop in use; the message says what to change there.
+    // The display settings belong to the desktop in use: this program cannot open them for the learner.
+    Services::hooks().plainMessageBox(
+        QStringLiteral("On this system the screen resolution is a setting of your desktop: open its display "
+                       "settings (for example Settings -> Displays) and choose 1024x768 or more."));
     if (!Services::hooks().okCancelBox(QStringLiteral("Screen resolution warning!"),
                                        QStringLiteral("Please set your 'Screen resolution' and press Ok to continue.")))
         EndProgram();

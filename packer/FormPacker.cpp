@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 #include "packer/WordListBuilder.h"
 #include "packer/PageBatch.h"
@@ -39,13 +40,6 @@ const char* const kEditionCaptions[29] = {
     "Tradewell", "Coldharbour", "Tallowby", "Wordhaven", "Larkspur", "Ridgeway", nullptr, "Oakridge3",
     "Velmora", "Fullmoor", "Skyhold", "Cadencia", "Drillmark", "Cargowen"};
 
-QString withSlash(QString folder)
-{
-    if (!folder.isEmpty() && !folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
 void message(const QString& text)
 {
     Services::hooks().plainMessageBox(text);
@@ -57,12 +51,6 @@ const QStringList kVelmoraBooks{QStringLiteral("Y1"), QStringLiteral("Y2"), QStr
 const QString kFullmoorBook = QStringLiteral("N1");     // edition 26, whose sounds get the prefix "1"
 const QString kColdharbourTemplate = QStringLiteral("C1U01L01"); // edition 18's template page
 const QString kSoundScriptBooks = QStringLiteral("T?");  // the books whose sound scripts are reported
-
-/// VB's Str() of a whole number: a leading blank for numbers that are not negative.
-QString str(qsizetype n)
-{
-    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
-}
 
 } // namespace
 
@@ -250,7 +238,8 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
 
 void FormPacker::setFolder(const QString& f)
 {
-    Dir1->setText(QDir::cleanPath(f));
+    // Content folders come from Windows, where "Res\uni" and "Res/UNI" are one folder.
+    Dir1->setText(QDir::cleanPath(Platform::resolvePath(f)));
     refreshFileList();
 }
 
@@ -262,7 +251,7 @@ void FormPacker::setPattern(const QString& p)
 
 QString FormPacker::folder() const
 {
-    return withSlash(Dir1->text());
+    return Platform::folderWithSlash(Dir1->text());
 }
 
 QString FormPacker::pattern() const
@@ -316,7 +305,7 @@ void FormPacker::selectBook(int index)
 
 QString FormPacker::outputFolder() const
 {
-    return OptionPathGlobal->isChecked() ? withSlash(TextExportPath->text()) : folder();
+    return OptionPathGlobal->isChecked() ? Platform::folderWithSlash(TextExportPath->text()) : folder();
 }
 
 void FormPacker::progress(const QString& caption)
@@ -395,7 +384,7 @@ void FormPacker::exportArchive()
         return;
     m_running = true;
     ListError->clear();
-    const QString target = withSlash(TextExportPath->text());
+    const QString target = Platform::folderWithSlash(TextExportPath->text());
     Packer::Options options;
     options.progress = [this](const QString& caption) { progress(caption); };
     QString problem;
@@ -537,7 +526,7 @@ void FormPacker::longestText()
     showReport(PageBatch::LongestText(folder(), listedFiles(), longest, longTexts));
     for (const QString& name : std::as_const(longTexts))
         ListError->addItem(QStringLiteral("Text longer than 600 characters: ") + name);
-    finish(QStringLiteral("end    ") + str(longest));
+    finish(QStringLiteral("end    ") + Vb::Str(longest));
 }
 
 void FormPacker::calcSoundScripts()
@@ -551,7 +540,7 @@ void FormPacker::calcSoundScripts()
     const QString reportPath = programState().ProgramFolder + QStringLiteral("ScriptReport.txt");
     showReport(PageBatch::SoundScriptReport(folder(), listedFiles(), reportPath, count,
                                             [this](int number, int) { progress(QString::number(number)); }));
-    message(str(count));
+    message(Vb::Str(count));
     finish(QStringLiteral("end"));
     m_running = false;
 }
@@ -604,7 +593,7 @@ void FormPacker::createXmlFile()
     }
     if (!ModuleXML::SaveXMLFile(doc, s.XmlFileName))
         ListError->addItem(QStringLiteral("Cannot save %1").arg(ModuleXML::ScoreDocumentPath(s.XmlFileName)));
-    message(str(e.total));
+    message(Vb::Str(e.total));
     finish(QStringLiteral("End"));
 }
 
@@ -613,7 +602,8 @@ void FormPacker::calculateTotalWaveTime()
     const ProgramState& s = programState();
     ListError->clear();
     QDomDocument doc;
-    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty() || !ModuleXML::LoadXMLFile(doc, s.XmlFileName)) {
+    if (ModuleXML::StripAngleBrackets(s.XmlRootTag).isEmpty()
+        || ModuleXML::LoadXMLFile(doc, s.XmlFileName) == ModuleXML::XmlLoadResult::Failed) {
         const QString why = QStringLiteral("The score document %1 cannot be loaded.").arg(s.XmlFileName);
         ListError->addItem(why);
         finish(why);

@@ -46,23 +46,6 @@ Choice make(const QStringList& parts, bool inverted)
 {
     return {parts.join(u';'), inverted};
 }
-// Codes of the catalogue whose code starts with one of the prefixes (the series letters).
-QStringList byPrefix(std::initializer_list<const char*> prefixes)
-{
-    int n = 0;
-    const BookCatalogue::Book* books = BookCatalogue::books(n);
-    QStringList out;
-    for (int i = 0; i < n; ++i) {
-        const QString code = QString::fromLatin1(books[i].code);
-        for (const char* p : prefixes) {
-            const QString prefix = QString::fromLatin1(p);
-            // "F" must not take "FA..." codes of another series: the rest is the book's number.
-            if (code.startsWith(prefix) && code.size() > prefix.size() && code[prefix.size()].isDigit())
-                out << code;
-        }
-    }
-    return out;
-}
 // Subtitle prefixes of editions 1 and 2 (edition data).
 const QString T1 = QStringLiteral("T"), T2 = QStringLiteral("G");
 
@@ -70,21 +53,7 @@ const QString T1 = QStringLiteral("T"), T2 = QStringLiteral("G");
 
 QStringList bookCodes(int edition)
 {
-    switch (edition) {
-    case 10: return byPrefix({"T"});
-    case 2: return byPrefix({"G"});
-    case 3: return byPrefix({"F"});
-    case 5: return byPrefix({"S"});
-    case 7: return byPrefix({"V"});
-    case 9: return byPrefix({"OA"});
-    case 11: return byPrefix({"H"});
-    case 13: return byPrefix({"D"});
-    case 14: return byPrefix({"K"});
-    case 17: return byPrefix({"X"});
-    case 18: return byPrefix({"C"});
-    case 23: return byPrefix({"OB"});
-    default: return {};
-    }
+    return BookCatalogue::editionBookCodes(edition);
 }
 
 std::optional<Choice> editionPattern(int edition, bool alt, int packNumber, int verbenaBook, int farsiBook)
@@ -146,7 +115,8 @@ std::optional<Choice> editionPattern(int edition, bool alt, int packNumber, int 
         if (alt)
             return std::nullopt;
         return make(base, true);
-    case 4: return make(base + QStringList{QStringLiteral("Y*.*")}, true);
+    // Tallowby's extra files begin with a letter no book code uses ("Y" would take Velmora's books).
+    case 4: return make(base + QStringList{QStringLiteral("B*.*")}, true);
     case 21: return make(alt ? base : base + S(B), true);
     case 22:
         if (alt)

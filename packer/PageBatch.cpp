@@ -3,12 +3,12 @@
 #include "page/PageModel.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -16,14 +16,6 @@
 
 namespace PageBatch {
 namespace {
-
-QString folderOf(QString path)
-{
-    path.replace(u'\\', u'/');
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 /// A field that was never assigned holds only NULs.
 bool isSet(const QString& field)
@@ -90,20 +82,10 @@ QByteArray fileBytes(const QString& path, QString* problem)
 /// Lines written as ANSI text with CR LF through a temporary file; false with the reason.
 bool writeLines(const QString& path, const QStringList& lines, QString* problem)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *problem = f.errorString();
-        return false;
-    }
     QByteArray all;
     for (const QString& l : lines)
         all += Platform::toAnsi(l) + "\r\n";
-    if (f.write(all) != all.size() || !f.commit()) {
-        *problem = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return Platform::writeFileAtomically(path, all, problem);
 }
 
 QString padded(int n)
@@ -165,7 +147,7 @@ Report EditPageFiles(const QString& folder, const QStringList& names, const Reco
                      const Progress& progress)
 {
     Report report;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (isAuthorPageFile(name)) {
@@ -250,8 +232,8 @@ Report AddTeacherLinks(const QString& pictureFolder, const QStringList& pictures
                        const Progress& progress)
 {
     Report report;
-    const QString pics = folderOf(pictureFolder);
-    const QString pages = folderOf(pageFolder);
+    const QString pics = Platform::folderWithSlash(pictureFolder);
+    const QString pages = Platform::folderWithSlash(pageFolder);
     for (int i = 0; i < pictures.size(); ++i) {
         const QString& n = pictures[i];
         const QString picture = Platform::resolvePath(pics + n);
@@ -312,7 +294,7 @@ Report SoundScriptReport(const QString& folder, const QStringList& names, const 
     Report report;
     count = 0;
     QStringList lines;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         if (isAuthorPageFile(name)) {
@@ -352,7 +334,7 @@ Report LongestText(const QString& folder, const QStringList& names, int& longest
 {
     Report report;
     longest = 0;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (const QString& name : names) {
         if (!isAuthorPageFile(name))
             continue;
@@ -379,7 +361,7 @@ Report LongestText(const QString& folder, const QStringList& names, int& longest
 Report ScriptLines(const QString& folder, const QStringList& names, QList<ScriptLine>& lines)
 {
     Report report;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (const QString& name : names) {
         if (!name.endsWith(QStringLiteral("CON"), Qt::CaseInsensitive))
             continue;
@@ -445,7 +427,7 @@ Report PagesFromTemplate(const QString& templatePath, const QStringList& picture
         report.errors << (problem.isEmpty() ? QStringLiteral("The template page %1 cannot be found").arg(path) : problem);
         return report;
     }
-    const QString pages = folderOf(pageFolder);
+    const QString pages = Platform::folderWithSlash(pageFolder);
     for (int i = 0; i < pictures.size(); ++i) {
         const QString name = QFileInfo(pictures[i]).completeBaseName();
         if (name.compare(templateName, Qt::CaseInsensitive) != 0 && Platform::isSinglePathComponent(name)) {

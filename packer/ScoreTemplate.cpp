@@ -5,23 +5,17 @@
 #include "page/PageObjectRecord.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 #include "records/ModuleXML.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
+
+#include <algorithm>
 
 namespace ScoreTemplate {
 namespace {
-
-QString folderOf(QString path)
-{
-    path.replace(u'\\', u'/');
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 QString patternOf(const QString& bookCode, const char* letters, const char* extension)
 {
@@ -58,11 +52,15 @@ struct Group {
     QSet<QString> questions;
 };
 
-void writeGroup(QDomDocument& doc, const QString& rootTag, const Group& g, Exercises& out)
+void writeGroup(QDomDocument& doc, const QString& rootTag, const Group& g, PageSaving saving, Exercises& out)
 {
     const QString unitName = QStringLiteral("Unit") + g.unit.right(2);
     for (qsizetype i = 0; i < g.paths.size(); ++i) {
-        AddExercisePage(doc, unitName, g.paths[i], g.counts[i]);
+        const int16_t count = int16_t(std::min(g.counts[i], 32767));
+        if (saving == PageSaving::SaveOpenBook)
+            ModuleXML::AddExercisePage(doc, unitName, g.paths[i], count);
+        else
+            ModuleXML::AppendExercisePage(doc, unitName, g.paths[i], count);
         out.total += g.counts[i];
         QString value = QStringLiteral("0,0,") + QString::number(g.counts[i]);
         ModuleXML::MSXmlAction(doc.childNodes(), rootTag + QStringLiteral("<") + unitName + QStringLiteral(">") + g.paths[i],
@@ -95,29 +93,11 @@ QDomDocument CreateXMLFile(const QString& rootTag, const QDateTime& now)
     return doc;
 }
 
-void AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath, int count)
-{
-    const QStringList parts = ModuleXML::SplitXmlPath(exercisePath);
-    QDomElement root = doc.documentElement();
-    if (parts.isEmpty() || root.isNull())
-        return;
-    QDomElement unit = root.firstChildElement(unitElementName);
-    if (unit.isNull())
-        unit = root.appendChild(doc.createElement(unitElementName)).toElement();
-    QDomElement page = unit.appendChild(doc.createElement(ModuleXML::StripAngleBrackets(parts.first()))).toElement();
-    auto child = [&](const QString& name, const QString& text) {
-        page.appendChild(doc.createElement(name)).appendChild(doc.createTextNode(text));
-    };
-    child(QStringLiteral("P"), parts.first());
-    child(QStringLiteral("Exercise1"), QStringLiteral("0,0,") + QString::number(count));
-    child(QStringLiteral("ExerciseTotal1"), QString::number(count));
-}
-
 Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString& folder, const QStringList& names,
-                       const std::function<void(const QString&)>& groupStarted)
+                       const std::function<void(const QString&)>& groupStarted, PageSaving saving)
 {
     Exercises out;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     Group group;
     bool open = false;
     for (const QString& name : names) {
@@ -127,7 +107,7 @@ Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString&
         const QString unit = name.mid(2, 3).toUpper(), letter = name.mid(5, 1).toUpper();
         if (!open || unit != group.unit || letter != group.letter) {
             if (open)
-                writeGroup(doc, rootTag, group, out);
+                writeGroup(doc, rootTag, group, saving, out);
             group = Group{unit, letter, {}, {}, {}};
             open = true;
             if (groupStarted)
@@ -164,7 +144,7 @@ Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString&
         }
     }
     if (open)
-        writeGroup(doc, rootTag, group, out);
+        writeGroup(doc, rootTag, group, saving, out);
     return out;
 }
 
@@ -202,7 +182,7 @@ QStringList FillSoundLengths(QDomDocument& doc, const QString& rootTag, const QS
                              const QStringList& names, const std::function<QString(const QString&)>& soundPath)
 {
     QStringList errors;
-    const QString dir = folderOf(folder);
+    const QString dir = Platform::folderWithSlash(folder);
     for (const QString& name : names) {
         const QString path = Platform::resolvePath(dir + name);
         if (QFileInfo(path).size() == 0)
@@ -239,14 +219,8 @@ QStringList FillSoundLengths(QDomDocument& doc, const QString& rootTag, const QS
 
 bool SaveDocument(const QDomDocument& doc, const QString& path, QString* error)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = doc.toByteArray(1);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
+    if (!Platform::writeFileAtomically(path, doc.toByteArray(1), error))
         return false;
-    }
     Platform::clearPathCache();
     return true;
 }
@@ -256,14 +230,7 @@ bool WriteErrorLog(const QString& path, const QStringList& lines, QString* error
     QByteArray all;
     for (const QString& l : lines)
         all += Platform::toAnsi(l) + "\r\n";
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return Platform::writeFileAtomically(path, all, error);
 }
 
 } // namespace ScoreTemplate

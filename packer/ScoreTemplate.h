@@ -22,14 +22,15 @@ QString SoundPagePattern(const QString& bookCode);
 /// attributes "Version" "1.00", "Date" and "Time" of `now`.
 QDomDocument CreateXMLFile(const QString& rootTag, const QDateTime& now = QDateTime::currentDateTime());
 
-/// Appends an exercise page to the unit element (made when missing): an element named by the first
-/// part of the path with "P", "Exercise1" = "0,0," & count and "ExerciseTotal1" = count.
-void AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath, int count);
-
 struct Exercises {
     int total = 0;          ///< questions over the whole run
     QStringList invalid;    ///< "invalid text box error: ..." and "invalid Check box error: ..." messages
 };
+
+/// How each exercise page enters the document: SaveOpenBook through ModuleXML::AddExercisePage,
+/// which also saves the open book's document (`XmlRootTag`, `XmlFileName`), as the packing tool
+/// does; DocumentOnly through ModuleXML::AppendExercisePage, where no book is open.
+enum class PageSaving { SaveOpenBook, DocumentOnly };
 
 /// Walks the listed answer-key files of `folder` in list order, groups them by unit code and lesson
 /// letter (characters 3 to 5 and 6 of the name) and writes each group's exercise paths with their
@@ -37,7 +38,8 @@ struct Exercises {
 /// without a path or a text are reported and left out. `groupStarted` gets the name of the file
 /// that starts each group.
 Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString& folder, const QStringList& names,
-                       const std::function<void(const QString&)>& groupStarted = {});
+                       const std::function<void(const QString&)>& groupStarted = {},
+                       PageSaving saving = PageSaving::SaveOpenBook);
 
 /// The length of a sound file in milliseconds from its WAV header (PCM or MPEG audio inside) or its
 /// MPEG frames; -1 with the reason when it cannot be measured.

@@ -2,6 +2,7 @@
 
 #include "content/IndexedStringFile.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,9 +207,14 @@ bool buildWordLists(QList<WordPair> pairs, const QString& wordPath, const QStrin
         words << r.word;
         meanings << r.meaning;
     }
+    if (!checkIndexedStrings(wordPath, words, error) || !checkIndexedStrings(meaningPath, meanings, error))
+        return false;
     for (const QString& p : {wordPath, meaningPath})
         QDir().mkpath(QFileInfo(p).absolutePath());
-    return writeIndexedStringFile(wordPath, words, error) && writeIndexedStringFile(meaningPath, meanings, error);
+    // The readers pair entry n of one list with entry n of the other: both change together or neither.
+    return Platform::replaceFilesTogether({{wordPath, encodeIndexedStrings(words)},
+                                           {meaningPath, encodeIndexedStrings(meanings)}},
+                                          error);
 }
 
 int createFrenchWordLists(const QString& programFolder, QString* error)

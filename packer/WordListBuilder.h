@@ -30,6 +30,7 @@ QString cleanWordListText(const QString& text);
 /// Writes the sorted headword list to `wordPath` and the meaning list to `meaningPath`. Headwords
 /// are stored in Windows-1252, meanings in Windows-1256 (the Farsi display code page). A text that
 /// the code page cannot hold fails the build (nothing is written) with the row named in `error`.
+/// The two files are replaced together: a failure on the way leaves the old pair as it was.
 bool buildWordLists(QList<WordPair> pairs, const QString& wordPath, const QString& meaningPath, QString* error);
 
 /// "Create Index Like Merrowdale": the French-Farsi table "fretoper" (columns "fre" and "far") of

@@ -2,6 +2,7 @@
 
 #include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 
 #include <QStringList>
 
@@ -62,7 +63,7 @@ QString SetAnswer(const QString& answer)
         for (int run = 5; run >= 2; --run)
             a.replace(QString(run, u' '), QStringLiteral(" "));
     }
-    return a.trimmed();
+    return Vb::Trim(a);
 }
 
 QString getcorrectAnswerPart(const QString& answer, const QString& key)

@@ -5,6 +5,7 @@
 //
 // Works on any page-object record with the fields ObjectType, FileType, Left, Top, Text, PicID, Solid
 // and Color (the page model's records, or the small AnswerBox below).
+#include "page/PageObjectRecord.h"
 #include "records/ModuleXML.h"
 
 #include <QList>
@@ -59,7 +60,7 @@ QList<AnswerBox> answerBoxes(const QList<Record>& records)
 }
 
 /// The learner's empty answer boxes made from the key's records (other records are skipped): text
-/// boxes lose their text and take the answer colour, check boxes are unticked.
+/// boxes get an empty (blank-padded) text and the answer colour, check boxes are unticked.
 template <class Record>
 QList<Record> CreateCavRecords(const QList<Record>& key, int32_t answerTextColor)
 {
@@ -70,7 +71,7 @@ QList<Record> CreateCavRecords(const QList<Record>& key, int32_t answerTextColor
         Record copy = r;
         copy.FileType = kAnswerFileType;
         if (r.ObjectType == kTextBoxType) {
-            copy.Text.clear();
+            copy.Text = PageFile::blankText(); // an unanswered box holds blanks, as any assigned text
             copy.Color = answerTextColor;
         } else {
             copy.Solid = 0;

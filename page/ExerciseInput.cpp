@@ -1,5 +1,7 @@
 #include "page/ExerciseInput.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 
 namespace Exercise {
@@ -29,11 +31,16 @@ QString EditBoxText(const QString& stored)
     return t;
 }
 
-bool StoreTypedAnswer(QList<PageObjectRecord>& objects, int index, const QString& typed)
+bool StoreTypedAnswer(QList<PageObjectRecord>& objects, int index, const QString& typed, QString* unstorable)
 {
     if (index < 0 || index >= objects.size())
         return false;
-    objects[index].Text = typed.trimmed().left(PageFile::TextLength);
+    const QString answer = typed.trimmed().left(PageFile::TextLength);
+    const Platform::AnsiText ansi = Platform::encodeAnsi(answer);
+    if (unstorable)
+        *unstorable = ansi.unmappable;
+    // An empty answer is still an assigned text: blanks in the file, never the NULs of a new field.
+    objects[index].Text = answer.isEmpty() ? PageFile::blankText() : Platform::decodeAnsi(ansi.bytes);
     return true;
 }
 

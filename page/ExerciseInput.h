@@ -18,9 +18,11 @@ int NextTextBox(const QList<PageObjectRecord>& objects, int typingIndex);
 /// The text the edit box shows for a stored answer: trimmed, every "//" removed.
 QString EditBoxText(const QString& stored);
 
-/// Stores the typed text (trimmed) as the answer of text box `index`. False, changing nothing, when
-/// `index` names no object.
-bool StoreTypedAnswer(QList<PageObjectRecord>& objects, int index, const QString& typed);
+/// Stores the typed text (trimmed) as the answer of text box `index`, as the page file will hold it:
+/// a character the page files' code page lacks becomes "?", and each such character is listed once
+/// in `unstorable`. False, changing nothing, when `index` names no object.
+bool StoreTypedAnswer(QList<PageObjectRecord>& objects, int index, const QString& typed,
+                      QString* unstorable = nullptr);
 
 /// Answers check box `index`: in a group (another check box of the same file with the same trimmed
 /// Text) it becomes the one ticked box of the group; alone it toggles. False when `index` names no

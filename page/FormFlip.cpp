@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "platform/PathResolver.h"
+#include "core/VbRuntime.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -28,12 +29,6 @@ constexpr int TurnStep = 80;     ///< pixels the turning page moves per frame
 constexpr double Pi = 3.141593;  ///< the turn's sine, as the album has always drawn it
 constexpr double PiBend = 3.14159;
 const QRgb Black = qRgb(0, 0, 0);
-
-/// Rounds as the program's arithmetic always has: halves to the even neighbour.
-int roundHalfEven(double v)
-{
-    return int(std::lrint(v));
-}
 
 QImage blankSpread(int width)
 {
@@ -114,7 +109,7 @@ PageList pagesFromFolder(const QString& folder, const QString& bookCode, const Q
 QList<int> forwardPositions(int areaWidth)
 {
     QList<int> positions;
-    const int last = roundHalfEven(areaWidth / 50.0);
+    const int last = Vb::CLng(areaWidth / 50.0);
     for (int p = areaWidth; p >= last && areaWidth > 0; p -= TurnStep)
         positions.append(p);
     return positions;
@@ -123,7 +118,7 @@ QList<int> forwardPositions(int areaWidth)
 QList<int> backPositions(int areaWidth)
 {
     QList<int> positions;
-    const int last = roundHalfEven(areaWidth - areaWidth / 50.0);
+    const int last = Vb::CLng(areaWidth - areaWidth / 50.0);
     for (int p = 0; p <= last && areaWidth > 0; p += TurnStep)
         positions.append(p);
     return positions;
@@ -144,7 +139,7 @@ int lift(int position, int areaWidth, int areaHeight, int bowHeight)
     if (areaWidth == 0)
         return 0;
     const double s = std::sin(double(position) / areaWidth * Pi);
-    return roundHalfEven((bowHeight - areaHeight) * s);
+    return Vb::CLng((bowHeight - areaHeight) * s);
 }
 
 QList<Column> flipColumns(int outX, int outY, int OutWidth, int outStartHeight, int outEndHeight, int outYOff,
@@ -157,12 +152,12 @@ QList<Column> flipColumns(int outX, int outY, int OutWidth, int outStartHeight, 
     columns.reserve(to - from + 1);
     for (int i = from; i <= to; ++i) {
         const double t = double(i) / OutWidth; // 0 at the free edge, 1 at the spine
-        const int growth = roundHalfEven(t * (outEndHeight - outStartHeight));
-        const int bend = roundHalfEven(outEndHeight / 20.0 * std::sin(t * PiBend));
+        const int growth = Vb::CLng(t * (outEndHeight - outStartHeight));
+        const int bend = Vb::CLng(outEndHeight / 20.0 * std::sin(t * PiBend));
         Column c;
-        c.source = Reverse ? roundHalfEven((2 - t) * inWidth) : roundHalfEven(t * inWidth);
+        c.source = Reverse ? Vb::CLng((2 - t) * inWidth) : Vb::CLng(t * inWidth);
         c.x = outX + i;
-        c.y = roundHalfEven(outY + t * outYOff - bend);
+        c.y = Vb::CLng(outY + t * outYOff - bend);
         c.height = outStartHeight + growth;
         columns.append(c);
     }
@@ -228,7 +223,7 @@ void FormFlip::Form_Load()
 void FormFlip::Form_Resize()
 {
     Area = QRect(AreaMargin, AreaMargin, width() - 2 * AreaMargin, height() - 2 * AreaMargin);
-    BowHeight = roundHalfEven(5.0 / 6.0 * Area.width());
+    BowHeight = Vb::CLng(5.0 / 6.0 * Area.width());
     MyButton->move(width() - ExitRightGap - MyButton->width(), ExitTop);
     if (m_screen.size() != size()) {
         m_screen = QImage(size(), QImage::Format_RGB32);
@@ -389,7 +384,7 @@ void FormFlip::Blting(bool Reverse)
     if (m_screen.isNull() || pic1.isNull() || pic2.isNull())
         return;
     const int aw = Area.width(), ah = Area.height();
-    const int half = roundHalfEven(aw / 2.0);
+    const int half = Vb::CLng(aw / 2.0);
     const int up = Flip::lift(TurnPosition, aw, ah, BowHeight);
     m_screen.fill(Black);
     {
@@ -399,7 +394,7 @@ void FormFlip::Blting(bool Reverse)
                     QRect(pic2.width() / 2, 0, pic2.width() - pic2.width() / 2, pic2.height()));
     }
     const QImage& source = Reverse ? pic1 : pic2;
-    FlipSBlt(m_screen, Area.x() + TurnPosition, Area.y() - up, roundHalfEven(aw / 2.0 - TurnPosition), ah, ah, up,
+    FlipSBlt(m_screen, Area.x() + TurnPosition, Area.y() - up, Vb::CLng(aw / 2.0 - TurnPosition), ah, ah, up,
              source, source.width() / 2, source.height(), Reverse);
     repaint(); // shown now: the turn runs to its end without handling input
 }

@@ -2,6 +2,7 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "content/BookCatalogue.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -160,11 +161,11 @@ void PictureMainBox::mouseReleaseEvent(QMouseEvent* e)
                                 int(e->position().y()));
 }
 
-void PictureMainBox::mouseDoubleClickEvent(QMouseEvent* e)
+void PictureMainBox::mouseDoubleClickEvent(QMouseEvent*)
 {
-    // A double click is also a press: the handlers see the press, then the double click.
-    m_form->PictureMain_MouseDown(mouseButton(e->button()), shiftMask(e->modifiers()), int(e->position().x()),
-                                  int(e->position().y()));
+    // The second press of a double click arrives as this event alone (press, release, double
+    // click, release): it is no press of its own, or a lone check box would tick and untick, and a
+    // link would open its page and then press whatever lies under the pointer there.
     m_form->PictureMain_DblClick();
 }
 
@@ -272,8 +273,10 @@ void FormMain::buildDesign()
     ButtonAudio[0] = pictureButton(this, QStringLiteral("ButtonAudio"), 0, 580, 538);
     ButtonAudioF[0] = pictureButton(this, QStringLiteral("ButtonAudioF"), 0, 604, 538);
     ButtonTranslate = pictureButton(this, QStringLiteral("ButtonTranslate"), -1, 0, 0);
+    ButtonTranslate->setButtonStyle(1); // a toggle: while it is down, hovered lines show their translation
     ButtonTranslate->hide();
     ButtonPrint = pictureButton(this, QStringLiteral("ButtonPrint"), -1, 0, 543);
+    connect(ButtonPrint, &Button::Click, this, &FormMain::ButtonPrint_Click);
     ButtonFlip = pictureButton(this, QStringLiteral("ButtonFlip"), -1, 700, 76);
     ButtonFlip->hide();
     connect(ButtonFlip, &Button::Click, this, &FormMain::ButtonFlip_Click);
@@ -533,6 +536,8 @@ void FormMain::Form_Load()
     PressedPageButton = 0;
     trace(316);
     model.GetDefaultPropValues();
+    s.LastLineWidth = 8;
+    s.LastBackColor = 0;
     navigation.startHistory();
     model.PageFileTypes = {PageFileCon, PageFileVar, PageFileCav};
     // The tab gap is known before the first page builds its tabs, so they stand right at once.
@@ -546,10 +551,9 @@ void FormMain::Form_Load()
     const QPixmap background = Module1::FormPicture(this);
     if (!background.isNull() && !isMaximized())
         resize(background.size());
-    if (!s.DesignMode) {
-        CmdPrev->hide();
-        CmdNext->hide();
-    }
+    // The authors' history buttons.
+    CmdPrev->setVisible(s.DesignMode);
+    CmdNext->setVisible(s.DesignMode);
     // The audio bar starts hidden; page audio shows it.
     HScrollAudio->setEnabled(false);
     HScrollAudio->hide();
@@ -617,7 +621,10 @@ void FormMain::chooseSkin(bool firstLoad)
         TextUnitNumber->show();
         if (firstLoad)
             TextUnitNumber->setGeometry(940, 97, 34, 14);
+        // The Corvane look's show-help button is one toggle, down while hover help is on.
         const bool helpOff = Lock::GetOptionFlag(QStringLiteral("ShowHelp"));
+        ButtonShowHelp[0]->setButtonStyle(1);
+        ButtonShowHelp[0]->setisbuttondown(!helpOff);
         ButtonShowHelp[0]->setValue(helpOff ? 0 : 1);
         return;
     }
@@ -632,6 +639,7 @@ void FormMain::chooseSkin(bool firstLoad)
         return;
     }
     SetPicturesToControls();
+    ButtonShowHelp[0]->setButtonStyle(2); // the pair acts as option buttons
     if (Lock::GetOptionFlag(QStringLiteral("ShowHelp"))) {
         ButtonShowHelp[0]->setValue(1);
         if (Button* on = ButtonShowHelp.value(1))
@@ -665,14 +673,38 @@ void FormMain::placeWindow()
 void FormMain::chooseTabGap(bool firstLoad)
 {
     const ProgramState& s = programState();
-    if (s.EditionNumber == 10) {
+    const QString book = s.BookCode.toUpper();
+    // The series letters of an edition's books: its first book's code less the number.
+    const auto series = [](int edition) {
+        QString first = BookCatalogue::editionBookCodes(edition).value(0);
+        while (!first.isEmpty() && first.back().isDigit())
+            first.chop(1);
+        return first;
+    };
+    const auto ofSeries = [&](int edition) {
+        const QString letters = series(edition);
+        return !letters.isEmpty() && book.startsWith(letters);
+    };
+    const auto nthBook = [&](int edition, int n) {
+        return !book.isEmpty() && book == BookCatalogue::editionBookCodes(edition).value(n).toUpper();
+    };
+    if (ofSeries(5) || ofSeries(25)) {
+        TabGap = 0;
+    } else if (nthBook(29, 0)) {
+        TabGap = 0;
+    } else if (ofSeries(8) || ofSeries(31)) {
+        TabGap = 0;
+    } else if (s.EditionNumber == 10) {
         TabGap = -2; // neighbouring tabs overlap by 2 pixels
         if (firstLoad)
             CmdTab[0]->move(0, CmdTab[0]->y());
+    } else if (nthBook(2, 1)) {
+        TabGap = 0;
+    } else if (nthBook(7, 1)) {
+        TabGap = 0;
+        CmdTab[0]->move(0, CmdTab[0]->y());
     } else if (s.EditionNumber == 30) {
         TabGap = 1;
-    } else if (QList<int>{5, 25, 8, 31}.contains(s.EditionNumber)) {
-        TabGap = 0;
     } else {
         TabGap = 5;
     }
@@ -983,7 +1015,7 @@ void FormMain::ClearLearnerObjects()
         if (o.FileType == PageFileVar)
             o.Lock = -1; // no longer drawn or saved
         if (o.ObjectType == 18) {
-            o.Text.clear();
+            o.Text = PageFile::blankText();
             groups << o.PicID.trimmed();
         } else if (o.ObjectType == 19) {
             o.Solid = 0;
@@ -1012,7 +1044,7 @@ bool FormMain::helpOn() const
     const Button* pair0 = ButtonShowHelp.value(0);
     if (!pair0)
         return false;
-    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->Value() != 0);
+    return (pair0->Value() == 0 && pair0->ButtonStyle() == 2) || (pair0->ButtonStyle() == 1 && pair0->isbuttondown());
 }
 
 bool FormMain::ShowHelpPicture(intptr_t library, const QString& name, bool allowSmall)
@@ -1078,8 +1110,9 @@ void FormMain::HideHelpPicture()
 void FormMain::ButtonShowHelp_Click(int Index)
 {
     if (Module1::IsCorvanePack()) {
+        // The toggle has changed its state by now: up switches hover help off, down on.
         Button* toggle = ButtonShowHelp[0];
-        if (toggle->Value() == 0) {
+        if (!toggle->isbuttondown()) {
             Lock::SaveOptionFlag(QStringLiteral("ShowHelp"), true);
             TimerEffectbutons->stop();
             BitbltPicture();

@@ -109,6 +109,7 @@ public:
     NewHScrollBar* Volume2 = nullptr;
     MouseWheel* MouseWheel1 = nullptr;
     InternetNavigator1 InternetNavigator11;
+    QLabel* Command3Report = nullptr; ///< what Command3_Click printed
     QTextBrowser* WebBrowser1 = nullptr; ///< HTML pages of a part
     QTextBrowser* WebBrowser2 = nullptr; ///< the online page (kept as the text it shows)
     QLineEdit* TextUnitNumber = nullptr;
@@ -173,6 +174,13 @@ public:
     void ImageBookMarkEdit_Click();
     void ButtonFlip_Click();
     void ButtonLinkSelvaran_Click();
+    /// Prints the page after the print dialog: an HTML page from its own document, any other page
+    /// from the page buffer in slices of the paper's width. Returns 0 when nothing was printed.
+    int ButtonPrint_Click();
+    /// A hidden authors' check (no control shows it): appends the author file of the page shown to
+    /// PageObjects, prints its script lines' text, start and end on the window and, on the
+    /// multimedia road, plays each line (each replacing the one before). Returns the printed lines.
+    QStringList Command3_Click();
     /// Stores the typed answer of the edit box when one is pending.
     void StorePendingTextBoxEntry();
     /// Redraws every object into the page buffer, and copies the buffer to the visible page.
@@ -216,6 +224,9 @@ public:
     // ================================================================= formmain: FormMainParts.cpp
     int PreviewPageIndex = -1;
     void SetTabButton(int index);
+    /// Edition 29's look of part tab counter for lesson-part row i: one of three tab pictures by the
+    /// caption's width, each tab overlapping the one before by 3 pixels.
+    void SetDrillmarkTabButton(int counter, int i);
     void OpenLock(const QString& aLessonPartname);
     QString GetCaption(const QString& aLessonPartname);
     void SetPagebutton(int aPageNumber, bool Add2Stack);
@@ -232,6 +243,9 @@ public:
     QString pageButtonKey(int b) const;
     /// Creates part tab or page button `index` as a copy of member 0 (hidden).
     Button* createTab(int index);
+    /// Takes a tab or page button out of the window. It is deleted from the event loop, never at
+    /// once: the press that rebuilds the buttons may be running inside that very button's handler.
+    static void retireButton(Button* b);
     Button* createPageButton(int index);
     /// A white page for a page whose picture is missing, so objects and navigation still work.
     QImage blankPage() const;

@@ -125,20 +125,18 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
     case Page::PressAction::PlaySound:
     case Page::PressAction::DictionaryWord: {
         Services::hooks().locateMediaDisc(1);
-        const bool line = Page::isScriptLine(o);
-        if (line && anObjectID != LastPlayedObject)
-            FillAudioRect(int16_t(anObjectID), 0);
-        if (!line)
-            s.ClickedSoundFile = trimField(o.Text);
-        else if (o.Solid == 0)
-            s.ClickedSoundFile = trimField(o.PicID);
-        if (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, answersShown()})
-            == Page::PressAction::DictionaryWord) {
+        const bool dictionaryWord = Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, answersShown()})
+                                    == Page::PressAction::DictionaryWord;
+        pageAudio->LastPlayedObject = int16_t(LastPlayedObject);
+        pageAudio->CurrentObjectIndex = int16_t(CurrentObjectIndex);
+        const bool played = pageAudio->PressSoundObject(int16_t(anObjectID), int16_t(Shift), dictionaryWord,
+                                                        FlagMediaPlayer);
+        LastPlayedObject = pageAudio->LastPlayedObject;
+        CurrentObjectIndex = pageAudio->CurrentObjectIndex;
+        if (!played) {
             DictionaryWordAction(anObjectID);
             return 2;
         }
-        LastPlayedObject = anObjectID;
-        PlaySoundWhenClickOnScriptObject(int16_t(anObjectID), FlagMediaPlayer, int16_t(Shift));
         if (s.DesignMode && Shift == 0 && CheckInfo && CheckInfo->isChecked())
             MakeGraphOnSoundScript(int16_t(anObjectID));
         if (s.UseMciSound)

@@ -26,6 +26,7 @@ Services::PageSoundObject soundObjectOf(const PageObjectRecord& r)
     Services::PageSoundObject o;
     o.ObjectType = r.ObjectType;
     o.Associate = r.Associate;
+    o.Solid = r.Solid;
     o.Text = trimField(r.Text);
     o.PicID = trimField(r.PicID);
     o.PicDown = trimField(r.PicDown);

@@ -6,6 +6,7 @@
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "page/ExerciseEditBox.h"
 #include "page/ExerciseInput.h"
 #include "page/PageAnswers.h"
@@ -104,15 +105,20 @@ void FormMain::SetTextBoxToObject()
 {
     // Only the text box the edit box belongs to takes the typing, never an object that came in
     // under the same index.
+    QString unstorable;
     if (TypingObjectIndex >= 0 && TypingObjectIndex < model.PageObjects.size()
         && model.PageObjects[TypingObjectIndex].ObjectType == OTTextbox)
-        Exercise::StoreTypedAnswer(model.PageObjects, TypingObjectIndex, TextBox->Text());
+        Exercise::StoreTypedAnswer(model.PageObjects, TypingObjectIndex, TextBox->Text(), &unstorable);
     TextBoxActive = false;
     TextBox->hide();
     model.ExchangeObject.ObjectType = 0;
     PrintObjects2PictureBox();
     BitbltPicture();
     model.SaveObjects2File();
+    if (!unstorable.isEmpty())
+        Services::hooks().plainMessageBox(
+            QStringLiteral("Your answer holds characters that cannot be saved: %1\nThey are saved as \"?\".")
+                .arg(unstorable));
 }
 
 void FormMain::ActiveNextControl()

@@ -40,7 +40,7 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
     // 1-4: the tabs and page buttons of the old unit go.
     for (auto it = CmdTab.begin(); it != CmdTab.end();) {
         if (it.key() > 0) {
-            delete it.value();
+            retireButton(it.value());
             it = CmdTab.erase(it);
         } else {
             ++it;
@@ -56,14 +56,19 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
     // 5-6: the parts that have pages in the key's unit.
     PageNavigation::markLessonParts(s.LessonParts, pageNames(), Tag, s.OnlinePageEnabled);
 
-    // 8: one tab per part with pages.
+    // 7-8: one tab per part with pages; edition 29 has a tab look of its own.
     const QList<int> rows = PageNavigation::tabRows(s.LessonParts);
+    const bool drillmark = s.EditionNumber == 29;
+    if (drillmark && !rows.isEmpty())
+        SetDrillmarkTabButton(0, rows.first());
     int j = 0;
     for (int i : rows) {
         if (i >= s.LessonPartCount && s.LessonPartCount > 0)
             break;
         Button* tab = j == 0 ? CmdTab[0] : createTab(j);
-        if (j > 0) {
+        if (j > 0 && drillmark) {
+            SetDrillmarkTabButton(j, i);
+        } else if (j > 0) {
             Button* prev = CmdTab[j - 1];
             tab->move(prev->x() + tab->width() + TabGap, CmdTab[0]->y());
         }
@@ -130,6 +135,31 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
             PageCommandWords += QStringLiteral("Page ") + b->Caption().trimmed() + u'/';
         Services::hooks().setVoiceCommand(WindowCommandWords + PageCommandWords, 7, true);
     }
+}
+
+void FormMain::SetDrillmarkTabButton(int counter, int i)
+{
+    const ProgramState& s = programState();
+    Button* tab = CmdTab.value(counter);
+    if (!tab || i < 0 || i >= s.LessonParts.size())
+        return;
+    QFont font(QStringLiteral("arial"));
+    font.setPointSize(8);
+    font.setBold(true);
+    tab->setFont(font);
+    // Three tab widths, by the width of the caption.
+    const int w = tab->TextWidth(s.LessonParts[i].Caption);
+    const QString look = w < 52 ? QStringLiteral("Group2") : w > 52 && w < 72 ? QStringLiteral("Group") : QStringLiteral("Group3");
+    const auto load = [&](const QString& state) {
+        return Module1::LoadPictureFromResDll(this, s.ResourceDllHandle,
+                                              QStringLiteral("Mainform_GroupButton_") + look + u'_' + state, false);
+    };
+    tab->setPicture(load(QStringLiteral("up")));
+    tab->setPictureDown(load(QStringLiteral("Down")));
+    tab->setPictureMove(load(QStringLiteral("Move")));
+    if (counter > 0)
+        if (const Button* prev = CmdTab.value(counter - 1))
+            tab->move(prev->x() + prev->width() - 3, CmdTab[0]->y()); // neighbours overlap by 3 pixels
 }
 
 void FormMain::CmdPrev_Click()

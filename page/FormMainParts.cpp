@@ -14,6 +14,7 @@
 #include "core/Services.h"
 #include "page/PartPages.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -88,6 +88,16 @@ QString FormMain::pageButtonKey(int b) const
     return PartPages::pageKey(tab ? tab->Tag().toString() : QString(), caption);
 }
 
+void FormMain::retireButton(Button* b)
+{
+    if (!b)
+        return;
+    b->hide();
+    b->disconnect();
+    b->setObjectName(QString());
+    b->deleteLater();
+}
+
 Button* FormMain::createTab(int index)
 {
     if (Button* b = CmdTab.value(index))
@@ -125,7 +135,7 @@ void FormMain::SetTabButton(int index)
     CmdPageNumber[0]->setValue(0);
     for (auto it = CmdPageNumber.begin(); it != CmdPageNumber.end();) {
         if (it.key() > 0) {
-            delete it.value();
+            retireButton(it.value());
             it = CmdPageNumber.erase(it);
         } else {
             ++it;
@@ -258,9 +268,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
             } else {
                 const QByteArray rewritten =
                     PartPages::addPageBackground(html, Module1::PathManager(QStringLiteral("file.jpg"), true, 0));
-                QSaveFile out(file);
-                if (out.open(QIODevice::WriteOnly) && out.write(rewritten) == rewritten.size())
-                    out.commit();
+                Platform::writeFileAtomically(file, rewritten);
             }
         }
         showHtmlFile(file);
@@ -460,7 +468,7 @@ void FormMain::SetOnlinePage()
     placeBrowser(WebBrowser2, true);
     for (auto it = CmdPageNumber.begin(); it != CmdPageNumber.end();) {
         if (it.key() > 0) {
-            delete it.value();
+            retireButton(it.value());
             it = CmdPageNumber.erase(it);
         } else {
             ++it;

@@ -91,6 +91,8 @@ void FormMain::createPointerControls()
     });
     if (LabelMeaning) {
         LabelMeaning->setTextFormat(Qt::PlainText);
+        // Letters that reach past their advance (the end of a Farsi line, bold) stay inside.
+        LabelMeaning->setMargin(3);
         LabelMeaning->setAutoFillBackground(true);
         LabelMeaning->setStyleSheet(QStringLiteral(
             "QLabel#LabelMeaning { background: #FFFFE1; color: black; border: 1px solid #808080; padding: 2px; }"));
@@ -498,7 +500,9 @@ void FormMain::showLabel(const PageObjectRecord& o, const QString& caption)
 void FormMain::showScriptMeaning(const PageObjectRecord& o)
 {
     const ProgramState& s = programState();
-    const bool translateDown = ButtonTranslate && ButtonTranslate->Value() == 1;
+    // The translate toggle is down; its Value of 1 is the flash-button layout's own test.
+    const bool translateDown = ButtonTranslate && ButtonTranslate->isbuttondown();
+    const bool translateValue = ButtonTranslate && ButtonTranslate->Value() == 1;
     if (o.Solid != 0) {
         // A dictionary line: the meaning of its words. The record keeps its text as it is.
         int32_t record = 0;
@@ -507,7 +511,7 @@ void FormMain::showScriptMeaning(const PageObjectRecord& o)
                     || (s.DesignMode && s.AnswerCheckEnabled && o.BackColor != 0);
         if (Module1::IsCorvanePack() && (caption == s.DicNotFoundDisplayText || caption == s.DicNotFoundText))
             show = false;
-        if (translateDown && !s.FlashPageButtons && o.BackColor != -1)
+        if (translateValue && !s.FlashPageButtons && o.BackColor != -1)
             show = true;
         showLabel(o, caption);
         LabelMeaning->setVisible(show && !caption.isEmpty());
@@ -538,7 +542,8 @@ void FormMain::showScriptMeaning(const PageObjectRecord& o)
     }
     LabelMeaning2->setText(t.translation);
     showLabel(o, caption);
-    const bool show = !caption.isEmpty() && translateDown && o.BackColor != -1;
+    const bool show = (!caption.isEmpty() && translateDown && o.BackColor != -1)
+                      || (translateValue && s.FlashPageButtons && o.BackColor != -1);
     LabelMeaning->setVisible(show);
 }
 

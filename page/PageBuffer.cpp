@@ -223,7 +223,7 @@ int PageBuffer::CompareSkinBitmapSizes(const QString& iconName, const QString& s
 
 void PageBuffer::AnimateHover(const PageObjectRecord& o)
 {
-    if (o.Invisible != 0 || (o.InvisibleErshad != 0 && programState().ErshadMode) || PictureMain.isNull())
+    if (isHiddenObject(o) || PictureMain.isNull())
         return;
     int16_t w = 0, h = 0;
     const int frames = CompareSkinBitmapSizes(trimField(o.PicID), trimField(o.PicMove), w, h);

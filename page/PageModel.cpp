@@ -7,11 +7,11 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
-#include <QSaveFile>
 #include <cmath>
 
 namespace Page {
@@ -52,19 +52,8 @@ bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
 
 bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
+    if (!Platform::writeFileAtomically(path, PageFile::encodeRecords(records), error))
         return false;
-    }
-    const QByteArray data = PageFile::encodeRecords(records);
-    if (f.write(data) != data.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
     Platform::clearPathCache();
     return true;
 }
@@ -269,9 +258,9 @@ void PageModel::SetDefaultPropValues()
         data.append(old.readAll());
     }
     old.close();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        Module1::ReportError(f.errorString(), QStringLiteral("SetDefaultPropValues"));
+    QString why;
+    if (!Platform::writeFileAtomically(path, data, &why))
+        Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
 }
 
 } // namespace Page

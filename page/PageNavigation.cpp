@@ -1,7 +1,9 @@
 #include "page/PageNavigation.h"
 
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Module1 {
@@ -59,26 +61,8 @@ QString PageNavigation::pad(int64_t n, int digits)
 
 int64_t PageNavigation::numericValue(const QString& text)
 {
-    // Blanks are passed over; a sign and the leading digits count; anything else ends the number.
-    int64_t value = 0;
-    bool negative = false, any = false, sign = false;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'\t')
-            continue;
-        if (!any && !sign && (c == u'-' || c == u'+')) {
-            negative = c == u'-';
-            sign = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            break;
-        any = true;
-        if (value > (std::numeric_limits<int32_t>::max() - 9) / 10)
-            value = std::numeric_limits<int32_t>::max();
-        else
-            value = value * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -value : value;
+    // Whole numbers only: the fraction a Val may read is dropped.
+    return int64_t(std::clamp(Vb::Val(text), -2147483648.0, 2147483647.0));
 }
 
 QString PageNavigation::UnitPageCode()

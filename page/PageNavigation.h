@@ -57,7 +57,7 @@ public:
     // --- keys and units ---
     /// `n` zero-padded to `digits` (no padding for a longer number).
     static QString pad(int64_t n, int digits);
-    /// The numeric value of the leading digits of a text (blanks and a sign allowed), else 0.
+    /// Vb::Val of the text as a whole number (the fraction dropped), held to 32 bits.
     static int64_t numericValue(const QString& text);
     /// "U" followed by UnitDigits copies of the unit-page letter ("UAA").
     static QString UnitPageCode();

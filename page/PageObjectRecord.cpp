@@ -1,5 +1,6 @@
 #include "page/PageObjectRecord.h"
 
+#include "core/ProgramState.h"
 #include "platform/CodePage.h"
 
 #include <QtEndian>
@@ -206,6 +207,11 @@ QString trimField(const QString& field)
     while (e > b && pad(field[e - 1]))
         --e;
     return field.mid(b, e - b);
+}
+
+bool isHiddenObject(const PageObjectRecord& o)
+{
+    return o.Invisible != 0 || (o.InvisibleErshad != 0 && programState().ErshadMode);
 }
 
 namespace Module1 {

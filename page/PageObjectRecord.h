@@ -105,10 +105,20 @@ QByteArray encodeRecords(const QList<PageObjectRecord>& records);
 /// "Con", "var", "Can", "Cav" for file types 1 to 4; empty for any other.
 QString extensionOf(int fileType);
 
+/// An assigned empty text: written as blanks, where a never-set (null) field is written as NULs.
+inline QString blankText()
+{
+    return QStringLiteral("");
+}
+
 } // namespace PageFile
 
 /// A text field as readers use it: blanks (and the NULs of a never-set field) removed at both ends.
 QString trimField(const QString& field);
+
+/// Not drawn and not pressed: Invisible, or InvisibleErshad while ErshadMode (the restricted
+/// edition) is set.
+bool isHiddenObject(const PageObjectRecord& o);
 
 namespace Module1 {
 

@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "page/PageModel.h"
 #include "page/PageRenderer.h"
+#include "core/VbRuntime.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -11,11 +12,6 @@
 namespace Page {
 
 namespace {
-
-int roundToInt(double v)
-{
-    return int(std::nearbyint(v));
-}
 
 /// Within 2 drawn pixels (strictly) of a record coordinate.
 bool near(int32_t recordValue, double drawnPoint, double scale)
@@ -43,26 +39,21 @@ bool isHandleType(const PageObjectRecord& o, int shift)
 QPoint PageView::recordPoint(int x, int y) const
 {
     const double s = scale > 0 ? scale : 1.0;
-    return QPoint(roundToInt((x + hScroll) / s), roundToInt((y + vScroll) / s));
+    return QPoint(Vb::CLng((x + hScroll) / s), Vb::CLng((y + vScroll) / s));
 }
 
 QRect PageView::visibleRect(const PageObjectRecord& o) const
 {
-    const int l = roundToInt(std::min(o.Left, o.Right) * scale) - hScroll;
-    const int t = roundToInt(std::min(o.Top, o.Bottom) * scale) - vScroll;
-    const int r = roundToInt(std::max(o.Left, o.Right) * scale) - hScroll;
-    const int b = roundToInt(std::max(o.Top, o.Bottom) * scale) - vScroll;
+    const int l = Vb::CLng(std::min(o.Left, o.Right) * scale) - hScroll;
+    const int t = Vb::CLng(std::min(o.Top, o.Bottom) * scale) - vScroll;
+    const int r = Vb::CLng(std::max(o.Left, o.Right) * scale) - hScroll;
+    const int b = Vb::CLng(std::max(o.Top, o.Bottom) * scale) - vScroll;
     return QRect(QPoint(l, t), QPoint(r, b));
 }
 
 PageView currentView(int hScroll, int vScroll)
 {
     return PageView{hScroll, vScroll, pageScale()};
-}
-
-bool isHidden(const PageObjectRecord& o)
-{
-    return o.Invisible != 0 || (o.InvisibleErshad != 0 && programState().ErshadMode);
 }
 
 bool isScriptLine(const PageObjectRecord& o)
@@ -130,7 +121,7 @@ HoverHit findHover(const QList<PageObjectRecord>& objects, int x, int y, const P
                     h.changeShape = false;
                 return h;
             }
-            if (!hitTest(o, p) || isHidden(o))
+            if (!hitTest(o, p) || isHiddenObject(o))
                 continue;
             const bool link = (o.ObjectType == OTHyperlink || o.ObjectType == OTSoundHyperlink) && !designCtrl;
             return HoverHit{i, false, true, link ? ResizeLink : ResizeInside};
@@ -153,7 +144,7 @@ LineGrab grabLineEnd(const PageObjectRecord& o, int x, int y, const PageView& vi
     const double s = view.scale;
     const double px = x + view.hScroll, py = y + view.vScroll;
     auto visible = [&](int32_t rx, int32_t ry) {
-        return QPoint(roundToInt(rx * s) - view.hScroll, roundToInt(ry * s) - view.vScroll);
+        return QPoint(Vb::CLng(rx * s) - view.hScroll, Vb::CLng(ry * s) - view.vScroll);
     };
     if (near(o.Right, px, s) && near(o.Bottom, py, s))
         return LineGrab{true, visible(o.Left, o.Top)};
@@ -192,7 +183,7 @@ bool mayDrag(const PageObjectRecord& o, int shift, bool designMode, bool checkCo
 void moveObject(PageObjectRecord& o, int dx, int dy, int shift, double scale)
 {
     const double s = scale > 0 ? scale : 1.0;
-    const int rdx = roundToInt(dx / s), rdy = roundToInt(dy / s);
+    const int rdx = Vb::CLng(dx / s), rdy = Vb::CLng(dy / s);
     o.Left += rdx;
     o.Top += rdy;
     bool sized = false;
@@ -291,10 +282,10 @@ int handScroll(int value, int anchor, int pos, int minimum, int maximum)
 QPoint labelPosition(const PageObjectRecord& o, QSize labelSize, const PageView& view, int pageWidth)
 {
     const double s = view.scale;
-    int top = roundToInt(o.Top * s) - labelSize.height() - view.vScroll;
+    int top = Vb::CLng(o.Top * s) - labelSize.height() - view.vScroll;
     if (top < 0)
-        top = roundToInt(o.Bottom * s) - view.vScroll;
-    int left = roundToInt(o.Left * s) - view.hScroll;
+        top = Vb::CLng(o.Bottom * s) - view.vScroll;
+    int left = Vb::CLng(o.Left * s) - view.hScroll;
     if (left + labelSize.width() > pageWidth)
         left = pageWidth - labelSize.width();
     return QPoint(left, top);
@@ -394,7 +385,7 @@ PressAction pressAction(const PageObjectRecord& o, int shift, const PressContext
         return PressAction::DeleteObject;
     if (c.designMode && shift == ShiftKey + CtrlKey)
         return PressAction::CopyObject;
-    if (isHidden(o))
+    if (isHiddenObject(o))
         return PressAction::PassOn;
     const bool ctrl = shift == CtrlKey;
     switch (o.ObjectType) {

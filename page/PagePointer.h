@@ -55,8 +55,6 @@ struct PageView {
 /// The view of the page window now: its scroll values and pageScale().
 PageView currentView(int hScroll, int vScroll);
 
-/// Invisible, or hidden for the restricted edition while ErshadMode is set.
-bool isHidden(const PageObjectRecord& o);
 /// A Sound HL that is a line of a sound script.
 bool isScriptLine(const PageObjectRecord& o);
 /// The hit test of every handler: a band around a line, the rectangle with its edges otherwise.

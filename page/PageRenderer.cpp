@@ -111,11 +111,6 @@ namespace {
 using Page::PageSurface;
 using Page::pageColor;
 
-bool hiddenObject(const PageObjectRecord& o)
-{
-    return o.Invisible != 0 || (o.InvisibleErshad != 0 && programState().ErshadMode);
-}
-
 QStringList textLines(const QString& text)
 {
     QString t = text;
@@ -258,7 +253,7 @@ void drawIconObject(PageObjectRecord& o, PageSurface& s)
     if (Module1::IsCorvanePack() && st.HideTranslation
         && trimField(o.PicID).compare(QLatin1String("Grammar1"), Qt::CaseInsensitive) == 0)
         return;
-    if (hiddenObject(o)) {
+    if (isHiddenObject(o)) {
         if (!st.DesignMode)
             return;
         drawFrame(s, o.Left - 2, o.Top - 2, o.Right + 2, o.Bottom + 2, kDesignGreen, width);
@@ -377,7 +372,7 @@ void drawLink(PageObjectRecord& o, PageSurface& s)
                        || (st.EditionNumber == 10 && Module1::IsCorvanePack())
                        || (st.EditionNumber == 7 && st.VerbenaPack == 20);
     if (frame) {
-        if (!hiddenObject(o)) {
+        if (!isHiddenObject(o)) {
             if (st.EditionNumber == 24 && o.PointX != 0)
                 Module1::DrawRotatedShape(s, o.Left, o.Top, o.Right, o.Bottom, o.PointX,
                                           pagePen(kLinkViolet, width), QBrush(Qt::NoBrush),

@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace Platform {
@@ -100,17 +100,7 @@ bool IniFile::save()
         m_error = QStringLiteral("The file \"%1\" is read-only.").arg(m_path);
         return false;
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = f.errorString();
-        return false;
-    }
-    f.write(toText().toUtf8());
-    if (!f.commit()) {
-        m_error = f.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(m_path, toText().toUtf8(), &m_error);
 }
 
 int IniFile::findSection(const QString& section) const

@@ -57,6 +57,14 @@ QString toNativeSeparators(const QString& path)
     return p;
 }
 
+QString folderWithSlash(const QString& folder)
+{
+    QString f = toNativeSeparators(folder);
+    if (!f.isEmpty() && !f.endsWith(u'/'))
+        f += u'/';
+    return f;
+}
+
 QString resolvePath(const QString& path)
 {
     const QString p = toNativeSeparators(path);

@@ -13,6 +13,10 @@ QString resolvePath(const QString& path);
 /// Backslashes to slashes, without any lookup.
 QString toNativeSeparators(const QString& path);
 
+/// A folder as the start of a path: "\" turned into "/" and a "/" appended unless the text is
+/// empty or already ends in one (an empty folder stays empty, never the root).
+QString folderWithSlash(const QString& folder);
+
 /// True when the text is one usable path component: not empty, not "." or "..", no "/" or "\",
 /// no NUL or other control character. Names from outside (learner names, archive members) must pass.
 bool isSinglePathComponent(const QString& name);

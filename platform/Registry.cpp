@@ -1,12 +1,31 @@
 #include "platform/Registry.h"
+#include "platform/PathResolver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QStandardPaths>
 
 namespace Platform {
+
+namespace {
+
+/// Section names are key paths in one spelling: "A\\B\\" and "A/B" both name the key "A\\B".
+void normalizeSections(IniFile& part)
+{
+    for (const QString& s : part.sections()) {
+        const QString n = Registry::normalizePath(s);
+        if (n != s)
+            part.renameSection(s, n);
+    }
+}
+
+/// How long a write waits for another program (the launcher, a second window) to finish its own.
+constexpr int kLockWaitMs = 5000;
+
+} // namespace
 
 Registry::Registry(QString userFile, QString machineFile)
     : m_user(std::move(userFile)), m_machine(std::move(machineFile))
@@ -15,14 +34,8 @@ Registry::Registry(QString userFile, QString machineFile)
     m_instanceId = instances.fetchAndAddRelaxed(1) + 1;
     m_user.load();
     m_machine.load();
-    // Section names are key paths in one spelling: "A\B\" and "A/B" both name the key "A\B".
-    for (IniFile* part : {&m_user, &m_machine}) {
-        for (const QString& s : part->sections()) {
-            const QString n = normalizePath(s);
-            if (n != s)
-                part->renameSection(s, n);
-        }
-    }
+    normalizeSections(m_user);
+    normalizeSections(m_machine);
 }
 
 QString Registry::normalizePath(const QString& path)
@@ -87,13 +100,35 @@ bool Registry::keyExists(RegRoot root, const QString& path) const
     return false;
 }
 
-bool Registry::commit()
+bool Registry::commit(const std::function<bool(IniFile&)>& change)
 {
     m_generation.fetchAndAddRelaxed(1);
-    if (!m_user.save()) {
-        m_error = m_user.errorString();
+    // A change that cannot reach the file still holds for the rest of this run.
+    auto keepInMemory = [&](const QString& why) {
+        const QString error = why;
+        change(m_user);
+        m_error = error;
+        return false;
+    };
+    // Other programs (the launcher beside the program) write the same file: each change is made on
+    // the file as it is now, under a lock, so that only the keys changed here change.
+    QDir().mkpath(QFileInfo(m_user.path()).absolutePath());
+    QLockFile lock(m_user.path() + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs))
+        return keepInMemory(QStringLiteral("The settings file \"%1\" is locked by another program.").arg(m_user.path()));
+    IniFile current(m_user.path());
+    if (current.load() == IniFile::LoadStatus::Unreadable) {
+        // Writing only what this program holds would drop what the others wrote.
+        return keepInMemory(QStringLiteral("The settings file \"%1\" cannot be read.").arg(m_user.path()));
+    }
+    normalizeSections(current);
+    if (!change(current)) {
+        m_user = current;
         return false;
     }
+    if (!current.save())
+        return keepInMemory(current.errorString());
+    m_user = current;
     return true;
 }
 
@@ -107,11 +142,15 @@ bool Registry::createKey(RegRoot root, const QString& path)
     const QString p = normalizePath(path);
     if (p.isEmpty())
         return true;
-    if (m_user.hasSection(p))
+    bool created = false;
+    const bool ok = commit([&](IniFile& user) {
+        if (user.hasSection(p))
+            return false;
+        user.ensureSection(p);
+        created = true;
         return true;
-    QDir().mkpath(QFileInfo(m_user.path()).absolutePath());
-    m_user.ensureSection(p);
-    return commit();
+    });
+    return ok || (!created && m_user.hasSection(p));
 }
 
 std::optional<QString> Registry::value(RegRoot root, const QString& path, const QString& name) const
@@ -131,12 +170,14 @@ bool Registry::setValue(RegRoot root, const QString& path, const QString& name, 
         return false;
     }
     const QString p = normalizePath(path);
-    if (!m_user.hasSection(p)) {
-        m_error = QStringLiteral("The key \"%1\" does not exist.").arg(p);
-        return false;
-    }
-    m_user.setValue(p, name, encodeValue(value));
-    return commit();
+    return commit([&](IniFile& user) {
+        if (!user.hasSection(p)) {
+            m_error = QStringLiteral("The key \"%1\" does not exist.").arg(p);
+            return false;
+        }
+        user.setValue(p, name, encodeValue(value));
+        return true;
+    });
 }
 
 bool Registry::deleteValue(RegRoot root, const QString& path, const QString& name)
@@ -145,10 +186,12 @@ bool Registry::deleteValue(RegRoot root, const QString& path, const QString& nam
     if (root == RegRoot::Machine)
         return false;
     const QString p = normalizePath(path);
-    if (!m_user.value(p, name))
-        return false;
-    m_user.removeKey(p, name);
-    return commit();
+    return commit([&](IniFile& user) {
+        if (!user.value(p, name))
+            return false;
+        user.removeKey(p, name);
+        return true;
+    });
 }
 
 bool Registry::deleteKey(RegRoot root, const QString& path)
@@ -158,14 +201,16 @@ bool Registry::deleteKey(RegRoot root, const QString& path)
         return false;
     const QString p = normalizePath(path);
     const QString prefix = p + u'\\';
-    bool any = false;
-    for (const QString& s : m_user.sections()) {
-        if (s.compare(p, Qt::CaseInsensitive) == 0 || s.startsWith(prefix, Qt::CaseInsensitive)) {
-            m_user.removeSection(s);
-            any = true;
+    return commit([&](IniFile& user) {
+        bool any = false;
+        for (const QString& s : user.sections()) {
+            if (s.compare(p, Qt::CaseInsensitive) == 0 || s.startsWith(prefix, Qt::CaseInsensitive)) {
+                user.removeSection(s);
+                any = true;
+            }
         }
-    }
-    return any && commit();
+        return any;
+    });
 }
 
 QStringList Registry::subKeys(RegRoot root, const QString& path) const
@@ -210,11 +255,8 @@ std::unique_ptr<Registry>& instance()
 
 QString executableFolder()
 {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QDir::currentPath();
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
+    return folderWithSlash(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                        : QDir::currentPath());
 }
 
 Registry& registry()

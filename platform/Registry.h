@@ -3,13 +3,16 @@
 // an INI file under $XDG_CONFIG_HOME/quenda/, and the machine-wide part (HKEY_LOCAL_MACHINE and
 // HKEY_CLASSES_ROOT alike), read-only, in "registry.ini" beside the program. One INI section per key
 // (its path, parts joined by "\"), one entry per string value. Paths and names match without regard
-// to case. The whole store is held in memory; every change is written through at once.
+// to case. The whole store is held in memory; every change is written through at once, made on the
+// file as it is at that moment under a lock file, so programs that share the file (the launcher and
+// the program) keep each other's values: only the keys a change touches change.
 #include "platform/IniFile.h"
 
 #include <QAtomicInteger>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,7 +55,9 @@ public:
 private:
     IniFile& part(RegRoot root) { return root == RegRoot::Machine ? m_machine : m_user; }
     const IniFile& part(RegRoot root) const { return root == RegRoot::Machine ? m_machine : m_user; }
-    bool commit();
+    /// Re-reads the user file under its lock, applies `change` (false: nothing to write) and writes
+    /// it back; the held copy becomes the file as written.
+    bool commit(const std::function<bool(IniFile&)>& change);
 
     mutable QMutex m_mutex;
     IniFile m_user;

@@ -5,13 +5,18 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace ModuleXML {
 
@@ -21,13 +26,7 @@ const QString kText = QStringLiteral("#text");
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* why = nullptr)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        if (why)
-            *why = out.errorString();
-        return false;
-    }
-    return true;
+    return Platform::writeFileAtomically(path, bytes, why);
 }
 
 bool readAll(const QString& path, QByteArray& bytes)
@@ -184,23 +183,65 @@ bool waveSearch(const QDomNodeList& nodes, const QStringList& parts, QString& se
     return false;
 }
 
+/// Files the learner has been told about in this run: a folder that cannot be written is reported
+/// once, not at every score of every press.
+QSet<QString>& toldAbout()
+{
+    static QSet<QString> told;
+    return told;
+}
+
+void tellLearnerOnce(const QString& path, const QString& text)
+{
+    if (toldAbout().contains(path))
+        return;
+    toldAbout().insert(path);
+    Services::hooks().plainMessageBox(text);
+}
+
+/// Copies the book's template to the learner's path; false (reported) when it cannot.
+bool copyTemplate(const QString& fileName, const QString& path)
+{
+    QByteArray bytes;
+    const QString templ = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/") + fileName);
+    if (!readAll(templ, bytes)) {
+        Module1::ReportError(QStringLiteral("The score template \"%1\" cannot be read").arg(templ),
+                             QStringLiteral("LoadXMLFile"));
+        return false;
+    }
+    QString why;
+    if (!writeAtomically(path, bytes, &why)) {
+        tellLearnerOnce(path, QStringLiteral("The score document %1 could not be saved: %2")
+                                  .arg(QFileInfo(path).fileName(), why));
+        return false;
+    }
+    return true;
+}
+
+/// Renames an unreadable document to "<name>_Unreadable.xml", or "<name>_Unreadable2.xml" and so on
+/// when that is taken; the new name, or empty (with the reason) when it cannot be renamed.
+QString keepAside(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("_Unreadable"));
+    for (int n = 1; n <= 9999; ++n) {
+        const QString target = stem + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".xml");
+        const QFileInfo t(target);
+        if (t.exists() || t.isSymLink())
+            continue;
+        QFile file(path);
+        if (file.rename(target))
+            return target;
+        *why = file.errorString();
+        return QString();
+    }
+    *why = QStringLiteral("every name for it is taken");
+    return QString();
+}
+
 QString unitPath(const QString& unitPart)
 {
     return programState().XmlRootTag + QStringLiteral("<Unit") + unitPart + u'>';
-}
-
-/// Leading decimal number of a text (blanks before it allowed), 0 when there is none.
-qint64 leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && end < 18)
-        ++end;
-    bool ok = false;
-    const qint64 n = t.left(end).toLongLong(&ok);
-    return ok ? n : 0;
 }
 
 } // namespace
@@ -247,7 +288,7 @@ QString ScoreBackupPath(const QString& fileName)
     return Module1::PathManager(fileName.left(fileName.size() - 4) + QStringLiteral("_Back.xml"), false, 0);
 }
 
-bool LoadXMLFile(QDomDocument& doc, const QString& fileName)
+XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
 {
     doc = QDomDocument();
     const ProgramState& s = programState();
@@ -256,47 +297,55 @@ bool LoadXMLFile(QDomDocument& doc, const QString& fileName)
     if (path.isEmpty() || backup.isEmpty()) {
         Module1::ReportError(QStringLiteral("No learner folder for the score document \"%1\"").arg(fileName),
                              QStringLiteral("LoadXMLFile"));
-        return false;
+        return XmlLoadResult::Failed;
     }
-    if (!QFileInfo::exists(path)) {
-        QByteArray bytes;
-        const QString templ = Platform::resolvePath(s.ProgramFolder + QStringLiteral("res/xml/") + fileName);
-        QString why;
-        if (!readAll(templ, bytes)) {
-            Module1::ReportError(QStringLiteral("The score template \"%1\" cannot be read").arg(templ),
-                                 QStringLiteral("LoadXMLFile"));
-            return false;
-        }
-        if (!writeAtomically(path, bytes, &why)) {
-            Module1::ReportError(QStringLiteral("The score document \"%1\" cannot be written: %2").arg(path, why),
-                                 QStringLiteral("LoadXMLFile"));
-            return false;
-        }
-    }
+    if (!QFileInfo::exists(path) && !copyTemplate(fileName, path))
+        return XmlLoadResult::Failed;
 
     QByteArray bytes;
     QString why = QStringLiteral("the file cannot be read");
     if (readAll(path, bytes) && parseDocument(bytes, doc, why)) {
         if (!writeAtomically(backup, bytes, &why))
             qWarning().noquote() << "score document backup not written:" << backup << why;
-        return true;
+        return XmlLoadResult::Loaded;
     }
     qWarning().noquote() << "score document does not load:" << path << why;
     if (s.DesignMode)
         Services::hooks().plainMessageBox(QStringLiteral("error loading XML File,Please check Log file!"));
+
+    // The backup takes the document's place only when it loads itself: an unreadable document is
+    // never overwritten by another unreadable one.
     QByteArray good;
-    if (QFileInfo::exists(backup) && readAll(backup, good)) {
-        if (!writeAtomically(path, good, &why)) {
-            Module1::ReportError(QStringLiteral("The score document \"%1\" cannot be restored: %2").arg(path, why),
-                                 QStringLiteral("LoadXMLFile"));
-            return false;
-        }
-        if (readAll(path, bytes) && parseDocument(bytes, doc, why))
-            return true;
-        qWarning().noquote() << "score document backup does not load either:" << backup << why;
+    QString backupWhy = QStringLiteral("there is no backup");
+    if (QFileInfo::exists(backup) && readAll(backup, good) && parseDocument(good, doc, backupWhy)) {
+        if (!writeAtomically(path, good, &why))
+            tellLearnerOnce(path, QStringLiteral("The score document %1 could not be restored from its backup: %2")
+                                      .arg(QFileInfo(path).fileName(), why));
+        return XmlLoadResult::Restored;
     }
+    qWarning().noquote() << "score document backup does not load either:" << backup << backupWhy;
     doc = QDomDocument();
-    return true;
+
+    const QString aside = keepAside(path, &why);
+    if (aside.isEmpty()) {
+        tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read, and it could not be set aside (%2). "
+                                             "Scores of this book are not saved until it is mended or removed.")
+                                  .arg(QFileInfo(path).fileName(), why));
+        return XmlLoadResult::Failed;
+    }
+    Services::hooks().plainMessageBox(
+        QStringLiteral("The score document %1 cannot be read. It was kept as %2, and a new score document is started.")
+            .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()));
+    if (!copyTemplate(fileName, path))
+        return XmlLoadResult::Failed;
+    if (!readAll(path, bytes) || !parseDocument(bytes, doc, why)) {
+        qWarning().noquote() << "score template does not load:" << path << why;
+        doc = QDomDocument();
+        return XmlLoadResult::Failed;
+    }
+    if (!writeAtomically(backup, bytes, &why))
+        qWarning().noquote() << "score document backup not written:" << backup << why;
+    return XmlLoadResult::StartedAnew;
 }
 
 bool SaveXMLFile(const QDomDocument& doc, const QString& fileName)
@@ -311,10 +360,11 @@ bool SaveXMLFile(const QDomDocument& doc, const QString& fileName)
         first.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
     QString why;
     if (!writeAtomically(path, out.toByteArray(1), &why)) {
-        Module1::ReportError(QStringLiteral("The score document \"%1\" cannot be saved: %2").arg(path, why),
-                             QStringLiteral("SaveXMLFile"));
+        tellLearnerOnce(path, QStringLiteral("The score document %1 could not be saved: %2")
+                                  .arg(QFileInfo(path).fileName(), why));
         return false;
     }
+    toldAbout().remove(path);
     return true;
 }
 
@@ -338,7 +388,7 @@ void SaveExerciseScores(QList<ExerciseScoreRecord>& records)
 {
     const ProgramState& s = programState();
     QDomDocument doc;
-    if (!LoadXMLFile(doc, s.XmlFileName))
+    if (LoadXMLFile(doc, s.XmlFileName) == XmlLoadResult::Failed)
         return;
     for (ExerciseScoreRecord& r : records) {
         // Compared and extended without the padding blanks: appended after them, the part would not match.
@@ -360,7 +410,7 @@ void ResetExerciseScores(const QStringList& paths)
     if (docPath.isEmpty() || !QFileInfo::exists(docPath))
         return;
     QDomDocument doc;
-    if (!LoadXMLFile(doc, s.XmlFileName))
+    if (LoadXMLFile(doc, s.XmlFileName) == XmlLoadResult::Failed)
         return;
     for (const QString& p : paths) {
         QString value = QStringLiteral("0,0,0");
@@ -375,7 +425,7 @@ void SetSoundPlayedFlag(const QString& soundFileName, int32_t)
     if (!Module1::IsCorvanePack())
         return;
     QDomDocument doc;
-    if (!LoadXMLFile(doc, s.XmlFileName))
+    if (LoadXMLFile(doc, s.XmlFileName) == XmlLoadResult::Failed)
         return;
     QString search = soundFileName.trimmed();
     QString value = QStringLiteral("True");
@@ -389,7 +439,7 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
     if (!Module1::IsCorvanePack())
         return;
     QDomDocument doc;
-    if (!LoadXMLFile(doc, s.XmlFileName))
+    if (LoadXMLFile(doc, s.XmlFileName) == XmlLoadResult::Failed)
         return;
     const QString path = unitPath(s.UnitCode.mid(1));
     QString search = soundFileName.trimmed();
@@ -399,8 +449,9 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
             Services::hooks().plainMessageBox(QStringLiteral("Error Reading XML File"));
         return;
     }
-    const qint64 total = qBound(qint64(INT32_MIN), leadingNumber(field) + milliseconds, qint64(INT32_MAX));
-    QString value = QString::number(total);
+    const double total = Vb::Val(field) + milliseconds;
+    QString value = total == std::trunc(total) && std::abs(total) < 9e15 ? QString::number(qint64(total))
+                                                                          : QString::number(total, 'g', 15);
     search = soundFileName.trimmed();
     if (!MSXmlActionWave(doc.childNodes(), path, search, value, ActionWriteField3)) {
         Services::hooks().plainMessageBox(QStringLiteral("Error writing XML File"));
@@ -409,18 +460,13 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
     SaveXMLFile(doc, s.XmlFileName);
 }
 
-bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
-                     int16_t questionCount)
+bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                        int16_t questionCount)
 {
-    const ProgramState& s = programState();
     const QStringList parts = SplitXmlPath(exercisePath);
     QDomElement root = doc.documentElement();
-    const QString rootName = StripAngleBrackets(s.XmlRootTag);
-    if (parts.isEmpty() || root.isNull() || root.tagName() != rootName) {
-        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
-                             QStringLiteral("AddExercisePage"));
+    if (parts.isEmpty() || root.isNull())
         return false;
-    }
     QDomElement unit = root.firstChildElement(unitElementName);
     if (unit.isNull()) {
         unit = doc.createElement(unitElementName);
@@ -437,6 +483,20 @@ bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QS
     child(page, QStringLiteral("P"), parts.first());
     child(page, QStringLiteral("Exercise1"), QStringLiteral("0,0,") + count);
     child(page, QStringLiteral("ExerciseTotal1"), count);
+    return true;
+}
+
+bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                     int16_t questionCount)
+{
+    const ProgramState& s = programState();
+    const QString rootName = StripAngleBrackets(s.XmlRootTag);
+    if (doc.documentElement().tagName() != rootName
+        || !AppendExercisePage(doc, unitElementName, exercisePath, questionCount)) {
+        Module1::ReportError(QStringLiteral("No root element \"%1\" or no page in \"%2\"").arg(rootName, exercisePath),
+                             QStringLiteral("AddExercisePage"));
+        return false;
+    }
     SaveXMLFile(doc, s.XmlFileName);
     return false;
 }

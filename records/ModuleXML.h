@@ -47,12 +47,25 @@ std::optional<int16_t> GetCsvFieldValue(int index, const QString& text);
 QString ScoreDocumentPath(const QString& fileName);
 QString ScoreBackupPath(const QString& fileName);
 
+/// What a load of the score document found.
+enum class XmlLoadResult {
+    Loaded,      ///< the learner's document, or a fresh copy of the template when there was none
+    Restored,    ///< the document did not load; its backup took its place and was loaded
+    StartedAnew, ///< neither the document nor its backup loaded: the document was kept aside under a
+                 ///< name of its own and a fresh copy of the template was loaded
+    Failed,      ///< nothing could be loaded; `doc` is empty
+};
+
 /// Loads the learner's document `fileName`, copying the book's template ("res/xml/" of the program
 /// folder) first when the learner has none. A good load refreshes the backup copy; a failed one
-/// (the file does not parse, or carries a document type declaration) restores the backup and loads
-/// again. False, with `doc` empty, when nothing could be loaded.
-bool LoadXMLFile(QDomDocument& doc, const QString& fileName);
-/// Writes the document to the learner's path of `fileName` through a temporary file and a rename.
+/// (the file does not parse, or carries a document type declaration) restores the backup when that
+/// loads. When neither loads, the unreadable document is renamed to "<name>_Unreadable.xml" (a
+/// number added when that name is taken; nothing is overwritten), the learner is told, and the
+/// template starts a new document.
+XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName);
+/// Writes the document to the learner's path of `fileName` through a temporary file and a rename:
+/// either the new document is there afterwards or the old one is untouched. A failure is told to
+/// the learner once, until a save of that document succeeds again.
 bool SaveXMLFile(const QDomDocument& doc, const QString& fileName);
 
 /// Reads (action 0) or writes (action 10) the first text below the element named by the path.
@@ -75,8 +88,13 @@ void ResetExerciseScores(const QStringList& paths);
 void SetSoundPlayedFlag(const QString& soundFileName, int32_t number = 0);
 /// Corvane packs: adds the milliseconds to the listened time of the first audio value naming the sound.
 void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds);
-/// Packing tool: appends a page element with its first exercise to the unit element (made when
-/// missing) and saves the document under `XmlFileName`. Always False.
+/// Appends a page element (named by the path's first part, with "P", "Exercise1" = "0,0,count" and
+/// "ExerciseTotal1" = count) to the unit element under the root, made when missing. False when the
+/// document has no root or the path no part.
+bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
+                        int16_t questionCount);
+/// Packing tool: AppendExercisePage on the open book's document (its root named by `XmlRootTag`),
+/// then saves it under `XmlFileName`. Always False.
 bool AddExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,
                      int16_t questionCount);
 

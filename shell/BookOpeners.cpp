@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "core/SystemServices.h"
 #include "platform/PathResolver.h"
+#include "skins/LayoutFamilies.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -198,15 +199,27 @@ QString harrowgateBookCode(int book)
     return QStringLiteral("H%1").arg(book);
 }
 
-Opener edition10Opener(int16_t pack)
+std::optional<Opener> edition10Opener(int16_t pack)
 {
     switch (pack) {
     case 10: return Opener::Lindmoor3Omnibound;
     case 4: return Opener::Lindmoor3Selvaran;
     case 5: return Opener::Lindmoor3Brightfen;
-    case 6: case 7: case 8: case 9: return Opener::Lindmoor3Corvane;
-    default: return Opener::Lindmoor3;
+    case 11: return std::nullopt;
+    default: return Skins::isCorvanePack(10, pack) ? Opener::Lindmoor3Corvane : Opener::Lindmoor3;
     }
+}
+
+QString openerName(Opener opener)
+{
+    switch (opener) {
+    case Opener::Lindmoor3: return QStringLiteral("ButtonClickLindmoor3");
+    case Opener::Lindmoor3Corvane: return QStringLiteral("ButtonClickLindmoor3Corvane");
+    case Opener::Lindmoor3Brightfen: return QStringLiteral("ButtonClickLindmoor3Brightfen");
+    case Opener::Lindmoor3Omnibound: return QStringLiteral("ButtonClickLindmoor3Omnibound");
+    case Opener::Lindmoor3Selvaran: return QStringLiteral("ButtonClickLindmoor3Selvaran");
+    }
+    return QString();
 }
 
 Action actionFor(Opener opener, int index)
@@ -371,10 +384,7 @@ QString GrammarProgramPath()
     exePath = exePath.trimmed();
     if (!found || exePath.isEmpty())
         return QString();
-    QString folder = Platform::toNativeSeparators(exePath);
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    const QFileInfo program(Platform::resolvePath(folder + QStringLiteral("Syntara.exe")));
+    const QFileInfo program(Platform::resolvePath(Platform::folderWithSlash(exePath) + QStringLiteral("Syntara.exe")));
     // Only a regular file that may be executed; never a folder, a device or a script run by a shell.
     if (!program.exists() || !program.isFile() || !program.isExecutable())
         return QString();

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -40,8 +41,11 @@ QString harrowgateBookCode(int book);
 /// What an index of the opener does when it is no book: an action, or Action::None.
 Action actionFor(Opener opener, int index);
 
-/// The opener of the running pack of edition 10.
-Opener edition10Opener(int16_t pack);
+/// The opener of a pack of edition 10; none for the combined Corvane pack (11), whose opener with
+/// its menus is not one of these.
+std::optional<Opener> edition10Opener(int16_t pack);
+/// The opener's own name ("ButtonClickLindmoor3Corvane").
+QString openerName(Opener opener);
 
 /// Runs the opener for a start-screen button index (books and actions). `startScreen` is the
 /// window that an action minimizes.

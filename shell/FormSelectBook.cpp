@@ -635,28 +635,23 @@ QString FormSelectBook::openerName() const
 void FormSelectBook::ButtonPush_Click(int Index)
 {
     int16_t index = int16_t(Index);
+    const ProgramState& s = programState();
+    // The combined pack and the series editions first; the other editions' openers come with
+    // their catalogues, and until then their buttons do nothing.
     const QString opener = openerName();
-    if (opener == u"ButtonClickLindmoor3")
-        ButtonClickLindmoor3(index);
-    else if (opener == u"ButtonClickLindmoor3Corvane")
-        ButtonClickLindmoor3Corvane(index);
-    else if (opener == u"ButtonClickLindmoor3Brightfen")
-        ButtonClickLindmoor3Brightfen(index);
-    else if (opener == u"ButtonClickLindmoor3Omnibound")
-        ButtonClickLindmoor3Omnibound(index);
-    else if (opener == u"ButtonClickLindmoor3Selvaran")
-        ButtonClickLindmoor3Selvaran(index);
-    else if (opener == u"ButtonClickLindmoor3CorvaneAllPopup") {
+    if (opener == u"ButtonClickLindmoor3CorvaneAllPopup") {
         int16_t showPopup = -1;
         ButtonClickLindmoor3CorvaneAllPopup(index, showPopup);
-    } else if (opener == u"ButtonClickHarrowgate")
+    } else if (opener == u"ButtonClickHarrowgate") {
         ButtonClickHarrowgate(index);
-    else if (opener == u"ButtonClickWordhaven")
+    } else if (opener == u"ButtonClickWordhaven") {
         ButtonClickWordhaven(index);
-    else if (opener == u"ButtonClickLarkspur")
+    } else if (opener == u"ButtonClickLarkspur") {
         ButtonClickLarkspur(index);
-    // The openers of the other editions come with their catalogues; until then their buttons do
-    // nothing.
+    } else if (s.EditionNumber == 10) {
+        if (const std::optional<Shell::Opener> o = Shell::edition10Opener(s.PackNumber))
+            Shell::ButtonClick(*o, index, this);
+    }
 }
 
 void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }
@@ -815,17 +810,8 @@ QString openerName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
     if (edition == 9)
         return hasOakridgeBitmap ? QStringLiteral("ButtonClickOakridge1to8") : QStringLiteral("ButtonClickOakridge");
     if (edition == 10) {
-        if (pack == 10)
-            return QStringLiteral("ButtonClickLindmoor3Omnibound");
-        if (pack == 4)
-            return QStringLiteral("ButtonClickLindmoor3Selvaran");
-        if (pack == 5)
-            return QStringLiteral("ButtonClickLindmoor3Brightfen");
-        if (pack == 11)
-            return QStringLiteral("ButtonClickLindmoor3CorvaneAllPopup");
-        if (Skins::isCorvanePack(10, pack))
-            return QStringLiteral("ButtonClickLindmoor3Corvane");
-        return QStringLiteral("ButtonClickLindmoor3");
+        const std::optional<Opener> opener = edition10Opener(pack);
+        return opener ? openerName(*opener) : QStringLiteral("ButtonClickLindmoor3CorvaneAllPopup");
     }
     const char* name = names[edition - 1];
     return name ? QString::fromLatin1(name) : QString();

@@ -1,4 +1,5 @@
 #include "skins/LayoutFamilies.h"
+#include "core/EditionTable.h"
 
 namespace Skins {
 namespace {
@@ -210,24 +211,6 @@ QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBit
     return name ? QString::fromLatin1(name) : QString();
 }
 
-QString pageWindowLayoutName(int32_t edition, int16_t pack, bool flashPageButtons)
-{
-    if (pack == 5 && flashPageButtons)
-        return QStringLiteral("setPicturesToControlsBF");
-    if (isCorvanePack(edition, pack) || (edition >= 22 && edition <= 27) || (edition >= 29 && edition <= 31))
-        return QStringLiteral("SetPicturesToControlsCorvane");
-    return QStringLiteral("SetPicturesToControls");
-}
-
-QString playerLayoutName(int16_t pack, int16_t corvaneSkin)
-{
-    if (pack == 5)
-        return QStringLiteral("setPicturesToControlsBF");
-    if (corvaneSkin == 1)
-        return QStringLiteral("SetPicturesToControlsCorvane");
-    return QStringLiteral("SetPicturesToControls");
-}
-
 bool hasOwnTable(const QString& procedure)
 {
     return procedure == u"setPicturesToControlsLindmoor3";
@@ -262,7 +245,7 @@ LayoutTable layoutTable(const QString& procedure)
 
 QString makerWebAddress()
 {
-    return QStringLiteral("https://quenda.example.org/");
+    return Module1::MakerWebAddress();
 }
 
 } // namespace Skins

@@ -26,10 +26,6 @@ bool isCorvanePack(int32_t edition, int16_t pack);
 /// The start screen's look; `hasOakridgeBitmap` says whether the resource library holds
 /// "Oakridge1_UP" (edition 9 only). Empty for an edition without a start screen look.
 QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBitmap);
-/// The page window's look.
-QString pageWindowLayoutName(int32_t edition, int16_t pack, bool flashPageButtons);
-/// The movie players' look (the same name for both players).
-QString playerLayoutName(int16_t pack, int16_t corvaneSkin);
 
 /// The table of a look by name (any window). A look without a table of its own gives its window's
 /// background and nothing else; an unknown name gives an empty table.

@@ -105,6 +105,10 @@ bool writeScoreTemplates(const Edition& edition, QString* error);
 /// unit with an HTML grammar part and a page larger than the page area, a page in every unit.
 void addPageWindowDemoPages(const Lessons& lessons, Edition& edition);
 
+/// The Persian display font "123.tzh/Fon/Quend.fon", made from a Persian font of the system, and the
+/// glyph tables "123.tzh/bin/CharMicrosoft.bin" that shape Farsi for it; false with the reason.
+bool writeFarsiDisplay(const QString& root, QString* error);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 /// The start pages of the series books the combined pack opens.

@@ -1,7 +1,7 @@
 // The dialogue pages of the later units: what the learner's pointer shows and does. Every dialogue
 // line is a script line over its printed line (hover shows the Farsi translation while the
-// translate button is down; a press plays the line), with a dictionary line, hints, a message, links
-// and role plays below the dialogue.
+// translate button is down; a press plays the line), with a dictionary line, hints that give its words'
+// Farsi meanings, a message, links and role plays below the dialogue.
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
@@ -27,6 +27,15 @@ QByteArray messagePicture(const QString& text)
     p.drawText(image.rect(), Qt::AlignCenter, text);
     p.end();
     return jpegBytes(image, 90);
+}
+
+/// The Farsi meaning of a word of the lessons' dictionary; empty when it has none.
+QString farsiMeaning(const Lessons& lessons, const QString& word)
+{
+    for (const QJsonValue& v : lessons.dictionary)
+        if (v.toObject().value(QStringLiteral("word")).toString() == word)
+            return v.toObject().value(QStringLiteral("fa")).toString();
+    return QString();
 }
 
 } // namespace
@@ -73,11 +82,18 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
                 dict.Text = dict.PicID;
                 page << dict;
             }
-            PageObjectRecord tip = pageObject(PageFileCon, OTshapeTip, 360, y, 560, y + 30);
-            tip.Color = 0x800080;
-            tip.BackColor = 0xFFD0FF;
-            tip.Text = QStringLiteral("Point at a line to see its meaning.");
-            page << tip;
+            // Hints beside the dictionary line: each of its words with its Farsi meaning.
+            for (int k = 0; k < std::min<qsizetype>(3, words.size()); ++k) {
+                const QString word = words[k].toString();
+                const QString meaning = farsiMeaning(lessons, word);
+                if (meaning.isEmpty())
+                    continue;
+                PageObjectRecord tip = pageObject(PageFileCon, OTshapeTip, 360 + 40 * k, y, 390 + 40 * k, y + 30);
+                tip.Color = 0x800080;
+                tip.BackColor = 0xFFD0FF;
+                tip.Text = word + QStringLiteral(": ") + meaning;
+                page << tip;
+            }
 
             const int row = y + 60;
             PageObjectRecord note = pageObject(PageFileCon, OTMessageText, 30, row, 86, row + 44);

@@ -116,7 +116,8 @@ bool writeScoreTemplates(const Edition& edition, QString* error)
         // The template carries the date of the book, not of the build.
         QDomDocument doc = ScoreTemplate::CreateXMLFile(rootTag, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
         const ScoreTemplate::Exercises e = ScoreTemplate::AddExercises(
-            doc, rootTag, folder, Packer::FileList(folder, ScoreTemplate::AnswerKeyPattern(book)));
+            doc, rootTag, folder, Packer::FileList(folder, ScoreTemplate::AnswerKeyPattern(book)), {},
+            ScoreTemplate::PageSaving::DocumentOnly);
         // What the writers report is the author's to mend; the template is written all the same.
         for (const QString& line : e.invalid)
             std::fprintf(stderr, "%s: %s\n", qPrintable(book), qPrintable(QString(line).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));

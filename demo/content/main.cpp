@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     Demo::Edition edition(QString::fromLocal8Bit(argv[2]));
     Demo::addDemoContent(lessons, edition);
     if (!edition.write(&error) || !Demo::writeDictionaryWords(lessons, edition.root(), &error)
-        || !Demo::writeAlbumSound(edition.root(), &error) || !Demo::writeScoreTemplates(edition, &error)) {
+        || !Demo::writeAlbumSound(edition.root(), &error) || !Demo::writeScoreTemplates(edition, &error)
+        || !Demo::writeFarsiDisplay(edition.root(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -1,4 +1,5 @@
 #include "AudioFixtures.h"
+#include "FullDisk.h"
 #include "TestEnv.h"
 
 #include "audio/AudioHelpers.h"
@@ -6,7 +7,9 @@
 #include "audio/WavFile.h"
 #include "core/ProgramState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -75,7 +78,7 @@ TEST_F(CutWaveTest, CutsTheSegmentsOfTheTable)
     }
 }
 
-TEST_F(CutWaveTest, LeavesShortSourcesAndImpossibleHeadersAlone)
+TEST_F(CutWaveTest, ShortSourcesChangeNothingAndRefusedCutsLeaveNoOldSegment)
 {
     const QString dst = writeFile("dst.wav", "keep me");
     Module1::CutWaveFile(writeFile("short.wav", numberedWav(455, 22050, 1)), dst, 0, 0, 0);
@@ -83,13 +86,26 @@ TEST_F(CutWaveTest, LeavesShortSourcesAndImpossibleHeadersAlone)
     Module1::CutWaveFile(dir() + "missing.wav", dst, 0, 0, 0);
     EXPECT_EQ(readAll(dst), "keep me");
 
+    // A refused header still takes the old segment away: the caller must not play it as the new one.
     QByteArray noRate = numberedWav(5000, 22050, 1);
     Audio::writeLe32(noRate, 24, 0);
     const QString bad = writeFile("norate.wav", noRate);
     Module1::CutWaveFile(bad, dst, 10, 20, 0);
-    EXPECT_EQ(readAll(dst), "keep me") << "a segment of a file without a sample rate is refused";
+    EXPECT_FALSE(QFile::exists(dst)) << "a segment of a file without a sample rate is refused";
     Module1::CutWaveFile(bad, dst, 0, 0, 0);
     EXPECT_EQ(readAll(dst).size(), 5044) << "the whole data needs no rate";
+}
+
+TEST_F(CutWaveTest, ACutOnAFullDiskLeavesNoHalfSegment)
+{
+    const QString dst = writeFile("dst.wav", "old segment");
+    const QString src = writeFile("src.wav", numberedWav(5000, 22050, 1));
+    {
+        FullDisk full(1000);
+        Module1::CutWaveFile(src, dst, 0, 0, 0);
+    }
+    EXPECT_FALSE(QFile::exists(dst)) << "neither the old segment nor a cut-off new one";
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files), (QStringList{"src.wav"}));
 }
 
 TEST_F(CutWaveTest, EndBeyondTheSourceIsPaddedWithZeros)
@@ -224,4 +240,27 @@ TEST_F(PcmHelperTest, ConvertMp3ToTempWaveCutsWholeFrames)
     EXPECT_EQ(Audio::readLe32(w, 66), uint32_t(frameBytes));
     EXPECT_TRUE(Module1::ConvertMp3ToTempWave(writeFile("pcm.wav", Fixtures::wavBytes(Fixtures::tone(8000, 1, 100))), 0, 50)
                     .isEmpty());
+}
+
+TEST_F(PcmHelperTest, ConvertMp3ToTempWaveReachesOnlyABoundedStretchPastTheFile)
+{
+    programState().TempFolder = dir();
+    Fixtures::Frame f;
+    QByteArray mp3;
+    for (int i = 0; i < 40; ++i)
+        mp3 += Fixtures::frameBytes(f);
+    const QString path = writeFile("riff.wav", Fixtures::mp3InRiff(mp3, 44100, 2, 40 * 1152));
+    const qint64 fileSize = QFileInfo(path).size();
+    // An end far past the sound's own (about 24 days) asks for gigabytes of zero frames.
+    const QString out = Module1::ConvertMp3ToTempWave(path, 0, 2000000000);
+    ASSERT_FALSE(out.isEmpty());
+    const qint64 size = QFileInfo(out).size();
+    EXPECT_GT(size, fileSize) << "the frames past the end read as zeros";
+    EXPECT_LE(size, fileSize + (4 << 20) + 417 + 4);
+    const QByteArray w = readAll(out);
+    EXPECT_EQ(qint64(Audio::readLe32(w, 66)), size - 70 - (size - 70) % 417) << "the header counts what is there";
+    // A start past that stretch gives no frames at all.
+    const QString none = Module1::ConvertMp3ToTempWave(path, 2000000000, 2000000001);
+    ASSERT_FALSE(none.isEmpty());
+    EXPECT_EQ(Audio::readLe32(readAll(none), 66), 0u);
 }

@@ -158,6 +158,40 @@ TEST(Mp3Info, DecodesEveryVersionAndLayer)
     }
 }
 
+TEST(Mp3Info, FrameLengthsWithAndWithoutThePaddingSlot)
+{
+    // Lengths worked out by hand: layer I is 12 * bit rate / sample rate whole slots of 4 bytes,
+    // layers II and III are 144 (layer III of MPEG-2 and 2.5: 72) * bit rate / sample rate bytes;
+    // the padding bit adds one slot: 4 bytes in layer I, 1 byte in layers II and III.
+    struct Case {
+        int version, layer, bitrateIndex, rateIndex, plain, padded;
+        const char* what;
+    };
+    const Case cases[] = {
+        {3, 3, 12, 1, 384, 388, "MPEG-1 layer I 384k 48 kHz"},
+        {3, 3, 1, 0, 32, 36, "MPEG-1 layer I 32k 44.1 kHz (8.7 slots)"},
+        {3, 2, 10, 0, 626, 627, "MPEG-1 layer II 192k 44.1 kHz"},
+        {3, 1, 9, 0, 417, 418, "MPEG-1 layer III 128k 44.1 kHz"},
+        {3, 1, 9, 1, 384, 385, "MPEG-1 layer III 128k 48 kHz"},
+        {2, 3, 12, 1, 384, 388, "MPEG-2 layer I 192k 24 kHz"},
+        {2, 2, 8, 0, 417, 418, "MPEG-2 layer II 64k 22.05 kHz"},
+        {2, 1, 8, 0, 208, 209, "MPEG-2 layer III 64k 22.05 kHz"},
+        {0, 1, 8, 0, 417, 418, "MPEG-2.5 layer III 64k 11.025 kHz"},
+    };
+    for (const Case& c : cases)
+        for (int pad : {0, 1}) {
+            Frame f;
+            f.versionBits = c.version;
+            f.layerBits = c.layer;
+            f.bitrateIndex = c.bitrateIndex;
+            f.sampleRateIndex = c.rateIndex;
+            f.padding = pad;
+            MP3Info::FrameHeader h;
+            ASSERT_TRUE(MP3Info::DecodeHeader(Fixtures::frameHeader(f), h)) << c.what;
+            EXPECT_EQ(MP3Info::FrameLength(h), pad ? c.padded : c.plain) << c.what << (pad ? ", padded" : "");
+        }
+}
+
 TEST(Mp3Info, HeaderBitsAreReported)
 {
     Frame f;

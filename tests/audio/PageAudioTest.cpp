@@ -1,11 +1,13 @@
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
+#include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WavFile.h"
 #include "audio/PageAudio.h"
 #include "content/ArchivePacker.h"
+#include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 
@@ -128,6 +130,12 @@ protected:
     }
     bool lit(int line) const { return pixelIn(line) != QColor(128, 128, 128).rgb(); }
     Audio::MMControl& mci() { return audio->mmControls().MMControl1; }
+    /// The page window's press on object i: its one road for sounds and script lines.
+    void press(int16_t i, int16_t shift)
+    {
+        int16_t flagMediaPlayer = 0;
+        audio->PressSoundObject(i, shift, false, flagMediaPlayer);
+    }
 
     Audio::FakeAudioBackend* fake = nullptr;
     std::unique_ptr<PageAudio> audio;
@@ -142,7 +150,7 @@ protected:
 
 TEST_F(PageAudioTest, AScriptLinePlaysExactlyItsSegmentAndIsHighlighted)
 {
-    audio->playClickedObject(0, 0);
+    press(0, 0);
     ProgramState& s = programState();
     EXPECT_EQ(s.ClickedSoundFile, "L1U01A01.wav");
     EXPECT_EQ(s.CurrentSoundName, "L1U01A01.wav");
@@ -176,7 +184,7 @@ TEST_F(PageAudioTest, AScriptLinePlaysExactlyItsSegmentAndIsHighlighted)
 
 TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
 {
-    audio->playClickedObject(3, 0); // the sound object: from 1000 ms to the end of the file
+    press(3, 0); // the sound object: from 1000 ms to the end of the file
     EXPECT_EQ(mci().Position(), 1000);
     EXPECT_EQ(audio->bar().ButtonAudioValue[0], 1);
     fake->advance(300);
@@ -203,7 +211,7 @@ TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
 
 TEST_F(PageAudioTest, AudioBarButtonsActOnlyAfterALeftPress)
 {
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     fake->advance(200);
     audio->ButtonAudio_MouseDown(1, 2); // right button
     audio->ButtonAudio_Click(1);
@@ -235,7 +243,7 @@ TEST_F(PageAudioTest, AudioBarButtonsActOnlyAfterALeftPress)
 
 TEST_F(PageAudioTest, FastNavigationAndDraggingMoveThePosition)
 {
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     audio->ButtonAudioF_MouseDown(1);
     fake->advance(100); // two 50 ms ticks: +500 twice, plus the time played
     audio->ButtonAudioF_MouseUp(1);
@@ -259,7 +267,7 @@ TEST_F(PageAudioTest, FastNavigationAndDraggingMoveThePosition)
 
 TEST_F(PageAudioTest, KeysPauseAndStepThePagePlayer)
 {
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     EXPECT_TRUE(audio->Form_KeyDown(Qt::Key_Space, false));
     EXPECT_EQ(mci().Mode(), Paused);
     EXPECT_FALSE(audio->Form_KeyDown(Qt::Key_Right, false)) << "arrows act only while playing";
@@ -277,7 +285,7 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadStopsTheSegmentWithinATick)
     programState().UseMciSound = false;
     audio = std::make_unique<PageAudio>();
     audio->loadPageWindow();
-    audio->playClickedObject(1, 0);
+    press(1, 0);
     Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
     EXPECT_EQ(wmp.playState(), 3);
     EXPECT_DOUBLE_EQ(wmp.currentPosition(), 1.5) << "starts at the line's start";
@@ -294,14 +302,14 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadStopsTheSegmentWithinATick)
     EXPECT_LE(span.endedAtMs - span.startedAtMs, 1200);
 
     // a sound object on this road starts at its start position too
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     EXPECT_DOUBLE_EQ(wmp.currentPosition(), 1.0);
 }
 
 TEST_F(PageAudioTest, CorvanePacksReportListenedTimeOnTheDoneNotice)
 {
     programState().PackNumber = 6;
-    audio->playClickedObject(0, 0);
+    press(0, 0);
     fake->advance(1100);
     ASSERT_EQ(listened.size(), 1);
     EXPECT_EQ(listened[0].first, "L1U01A01.wav");
@@ -345,9 +353,9 @@ TEST_F(PageAudioTest, DesignModeRoads)
 {
     ProgramState& s = programState();
     s.DesignMode = true;
-    audio->playClickedObject(0, 2); // Ctrl
+    press(0, 2); // Ctrl
     EXPECT_TRUE(fake->played().isEmpty());
-    audio->playClickedObject(0, 0);
+    press(0, 0);
     ASSERT_TRUE(messages.isEmpty() == false);
     EXPECT_EQ(messages.last(), "Wave File is PCM format , please Convert it to mpg and try again");
     EXPECT_TRUE(fake->played().isEmpty());
@@ -356,14 +364,14 @@ TEST_F(PageAudioTest, DesignModeRoads)
     writeFile("media/123.tzh/L1/L1U01A03.mp3", mp3);
     objects.append(scriptLine("L1U01A03.mp3", 500, 1500, QRect(10, 90, 100, 20)));
     s.Mp3PositionScaling = true;
-    audio->playClickedObject(4, 0);
+    press(4, 0);
     ASSERT_EQ(fake->played().size(), 1);
     const double factor = mci().Length() / Module1::GetMp3DurationMs(dir() + "media/123.tzh/L1/L1U01A03.mp3");
     EXPECT_NEAR(factor, 1.0, 0.05);
     EXPECT_EQ(fake->played()[0].firstFrame, int64_t(std::nearbyint(500 * factor)) * 22050 / 1000);
     EXPECT_EQ(fake->played()[0].endFrame, int64_t(std::nearbyint(1500 * factor)) * 22050 / 1000);
     // a sound object in design mode seeks to its start and plays to the end
-    audio->playClickedObject(3, 0);
+    press(3, 0);
     EXPECT_EQ(mci().Position(), 1000);
     EXPECT_EQ(mci().Mode(), Playing);
 }
@@ -391,6 +399,110 @@ TEST_F(PageAudioTest, PlayaFileWaitsForTheSegment)
     audio->TimerRolePlayEnabled = true;
     audio->PlayaFile(file, "200", "700", 0);
     EXPECT_EQ(fake->played().size(), 1) << "nothing plays during a timed recording";
+}
+
+TEST_F(PageAudioTest, RecordaFileRecordsTheLearnerForTheSegmentOverTheTemplate)
+{
+    ProgramState& s = programState();
+    // The template: a 44.1 kHz recording format with some old data that the take replaces.
+    writeFile("media/123.tzh/Wav/Sample44k.wav", Fixtures::wavBytes(Fixtures::tone(44100, 1, 300)));
+    fake->setMicrophone([](int64_t frame, int) { return int16_t(frame % 2 ? 12000 : -12000); });
+    s.CurrentSoundName = "L1U01A01.wav";
+    const QString learnerFolder = Module1::PathManager("x.wav", false, -1).chopped(5);
+    QDir().mkpath(learnerFolder);
+
+    // Nothing set RecordTimeFactor: the take runs one and a half times the model segment.
+    const int64_t before = fake->nowMs();
+    const QString path = audio->RecordaFile("ignored.wav", 1000, 2000);
+    EXPECT_EQ(path, learnerFolder + "L1U01A01_1000.wav");
+    EXPECT_NEAR(double(fake->nowMs() - before), 1500, 20) << "returns when the timed recording ends";
+    EXPECT_FALSE(audio->TimerRolePlayEnabled);
+    EXPECT_EQ(audio->mmControls().MMControlRecord.Mode(), NotOpen) << "saved and closed";
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const Audio::WavInfo w = Audio::parseWav(saved.readAll());
+    ASSERT_TRUE(w.valid);
+    EXPECT_EQ(w.sampleRate, 44100) << "the template's format";
+    EXPECT_NEAR(double(w.dataSize) / (44100 * 2), 1.5, 0.02) << "1.5 s of the learner's voice";
+
+    // A set factor times the take; the audio bar's stop of a page role play ends it early, and
+    // what was recorded is kept.
+    s.RecordTimeFactor = 3;
+    press(0, 0); // the model line is open on the page player
+    s.RolePlayRunning = true;
+    std::unique_ptr<Audio::Ticker> learnerPressesStop = Audio::audioBackend().createTicker();
+    QObject::connect(learnerPressesStop.get(), &Audio::Ticker::timeout, [&] {
+        learnerPressesStop->stop();
+        s.AudioButtonMouse = 1;
+        audio->ButtonAudio_Click(2);
+    });
+    learnerPressesStop->start(400);
+    const int64_t start = fake->nowMs();
+    EXPECT_EQ(audio->RecordaFile("", 500, 1500), learnerFolder + "L1U01A01_500.wav");
+    EXPECT_NEAR(double(fake->nowMs() - start), 400, 20) << "the stop ends the wait, not the 3 s timer";
+    EXPECT_EQ(audio->mmControls().MMControlRecord.Mode(), NotOpen);
+    QFile early(learnerFolder + "L1U01A01_500.wav");
+    ASSERT_TRUE(early.open(QIODevice::ReadOnly));
+    EXPECT_NEAR(double(Audio::parseWav(early.readAll()).dataSize) / (44100 * 2), 0.4, 0.02);
+
+    // Without a sound to answer there is nothing to record.
+    s.CurrentSoundName.clear();
+    EXPECT_TRUE(audio->RecordaFile("", 0, 1000).isEmpty());
+}
+
+TEST_F(PageAudioTest, PagePlayerSegmentsReplaceOneAnother)
+{
+    press(3, 0); // a sound object opens the page sound
+    audio->PlayPagePlayerSegment("500", "900");
+    audio->PlayPagePlayerSegment(" 1500 ", "2600");
+    fake->advance(1200);
+    const auto& spans = fake->played();
+    ASSERT_GE(spans.size(), 2);
+    EXPECT_EQ(spans.last().firstFrame, 1500 * 22050 / 1000);
+    EXPECT_EQ(spans.last().endFrame, 2600 * 22050 / 1000);
+    EXPECT_EQ(mci().Mode(), Stopped);
+}
+
+TEST_F(PageAudioTest, TheMediaPlayerRoadScalesMp3LinesAndReportsListenedTime)
+{
+    ProgramState& s = programState();
+    s.UseMciSound = false;
+    s.PackNumber = 6; // a Corvane pack: listened time goes to the score document
+    s.Mp3PositionScaling = true;
+    const QString bookFolder = s.MediaFolder + "123.tzh/L1/";
+    writeFile("media/123.tzh/L1/L1U01A03.mp3", Fixtures::mp3Bytes(Fixtures::tone(22050, 1, 4000)));
+    Packer::Options quiet;
+    quiet.notice = [](const QString&) {};
+    ASSERT_TRUE(Packer::JoinMedia(bookFolder, {"L1U01A01.wav", "L1U01A02.wav", "L1U01A03.mp3"}, bookFolder, quiet).ok);
+    objects.append(scriptLine("L1U01A03.mp3", 1000, 2000, QRect(10, 90, 100, 20)));
+    audio = std::make_unique<PageAudio>();
+    audio->loadPageWindow();
+
+    press(4, 0);
+    Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
+    ASSERT_EQ(wmp.openState(), 13);
+    const double d = Module1::GetMp3DurationMs(wmp.URL());
+    ASSERT_GT(d, 0);
+    const double factor = wmp.duration() * 1000 / d;
+    EXPECT_NEAR(wmp.currentPosition(), std::nearbyint(factor * 1000) / 1000.0, 1.0 / 22050) << "the start is scaled";
+    EXPECT_EQ(audio->WmpSegmentEndMs, int32_t(std::nearbyint(factor * 2000))) << "and the end";
+    EXPECT_EQ(s.PlayStartPosition, 1000);
+    fake->advance(1300);
+    EXPECT_EQ(wmp.playState(), 1) << "stopped at the line's end";
+    ASSERT_EQ(listened.size(), 1);
+    EXPECT_EQ(listened[0].first, "L1U01A03.mp3");
+    // From the line's start to the last 100 ms tick before the stop.
+    EXPECT_GE(listened[0].second, int(factor * 1000) - 110);
+    EXPECT_LE(listened[0].second, int(factor * 1000));
+    EXPECT_EQ(s.PlayStartPosition, 0);
+    EXPECT_EQ(s.PlayLastPosition, 0);
+
+    // A line whose sound is missing waits for no duration: the file never opens.
+    objects.append(scriptLine("L1U09A09.mp3", 1000, 2000, QRect(10, 110, 100, 20)));
+    const int64_t before = fake->nowMs();
+    press(5, 0);
+    EXPECT_LT(fake->nowMs() - before, 50);
+    EXPECT_EQ(listened.size(), 1);
 }
 
 namespace {
@@ -469,7 +581,7 @@ TEST_F(PageAudioTest, AScriptLinePlaysOnTheRealDevice)
     audio->loadPageWindow();
     QElapsedTimer clock;
     clock.start();
-    audio->playClickedObject(1, 0); // 1500 .. 2600 ms
+    press(1, 0); // 1500 .. 2600 ms
     ASSERT_EQ(mci().Mode(), Playing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio->bar().LabelPos.toInt() > 1600; }, 3000));
     EXPECT_TRUE(lit(1));

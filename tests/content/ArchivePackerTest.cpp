@@ -80,6 +80,21 @@ TEST_F(ArchivePackerTest, JoinMediaRoundTripsEveryFileWithAndWithoutComplement)
         EXPECT_LT(Archive::lookupKey(index.mid((i - 1) * 20, 12)), Archive::lookupKey(index.mid(i * 20, 12)));
 }
 
+TEST_F(ArchivePackerTest, PackedBytesAreTheStoredFormatWrittenOutByHand)
+{
+    writeFile("in/a.jpg", "ABCDEFG");
+    writeFile("in/b.jpg", "xyz");
+    Packer::Options o = quiet();
+    o.splitLength = [](int64_t length) { return length == 7 ? 3 : 1; };
+    for (bool inverted : {false, true}) {
+        programState().LauncherProgram = inverted ? 7 : 10;
+        ASSERT_TRUE(Packer::JoinMedia(dir() + "in", {"a.jpg", "b.jpg"}, out(), o).ok);
+        const Built hand = handWritten('a', 'b', inverted);
+        EXPECT_EQ(read(out() + "Joined.DLX"), hand.data) << inverted;
+        EXPECT_EQ(read(out() + "Index.IDX").toHex(' '), hand.index.toHex(' ')) << inverted;
+    }
+}
+
 TEST_F(ArchivePackerTest, AnySplitLengthComesBack)
 {
     const auto files = inputs({"a.jpg", "b.jpg"}, 2);

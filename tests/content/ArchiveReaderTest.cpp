@@ -121,6 +121,20 @@ TEST_F(ArchiveReaderTest, ExtractionGivesTheFileBackWhateverTheSplit)
     }
 }
 
+TEST_F(ArchiveReaderTest, ReadsAnArchiveWrittenOutByHand)
+{
+    for (bool inverted : {false, true}) {
+        programState().EditionNumber = inverted ? 7 : 10; // edition 7's archives are complemented
+        const Built hand = handWritten('A', 'B', inverted);
+        ASSERT_TRUE(ArchiveFixture::write(indexPath(), hand.index));
+        ASSERT_TRUE(ArchiveFixture::write(dataPath(), hand.data));
+        ASSERT_EQ(extract("a"), target()) << inverted;
+        EXPECT_EQ(read(target()), QByteArray("ABCDEFG")) << inverted;
+        ASSERT_EQ(extract("b"), target()) << inverted;
+        EXPECT_EQ(read(target()), QByteArray("xyz")) << inverted;
+    }
+}
+
 TEST_F(ArchiveReaderTest, TwelveCharacterRetryOnlyWhereTheReaderRetries)
 {
     // The media folder's dictionary archive and a by-path archive hold the same cut name.

@@ -36,6 +36,21 @@ inline Built build(const QList<Member>& members, bool complemented = false,
     return b;
 }
 
+/// An archive written out by hand from the stored format, not by our writer: "ABCDEFG" with split
+/// length 3 and "xyz" with split length 1, named `a` and `b`. Records: the name padded with blanks
+/// to 12 bytes, Start counted from 1, the split length's code (3 -> 0x5B2837DF, 1 -> 0x02034875),
+/// little-endian. Data: each member's last `split` bytes, then the rest; every byte b stored as
+/// 255 - b when complemented.
+inline Built handWritten(char a, char b, bool complemented)
+{
+    Built h;
+    h.index = QByteArray(1, a) + QByteArray("           \x01\0\0\0\xDF\x37\x28\x5B", 19) + QByteArray(1, b)
+              + QByteArray("           \x08\0\0\0\x75\x48\x03\x02", 19);
+    for (char c : QByteArray("EFGABCDzxy"))
+        h.data += complemented ? char(255 - uint8_t(c)) : c;
+    return h;
+}
+
 inline bool write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -1,5 +1,5 @@
-// The demo edition's content lies where the path manager looks, and reads back through the Parts'
-// own readers with the edition's settings.
+// The demo edition's content lies where the path manager looks, and reads back through the
+// program's own readers with the edition's settings.
 #include "TestEnv.h"
 
 #include "content/JoinedArchive.h"

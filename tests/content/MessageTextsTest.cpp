@@ -68,7 +68,7 @@ TEST(BookTitles, CodesInAnyCaseAndUnknownCodes)
     EXPECT_EQ(Module1::GetBookTitle(""), QString());
     int count = 0;
     const BookCatalogue::Book* books = BookCatalogue::books(count);
-    EXPECT_EQ(count, 87);
+    EXPECT_EQ(count, 91);
     std::set<std::string> codes;
     for (int i = 0; i < count; ++i)
         EXPECT_TRUE(codes.insert(books[i].code).second) << "duplicate code " << books[i].code;

@@ -2,6 +2,7 @@
 
 #include "controls/FarsiShaper.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 
 using namespace Module3;
 
@@ -58,12 +59,20 @@ protected:
     {
         QuendaTest::SetUp();
         SetCharTables(testTables());
+        // The loader knows no folder of its own: it asks the path manager, which puts data files
+        // under "bin/" of the media's or the program folder's files.
+        Services::hooks().pathManager = [this](const QString& name, bool fromMedia, int16_t kind) {
+            asked << QStringLiteral("%1 %2 %3").arg(name).arg(fromMedia).arg(kind);
+            const ProgramState& s = programState();
+            return (fromMedia ? s.MediaFolder + "123.tzh/" : s.ProgramFolder + "Res/") + "bin/" + name;
+        };
     }
     void TearDown() override
     {
         SetCharTables(FarsiGlyphTableRecord());
         QuendaTest::TearDown();
     }
+    QStringList asked;
 };
 
 TEST_F(FarsiShaperTest, ShapingCases)
@@ -112,7 +121,11 @@ TEST_F(FarsiShaperTest, EmptyTablesShapeNoLetter)
 
 TEST_F(FarsiShaperTest, LinesAndLayout)
 {
-    EXPECT_EQ(ShapeFarsiLines("abc def\r\nx", "Vajeh", true), "def abc\r\nx");
+    // Glyph codes are drawn as the display font's private code points.
+    EXPECT_EQ(ShapeFarsiLines("abc def\r\nx", "Vajeh", true), GlyphText("def abc") + "\r\n" + GlyphText("x"));
+    EXPECT_EQ(ShapeFarsiText(QString(QChar(0x0645)) + QChar(0x06A9), "Vajeh", true), GlyphText(bytes({124, 146})));
+    EXPECT_EQ(GlyphText(bytes({0, 'a', 255})), QString(QChar(0xF000)) + QChar(0xF061) + QChar(0xF0FF));
+    EXPECT_EQ(ShapeFarsiText(QStringLiteral("abc"), "Vajeh", false), "abc");
     const TextMeasure tenPerChar = [](const QString& t) { return int(t.size()) * 10; };
     // Each unit measures 30 (a blank and two letters); the fit test is strict.
     EXPECT_EQ(LayoutFarsiText(tenPerChar, "aa bb cc", 31, "Vajeh", true), " aa  \r\n bb  \r\ncc\r\n");
@@ -121,6 +134,10 @@ TEST_F(FarsiShaperTest, LinesAndLayout)
     EXPECT_EQ(LayoutFarsiText(tenPerChar, "aaaa", 20, "Vajeh", true), "  \r\naaaa\r\n");
     // A "$-$" segment takes no room.
     EXPECT_EQ(LayoutFarsiText(tenPerChar, "aa $-$ bb", 61, "Vajeh", true), "aa $-$ bb\r\n");
+    // Any other segment: a blank, the character after its closing "$" and its text after the code
+    // character (10 + 10 + 20), so with "dd" (30) it needs more than 70.
+    EXPECT_EQ(LayoutFarsiText(tenPerChar, "$xbc$. dd", 71, "Vajeh", true), "$xbc$. dd\r\n");
+    EXPECT_EQ(LayoutFarsiText(tenPerChar, "$xbc$. dd", 70, "Vajeh", true), " $xbc$.  \r\ndd\r\n");
 
     EXPECT_EQ(WrapTextToWidth(tenPerChar, "aaa bbb ccc", 75), "aaa bbb\rccc \r\n");
     EXPECT_EQ(WrapTextToWidth(tenPerChar, "aaa bb", 100), "aaa bb \r\n");
@@ -165,6 +182,7 @@ TEST_F(FarsiShaperTest, TablesLoadOnceFromTheProgramFolder)
     writeFile("prog/Res/bin/CharMicrosoft.bin", QByteArray(kGlyphRecordLength, '\0'));
     LoadCharTables(); // not read again
     EXPECT_EQ(FarsiGlyphTables().Letters.left(1), bytes({Alef}));
+    EXPECT_EQ(asked, QStringList({"CharMicrosoft.bin 1 0", "CharMicrosoft.bin 1 0", "CharMicrosoft.bin 0 0"}));
 }
 
 TEST_F(FarsiShaperTest, ShortFileLeavesTablesEmpty)

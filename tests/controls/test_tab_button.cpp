@@ -162,16 +162,21 @@ TEST_F(TabButtonTest, CaptionsSetBeforeTabTotalGrowToTheStoredTotal)
     EXPECT_EQ(t.Caption(3), "");
 }
 
-TEST_F(TabButtonTest, LooksRight)
+TEST_F(TabButtonTest, TheShownWindowKeepsTheRaisedTab)
 {
     auto t = strip(5);
     t->SetCaption(2, "Sound\nfiles");
     t->SetDisable(4);
     t->show();
     t->TabPrint(130, 1);
-    const QImage shot = t->grab().toImage();
-    EXPECT_EQ(shot.size(), QSize(320, 120));
+    const QImage shot = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QString(QUENDA_BINARY_DIR) + "/tab_button.png");
+    ASSERT_EQ(shot.size(), QSize(320, 120));
+    // A repaint shows the drawing box with tab 3 still raised: open below, tab 1 closed.
+    EXPECT_EQ(t->TabCurrent(), 3);
+    EXPECT_EQ(shot, t->surface().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(shot.pixel(126 + 30, 30) & 0xffffff, kBack);
+    EXPECT_EQ(shot.pixel(30, 30) & 0xffffff, kBlack);
 }
 
 } // namespace

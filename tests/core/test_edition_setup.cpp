@@ -264,6 +264,44 @@ TEST_F(EditionSetupTest, MissingFontsAreReportedOnceAndStartUpGoesOn)
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
 }
 
+TEST_F(EditionSetupTest, EditionTwosSubtitleFontFailureSendsTheLearnerToTheMakersSite)
+{
+    // The other fonts on the media, the subtitle font missing: only a book with subtitles
+    // ("EPISOD1.tit" in the page archive) speaks of it, in Farsi, with the maker's address.
+    QStringList extracted;
+    for (bool subtitles : {true, false}) {
+        SCOPED_TRACE(subtitles ? "a book with subtitles" : "a book without");
+        resetProgramState();
+        programState().TempFolder = dir() + "tmp/";
+        messages.clear();
+        prompts.clear();
+        extracted.clear();
+        Services::hooks().extractPageFile = [&, subtitles](const QString& name, const QString& target) {
+            extracted << name;
+            if (!subtitles || name != "EPISOD1.tit")
+                return QString();
+            writeFile(target.mid(dir().size()), "subtitles");
+            return target;
+        };
+        setCdDrives({});
+        addFonts(dir() + "media/");
+        QFile::remove(dir() + "media/123.tzh/Fon/DEH_F1.fon");
+        programState().MediaFolder = dir() + "media/";
+        Services::hooks().locateMediaDisc = [](int16_t) -> int16_t { return 0; };
+        runEdition(2);
+        EXPECT_EQ(extracted, QStringList{"EPISOD1.tit"});
+        EXPECT_TRUE(prompts.isEmpty()) << "not the general font message: " << prompts.join('|').toStdString();
+        if (subtitles) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith(QChar(0x0642))) << "a Farsi text";
+            EXPECT_TRUE(messages.first().endsWith(Module1::MakerWebAddress()));
+            EXPECT_FALSE(QFile::exists(dir() + "tmp/Temp134~2.Txt")) << "the probe copy is removed";
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
 TEST_F(EditionSetupTest, SecondInstanceEndsSilentlyButTheSameProcessMayRunASetupAgain)
 {
     addLibrary("Lindmoor32.dll");
@@ -293,21 +331,19 @@ TEST_F(EditionSetupTest, LauncherPacksOfEditionTen)
         const char* dll;
         int product;
         const char* asked;
-        const char* splash;
+        bool splashFirst;  ///< the Corvane packs wait for their logo splash before the disc search
     };
     const Case cases[] = {
-        {1, "Lindmoor3.dll", 50, "Lindmoor3d_Intro or Lindmoor3d_Book1", nullptr},
-        {3, "Sunwick.dll", 50, "Sunwick", "splash"},
-        {4, "Lindmoor3sv.dll", 55, "Selvaran1 or Selvaran2 or Selvaran3 or Selvaran4 or Selvaran5", nullptr},
+        {1, "Lindmoor3.dll", 50, "Lindmoor3d_Intro or Lindmoor3d_Book1", false},
+        {3, "Sunwick.dll", 50, "Sunwick", false},  // its splash replaces the start screen, after the disc
+        {4, "Lindmoor3sv.dll", 55, "Selvaran1 or Selvaran2 or Selvaran3 or Selvaran4 or Selvaran5", false},
         {5, "Lindmoor3BF.dll", 58,
          "Lindmoor_intro or Lindmoor_Book1 or Lindmoor_Book2 or Lindmoor_Book3 or Harrowgate_Basic or "
-         "Harrowgate_Developing or Harrowgate_Expanding", nullptr},
-        {6, "Corvane1.dll", 93, "CorvanePack1CD1 or CorvanePack1CD2 or CorvanePack1CD3 or CorvanePack1CD4",
-         "splash modal"},
-        {9, "Corvane4.dll", 96, "CorvanePack4CD1 or CorvanePack4CD2 or CorvanePack4CD3 or CorvanePack4CD4",
-         "splash modal"},
-        {10, "Omnibound.dll", 91, "\"Omnibound\" DVD", nullptr},
-        {11, "CorvaneAll.dll", 92, "\"Corvane English\" DVD", "splash modal"},
+         "Harrowgate_Developing or Harrowgate_Expanding", false},
+        {6, "Corvane1.dll", 93, "CorvanePack1CD1 or CorvanePack1CD2 or CorvanePack1CD3 or CorvanePack1CD4", true},
+        {9, "Corvane4.dll", 96, "CorvanePack4CD1 or CorvanePack4CD2 or CorvanePack4CD3 or CorvanePack4CD4", true},
+        {10, "Omnibound.dll", 91, "\"Omnibound\" DVD", false},
+        {11, "CorvaneAll.dll", 92, "\"Corvane English\" DVD", true},
     };
     setCdDrives({});
     for (const Case& c : cases) {
@@ -326,7 +362,8 @@ TEST_F(EditionSetupTest, LauncherPacksOfEditionTen)
         EXPECT_EQ(s.ProductNumber, c.product);
         ASSERT_EQ(prompts.size(), 1) << c.pack;
         EXPECT_EQ(prompts.first(), QString("Please Insert CD Labeled: ") + c.asked);
-        EXPECT_EQ(events.contains("splash modal"), c.splash && QString(c.splash) == "splash modal") << c.pack;
+        // No splash of any kind but the Corvane packs' modal one comes before the disc is found.
+        EXPECT_EQ(events.filter("splash"), c.splashFirst ? QStringList{"splash modal"} : QStringList{}) << c.pack;
     }
 }
 
@@ -375,8 +412,9 @@ TEST_F(EditionSetupTest, NarrowScreenWarnsAndCancelEnds)
     s.ScreenWidth = 800;
     addLibrary("Velmora.dll");
     EXPECT_TRUE(ends(SetupProcedureFor(24)));
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.first().startsWith("For better resolution set your windows reolution to : 1024x768"));
+    EXPECT_TRUE(messages[1].contains("setting of your desktop")) << "the learner is told where the setting is";
     EXPECT_TRUE(events.contains("Screen resolution warning!"));
     EXPECT_EQ(s.LayoutMode, 0);
 

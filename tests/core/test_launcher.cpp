@@ -111,21 +111,20 @@ TEST_F(LauncherTest, EditionButtonsStartTheEditionAndKeepThePrivateTempFolder)
     f.show();
     programState().TempFolder.clear();
     Lock::SaveOptionFlag("WMP", true);
-    // Without a content disc the setup may end the run after asking for it; either way the
-    // launcher's own state is in place and the run kept its private folder.
-    const bool firstEnded = ends([&] { click(f.CmdSelectProgram[2]); }); // edition 2
+    // The launcher's editions start without a disc search unless "Compile" is set for them: each
+    // press shows the start screen, and the run keeps its private folder.
+    EXPECT_FALSE(ends([&] { click(f.CmdSelectProgram[2]); })); // edition 2
     EXPECT_EQ(programState().EditionNumber, 2);
     EXPECT_EQ(programState().LauncherProgram, 2);
     EXPECT_EQ(programState().TempFolder, privateTemp);
-    EXPECT_EQ(startScreens, firstEnded ? 0 : 1);
+    EXPECT_EQ(startScreens, 1);
 
-    const bool secondEnded = ends([&] { click(f.CmdSelectProgram[4]); }); // edition 5, after a first one
+    EXPECT_FALSE(ends([&] { click(f.CmdSelectProgram[4]); })); // edition 5, after a first one
     EXPECT_EQ(programState().EditionNumber, 5);
     EXPECT_EQ(programState().LauncherProgram, 5);
     EXPECT_EQ(programState().TempFolder, privateTemp);
-    EXPECT_EQ(startScreens, (firstEnded ? 0 : 1) + (secondEnded ? 0 : 1));
-    if (!secondEnded)
-        EXPECT_EQ(programState().UseMciSound, !Lock::GetOptionFlag("WMP"));
+    EXPECT_EQ(startScreens, 2);
+    EXPECT_EQ(programState().UseMciSound, !Lock::GetOptionFlag("WMP"));
 }
 
 TEST_F(LauncherTest, EditionElevenRunsTheLaunchersOwnSetup)
@@ -177,7 +176,7 @@ TEST_F(LauncherTest, ProgramDefaultsAreTheOnesMainStartsFrom)
     EXPECT_FALSE(s.DicNotFoundDisplayText.isEmpty());
 }
 
-TEST_F(LauncherTest, LauncherDraws)
+TEST_F(LauncherTest, EveryRowIsWhollyShownAndReadable)
 {
     Lock::SaveProgramProperty(1010, "Pack", "2");
     FormSelectProgram f;
@@ -185,4 +184,22 @@ TEST_F(LauncherTest, LauncherDraws)
     const QString folder = QStringLiteral(QUENDA_BINARY_DIR "/screenshots/");
     QDir().mkpath(folder);
     ASSERT_TRUE(f.grab().save(folder + "launcher.png"));
+    // Each row's button and switches lie inside the window, side by side, apart from every other
+    // row, and the button's caption fits it.
+    QList<QRect> rows;
+    for (int i = 0; i < FormSelectProgram::kRows; ++i) {
+        QWidget* const parts[] = {f.CmdSelectProgram[i], f.CheckDesign[i], f.CheckCompile[i]};
+        QRect row;
+        for (QWidget* w : parts) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(w->isVisible()) << i;
+            EXPECT_TRUE(f.rect().contains(r)) << i;
+            row |= r;
+        }
+        const QPushButton* b = f.CmdSelectProgram[i];
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+        for (const QRect& other : rows)
+            EXPECT_FALSE(row.intersects(other)) << i;
+        rows << row;
+    }
 }

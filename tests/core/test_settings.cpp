@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -374,7 +375,7 @@ TEST_F(SettingsTest, VoiceCommandsAreRegisteredAndSwitchedOff)
     EXPECT_EQ(unloaded, 1);
 }
 
-TEST_F(SettingsTest, EveryPageDraws)
+TEST_F(SettingsTest, EveryPageShowsItsControlsWhole)
 {
     ProgramState& s = programState();
     s.PackNumber = 6;
@@ -387,5 +388,20 @@ TEST_F(SettingsTest, EveryPageDraws)
     for (int page = 1; page <= 5; ++page) {
         showPage(f, page);
         saveScreenshot(f, QStringLiteral("settings_page%1.png").arg(page));
+        // What the page shows lies inside the window, shows its whole caption and covers no
+        // other control.
+        QList<QPair<QRect, QString>> shown;
+        for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(&f) || b->metaObject()->className() == QByteArray("TabButton"))
+                continue;
+            const QRect r(b->mapTo(&f, QPoint(0, 0)), b->size());
+            const QString name = QStringLiteral("page %1 \"%2\"").arg(page).arg(b->text());
+            EXPECT_TRUE(f.rect().contains(r)) << name.toStdString();
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << name.toStdString();
+            for (const auto& [other, otherName] : shown)
+                EXPECT_FALSE(r.intersects(other)) << name.toStdString() << " and " << otherName.toStdString();
+            shown.append({r, name});
+        }
+        EXPECT_GE(shown.size(), 2) << "page " << page;
     }
 }

@@ -123,15 +123,31 @@ TEST_F(SplashTest, RegionSkipsTheCornerColour)
     EXPECT_TRUE(FormSplash::RegionFromPicture(QPixmap()).isEmpty());
 }
 
-TEST_F(SplashTest, BothKindsDraw)
+TEST_F(SplashTest, BothKindsShowTheirPicture)
 {
+    auto rgb = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); };
     FormSplash plain(card(), nullptr);
     plain.show();
     saveScreenshot(plain, "splash_plain.png");
+    EXPECT_EQ(rgb(plain.grab()), rgb(card()));
+
+    // The logo splash shows the logo inside its outline: the disc, not the white card around it.
     programState().PackNumber = 6;
     FormSplash logoSplash(logo(), nullptr);
     logoSplash.show();
     saveScreenshot(logoSplash, "splash_logo.png");
+    const QImage shot = rgb(logoSplash.grab()), want = rgb(logo());
+    ASSERT_EQ(shot.size(), want.size());
+    EXPECT_TRUE(QRect(10, 5, 60, 50).contains(logoSplash.mask().boundingRect()));
+    EXPECT_FALSE(logoSplash.mask().contains(QPoint(2, 2)));
+    int inside = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (logoSplash.mask().contains(QPoint(x, y))) {
+                ++inside;
+                EXPECT_EQ(shot.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+            }
+    EXPECT_GT(inside, 60 * 50 / 2);
 }
 
 TEST_F(SplashTest, TakesTheEditionsSplashPictureFromItsResourceLibrary)

@@ -5,6 +5,9 @@
 #include "core/Startup.h"
 #include "platform/Registry.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 class StartupTest : public SetupFixture {
 protected:
     void SetUp() override
@@ -40,6 +43,36 @@ TEST_F(StartupTest, MainLeavesTheBuildValues)
     EXPECT_EQ(calls, QStringList({"start screen", "glyph tables"}));
     EXPECT_EQ(s.MediaFolder, dir() + "cd0/");
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
+}
+
+TEST_F(StartupTest, TextSizeAboveNormalIsWarnedAboutAtStart)
+{
+    const QString dpiWarning = "The program will not work properly in this mode.";
+    if (qEnvironmentVariable("QT_FONT_DPI") == "120") {
+        // The run below, in a program of its own whose text size is 120 dpi.
+        Module1::Main();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().startsWith(dpiWarning)) << messages.first().toStdString();
+        EXPECT_EQ(programState().ResourceDllName, "Lindmoor32.dll") << "start-up goes on";
+        return;
+    }
+    Module1::Main();
+    EXPECT_TRUE(messages.filter(dpiWarning).isEmpty()) << "nothing is said at 96 dpi";
+
+    // The screen's text size is fixed when the application starts: run this test again in a new
+    // process with the text at 120 dpi.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_FONT_DPI", "120");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=StartupTest.TextSizeAboveNormalIsWarnedAboutAtStart"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 TEST_F(StartupTest, SoundOptionIsReadUnderTheEditionsKey)

@@ -47,7 +47,7 @@ TEST_F(FormPackerTest, EditionButtonsSetPatternInversionAndExportPath)
     EXPECT_EQ(programState().LauncherProgram, 7);
     EXPECT_TRUE(programState().PageArchiveInverted);
     EXPECT_EQ(w.TextExportPath->text(), QStringLiteral("/exports/verbena"));
-    EXPECT_EQ(w.pattern(), PackerPatterns::editionPattern(7, false)->pattern);
+    EXPECT_FALSE(w.pattern().contains(QStringLiteral("keep*.*"))) << "the button replaces the pattern";
     EXPECT_TRUE(w.pattern().contains(QStringLiteral("V1*.con"))) << w.pattern().toStdString();
 
     w.CmdSelectProgram[2]->click(); // Gavotte: not inverted, which does not clear the flag

@@ -73,7 +73,7 @@ protected:
             return QStringLiteral("(missing)");
         return v;
     }
-    /// The Part's example book: unit 1 part L over two files (two text boxes of P1, one check-box
+    /// A small book: unit 1 part L over two files (two text boxes of P1, one check-box
     /// question of three boxes of P2), an empty key between them, and unit 2 part Z.
     void writeAnswerKeys()
     {
@@ -117,6 +117,10 @@ TEST_F(ScoreTemplateTest, AnswerKeysGiveOneEntryPerExerciseGroupWithItsQuestionC
     // Two paths with the same first part give two elements of that name under the unit.
     EXPECT_EQ(root.firstChildElement("Unit02").elementsByTagName("Z1").size(), 2);
     EXPECT_EQ(root.elementsByTagName("Unit01").size(), 1);
+    // Each page is written through the score document's own writer, which saves the open book.
+    QFile saved(dir() + "prog/Res/Ali/Book1.xml");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<ExerciseTotal1>1</ExerciseTotal1>"));
 }
 
 TEST_F(ScoreTemplateTest, SoundLengthsComeFromTheWaveHeaderOrTheMpegFrames)
@@ -175,7 +179,7 @@ TEST_F(ScoreTemplateTest, WindowWritesTheTemplateThenFillsSoundLengthsAndLogsMis
     w.CheckConFilesAndCalculateTotaWavetime->click();
     EXPECT_EQ(messages, (QStringList{"End"}));
     QDomDocument filled;
-    ASSERT_TRUE(ModuleXML::LoadXMLFile(filled, "Book1.xml"));
+    ASSERT_EQ(ModuleXML::LoadXMLFile(filled, "Book1.xml"), ModuleXML::XmlLoadResult::Loaded);
     EXPECT_EQ(text(filled, "<Book1><Unit01><L1><Audio1>"), QStringLiteral("1T1U01S01.wav,,0,1200"));
     // The log lies in the chosen output folder, never at a drive root.
     QFile log(dir() + "keys/Errors.txt");

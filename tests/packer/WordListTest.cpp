@@ -1,11 +1,15 @@
 #include "content/IndexedStringFile.h"
 #include "packer/WordListBuilder.h"
+#include "FullDisk.h"
 #include "TestEnv.h"
+#include "platform/SafeSave_p.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <cstdio>
+#include <functional>
 
 using namespace WordList;
 
@@ -154,6 +158,58 @@ TEST_F(WordListTest, BadSourcesAreRefusedWithAReasonAndWriteNothing)
     EXPECT_FALSE(buildWordLists({{QStringLiteral("日本"), QStringLiteral("x")}}, dir() + QStringLiteral("j.ind"),
                                 dir() + QStringLiteral("jm.ind"), &error));
     EXPECT_FALSE(QFile::exists(dir() + QStringLiteral("j.ind")));
+}
+
+TEST_F(WordListTest, AFailedRebuildLeavesTheOldPairWhole)
+{
+    const QString w = dir() + QStringLiteral("lists/w.ind"), m = dir() + QStringLiteral("lists/m.ind");
+    QString error;
+    ASSERT_TRUE(buildWordLists({{QStringLiteral("chat"), QStringLiteral("cat")}}, w, m, &error));
+    const QByteArray oldWords = read(w), oldMeanings = read(m);
+    QList<WordPair> bigger;
+    for (int i = 0; i < 50; ++i)
+        bigger.append({QStringLiteral("mot%1").arg(i), QStringLiteral("word %1").arg(i)});
+
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+    } cases[] = {
+        {"the second rename fails after the first one replaced the headwords",
+         [&] {
+             int renames = 0;
+             Platform::SafeSaveDetail::setRenameFunction([&renames](const QString& from, const QString& to, QString* why) {
+                 if (++renames == 2) {
+                     *why = QStringLiteral("injected failure");
+                     return false;
+                 }
+                 return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+             });
+             EXPECT_FALSE(buildWordLists(bigger, w, m, &error));
+             Platform::SafeSaveDetail::setRenameFunction({});
+             EXPECT_EQ(renames, 2);
+         }},
+        {"the disk is full",
+         [&] {
+             FullDisk full(64);
+             EXPECT_FALSE(buildWordLists(bigger, w, m, &error));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        c.build();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(read(w), oldWords);
+        EXPECT_EQ(read(m), oldMeanings);
+        EXPECT_EQ(QDir(dir() + QStringLiteral("lists")).entryList(QDir::Files), (QStringList{"m.ind", "w.ind"}))
+            << "no temporary or kept file is left behind";
+    }
+    ASSERT_TRUE(buildWordLists(bigger, w, m, &error)) << error.toStdString();
+    IndexedStringFile words, meanings;
+    ASSERT_TRUE(words.load(w));
+    ASSERT_TRUE(meanings.load(m));
+    EXPECT_EQ(words.count(), 50);
+    EXPECT_EQ(meanings.text(words.find("mot7")), QByteArray("word 7"));
 }
 
 TEST_F(WordListTest, DamagedFilesOpenEmpty)

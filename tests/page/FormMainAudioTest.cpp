@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 
 using namespace Audio::Mci;
 
@@ -172,6 +173,34 @@ TEST_F(FormMainAudioTest, APressedLinePlaysExactlyItsSegmentLitWhileItPlays)
     EXPECT_EQ(mci().Position(), to(line)) << "stops on the line's end";
     EXPECT_EQ(fake->played().last().endedAtMs - fake->played().last().startedAtMs, to(line) - from(line));
     EXPECT_FALSE(lit(line)) << "the page is repainted at the end";
+}
+
+TEST_F(FormMainAudioTest, APressOnASoundClosesWhatPlaysEvenWhenItOpensNothing)
+{
+    const QList<int> lines = dialogueLines();
+    ASSERT_GE(lines.size(), 3);
+    struct Case {
+        const char* name;
+        std::function<void()> road;
+        int shift;
+    } cases[] = {
+        {"a Ctrl press in design mode", [] { programState().DesignMode = true; }, Page::CtrlKey},
+        {"a script line of older content", [] { programState().ContentVersion = 1; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programState().DesignMode = false;
+        programState().ContentVersion = 2;
+        press(lines[0]);
+        ASSERT_EQ(mci().Mode(), Playing);
+        c.road();
+        const qsizetype before = fake->played().size();
+        int16_t flag = 0;
+        f->ActivatePageObject(lines[2], 0, 0, c.shift, flag);
+        EXPECT_EQ(mci().Mode(), NotOpen) << "the earlier sound does not play on";
+        fake->advance(500);
+        EXPECT_EQ(fake->played().size(), before) << "and nothing new plays";
+    }
 }
 
 TEST_F(FormMainAudioTest, TheWholeDialogueLightsItsLinesInTurnInEveryForm)

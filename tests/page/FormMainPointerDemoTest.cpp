@@ -93,7 +93,7 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
         if (Page::isScriptLine(page[i]) && page[i].Solid == 0)
             firstLine = i;
     ASSERT_GE(firstLine, 0);
-    f->ButtonTranslate->setValue(1);
+    f->ButtonTranslate->setisbuttondown(true);
     const QPoint line = visible(f, page[firstLine]);
     f->PictureMain_MouseMove(0, 0, line.x(), line.y());
     ASSERT_TRUE(f->LabelMeaning->isVisible());

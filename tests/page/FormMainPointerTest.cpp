@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(PointerWindowTest, HoverLeavesEveryRecordByteIdentical)
 {
     FormMain* f = openFixture();
     ASSERT_NE(f, nullptr);
-    f->ButtonTranslate->setValue(1);
+    f->ButtonTranslate->setisbuttondown(true);
     const QByteArray before = PageFile::encodeRecords(f->model.PageObjects);
     for (bool design : {false, true}) {
         programState().DesignMode = design;
@@ -143,7 +144,7 @@ TEST_F(PointerWindowTest, HoverShowsMeaningsHintsAndPointerShapes)
     EXPECT_EQ(f->PictureMain->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(f->HoverObjectIndex, int(Line1));
 
-    f->ButtonTranslate->setValue(1);
+    f->ButtonTranslate->setisbuttondown(true);
     hover(f, QPoint(5, 5));
     EXPECT_EQ(f->HoverObjectIndex, -1);
     EXPECT_EQ(f->PictureMain->cursor().shape(), Qt::ArrowCursor);
@@ -320,6 +321,53 @@ TEST_F(PointerWindowTest, TextAndCheckBoxesGoToTheExerciseInput)
     click(f, centre(check));
     EXPECT_EQ(f->CheckBoxObjectIndex, boxIndex + 1);
     EXPECT_NE(f->model.PageObjects[boxIndex + 1].Solid, before) << "the check box is ticked";
+}
+
+TEST_F(PointerWindowTest, ADoubleClickPressesOnce)
+{
+    FormMain* f = openFixture();
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord lone = item(OTCheckBox, 520, 300, 542, 322, "alone");
+    lone.FileType = PageFileCav;
+    lone.PicID = "<L1><Exercise3>";
+    f->model.PageObjects << lone;
+    const int index = int(f->model.PageObjects.size()) - 1;
+    f->PrintObjects2PictureBox();
+    f->BitbltPicture();
+    const QString answers = Module1::PathManager(programState().CurrentPageKey + ".Cav", false, 0);
+    const auto savedTick = [&answers] {
+        QFile cav(answers);
+        if (!cav.open(QIODevice::ReadOnly))
+            return int16_t(0);
+        const QList<PageObjectRecord> saved = PageFile::decodeRecords(cav.readAll());
+        return saved.isEmpty() ? int16_t(0) : saved.last().Solid;
+    };
+    ASSERT_TRUE(f->isVisible());
+    QWindow* window = f->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = f->PictureMain->mapTo(f, centre(lone));
+
+    // Through the platform, as a real double click arrives: press, release, double click, release.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(f->model.PageObjects[index].Solid, VbTrue) << "ticked once, not ticked and unticked";
+    EXPECT_EQ(savedTick(), VbTrue) << "and saved ticked";
+    EXPECT_FALSE(f->PressOnObject);
+
+    // The same events handed to the page area directly.
+    f->model.PageObjects[index].Solid = VbFalse;
+    const QPoint p = centre(lone);
+    QTest::mousePress(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(f->PictureMain, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(f->model.PageObjects[index].Solid, VbTrue);
+    EXPECT_EQ(savedTick(), VbTrue);
+
+    // A double click on a page link opens the page once and leaves it as it opened.
+    const QPoint link = centre(f->model.PageObjects[Link]);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, f->PictureMain->mapTo(f, link));
+    EXPECT_EQ(programState().CurrentPageKey, "T2U01L01");
+    EXPECT_FALSE(f->PressOnObject);
 }
 
 TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)

@@ -68,6 +68,36 @@ TEST_F(AnswerCheckTest, NormalisingAnswers)
     }
 }
 
+TEST_F(AnswerCheckTest, NormalisedFormCharacterByCharacter)
+{
+    const QString nbsp(QChar(0xA0));
+    struct Case {
+        QString in, out;
+        bool caseSensitive = false, writingRule = false;
+    };
+    const Case cases[] = {
+        // Line breaks, tabs and NULs go without leaving a blank.
+        {"we\r\nnt", "WENT"}, {"we\tnt", "WENT"}, {"we\rnt", "WENT"}, {"we\nnt", "WENT"},
+        {QString::fromLatin1("we\0nt", 5), "WENT"}, {"a\r\n\r\nb", "AB"},
+        // These seven become blanks; every other mark stays.
+        {"a,b", "A B"}, {"a.b", "A B"}, {"a)b", "A B"}, {"a(b", "A B"}, {"a-b", "A B"}, {"a_b", "A B"},
+        {"a?b", "A B"}, {"a!b", "A!B"}, {"a'b", "A'B"}, {"a;b", "A;B"}, {"a:b", "A:B"}, {"a/b", "A/B"},
+        // Runs of blanks fold by passes of five, four, three and two: one pass each, so a run of
+        // 39 leaves two.
+        {"a  b", "A B"}, {"a   b", "A B"}, {"a    b", "A B"}, {"a     b", "A B"}, {"a      b", "A B"},
+        {"a" + QString(9, u' ') + "b", "A B"}, {"a" + QString(39, u' ') + "b", "A  B"}, {"a . b", "A B"},
+        // Only blanks are trimmed at the ends.
+        {"  went.  ", "WENT"}, {nbsp + "went", nbsp + "WENT"}, {"went\f", "WENT\f"},
+        // The options: case kept; marks kept and blanks not folded.
+        {"Went", "Went", true}, {"a,  b.", "A,  B.", false, true}, {" a\t(b) ", "a(b)", true, true},
+    };
+    for (const Case& c : cases) {
+        Lock::SaveOptionFlag("CheckCaseSensitive", c.caseSensitive);
+        Lock::SaveOptionFlag("CheckAnswerWritingRule", c.writingRule);
+        EXPECT_EQ(SetAnswer(c.in), c.out) << '"' << c.in.toStdString() << '"';
+    }
+}
+
 TEST_F(AnswerCheckTest, TextAnswersAgainstKeys)
 {
     struct Case {

@@ -122,7 +122,7 @@ TEST_F(DemoExercisesTest, AnswersAreKeptCheckedAndScored)
         f.write(latest.left(latest.size() / 2));
     }
     QDomDocument restored;
-    ASSERT_TRUE(ModuleXML::LoadXMLFile(restored, "Book1.xml"));
+    ASSERT_EQ(ModuleXML::LoadXMLFile(restored, "Book1.xml"), ModuleXML::XmlLoadResult::Restored);
     QString value;
     ASSERT_TRUE(ModuleXML::MSXmlAction(restored.childNodes(),
                                        "<LindmoorBook1XmlFileVer1.0><Unit01><W1><Exercise1>", value, 0));

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -212,4 +213,22 @@ TEST_F(FormMainTest, MissingOrEmptyIndexLeavesNoOtherBooksPages)
     EXPECT_TRUE(tabCaptions(f).isEmpty());
     f->ButtonUnitnavigator[2]->Click();
     EXPECT_EQ(key(), "T2U01L01");
+}
+
+TEST_F(FormMainTest, PartTabsRebuiltFromATabsOwnPressGoOnlyAfterThePress)
+{
+    FormMain* f = open();
+    f->ButtonUnitnavigator[2]->Click(); // unit 1: Lesson, Activities, Grammar
+    ASSERT_EQ(tabCaptions(f), (QStringList{"Lesson", "Activities", "Grammar"}));
+    // A tab named like the book's first part starts the next unit, whose tabs replace this unit's.
+    programState().LessonParts[0].Name = "Activities";
+    QPointer<Button> pressed = f->CmdTab[1];
+    QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
+    EXPECT_EQ(key(), "T2U02L01");
+    ASSERT_FALSE(pressed.isNull()) << "not deleted inside its own press";
+    EXPECT_NE(f->CmdTab.value(1), pressed.data());
+    EXPECT_FALSE(pressed->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pressed.isNull()) << "gone once the event loop runs";
+    EXPECT_EQ(f->findChildren<Button*>("CmdTab").size(), f->CmdTab.size());
 }

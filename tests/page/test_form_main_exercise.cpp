@@ -169,6 +169,26 @@ TEST_F(FormMainExerciseTest, NavigationStoresThePendingAnswer)
     EXPECT_EQ(trimField(saved[2].Text), "meet");
 }
 
+TEST_F(FormMainExerciseTest, ACharacterTheAnswerFileCannotHoldIsNamedToTheLearner)
+{
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    f->TextBoxmakeActive(0);
+    QTest::keyClicks(f->TextBox, "na");
+    for (const QString& ch : {QStringLiteral(u"\u65e5"), QStringLiteral(u"\u00e9")})
+        QTest::sendKeyEvent(QTest::Click, f->TextBox, Qt::Key_unknown, ch, Qt::NoModifier);
+    QTest::keyClicks(f->TextBox, "me");
+    messages.clear();
+    QTest::keyClick(f->TextBox, Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral(u"\u65e5"))) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral(u"\u00e9"))) << "the code page has the accented letter";
+    EXPECT_EQ(trimField(f->model.PageObjects[0].Text), QStringLiteral(u"na?\u00e9me"));
+    QFile cav(programState().ProgramFolder + "Res/default/T1U01W01.Cav");
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(cav.readAll()).value(0).Text), QStringLiteral(u"na?\u00e9me"));
+}
+
 TEST_F(FormMainExerciseTest, EditionsWithoutAnswerCheckingKeepNoAnswersAndTakeNoTyping)
 {
     programState().AnswerCheckEnabled = false;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 TEST_F(FormMainTest, UpdateIndexRecordsFollowTheBooksOwn)
 {
@@ -76,7 +77,9 @@ TEST_F(FormMainTest, ClearingTheLearnersObjectsAsksFirst)
     check.PicID = "<L1><Exercise2>";
     content.FileType = PageFileCon;
     content.ObjectType = 2;
-    f->model.PageObjects = {own, box, check, content};
+    PageObjectRecord answer = box;
+    answer.FileType = PageFileCav;
+    f->model.PageObjects = {own, box, check, content, answer};
     const QString answers = Module1::PathManager("T2UAAq01.Cav", false, 0);
     ASSERT_FALSE(answers.isEmpty());
     QDir().mkpath(QFileInfo(answers).absolutePath());
@@ -105,6 +108,9 @@ TEST_F(FormMainTest, ClearingTheLearnersObjectsAsksFirst)
     EXPECT_TRUE(f->model.PageObjects[1].Text.isEmpty());
     EXPECT_EQ(f->model.PageObjects[2].Solid, 0);
     EXPECT_NE(answerBytes(), "stale answers") << "the old answer file is deleted (the save writes the emptied answers)";
+    const QByteArray saved = answerBytes();
+    ASSERT_EQ(saved.size(), 1244);
+    EXPECT_EQ(saved.mid(18, 1020), QByteArray(1020, ' ')) << "an emptied answer is blanks, as any assigned text";
 }
 
 TEST_F(FormMainTest, SwallowedKeysStillTypeIntoTextBoxes)
@@ -141,4 +147,38 @@ TEST_F(FormMainTest, PagePreviewShowsUnderThePointerAndGoesWithThePage)
     f->SetPictureFarsi();
     f->CmdPageNumber_MouseMove(0);
     EXPECT_EQ(f->PreviewPageIndex, -1);
+}
+
+TEST_F(FormMainTest, CorvaneShowHelpToggleSwitchesHoverHelpOffAndOnAgain)
+{
+    programState().PackNumber = 6; // a Corvane pack of edition 10
+    Lock::SaveOptionFlag("ShowHelp", false); // hover help on
+    FormMain* f = open();
+    ASSERT_NE(f, nullptr);
+    Button* toggle = f->ButtonShowHelp[0];
+    ASSERT_TRUE(toggle->isVisible());
+    EXPECT_EQ(toggle->ButtonStyle(), 1) << "one toggle button";
+    EXPECT_TRUE(toggle->isbuttondown());
+    EXPECT_TRUE(f->helpOn());
+
+    const QPoint centre = toggle->rect().center();
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_FALSE(toggle->isbuttondown());
+    EXPECT_FALSE(f->helpOn()) << "the toggle switches hover help off";
+    EXPECT_TRUE(Lock::GetOptionFlag("ShowHelp")) << "stored inverted: True is off";
+    EXPECT_FALSE(f->TimerEffectbutons->isActive());
+
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_TRUE(toggle->isbuttondown());
+    EXPECT_TRUE(f->helpOn()) << "and on again";
+    EXPECT_FALSE(Lock::GetOptionFlag("ShowHelp"));
+    EXPECT_TRUE(f->TimerEffectbutons->isActive());
+
+    // The next start shows the stored state.
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
+    delete FormMain::instance();
+    f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->ButtonShowHelp[0]->isbuttondown());
+    EXPECT_FALSE(f->helpOn());
 }

@@ -1,5 +1,6 @@
 // The answer check on a page: answer files made from and kept in step with the key of the page
 // archive, answers kept over a reload, marks in the page buffer, counts in the score document.
+#include "FullDisk.h"
 #include "TestEnv.h"
 
 #include "content/ArchivePacker.h"
@@ -92,6 +93,75 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PageAnswersTest, ANewAnswerFileIsTheKeysBoxesWithBlankAnswersByteForByte)
+{
+    load();
+    QFile cav(answerPath());
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    const QByteArray bytes = cav.readAll();
+    ASSERT_EQ(bytes.size(), 6 * 1244);
+    const QByteArray keyBytes = PageFile::encodeRecords(key);
+    // Byte offsets in a record: file type 0, text 18 (1020 bytes), colour 1178, Solid 1194.
+    for (int i = 0; i < key.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray got = bytes.mid(i * 1244, 1244);
+        QByteArray want = keyBytes.mid(i * 1244, 1244);
+        want[0] = char(PageFileCav);
+        if (key[i].ObjectType == OTTextbox) {
+            want.replace(18, 1020, QByteArray(1020, ' ')); // an unanswered box holds blanks, not NULs
+            want.replace(1178, 4, QByteArray::fromHex("0000ff00")); // the answer colour, little-endian
+        } else {
+            want.replace(1194, 2, QByteArray(2, '\0')); // unticked
+        }
+        EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
+    }
+}
+
+TEST_F(PageAnswersTest, AnEmptiedAnswerIsSavedAsBlanks)
+{
+    auto model = load();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, "went"));
+    model->SaveObjects2File();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, QString()));
+    model->SaveObjects2File();
+    QFile cav(answerPath());
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cav.readAll().mid(18, 1020), QByteArray(1020, ' '));
+}
+
+TEST_F(PageAnswersTest, AnAnswerTheCodePageCannotHoldIsSavedWithMarksAndNamed)
+{
+    auto model = load();
+    QString unstorable;
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, QStringLiteral(u"caf\u00e9 \u65e5\u672c \u65e5"), &unstorable));
+    EXPECT_EQ(unstorable, QStringLiteral(u"\u65e5\u672c")) << "each character once, in order";
+    EXPECT_EQ(model->PageObjects[0].Text, QStringLiteral(u"caf\u00e9 ?? ?")) << "kept as the file holds it";
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, QStringLiteral(u"\u06cc"), &unstorable));
+    EXPECT_TRUE(unstorable.isEmpty()) << "the Persian yeh has its best fit";
+}
+
+TEST_F(PageAnswersTest, AnswersOnAFullDiskKeepTheOldFileAndSaySo)
+{
+    auto model = load();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, "went"));
+    model->SaveObjects2File();
+    QFile cav(answerPath());
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    const QByteArray before = cav.readAll();
+    cav.close();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, "cat"));
+    {
+        FullDisk full(100);
+        model->SaveObjects2File();
+    }
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cav.readAll(), before) << "the old answers, whole";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("The page file T1U01W01.Cav could not be saved")) << messages[0].toStdString();
+    EXPECT_EQ(QDir(dir() + "prog/Res/default").entryList({"T1U01W01*"}, QDir::Files),
+              (QStringList{"T1U01W01.Cav", "T1U01W01.var"})) << "no partial file beside them";
+}
 
 TEST_F(PageAnswersTest, AnswerFileIsMadeFromTheKeyAndKeepsAnswersOverAReload)
 {

@@ -41,3 +41,15 @@ TEST(PathComponent, OnlySingleSafeNames)
     for (const Case& c : cases)
         EXPECT_EQ(isSinglePathComponent(c.name), c.ok) << c.name.toStdString();
 }
+
+TEST(FolderWithSlash, EndsInOneSlashAndLeavesAnEmptyFolderEmpty)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""}, {"a", "a/"}, {"a/", "a/"}, {"C:\\Books\\", "C:/Books/"}, {"/media/cd", "/media/cd/"}, {"/", "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folderWithSlash(c.in), QString(c.out)) << c.in;
+}

@@ -1,5 +1,10 @@
+#include "FullDisk.h"
 #include "TestEnv.h"
 #include "platform/Registry.h"
+
+#include <QFile>
+#include <thread>
+#include <vector>
 
 using Platform::RegRoot;
 using Platform::Registry;
@@ -46,4 +51,68 @@ TEST_F(RegistryTest, DeletingKeysTakesSubKeys)
     EXPECT_TRUE(r.deleteKey(RegRoot::CurrentUser, "a\\b"));
     EXPECT_FALSE(r.keyExists(RegRoot::CurrentUser, "A\\B\\C"));
     EXPECT_TRUE(r.keyExists(RegRoot::CurrentUser, "A\\BB"));
+}
+
+TEST_F(RegistryTest, ProgramsSharingTheFileKeepEachOthersValues)
+{
+    // The launcher and the program each hold the store from their start, then change one value each.
+    Registry launcher(dir() + "u.ini", dir() + "m.ini");
+    ASSERT_TRUE(launcher.createKey(RegRoot::CurrentUser, "SoftWare\\Props"));
+    ASSERT_TRUE(launcher.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Old", "1"));
+    Registry program(dir() + "u.ini", dir() + "m.ini");
+    ASSERT_TRUE(launcher.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Design", "True"));
+    ASSERT_TRUE(launcher.createKey(RegRoot::CurrentUser, "SoftWare\\Launcher"));
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Transition", "False"));
+    ASSERT_TRUE(program.deleteValue(RegRoot::CurrentUser, "SoftWare\\Props", "Old"));
+    ASSERT_TRUE(launcher.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Pack", "6"));
+
+    Registry later(dir() + "u.ini", dir() + "m.ini");
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Props", "Design"), QStringLiteral("True"));
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Props", "Transition"), QStringLiteral("False"));
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Props", "Pack"), QStringLiteral("6"));
+    EXPECT_FALSE(later.value(RegRoot::CurrentUser, "SoftWare\\Props", "Old")) << "a deleted value stays deleted";
+    EXPECT_TRUE(later.keyExists(RegRoot::CurrentUser, "SoftWare\\Launcher"));
+    // A writer also takes in what the others wrote before its change.
+    EXPECT_EQ(program.value(RegRoot::CurrentUser, "SoftWare\\Props", "Design"), QStringLiteral("True"));
+}
+
+TEST_F(RegistryTest, WritersInParallelLoseNothing)
+{
+    {
+        Registry setup(dir() + "u.ini", dir() + "m.ini");
+        ASSERT_TRUE(setup.createKey(RegRoot::CurrentUser, "K"));
+    }
+    constexpr int kWriters = 3, kValues = 20;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([this, w] {
+            Registry r(dir() + "u.ini", dir() + "m.ini");
+            for (int i = 0; i < kValues; ++i)
+                r.setValue(RegRoot::CurrentUser, "K", QString("w%1v%2").arg(w).arg(i), "x");
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    Registry r(dir() + "u.ini", dir() + "m.ini");
+    EXPECT_EQ(r.valueNames(RegRoot::CurrentUser, "K").size(), kWriters * kValues);
+    EXPECT_FALSE(QFile::exists(dir() + "u.ini.lock")) << "the lock goes with its writer";
+}
+
+TEST_F(RegistryTest, AWriteOnAFullDiskKeepsTheFileAndTheValueForThisRun)
+{
+    Registry r(dir() + "u.ini", dir() + "m.ini");
+    ASSERT_TRUE(r.createKey(RegRoot::CurrentUser, "K"));
+    ASSERT_TRUE(r.setValue(RegRoot::CurrentUser, "K", "a", "1"));
+    QFile file(dir() + "u.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        FullDisk full(8);
+        EXPECT_FALSE(r.setValue(RegRoot::CurrentUser, "K", "b", "2"));
+    }
+    EXPECT_FALSE(r.lastError().isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before) << "the old file, whole";
+    EXPECT_EQ(r.value(RegRoot::CurrentUser, "K", "b"), QStringLiteral("2")) << "the program goes on with it";
 }

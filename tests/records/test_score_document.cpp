@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestEnv.h"
 
 #include "core/ProgramState.h"
@@ -47,7 +48,7 @@ protected:
     QString read(const QString& path)
     {
         QDomDocument doc;
-        EXPECT_TRUE(LoadXMLFile(doc, "Book1.xml"));
+        EXPECT_NE(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Failed);
         QString v;
         EXPECT_TRUE(MSXmlAction(doc.childNodes(), path, v, ActionRead)) << path.toStdString();
         return v;
@@ -63,7 +64,7 @@ TEST_F(ScoreDocumentTest, FirstLoadCopiesTemplateAndKeepsBackup)
 {
     ASSERT_FALSE(QFileInfo::exists(docPath()));
     QDomDocument doc;
-    ASSERT_TRUE(LoadXMLFile(doc, "Book1.xml"));
+    ASSERT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Loaded);
     EXPECT_EQ(doc.documentElement().tagName(), "Book1");
     EXPECT_TRUE(QFileInfo::exists(docPath()));
     EXPECT_EQ(fileBytes(backupPath()), fileBytes(docPath()));
@@ -74,7 +75,7 @@ TEST_F(ScoreDocumentTest, MissingTemplateLoadsNothing)
     programState().XmlFileName = "Other.xml";
     programState().DebugMode = true;
     QDomDocument doc;
-    EXPECT_FALSE(LoadXMLFile(doc, "Other.xml"));
+    EXPECT_EQ(LoadXMLFile(doc, "Other.xml"), XmlLoadResult::Failed);
     EXPECT_TRUE(doc.documentElement().isNull());
     EXPECT_EQ(messages.size(), 1);
 }
@@ -89,25 +90,94 @@ TEST_F(ScoreDocumentTest, TruncatedDocumentFallsBackToLastGoodState)
     writeFile("prog/Res/Ali/Book1.xml", good.left(good.indexOf("<Unit05>") + 20));
 
     programState().DesignMode = true;
+    QDomDocument doc;
+    EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Restored);
     EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), "3,1,0");
     EXPECT_EQ(read("<Book1><Unit05><L2><Exercise2>"), "0,0,4"); // the last change only is lost
     EXPECT_EQ(messages.value(0), "error loading XML File,Please check Log file!");
 }
 
-TEST_F(ScoreDocumentTest, DocumentTypeDeclarationsAreRefused)
+TEST_F(ScoreDocumentTest, UnreadableDocumentWithoutGoodBackupIsKeptAsideAndStartedAnew)
 {
-    writeFile("prog/Res/Ali/Book1.xml", R"(<?xml version="1.0"?>
+    const QByteArray doctype = R"(<?xml version="1.0"?>
 <!DOCTYPE Book1 [<!ENTITY e SYSTEM "file:///etc/passwd">]>
-<Book1><Unit05><L2><Exercise1>&e;</Exercise1></L2></Unit05></Book1>)");
+<Book1><Unit05><L2><Exercise1>&e;</Exercise1></L2></Unit05></Book1>)";
+    const QByteArray truncated = kTemplate.left(kTemplate.indexOf("<Unit05>") + 12);
+    struct Case {
+        const char* name;
+        QByteArray document;
+        QByteArray backup; // empty: none
+    } cases[] = {
+        {"a document type declaration is refused", doctype, {}},
+        {"a truncated document whose backup is truncated too", truncated, "<Book1><Unit0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir() + "prog/Res/Ali").removeRecursively();
+        messages.clear();
+        writeFile("prog/Res/Ali/Book1.xml", c.document);
+        if (!c.backup.isEmpty())
+            writeFile("prog/Res/Ali/Book1_Back.xml", c.backup);
+        // An earlier unreadable document is never overwritten: this one takes the next name.
+        writeFile("prog/Res/Ali/Book1_Unreadable.xml", "earlier");
+
+        QDomDocument doc;
+        EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::StartedAnew);
+        EXPECT_EQ(doc.documentElement().tagName(), "Book1");
+        EXPECT_EQ(fileBytes(dir() + "prog/Res/Ali/Book1_Unreadable2.xml"), c.document);
+        EXPECT_EQ(fileBytes(dir() + "prog/Res/Ali/Book1_Unreadable.xml"), "earlier");
+        EXPECT_EQ(fileBytes(docPath()), kTemplate);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains("Book1_Unreadable2.xml")) << messages[0].toStdString();
+
+        // The learner goes on in the new document and is not told again.
+        QList<ExerciseScoreRecord> r{{"<L2><Exercise1>", 1, 0, 0}};
+        SaveExerciseScores(r);
+        EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), "1,0,0");
+        EXPECT_EQ(messages.size(), 1);
+    }
+}
+
+TEST_F(ScoreDocumentTest, SavesOnAFullDiskKeepTheOldDocumentAndTellTheLearnerOnce)
+{
+    QList<ExerciseScoreRecord> first{{"<L2><Exercise1>", 3, 1, 0}};
+    SaveExerciseScores(first);
+    const QByteArray before = fileBytes(docPath());
+    ASSERT_TRUE(before.contains("3,1,0"));
+    {
+        FullDisk full;
+        QList<ExerciseScoreRecord> second{{"<L2><Exercise1>", 4, 0, 0}, {"<L2><Exercise2>", 2, 2, 0}};
+        SaveExerciseScores(second);
+        SaveExerciseScores(second);
+    }
+    EXPECT_EQ(fileBytes(docPath()), before);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("The score document Book1.xml could not be saved")) << messages[0].toStdString();
+    const QStringList leftovers = QDir(dir() + "prog/Res/Ali").entryList(QDir::Files);
+    EXPECT_EQ(leftovers, (QStringList{"Book1.xml", "Book1_Back.xml"})) << "no partial file is left behind";
+
+    // Once saving works again, a later failure is told again.
+    QList<ExerciseScoreRecord> third{{"<L2><Exercise1>", 5, 0, 0}};
+    SaveExerciseScores(third);
+    EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), "5,0,0");
+    {
+        FullDisk full;
+        SaveExerciseScores(first);
+    }
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), "5,0,0");
+}
+
+TEST_F(ScoreDocumentTest, FirstCopyOfTheTemplateOnAFullDiskLoadsNothingAndSaysSo)
+{
     QDomDocument doc;
-    EXPECT_TRUE(LoadXMLFile(doc, "Book1.xml"));
+    {
+        FullDisk full;
+        EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Failed);
+    }
     EXPECT_TRUE(doc.documentElement().isNull());
-    // Without a document, writes find nothing and the file is left as it was.
-    QList<ExerciseScoreRecord> r{{"<L2><Exercise1>", 1, 0, 0}};
-    programState().DebugMode = true;
-    SaveExerciseScores(r);
-    EXPECT_TRUE(fileBytes(docPath()).contains("DOCTYPE"));
-    EXPECT_TRUE(messages.contains("Error writing XML File"));
+    EXPECT_FALSE(QFileInfo::exists(docPath()));
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(ScoreDocumentTest, PathWalkRules)
@@ -276,14 +346,14 @@ TEST_F(ScoreDocumentTest, ListeningRecordsOnlyInCorvanePacks)
 TEST_F(ScoreDocumentTest, AddExercisePageAppendsPageAndUnit)
 {
     QDomDocument doc;
-    ASSERT_TRUE(LoadXMLFile(doc, "Book1.xml"));
+    ASSERT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Loaded);
     EXPECT_FALSE(AddExercisePage(doc, "Unit07", "<L4><Exercise1>", 6));
     EXPECT_FALSE(AddExercisePage(doc, "Unit07", "<L4><Exercise1>", 6));
     EXPECT_EQ(read("<Book1><Unit07><L4><Exercise1>"), "0,0,6");
     EXPECT_EQ(read("<Book1><Unit07><L4><ExerciseTotal1>"), "6");
     EXPECT_EQ(read("<Book1><Unit07><L4><P>"), "<L4>");
     QDomDocument again;
-    ASSERT_TRUE(LoadXMLFile(again, "Book1.xml"));
+    ASSERT_EQ(LoadXMLFile(again, "Book1.xml"), XmlLoadResult::Loaded);
     EXPECT_EQ(again.documentElement().firstChildElement("Unit07").elementsByTagName("L4").size(), 2);
 }
 

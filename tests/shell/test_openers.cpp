@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
+#include "shell/FormSelectBook.h"
 #include "shell/StartScreenActions.h"
 
 #include "core/ProgramState.h"
@@ -256,9 +257,25 @@ TEST_F(OpenerTest, ActionsByIndex)
     for (const Case& c : cases)
         for (int i = 0; i < c.actions.size(); ++i)
             EXPECT_EQ(actionFor(c.opener, i + 4), c.actions[i]) << int(c.opener) << " index " << i + 4;
-    EXPECT_EQ(edition10Opener(2), Opener::Lindmoor3);
-    EXPECT_EQ(edition10Opener(7), Opener::Lindmoor3Corvane);
-    EXPECT_EQ(edition10Opener(10), Opener::Lindmoor3Omnibound);
+}
+
+TEST(OpenerByPack, EachPackHasOneOpenerAndTheCombinedPackNone)
+{
+    struct Case {
+        int pack;
+        std::optional<Opener> opener;
+    };
+    const Case cases[] = {
+        {2, Opener::Lindmoor3},           {3, Opener::Lindmoor3},          {4, Opener::Lindmoor3Selvaran},
+        {5, Opener::Lindmoor3Brightfen},  {6, Opener::Lindmoor3Corvane},   {9, Opener::Lindmoor3Corvane},
+        {10, Opener::Lindmoor3Omnibound}, {11, std::nullopt},              {12, Opener::Lindmoor3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(edition10Opener(int16_t(c.pack)), c.opener) << "pack " << c.pack;
+        // The start screen's routing names the same opener.
+        if (c.opener)
+            EXPECT_EQ(Shell::openerName(10, int16_t(c.pack), false), openerName(*c.opener)) << "pack " << c.pack;
+    }
 }
 
 TEST_F(OpenerTest, StartScreenActionsOpenTheirWindows)

@@ -6,6 +6,7 @@
 
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
+#include "core/CommonDialogs.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTextBrowser>
 
 namespace {
@@ -186,4 +189,36 @@ TEST_F(PageWindowDemoTest, TheLargeLayoutPlacesTheControlsInItsColumn)
     f->ButtonUnitnavigator[2]->Click();
     f->CmdPageNumber[1]->Click();
     screenshot(f, "page_window_layout1");
+}
+
+TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog)
+{
+    FormMain* f = openBookTwo();
+    ASSERT_NE(f, nullptr);
+    f->ButtonUnitnavigator[2]->Click();
+    ASSERT_TRUE(f->ButtonPrint->isVisible()) << "the learner can reach the print button";
+    EXPECT_FALSE(f->ButtonPrint->Picture().isNull());
+    QStringList printed;
+    mCommonDialog::printDialogRunner() = [&](QPrintDialog& d) {
+        const QString pdf = dir() + QString("page%1.pdf").arg(printed.size());
+        d.printer()->setOutputFormat(QPrinter::PdfFormat);
+        d.printer()->setOutputFileName(pdf);
+        printed << pdf;
+        return int(QDialog::Accepted);
+    };
+    const QPoint middle(f->ButtonPrint->width() / 2, f->ButtonPrint->height() / 2);
+    QTest::mouseClick(f->ButtonPrint, Qt::LeftButton, {}, middle);
+    for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+        if (it.value()->Caption() == "Grammar")
+            it.value()->Click();
+    ASSERT_TRUE(f->WebBrowser1->isVisible());
+    QTest::mouseClick(f->ButtonPrint, Qt::LeftButton, {}, middle);
+    mCommonDialog::printDialogRunner() = nullptr;
+    ASSERT_EQ(printed.size(), 2);
+    for (const QString& pdf : printed) {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
+        EXPECT_TRUE(file.read(4) == "%PDF") << pdf.toStdString();
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }

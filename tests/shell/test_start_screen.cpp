@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
+#include "skins/LayoutFamilies.h"
 #include "shell/StartScreenActions.h"
 
 #include "controls/Button.h"
@@ -104,7 +105,10 @@ TEST_F(StartScreenTest, RunningEditionShowsBooksTwoAndThreeAndTheActions)
         EXPECT_EQ(b->PictureMove().isNull(), c.index == 8 || c.index == 9) << c.index;
         EXPECT_EQ(b->size(), b->Picture().size()) << c.index;
     }
-    EXPECT_EQ(f->ButtonPush[6]->toolTip(), f->ButtonPush[6]->toolTip().startsWith("https://") ? f->ButtonPush[6]->toolTip() : "");
+    // The web-site button shows the address its press opens.
+    EXPECT_TRUE(f->ButtonPush[6]->isVisible());
+    EXPECT_EQ(f->ButtonPush[6]->pos(), onWindow({503, 461}));
+    EXPECT_EQ(f->ButtonPush[6]->toolTip(), Skins::makerWebAddress());
     // Full-screen look: the background on PictureBackground, centred on black.
     EXPECT_EQ(f->PictureBackground->pixmap().size(), QSize(800, 600));
     EXPECT_TRUE(Module1::FormPicture(f).isNull());
@@ -156,6 +160,24 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     EXPECT_EQ(programState().BookCode, "T2");
     EXPECT_EQ(programState().LessonPartCount, 14);
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
+}
+
+TEST_F(StartScreenTest, AboutHelpAndSelectUserSayTheirWindowIsNotThereYet)
+{
+    // The program's own stand-ins, not the test's: a press always answers.
+    Services::resetHooks();
+    Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+    FormSelectBook* f = load(true);
+    const struct {
+        int button;
+        const char* what;
+    } presses[] = {{4, "The About window"}, {5, "Help"}, {10, "Choosing a learner"}};
+    for (const auto& p : presses) {
+        messages.clear();
+        QTest::mouseClick(f->ButtonPush[p.button], Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(p.what) + " is not available in this version yet."})
+            << "button " << p.button;
+    }
 }
 
 TEST_F(StartScreenTest, ExitAsksAndNoKeepsTheProgram)

@@ -258,19 +258,6 @@ TEST(LayoutFamilies, StartScreenChoice)
             EXPECT_EQ(chosen.contains(f.procedure), f.reachable) << f.procedure.toStdString();
 }
 
-TEST(LayoutFamilies, PageWindowAndPlayerChoice)
-{
-    EXPECT_EQ(pageWindowLayoutName(10, 5, true), "setPicturesToControlsBF");
-    EXPECT_EQ(pageWindowLayoutName(10, 5, false), "SetPicturesToControls");
-    EXPECT_EQ(pageWindowLayoutName(10, 7, false), "SetPicturesToControlsCorvane");
-    EXPECT_EQ(pageWindowLayoutName(28, 0, false), "SetPicturesToControls");
-    EXPECT_EQ(pageWindowLayoutName(24, 0, false), "SetPicturesToControlsCorvane");
-    EXPECT_EQ(pageWindowLayoutName(10, 2, false), "SetPicturesToControls");
-    EXPECT_EQ(playerLayoutName(5, 1), "setPicturesToControlsBF");
-    EXPECT_EQ(playerLayoutName(2, 1), "SetPicturesToControlsCorvane");
-    EXPECT_EQ(playerLayoutName(2, 0), "SetPicturesToControls");
-}
-
 TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
 {
     struct Case { const char* look; const char* background; bool onWindowWithOption; };

@@ -1,0 +1,90 @@
+// The page window's part tabs by edition and book, and what its load sets for the authors.
+#include "FormMainFixture.h"
+
+#include "content/BookCatalogue.h"
+#include "controls/Button.h"
+
+#include <QPushButton>
+
+namespace {
+
+TEST_F(FormMainTest, TabGapFollowsTheBookAndTheEdition)
+{
+    FormMain* f = open();
+    EXPECT_EQ(f->TabGap, -2) << "edition 10: neighbouring tabs overlap";
+    EXPECT_EQ(f->CmdTab[0]->x(), 0) << "and the first tab starts at the window's left on first load";
+
+    // The first rule that holds decides, so a Strandway book is 0 even in edition 10.
+    struct Case {
+        int edition;
+        const char* book;
+        int gap;
+    };
+    const Case cases[] = {
+        {5, "S1", 0},  {25, "S2", 0},   {29, "E1", 0},   {8, "KH1", 0},  {31, "I3", 0},
+        {2, "G2", 0},  {2, "G1", 5},    {7, "V2", 0},    {7, "V1", 5},   {30, "CG1", 1},
+        {12, "OB1", 5}, {10, "S1", 0},  {10, "T3", -2},  {14, "K1", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "edition " << c.edition << ", book " << c.book);
+        ProgramState& s = programState();
+        s.EditionNumber = c.edition;
+        s.BookCode = c.book;
+        f->Form_Load();
+        EXPECT_EQ(f->TabGap, c.gap);
+    }
+    // The second books are the edition table's, not a guess.
+    EXPECT_EQ(BookCatalogue::editionBookCodes(2).value(1), "G2");
+    EXPECT_EQ(BookCatalogue::editionBookCodes(7).value(1), "V2");
+}
+
+TEST_F(FormMainTest, EditionTwentyNineLaysItsTabsOverlappingByThreePixels)
+{
+    programState().EditionNumber = 29;
+    FormMain* f = open();
+    f->ButtonUnitnavigator[2]->Click(); // unit 1: three parts with pages
+    ASSERT_GE(f->CmdTab.size(), 3);
+    for (int j = 0; j < f->CmdTab.size(); ++j) {
+        const Button* tab = f->CmdTab[j];
+        EXPECT_EQ(tab->Font().family().toLower(), "arial") << j;
+        EXPECT_TRUE(tab->Font().bold()) << j;
+        EXPECT_EQ(tab->Font().pointSize(), 8) << j;
+        if (j > 0) {
+            const Button* prev = f->CmdTab[j - 1];
+            EXPECT_EQ(tab->x(), prev->x() + prev->width() - 3) << j;
+            EXPECT_EQ(tab->y(), f->CmdTab[0]->y()) << j;
+        }
+    }
+}
+
+TEST_F(FormMainTest, DesignModeShowsTheHistoryButtonsAndLoadSetsTheBoxDialogDefaults)
+{
+    ProgramState& s = programState();
+    s.LastLineWidth = 3;
+    s.LastBackColor = 0xFF;
+    FormMain* f = open();
+    EXPECT_EQ(s.LastLineWidth, 8);
+    EXPECT_EQ(s.LastBackColor, 0);
+    EXPECT_TRUE(f->CmdPrev->isHidden());
+    EXPECT_TRUE(f->CmdNext->isHidden());
+
+    s.DesignMode = true;
+    f->Form_Load();
+    EXPECT_FALSE(f->CmdPrev->isHidden());
+    EXPECT_FALSE(f->CmdNext->isHidden());
+    // The authors' Prev and Next walk the page history.
+    s.DesignMode = false;
+    f->Form_Load();
+    f->ButtonUnitnavigator[2]->Click();
+    const QString first = key();
+    f->CmdPageNumber[0]->Click();
+    f->CmdTab[1]->Click();
+    const QString second = key();
+    ASSERT_NE(first, second);
+    f->CmdPrev->click();
+    EXPECT_NE(key(), second);
+    f->CmdNext->click();
+    EXPECT_EQ(key(), second);
+}
+
+} // namespace
