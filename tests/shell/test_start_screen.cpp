@@ -162,22 +162,22 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
 }
 
-TEST_F(StartScreenTest, AboutHelpAndSelectUserSayTheirWindowIsNotThereYet)
+TEST_F(StartScreenTest, AboutAndHelpOpenTheirWindowsAndSelectUserSaysItIsNotThereYet)
 {
     // The program's own stand-ins, not the test's: a press always answers.
     Services::resetHooks();
     Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
     FormSelectBook* f = load(true);
-    const struct {
-        int button;
-        const char* what;
-    } presses[] = {{4, "The About window"}, {5, "Help"}, {10, "Choosing a learner"}};
-    for (const auto& p : presses) {
-        messages.clear();
-        QTest::mouseClick(f->ButtonPush[p.button], Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_EQ(messages, QStringList{QString::fromLatin1(p.what) + " is not available in this version yet."})
-            << "button " << p.button;
+    for (const auto& [button, window] : {std::pair{4, "FormAbout"}, std::pair{5, "FormHelp"}}) {
+        QString shown;
+        EXPECT_TRUE(whileModal([&] { QTest::mouseClick(f->ButtonPush[button], Qt::LeftButton, {}, QPoint(20, 10)); },
+                               [&](QWidget* w) { shown = w->objectName(); }))
+            << "button " << button;
+        EXPECT_EQ(shown, window);
     }
+    EXPECT_TRUE(messages.isEmpty());
+    QTest::mouseClick(f->ButtonPush[10], Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(messages, QStringList{"Choosing a learner is not available in this version yet."});
 }
 
 TEST_F(StartScreenTest, ExitAsksAndNoKeepsTheProgram)
