@@ -38,9 +38,14 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
-    // The packing tool and the page window put themselves here when they are linked in.
-    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker})
+    // The packing tool, the page window and the learner windows put themselves here when they
+    // are linked in.
+    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker, &h.showFormUser, &h.showFormUserAccount})
         *f = [] {};
+    // So do the learner windows (Records::installLearnerRecords).
+    for (std::function<void(QWidget*)>* f :
+         {&h.showFormBackup, &h.showFormRestore, &h.showFormSendInfo, &h.showFormBookmark})
+        *f = [](QWidget*) {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
@@ -67,10 +72,7 @@ Hooks standIns()
     };
     // Services still to come say so when the learner asks for them.
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
-    h.showFormBackup = [notYet](QWidget*) { notYet(QStringLiteral("Backup")); };
-    h.showFormRestore = [notYet](QWidget*) { notYet(QStringLiteral("Restore")); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
-        {&h.showFormUser, "Choosing a learner"},      {&h.showFormUserAccount, "Learner accounts"},
         {&h.showFormHelpMovie, "The help movie"},
         {&h.showFormQuiz, "The placement test"},      {&h.showFormUpdate, "Updating"},
         {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
@@ -84,9 +86,7 @@ Hooks standIns()
         programState().RolePlayRunning = false; // nothing runs
     };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
-    h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
     h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
-    h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));
         programState().DicLookupPending = false;

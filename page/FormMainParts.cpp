@@ -2,6 +2,7 @@
 // page preview, links inside HTML pages and the online page. Which names make pages, the keys of
 // buttons, links and the HTML background are decided by PartPages.
 #include "page/FormMain.h"
+#include "page/PageServices.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -232,6 +233,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     const QString key = pageButtonKey(aPageNumber);
     model.PageKey = key;
     model.SetObjectProperties();
+    Page::authoringHooks().pageChanged();
 
     const Button* tab = CmdTab.value(s.CurrentPartIndex, CmdTab[0]);
     const QString tabTag = tab->Tag().toString();

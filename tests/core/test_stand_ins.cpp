@@ -17,10 +17,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         std::function<void()> press;
         const char* what;
     } windows[] = {
-        {[&] { h.showFormBackup(nullptr); }, "Backup"},
-        {[&] { h.showFormRestore(nullptr); }, "Restore"},
-        {[&] { h.showFormUser(); }, "Choosing a learner"},
-        {[&] { h.showFormUserAccount(); }, "Learner accounts"},
         {[&] { h.showFormHelpMovie(); }, "The help movie"},
         {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormUpdate(); }, "Updating"},
@@ -28,7 +24,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
         {[&] { h.showMoviePlayer(true); }, "The movie player"},
         {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
-        {[&] { h.showFormBookmark(nullptr); }, "The bookmark list"},
     };
     for (const auto& w : windows) {
         messages.clear();

@@ -162,9 +162,9 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
 }
 
-TEST_F(StartScreenTest, AboutAndHelpOpenTheirWindowsAndSelectUserSaysItIsNotThereYet)
+TEST_F(StartScreenTest, AboutAndHelpOpenTheirWindows)
 {
-    // The program's own stand-ins, not the test's: a press always answers.
+    // The program's own hooks, not the test's: the windows are the shell's own.
     Services::resetHooks();
     Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
     FormSelectBook* f = load(true);
@@ -176,8 +176,6 @@ TEST_F(StartScreenTest, AboutAndHelpOpenTheirWindowsAndSelectUserSaysItIsNotTher
         EXPECT_EQ(shown, window);
     }
     EXPECT_TRUE(messages.isEmpty());
-    QTest::mouseClick(f->ButtonPush[10], Qt::LeftButton, {}, QPoint(20, 10));
-    EXPECT_EQ(messages, QStringList{"Choosing a learner is not available in this version yet."});
 }
 
 TEST_F(StartScreenTest, ExitAsksAndNoKeepsTheProgram)
