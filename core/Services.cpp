@@ -73,14 +73,15 @@ Hooks standIns()
     // Services still to come say so when the learner asks for them.
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
-        {&h.showFormHelpMovie, "The help movie"},
         {&h.showFormQuiz, "The placement test"},      {&h.showFormUpdate, "Updating"},
         {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
     };
     for (const auto& [f, what] : windows)
         *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };
-    h.showMoviePlayer = [notYet](bool) { notYet(QStringLiteral("The movie player")); };
-    h.showFlashPlayer = [notYet](const QString&) { notYet(QStringLiteral("The Flash viewer")); };
+    // The movie windows (movies/) put themselves here when they are linked in.
+    h.showMoviePlayer = [](bool) {};
+    h.showFlashPlayer = [](const QString&) {};
+    h.showFormHelpMovie = [] {};
     h.showRolePlayStart = [notYet](const QString&) {
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs

@@ -61,7 +61,7 @@ FormHelp::FormHelp(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
     VScroll1 = new NewVScrollBar(this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setGeometry(762, 34, 17, 546);
+    VScroll1->setGeometry(762, 34, 25, 546);
     connect(VScroll1, &PictureScrollBar::Change, this, &FormHelp::VScroll1_Change);
 
     MouseWheel1 = new MouseWheel(this);

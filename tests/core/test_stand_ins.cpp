@@ -17,12 +17,10 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         std::function<void()> press;
         const char* what;
     } windows[] = {
-        {[&] { h.showFormHelpMovie(); }, "The help movie"},
         {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
-        {[&] { h.showMoviePlayer(true); }, "The movie player"},
         {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
     };
     for (const auto& w : windows) {

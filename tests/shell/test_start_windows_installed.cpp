@@ -22,6 +22,7 @@
 #include "core/windows/FormPopUp.h"
 #include "page/FormMain.h"
 #include "platform/Registry.h"
+#include "records/windows/FormUser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,7 +181,16 @@ TEST_F(InstalledStartWindowsTest, CombinedPackThroughTheLauncher)
     QMenu* parts = start->lastPopup();
     ASSERT_EQ(parts, FormPopUp::instance()->LindmoorIntro);
     ASSERT_TRUE(parts->isVisible());
-    FormPopUp::instance()->Parts[1]->trigger();
+    // The book keeps scores, so it asks who is learning: a new learner takes "default" and presses
+    // Select.
+    QString learnerWindow;
+    EXPECT_TRUE(whileModal([&] { FormPopUp::instance()->Parts[1]->trigger(); }, [&](QWidget* w) {
+        learnerWindow = w->metaObject()->className();
+        if (auto* users = qobject_cast<FormUser*>(w))
+            QTest::mouseClick(users->MyButtons.at(0), Qt::LeftButton, {}, QPoint(5, 5));
+    }));
+    EXPECT_EQ(learnerWindow, "FormUser");
+    EXPECT_EQ(programState().CurrentUser, "default");
     parts->hide();
     QTest::qWait(20);
     FormMain* f = FormMain::instance();
