@@ -17,7 +17,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         std::function<void()> press;
         const char* what;
     } windows[] = {
-        {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
