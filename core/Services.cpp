@@ -38,11 +38,10 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
-    // Loading the hidden popup menu shows nothing; the packing tool and the page window put
+    // The packing tool, the page window, the learner windows and the placement test put
     // themselves here when they are linked in.
     for (std::function<void()>* f :
-         {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp, &h.showFormUser, &h.showFormUserAccount,
-          &h.showFormQuiz})
+         {&h.showFormMain, &h.showFormPacker, &h.showFormUser, &h.showFormUserAccount, &h.showFormQuiz})
         *f = [] {};
     // So do the learner windows (Records::installLearnerRecords).
     for (std::function<void(QWidget*)>* f :
@@ -76,8 +75,6 @@ Hooks standIns()
     // Services still to come say so when the learner asks for them.
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
-        {&h.showFormAbout, "The About window"},       {&h.showFormHelp, "Help"},
-        {&h.showFormProducts, "The products window"},
         {&h.showFormUpdate, "Updating"},
         {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
     };

@@ -12,6 +12,7 @@
 #include "controls/Button.h"
 #include "controls/MouseWheel.h"
 #include "controls/PictureScrollBar.h"
+#include "core/windows/FormPopUp.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Options.h"
@@ -480,7 +481,7 @@ void FormMain::Form_Load()
     ProgramState& s = programState();
     const bool firstLoad = !MainFormReady;
     trace(299);
-    Services::hooks().loadFormPopUp();
+    FormPopUp::load();
     if (firstLoad)
         loadPageAudio(); // the page players
     trace(300);

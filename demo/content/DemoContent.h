@@ -136,6 +136,8 @@ bool addDemoQuiz(const Lessons& lessons, Edition& edition, QString* error);
 
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
+/// The start pages of the series books the combined pack opens.
+void addCombinedPackContent(const Lessons& lessons, Edition& edition);
 
 /// The design copy of book 2's units 1 and 2 as loose files (page files in "Res/UNI", pictures and
 /// sounds in "123.tzh/<book>") with objects for the design checks, and the recording template
