@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/windows/FormPopUp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,15 +165,13 @@ FormVoiceCommand::FormVoiceCommand(QWidget* parent) : QWidget(parent)
     connect(Timer2, &QTimer::timeout, this, &FormVoiceCommand::Timer2_Timer);
     connect(Check1, &QCheckBox::clicked, this, &FormVoiceCommand::Check1_Click);
 
-    VoiceCommandMenu = new QMenu(QStringLiteral("VoiceCommand"), this);
-    MicrosoftAgentHide = VoiceCommandMenu->addAction(QStringLiteral("Hide"));
-    VoiceCommnadCheck = VoiceCommandMenu->addAction(QStringLiteral("Voice Command"));
-    VoiceCommnadCheck->setCheckable(true);
-    VoiceCommnadCheck->setChecked(true);
-    PlayVoiceCommand = VoiceCommandMenu->addAction(QStringLiteral("Play Voice Command"));
-    PlayVoiceCommand->setCheckable(true);
-    FreeDictation = VoiceCommandMenu->addAction(QStringLiteral("Free Dictation"));
-    FreeDictation->setCheckable(true);
+    // The menu lives on the popup-menu window; this window handles its items.
+    FormPopUp* popUp = FormPopUp::instance();
+    VoiceCommandMenu = popUp->VoiceCommand;
+    MicrosoftAgentHide = popUp->MicrosoftAgentHide;
+    VoiceCommnadCheck = popUp->VoiceCommnadCheck;
+    PlayVoiceCommand = popUp->PlayVoiceCommand;
+    FreeDictation = popUp->FreeDictation;
     // The menu ticks its items itself; each handler reads the new state.
     connect(VoiceCommnadCheck, &QAction::triggered, this, &FormVoiceCommand::VoiceCommnadCheck_Click);
     connect(PlayVoiceCommand, &QAction::triggered, this, &FormVoiceCommand::PlayVoiceCommand_Click);
@@ -191,7 +190,8 @@ FormVoiceCommand::FormVoiceCommand(QWidget* parent) : QWidget(parent)
     Agent1->move(0, 0);
     Agent1->show();
     Agent1->Speak(QStringLiteral("Hello"));
-    PlayVoiceCommand->setChecked(Lock::GetOptionFlag(QStringLiteral("PlayVoiceCommands")));
+    if (PlayVoiceCommand)
+        PlayVoiceCommand->setChecked(Lock::GetOptionFlag(QStringLiteral("PlayVoiceCommands")));
     if (MouthImagesLoaded)
         showComposite(1, 1);
     CommandWords = QStringList{QString()};
@@ -372,18 +372,18 @@ void FormVoiceCommand::Timer2_Timer()
     QCoreApplication::processEvents();
     if (!self || status != 0)
         return;
-    Mysr.setDisableMic(!VoiceCommnadCheck->isChecked());
+    Mysr.setDisableMic(!listeningTicked());
     Timer2->stop();
 }
 
 void FormVoiceCommand::Agent1_BalloonHide()
 {
-    Mysr.setDisableMic(!VoiceCommnadCheck->isChecked());
+    Mysr.setDisableMic(!listeningTicked());
 }
 
 void FormVoiceCommand::Agent1_Click(Qt::MouseButton button, QPoint globalPos)
 {
-    if (button == Qt::RightButton)
+    if (button == Qt::RightButton && VoiceCommandMenu)
         VoiceCommandMenu->popup(globalPos);
 }
 
@@ -438,7 +438,7 @@ void FormVoiceCommand::VoiceCommnadCheck_Click()
 {
     if (!programState().VoiceCommandRunning)
         return;
-    const bool on = VoiceCommnadCheck->isChecked();
+    const bool on = listeningTicked();
     Agent1->Play(on ? QStringLiteral("Startlistening") : QStringLiteral("StopListening"));
     if (!on)
         Mysr.setDisableMic(true);
@@ -446,12 +446,14 @@ void FormVoiceCommand::VoiceCommnadCheck_Click()
 
 void FormVoiceCommand::PlayVoiceCommand_Click()
 {
-    Lock::SaveOptionFlag(QStringLiteral("PlayVoiceCommands"), PlayVoiceCommand->isChecked());
+    if (PlayVoiceCommand)
+        Lock::SaveOptionFlag(QStringLiteral("PlayVoiceCommands"), PlayVoiceCommand->isChecked());
 }
 
 void FormVoiceCommand::FreeDictation_Click()
 {
-    freeDictationStatus(FreeDictation->isChecked());
+    if (FreeDictation)
+        freeDictationStatus(FreeDictation->isChecked());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,7 +8,10 @@
 #include "audio/VoiceCommandTable.h"
 
 #include <QLabel>
+#include <QAction>
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -71,13 +74,13 @@ public:
     SR Mysr;
     std::unique_ptr<Audio::TextToSpeech> Voice;
 
-    /// The voice-command menu of the assistant (items "Hide", "Voice Command", "Play Voice Command",
-    /// "Free Dictation"), kept here until the popup-menu window takes it in.
-    QMenu* VoiceCommandMenu = nullptr;
-    QAction* MicrosoftAgentHide = nullptr;
-    QAction* VoiceCommnadCheck = nullptr;
-    QAction* PlayVoiceCommand = nullptr;
-    QAction* FreeDictation = nullptr;
+    /// The assistant's voice-command menu of the popup-menu window (items "Hide", "Voice Command",
+    /// "Play Voice Command", "Free Dictation"), whose items this window handles.
+    QPointer<QMenu> VoiceCommandMenu;
+    QPointer<QAction> MicrosoftAgentHide;
+    QPointer<QAction> VoiceCommnadCheck;
+    QPointer<QAction> PlayVoiceCommand;
+    QPointer<QAction> FreeDictation;
 
     QStringList CommandWords;
     bool MouthImagesLoaded = false;
@@ -113,6 +116,8 @@ public:
     QPixmap visemeShown() const { return m_shown; }
 
 private:
+    /// The menu's "Voice Command" tick (listening on while the menu is not there).
+    bool listeningTicked() const { return !VoiceCommnadCheck || VoiceCommnadCheck->isChecked(); }
     void LoadMouthImages();
     void showComposite(int first, int second);
 

@@ -4,12 +4,15 @@
 #include "audio/FormVoiceCommand.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Options.h"
+#include "core/windows/FormPopUp.h"
 #include "core/windows/FormSettings.h"
 #include "core/windows/MessageForm.h"
 #include "TestEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QPainter>
@@ -246,4 +249,29 @@ TEST_F(VoiceCommandWindow, SettingsWordsActOnTheTabShownWithThreeToFiveTabs)
         Services::hooks().unloadVoiceCommandForm();
         voices.clear();
     }
+}
+
+TEST_F(VoiceCommandWindow, ThePopupMenuItemsSwitchListeningDictationAndSpokenButtons)
+{
+    Services::hooks().setVoiceCommand("Ok/", 14, true);
+    FormVoiceCommand* f = form();
+    voices.first()->finish();
+    FormPopUp* popUp = FormPopUp::instance();
+    EXPECT_EQ(f->VoiceCommandMenu, popUp->VoiceCommand);
+    EXPECT_TRUE(popUp->VoiceCommnadCheck->isChecked());
+
+    popUp->VoiceCommnadCheck->trigger(); // now unticked
+    EXPECT_TRUE(f->Mysr.DisableMic());
+    EXPECT_EQ(f->Agent1->animation(), QStringLiteral("StopListening"));
+    popUp->VoiceCommnadCheck->trigger();
+    EXPECT_EQ(f->Agent1->animation(), QStringLiteral("Startlistening"));
+
+    popUp->FreeDictation->trigger();
+    EXPECT_TRUE(f->Mysr.FreeDictation());
+    EXPECT_TRUE(fake->last()->dictation());
+
+    EXPECT_FALSE(Lock::GetOptionFlag("PlayVoiceCommands"));
+    popUp->PlayVoiceCommand->trigger();
+    EXPECT_TRUE(Lock::GetOptionFlag("PlayVoiceCommands"));
+    FormPopUp::unload();
 }
