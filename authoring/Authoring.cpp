@@ -2,6 +2,7 @@
 // duplicating, property changes and the record grid's fill. They work on the page window's
 // objects and repaint and save through it.
 #include "authoring/FormAuthoring.h"
+#include "authoring/FormSoundScript.h"
 
 #include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
@@ -629,6 +630,7 @@ void CmdControlProps_Click(FormMain& f)
 
 void install()
 {
+    registerSoundScriptEditor();
     Page::AuthoringHooks& h = Page::authoringHooks();
     h.attach = [](FormMain* form) {
         g_form = form;
