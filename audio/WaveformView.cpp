@@ -508,12 +508,6 @@ protected:
             const QVector<QPointF>& pts = m_channel == 0 ? m.left() : m.right();
             if (!pts.isEmpty())
                 p.drawPolyline(pts.constData(), int(pts.size()));
-            if (m.stereo()) {
-                p.setPen(QPen(fg, 0));
-                p.resetTransform();
-                p.setClipping(false);
-                p.drawText(inner.topLeft() + QPoint(3, 12), m_channel == 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
-            }
             p.restore();
         };
         const QRectF all(0, 0, m.innerWidth(), m.innerHeight());
@@ -521,6 +515,10 @@ protected:
         if (m.frameVisible && m.frameWidth > 0)
             drawWave(fore, m_channel == 0 ? pal.color(QPalette::HighlightedText) : back,
                      QRectF(m.frameLeft, 0, m.frameWidth, m.innerHeight()));
+        if (m.stereo()) {
+            p.setPen(pal.color(QPalette::WindowText));
+            p.drawText(inner.topLeft() + QPoint(3, 12), m_channel == 0 ? QStringLiteral("Left") : QStringLiteral("Right"));
+        }
         if (m_view->linesVisible) {
             p.setPen(QPen(Qt::red, 1));
             const int x = inner.left() + m_view->linesX / TwipsPerPixel;

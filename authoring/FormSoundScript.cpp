@@ -454,9 +454,8 @@ void FormSoundScript::Command10_Click(bool second)
     m.frameLeft = left;
     m.frameWidth = int(std::floor((end - m.viewStartMs) * scale)) - left;
     m.frameVisible = true;
+    // The grid's "Time (sec)" row shows the stretch in seconds.
     view->refresh();
-    view->Label16[1]->setText(startBox->text().trimmed());
-    view->Label16[2]->setText(endBox->text().trimmed());
     view->Command1_Click();
 }
 
