@@ -510,9 +510,7 @@ bool FormSoundScript::DrawWaveGraph(const QString& CurrentFileName)
         return false;
     }
     view->InitStart();
-    view->MMControl1.FileName = temp;
-    view->MMControl1.setCommand(QStringLiteral("open"));
-    view->MMControl1.setCommand(QStringLiteral("Close"));
+    // The view's player opens the copy when a play is prepared; its length is the reader's.
     view->MMControl1.Notify = false;
     view->MMControl1.Wait = false;
     view->MMControl1.Shareable = false;
