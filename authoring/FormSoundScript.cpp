@@ -142,7 +142,7 @@ FormSoundScript::FormSoundScript(PageObjectRecord& exchange, QWidget* parent)
     PictureWaveGraph->message = [this](const QString& text) { say(text); };
     middle->addWidget(PictureWaveGraph);
     FileSoundFileName = new QListWidget(this);
-    FileSoundFileName->setMaximumWidth(160);
+    FileSoundFileName->setFixedWidth(190);
     middle->addWidget(FileSoundFileName);
     v->addLayout(middle);
 

@@ -64,6 +64,8 @@ PageObjectRecord scriptLine(const QString& sound, int left, int top, int from, i
 {
     PageObjectRecord o = pageObject(1, OTSoundHyperlink, left, top, left + 220, top + 18);
     o.Associate = 14;
+    o.Color = 1;                               // the character who speaks it
+    o.PageObjectFont.FontName = PageFile::blankText(); // no second sound
     o.PicID = sound;
     o.PicDown = QString::number(from);
     o.PicMove = QString::number(to);
