@@ -2,13 +2,17 @@
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
+#include "audio/AudioBackend.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WavFile.h"
 #include "audio/WaveformView.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QPushButton>
 
 #include <cmath>
@@ -383,6 +387,27 @@ TEST_F(WaveformViewTest, WavFormShowsTheModelSoundsStretch)
     EXPECT_FALSE(escaped.problem.isEmpty());
     EXPECT_FALSE(QFile::exists(dir() + "outside.wav"));
     EXPECT_FALSE(escaped.view->model.fileLoaded());
+}
+
+TEST(WaveformViewRealDeviceTest, PlaysTheSelectionToItsEndOnTheRealDevice)
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "no audio device (start the test sound server)";
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/tone.wav";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Fixtures::wavBytes(Fixtures::tone(22050, 1, 1500)));
+    f.close();
+    Audio::setAudioBackend(nullptr);
+    Audio::WaveformView view;
+    ASSERT_TRUE(view.LoadFileData(path));
+    view.waveMouseDown(1, 3327);
+    view.waveMouseMove(1, 6653);
+    view.Command1->click();
+    EXPECT_FALSE(view.model.PlayerIdle);
+    EXPECT_TRUE(Audio::audioBackend().waitFor([&] { return view.model.PlayerIdle; }, 5000));
+    EXPECT_TRUE(view.Command1->isEnabled());
 }
 
 } // namespace
