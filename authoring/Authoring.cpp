@@ -4,6 +4,7 @@
 #include "authoring/FormAuthoring.h"
 #include "authoring/FormSoundScript.h"
 
+#include "authoring/EditorDialogs.h"
 #include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
@@ -630,6 +631,7 @@ void CmdControlProps_Click(FormMain& f)
 
 void install()
 {
+    installEditorDialogs();
     registerSoundScriptEditor();
     Page::AuthoringHooks& h = Page::authoringHooks();
     h.attach = [](FormMain* form) {
