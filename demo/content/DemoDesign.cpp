@@ -136,8 +136,8 @@ QList<PageObjectRecord> designObjects(const QString& book)
     list << s0 << movie << role << link << linkIcon << soundLink << message << messageText << tip << mark;
     // A line over the unit's MP3 listening, and one whose second sound is the same sentence spoken
     // slower, with its own stretch.
-    list << scriptLine(u'1' + book + QStringLiteral("U02L01.mp3"), 20, 570, 300, 1800, QStringLiteral("Over an MP3 sound"));
-    PageObjectRecord slow = scriptLine(sound, 260, 570, 0, 1200, QStringLiteral("Say it slowly"));
+    list << scriptLine(u'1' + book + QStringLiteral("U02L01.mp3"), 20, 440, 300, 1800, QStringLiteral("Over an MP3 sound"));
+    PageObjectRecord slow = scriptLine(sound, 260, 440, 0, 1200, QStringLiteral("Say it slowly"));
     slow.Text = QStringLiteral("Farsi meaning//Say it slowly");
     slow.Picmask = QStringLiteral("4");
     slow.PageObjectFont.FontName = u'1' + book + QStringLiteral("U01S01B.wav");

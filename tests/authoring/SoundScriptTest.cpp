@@ -104,6 +104,10 @@ protected:
             for (int x = 0; x < form->PictureMain->width(); x += 2)
                 if (Page::objectsAt(objects, view.recordPoint(x, y)).value(0, -1) == index)
                     return QPoint(x, y);
+        ADD_FAILURE() << "page " << form->PictureMain->width() << "x" << form->PictureMain->height() << " scroll "
+                      << form->VScroll1->Value() << "/" << form->VScroll1->Max() << " object at " << objects[index].Top
+                      << " hit " << Page::objectsAt(objects, QPoint(objects[index].Left + 5, objects[index].Top + 5)).value(0, -1)
+                      << " index " << index;
         return QPoint(-1, -1);
     }
 
