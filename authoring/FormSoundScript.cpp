@@ -198,12 +198,8 @@ FormSoundScript::FormSoundScript(PageObjectRecord& exchange, QWidget* parent)
     connect(CmdSetFromGraph, &QPushButton::clicked, this, [this] { CmdSetFromGraph_Click(false); });
     connect(CmdSetFormGraphWave2, &QPushButton::clicked, this, [this] { CmdSetFromGraph_Click(true); });
     connect(CmdTrim, &QPushButton::clicked, this, &FormSoundScript::CmdTrim_Click);
-    connect(Command9, &QPushButton::clicked, this, [this] {
-        DrawWaveGraph(fileListFolder + u'/' + TextSoundFileName->text().trimmed());
-    });
-    connect(CmdDrawWaveChartWave2, &QPushButton::clicked, this, [this] {
-        DrawWaveGraph(fileListFolder + u'/' + TextSoundFileName2->text().trimmed());
-    });
+    connect(Command9, &QPushButton::clicked, this, [this] { drawSound(TextSoundFileName->text()); });
+    connect(CmdDrawWaveChartWave2, &QPushButton::clicked, this, [this] { drawSound(TextSoundFileName2->text()); });
     connect(CmdShowDic, &QPushButton::clicked, this, &FormSoundScript::CmdShowDic_Click);
     connect(CmdReplaceCharForVerbena, &QPushButton::clicked, this, &FormSoundScript::CmdReplaceCharForVerbena_Click);
     connect(CmdHelp, &QPushButton::clicked, this, &FormSoundScript::CmdHelp_Click);
@@ -476,6 +472,18 @@ void FormSoundScript::CmdTrim_Click()
     TextEndPos->setText(QString::number(r.end));
 }
 
+bool FormSoundScript::drawSound(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (!isOnePathComponent(n)) {
+        PictureWaveGraph->InitStart();
+        if (!n.isEmpty())
+            say(QStringLiteral("The sound name is not a file name: ") + n);
+        return false;
+    }
+    return DrawWaveGraph(fileListFolder + u'/' + n);
+}
+
 bool FormSoundScript::DrawWaveGraph(const QString& CurrentFileName)
 {
     Audio::WaveformView* view = PictureWaveGraph;
@@ -700,9 +708,9 @@ void registerSoundScriptEditor()
         w.Tag = tag;
         w.Form_Load();
         if (shift == 0)
-            w.DrawWaveGraph(w.fileListFolder + u'/' + w.TextSoundFileName->text().trimmed());
+            w.drawSound(w.TextSoundFileName->text());
         else if (shift == 3)
-            w.DrawWaveGraph(w.fileListFolder + u'/' + w.TextSoundFileName2->text().trimmed());
+            w.drawSound(w.TextSoundFileName2->text());
         w.exec();
     });
 }

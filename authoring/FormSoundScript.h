@@ -90,6 +90,8 @@ public:
     void Form_Load();
     /// Draws the wave of a sound file; false when nothing is drawn.
     bool DrawWaveGraph(const QString& CurrentFileName);
+    /// Draws a sound of the book's folder by its name, which must be one file name.
+    bool drawSound(const QString& name);
     QString tempWavePath() const;
 
     void TextSoundFileName_Change();

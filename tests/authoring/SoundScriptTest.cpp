@@ -385,6 +385,13 @@ TEST_F(SoundScriptTest, BadSoundsLeaveTheViewEmpty)
     EXPECT_TRUE(w.PictureWaveGraph->model.left().isEmpty());
     EXPECT_FALSE(QFile::exists(w.tempWavePath())) << "the last sound is never shown for a failed one";
 
+    // A name that leaves the book's folder is not drawn.
+    messages.clear();
+    ASSERT_TRUE(w.drawSound("1T2U01S01.wav"));
+    EXPECT_FALSE(w.drawSound("../T2/1T2U01S01.wav"));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(w.PictureWaveGraph->model.fileLoaded());
+
     // A missing file draws nothing and says nothing.
     messages.clear();
     EXPECT_FALSE(w.DrawWaveGraph(dir() + "none.wav"));
