@@ -8,6 +8,7 @@
 #include "controls/FarsiShaper.h"
 #include "core/Services.h"
 #include "core/windows/CoreWindows.h"
+#include "online/OnlineServices.h"
 #include "packer/FormPacker.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
@@ -18,6 +19,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Online::installOnlineServices();
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;

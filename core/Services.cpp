@@ -38,9 +38,10 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
-    // Loading the hidden popup menu shows nothing; the packing tool and the page window put
-    // themselves here when they are linked in.
-    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp})
+    // Loading the hidden popup menu shows nothing; the packing tool, the page window and the online
+    // services put themselves here when they are linked in.
+    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp, &h.showFormUpdate,
+                                     &h.loadFormInternet})
         *f = [] {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
@@ -74,8 +75,7 @@ Hooks standIns()
         {&h.showFormUser, "Choosing a learner"},      {&h.showFormUserAccount, "Learner accounts"},
         {&h.showFormAbout, "The About window"},       {&h.showFormHelp, "Help"},
         {&h.showFormHelpMovie, "The help movie"},     {&h.showFormProducts, "The products window"},
-        {&h.showFormQuiz, "The placement test"},      {&h.showFormUpdate, "Updating"},
-        {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
+        {&h.showFormQuiz, "The placement test"},      {&h.showFormVoiceCommand, "Voice commands"},
     };
     for (const auto& [f, what] : windows)
         *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };
