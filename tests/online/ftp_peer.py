@@ -22,7 +22,7 @@ handler.authorizer = authorizer
 handler.passive_ports = None
 if args.rate:
     dtp = ThrottledDTPHandler
-    dtp.read_limit = args.rate
+    dtp.write_limit = args.rate
     handler.dtp_handler = dtp
 
 server = FTPServer(("127.0.0.1", 0), handler)
