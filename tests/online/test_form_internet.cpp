@@ -173,7 +173,7 @@ TEST_F(FormInternetTest, ATrueReplyShowsThePageAtItsSize)
     EXPECT_TRUE(ask.contains("&DllFileDate=20"));
     EXPECT_EQ(responder.requests[1], "GET /QuendaWeb/Page1.htm?PID=%2057 HTTP/1.1");
     EXPECT_EQ(programState().WebBaseUrl, responder.base());
-    w->grab().save(dir() + "internet.png");
+    EXPECT_FALSE(w->grab().isNull());
     delete w;
 }
 
