@@ -114,24 +114,25 @@ public:
         for (;;) {
             {
                 std::unique_lock lock(m_mutex);
-                if (m_buffer.size() >= size || m_finished) {
-                    if (m_finished && m_code != CURLE_OK && m_buffer.size() < size) {
+                if (available() >= size || m_finished) {
+                    if (m_finished && m_code != CURLE_OK && available() < size) {
                         m_buffer.clear();
+                        m_pos = 0;
                         return false;
                     }
-                    got = int(std::min<qsizetype>(size, m_buffer.size()));
-                    memcpy(buffer, m_buffer.constData(), size_t(got));
-                    m_buffer.remove(0, got);
+                    got = int(std::min<qsizetype>(size, available()));
+                    memcpy(buffer, m_buffer.constData() + m_pos, size_t(got));
+                    consume(got);
                     lock.unlock();
                     m_cv.notify_all();
                     return true;
                 }
                 if (!onWindowThread()) {
-                    m_cv.wait(lock, [&] { return m_buffer.size() >= size || m_finished; });
+                    m_cv.wait(lock, [&] { return available() >= size || m_finished; });
                     continue;
                 }
             }
-            waitForWake([&] { return m_buffer.size() >= size || m_finished; });
+            waitForWake([&] { return available() >= size || m_finished; });
         }
     }
 
@@ -141,14 +142,14 @@ public:
         for (;;) {
             {
                 std::unique_lock lock(m_mutex);
-                if (!m_buffer.isEmpty() || m_finished)
-                    return !(m_finished && m_code != CURLE_OK && m_buffer.isEmpty());
+                if (available() > 0 || m_finished)
+                    return !(m_finished && m_code != CURLE_OK && available() == 0);
                 if (!onWindowThread()) {
-                    m_cv.wait(lock, [&] { return !m_buffer.isEmpty() || m_finished; });
+                    m_cv.wait(lock, [&] { return available() > 0 || m_finished; });
                     continue;
                 }
             }
-            waitForWake([&] { return !m_buffer.isEmpty() || m_finished; });
+            waitForWake([&] { return available() > 0 || m_finished; });
         }
     }
 
@@ -218,7 +219,7 @@ private:
         auto* self = static_cast<FtpStream*>(user);
         const size_t bytes = size * n;
         std::unique_lock lock(self->m_mutex);
-        self->m_cv.wait(lock, [&] { return self->m_buffer.size() < kStreamBuffer || self->m_cancel; });
+        self->m_cv.wait(lock, [&] { return self->available() < kStreamBuffer || self->m_cancel; });
         if (self->m_cancel)
             return 0;
         self->m_buffer.append(data, qsizetype(bytes));
@@ -231,10 +232,10 @@ private:
     {
         auto* self = static_cast<FtpStream*>(user);
         std::unique_lock lock(self->m_mutex);
-        self->m_cv.wait(lock, [&] { return !self->m_buffer.isEmpty() || self->m_closing; });
-        const size_t take = std::min(size * n, size_t(self->m_buffer.size()));
-        memcpy(data, self->m_buffer.constData(), take);
-        self->m_buffer.remove(0, qsizetype(take));
+        self->m_cv.wait(lock, [&] { return self->available() > 0 || self->m_closing; });
+        const size_t take = std::min(size * n, size_t(self->available()));
+        memcpy(data, self->m_buffer.constData() + self->m_pos, take);
+        self->consume(qsizetype(take));
         return take; // 0 once closed and drained: the end of the file
     }
 
@@ -243,7 +244,19 @@ private:
     std::thread m_worker;
     std::mutex m_mutex;
     std::condition_variable m_cv;
+    /// Bytes not yet taken (under the mutex); taken bytes are dropped from the front now and then, not
+    /// on every small read.
+    qsizetype available() const { return m_buffer.size() - m_pos; }
+    void consume(qsizetype n)
+    {
+        m_pos += n;
+        if (m_pos >= 64 * 1024 && m_pos * 2 >= m_buffer.size()) {
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+        }
+    }
     QByteArray m_buffer;
+    qsizetype m_pos = 0;
     bool m_finished = false, m_closing = false, m_cancel = false;
     CURLcode m_code = CURLE_OK;
     std::atomic<bool> m_wakePending{false};
