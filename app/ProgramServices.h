@@ -2,6 +2,7 @@
 // The services the subsystems reach through core/Services.h, put in place once for both programs
 // (the learner's program and the developer launcher), so that both run editions the same way.
 #include "audio/AudioDevice.h"
+#include "authoring/FormAuthoring.h"
 #include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"
 #include "content/PathManager.h"
@@ -11,6 +12,8 @@
 #include "online/OnlineServices.h"
 #include "packer/FormPacker.h"
 #include "page/FormMain.h"
+#include "records/windows/FormBookmark.h"
+#include "records/windows/LearnerRecords.h"
 #include "shell/FormSelectBook.h"
 
 inline void installProgramServices()
@@ -20,6 +23,16 @@ inline void installProgramServices()
     installFormPacker();
     FormMain::install();
     Online::installOnlineServices();
+    Authoring::install();
+    Records::installLearnerRecords();
+    // A bookmark's page opens in the page window once its book is open there.
+    FormBookmark::pageOpener() = [](const QString& pageTag) {
+        if (FormMain* page = FormMain::instance()) {
+            page->Form_Load();
+            page->SetCurrentUnitLessonPartAndPage(pageTag.chopped(pageTag.endsWith(QStringLiteral(".jpg")) ? 4 : 0), 0, 0,
+                                                  true);
+        }
+    };
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
     hooks.pathManager = Module1::PathManager;

@@ -182,6 +182,9 @@ public:
             ++written;
             progress(caption(m));
         }
+        // commit() alone lets a short buffered write pass on a full disk; flush reports it.
+        if (!data.flush() || !index.flush())
+            return abandon(QStringLiteral("The disk is full or cannot be written: ") + dataPath);
         if (!data.commit()) {
             index.cancelWriting();
             fail(data.errorString() + u' ' + dataPath);

@@ -1,4 +1,5 @@
 #include "core/FormSelectProgram.h"
+#include "core/LearnerFolder.h"
 #include "core/EditionCatalogue.h"
 #include "core/EditionSetup.h"
 #include "core/Options.h"
@@ -195,6 +196,8 @@ void FormSelectProgram::CmdSelectProgram_Click(int index)
     if (setup)
         setup();
     s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
+    // As at a start of the program itself: the learner's folder is there before the first save.
+    Module1::SetUserFolderOption();
 }
 
 void FormSelectProgram::closeEvent(QCloseEvent* event)

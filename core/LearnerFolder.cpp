@@ -56,6 +56,15 @@ QString AppDataBase()
 bool FolderIsWritable(const QString& folder, const QString& probeName)
 {
     const QString path = Platform::resolvePath(folder);
+    // A folder without write permission is read-only, as the read-only attribute is on Windows, even
+    // for a user (root) whom the system would let write in it. A folder still to be made takes the
+    // permission of the nearest folder that exists.
+    QFileInfo nearest(path);
+    while (!nearest.exists() && !nearest.isRoot() && nearest.absolutePath() != nearest.absoluteFilePath())
+        nearest = QFileInfo(nearest.absolutePath());
+    if (nearest.exists()
+        && !(nearest.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return false;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
         return false;
     // A name of its own for every test, so a folder left behind never passes for a write.
@@ -83,9 +92,12 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner)
     }
 }
 
-void SetUserFolderOption()
+namespace {
+
+// Chooses where the learners' folders live this run and keeps the choice in "Limited". False when
+// a folder of the application-data base could not be made (already reported).
+bool chooseLearnerBase()
 {
-    ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
     const ProgramState& s = programState();
     const QString base = AppDataBase();
     const QString defaultFolder = base + QStringLiteral("Res/default/");
@@ -94,11 +106,11 @@ void SetUserFolderOption()
         && folderExists(base + QStringLiteral("Res")) && folderExists(defaultFolder)
         && (!IsCorvanePack()
             || QFileInfo(Platform::resolvePath(defaultFolder + s.XmlFileName)).isFile()))
-        return;
+        return true;
 
     saveLimited(false);
     if (FolderIsWritable(s.ProgramFolder + QStringLiteral("Res/"), QStringLiteral("test1234")))
-        return;
+        return true;
 
     const QString appData = basCommon::GetAppDataFolder();
     if (!FolderIsWritable(appData, QStringLiteral("test123"))) {
@@ -106,15 +118,40 @@ void SetUserFolderOption()
         EndProgram();
     }
     saveLimited(true);
-    if (!makeFolder(base) || !makeFolder(base + QStringLiteral("Res")) || !makeFolder(defaultFolder))
-        return;
+    return makeFolder(base) && makeFolder(base + QStringLiteral("Res")) && makeFolder(defaultFolder);
+}
 
+} // namespace
+
+bool MakeCurrentLearnerFolder()
+{
+    const ProgramState& s = programState();
+    const QString learner = s.CurrentUser.trimmed();
+    if (!Platform::isSinglePathComponent(learner))
+        return false;
+    const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
+    const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);
+    const QString folder = Platform::resolvePath(base + QStringLiteral("Res/") + learner + u'/');
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),
+                    QStringLiteral("Module1.MakeCurrentLearnerFolder"));
+        return false;
+    }
+    // The books that keep scores start from their templates.
     const QStringList templates = templateFiles();
-    if (templates.isEmpty())
+    if (!templates.isEmpty() && (s.EditionNumber == 24 || IsCorvanePack())
+        && !QFileInfo::exists(Platform::resolvePath(folder + templates.first())))
+        CopyDefaultUserFiles(base, learner);
+    return true;
+}
+
+void SetUserFolderOption()
+{
+    ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
+    if (!chooseLearnerBase())
         return;
-    if (!QFileInfo::exists(Platform::resolvePath(defaultFolder + templates.first()))
-        && (s.EditionNumber == 24 || IsCorvanePack()))
-        CopyDefaultUserFiles(base, QStringLiteral("default"));
+    // Nothing makes a learner's folder later: the first save of a new learner goes into it.
+    MakeCurrentLearnerFolder();
 }
 
 } // namespace Module1

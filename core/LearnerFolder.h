@@ -6,8 +6,16 @@
 
 namespace Module1 {
 
-/// Decides the learner data folder for this run (after the edition setup).
+/// Decides the learner data folder for this run (after the edition setup) and makes the current
+/// learner's folder there.
 void SetUserFolderOption();
+
+/// Makes the current learner's folder ("Res/<learner>/") where learner files go this run: in the
+/// program folder, or under the application-data base while "Limited" is set. A learner of a book
+/// that keeps scores gets the score templates when the folder has none. False, the error reported,
+/// when the folder cannot be made; false without a word for a learner name that is not one path
+/// component (the path manager refuses it).
+bool MakeCurrentLearnerFolder();
 
 /// The application-data base of the running edition: the application-data folder, the edition
 /// number and its pack text, then "/" (".../quenda/102/" in edition 10, pack 2).

@@ -83,6 +83,7 @@ struct ProgramState {
     bool SpeechSettingsTab = false;
     bool FlashPageButtons = false;
     bool Mp3PositionScaling = false;
+    bool VoiceCommandToolClick = false; ///< a voice command presses a learner tool: it inserts at once
     bool WrapLessonTabs = false;
     int16_t LessonTabsPerRow = 0;
     bool HideTranslation = false;

@@ -40,9 +40,13 @@ Hooks standIns()
     h.voiceCharacterSpeak = [](const QString&) {};
     // Loading the hidden popup menu shows nothing; the packing tool, the page window and the online
     // services put themselves here when they are linked in.
-    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp, &h.showFormUpdate,
-                                     &h.loadFormInternet})
+    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp, &h.showFormUser,
+                                     &h.showFormUserAccount, &h.showFormUpdate, &h.loadFormInternet})
         *f = [] {};
+    // So do the learner windows (Records::installLearnerRecords).
+    for (std::function<void(QWidget*)>* f :
+         {&h.showFormBackup, &h.showFormRestore, &h.showFormSendInfo, &h.showFormBookmark})
+        *f = [](QWidget*) {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
@@ -69,10 +73,7 @@ Hooks standIns()
     };
     // Services still to come say so when the learner asks for them.
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
-    h.showFormBackup = [notYet](QWidget*) { notYet(QStringLiteral("Backup")); };
-    h.showFormRestore = [notYet](QWidget*) { notYet(QStringLiteral("Restore")); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
-        {&h.showFormUser, "Choosing a learner"},      {&h.showFormUserAccount, "Learner accounts"},
         {&h.showFormAbout, "The About window"},       {&h.showFormHelp, "Help"},
         {&h.showFormHelpMovie, "The help movie"},     {&h.showFormProducts, "The products window"},
         {&h.showFormQuiz, "The placement test"},      {&h.showFormVoiceCommand, "Voice commands"},
@@ -86,9 +87,7 @@ Hooks standIns()
         programState().RolePlayRunning = false; // nothing runs
     };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
-    h.showFormSendInfo = [notYet](QWidget*) { notYet(QStringLiteral("The learner's profile")); };
     h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
-    h.showFormBookmark = [notYet](QWidget*) { notYet(QStringLiteral("The bookmark list")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));
         programState().DicLookupPending = false;

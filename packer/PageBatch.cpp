@@ -3,12 +3,12 @@
 #include "page/PageModel.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -82,20 +82,10 @@ QByteArray fileBytes(const QString& path, QString* problem)
 /// Lines written as ANSI text with CR LF through a temporary file; false with the reason.
 bool writeLines(const QString& path, const QStringList& lines, QString* problem)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *problem = f.errorString();
-        return false;
-    }
     QByteArray all;
     for (const QString& l : lines)
         all += Platform::toAnsi(l) + "\r\n";
-    if (f.write(all) != all.size() || !f.commit()) {
-        *problem = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return Platform::writeFileAtomically(path, all, problem);
 }
 
 QString padded(int n)

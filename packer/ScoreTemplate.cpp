@@ -5,11 +5,11 @@
 #include "page/PageObjectRecord.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 #include "records/ModuleXML.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -219,14 +219,8 @@ QStringList FillSoundLengths(QDomDocument& doc, const QString& rootTag, const QS
 
 bool SaveDocument(const QDomDocument& doc, const QString& path, QString* error)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = doc.toByteArray(1);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
+    if (!Platform::writeFileAtomically(path, doc.toByteArray(1), error))
         return false;
-    }
     Platform::clearPathCache();
     return true;
 }
@@ -236,14 +230,7 @@ bool WriteErrorLog(const QString& path, const QStringList& lines, QString* error
     QByteArray all;
     for (const QString& l : lines)
         all += Platform::toAnsi(l) + "\r\n";
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return Platform::writeFileAtomically(path, all, error);
 }
 
 } // namespace ScoreTemplate

@@ -2,7 +2,10 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "page/PageServices.h"
 #include "content/BookCatalogue.h"
+#include "records/Bookmarks.h"
+#include "records/windows/FormBookmark.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -356,8 +359,14 @@ void FormMain::buildDesign()
     ImageBookMarkEdit->setObjectName(QStringLiteral("ImageBookMarkEdit"));
     ImageBookMarkEdit->setGeometry(526, 80, 45, 33);
     ImageBookMarkEdit->setAttribute(Qt::WA_TranslucentBackground);
-    ImageBookMarkEdit->installEventFilter(this);
+    // Its clicks reach eventFilter through the window's application-wide filter; a filter of its
+    // own as well would open the bookmark list twice.
     ImageBookMarkEdit->hide();
+    ImageBookMark = new QLabel(this);
+    ImageBookMark->setObjectName(QStringLiteral("ImageBookMark"));
+    ImageBookMark->setGeometry(481, 80, 45, 33);
+    ImageBookMark->setAttribute(Qt::WA_TranslucentBackground);
+    ImageBookMark->hide();
     PictureGraph = new QLabel(this);
     PictureGraph->setObjectName(QStringLiteral("PictureGraph"));
     PictureGraph->setGeometry(0, 0, 200, 60);
@@ -428,6 +437,7 @@ void FormMain::wireMember(const QString& control, int index, Button* b)
         connect(b, &Button::MouseMove, this, [this, index] { ButtonShowHelp_MouseMove(index); });
         connect(b, &Button::MouseMoveOut, this, &FormMain::HideHelpPicture);
     } else if (control == u"ButtonTools") {
+        connect(b, &Button::Click, this, [index] { Page::authoringHooks().ButtonTools_Click(index); });
         connect(b, &Button::MouseMove, this, [this, index] { ButtonTools_MouseMove(index); });
         connect(b, &Button::MouseMoveOut, this, &FormMain::HideHelpPicture);
     } else if (control == u"ButtonUnitnavigator") {
@@ -582,12 +592,16 @@ void FormMain::Form_Load()
     if (s.DesignMode)
         Command2->show();
     ImageBookMarkEdit->setVisible(s.BookmarkEditVisible);
+    // The page's own bookmark icon, wherever the edition keeps bookmarks.
+    ImageBookMark->setVisible(!s.BookmarkFileName.isEmpty());
+    CheckTag();
     if (firstLoad) {
         placeWindow();
         MainFormReady = true;
     } else {
         CmdTab[0]->move(Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")) ? 0 : PictureBackground->x(), CmdTab[0]->y());
     }
+    Page::authoringHooks().attach(this);
     show();
     raise();
     activateWindow();
@@ -850,8 +864,8 @@ void FormMain::Form_KeyDown(int& KeyCode, int Shift)
         ButtonControl_Click(0);
         return;
     }
-    if (s.DesignMode && ctrl && KeyCode == 'S')
-        model.SaveObjects2File();
+    if (s.DesignMode && Page::authoringHooks().KeyDown(KeyCode, Shift))
+        return;
     if (s.DesignMode && KeyCode >= 112 && KeyCode <= 115 && !alt) {
         s.RolePlayCharacter = int16_t(KeyCode - 111);
         Services::hooks().plainMessageBox(QStringLiteral("Character ID Set To :") + QString::number(s.RolePlayCharacter));
@@ -914,6 +928,8 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event)
         SetPictureFarsi();
     if (watched == ImageBookMarkEdit && event->type() == QEvent::MouseButtonRelease)
         ImageBookMarkEdit_Click();
+    if (watched == ImageBookMark && event->type() == QEvent::MouseButtonRelease)
+        ImageBookMark_Click();
     if (watched == this && event->type() == QEvent::WindowActivate)
         Form_Activate();
     return QWidget::eventFilter(watched, event);
@@ -1187,6 +1203,25 @@ void FormMain::TextwordSearch_Click()
 void FormMain::ImageBookMarkEdit_Click()
 {
     Services::hooks().showFormBookmark(this);
+}
+
+void FormMain::ImageBookMark_Click()
+{
+    const QString key = programState().CurrentPageKey;
+    const QString name = Module1::GetBookmarkName(key).trimmed();
+    FormInputText input(this, key, name, !name.isEmpty());
+    input.exec();
+    CheckTag();
+}
+
+void FormMain::CheckTag()
+{
+    if (!ImageBookMark)
+        return;
+    const bool marked = !Module1::GetBookmarkName(programState().CurrentPageKey).isEmpty();
+    const QString picture = Module1::PathManager(
+        marked ? QStringLiteral("bookmark_favorites.gif") : QStringLiteral("Bookmark_add.gif"), false, 0);
+    ImageBookMark->setPixmap(QPixmap(picture));
 }
 
 void FormMain::ButtonFlip_Click()

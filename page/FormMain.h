@@ -87,6 +87,7 @@ public:
     QLabel* LabelMeaning = nullptr;  ///< the meaning label of hover (pointer)
     QLabel* LabelMeaning2 = nullptr;
     QLabel* LabelStartPos = nullptr;
+    QLabel* ImageBookMark = nullptr;
     QLabel* ImageBookMarkEdit = nullptr;
     QMap<int, Button*> CmdTab;              ///< lesson-part tabs; member 0 always exists
     QMap<int, Button*> CmdPageNumber;       ///< page-number buttons of the current part
@@ -172,6 +173,11 @@ public:
     void TextwordSearch_KeyPress(int KeyAscii);
     void TextwordSearch_Click();
     void ImageBookMarkEdit_Click();
+    /// Names (or renames) the bookmark of the page shown, then shows whether the page has one.
+    void ImageBookMark_Click();
+    /// The bookmark icon of the page shown: "bookmark_favorites.gif" with a bookmark, else
+    /// "Bookmark_add.gif".
+    void CheckTag();
     void ButtonFlip_Click();
     void ButtonLinkSelvaran_Click();
     /// Prints the page after the print dialog: an HTML page from its own document, any other page
@@ -260,6 +266,7 @@ public:
     // Pointer interaction on the page (PictureMain forwards its events here).
     bool PressOnObject = false;
     int CurrentObjectIndex = -1;    ///< object pressed, dragged, resized or edited
+    int DragObjectIndex = -1;       ///< the object a press captured (-1 none): drags resize only it
     int LastPlayedObject = -1;      ///< sound object last started by a press (-1 at every press)
     int DragAnchorX = 0, DragAnchorY = 0; ///< last drag point, or the fixed corner of a resize
     bool PageDragActive = false;    ///< a press on empty page: moving scrolls the page

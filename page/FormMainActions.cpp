@@ -107,7 +107,7 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
     switch (Page::pressAction(o, Shift, Page::PressContext{s.DesignMode, answersShown()})) {
     case Page::PressAction::DeleteObject:
         o.Lock = VbTrue;
-        Page::deleteLockedObjects(objects);
+        Page::authoringHooks().DeleteAnObject();
         CurrentObjectIndex = -1;
         HoverObjectIndex = -1;
         PrintObjects2PictureBox();
@@ -115,7 +115,7 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
         return 2;
     case Page::PressAction::CopyObject:
         Module1::CopyPageObjectRecord(model.ExchangeObject, o);
-        Page::pasteCopyBelow(objects, model.ExchangeObject);
+        Page::authoringHooks().CopyandPasteControl();
         PrintObjects2PictureBox();
         BitbltPicture();
         return 2;

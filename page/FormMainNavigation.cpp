@@ -48,6 +48,7 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
     }
     CmdTab[0]->hide();
     s.CurrentPageKey = Tag;
+    CheckTag();
     CheckTextBoxAnswerCavFile();
     for (Button* b : std::as_const(CmdPageNumber))
         b->setValue(0);

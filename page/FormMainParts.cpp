@@ -2,6 +2,7 @@
 // page preview, links inside HTML pages and the online page. Which names make pages, the keys of
 // buttons, links and the HTML background are decided by PartPages.
 #include "page/FormMain.h"
+#include "page/PageServices.h"
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -14,6 +15,7 @@
 #include "core/Services.h"
 #include "page/PartPages.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,7 +23,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -232,6 +233,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     const QString key = pageButtonKey(aPageNumber);
     model.PageKey = key;
     model.SetObjectProperties();
+    Page::authoringHooks().pageChanged();
 
     const Button* tab = CmdTab.value(s.CurrentPartIndex, CmdTab[0]);
     const QString tabTag = tab->Tag().toString();
@@ -268,9 +270,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
             } else {
                 const QByteArray rewritten =
                     PartPages::addPageBackground(html, Module1::PathManager(QStringLiteral("file.jpg"), true, 0));
-                QSaveFile out(file);
-                if (out.open(QIODevice::WriteOnly) && out.write(rewritten) == rewritten.size())
-                    out.commit();
+                Platform::writeFileAtomically(file, rewritten);
             }
         }
         showHtmlFile(file);

@@ -202,6 +202,8 @@ void FormMain::PictureMain_MouseDown(int Button, int Shift, int X, int Y)
     }
 
     // After the loop.
+    if (PressOnObject || ResizeActive)
+        DragObjectIndex = CurrentObjectIndex;
     StorePendingTextBoxEntry();
     if (s.DesignMode && Button == Page::LeftButton && !PressOnObject) {
         if (Shift == 3)
@@ -304,9 +306,9 @@ void FormMain::PictureMain_MouseMove(int Button, int Shift, int X, int Y)
         if (!Page::mayDrag(o, Shift, s.DesignMode, answersShown()))
             return;
         const double scale = pageView().scale;
-        if (o.ObjectType == OTSelectMode && Shift == Page::CtrlKey)
-            Page::moveObjectsInSelectBox(objects, CurrentObjectIndex, int(std::lround((DragAnchorX - X) / scale)),
-                                         int(std::lround((DragAnchorY - Y) / scale)));
+        if (s.DesignMode && o.ObjectType == OTSelectMode && Shift == Page::CtrlKey)
+            Page::authoringHooks().moveSelectBoxContents(CurrentObjectIndex, int(std::lround((DragAnchorX - X) / scale)),
+                                                         int(std::lround((DragAnchorY - Y) / scale)));
         Page::moveObject(objects[CurrentObjectIndex], X - DragAnchorX, Y - DragAnchorY, Shift, scale);
         PrintObjects2PictureBox();
         BitbltPicture();
@@ -317,11 +319,7 @@ void FormMain::PictureMain_MouseMove(int Button, int Shift, int X, int Y)
 
 void FormMain::ObjectReSize(int Direction, int X, int Y, int anObjectID)
 {
-    if (!validIndex(model.PageObjects, anObjectID))
-        return;
-    ResizeDirection = Page::resizeObject(model.PageObjects[anObjectID], Direction, X, Y,
-                                         QPoint(DragAnchorX, DragAnchorY), pageView());
-    PictureMain->setCursor(Page::cursorFor(ResizeDirection));
+    Page::authoringHooks().ObjectReSize(Direction, X, Y, anObjectID);
 }
 
 // --- hover effects ----------------------------------------------------------------------------------
@@ -597,6 +595,7 @@ void FormMain::PictureMain_MouseUp(int Button, int Shift, int X, int Y)
     setPointer(this, Page::ResizeNone);
     model.SaveObjects2File();
     InsertedObjectIndex = -1;
+    DragObjectIndex = -1;
     if (programState().DesignMode && validIndex(model.PageObjects, CurrentObjectIndex)
         && model.PageObjects[CurrentObjectIndex].ObjectType == OTSelectMode)
         Page::authoringHooks().RefreshBoxes();

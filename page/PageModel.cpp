@@ -9,6 +9,7 @@
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
@@ -52,6 +53,8 @@ bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
 
 bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, QString* error)
 {
+    // A learner whose folder is not there yet still keeps what they put on the page.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!Platform::writeFileAtomically(path, PageFile::encodeRecords(records), error))
         return false;
     Platform::clearPathCache();
@@ -210,17 +213,26 @@ void PageModel::SaveObjects2File()
         const QString path = pageFilePath(type);
         if (path.isEmpty())
             continue;
-        if (isReadOnlyFile(path)) {
-            if (s.DesignMode && !CheckReadonly)
-                Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
-            continue;
-        }
         QList<PageObjectRecord> out;
         for (PageObjectRecord& r : PageObjects) {
             if (r.FileType != type || r.Lock == VbTrue)
                 continue;
             r.Selected = 0;
             out.append(r);
+        }
+        if (isReadOnlyFile(path)) {
+            if (s.DesignMode && !CheckReadonly) {
+                Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
+            } else if (s.DesignMode && authorFile && ReadOnlyNoticePage != PageKey) {
+                // The change stays on the page; the author hears once per page where it goes.
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly) && f.readAll() != PageFile::encodeRecords(out)) {
+                    ReadOnlyNoticePage = PageKey;
+                    Services::hooks().plainMessageBox(QStringLiteral(
+                        "This page's files are read-only: your changes stay on the page, and only Save stores them."));
+                }
+            }
+            continue;
         }
         QString error;
         if (!writePageFile(path, out, &error))

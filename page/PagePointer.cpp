@@ -207,66 +207,6 @@ void moveObject(PageObjectRecord& o, int dx, int dy, int shift, double scale)
     }
 }
 
-int resizeObject(PageObjectRecord& o, int direction, int x, int y, QPoint anchor, const PageView& view)
-{
-    if ((o.FileType == PageFileCon || o.FileType == PageFileCan) && !programState().DesignMode)
-        return direction;
-    const QPoint p = view.recordPoint(x, y);
-    const QPoint a = view.recordPoint(anchor.x(), anchor.y());
-    switch (direction) {
-    case ResizeLineEnd: {
-        const auto dist = [&](int32_t ex, int32_t ey) {
-            return std::hypot(double(ex) - a.x(), double(ey) - a.y());
-        };
-        if (dist(o.Left, o.Top) <= dist(o.Right, o.Bottom)) {
-            o.Right = p.x();
-            o.Bottom = p.y();
-        } else {
-            o.Left = p.x();
-            o.Top = p.y();
-        }
-        return direction;
-    }
-    case ResizeCorner:
-        // The anchor is the fixed corner: the rectangle runs from it to the pointer, whichever way.
-        o.Left = std::min(a.x(), p.x());
-        o.Right = std::max(a.x(), p.x());
-        o.Top = std::min(a.y(), p.y());
-        o.Bottom = std::max(a.y(), p.y());
-        return direction;
-    case ResizeBottom:
-        o.Bottom = p.y();
-        if (o.Bottom < o.Top) {
-            std::swap(o.Top, o.Bottom);
-            return ResizeTop;
-        }
-        return direction;
-    case ResizeTop:
-        o.Top = p.y();
-        if (o.Top > o.Bottom) {
-            std::swap(o.Top, o.Bottom);
-            return ResizeBottom;
-        }
-        return direction;
-    case ResizeRight:
-        o.Right = p.x();
-        if (o.Right < o.Left) {
-            std::swap(o.Left, o.Right);
-            return ResizeLeft;
-        }
-        return direction;
-    case ResizeLeft:
-        o.Left = p.x();
-        if (o.Left > o.Right) {
-            std::swap(o.Left, o.Right);
-            return ResizeRight;
-        }
-        return direction;
-    default:
-        return direction;
-    }
-}
-
 int handScroll(int value, int anchor, int pos, int minimum, int maximum)
 {
     if (pos == anchor)

@@ -98,11 +98,6 @@ bool mayDrag(const PageObjectRecord& o, int shift, bool designMode, bool checkCo
 /// keep their Right and Bottom, which the next drawing rewrites.
 void moveObject(PageObjectRecord& o, int dx, int dy, int shift, double scale);
 
-/// Page authoring's resize of an edge, corner or line end to a visible point. anchor is the fixed
-/// corner (resize and new box) or the fixed end (line), in visible pixels. A rectangle turned
-/// inside out is put right and the returned ResizeDirection follows the edge that is now held.
-int resizeObject(PageObjectRecord& o, int direction, int x, int y, QPoint anchor, const PageView& view);
-
 /// One scroll bar's value after a hand drag from anchor to pos (limits kept).
 int handScroll(int value, int anchor, int pos, int minimum, int maximum);
 

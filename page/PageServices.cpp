@@ -16,6 +16,14 @@ AuthoringHooks standIns()
     h.InsertPageObjectAtPoint = [](int, int, int) {};
     h.addNewObjectHorizental = [](int, int, bool) {};
     h.RefreshBoxes = [] {};
+    h.attach = [](FormMain*) {};
+    h.ObjectReSize = [](int, int, int, int) {};
+    h.KeyDown = [](int, int) { return false; };
+    h.ButtonTools_Click = [](int) {};
+    h.moveSelectBoxContents = [](int, int, int) {};
+    h.pageChanged = [] {};
+    h.DeleteAnObject = [] {};
+    h.CopyandPasteControl = [] {};
     return h;
 }
 
@@ -42,39 +50,6 @@ QList<PageObjectRecord>& rolePlayLines()
 {
     static QList<PageObjectRecord> lines;
     return lines;
-}
-
-void deleteLockedObjects(QList<PageObjectRecord>& objects)
-{
-    objects.removeIf([](const PageObjectRecord& o) { return o.Lock != 0; });
-}
-
-void pasteCopyBelow(QList<PageObjectRecord>& objects, const PageObjectRecord& copied)
-{
-    PageObjectRecord o;
-    Module1::CopyPageObjectRecord(o, copied);
-    const int32_t height = copied.Bottom - copied.Top;
-    o.Top = copied.Bottom + 2;
-    o.Bottom = o.Top + height;
-    objects.append(o);
-}
-
-void moveObjectsInSelectBox(QList<PageObjectRecord>& objects, int selectIndex, int dx, int dy)
-{
-    if (selectIndex < 0 || selectIndex >= objects.size())
-        return;
-    const PageObjectRecord box = objects[selectIndex];
-    for (int i = 0; i < objects.size(); ++i) {
-        PageObjectRecord& o = objects[i];
-        if (i == selectIndex) // the drag itself moves the box
-            continue;
-        if (o.Left < box.Left || o.Left > box.Right || o.Top < box.Top || o.Top > box.Bottom)
-            continue;
-        o.Left -= dx;
-        o.Right -= dx;
-        o.Top -= dy;
-        o.Bottom -= dy;
-    }
 }
 
 bool waitWithEvents(const std::function<bool()>& done, int timeoutMs, const std::function<bool()>& stop)

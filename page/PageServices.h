@@ -1,13 +1,14 @@
 #pragma once
 // What the page window's pointer and object actions call in page authoring, and the shared state
 // of role play that holds page objects. The authoring hooks start as stand-ins that do nothing
-// visible (no editor opens, nothing is inserted); page authoring installs the real ones. The few
-// authoring operations that are plain list edits (remove the locked objects, paste a copy below,
-// move what a Select box covers) are here as functions.
+// visible (no editor opens, nothing is inserted, resized, removed or copied); page authoring
+// installs the real ones.
 #include "page/PageObjectRecord.h"
 
 #include <QList>
 #include <functional>
+
+class FormMain;
 
 namespace Page {
 
@@ -21,6 +22,22 @@ struct AuthoringHooks {
     std::function<void(int x, int y, bool horizontal)> addNewObjectHorizental;
     /// FormProperties.RefreshBoxes: the properties window follows the objects a Select box covers.
     std::function<void()> RefreshBoxes;
+    /// The page window's load: the design toolbox and page-file controls by the mode.
+    std::function<void(FormMain* form)> attach;
+    /// FormMain.ObjectReSize: resizes object id by a handle for the visible point (x, y).
+    std::function<void(int direction, int x, int y, int id)> ObjectReSize;
+    /// Design keys (F8, F9, F10, Ctrl+S); true when the key was used.
+    std::function<bool(int keyCode, int shift)> KeyDown;
+    /// FormMain.ButtonTools_Click: the learner's tool bar.
+    std::function<void(int index)> ButtonTools_Click;
+    /// A Ctrl-drag of Select box selectIndex by (-dx, -dy) record pixels moves what lies inside it.
+    std::function<void(int selectIndex, int dx, int dy)> moveSelectBoxContents;
+    /// A page was loaded into the window.
+    std::function<void()> pageChanged;
+    /// FormMain.DeleteAnObject: drops the records whose Lock is set (the properties window follows).
+    std::function<void()> DeleteAnObject;
+    /// FormMain.CopyandPasteControl: appends a copy of ExchangeObject directly below it.
+    std::function<void()> CopyandPasteControl;
 };
 
 AuthoringHooks& authoringHooks();
@@ -28,16 +45,6 @@ void resetAuthoringHooks();
 
 /// RolePlayLines: the script lines the role-play test reads (copies, in page order).
 QList<PageObjectRecord>& rolePlayLines();
-
-/// FormMain.DeleteAnObject: drops every record whose Lock is set.
-void deleteLockedObjects(QList<PageObjectRecord>& objects);
-/// FormMain.CopyandPasteControl: appends a copy of the record placed directly below it (Top = its
-/// Bottom + 2, same height).
-void pasteCopyBelow(QList<PageObjectRecord>& objects, const PageObjectRecord& copied);
-/// FormMain.ChangeProperties option 11: moves every object whose top-left corner lies inside the
-/// Select box by (-dx, -dy) record pixels (not the box itself,
-/// which the drag moves).
-void moveObjectsInSelectBox(QList<PageObjectRecord>& objects, int selectIndex, int dx, int dy);
 
 /// Runs window events until done() holds, stop() holds, or timeoutMs passes; never spins. True when
 /// done() ended the wait.

@@ -1,8 +1,10 @@
-# Shared by scripts/run and scripts/test: package installation and the build.
+# Shared by scripts/run, scripts/test and scripts/bench: package installation and the builds.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The tests' tree: unoptimized, so a failure can be followed in the debugger.
 BUILD="${QUENDA_BUILD_DIR:-$ROOT/build}"
-DIST="$BUILD/dist"
+# The optimized tree of the program the run command installs and of the benchmarks.
+RELEASE_BUILD="${QUENDA_RELEASE_BUILD_DIR:-$ROOT/build-release}"
 JOBS="${QUENDA_JOBS:-$(nproc)}"
 
 # Installs every package of scripts/packages.txt that is not installed yet.
@@ -22,16 +24,31 @@ ensure_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# configure_tree <tree> <build type> [cmake options]: configures a tree once; later builds only
+# build what changed (ccache shares compiled objects between trees and work trees).
+configure_tree() {
+  local tree=$1 type=$2
+  shift 2
+  [ -f "$tree/build.ninja" ] && return 0
+  cmake -S "$ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_INSTALL_PREFIX="$tree/dist" "$@"
+}
+
+# The tests' tree (Debug, -O0) with everything in it: program, demo edition, tests, benchmarks.
 configure_and_build() {
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_INSTALL_PREFIX="$DIST"
-  fi
+  configure_tree "$BUILD" Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
   cmake --build "$BUILD" -j "$JOBS"
 }
 
+# The optimized tree (RelWithDebInfo): program, demo edition and benchmarks, no tests.
+build_release() {
+  configure_tree "$RELEASE_BUILD" RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DQUENDA_TESTS=OFF
+  cmake --build "$RELEASE_BUILD" -j "$JOBS"
+}
+
+# install_dist <tree>: the program and the demo edition into <tree>/dist, the folder they run from.
 install_dist() {
-  cmake --install "$BUILD" >/dev/null
+  cmake --install "$1" >/dev/null
 }
 
 # A PulseAudio server with a null sink and a source that records what the sink plays.

@@ -5,12 +5,14 @@
 #include "core/ErrorReport.h"
 #include "core/windows/FormSettings.h"
 #include "core/windows/MessageForm.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "core/SystemServices.h"
 #include "skins/LayoutFamilies.h"
+#include "platform/Registry.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -19,7 +21,13 @@ namespace Shell {
 
 void ChooseLearner()
 {
-    if (programState().AccountLoginMode)
+    ProgramState& s = programState();
+    // The login mode is the installation's choice: the machine-wide value of the program's key.
+    const std::optional<QString> login = Platform::registry().value(
+        Platform::RegRoot::Machine, Lock::ProgramKeyName(s.EditionNumber), QStringLiteral("AccountLoginMode"));
+    if (login && login->trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        s.AccountLoginMode = true;
+    if (s.AccountLoginMode)
         Services::hooks().showFormUserAccount();
     else
         Services::hooks().showFormUser();

@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "platform/SafeSave.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -390,9 +390,9 @@ void FormSettings::CmdHelp_Click()
         return;
     }
     const QString path = folder + QStringLiteral("Settings.htm");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(HelpPageText().toLatin1()) < 0 || !file.commit()) {
-        Module1::ReportError(QStringLiteral("The help page could not be written: %1").arg(file.errorString()),
+    QString problem;
+    if (!Platform::writeFileAtomically(path, HelpPageText().toLatin1(), &problem)) {
+        Module1::ReportError(QStringLiteral("The help page could not be written: %1").arg(problem),
                              "FormSettings.CmdHelp");
         return;
     }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QEventLoop>
 #include <QTimer>
 
 namespace {
@@ -142,7 +143,19 @@ void ShowFormSplash(bool modal)
     auto* splash = new FormSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     if (modal) {
-        splash->exec();
+        // Waits for the splash's own end (its timer, a click, Escape), which may come while it is
+        // being shown: QDialog::exec would then wait for ever on a hidden window.
+        splash->setWindowModality(Qt::ApplicationModal);
+        bool ended = false;
+        QEventLoop wait;
+        const QMetaObject::Connection end = QObject::connect(splash, &QDialog::finished, &wait, [&] {
+            ended = true;
+            wait.quit();
+        });
+        splash->show();
+        if (!ended)
+            wait.exec(QEventLoop::DialogExec);
+        QObject::disconnect(end);
     } else {
         splash->show();
         splash->activateWindow();

@@ -112,4 +112,9 @@ bool writeFarsiDisplay(const QString& root, QString* error);
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
 
+/// The design copy of book 2's units 1 and 2 as loose files (page files in "Res/UNI", pictures and
+/// sounds in "123.tzh/<book>") with objects for the design checks, and the recording template
+/// "123.tzh/Wav/STU0L0R000.WAV". Written after the archives; false with the reason on failure.
+bool writeDesignCopy(const Edition& edition, QString* error);
+
 } // namespace Demo

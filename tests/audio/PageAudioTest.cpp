@@ -428,7 +428,7 @@ TEST_F(PageAudioTest, RecordaFileRecordsTheLearnerForTheSegmentOverTheTemplate)
     // A set factor times the take; the audio bar's stop of a page role play ends it early, and
     // what was recorded is kept.
     s.RecordTimeFactor = 3;
-    audio->playClickedObject(0, 0); // the model line is open on the page player
+    press(0, 0); // the model line is open on the page player
     s.RolePlayRunning = true;
     std::unique_ptr<Audio::Ticker> learnerPressesStop = Audio::audioBackend().createTicker();
     QObject::connect(learnerPressesStop.get(), &Audio::Ticker::timeout, [&] {
@@ -452,7 +452,7 @@ TEST_F(PageAudioTest, RecordaFileRecordsTheLearnerForTheSegmentOverTheTemplate)
 
 TEST_F(PageAudioTest, PagePlayerSegmentsReplaceOneAnother)
 {
-    audio->playClickedObject(3, 0); // a sound object opens the page sound
+    press(3, 0); // a sound object opens the page sound
     audio->PlayPagePlayerSegment("500", "900");
     audio->PlayPagePlayerSegment(" 1500 ", "2600");
     fake->advance(1200);
@@ -478,7 +478,7 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadScalesMp3LinesAndReportsListenedTime)
     audio = std::make_unique<PageAudio>();
     audio->loadPageWindow();
 
-    audio->playClickedObject(4, 0);
+    press(4, 0);
     Audio::MediaPlayer& wmp = audio->mediaPlayerHost().WindowsMediaPlayer1;
     ASSERT_EQ(wmp.openState(), 13);
     const double d = Module1::GetMp3DurationMs(wmp.URL());
@@ -500,7 +500,7 @@ TEST_F(PageAudioTest, TheMediaPlayerRoadScalesMp3LinesAndReportsListenedTime)
     // A line whose sound is missing waits for no duration: the file never opens.
     objects.append(scriptLine("L1U09A09.mp3", 1000, 2000, QRect(10, 110, 100, 20)));
     const int64_t before = fake->nowMs();
-    audio->playClickedObject(5, 0);
+    press(5, 0);
     EXPECT_LT(fake->nowMs() - before, 50);
     EXPECT_EQ(listened.size(), 1);
 }

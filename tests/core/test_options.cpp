@@ -101,8 +101,24 @@ TEST_F(OptionsTest, FirstPropertyReadCopiesFromTheMachineWideKey)
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/media/copy2/");
-    // Once the user's key exists only it is read: "Design" was not copied.
+    // The rest of the installation's key came along with the first read.
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
+}
+
+TEST_F(OptionsTest, WhicheverPropertyIsReadFirstTheInstallationsValuesComeAlong)
+{
+    // The developer launcher reads "Design" before the edition's start reads "RunFromHard".
+    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\106]\r\nRunFromHard=True\r\n"
+                             "HardPath1=/media/copy1/\r\nHardPath3=/media/gap/\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+    programState().PackNumber = 6;
     EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Design"));
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "") << "hard paths stop at the first gap";
+    // A value the user changed is theirs from then on.
+    Lock::SaveProgramProperty(10, "RunFromHard", "False");
+    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
 }
 
 TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)

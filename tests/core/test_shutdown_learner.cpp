@@ -79,6 +79,7 @@ protected:
         s.PackNumber = 2;
         s.ProgramFolder = program();
         s.ResourceDllName = "Lindmoor32.dll";
+        s.CurrentUser = "default"; // as the program starts
     }
     // A program folder whose "Res" cannot hold folders (a file of that name), as a read-only
     // installation; works for every user, root included.
@@ -92,8 +93,41 @@ TEST_F(LearnerFolderTest, WritableProgramFolderKeepsLearnersThere)
     Module1::SetUserFolderOption();
     EXPECT_EQ(limited(), "False");
     EXPECT_FALSE(QFileInfo::exists(appBase()));
-    // The probe folder is gone again.
+    // A new learner's folder is there before the first save; the probe folder is gone again.
+    EXPECT_EQ(QDir(program() + "Res").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"default"}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Another learner of the run gets a folder of their own, in the same place.
+    programState().CurrentUser = "Sara";
+    EXPECT_TRUE(Module1::MakeCurrentLearnerFolder());
+    EXPECT_TRUE(QFileInfo(program() + "Res/Sara").isDir());
+    programState().CurrentUser = "../Sara";
+    EXPECT_FALSE(Module1::MakeCurrentLearnerFolder());
+    EXPECT_FALSE(QFileInfo::exists(program() + "Sara"));
+}
+
+TEST_F(LearnerFolderTest, FolderWithoutWriteBitsCountsAsReadOnlyEvenForRoot)
+{
+    // An installed program folder made read-only, as the read-only attribute: root could still
+    // write there, but learners' files go to the application-data folder.
+    QDir().mkpath(program() + "Res");
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(program() + "Res", readOnly));
+    ASSERT_TRUE(QFile::setPermissions(program(), readOnly));
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(limited(), "True");
+    EXPECT_TRUE(QFileInfo(appBase() + "Res/default").isDir());
     EXPECT_EQ(QDir(program() + "Res").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // A folder still to be made takes the permission of the nearest one that exists.
+    EXPECT_FALSE(Module1::FolderIsWritable(program() + "Res/new/deeper/", "probe"));
+    EXPECT_FALSE(QFileInfo::exists(program() + "Res/new"));
+    const auto writable = readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    QFile::setPermissions(program(), writable);
+    QFile::setPermissions(program() + "Res", writable);
+    EXPECT_TRUE(Module1::FolderIsWritable(program() + "Res/new/deeper/", "probe"));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(LearnerFolderTest, ReadOnlyProgramFolderMovesLearnersToAppData)
@@ -132,6 +166,9 @@ TEST_F(LearnerFolderTest, CorvanePackGetsTemplatesAndKeepsItsDecision)
     QFile::remove(base + "Intro.xml");
     Module1::SetUserFolderOption();
     EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "False");
+    // The new learner's folder there starts from the templates as well ("Res" is the "res" of the
+    // templates, whatever the case).
+    EXPECT_TRUE(QFileInfo(program() + "res/default/Intro.xml").isFile());
 }
 
 TEST_F(LearnerFolderTest, NoWritableFolderAtAllEndsWithAMessage)

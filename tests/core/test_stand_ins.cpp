@@ -17,10 +17,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         std::function<void()> press;
         const char* what;
     } windows[] = {
-        {[&] { h.showFormBackup(nullptr); }, "Backup"},
-        {[&] { h.showFormRestore(nullptr); }, "Restore"},
-        {[&] { h.showFormUser(); }, "Choosing a learner"},
-        {[&] { h.showFormUserAccount(); }, "Learner accounts"},
         {[&] { h.showFormAbout(); }, "The About window"},
         {[&] { h.showFormHelp(); }, "Help"},
         {[&] { h.showFormHelpMovie(); }, "The help movie"},
@@ -29,7 +25,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.showMoviePlayer(true); }, "The movie player"},
         {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
-        {[&] { h.showFormBookmark(nullptr); }, "The bookmark list"},
     };
     for (const auto& w : windows) {
         messages.clear();

@@ -386,17 +386,7 @@ TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
     f->PictureMain_MouseUp(Page::LeftButton, 0, sound.x() + 15, sound.y());
     EXPECT_EQ(f->model.PageObjects[Under].Left, 320);
 
-    // Design mode: the box's corner resizes it.
-    programState().DesignMode = true;
-    const PageObjectRecord box = f->model.PageObjects[Box];
-    hover(f, QPoint(box.Right, box.Bottom));
-    f->PictureMain_MouseDown(Page::LeftButton, 0, box.Right, box.Bottom);
-    f->PictureMain_MouseMove(Page::LeftButton, 0, box.Right + 30, box.Bottom + 20);
-    f->PictureMain_MouseUp(Page::LeftButton, 0, box.Right + 30, box.Bottom + 20);
-    EXPECT_EQ(QRect(QPoint(f->model.PageObjects[Box].Left, f->model.PageObjects[Box].Top),
-                    QPoint(f->model.PageObjects[Box].Right, f->model.PageObjects[Box].Bottom)),
-              QRect(QPoint(100, 150), QPoint(230, 220)));
-    programState().DesignMode = false;
+    // (Resizing by a handle is page authoring's: its window tests drive it.)
 
     // A drag on empty page of the large page scrolls it, and stops at the ends.
     f->ButtonUnitnavigator[2]->Click();

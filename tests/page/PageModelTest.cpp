@@ -214,14 +214,19 @@ TEST_F(PageModelTest, ReadOnlyAuthorFileIsLeftAloneWithAMessageOnlyWhenNotTicked
     model.PageObjects.append(rec(1, 6, 2));
     model.SaveObjects2File();
     EXPECT_EQ(readBack(filePath("uni", "Con")).size(), 1);
-    EXPECT_TRUE(messages.isEmpty());
+    // The change stays on the page; the author is told once per page that only Save stores it.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("only Save stores them"));
+    model.SaveObjects2File();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(model.PageObjects.size(), 2);
     EXPECT_EQ(model.CheckReadonlyForeColor, 255);
 
     model.CheckReadonly = false;
     model.SaveObjects2File();
     EXPECT_EQ(readBack(filePath("uni", "Con")).size(), 1);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("File Is Readonly and can't be save!"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("File Is Readonly and can't be save!"));
     EXPECT_EQ(model.CheckReadonlyForeColor, 65280);
 }
 

@@ -185,49 +185,6 @@ TEST_F(PointerTest, MoveKeepsSizeOfBoxesAndLetsIconsSizeThemselves)
     EXPECT_EQ(QRect(QPoint(small.Left, small.Top), QPoint(small.Right, small.Bottom)), QRect(QPoint(10, -10), QPoint(20, 0)));
 }
 
-TEST_F(PointerTest, ResizeTurnsInsideOutRectanglesRightAndFollowsTheHeldEdge)
-{
-    programState().DesignMode = true;
-    const PageView view{};
-    struct Case {
-        const char* what;
-        int direction, x, y;
-        QPoint anchor;
-        QRect expected;
-        int expectedDirection;
-    };
-    const Case cases[] = {
-        {"bottom edge down", ResizeBottom, 0, 180, {100, 100}, QRect(QPoint(100, 100), QPoint(200, 180)), ResizeBottom},
-        {"bottom edge above the top", ResizeBottom, 0, 80, {100, 100}, QRect(QPoint(100, 80), QPoint(200, 100)), ResizeTop},
-        {"right edge past the left", ResizeRight, 60, 0, {100, 100}, QRect(QPoint(60, 100), QPoint(100, 150)), ResizeLeft},
-        {"left edge past the right", ResizeLeft, 260, 0, {100, 100}, QRect(QPoint(200, 100), QPoint(260, 150)), ResizeRight},
-        {"top edge below the bottom", ResizeTop, 0, 170, {100, 100}, QRect(QPoint(100, 150), QPoint(200, 170)), ResizeBottom},
-        {"corner up-left of the anchor", ResizeCorner, 40, 30, {100, 100}, QRect(QPoint(40, 30), QPoint(100, 100)), ResizeCorner},
-        {"corner down-right", ResizeCorner, 300, 250, {100, 100}, QRect(QPoint(100, 100), QPoint(300, 250)), ResizeCorner},
-    };
-    for (const Case& c : cases) {
-        PageObjectRecord o = obj(OTBox, 100, 100, 200, 150);
-        const int d = resizeObject(o, c.direction, c.x, c.y, c.anchor, view);
-        EXPECT_EQ(QRect(QPoint(o.Left, o.Top), QPoint(o.Right, o.Bottom)), c.expected) << c.what;
-        EXPECT_EQ(d, c.expectedDirection) << c.what;
-    }
-    // A line moves the end away from the anchor, scroll offsets added.
-    PageObjectRecord line = obj(otline, 10, 10, 100, 100);
-    resizeObject(line, ResizeLineEnd, 40, 40, QPoint(0, 0), PageView{10, 10, 1.0});
-    EXPECT_EQ(QRect(QPoint(line.Left, line.Top), QPoint(line.Right, line.Bottom)), QRect(QPoint(10, 10), QPoint(50, 50)));
-    resizeObject(line, ResizeLineEnd, 0, 0, QPoint(40, 40), PageView{10, 10, 1.0});
-    EXPECT_EQ(QPoint(line.Left, line.Top), QPoint(10, 10));
-    // Author objects are the author's: outside design mode nothing changes.
-    programState().DesignMode = false;
-    PageObjectRecord author = obj(OTBox, 100, 100, 200, 150);
-    resizeObject(author, ResizeBottom, 0, 300, {100, 100}, view);
-    EXPECT_EQ(author.Bottom, 150);
-    PageObjectRecord own = obj(OTBox, 100, 100, 200, 150);
-    own.FileType = PageFileVar;
-    resizeObject(own, ResizeBottom, 0, 300, {100, 100}, view);
-    EXPECT_EQ(own.Bottom, 300);
-}
-
 TEST_F(PointerTest, HandScrollStopsAtTheLimits)
 {
     struct Case {
@@ -443,28 +400,6 @@ TEST_F(PointerTest, PressIsOfferedInPageOrderUntilAnObjectFinishesIt)
 #include <QTimer>
 
 namespace {
-
-TEST_F(PointerTest, AuthoringListEdits)
-{
-    QList<PageObjectRecord> page = {obj(OTBox, 0, 0, 10, 10), obj(OTText, 0, 0, 10, 10), obj(OTBox, 5, 5, 9, 9)};
-    page[1].Lock = VbTrue;
-    Page::deleteLockedObjects(page);
-    ASSERT_EQ(page.size(), 2);
-    EXPECT_EQ(page[1].Left, 5);
-
-    Page::pasteCopyBelow(page, obj(OTBox, 10, 20, 60, 50));
-    ASSERT_EQ(page.size(), 3);
-    EXPECT_EQ(QRect(QPoint(page[2].Left, page[2].Top), QPoint(page[2].Right, page[2].Bottom)),
-              QRect(QPoint(10, 52), QPoint(60, 82)));
-
-    QList<PageObjectRecord> select = {obj(OTSelectMode, 100, 100, 200, 200), obj(OTBox, 150, 150, 300, 300),
-                                      obj(OTBox, 50, 150, 120, 180)};
-    Page::moveObjectsInSelectBox(select, 0, 10, -5);
-    EXPECT_EQ(select[0].Left, 100); // the drag moves the box itself
-    EXPECT_EQ(QPoint(select[1].Left, select[1].Top), QPoint(140, 155));
-    EXPECT_EQ(select[1].Right, 290);
-    EXPECT_EQ(select[2].Left, 50); // its corner lies outside
-}
 
 TEST_F(PointerTest, WaitsEndOnDoneStopOrTimeOut)
 {

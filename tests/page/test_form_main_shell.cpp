@@ -4,6 +4,12 @@
 
 #include "content/PathManager.h"
 #include "controls/Button.h"
+#include "records/Bookmarks.h"
+#include "records/windows/FormBookmark.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +153,41 @@ TEST_F(FormMainTest, PagePreviewShowsUnderThePointerAndGoesWithThePage)
     f->SetPictureFarsi();
     f->CmdPageNumber_MouseMove(0);
     EXPECT_EQ(f->PreviewPageIndex, -1);
+}
+
+TEST_F(FormMainTest, BookmarkIconNamesThePageShown)
+{
+    programState().BookmarkFileName = "CorvaneAll.tag";
+    programState().VisitDatesFileName = "CorvaneAllDates.tag";
+    FormMain* f = open();
+    ASSERT_TRUE(f->ImageBookMark->isVisible()) << "shown wherever the edition keeps bookmarks";
+    EXPECT_LT(f->ImageBookMark->x(), f->ImageBookMarkEdit->x());
+    const QString key = programState().CurrentPageKey;
+    int named = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* input = qobject_cast<FormInputText*>(w); input && input->isVisible()) {
+                answer.stop();
+                ++named;
+                input->TextName->setText(named == 1 ? "First look" : "Second look");
+                input->CmdOk_Click();
+            }
+    });
+    answer.start();
+    QTest::mouseClick(f->ImageBookMark, Qt::LeftButton);
+    EXPECT_EQ(Module1::GetBookmarkName(key).trimmed(), "First look");
+    answer.start();
+    QTest::mouseClick(f->ImageBookMark, Qt::LeftButton);
+    EXPECT_EQ(named, 2);
+    EXPECT_EQ(Module1::GetBookmarkName(key).trimmed(), "Second look") << "the page's bookmark is renamed";
+    EXPECT_EQ(QFileInfo(Module1::PathManager("CorvaneAll.tag", false, 0)).size(), 87);
+    int lists = 0;
+    Services::hooks().showFormBookmark = [&](QWidget*) { ++lists; };
+    f->ImageBookMarkEdit->show();
+    QTest::mouseClick(f->ImageBookMarkEdit, Qt::LeftButton);
+    EXPECT_EQ(lists, 1) << "one click, one bookmark list";
 }
 
 TEST_F(FormMainTest, CorvaneShowHelpToggleSwitchesHoverHelpOffAndOnAgain)

@@ -162,7 +162,7 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
 }
 
-TEST_F(StartScreenTest, AboutHelpAndSelectUserSayTheirWindowIsNotThereYet)
+TEST_F(StartScreenTest, AboutAndHelpSayTheirWindowIsNotThereYet)
 {
     // The program's own stand-ins, not the test's: a press always answers.
     Services::resetHooks();
@@ -171,7 +171,7 @@ TEST_F(StartScreenTest, AboutHelpAndSelectUserSayTheirWindowIsNotThereYet)
     const struct {
         int button;
         const char* what;
-    } presses[] = {{4, "The About window"}, {5, "Help"}, {10, "Choosing a learner"}};
+    } presses[] = {{4, "The About window"}, {5, "Help"}};
     for (const auto& p : presses) {
         messages.clear();
         QTest::mouseClick(f->ButtonPush[p.button], Qt::LeftButton, {}, QPoint(20, 10));

@@ -1,0 +1,698 @@
+// The page window's authoring operations: the editor protocol, placing a new object, resizing,
+// duplicating, property changes and the record grid's fill. They work on the page window's
+// objects and repaint and save through it.
+#include "authoring/FormAuthoring.h"
+
+#include "audio/AudioHelpers.h"
+#include "audio/PageAudio.h"
+#include "content/PathManager.h"
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/CommonDialogs.h"
+#include "core/EditionCatalogue.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PageNavigation.h"
+#include "page/PageRenderer.h"
+#include "page/PageServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <cmath>
+
+namespace Authoring {
+
+namespace {
+
+QPointer<FormMain> g_form;
+
+/// The page player opened on a line's sound in the book's folder: the MP3 length over the
+/// player's length while MP3 positions are scaled, else 1; nothing when it cannot be opened.
+std::optional<double> mp3Factor(const QString& picID)
+{
+    FormMain* f = g_form.data();
+    if (!f || !f->pageAudio)
+        return std::nullopt;
+    Audio::MMControl& player = f->pageAudio->mmControls().MMControl1;
+    player.setCommand(QStringLiteral("Close"));
+    player.FileName = Module1::PathManager(picID, true, -2);
+    player.setCommand(QStringLiteral("open"));
+    const int32_t length = player.Length();
+    std::optional<double> factor;
+    if (length > 0) {
+        if (!programState().Mp3PositionScaling) {
+            factor = 1.0;
+        } else {
+            const double mp3 = Module1::GetMp3DurationMs(player.FileName);
+            if (mp3 > 0)
+                factor = mp3 / length;
+        }
+    }
+    player.setCommand(QStringLiteral("Close"));
+    return factor;
+}
+
+UiHooks standInUi()
+{
+    UiHooks h;
+    h.askYesNo = [](const QString& text) {
+        return QMessageBox::question(QApplication::activeWindow(), QString(), text, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    h.message = [](const QString& text) { Services::hooks().plainMessageBox(text); };
+    h.chooseColor = [](int32_t& colour) {
+        int32_t chosen = colour;
+        if (!mCommonDialog::ShowColorDialog(chosen, true, false, false, QApplication::activeWindow()))
+            return false;
+        colour = chosen;
+        return true;
+    };
+    h.chooseFont = [](PageObjectFont& font) {
+        QFont f(font.FontName.trimmed());
+        f.setPointSize(std::max<int>(1, font.FontSize));
+        f.setBold(font.FontBold != 0);
+        f.setItalic(font.FontItalic != 0);
+        f.setUnderline(font.FontUnderline != 0);
+        int32_t colour = 0, flags = 0;
+        if (!mCommonDialog::ShowFontDialog(f, -1, QApplication::activeWindow(), colour, 0, 0, flags))
+            return false;
+        font.FontName = f.family();
+        font.FontSize = int16_t(std::lround(f.pointSizeF()));
+        font.FontBold = f.bold() ? VbTrue : VbFalse;
+        font.FontItalic = f.italic() ? VbTrue : VbFalse;
+        font.FontUnderline = f.underline() ? VbTrue : VbFalse;
+        return true;
+    };
+    h.spellCheck = [](QList<SpellItem>&) {};
+    h.soundScriptMenu = [](int, QPoint) {};
+    h.compareVoice = [](const QString&) {};
+    h.mp3Factor = &mp3Factor;
+    return h;
+}
+
+UiHooks& uiStore()
+{
+    static UiHooks h = standInUi();
+    return h;
+}
+
+QHash<QString, EditorDialog>& dialogs()
+{
+    static QHash<QString, EditorDialog> d;
+    return d;
+}
+
+bool valid(const QList<PageObjectRecord>& objects, int i)
+{
+    return i >= 0 && i < objects.size();
+}
+
+/// The default slot an edited object of a type writes (-1 none).
+int defaultSlotAfterEdit(int type, int typeAfter)
+{
+    switch (type) {
+    case OTSound: case OTText: case OTMemo: case OTCheckMark: case otline: case OTRecord: case OTMessage:
+    case OTHyperlinkIcon: case OTRolePlay: case OTTextbox: case OTCheckBox: case OTMessageText: case OTshapeTip:
+        return type;
+    case otshape:
+    case OTBox:
+        return (typeAfter == otshape || typeAfter == OTBox || typeAfter == OTshapeTip) ? typeAfter : -1;
+    default:
+        return -1;
+    }
+}
+
+bool designOnly(int type)
+{
+    switch (type) {
+    case OTSound: case OTMovie: case OTHyperlink: case OTMessage: case OTHyperlinkIcon: case OTRolePlay:
+    case OTTextbox: case OTCheckBox: case OTMessageText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool presetsText1(int type)
+{
+    return type == OTSound || type == OTMessage || type == OTRolePlay || type == OTMessageText;
+}
+
+void closePagePlayer(FormMain& f)
+{
+    if (!f.pageAudio)
+        return;
+    if (programState().UseMciSound)
+        f.pageAudio->mmControls().MMControl1.setCommand(QStringLiteral("Close"));
+    else
+        f.pageAudio->mediaPlayerHost().WindowsMediaPlayer1.close();
+}
+
+/// Removing a recording that the audio bar has loaded takes the bar away with it.
+void resetAudioBarFor(FormMain& f, const PageObjectRecord& removed)
+{
+    if (!f.pageAudio)
+        return;
+    const QString player = programState().UseMciSound ? f.pageAudio->mmControls().MMControl1.FileName
+                                                       : f.pageAudio->mediaPlayerHost().WindowsMediaPlayer1.URL();
+    const QString name = trimField(removed.Text).toUpper();
+    const int l = int(name.size());
+    if (l == 0 || player.size() < l + 4)
+        return;
+    if (player.toUpper().mid(player.size() - 4 - l, l) != name)
+        return;
+    f.HScrollAudio->setValue(f.HScrollAudio->Min());
+    f.HScrollAudio->setEnabled(false);
+    f.HScrollAudio->hide();
+    for (Button* b : std::as_const(f.ButtonAudio))
+        b->hide();
+    for (Button* b : std::as_const(f.ButtonAudioF))
+        b->hide();
+}
+
+/// Drops the removed objects; the properties window follows the renumbering.
+void compact(FormMain& f)
+{
+    const QList<PageObjectRecord> before = f.model.PageObjects;
+    if (DeleteAnObject(f.model.PageObjects) > 0)
+        if (FormProperties* p = FormProperties::instance())
+            p->followCompaction(before);
+}
+
+void save(FormMain& f)
+{
+    f.model.SaveObjects2File();
+}
+
+void writeDefault(FormMain& f, int slot, const PageObjectRecord& record)
+{
+    if (slot < 0 || slot >= int(f.model.DefaultObjects.size()))
+        return;
+    f.model.DefaultObjects[size_t(slot)] = record;
+    f.model.SetDefaultPropValues();
+}
+
+void showPropertiesModeless(FormMain& f, int index)
+{
+    FormProperties* p = FormProperties::load();
+    p->modal = false;
+    p->Tag = QString::number(index);
+    p->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    p->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!p->isVisible()) {
+        p->RefreshBoxes();
+        p->show();
+    }
+}
+
+QStringList learnerFolderNames()
+{
+    QString folder = Module1::PathManager(QStringLiteral(".wav"), false, -1);
+    folder.chop(4);
+    return QDir(folder).entryList(QDir::Files);
+}
+
+} // namespace
+
+UiHooks& ui()
+{
+    return uiStore();
+}
+
+void resetUi()
+{
+    uiStore() = standInUi();
+    dialogs().clear();
+    state() = AuthoringState();
+}
+
+void registerEditorDialog(const QString& name, EditorDialog dialog)
+{
+    dialogs().insert(name, std::move(dialog));
+}
+
+EditorDialog editorDialog(const QString& name)
+{
+    if (EditorDialog d = dialogs().value(name))
+        return d;
+    // Until the dialog exists it acts as Cancel: a new object is not made.
+    return [](PageObjectRecord& exchange, const QString& tag, int) {
+        if (tag.toUpper() == u"NEW")
+            exchange.Lock = VbTrue;
+    };
+}
+
+QString editorDialogName(int type)
+{
+    static const QHash<int, QString> names{
+        {OTSound, QStringLiteral("FormSound")},         {OTMovie, QStringLiteral("FormMovie")},
+        {OTText, QStringLiteral("FormText")},           {OTMemo, QStringLiteral("FormMemo")},
+        {OTCheckMark, QStringLiteral("FormCheck")},     {otshape, QStringLiteral("FormBoxNew")},
+        {otline, QStringLiteral("FormBoxNew")},         {OTBox, QStringLiteral("FormBoxNew")},
+        {OTHyperlink, QStringLiteral("FormHyperLink")}, {OTRecord, QStringLiteral("FormRec")},
+        {OTMessage, QStringLiteral("FormMsg")},         {OTHyperlinkIcon, QStringLiteral("FormHyperlinkIcon")},
+        {OTRolePlay, QStringLiteral("FormRolePlay1")},  {OTTextbox, QStringLiteral("FormTextBox")},
+        {OTCheckBox, QStringLiteral("FormCheckBox")},   {OTMessageText, QStringLiteral("FormMsgText")},
+        {OTshapeTip, QStringLiteral("FormShapeTip")}};
+    return names.value(type);
+}
+
+AuthoringState& state()
+{
+    static AuthoringState s;
+    return s;
+}
+
+FormMain* pageWindow()
+{
+    return g_form.data();
+}
+
+void repaint(FormMain& f)
+{
+    f.PrintObjects2PictureBox();
+    f.BitbltPicture();
+}
+
+// --- editor protocol ----------------------------------------------------------------------------
+
+int16_t EditPageObject(FormMain& f, int index, int x, int y, int shift)
+{
+    ProgramState& s = programState();
+    QList<PageObjectRecord>& objects = f.model.PageObjects;
+    PageObjectRecord& ex = f.model.ExchangeObject;
+    if (!valid(objects, index))
+        return 0;
+    const bool D = s.DesignMode;
+
+    // The properties window on the object itself, modal.
+    if (D && shift == Page::ShiftKey) {
+        Module1::CopyPageObjectRecord(ex, objects[index]);
+        FormProperties window(&f);
+        window.modal = true;
+        window.RefreshBoxes();
+        window.exec();
+        if (valid(objects, index))
+            Module1::CopyPageObjectRecord(objects[index], ex);
+        repaint(f);
+        save(f);
+        return 0;
+    }
+    // The properties window on the selection.
+    if (D && valid(objects, f.CurrentObjectIndex) && objects[f.CurrentObjectIndex].Selected == 1) {
+        f.CurrentObjectIndex = index;
+        Module1::CopyPageObjectRecord(ex, objects[index]);
+        showPropertiesModeless(f, index);
+        return 1;
+    }
+
+    const PageObjectRecord o = objects[index];
+    const int type = o.ObjectType;
+    // Learners edit only their own objects; an author's script line keeps the learner's road.
+    if (!D && o.FileType != PageFileVar && type != OTSoundHyperlink)
+        return 1;
+
+    if (type == OTSelectMode) {
+        if (const std::optional<PageObjectRecord> inside = GetControlProperties(objects, index))
+            ex = *inside;
+        f.CurrentObjectIndex = index;
+        showPropertiesModeless(f, index);
+        return 1;
+    }
+
+    if (type == OTSoundHyperlink) {
+        const int E = s.EditionNumber;
+        const bool editor = D && (shift == 0 || shift == 3 || (shift == 4 && (E == 22 || E == 29 || E == 31)));
+        if (editor) {
+            f.CurrentObjectIndex = index;
+            if (!o.Text.isEmpty() && o.Text.at(0) != QChar(0))
+                f.Text1->setText(o.Text);
+            Module1::CopyPageObjectRecord(ex, o);
+            if (o.Associate == 14) {
+                closePagePlayer(f);
+                editorDialog(QStringLiteral("FormSoundScript"))(ex, QStringLiteral("OLD"), shift);
+            } else {
+                editorDialog(QStringLiteral("FormSoundHyperLink"))(ex, QStringLiteral("OLD"), shift);
+            }
+            if (valid(objects, index))
+                Module1::CopyPageObjectRecord(objects[index], ex);
+            compact(f);
+            repaint(f);
+            save(f);
+            return 1;
+        }
+        const bool menu = (E == 22 && !D) || (shift == Page::CtrlKey && D)
+                          || (!D && Module1::GetPackBookEdition() != 19
+                              && (E == 24 || E == 29 || E == 30 || E == 31 || Module1::IsCorvanePack()));
+        if (menu) {
+            s.CurrentSoundName = trimField(o.PicID);
+            if (!o.Text.contains(QStringLiteral("//"))) {
+                s.CurrentSoundName = o.PicID;
+                ui().compareVoice(s.CurrentSoundName);
+            } else {
+                ui().soundScriptMenu(index, QPoint(f.PictureMain->x() + x, f.PictureMain->y() + y));
+            }
+        } else if (E == 14 && !D) {
+            s.CurrentSoundName = o.PicID;
+            ui().compareVoice(s.CurrentSoundName);
+        }
+        return 1;
+    }
+
+    const QString dialog = editorDialogName(type);
+    if (dialog.isEmpty())
+        return 0;
+    if (designOnly(type) && !D)
+        return 1;
+
+    f.CurrentObjectIndex = index;
+    if (presetsText1(type) && !trimField(o.Text).isEmpty())
+        f.Text1->setText(trimField(o.Text));
+    Module1::CopyPageObjectRecord(ex, o);
+    editorDialog(dialog)(ex, QStringLiteral("OLD"), shift);
+    if (!valid(objects, index))
+        return 1;
+    if (type == OTRolePlay)
+        SortDialogs(objects, ex.Text, int16_t(objects[index].BackColor));
+    if (type == OTRecord) {
+        s.AudioButtonMouse = 1;
+        f.ButtonAudio_Click(2);
+    }
+    Module1::CopyPageObjectRecord(objects[index], ex);
+    writeDefault(f, defaultSlotAfterEdit(type, ex.ObjectType), ex);
+    if (type == OTRecord && ex.Lock != 0)
+        resetAudioBarFor(f, ex);
+    compact(f);
+    repaint(f);
+    save(f);
+    return 1;
+}
+
+// --- placing ------------------------------------------------------------------------------------
+
+void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
+{
+    ProgramState& s = programState();
+    QList<PageObjectRecord>& objects = f.model.PageObjects;
+    PageObjectRecord& ex = f.model.ExchangeObject;
+    const int type = f.InsertObjectType;
+    if (type < 0 || type >= int(f.model.DefaultObjects.size()))
+        return;
+    PageObjectRecord& slot = f.model.DefaultObjects[size_t(type)];
+    const QPoint at = f.pageView().recordPoint(x, y);
+    const uint8_t active = f.model.GetActiveFileType();
+    const InsertWay way = insertWay(type);
+
+    switch (way) {
+    case InsertWay::None:
+        return;
+    case InsertWay::Placed: {
+        const bool unwritten = defaultNeverWritten(slot, type);
+        objects.append(newObject(type, at, slot, active, state().NewLinkAssociate));
+        if (unwritten && !defaultNeverWritten(slot, type))
+            f.model.SetDefaultPropValues();
+        save(f);
+        repaint(f);
+        f.InsertMode = false;
+        return;
+    }
+    case InsertWay::Drawn:
+    case InsertWay::DrawnLine: {
+        PageObjectRecord o = newObject(type, at, slot, active, state().NewLinkAssociate);
+        if (type == OTSoundHyperlink) {
+            o.Right = o.Left + state().SoundLinkDefaultWidth;
+            o.Bottom = o.Top + state().SoundLinkDefaultHeight;
+        }
+        objects.append(o);
+        if (type == OTSoundHyperlink)
+            repaint(f);
+        f.DragAnchorX = x;
+        f.DragAnchorY = y;
+        f.ResizeDirection = way == InsertWay::DrawnLine ? Page::ResizeLineEnd : Page::ResizeCorner;
+        f.PictureMain->setCursor(Page::cursorFor(f.ResizeDirection));
+        f.DrawingNewLine = way == InsertWay::DrawnLine;
+        f.DrawingNewBox = way == InsertWay::Drawn;
+        f.CurrentObjectIndex = int(objects.size()) - 1;
+        return;
+    }
+    case InsertWay::TextDialog: {
+        prepareTextExchange(ex, type, slot);
+        editorDialog(QStringLiteral("FormText"))(ex, QStringLiteral("New"), shift);
+        f.InsertMode = false;
+        if (ex.Lock != 0)
+            return;
+        ex.ObjectType = uint8_t(type);
+        ex.Left = at.x();
+        ex.Top = at.y();
+        ex.FileType = active;
+        ex.Lock = VbFalse;
+        if (type == OTTextbox) {
+            const QFontMetrics metrics(Page::pageFont(ex.PageObjectFont));
+            const QString text = trimField(ex.Text);
+            ex.Right = ex.Left + metrics.horizontalAdvance(text);
+            ex.Bottom = ex.Top + metrics.height();
+        }
+        objects.append(ex);
+        writeDefault(f, type, ex);
+        f.CurrentObjectIndex = int(objects.size()) - 1;
+        save(f);
+        repaint(f);
+        return;
+    }
+    case InsertWay::CheckBoxDialog: {
+        prepareTextExchange(ex, OTCheckBox, slot);
+        editorDialog(QStringLiteral("FormCheckBox"))(ex, QStringLiteral("New"), shift);
+        f.InsertMode = false;
+        if (ex.Lock != 0)
+            return;
+        const QList<PageObjectRecord> boxes = checkBoxColumn(ex, at, active);
+        objects.append(boxes);
+        writeDefault(f, OTCheckBox, boxes.last());
+        f.CurrentObjectIndex = int(objects.size()) - 1;
+        save(f);
+        repaint(f);
+        return;
+    }
+    case InsertWay::Memo: {
+        const PageObjectRecord memo = newObject(OTMemo, at, slot, active, -1);
+        objects.append(memo);
+        ex = PageObjectRecord();
+        ex.ObjectType = OTMemo;
+        ex.PicID = trimField(memo.PicID);
+        ex.PicMove = memo.PicMove;
+        ex.PicDown = memo.PicDown;
+        repaint(f);
+        f.InsertMode = false;
+        ex.Lock = VbFalse;
+        editorDialog(QStringLiteral("FormMemo"))(ex, QStringLiteral("New"), shift);
+        if (ex.Lock != 0) {
+            objects.removeLast();
+        } else {
+            ex.ObjectType = OTMemo;
+            ex.Left = at.x();
+            ex.Top = at.y();
+            ex.FileType = active;
+            ex.Lock = VbFalse;
+            objects.last() = ex;
+            f.CurrentObjectIndex = int(objects.size()) - 1;
+        }
+        ex.Lock = VbFalse;
+        save(f);
+        repaint(f);
+        return;
+    }
+    case InsertWay::Record: {
+        f.InsertMode = false;
+        // The page part is the page files' own key, so a page's recordings go with its files.
+        const QString prefix = f.model.PageKey + QStringLiteral("R");
+        const int digits = s.RecordNumberDigits > 0 ? s.RecordNumberDigits : 3;
+        QString number = GetLastRecordedVoiceNumber(learnerFolderNames(), prefix, digits);
+        const QString templatePath = Module1::PathManager(QStringLiteral("STU0L0R000.WAV"), true, -3);
+        closePagePlayer(f);
+        Services::hooks().locateMediaDisc(1);
+        if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
+            ui().message(QStringLiteral("The recording template STU0L0R000.WAV is missing; no recording was added."));
+            return;
+        }
+        // A recording never replaces another: the copy is made only under a name not yet used.
+        QString target;
+        while (!number.isEmpty()) {
+            target = Module1::PathManager(prefix + number + QStringLiteral(".wav"), false, -1);
+            if (target.isEmpty())
+                return; // the path manager has said why
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFileInfo::exists(target) && QFile::copy(templatePath, target))
+                break;
+            if (!QFileInfo::exists(target)) {
+                ui().message(QStringLiteral("The recording %1 could not be made.").arg(QFileInfo(target).fileName()));
+                return;
+            }
+            const int64_t next = PageNavigation::numericValue(number) + 1;
+            number = QString::number(next).size() > digits ? QString() : QString::number(next).rightJustified(digits, u'0');
+        }
+        if (number.isEmpty()) {
+            ui().message(QStringLiteral("This page has no free recording number left; remove a recording first."));
+            return;
+        }
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther);
+        PageObjectRecord o = newObject(OTRecord, at, slot, active, -1);
+        o.Text = prefix + number;
+        objects.append(o);
+        f.model.SetDefaultPropValues();
+        save(f);
+        repaint(f);
+        return;
+    }
+    }
+}
+
+// --- geometry -----------------------------------------------------------------------------------
+
+void ObjectReSize(FormMain& f, int direction, int x, int y, int id)
+{
+    DragState drag{f.ResizeDirection, f.DragAnchorX, f.DragAnchorY, f.DragObjectIndex};
+    Authoring::ObjectReSize(f.model.PageObjects, direction, x, y, id, drag, f.pageView(), programState().DesignMode);
+    f.ResizeDirection = drag.resizeDirection;
+    f.DragAnchorX = drag.anchorX;
+    f.DragAnchorY = drag.anchorY;
+    f.PictureMain->setCursor(Page::cursorFor(f.ResizeDirection));
+}
+
+void addNewObjectVertical(FormMain& f)
+{
+    if (Authoring::addNewObjectVertical(f.model.PageObjects))
+        repaint(f);
+}
+
+void addNewObjectHorizental(FormMain& f, int x, int y, bool horizontal)
+{
+    if (addNewObjectHorizontal(f.model.PageObjects, x, y, horizontal, false, f.pageView()))
+        repaint(f);
+}
+
+void addNewObjectHorizentalLeft(FormMain& f, int x, int y, bool horizontal)
+{
+    if (addNewObjectHorizontal(f.model.PageObjects, x, y, horizontal, true, f.pageView()))
+        repaint(f);
+}
+
+namespace {
+
+void changeProperties(FormMain& f, int current, int option, int32_t val1, const QString& val2)
+{
+    const QList<PageObjectRecord> before = f.model.PageObjects;
+    const ChangeResult r = Authoring::ChangeProperties(f.model.PageObjects, current, option, val1, val2,
+                                                       f.model.ExchangeObject, programState().EditionNumber,
+                                                       ui().mp3Factor);
+    if (r.refused) {
+        ui().message(r.message);
+        return;
+    }
+    if (r.removed > 0)
+        if (FormProperties* p = FormProperties::instance())
+            p->followCompaction(before);
+    repaint(f);
+}
+
+} // namespace
+
+void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2, const FormProperties* from)
+{
+    const FormProperties* p = from ? from : FormProperties::instance();
+    const int current = p ? int(PageNavigation::numericValue(p->Tag)) : 0;
+    f.CurrentObjectIndex = current;
+    changeProperties(f, current, option, val1, val2);
+}
+
+void CmdControlProps_Click(FormMain& f)
+{
+    if (f.model.PageObjects.isEmpty()) {
+        ui().message(noObjectMessage());
+        return;
+    }
+    FormControlProps* grid = FormControlProps::load();
+    grid->fill(f.model.PageObjects);
+    grid->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    grid->setAttribute(Qt::WA_ShowWithoutActivating);
+    grid->show();
+}
+
+// --- hooks --------------------------------------------------------------------------------------
+
+void install()
+{
+    Page::AuthoringHooks& h = Page::authoringHooks();
+    h.attach = [](FormMain* form) {
+        g_form = form;
+        if (!form)
+            return;
+        DesignTools* tools = form->findChild<DesignTools*>();
+        if (!tools)
+            tools = new DesignTools(form);
+        tools->attach();
+    };
+    h.EditPageObject = [](int index, int x, int y, int shift) -> int16_t {
+        FormMain* f = pageWindow();
+        return f ? EditPageObject(*f, index, x, y, shift) : 0;
+    };
+    h.InsertPageObjectAtPoint = [](int x, int y, int shift) {
+        if (FormMain* f = pageWindow())
+            InsertPageObjectAtPoint(*f, x, y, shift);
+    };
+    h.addNewObjectHorizental = [](int x, int y, bool horizontal) {
+        if (FormMain* f = pageWindow())
+            addNewObjectHorizental(*f, x, y, horizontal);
+    };
+    h.RefreshBoxes = [] {
+        if (FormProperties* p = FormProperties::instance())
+            p->RefreshBoxes();
+    };
+    h.ObjectReSize = [](int direction, int x, int y, int id) {
+        if (FormMain* f = pageWindow())
+            ObjectReSize(*f, direction, x, y, id);
+    };
+    h.KeyDown = [](int keyCode, int shift) {
+        DesignTools* tools = designTools();
+        return tools ? tools->KeyDown(keyCode, shift) : false;
+    };
+    h.ButtonTools_Click = [](int index) {
+        if (DesignTools* tools = designTools())
+            tools->ButtonTools_Click(index);
+    };
+    h.moveSelectBoxContents = [](int selectIndex, int dx, int dy) {
+        FormMain* f = pageWindow();
+        if (!f)
+            return;
+        if (FormProperties* p = FormProperties::instance())
+            p->Tag = QString::number(selectIndex);
+        changeProperties(*f, selectIndex, 11, dx, QString::number(dy));
+    };
+    h.DeleteAnObject = [] {
+        if (FormMain* f = pageWindow())
+            compact(*f);
+    };
+    h.CopyandPasteControl = [] {
+        if (FormMain* f = pageWindow())
+            CopyandPasteControl(f->model.PageObjects, f->model.ExchangeObject);
+    };
+    h.pageChanged = [] {
+        if (DesignTools* tools = designTools())
+            tools->pageChanged();
+    };
+}
+
+DesignTools* designTools()
+{
+    FormMain* f = pageWindow();
+    return f ? f->findChild<DesignTools*>() : nullptr;
+}
+
+} // namespace Authoring

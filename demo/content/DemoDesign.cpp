@@ -1,0 +1,118 @@
+// The design copy of book 2's first two units: loose files as authors keep them while they work
+// (the launcher's "Design" switch opens them), and the template that new learner recordings start
+// from.
+#include "DemoContent.h"
+
+#include "content/BookCatalogue.h"
+#include "page/PageObjectRecord.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace Demo {
+
+namespace {
+
+bool writeLoose(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+/// One second of silence, 22,050 Hz mono 16-bit PCM: what a recording is made over.
+QByteArray silentWave()
+{
+    constexpr int rate = 22050;
+    QByteArray wav = toneWave(1, 440);
+    // toneWave's header with a silent body of one second.
+    QByteArray pcm(rate * 2, '\0');
+    QByteArray out = wav.left(4);
+    const auto le32 = [](QByteArray& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    le32(out, uint32_t(36 + pcm.size()));
+    out += wav.mid(8, 32);
+    le32(out, uint32_t(pcm.size()));
+    return out + pcm;
+}
+
+PageObjectRecord scriptLine(const QString& sound, int left, int top, int from, int to, const QString& english)
+{
+    PageObjectRecord o = pageObject(1, OTSoundHyperlink, left, top, left + 220, top + 18);
+    o.Associate = 14;
+    o.PicID = sound;
+    o.PicDown = QString::number(from);
+    o.PicMove = QString::number(to);
+    o.Text = QStringLiteral("//") + english;
+    return o;
+}
+
+/// What an author checks in design mode: a Select box over two texts, two check-box groups and
+/// script lines whose segments overlap.
+QList<PageObjectRecord> designObjects(const QString& book)
+{
+    QList<PageObjectRecord> list;
+    PageObjectRecord select = pageObject(1, OTSelectMode, 500, 300, 740, 380);
+    select.PageObjectFont.FontSize = 8;
+    list << select;
+    for (int i = 0; i < 2; ++i) {
+        PageObjectRecord t = pageObject(1, OTText, 520, 310 + 30 * i, 700, 330 + 30 * i);
+        t.Text = i == 0 ? QStringLiteral("Inside the Select box") : QStringLiteral("Also inside");
+        t.PageObjectFont.FontSize = 10;
+        list << t;
+    }
+    for (int group = 1; group <= 2; ++group) {
+        for (int i = 0; i < 2; ++i) {
+            PageObjectRecord c = pageObject(1, OTCheckBox, 500 + 40 * i, 400 + 40 * (group - 1), 522 + 40 * i,
+                                            422 + 40 * (group - 1));
+            c.Text = QString::number(group);
+            list << c;
+        }
+    }
+    const QString sound = u'1' + book + QStringLiteral("U01S01.wav");
+    list << scriptLine(sound, 20, 470, 0, 1200, QStringLiteral("First line"));
+    list << scriptLine(sound, 260, 470, 900, 2000, QStringLiteral("Overlaps the first"));
+    list << scriptLine(sound, 500, 470, 0, 1200, QStringLiteral("Same as the first"));
+    return list;
+}
+
+} // namespace
+
+bool writeDesignCopy(const Edition& edition, QString* error)
+{
+    const QString book = BookCatalogue::edition10BookCode(2);
+    const QStringList units = {book + QStringLiteral("UAA"), book + QStringLiteral("U01"), book + QStringLiteral("U02")};
+    auto ours = [&](const QString& name) {
+        for (const QString& u : units)
+            if (name.startsWith(u, Qt::CaseInsensitive) || name.startsWith(u'1' + u, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    const QString root = edition.root();
+    const QMap<QString, QByteArray> bookFiles = edition.bookMembers().value(book);
+    for (auto it = bookFiles.begin(); it != bookFiles.end(); ++it)
+        if (ours(it.key()) && !writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + it.key(), it.value(), error))
+            return false;
+
+    const QString designPage = book + QStringLiteral("U01A01.Con");
+    QMap<QString, QByteArray> pageFiles;
+    for (auto it = edition.pageMembers().begin(); it != edition.pageMembers().end(); ++it)
+        if (ours(it.key()) && (it.key().endsWith(QStringLiteral(".Con")) || it.key().endsWith(QStringLiteral(".Can"))))
+            pageFiles.insert(it.key(), it.value());
+    QList<PageObjectRecord> design = PageFile::decodeRecords(pageFiles.value(designPage));
+    design << designObjects(book);
+    pageFiles.insert(designPage, PageFile::encodeRecords(design));
+    for (auto it = pageFiles.begin(); it != pageFiles.end(); ++it)
+        if (!writeLoose(root + QStringLiteral("/Res/UNI/") + it.key(), it.value(), error))
+            return false;
+
+    return writeLoose(root + QStringLiteral("/123.tzh/Wav/STU0L0R000.WAV"), silentWave(), error);
+}
+
+} // namespace Demo

@@ -1,0 +1,353 @@
+#include "records/LearnerBackup.h"
+
+#include "platform/CodePage.h"
+#include "platform/PathResolver.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+#include <QtEndian>
+
+#include <cstdio>
+
+namespace Records {
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+constexpr qint64 kMaxEntryLength = 0x7FFFFFFF; // lengths are 32-bit signed
+constexpr qint32 kMaxNameLength = 4096;
+
+bool readInt32(QIODevice& d, qint32& value)
+{
+    char b[4];
+    if (d.read(b, 4) != 4)
+        return false;
+    value = qFromLittleEndian<qint32>(b);
+    return true;
+}
+
+QByteArray int32Bytes(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(v, b.data());
+    return b;
+}
+
+bool isWav(const QString& relative)
+{
+    return relative.right(3).toUpper() == u"WAV";
+}
+
+/// Copies `length` bytes from `in` to `out` in chunks; false on a short read or write.
+bool copyBytes(QIODevice& in, QIODevice& out, qint64 length)
+{
+    QByteArray buf;
+    while (length > 0) {
+        buf = in.read(std::min(length, kChunk));
+        if (buf.isEmpty() || out.write(buf) != buf.size())
+            return false;
+        length -= buf.size();
+    }
+    return true;
+}
+
+QString uniqueSibling(const QString& folder, const QString& what)
+{
+    const QFileInfo info(folder);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + what + u'.'
+           + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+bool moveFile(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+NdfScan ScanNdf(QIODevice& d)
+{
+    NdfScan scan;
+    const qint64 size = d.size();
+    QSet<QString> seen;
+    qint64 at = 0;
+    while (at < size) {
+        d.seek(at);
+        qint32 nameLength = 0;
+        if (!readInt32(d, nameLength)) {
+            scan.problem = QStringLiteral("The backup file ends inside an entry.");
+            return scan;
+        }
+        if (nameLength <= 0 || nameLength > kMaxNameLength || at + 4 + nameLength + 4 > size) {
+            scan.problem = QStringLiteral("The backup file holds an entry whose name length (%1) does not fit.")
+                               .arg(nameLength);
+            return scan;
+        }
+        const QByteArray raw = d.read(nameLength);
+        qint32 dataLength = 0;
+        if (raw.size() != nameLength || !readInt32(d, dataLength)) {
+            scan.problem = QStringLiteral("The backup file ends inside an entry.");
+            return scan;
+        }
+        const qint64 dataOffset = at + 4 + nameLength + 4;
+        if (dataLength < 0 || dataOffset + dataLength > size) {
+            scan.problem = QStringLiteral("The backup file holds an entry whose data length (%1) does not fit.")
+                               .arg(dataLength);
+            return scan;
+        }
+        QString name = Platform::decodeAnsi(raw);
+        name.replace(u'\\', u'/');
+        const QStringList parts = name.split(u'/');
+        for (const QString& p : parts) {
+            if (!Platform::isSinglePathComponent(p) || p.startsWith(u'.')) {
+                scan.problem = QStringLiteral("The backup file holds a file name that cannot be restored: \"%1\".")
+                                   .arg(name);
+                return scan;
+            }
+        }
+        if (seen.contains(name.toCaseFolded())) {
+            scan.problem = QStringLiteral("The backup file holds the file \"%1\" twice.").arg(name);
+            return scan;
+        }
+        seen.insert(name.toCaseFolded());
+        scan.entries.append({name, dataOffset, dataLength});
+        at = dataOffset + dataLength;
+    }
+    return scan;
+}
+
+QStringList BackupFileList(const QString& folder, bool withAudio)
+{
+    QStringList out;
+    const QDir root(folder);
+    if (folder.isEmpty() || !root.exists())
+        return out;
+    std::function<void(const QString&)> walk = [&](const QString& relative) {
+        const QDir dir(relative.isEmpty() ? folder : folder + u'/' + relative);
+        const QString prefix = relative.isEmpty() ? QString() : relative + u'/';
+        for (const QString& f : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+            if (withAudio || !isWav(f))
+                out.append(prefix + f);
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+            if (!QFileInfo(dir.filePath(sub)).isSymLink())
+                walk(prefix + sub);
+    };
+    walk(QString());
+    return out;
+}
+
+qint64 BackupSize(const QString& folder, bool withAudio)
+{
+    qint64 total = 0;
+    for (const QString& f : BackupFileList(folder, withAudio))
+        total += QFileInfo(folder + u'/' + f).size();
+    return total;
+}
+
+QString SizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes);
+    if (bytes < 1024 * 1024)
+        return QString::number(bytes / 1024) + QStringLiteral(" Kb");
+    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" Mb");
+}
+
+NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress)
+{
+    NdfResult result;
+    const QStringList files = BackupFileList(folder, withAudio);
+    QStringList unreadable, tooBig, unnamable;
+    for (const QString& f : files) {
+        const QFileInfo info(folder + u'/' + f);
+        QFile probe(info.filePath());
+        if (!probe.open(QIODevice::ReadOnly))
+            unreadable.append(f);
+        else if (info.size() > kMaxEntryLength)
+            tooBig.append(f);
+        if (!Platform::encodeAnsi(f).ok())
+            unnamable.append(f);
+    }
+    if (!unreadable.isEmpty() || !tooBig.isEmpty() || !unnamable.isEmpty()) {
+        QStringList why;
+        if (!unreadable.isEmpty())
+            why << QStringLiteral("These files cannot be read: %1.").arg(unreadable.join(QStringLiteral(", ")));
+        if (!tooBig.isEmpty())
+            why << QStringLiteral("These files are 2 GB or larger, more than a backup can hold: %1.")
+                       .arg(tooBig.join(QStringLiteral(", ")));
+        if (!unnamable.isEmpty())
+            why << QStringLiteral("These file names cannot be stored in a backup: %1.")
+                       .arg(unnamable.join(QStringLiteral(", ")));
+        result.problem = QStringLiteral("No backup was made. ") + why.join(u' ');
+        return result;
+    }
+
+    // Written beside the target and put in its place only once it reads back equal to the sources.
+    const QString part = target + QStringLiteral(".part~");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result.problem = QStringLiteral("The backup file \"%1\" cannot be written: %2").arg(target, out.errorString());
+        return result;
+    }
+    QList<QString> written;
+    const int count = int(files.size());
+    for (int i = 0; i < count; ++i) {
+        const QString& f = files[i];
+        QFile in(folder + u'/' + f);
+        if (!in.open(QIODevice::ReadOnly)) {
+            result.problem = QStringLiteral("No backup was made: \"%1\" cannot be read.").arg(f);
+            break;
+        }
+        const qint64 size = in.size();
+        if (size > 0) {
+            QString stored = f;
+            stored.replace(u'/', u'\\');
+            const QByteArray name = Platform::toAnsi(stored);
+            if (out.write(int32Bytes(qint32(name.size())) + name + int32Bytes(qint32(size))) != 8 + name.size()
+                || !copyBytes(in, out, size)) {
+                result.problem = QStringLiteral("No backup was made: \"%1\" could not be copied (%2).")
+                                     .arg(f, out.error() != QFile::NoError ? out.errorString() : in.errorString());
+                break;
+            }
+            written.append(f);
+        }
+        if (progress)
+            progress(i, count);
+    }
+    if (result.problem.isEmpty() && (!out.flush() || out.error() != QFile::NoError))
+        result.problem = QStringLiteral("No backup was made: %1").arg(out.errorString());
+    out.close();
+
+    if (result.problem.isEmpty()) {
+        // Read back: every entry must name its source and hold exactly its bytes.
+        QFile back(part);
+        NdfScan scan;
+        if (back.open(QIODevice::ReadOnly))
+            scan = ScanNdf(back);
+        bool same = back.isOpen() && scan.problem.isEmpty() && scan.entries.size() == written.size();
+        for (qsizetype i = 0; same && i < written.size(); ++i) {
+            QFile src(folder + u'/' + written[i]);
+            same = scan.entries[i].name == written[i] && src.open(QIODevice::ReadOnly)
+                   && src.size() == scan.entries[i].dataLength && back.seek(scan.entries[i].dataOffset);
+            for (qint64 left = scan.entries[i].dataLength; same && left > 0;) {
+                const qint64 n = std::min(left, kChunk);
+                same = back.read(n) == src.read(n);
+                left -= n;
+            }
+        }
+        if (!same)
+            result.problem = QStringLiteral("No backup was made: the written file did not read back the same "
+                                            "as the learner's files.");
+    }
+    if (result.problem.isEmpty() && !moveFile(part, target))
+        result.problem = QStringLiteral("No backup was made: \"%1\" could not be replaced.").arg(target);
+    if (!result.problem.isEmpty()) {
+        QFile::remove(part);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress)
+{
+    NdfResult result;
+    if (!scan.problem.isEmpty()) {
+        result.problem = scan.problem;
+        return result;
+    }
+    if (!QDir().mkpath(folder)) {
+        result.problem = QStringLiteral("The learner's folder \"%1\" cannot be made.").arg(folder);
+        return result;
+    }
+    QFile in(backupPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        result.problem = QStringLiteral("The backup file \"%1\" cannot be read.").arg(backupPath);
+        return result;
+    }
+
+    // 1. Stage every file beside the folder (same file system, so moving them in is a rename).
+    const QString stage = uniqueSibling(folder, QStringLiteral("restore"));
+    const QString old = uniqueSibling(folder, QStringLiteral("replaced"));
+    const auto cleanUp = [&] {
+        QDir(stage).removeRecursively();
+    };
+    const int count = int(scan.entries.size());
+    for (int i = 0; i < count; ++i) {
+        const NdfEntry& e = scan.entries[i];
+        const QString path = stage + u'/' + e.name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !in.seek(e.dataOffset) || !copyBytes(in, out, e.dataLength)
+            || !out.flush()) {
+            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be written (%2).")
+                                 .arg(e.name, out.errorString());
+            cleanUp();
+            return result;
+        }
+        if (progress)
+            progress(i, count);
+    }
+
+    // 2. Move aside what the restore replaces, then move the staged files in.
+    QStringList displaced; // relative paths now below `old`
+    QStringList placed;    // relative paths moved into the folder
+    const auto undo = [&] {
+        for (const QString& p : placed)
+            QFile::remove(folder + u'/' + p);
+        for (const QString& p : displaced)
+            moveFile(old + u'/' + p, folder + u'/' + p);
+        QDir(old).removeRecursively();
+        cleanUp();
+    };
+    QStringList toDisplace;
+    if (replaceAll) {
+        toDisplace = BackupFileList(folder, true);
+    } else {
+        for (const NdfEntry& e : scan.entries) {
+            const QString existing = Platform::resolvePath(folder + u'/' + e.name);
+            if (QFileInfo(existing).isFile())
+                toDisplace.append(QDir(folder).relativeFilePath(existing));
+        }
+    }
+    for (const QString& p : toDisplace) {
+        if (!moveFile(folder + u'/' + p, old + u'/' + p)) {
+            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be replaced.").arg(p);
+            undo();
+            return result;
+        }
+        displaced.append(p);
+    }
+    for (const NdfEntry& e : scan.entries) {
+        // A sub-folder may already exist under another spelling of its name.
+        const QString target = Platform::resolvePath(folder + u'/' + e.name);
+        const QString relative = QDir(folder).relativeFilePath(target);
+        if (!moveFile(stage + u'/' + e.name, target)) {
+            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be moved in.").arg(e.name);
+            undo();
+            return result;
+        }
+        placed.append(relative);
+    }
+    // 3. Only now are the replaced files let go.
+    QDir(old).removeRecursively();
+    cleanUp();
+    if (replaceAll) {
+        // Sub-folders emptied by the removal go too.
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList dirs;
+        while (it.hasNext())
+            dirs.prepend(it.next());
+        for (const QString& d : dirs)
+            QDir().rmdir(d);
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace Records

@@ -1,0 +1,58 @@
+#pragma once
+// Backup files (".ndf") of a learner's folder: one entry per file, no header, no check value:
+// name length (32-bit signed, little-endian), the name (ANSI; "\" between the parts of a file in a
+// sub-folder), data length, the bytes. Empty files are not written. A restore reads and checks the
+// whole file before it changes anything, stages the files beside the folder and moves them in,
+// putting the folder back as it was when a step fails.
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Records {
+
+/// One entry of a backup file.
+struct NdfEntry {
+    QString name;        ///< relative path, parts joined by "/"
+    qint64 dataOffset = 0;
+    qint64 dataLength = 0;
+};
+
+/// Reads the entries of a backup file without its data. Empty `problem` when every entry fits: its
+/// lengths lie within the file, and its name is one or more plain parts (no folder outside, no
+/// part starting with "."), each file named once.
+struct NdfScan {
+    QList<NdfEntry> entries;
+    QString problem;
+};
+NdfScan ScanNdf(QIODevice& device);
+
+/// The files a backup of the folder holds, relative paths in the order written: the folder's own
+/// files by name, then each sub-folder's; hidden ones are left out, and sound files ("WAV" at the
+/// end of the name) unless `withAudio`.
+QStringList BackupFileList(const QString& folder, bool withAudio);
+/// The total size of the files a backup would write (empty files count nothing).
+qint64 BackupSize(const QString& folder, bool withAudio);
+/// "1023", "1 Kb", "5120 Mb": below 1024 bytes the number, then whole Kb, then whole Mb.
+QString SizeText(qint64 bytes);
+
+/// Progress of a backup or restore: the file being done (from 0) and how many there are.
+using NdfProgress = std::function<void(int index, int count)>;
+
+struct NdfResult {
+    bool ok = false;
+    QString problem; ///< what went wrong, naming the files concerned
+};
+
+/// Writes the backup file (replacing it only when the whole new backup is written and read back
+/// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup.
+NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {});
+
+/// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
+/// files are removed, else only those the backup replaces (a name differing only in case counts as
+/// the same file). On failure the folder is as it was.
+NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress = {});
+
+} // namespace Records

@@ -1,0 +1,59 @@
+#pragma once
+// The learners of an installation: the names in "Users.inf" behind the built-in learner "default",
+// where each learner's folder lies, and the one rule every new learner name must pass.
+#include <QString>
+#include <QStringList>
+
+namespace Records {
+
+/// The built-in learner, first in every list, never stored.
+inline const QString DefaultLearner = QStringLiteral("default");
+
+/// Where a typed learner name stands.
+enum class NameVerdict {
+    Ok,      ///< a new name that can name a folder and a settings key
+    Empty,   ///< nothing but blanks
+    Taken,   ///< "default" or a name of the list, compared trimmed and without regard to case
+    Invalid, ///< cannot be one folder name, holds "]" or a character the ANSI code page lacks
+};
+
+struct NameCheck {
+    NameVerdict verdict = NameVerdict::Ok;
+    QString name;    ///< the name trimmed
+    QString problem; ///< what is wrong with an Invalid name, for the learner
+};
+
+/// Checks a typed name against the rule and the names already in use. Learners share folders and
+/// settings keys on a file system that ignores case, so "Ali" and " ali " are the same learner.
+NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing);
+
+/// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot
+/// (an empty line, a name with a folder part) has no folder to make or remove.
+bool IsUsableLearnerName(const QString& name);
+
+/// The user-data base: the program folder, or the application-data base while "Limited" is set;
+/// ends in "/".
+QString UserDataBase();
+/// The learner's folder: the user-data base, "Res/" and the trimmed name, spelled as on disk where
+/// it exists; empty for a name that is not usable.
+QString LearnerFolderPath(const QString& name);
+/// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
+bool MakeLearnerFolder(const QString& name);
+/// Removes the learner's folder with everything in it. True when it is gone afterwards.
+bool RemoveLearnerFolder(const QString& name);
+
+/// The full path of "Users.inf".
+QString UsersFilePath();
+
+/// Result of reading "Users.inf".
+struct UsersFile {
+    QStringList names; ///< one entry per line, empty lines included
+    bool exists = false;
+    bool readable = true;
+};
+UsersFile ReadUsersFile();
+/// Writes the names, one per CR LF line, through a temporary file renamed over the old one. False
+/// with a description when it cannot be written (nothing is changed then).
+bool WriteUsersFile(const QStringList& names, QString* error = nullptr);
+
+} // namespace Records

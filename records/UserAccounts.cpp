@@ -1,0 +1,228 @@
+#include "records/UserAccounts.h"
+
+#include "content/PathManager.h"
+#include "platform/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <sodium.h>
+
+namespace Records {
+namespace {
+
+QByteArray field(const QString& text)
+{
+    QByteArray b = Platform::toAnsi(text).left(kAccountFieldSize);
+    return b.leftJustified(kAccountFieldSize, ' ');
+}
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+QByteArray hashBytes(const QByteArray& password, const QByteArray& salt6)
+{
+    if (!sodiumReady())
+        return QByteArray();
+    unsigned char salt[crypto_pwhash_SALTBYTES];
+    static const QByteArray label = QByteArrayLiteral("Quenda account");
+    const QByteArray saltInput = salt6 + label;
+    crypto_generichash(salt, sizeof salt, reinterpret_cast<const unsigned char*>(saltInput.constData()),
+                       size_t(saltInput.size()), nullptr, 0);
+    unsigned char out[16];
+    if (crypto_pwhash(out, sizeof out, password.constData(), quint64(password.size()), salt,
+                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                      crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(out), 12);
+}
+
+const auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("The account file \"%1\" could not be written: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<UserAccountRecord> ParseAccounts(const QByteArray& bytes)
+{
+    QList<UserAccountRecord> records;
+    const qsizetype count = bytes.size() / kAccountRecordSize;
+    records.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char* p = bytes.constData() + i * kAccountRecordSize;
+        UserAccountRecord r;
+        r.ProgramNumber = qFromLittleEndian<qint16>(p);
+        r.UserName = QByteArray(p + 2, kAccountFieldSize);
+        r.Password = QByteArray(p + 2 + kAccountFieldSize, kAccountFieldSize);
+        records.append(r);
+    }
+    return records;
+}
+
+QByteArray SerializeAccount(const UserAccountRecord& record)
+{
+    QByteArray out(2, '\0');
+    qToLittleEndian<qint16>(record.ProgramNumber, out.data());
+    out += record.UserName.left(kAccountFieldSize).leftJustified(kAccountFieldSize, ' ');
+    out += record.Password.left(kAccountFieldSize).leftJustified(kAccountFieldSize, ' ');
+    return out;
+}
+
+QByteArray HashAccountPassword(const QString& password, QByteArray salt6)
+{
+    if (salt6.size() != 6) {
+        salt6.resize(6);
+        if (sodiumReady())
+            randombytes_buf(salt6.data(), 6);
+    }
+    const QByteArray hash = hashBytes(password.trimmed().toUtf8(), salt6);
+    if (hash.isEmpty())
+        return QByteArray();
+    return '#' + salt6.toBase64(b64) + hash.toBase64(b64);
+}
+
+bool IsHashedAccountField(const QByteArray& field)
+{
+    if (field.size() != kAccountFieldSize || field[0] != '#')
+        return false;
+    for (qsizetype i = 1; i < field.size(); ++i) {
+        const char c = field[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+QString AccountFilePath()
+{
+    return Module1::PathManager(QStringLiteral("UserAccount.inf"), false, 0);
+}
+
+AccountFile ReadAccountFile()
+{
+    AccountFile result;
+    const QString path = AccountFilePath();
+    if (path.isEmpty()) {
+        result.readable = false;
+        return result;
+    }
+    QFile f(path);
+    if (!f.exists())
+        return result;
+    result.exists = true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.readable = false;
+        return result;
+    }
+    const QByteArray bytes = f.readAll();
+    result.size = bytes.size();
+    result.records = ParseAccounts(bytes);
+    return result;
+}
+
+LoginResult Login(const QString& name, const QString& password)
+{
+    AccountFile file = ReadAccountFile();
+    if (!file.readable)
+        return LoginResult::Unreadable;
+    const QString wantName = name.trimmed();
+    const QString wantPass = password.trimmed();
+    for (qsizetype i = 0; i < file.records.size(); ++i) {
+        UserAccountRecord& r = file.records[i];
+        if (Platform::decodeAnsi(r.UserName).trimmed() != wantName)
+            continue;
+        if (IsHashedAccountField(r.Password)) {
+            const QByteArray salt = QByteArray::fromBase64(r.Password.mid(1, 8), b64);
+            const QByteArray want = QByteArray::fromBase64(r.Password.mid(9, 16), b64);
+            const QByteArray got = hashBytes(wantPass.toUtf8(), salt);
+            if (got.size() == want.size() && sodium_memcmp(got.constData(), want.constData(), size_t(got.size())) == 0)
+                return LoginResult::Match;
+            continue;
+        }
+        if (Platform::decodeAnsi(r.Password).trimmed() != wantPass)
+            continue;
+        // A plain password of an older file: it matched, so it is stored as its hash from now on.
+        const QByteArray hashed = HashAccountPassword(wantPass);
+        if (!hashed.isEmpty()) {
+            QFile f(AccountFilePath());
+            if (f.open(QIODevice::ReadOnly)) {
+                QByteArray bytes = f.readAll();
+                f.close();
+                const qsizetype at = i * kAccountRecordSize + 2 + kAccountFieldSize;
+                if (at + kAccountFieldSize <= bytes.size()) {
+                    bytes.replace(at, kAccountFieldSize, hashed);
+                    writeWhole(AccountFilePath(), bytes, nullptr);
+                }
+            }
+        }
+        return LoginResult::Match;
+    }
+    return LoginResult::NoMatch;
+}
+
+bool AccountNameTaken(const AccountFile& file, const QString& name)
+{
+    const QString want = name.trimmed();
+    for (const UserAccountRecord& r : file.records)
+        if (Platform::decodeAnsi(r.UserName).trimmed().compare(want, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool AddUserAccountRecord(int32_t program, const QString& name, const QString& password, QString* error)
+{
+    const QString path = AccountFilePath();
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("There is no folder for the account file.");
+        return false;
+    }
+    QByteArray bytes;
+    QFile f(path);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("The account file \"%1\" cannot be read.").arg(path);
+            return false;
+        }
+        bytes = f.readAll();
+        f.close();
+    }
+    if (bytes.size() % kAccountRecordSize != 0) {
+        // A partial record at the end: appending would shift every later record; leave it for
+        // the learner to see rather than cut it.
+        if (error)
+            *error = QStringLiteral("The account file \"%1\" is damaged (it ends in a partial record); "
+                                    "no account was added.").arg(path);
+        return false;
+    }
+    UserAccountRecord r;
+    r.ProgramNumber = int16_t(program);
+    r.UserName = field(name);
+    r.Password = HashAccountPassword(password);
+    if (r.Password.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The password could not be stored.");
+        return false;
+    }
+    return writeWhole(path, bytes + SerializeAccount(r), error);
+}
+
+} // namespace Records

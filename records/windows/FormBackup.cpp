@@ -1,0 +1,241 @@
+#include "records/windows/FormBackup.h"
+
+#include "core/CommonDialogs.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "records/LearnerBackup.h"
+#include "records/LearnerList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace Records;
+
+namespace Records {
+
+void FillLearnerCombo(QComboBox* combo)
+{
+    combo->clear();
+    combo->addItem(QStringLiteral("Select a User Name"));
+    combo->addItem(DefaultLearner);
+    combo->addItems(ReadUsersFile().names);
+    combo->setCurrentIndex(0);
+}
+
+} // namespace Records
+
+namespace {
+
+const QString kFilter = QStringLiteral("All (*.ndf)| *.ndf");
+
+/// The progress strip: a blue bar from the left to the part done.
+class ProgressStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+    int filled = 0;
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.fillRect(QRect(0, 0, filled, height()), QColor(0, 0, 255));
+    }
+};
+
+QString learnerFolderOf(const QComboBox* combo)
+{
+    return LearnerFolderPath(combo->currentText());
+}
+
+void say(const QString& text)
+{
+    Services::hooks().plainMessageBox(text);
+}
+
+} // namespace
+
+std::function<QString(QWidget*)>& FormBackup::chooseTarget()
+{
+    static std::function<QString(QWidget*)> f = [](QWidget* owner) {
+        QString file, title, filter = kFilter;
+        int32_t index = 1, flags = mCommonDialog::OFN_OVERWRITEPROMPT | mCommonDialog::OFN_HIDEREADONLY;
+        if (!mCommonDialog::ShowSaveDialog(file, title, true, filter, index, QString(), QString(), QString(), owner, flags))
+            return QString();
+        return file;
+    };
+    return f;
+}
+
+std::function<QString(QWidget*)>& FormRestore::chooseSource()
+{
+    static std::function<QString(QWidget*)> f = [](QWidget* owner) {
+        QString file, title, filter = kFilter;
+        bool readOnly = false;
+        int32_t index = 1, flags = mCommonDialog::OFN_FILEMUSTEXIST | mCommonDialog::OFN_HIDEREADONLY;
+        if (!mCommonDialog::ShowOpenDialog(file, title, true, false, readOnly, true, filter, index, QString(),
+                                           QString(), QString(), owner, flags))
+            return QString();
+        return file;
+    };
+    return f;
+}
+
+FormBackup::FormBackup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormBackup"));
+    setWindowTitle(QStringLiteral("Backup"));
+    LabelUserName = new QLabel(QStringLiteral("Backup form User Name:"), this);
+    LabelUserName->setGeometry(12, 14, 160, 22);
+    ComboUsers = new QComboBox(this);
+    ComboUsers->setObjectName(QStringLiteral("ComboUsers"));
+    ComboUsers->setGeometry(176, 12, 180, 26);
+    Check1 = new QCheckBox(QStringLiteral("Backup Audio Files"), this);
+    Check1->setGeometry(12, 48, 200, 22);
+    Check1->setChecked(true);
+    Label1 = new QLabel(QStringLiteral("Total Size:"), this);
+    Label1->setGeometry(12, 78, 80, 22);
+    LabelFileSize = new QLabel(this);
+    LabelFileSize->setObjectName(QStringLiteral("LabelFileSize"));
+    LabelFileSize->setGeometry(96, 78, 160, 22);
+    auto* strip = new ProgressStrip(this);
+    Picture1 = strip;
+    Picture1->setGeometry(12, 108, 344, 14);
+    Picture1->hide();
+    CmdBackup = new QPushButton(QStringLiteral("Backup"), this);
+    CmdBackup->setGeometry(180, 132, 84, 28);
+    Command1 = new QPushButton(QStringLiteral("Exit"), this);
+    Command1->setGeometry(272, 132, 84, 28);
+    connect(ComboUsers, &QComboBox::activated, this, &FormBackup::ComboUsers_Click);
+    connect(Check1, &QCheckBox::clicked, this, &FormBackup::ComboUsers_Click);
+    connect(CmdBackup, &QPushButton::clicked, this, &FormBackup::CmdBackup_Click);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(368, 172);
+    FillLearnerCombo(ComboUsers);
+    ComboUsers_Click();
+    Module1::CenterForm(this);
+}
+
+void FormBackup::ComboUsers_Click()
+{
+    const bool chosen = ComboUsers->currentIndex() > 0;
+    Label1->setVisible(chosen);
+    LabelFileSize->setVisible(chosen);
+    Check1->setVisible(chosen);
+    if (!chosen)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LabelFileSize->setText(SizeText(BackupSize(learnerFolderOf(ComboUsers), Check1->isChecked())));
+    QApplication::restoreOverrideCursor();
+}
+
+void FormBackup::CmdBackup_Click()
+{
+    if (ComboUsers->currentIndex() <= 0) {
+        say(QStringLiteral("Please select a User Name and then try again"));
+        return;
+    }
+    QString target = chooseTarget()(this);
+    if (target.isEmpty())
+        return;
+    if (target.right(4) != u".ndf")
+        target += QStringLiteral(".ndf");
+    const QString folder = learnerFolderOf(ComboUsers);
+    if (folder.isEmpty()) {
+        say(QStringLiteral("This learner has no folder of its own to back up."));
+        return;
+    }
+    auto* strip = static_cast<ProgressStrip*>(Picture1);
+    strip->filled = 0;
+    Picture1->show();
+    const int width = Picture1->width();
+    const NdfResult r = WriteBackup(folder, target, Check1->isChecked(), [&](int index, int count) {
+        if (width > 0 && count > 0)
+            strip->filled = int(qint64(index + 1) * width / count);
+        setWindowTitle(QString::number(index));
+        Picture1->update();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    setWindowTitle(QStringLiteral("Backup"));
+    if (!r.ok) {
+        Picture1->hide();
+        say(r.problem);
+        return;
+    }
+    say(QStringLiteral("Backup completed successfully."));
+    accept();
+}
+
+FormRestore::FormRestore(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormRestore"));
+    setWindowTitle(QStringLiteral("Restore"));
+    LabelUserName = new QLabel(QStringLiteral("Restore to user:"), this);
+    LabelUserName->setGeometry(12, 14, 120, 22);
+    ComboUsers = new QComboBox(this);
+    ComboUsers->setObjectName(QStringLiteral("ComboUsers"));
+    ComboUsers->setGeometry(136, 12, 200, 26);
+    CmdRestore = new QPushButton(QStringLiteral("Restore"), this);
+    CmdRestore->setGeometry(160, 52, 84, 28);
+    Command1 = new QPushButton(QStringLiteral("Exit"), this);
+    Command1->setGeometry(252, 52, 84, 28);
+    connect(CmdRestore, &QPushButton::clicked, this, &FormRestore::CmdRestore_Click);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(348, 92);
+    FillLearnerCombo(ComboUsers);
+    Module1::CenterForm(this);
+}
+
+void FormRestore::CmdRestore_Click()
+{
+    if (ComboUsers->currentIndex() <= 0) {
+        say(QStringLiteral("Please select a User Name and then try again"));
+        return;
+    }
+    const QString folder = learnerFolderOf(ComboUsers);
+    if (folder.isEmpty()) {
+        say(QStringLiteral("This learner has no folder of its own to restore into."));
+        return;
+    }
+    // The backup is chosen and checked whole before anything in the folder changes.
+    const QString source = chooseSource()(this);
+    if (source.isEmpty()) {
+        reject();
+        return;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("The backup file \"%1\" cannot be read.").arg(source));
+        return;
+    }
+    const NdfScan scan = ScanNdf(in);
+    in.close();
+    if (!scan.problem.isEmpty()) {
+        say(scan.problem + QStringLiteral(" Nothing was restored."));
+        return;
+    }
+    bool replaceAll = false;
+    if (!BackupFileList(folder, true).isEmpty()) {
+        // Yes and No: the message box's OK and Cancel.
+        replaceAll = Services::hooks().showMessageForm(
+                         QStringLiteral("There are some files in selected user folder, do you wand to delete files? "),
+                         -3355, false, 0, QString())
+                     == 1;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const NdfResult r = RestoreBackup(source, scan, folder, replaceAll, [](int, int) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        say(r.problem);
+        return;
+    }
+    say(QStringLiteral("Restore completed successfully."));
+    accept();
+}

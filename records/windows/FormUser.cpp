@@ -1,0 +1,374 @@
+#include "records/windows/FormUser.h"
+
+#include "controls/Button.h"
+#include "core/LearnerFolder.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "content/PathManager.h"
+#include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace Records;
+
+namespace {
+const QString kVoiceWords = QStringLiteral("Set Current User/Ceate a New Account/Close Windows/Exit/");
+}
+
+FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
+{
+    setObjectName(QStringLiteral("FormUser"));
+    setWindowTitle(QStringLiteral("User"));
+    ListUsers = new QListWidget(this);
+    ListUsers->setObjectName(QStringLiteral("ListUsers"));
+    ComboUser = new QComboBox(this);
+    ComboUser->setObjectName(QStringLiteral("ComboUser"));
+    QFont comboFont(QStringLiteral("Arial"));
+    comboFont.setPointSizeF(9.75);
+    comboFont.setBold(true);
+    ComboUser->setFont(comboFont);
+    ComboUser->hide();
+    // The prompt is the box's placeholder: it never counts against the 25 characters of a name.
+    TextUser = new QLineEdit(this);
+    TextUser->setPlaceholderText(Prompt);
+    TextUser->setObjectName(QStringLiteral("TextUser"));
+    TextUser->setMaxLength(25);
+    TextUser->installEventFilter(this);
+    connect(ListUsers, &QListWidget::itemDoubleClicked, this, [this] { MyButtons_Click(0); });
+    connect(ComboUser, &QComboBox::activated, this, [this] { ComboUser_Click(); });
+
+    const ProgramState& s = programState();
+    m_corvane = s.CorvaneSkin == 1;
+    if (m_corvane)
+        SetPicturesToControlsCorvane();
+    else
+        SetPicturesToControls();
+    if (s.DebugMode && s.TraceMode)
+        Services::hooks().plainMessageBox(UsersFilePath());
+
+    const UsersFile users = ReadUsersFile();
+    if (m_corvane) {
+        if (!users.exists)
+            WriteUsersFile({});
+        ComboUser->addItem(DefaultLearner);
+        ComboUser->addItems(users.names);
+    } else {
+        ListUsers->addItem(DefaultLearner);
+        ListUsers->addItems(users.names);
+    }
+    m_listReadable = users.readable;
+    if (!users.readable)
+        say(QStringLiteral("The learner list \"%1\" cannot be read, so no learner can be added or deleted now.")
+                .arg(UsersFilePath()));
+    const QString current = s.CurrentUser.trimmed().toUpper();
+    const int count = m_corvane ? ComboUser->count() : ListUsers->count();
+    int chosen = m_corvane ? 0 : -1;
+    for (int i = 0; i < count; ++i) {
+        const QString entry = m_corvane ? ComboUser->itemText(i) : ListUsers->item(i)->text();
+        if (entry.trimmed().toUpper() == current) {
+            chosen = i;
+            break;
+        }
+    }
+    if (m_corvane) {
+        ComboUser->setCurrentIndex(chosen);
+        ComboUser_Click();
+    } else if (chosen >= 0) {
+        ListUsers->setCurrentRow(chosen);
+    }
+    Module1::FitFormToPicture(this, true);
+}
+
+void FormUser::SetPicturesToControls()
+{
+    setBackground(QStringLiteral("MainForm_Tools_Text_Background1"));
+    addButton(0, QStringLiteral("MainForm_Tools_Text_Ok_Up"), QStringLiteral("MainForm_Tools_Text_Ok_Down"),
+              QStringLiteral("MainForm_Tools_Text_OK_Move"), {165, 63});
+    addButton(1, QStringLiteral("MainForm_Tools_Text_Delete_Up"), QStringLiteral("MainForm_Tools_Text_Delete_Down"),
+              QStringLiteral("MainForm_Tools_Text_Delete_Move"), {165, 200});
+    addButton(2, QStringLiteral("MainForm_Tools_Text_Exit_Up"), QStringLiteral("MainForm_Tools_Text_Exit_Down"),
+              QStringLiteral("MainForm_Tools_Text_Exit_Move"), {0, 282});
+    addButton(3, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
+              QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {28, 17});
+    TextUser->setGeometry(52, 32, 108, 22);
+    ListUsers->setGeometry(52, 64, 108, 206);
+    ListUsers->show();
+    ComboUser->hide();
+}
+
+void FormUser::SetPicturesToControlsCorvane()
+{
+    const ProgramState& s = programState();
+    setBackground(QStringLiteral("MainForm_RegUser_Background"));
+    addButton(0, QStringLiteral("mainForm_reguser_start_Up"), QStringLiteral("mainForm_reguser_start_Down"),
+              QStringLiteral("mainForm_reguser_start_Move"), {116, 149}, QStringLiteral("Select Current User"));
+    addButton(1, QStringLiteral("mainForm_reguser_NewAccount_Up"), QStringLiteral("mainForm_reguser_NewAccount_Down"),
+              QStringLiteral("mainForm_reguser_NewAccount_Move"), {195, 279}, QStringLiteral("Create New Account"));
+    if (s.EditionNumber == 23)
+        addButton(2, QStringLiteral("register_exit_Up"), QStringLiteral("register_exit_Down"), QString(), {0, 327},
+                  QStringLiteral("Exit"));
+    else
+        addButton(2, QStringLiteral("UserAccount_Exit_Up"), QStringLiteral("UserAccount_Exit_Down"), QString(),
+                  {0, 327}, QStringLiteral("Exit"));
+    ListUsers->hide();
+    ComboUser->show();
+    ComboUser->setGeometry(130, 40, 170, 26);
+    ComboUser->setStyleSheet(QStringLiteral("QComboBox { background: rgb(235, 244, 184); color: black; }"));
+    delete TextUser;
+    TextUser = addTextBox(QStringLiteral("TextUser"), {130, 82}, 170, 16, true);
+    TextUser->clear();
+}
+
+void FormUser::showEvent(QShowEvent* event)
+{
+    LearnerDialog::showEvent(event);
+    TextUser->setMaxLength(25);
+    TextUser->selectAll();
+    registerVoiceCommands(kVoiceWords, 5);
+}
+
+bool FormUser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TextUser && event->type() == QEvent::KeyPress && !m_corvane) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            MyButtons_Click(3);
+            return true;
+        }
+    }
+    return LearnerDialog::eventFilter(watched, event);
+}
+
+QStringList FormUser::listedNames() const
+{
+    QStringList names;
+    if (m_corvane)
+        for (int i = 1; i < ComboUser->count(); ++i)
+            names.append(ComboUser->itemText(i));
+    else
+        for (int i = 1; i < ListUsers->count(); ++i)
+            names.append(ListUsers->item(i)->text());
+    return names;
+}
+
+bool FormUser::SaveInformationToFile()
+{
+    // A list that could not be read is not the whole list: writing it would drop the others.
+    if (!m_listReadable)
+        return false;
+    QString why;
+    if (WriteUsersFile(listedNames(), &why))
+        return true;
+    say(why);
+    return false;
+}
+
+void FormUser::ComboUser_Click()
+{
+    if (!m_corvane)
+        return;
+    const bool isDefault = ComboUser->currentIndex() == 0;
+    if (isDefault)
+        TextUser->clear();
+    TextUser->setEnabled(!isDefault);
+    if (TextUser->isEnabled() && TextUser->isVisible())
+        TextUser->setFocus();
+}
+
+void FormUser::MyButtons_Click(int index)
+{
+    if (m_corvane) {
+        switch (index) {
+        case 0: chooseWithPassword(); break;
+        case 1: {
+            FormUserAdd add(this);
+            add.exec();
+            break;
+        }
+        case 2: finish(QDialog::Rejected); break;
+        default: break;
+        }
+        return;
+    }
+    switch (index) {
+    case 0: chooseListed(); break;
+    case 1: deleteListed(); break;
+    case 2: finish(QDialog::Rejected); break;
+    case 3: addListed(); break;
+    default: break;
+    }
+}
+
+void FormUser::chooseListed()
+{
+    SaveInformationToFile();
+    QListWidgetItem* item = ListUsers->currentItem();
+    if (!item || !item->isSelected()) {
+        say(numberedMessage(151, QStringLiteral("Please select a user")));
+        return;
+    }
+    const QString name = item->text().trimmed();
+    if (!IsUsableLearnerName(name)) {
+        say(Module1::LearnerNameProblem(name));
+        return;
+    }
+    programState().CurrentUser = name;
+    finish(QDialog::Accepted);
+}
+
+void FormUser::deleteListed()
+{
+    if (!m_listReadable) {
+        say(QStringLiteral("The learner list cannot be read, so no learner can be deleted now."));
+        return;
+    }
+    const int row = ListUsers->currentRow();
+    if (row < 0 || !ListUsers->currentItem()->isSelected())
+        return;
+    if (row == 0) {
+        say(numberedMessage(150, QStringLiteral("You can't delete default user!")));
+        return;
+    }
+    if (Services::hooks().showMessageForm(numberedMessage(152, QStringLiteral("Delete this user?")), -3355, false, 0,
+                                          QString())
+        != 1)
+        return;
+    const QString name = ListUsers->item(row)->text().trimmed();
+    // An entry that names no folder of its own (an empty line, "Default" sharing the built-in
+    // learner's folder, a name with a folder part) leaves the list without touching any folder.
+    const bool ownFolder = IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
+    if (ownFolder && !RemoveLearnerFolder(name))
+        say(QStringLiteral("The learner's folder \"%1\" could not be removed completely.").arg(LearnerFolderPath(name)));
+    delete ListUsers->takeItem(row);
+    SaveInformationToFile();
+}
+
+void FormUser::addListed()
+{
+    if (!m_listReadable) {
+        say(QStringLiteral("The learner list cannot be read, so no learner can be added now."));
+        return;
+    }
+    const QString typed = TextUser->text().trimmed();
+    if (typed.compare(QStringLiteral("<Type a User Name and Press enter>"), Qt::CaseInsensitive) == 0) {
+        say(numberedMessage(154, QStringLiteral("Please enter a user name to add")));
+        return;
+    }
+    const NameCheck check = CheckNewLearnerName(typed, listedNames());
+    switch (check.verdict) {
+    case NameVerdict::Empty: say(numberedMessage(154, QStringLiteral("Please enter a user name to add"))); return;
+    case NameVerdict::Taken: say(numberedMessage(153, QStringLiteral("This user name exist!"))); return;
+    case NameVerdict::Invalid: say(check.problem); return;
+    case NameVerdict::Ok: break;
+    }
+    if (!MakeLearnerFolder(check.name)) {
+        say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(LearnerFolderPath(check.name)));
+        return;
+    }
+    ListUsers->addItem(check.name);
+    TextUser->clear();
+    SaveInformationToFile();
+}
+
+void FormUser::chooseWithPassword()
+{
+    ProgramState& s = programState();
+    const QString shown = ComboUser->currentText();
+    if (shown.isEmpty()) {
+        say(numberedMessage(151, QStringLiteral("Please select a user")));
+        return;
+    }
+    if (ComboUser->currentIndex() != 0) {
+        if (!IsUsableLearnerName(shown)) {
+            say(Module1::LearnerNameProblem(shown.trimmed()));
+            return;
+        }
+        switch (Lock::CheckUserPassword(s.EditionNumber, shown, TextUser->text())) {
+        case Lock::PasswordCheck::Match: break;
+        case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return;
+        case Lock::PasswordCheck::Unreadable:
+            say(QStringLiteral("The learners' passwords cannot be read now, so only \"default\" can be chosen."));
+            return;
+        }
+    }
+    s.CurrentUser = shown.trimmed();
+    s.UserChosen = true;
+    finish(QDialog::Accepted);
+}
+
+FormUserAdd::FormUserAdd(FormUser* owner) : LearnerDialog(owner, false), m_owner(owner)
+{
+    setObjectName(QStringLiteral("FormUserAdd"));
+    setWindowTitle(QStringLiteral("New Account"));
+    const ProgramState& s = programState();
+    setBackground(QStringLiteral("MainForm_CreateUser_Background"));
+    TextName = addTextBox(QStringLiteral("TextName"), {130, 40}, 170, 10, false);
+    TextPass1 = addTextBox(QStringLiteral("TextPass1"), {130, 82}, 170, 10, true);
+    TextPass2 = addTextBox(QStringLiteral("TextPass2"), {130, 115}, 170, 10, true);
+    addButton(0, QStringLiteral("MainForm_RegUser_ok_Up"), QStringLiteral("MainForm_RegUser_ok_Down"),
+              QStringLiteral("MainForm_RegUser_ok_Move"), {195, 149});
+    addButton(1, QStringLiteral("MainForm_RegUser_cancel_Up"), QStringLiteral("MainForm_RegUser_cancel_Down"),
+              QStringLiteral("MainForm_RegUser_cancel_Move"), {195, 279});
+    if (s.EditionNumber == 23)
+        addButton(2, QStringLiteral("register_exit_Up"), QStringLiteral("register_exit_Down"), QString(), {0, 327});
+    else
+        addButton(2, QStringLiteral("MainForm_Header_exit_up"), QStringLiteral("MainForm_Header_exit_Down"),
+                  QStringLiteral("MainForm_Header_exit_Move"), {0, 327});
+    Module1::FitFormToPicture(this, false);
+}
+
+void FormUserAdd::showEvent(QShowEvent* event)
+{
+    LearnerDialog::showEvent(event);
+    TextName->setFocus();
+    registerVoiceCommands(QStringLiteral("OK/Cancel/Close/Exit"), 6);
+}
+
+void FormUserAdd::MyButtons_Click(int index)
+{
+    if (index == 1 || index == 2) {
+        finish(QDialog::Rejected);
+        return;
+    }
+    if (index != 0)
+        return;
+    ProgramState& s = programState();
+    if (TextPass2->text() != TextPass1->text()) {
+        say(QStringLiteral("Password and Confirmation must be equal."));
+        return;
+    }
+    QStringList existing;
+    for (int i = 1; i < m_owner->ComboUser->count(); ++i)
+        existing.append(m_owner->ComboUser->itemText(i));
+    const NameCheck check = CheckNewLearnerName(TextName->text(), existing);
+    switch (check.verdict) {
+    case NameVerdict::Empty: say(QStringLiteral("Please enter a user name to add")); return;
+    case NameVerdict::Taken: say(QStringLiteral("Please choose another Username and try again")); return;
+    case NameVerdict::Invalid: say(check.problem); return;
+    case NameVerdict::Ok: break;
+    }
+    if (!m_owner->listReadable()) {
+        say(QStringLiteral("The learner list cannot be read, so no learner can be added now."));
+        return;
+    }
+    if (!Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+        say(QStringLiteral("The password could not be stored, so the learner was not made."));
+        return;
+    }
+    m_owner->ComboUser->addItem(check.name);
+    m_owner->SaveInformationToFile();
+    if (m_owner->ComboUser->currentIndex() < 0)
+        return;
+    s.CurrentUser = m_owner->ComboUser->currentText().trimmed();
+    if (!MakeLearnerFolder(check.name)) {
+        say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(LearnerFolderPath(check.name)));
+        return;
+    }
+    Module1::CopyDefaultUserFiles(UserDataBase(), check.name);
+    finish(QDialog::Accepted);
+}

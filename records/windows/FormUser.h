@@ -1,0 +1,62 @@
+#pragma once
+// The learner choice: FormUser lists "default" and the learners of "Users.inf". In the list look it
+// adds, deletes and chooses learners; in the Corvane look a learner is chosen with a password and
+// FormUserAdd makes a new learner with one.
+#include "records/windows/LearnerDialog.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+class FormUser : public Records::LearnerDialog {
+    Q_OBJECT
+public:
+    explicit FormUser(QWidget* parent = nullptr);
+
+    QListWidget* ListUsers = nullptr;
+    QComboBox* ComboUser = nullptr;
+    QLineEdit* TextUser = nullptr;
+
+    /// 0 select, 1 delete (list look) or new account (Corvane look), 2 close, 3 add (list look).
+    void MyButtons_Click(int index) override;
+    /// Writes "Users.inf" from the list shown; false (the learner told) when it cannot be written.
+    bool SaveInformationToFile();
+    void ComboUser_Click();
+    bool corvaneLook() const { return m_corvane; }
+    /// False when "Users.inf" exists but could not be read: the list is then not changed.
+    bool listReadable() const { return m_listReadable; }
+
+    static inline const QString Prompt = QStringLiteral("<Type a User Name and press Enter>");
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetPicturesToControls();
+    void SetPicturesToControlsCorvane();
+    void chooseListed();
+    void deleteListed();
+    void addListed();
+    void chooseWithPassword();
+    QStringList listedNames() const; ///< the entries after "default"
+    bool m_corvane = false;
+    bool m_listReadable = true;
+};
+
+class FormUserAdd : public Records::LearnerDialog {
+    Q_OBJECT
+public:
+    explicit FormUserAdd(FormUser* owner);
+    QLineEdit* TextName = nullptr;
+    QLineEdit* TextPass1 = nullptr;
+    QLineEdit* TextPass2 = nullptr;
+    /// 0 OK, 1 Cancel, 2 close.
+    void MyButtons_Click(int index) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    FormUser* m_owner;
+};

@@ -1,0 +1,225 @@
+#include "records/windows/FormUserAccount.h"
+
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "platform/PathResolver.h"
+#include "content/PathManager.h"
+#include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
+#include "records/UserAccounts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace Records;
+
+namespace {
+
+const QString kVoiceWords = QStringLiteral("Set Current User/Ceate a New Account/Close Windows/Exit/");
+
+/// The empty score documents a new account starts with: (name in "res/xml/", name in the folder).
+QList<QPair<QString, QString>> accountTemplates()
+{
+    const ProgramState& s = programState();
+    if (s.EditionNumber == 10 && s.PackNumber == 11)
+        return {{QStringLiteral("intro.xml"), QStringLiteral("Intro.xml")},
+                {QStringLiteral("Book1.xml"), QStringLiteral("Book1.xml")},
+                {QStringLiteral("Book2.xml"), QStringLiteral("Book2.xml")},
+                {QStringLiteral("Book3.xml"), QStringLiteral("Book3.xml")}};
+    if (s.EditionNumber == 24) {
+        QList<QPair<QString, QString>> list;
+        for (const char* n : {"VelmoraFundamental.xml", "VelmoraBook1.xml", "VelmoraBook2.xml", "VelmoraBook3.xml"})
+            list.append({QString::fromLatin1(n), QString::fromLatin1(n)});
+        return list;
+    }
+    if (s.XmlFileName.isEmpty())
+        return {};
+    return {{s.XmlFileName, s.XmlFileName}};
+}
+
+} // namespace
+
+FormUserAccount::FormUserAccount(QWidget* parent) : LearnerDialog(parent, true)
+{
+    setObjectName(QStringLiteral("FormUserAccount"));
+    setWindowTitle(QStringLiteral("User"));
+    Module1::FitFormToPicture(this, true);
+    if (programState().CorvaneSkin == 1)
+        SetPicturesToControlsCorvane();
+    else
+        SetPicturesToControls();
+    const ProgramState& s = programState();
+    if (s.DebugMode && s.TraceMode)
+        Services::hooks().plainMessageBox(UsersFilePath());
+}
+
+void FormUserAccount::SetPicturesToControls()
+{
+    setBackground(QStringLiteral("MainForm_Tools_Text_Background1"));
+    addButton(0, QStringLiteral("MainForm_Tools_Text_Ok_Up"), QStringLiteral("MainForm_Tools_Text_Ok_Down"),
+              QStringLiteral("MainForm_Tools_Text_OK_Move"), {165, 63});
+    addButton(1, QStringLiteral("MainForm_Tools_Text_Delete_Up"), QStringLiteral("MainForm_Tools_Text_Delete_Down"),
+              QStringLiteral("MainForm_Tools_Text_Delete_Move"), {165, 200});
+    addButton(2, QStringLiteral("MainForm_Tools_Text_Exit_Up"), QStringLiteral("MainForm_Tools_Text_Exit_Down"),
+              QStringLiteral("MainForm_Tools_Text_Exit_Move"), {0, 282});
+    addButton(3, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
+              QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {28, 17});
+    TextUserName = addTextBox(QStringLiteral("TextUserName"), {52, 32}, 108, 9, false);
+    // Masked in both looks; below the name box, where the select button does not cover it.
+    TextPassWord = addTextBox(QStringLiteral("TextPassWord"), {52, 80}, 108, 9, true);
+}
+
+void FormUserAccount::SetPicturesToControlsCorvane()
+{
+    setBackground(QStringLiteral("MainForm_RegUser_Background"));
+    addButton(0, QStringLiteral("mainForm_reguser_start_Up"), QStringLiteral("mainForm_reguser_start_Down"),
+              QStringLiteral("mainForm_reguser_start_Move"), {116, 149}, QStringLiteral("Select Current User"));
+    addButton(1, QStringLiteral("mainForm_reguser_NewAccount_Up"), QStringLiteral("mainForm_reguser_NewAccount_Down"),
+              QStringLiteral("mainForm_reguser_NewAccount_Move"), {195, 279}, QStringLiteral("Create New Account"));
+    addButton(2, QStringLiteral("FormSelectBook_Header_Exit_up"), QStringLiteral("FormSelectBook_Header_Exit_Down"),
+              QString(), {0, 327}, QStringLiteral("Exit"));
+    TextUserName = addTextBox(QStringLiteral("TextUserName"), {130, 40}, 170, 12, false);
+    TextPassWord = addTextBox(QStringLiteral("TextPassWord"), {130, 82}, 170, 12, true);
+}
+
+void FormUserAccount::showEvent(QShowEvent* event)
+{
+    LearnerDialog::showEvent(event);
+    TextUserName->setFocus();
+    TextUserName->setMaxLength(25);
+    TextPassWord->setMaxLength(25);
+    Module1::FitFormToPicture(this, true);
+    registerVoiceCommands(kVoiceWords, 5);
+}
+
+void FormUserAccount::MyButtons_Click(int index)
+{
+    ProgramState& s = programState();
+    switch (index) {
+    case 0: {
+        if (TextUserName->text().isEmpty()) {
+            say(QStringLiteral("Please enter a \"Username and Password\""));
+            return;
+        }
+        switch (Login(TextUserName->text(), TextPassWord->text())) {
+        case LoginResult::Unreadable:
+            say(QStringLiteral("The account file \"%1\" cannot be read, so nobody can log in now.")
+                    .arg(AccountFilePath()));
+            return;
+        case LoginResult::NoMatch: say(QStringLiteral("Invalid Username or Password, Try again!")); return;
+        case LoginResult::Match: break;
+        }
+        const QString name = TextUserName->text().trimmed();
+        if (!IsUsableLearnerName(name)) {
+            say(Module1::LearnerNameProblem(name));
+            return;
+        }
+        s.CurrentUser = name;
+        s.UserChosen = true;
+        finish(QDialog::Accepted);
+        return;
+    }
+    case 1: {
+        FormUserAddAccount add(this);
+        add.exec();
+        return;
+    }
+    case 2:
+        if (s.CurrentUser == DefaultLearner)
+            say(QStringLiteral("You'll be login as \"default\" user"));
+        finish(QDialog::Rejected);
+        return;
+    default: return;
+    }
+}
+
+FormUserAddAccount::FormUserAddAccount(QWidget* parent) : LearnerDialog(parent, false)
+{
+    setObjectName(QStringLiteral("FormUserAddAccount"));
+    setWindowTitle(QStringLiteral("New Account"));
+    const ProgramState& s = programState();
+    setBackground(QStringLiteral("MainForm_CreateUser_Background"));
+    TextUserName = addTextBox(QStringLiteral("TextUserName"), {130, 40}, 170, 10, false);
+    TextPass1 = addTextBox(QStringLiteral("TextPass1"), {130, 82}, 170, 10, true);
+    TextPass2 = addTextBox(QStringLiteral("TextPass2"), {130, 115}, 170, 10, true);
+    addButton(0, QStringLiteral("MainForm_RegUser_ok_Up"), QStringLiteral("MainForm_RegUser_ok_Down"),
+              QStringLiteral("MainForm_RegUser_ok_Move"), {195, 149});
+    addButton(1, QStringLiteral("MainForm_RegUser_cancel_Up"), QStringLiteral("MainForm_RegUser_cancel_Down"),
+              QStringLiteral("MainForm_RegUser_cancel_Move"), {195, 279});
+    if (s.EditionNumber == 23)
+        addButton(2, QStringLiteral("register_exit_Up"), QStringLiteral("register_exit_Down"), QString(), {0, 327});
+    else
+        addButton(2, QStringLiteral("MainForm_Header_exit_up"), QStringLiteral("MainForm_Header_exit_Down"),
+                  QStringLiteral("MainForm_Header_exit_Move"), {0, 327});
+    Module1::FitFormToPicture(this, false);
+}
+
+void FormUserAddAccount::showEvent(QShowEvent* event)
+{
+    LearnerDialog::showEvent(event);
+    TextUserName->setFocus();
+    registerVoiceCommands(QStringLiteral("OK/Cancel/Close/Exit"), 6);
+}
+
+void FormUserAddAccount::MyButtons_Click(int index)
+{
+    if (index == 1 || index == 2) {
+        finish(QDialog::Rejected);
+        return;
+    }
+    if (index != 0)
+        return;
+    const ProgramState& s = programState();
+    if (TextPass2->text() != TextPass1->text()) {
+        say(QStringLiteral("Password and Confirmation must be equal."));
+        return;
+    }
+    const NameCheck check = CheckNewLearnerName(TextUserName->text(), {});
+    if (check.verdict == NameVerdict::Empty) {
+        say(QStringLiteral("Please enter a \"Username and Password\""));
+        return;
+    }
+    if (check.verdict == NameVerdict::Invalid) {
+        say(check.problem);
+        return;
+    }
+    const AccountFile file = ReadAccountFile();
+    if (!file.readable) {
+        say(QStringLiteral("The account file \"%1\" cannot be read, so no account can be added now.")
+                .arg(AccountFilePath()));
+        return;
+    }
+    // Learners share folders: an account must not take over "default", another account of the
+    // same name in any case, or a learner of the user list guarded by a password.
+    if (check.verdict == NameVerdict::Taken || AccountNameTaken(file, check.name)
+        || Lock::HasUserPassword(s.EditionNumber, check.name)) {
+        say(QStringLiteral("Please choose another Username and try again"));
+        return;
+    }
+    QString why;
+    if (!AddUserAccountRecord(s.EditionNumber, check.name, TextPass1->text(), &why)) {
+        say(why);
+        return;
+    }
+    const QString folder = LearnerFolderPath(check.name);
+    if (QFileInfo(folder).isDir()) {
+        finish(QDialog::Accepted);
+        return;
+    }
+    if (!MakeLearnerFolder(check.name)) {
+        say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(folder));
+        finish(QDialog::Accepted);
+        return;
+    }
+    const QString made = LearnerFolderPath(check.name);
+    for (const auto& [from, to] : accountTemplates()) {
+        const QString source = Platform::resolvePath(s.ProgramFolder + QStringLiteral("res/xml/") + from);
+        // A template that cannot be copied is made from its template at first use.
+        QFile::copy(source, made + u'/' + to);
+    }
+    finish(QDialog::Accepted);
+}

@@ -1,0 +1,121 @@
+#include "records/windows/LearnerDialog.h"
+
+#include "content/MessageTexts.h"
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
+#include "core/Services.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace Records {
+
+LearnerDialog::LearnerDialog(QWidget* parent, bool frameless) : QDialog(parent)
+{
+    if (frameless)
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    TimerMove = new QTimer(this);
+    TimerMove->setInterval(5);
+    connect(TimerMove, &QTimer::timeout, this, [this] {
+        if (m_press.x() > 0)
+            move(QCursor::pos() - m_press);
+    });
+}
+
+Button* LearnerDialog::addButton(int index, const QString& up, const QString& down, const QString& move,
+                                 QPoint at, const QString& toolTip)
+{
+    const intptr_t dll = programState().ResourceDllHandle;
+    auto* b = new Button(this);
+    b->setObjectName(QStringLiteral("MyButtons"));
+    b->setIndex(index);
+    b->setPicture(Module1::LoadPictureFromResDll(this, dll, up, true));
+    b->setPictureDown(Module1::LoadPictureFromResDll(this, dll, down, true));
+    if (!move.isEmpty())
+        b->setPictureMove(Module1::LoadPictureFromResDll(this, dll, move, true));
+    b->setToolTip(toolTip);
+    b->move(at);
+    b->show();
+    connect(b, &Button::Click, this, [this, index] { MyButtons_Click(index); });
+    MyButtons.append(b);
+    return b;
+}
+
+void LearnerDialog::setBackground(const QString& bitmap)
+{
+    const QPixmap picture = Module1::LoadPictureFromResDll(this, programState().ResourceDllHandle, bitmap, false);
+    Module1::SetFormPicture(this, picture);
+    if (!picture.isNull())
+        resize(picture.size());
+}
+
+QLineEdit* LearnerDialog::addTextBox(const QString& name, QPoint at, int width, int pointSize, bool password)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(pointSize);
+    f.setBold(true);
+    box->setFont(f);
+    box->setFrame(false);
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(235, 244, 184); color: black; }"));
+    if (password)
+        box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(25);
+    box->move(at);
+    box->resize(width, box->sizeHint().height());
+    return box;
+}
+
+void LearnerDialog::registerVoiceCommands(const QString& words, int windowId)
+{
+    const ProgramState& s = programState();
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        Services::hooks().setVoiceCommand(words, windowId, true);
+}
+
+void LearnerDialog::say(const QString& text)
+{
+    Services::hooks().showMessageForm(text, 1, false, 0, QString());
+}
+
+QString LearnerDialog::numberedMessage(int n, const QString& ownText)
+{
+    const QString text = Module1::GetMessageText(int16_t(programState().RadarivaOffset + n));
+    return text.isEmpty() ? ownText : text;
+}
+
+void LearnerDialog::finish(int result)
+{
+    TimerMove->stop();
+    done(result);
+}
+
+void LearnerDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4) {
+        finish(QDialog::Rejected);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void LearnerDialog::mousePressEvent(QMouseEvent* event)
+{
+    m_press = event->position().toPoint();
+    TimerMove->start();
+    QDialog::mousePressEvent(event);
+}
+
+void LearnerDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    TimerMove->stop();
+    QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace Records

@@ -1,0 +1,41 @@
+#include "records/windows/LearnerRecords.h"
+
+#include "core/Services.h"
+#include "records/windows/FormBackup.h"
+#include "records/windows/FormBookmark.h"
+#include "records/windows/FormSendInfo.h"
+#include "records/windows/FormUser.h"
+#include "records/windows/FormUserAccount.h"
+
+namespace Records {
+
+void installLearnerRecords()
+{
+    Services::Hooks& h = Services::hooks();
+    h.showFormUser = [] {
+        FormUser form;
+        form.exec();
+    };
+    h.showFormUserAccount = [] {
+        FormUserAccount form;
+        form.exec();
+    };
+    h.showFormBackup = [](QWidget* owner) {
+        FormBackup form(owner);
+        form.exec();
+    };
+    h.showFormRestore = [](QWidget* owner) {
+        FormRestore form(owner);
+        form.exec();
+    };
+    h.showFormSendInfo = [](QWidget* owner) {
+        FormSendInfo form(owner);
+        form.exec();
+    };
+    h.showFormBookmark = [](QWidget* owner) {
+        FormBookmark form(owner);
+        form.exec();
+    };
+}
+
+} // namespace Records

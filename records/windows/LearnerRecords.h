@@ -1,0 +1,6 @@
+#pragma once
+// Puts the learner windows in place of their stand-ins: the user list and the account login, the
+// backup and restore windows, the profile window and the bookmark list.
+namespace Records {
+void installLearnerRecords();
+}

@@ -1,0 +1,569 @@
+// The demo's design copy of book 2 in the real page window: the toolbox, the tool bar, the keys,
+// the properties window, the record grid and Save, as an author and a learner use them.
+#include "TestEnv.h"
+
+#include "authoring/FormAuthoring.h"
+#include "content/PathManager.h"
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/FormShowMsg.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PageModel.h"
+#include "page/PageServices.h"
+#include "platform/PeResources.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
+
+namespace {
+
+const QString kBook = QStringLiteral("T2");
+
+class DesignDemoTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        ProgramState& s = programState();
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        // The program folder holds the page files: the demo's, loose and packed.
+        QDir().mkpath(dir() + "Res/UNI");
+        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        s.ContentVersion = 2;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.PageArchiveInverted = true;
+        setDemoBook(kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        s.AnswerCheckEnabled = true;
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            messages.append(text);
+            return 1;
+        };
+        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+        Authoring::install();
+        Authoring::ui().askYesNo = [this](const QString& text) {
+            questions.append(text);
+            return answer;
+        };
+        Authoring::ui().message = [this](const QString& text) { messages.append(text); };
+    }
+
+    void TearDown() override
+    {
+        Authoring::FormProperties::unload();
+        delete Authoring::FormControlProps::instance();
+        delete FormMain::instance();
+        Page::resetAuthoringHooks();
+        Authoring::resetUi();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        QuendaTest::TearDown();
+    }
+
+    FormMain* open(bool design, const QString& page)
+    {
+        programState().DesignMode = design;
+        FormMain::showFormMain();
+        FormMain* f = FormMain::instance();
+        if (f && programState().CurrentPageKey != page)
+            f->SetCurrentUnitLessonPartAndPage(page, 0, 0, true);
+        return f;
+    }
+
+    /// A visible point that no object covers, with room for a drag of 60 x 40 below and right of it.
+    static QPoint freePoint(FormMain* f)
+    {
+        const Page::PageView view = f->pageView();
+        for (int y = 40; y < f->PictureMain->height() - 60; y += 10)
+            for (int x = 40; x < f->PictureMain->width() - 80; x += 10) {
+                bool free = true;
+                for (int dy = 0; dy <= 40 && free; dy += 10)
+                    for (int dx = 0; dx <= 60 && free; dx += 10) {
+                        const QPoint r = view.recordPoint(x + dx, y + dy);
+                        free = !f->CheckPointInObjects(r.x(), r.y());
+                    }
+                if (free)
+                    return QPoint(x, y);
+            }
+        return QPoint(-1, -1);
+    }
+
+    static QList<PageObjectRecord> fileOf(FormMain* f, uint8_t type)
+    {
+        QList<PageObjectRecord> records;
+        Page::readPageFile(f->model.pageFilePath(type), records);
+        return records;
+    }
+
+    QStringList messages, questions;
+    bool answer = true;
+};
+
+QPoint centre(const PageObjectRecord& o)
+{
+    return QPoint((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+}
+
+TEST_F(DesignDemoTest, ToolboxPlacesEveryTypeIntoItsFile)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    Authoring::DesignTools* tools = Authoring::designTools();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->Picture1->isVisible());
+    EXPECT_TRUE(f->CheckReadonly->isVisible());
+    EXPECT_TRUE(f->CheckInfo->isVisible());
+    f->CheckReadonly->setChecked(false);
+    f->CheckInfo->setChecked(true);
+    EXPECT_TRUE(f->buffer.surface.CheckInfo) << "the page drawing shows the design labels";
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/design_toolbox.png");
+
+    // Text boxes and check boxes come from their dialogs.
+    Authoring::registerEditorDialog("FormText", [](PageObjectRecord& ex, const QString& tag, int) {
+        EXPECT_EQ(tag, "New");
+        ex.Text = "answer";
+    });
+    Authoring::registerEditorDialog("FormCheckBox", [](PageObjectRecord& ex, const QString&, int) {
+        ex.Text = "5";
+        ex.Picmask = "2";
+        ex.PicMove = "16";
+        ex.PersonajID = 4;
+    });
+
+    struct Case {
+        int index;
+        int type;
+        bool drawn;
+        uint8_t file;
+        int16_t associate;
+    };
+    const Case cases[] = {
+        {7, OTHyperlink, true, PageFileCon, 0},   {13, OTSoundHyperlink, true, PageFileCon, 14},
+        {15, OTSoundHyperlink, true, PageFileCon, -1}, {21, OTshapeTip, true, PageFileCon, 0},
+        {0, OTSound, false, PageFileCon, 0},      {11, OTMovie, false, PageFileCon, 0},
+        {12, OTMessage, false, PageFileCon, 0},   {14, OTRolePlay, false, PageFileCon, 0},
+        {16, OTHyperlinkIcon, false, PageFileCon, 0}, {20, OTMessageText, false, PageFileCon, 0},
+        {17, OTSelectMode, true, PageFileVar, 0}, {18, OTTextbox, false, PageFileVar, 0},
+        {19, OTCheckBox, false, PageFileVar, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        tools->CmdObject[c.index]->click();
+        ASSERT_TRUE(f->InsertMode);
+        EXPECT_EQ(f->InsertObjectType, c.type);
+        const QPoint p = freePoint(f);
+        ASSERT_GE(p.x(), 0);
+        const int before = int(f->model.PageObjects.size());
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        if (c.drawn)
+            f->PictureMain_MouseMove(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+        EXPECT_FALSE(f->InsertMode);
+        ASSERT_GT(f->model.PageObjects.size(), before);
+        const PageObjectRecord o = f->model.PageObjects[before];
+        EXPECT_EQ(o.ObjectType, c.type);
+        EXPECT_EQ(o.FileType, c.file);
+        const QPoint at = f->pageView().recordPoint(p.x(), p.y());
+        EXPECT_EQ(QPoint(o.Left, o.Top), at);
+        if (c.drawn && c.type != OTSoundHyperlink)
+            EXPECT_EQ(QPoint(o.Right, o.Bottom), at + QPoint(60, 40));
+        if (c.type == OTSoundHyperlink)
+            EXPECT_EQ(o.Associate, c.associate);
+        // It is in its page file.
+        bool stored = false;
+        for (const PageObjectRecord& r : fileOf(f, c.file))
+            stored = stored || (r.ObjectType == c.type && r.Left == o.Left && r.Top == o.Top);
+        EXPECT_TRUE(stored);
+    }
+    // The check boxes came as a column of two.
+    const PageObjectRecord last = f->model.PageObjects.last();
+    const PageObjectRecord previous = f->model.PageObjects[f->model.PageObjects.size() - 2];
+    EXPECT_EQ(last.Top, previous.Top + 16 + 4);
+    EXPECT_EQ(trimField(last.Text), "5");
+
+    // With "Check answer" down the Select box goes into the answer key.
+    f->CheckCorrectAnswer->setValue(1);
+    f->CheckCorrectAnswer_Click();
+    if (f->model.GetActiveFileType() == PageFileCan) {
+        tools->CmdObject[17]->click();
+        const QPoint p = freePoint(f);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseMove(Page::LeftButton, 0, p.x() + 30, p.y() + 30);
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x() + 30, p.y() + 30);
+        EXPECT_EQ(f->model.PageObjects.last().FileType, PageFileCan);
+        f->DisableCorrectanswer();
+    }
+    f->grab().save(QUENDA_BINARY_DIR "/screens/design_placed.png");
+
+    // A protected page asks first and arms nothing, except Select and deselect.
+    f->CheckReadonly->setChecked(true);
+    answer = false;
+    tools->CmdObject[0]->click();
+    EXPECT_FALSE(f->InsertMode);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("this page is Readonly"));
+    tools->CmdObject[17]->click();
+    EXPECT_TRUE(f->InsertMode);
+    f->InsertMode = false;
+}
+
+TEST_F(DesignDemoTest, KeysAndModifiedClicksDuplicateAndHandlesResize)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    ASSERT_GE(objects.size(), 2);
+    // The design copy ends with its script lines; duplicate the last one.
+    const PageObjectRecord last = objects.last();
+    int n = int(objects.size());
+    QTest::keyClick(f, Qt::Key_F8);
+    ASSERT_EQ(objects.size(), n + 1);
+    EXPECT_EQ(objects.last().Top, last.Bottom + 2);
+    QTest::keyClick(f, Qt::Key_F9);
+    ASSERT_EQ(objects.size(), n + 2);
+    EXPECT_EQ(objects.last().Left, objects[n].Right + 1);
+    QTest::keyClick(f, Qt::Key_F10);
+    ASSERT_EQ(objects.size(), n + 3);
+    EXPECT_EQ(objects.last().Right, objects[n + 1].Left);
+    const QPoint p = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 3, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 3, p.x(), p.y());
+    ASSERT_EQ(objects.size(), n + 4);
+    EXPECT_EQ(QPoint(objects.last().Left, objects.last().Top), f->pageView().recordPoint(p.x(), p.y()));
+    n = int(objects.size());
+
+    // A box's corner resizes it; a drag of its left edge past its right turns into a right-edge drag.
+    Authoring::designTools()->CmdObject[17]->click();
+    const QPoint q = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, q.x(), q.y());
+    f->PictureMain_MouseMove(Page::LeftButton, 0, q.x() + 50, q.y() + 40);
+    f->PictureMain_MouseUp(Page::LeftButton, 0, q.x() + 50, q.y() + 40);
+    const int box = n;
+    const PageObjectRecord b = objects[box];
+    const Page::PageView view = f->pageView();
+    const QRect onScreen = view.visibleRect(b);
+    f->PictureMain_MouseMove(0, 0, onScreen.left(), onScreen.center().y());
+    ASSERT_EQ(f->ResizeDirection, Page::ResizeLeft);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, onScreen.left(), onScreen.center().y());
+    f->PictureMain_MouseMove(Page::LeftButton, 0, onScreen.right() + 20, onScreen.center().y());
+    EXPECT_EQ(f->ResizeDirection, Page::ResizeRight);
+    f->PictureMain_MouseUp(Page::LeftButton, 0, onScreen.right() + 20, onScreen.center().y());
+    EXPECT_EQ(objects[box].Left, b.Right);
+    EXPECT_EQ(objects[box].Right, view.recordPoint(onScreen.right() + 20, 0).x());
+
+    // Shift+Ctrl on an object copies it below; Ctrl+Alt removes it, and the properties window
+    // opened on a later object follows it.
+    const int copied = int(objects.size()) - 1;
+    const PageObjectRecord original = objects[copied];
+    QPoint at = f->pageView().visibleRect(original).center();
+    f->PictureMain_MouseDown(Page::LeftButton, 3, at.x(), at.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 3, at.x(), at.y());
+    ASSERT_EQ(objects.size(), copied + 2);
+    EXPECT_EQ(objects.last().Top, original.Bottom + 2);
+    objects.last().Selected = 1;
+    f->CurrentObjectIndex = copied + 1;
+    Authoring::EditPageObject(*f, copied + 1, 0, 0, 0);
+    ASSERT_NE(Authoring::FormProperties::instance(), nullptr);
+    at = f->pageView().visibleRect(objects[copied]).center();
+    f->PictureMain_MouseDown(Page::LeftButton, 6, at.x(), at.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 6, at.x(), at.y());
+    ASSERT_EQ(objects.size(), copied + 1);
+    ASSERT_NE(Authoring::FormProperties::instance(), nullptr);
+    EXPECT_EQ(Authoring::FormProperties::instance()->Tag, QString::number(copied));
+    Authoring::FormProperties::unload();
+
+    // A Ctrl-drag of the Select box takes what lies strictly inside it along.
+    int inside = -1, select = -1;
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i].ObjectType == OTSelectMode && objects[i].Left == 500)
+            select = i;
+    ASSERT_GE(select, 0);
+    for (int i = 0; i < objects.size(); ++i)
+        if (i != select && objects[i].ObjectType == OTText && objects[i].Left == 520)
+            inside = i;
+    ASSERT_GE(inside, 0);
+    const PageObjectRecord text = objects[inside];
+    const PageObjectRecord sel = objects[select];
+    const QRect selRect = f->pageView().visibleRect(sel);
+    const QPoint grip(selRect.right() - 5, selRect.bottom() - 5);
+    f->PictureMain_MouseMove(0, 2, grip.x(), grip.y());
+    f->PictureMain_MouseDown(Page::LeftButton, 2, grip.x(), grip.y());
+    f->PictureMain_MouseMove(Page::LeftButton, 2, grip.x() - 10, grip.y() + 6);
+    f->PictureMain_MouseUp(Page::LeftButton, 2, grip.x() - 10, grip.y() + 6);
+    EXPECT_EQ(objects[select].Left, sel.Left - 10);
+    EXPECT_EQ(QPoint(objects[inside].Left, objects[inside].Top), QPoint(text.Left - 10, text.Top + 6));
+}
+
+TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    // Two texts selected with the middle button; "Left" moves both.
+    QList<int> texts;
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i].ObjectType == OTText && objects[i].Left == 520)
+            texts << i;
+    ASSERT_EQ(texts.size(), 2);
+    for (int i : texts) {
+        const QPoint c = centre(objects[i]) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+        f->PictureMain_MouseDown(Page::MiddleButton, 0, c.x(), c.y());
+        f->PictureMain_MouseUp(Page::MiddleButton, 0, c.x(), c.y());
+    }
+    // (The mouse-up saves and so clears the marks; mark them as the author sees them.)
+    for (int i : texts)
+        objects[i].Selected = 1;
+    const int width = objects[texts[1]].Right - objects[texts[1]].Left;
+    // (A right press there reaches the Select box first; the selection's road is the text's own.)
+    f->CurrentObjectIndex = texts[0];
+    EXPECT_EQ(Authoring::EditPageObject(*f, texts[0], 5, 5, 0), 1);
+    Authoring::FormProperties* p = Authoring::FormProperties::instance();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Tag, QString::number(texts[0]));
+    p->TextBoxLeft->setText("120");
+    p->CmdChangeProp[0]->click();
+    EXPECT_EQ(objects[texts[0]].Left, 120);
+    EXPECT_EQ(objects[texts[1]].Left, 120);
+    EXPECT_EQ(objects[texts[1]].Right, 120 + width);
+    // A back colour of -1 shows black, and "Set Back Color" then applies black; the font picker
+    // starts from Arial 12 when the object has no font, and a chosen name too long is refused.
+    f->model.ExchangeObject.BackColor = -1;
+    f->model.ExchangeObject.PageObjectFont.FontName = QString();
+    p->RefreshBoxes();
+    EXPECT_EQ(p->backColor, 0);
+    p->CmdChangeProp[6]->click();
+    EXPECT_EQ(objects[texts[1]].BackColor, 0);
+    PageObjectFont seed;
+    Authoring::ui().chooseFont = [&](PageObjectFont& font) {
+        seed = font;
+        font.FontName = QString(31, u'F');
+        return true;
+    };
+    p->CmdChooseFont_Click();
+    EXPECT_EQ(seed.FontName, "Arial");
+    EXPECT_EQ(seed.FontSize, 12);
+    const QString fontBefore = objects[texts[1]].PageObjectFont.FontName;
+    p->CmdChangeProp[4]->click();
+    EXPECT_EQ(objects[texts[1]].PageObjectFont.FontName, fontBefore);
+    EXPECT_TRUE(messages.last().contains("30"));
+
+    // A PicID longer than its field is refused, not cut.
+    p->TabButton1_TabClick(4);
+    p->TextBoxPicID->setText(QString(26, u'x'));
+    p->CmdChangeProp[7]->click();
+    EXPECT_NE(objects[texts[0]].PicID, QString(25, u'x'));
+    EXPECT_TRUE(messages.last().contains("25"));
+    p->grab().save(QUENDA_BINARY_DIR "/screens/design_properties.png");
+
+    // Deleting an object before the window's one keeps the window on its object.
+    objects[0].Lock = VbTrue;
+    Authoring::ChangeProperties(*f, 17, 0, QString()); // a pass that compacts the page
+    ASSERT_NE(Authoring::FormProperties::instance(), nullptr);
+    EXPECT_EQ(Authoring::FormProperties::instance()->Tag, QString::number(texts[0] - 1));
+    Authoring::FormProperties::instance()->CmdDelete_Click();
+    EXPECT_EQ(Authoring::FormProperties::instance(), nullptr);
+    int remaining = 0;
+    for (const PageObjectRecord& o : objects)
+        remaining += o.ObjectType == OTText && o.Left == 120 ? 1 : 0;
+    EXPECT_EQ(remaining, 1) << "Delete removed its own object only";
+
+    // "Props" shows every object in the grid.
+    f->CmdControlProps->click();
+    Authoring::FormControlProps* grid = Authoring::FormControlProps::instance();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->MSFlexGrid1->rowCount(), objects.size() + 2);
+    EXPECT_EQ(grid->MSFlexGrid1->item(0, 6)->text(), "bottom");
+    grid->grab().save(QUENDA_BINARY_DIR "/screens/design_grid.png");
+
+    // Shift + right click: the properties window on the object itself, modal; its Delete removes
+    // that object only.
+    int checkBox = -1;
+    for (int i = 0; i < objects.size() && checkBox < 0; ++i)
+        if (objects[i].ObjectType == OTCheckBox)
+            checkBox = i;
+    ASSERT_GE(checkBox, 0);
+    const int count = int(objects.size());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* modal = qobject_cast<Authoring::FormProperties*>(QApplication::activeModalWidget());
+        ASSERT_NE(modal, nullptr);
+        shown = true;
+        EXPECT_EQ(modal->TextBoxLeft->text(), QString::number(objects[checkBox].Left));
+        modal->CmdDelete_Click();
+    });
+    EXPECT_EQ(Authoring::EditPageObject(*f, checkBox, 5, 5, Page::ShiftKey), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(objects[checkBox].Lock, 0);
+    EXPECT_EQ(objects.size(), count);
+    Authoring::DeleteAnObject(objects);
+
+    // Save leaves the author files read-only, the box ticked.
+    f->CmdSave->click();
+    EXPECT_TRUE(f->CheckReadonly->isChecked());
+    EXPECT_TRUE(Page::isReadOnlyFile(f->model.pageFilePath(PageFileCon)));
+    EXPECT_EQ(fileOf(f, PageFileCon).size(), objects.size() - [&] {
+        int others = 0;
+        for (const PageObjectRecord& o : objects)
+            others += o.FileType != PageFileCon ? 1 : 0;
+        return others;
+    }());
+    // Unticking clears the mark again.
+    f->CheckReadonly->setChecked(false);
+    EXPECT_FALSE(Page::isReadOnlyFile(f->model.pageFilePath(PageFileCon)));
+}
+
+TEST_F(DesignDemoTest, DesignChecksMarkAndMendThePage)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    Authoring::DesignTools* tools = Authoring::designTools();
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    int overlapping = -1;
+    for (int i = 0; i < objects.size(); ++i)
+        if (Page::isScriptLine(objects[i]) && objects[i].Text.contains("Overlaps"))
+            overlapping = i;
+    ASSERT_GE(overlapping, 0);
+    f->VScroll1->setValue(f->VScroll1->Max()); // the lines are at the foot of the page
+    const QImage before = f->buffer.PictureTemp.copy();
+    tools->CmdCheckLinkedScripts->click();
+    EXPECT_EQ(trimField(objects[overlapping].PicDown), "1201") << "starts after the line it overlapped";
+    EXPECT_NE(f->buffer.PictureTemp, before) << "the labels are drawn";
+    f->grab().save(QUENDA_BINARY_DIR "/screens/design_linked_scripts.png");
+    tools->CmdCheckCheckBoxes->click();
+    f->grab().save(QUENDA_BINARY_DIR "/screens/design_check_boxes.png");
+
+    Authoring::ui().spellCheck = [](QList<Authoring::SpellItem>& items) {
+        for (Authoring::SpellItem& item : items)
+            if (item.text == "Also inside") {
+                item.text = "Also inside it";
+                item.checked = true;
+            }
+    };
+    tools->CmdSpell->click();
+    bool corrected = false;
+    for (const PageObjectRecord& o : objects)
+        corrected = corrected || trimField(o.Text) == "Also inside it";
+    EXPECT_TRUE(corrected);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // A page without objects says so.
+    objects.clear();
+    tools->CmdCheckLinkedScripts->click();
+    tools->CmdObject[22]->click();
+    f->CmdControlProps->click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], Authoring::noObjectMessage());
+    EXPECT_EQ(Authoring::FormControlProps::instance(), nullptr);
+}
+
+TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ButtonTools.contains(6));
+    int dialogs = 0;
+    for (const QString& name : {"FormSound", "FormText", "FormBoxNew", "FormSoundScript", "FormSoundHyperLink"})
+        Authoring::registerEditorDialog(name, [&](PageObjectRecord&, const QString&, int) { ++dialogs; });
+
+    struct Case {
+        int tool;
+        int type;
+        bool drawn;
+    };
+    const Case cases[] = {{2, OTCheckMark, false}, {3, otshape, true}, {4, OTBox, true}, {5, otline, true},
+                          {6, OTRecord, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        f->ButtonTools[c.tool]->Click();
+        ASSERT_TRUE(f->InsertMode);
+        const QPoint p = freePoint(f);
+        ASSERT_GE(p.x(), 0);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        if (c.drawn)
+            f->PictureMain_MouseMove(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+        const PageObjectRecord o = f->model.PageObjects.last();
+        EXPECT_EQ(o.ObjectType, c.type);
+        EXPECT_EQ(o.FileType, PageFileVar);
+        if (c.type == otline)
+            EXPECT_EQ(QPoint(o.Right, o.Bottom), f->pageView().recordPoint(p.x() + 60, p.y() + 40));
+    }
+    const QList<PageObjectRecord> var = fileOf(f, PageFileVar);
+    ASSERT_EQ(var.size(), 5);
+    EXPECT_EQ(trimField(var[4].Text), "T2U01L01R001");
+    const QString recording = Module1::PathManager("T2U01L01R001.wav", false, -1);
+    EXPECT_TRUE(QFileInfo::exists(recording));
+    EXPECT_EQ(QFileInfo(recording).size(), QFileInfo(Module1::PathManager("STU0L0R000.WAV", true, -3)).size());
+    // The next recording takes the next number.
+    f->ButtonTools[6]->Click();
+    const QPoint p = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    EXPECT_EQ(trimField(f->model.PageObjects.last().Text), "T2U01L01R002");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/learner_tools.png");
+
+    // A spoken "Rectangle" draws a 100 x 100 box at once, on a free place near the middle.
+    const int before = int(f->model.PageObjects.size());
+    programState().VoiceCommandToolClick = true;
+    f->ButtonTools[4]->Click();
+    programState().VoiceCommandToolClick = false;
+    ASSERT_EQ(f->model.PageObjects.size(), before + 1);
+    const PageObjectRecord spoken = f->model.PageObjects.last();
+    EXPECT_EQ(spoken.ObjectType, OTBox);
+    EXPECT_EQ(QSize(spoken.Right - spoken.Left, spoken.Bottom - spoken.Top), QSize(100, 100));
+    EXPECT_FALSE(f->InsertMode);
+    EXPECT_EQ(fileOf(f, PageFileVar).size(), 7);
+
+    // A right-click on an author's object opens no editor.
+    int author = -1, line = -1;
+    for (int i = 0; i < f->model.PageObjects.size(); ++i) {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        if (o.FileType == PageFileCon && o.ObjectType == OTText && author < 0)
+            author = i;
+        if (o.FileType == PageFileCon && Page::isScriptLine(o) && o.Text.contains("//") && line < 0)
+            line = i;
+    }
+    ASSERT_GE(author, 0);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(Authoring::EditPageObject(*f, author, 5, 5, 0), 1);
+    EXPECT_EQ(Authoring::EditPageObject(*f, line, 5, 5, 0), 1);
+    EXPECT_EQ(dialogs, 0);
+
+    // In a Corvane pack a right-click on a script line calls the sound-script menu.
+    int menus = 0, compares = 0;
+    Authoring::ui().soundScriptMenu = [&](int, QPoint) { ++menus; };
+    Authoring::ui().compareVoice = [&](const QString&) { ++compares; };
+    programState().PackNumber = 6;
+    const QPoint lc = centre(f->model.PageObjects[line]) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+    f->PictureMain_MouseDown(Page::RightButton, 0, lc.x(), lc.y());
+    f->PictureMain_MouseUp(Page::RightButton, 0, lc.x(), lc.y());
+    EXPECT_EQ(menus + compares, 1);
+    EXPECT_EQ(dialogs, 0);
+    programState().PackNumber = 2;
+}
+
+} // namespace

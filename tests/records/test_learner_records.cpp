@@ -1,0 +1,472 @@
+#include "TestEnv.h"
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/CodePage.h"
+#include "platform/Registry.h"
+#include "records/Bookmarks.h"
+#include "records/windows/FormBookmark.h"
+#include "records/LearnerBackup.h"
+#include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
+#include "records/LearnerProfile.h"
+#include "records/PersianDate.h"
+#include "records/UserAccounts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+using namespace Records;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class LearnerRecordsTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        ProgramState& s = programState();
+        s.ProgramFolder = dir() + "prog/";
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.CurrentUser = "default";
+        QDir().mkpath(dir() + "prog/Res/default");
+    }
+    QString res() const { return dir() + "prog/Res/"; }
+};
+
+// --- Persian date ---
+
+TEST(PersianDate, WorkedValuesAndEdges)
+{
+    const struct {
+        QDate day;
+        const char* want;
+    } cases[] = {
+        {{1987, 3, 21}, "13660101"},  {{1987, 9, 22}, "13660631"},  {{1987, 9, 23}, "13660701"},
+        {{1988, 3, 20}, "13661230"},  {{1988, 3, 21}, "13670101"},  {{1991, 3, 20}, "13691229"},
+        {{1991, 3, 21}, "13700101"},  {{1992, 3, 20}, "13701230"},  {{2024, 3, 20}, "14021230"},
+        {{2026, 3, 20}, "14041229"},  {{2026, 3, 21}, "14050101"},  {{2026, 12, 13}, "14050922"},
+        {{1987, 3, 20}, "13651229"},  {{1986, 3, 21}, "13650101"},  {{1986, 3, 20}, "13641229"},
+        {{3448, 3, 30}, nullptr},     {{3448, 3, 31}, ""},          {{}, ""},
+    };
+    for (const auto& c : cases) {
+        const QString got = Module1::ToPersianDate(c.day);
+        if (c.want)
+            EXPECT_EQ(got, QString::fromLatin1(c.want)) << c.day.toString(Qt::ISODate).toStdString();
+        else
+            EXPECT_EQ(got.size(), 8) << c.day.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST(PersianDate, EveryDayFrom1900To2300IsADayOfTheRulesCalendar)
+{
+    // Every day gives a real day of a month; from the rule's first day on, each day is the one after
+    // the day before (before it the rule counts no leap days, so its years do not join up).
+    const auto leap = [](int year) { return (year - 1366) % 4 == 0; };
+    const auto monthLength = [&](int y, int m) { return m <= 6 ? 31 : (m < 12 ? 30 : (leap(y) ? 30 : 29)); };
+    const QDate epoch(1987, 3, 21);
+    QString prev;
+    for (QDate d(1900, 1, 1); d <= QDate(2300, 12, 31); d = d.addDays(1)) {
+        const QString now = Module1::ToPersianDate(d);
+        ASSERT_EQ(now.size(), 8) << d.toString(Qt::ISODate).toStdString();
+        const int y = now.left(4).toInt(), m = now.mid(4, 2).toInt(), day = now.mid(6, 2).toInt();
+        ASSERT_TRUE(m >= 1 && m <= 12 && day >= 1 && day <= 31) << now.toStdString();
+        if (d > epoch) {
+            const int py = prev.left(4).toInt(), pm = prev.mid(4, 2).toInt(), pd = prev.mid(6, 2).toInt();
+            int ny = py, nm = pm, nd = pd + 1;
+            if (pd >= monthLength(py, pm)) {
+                nd = 1;
+                nm = pm < 12 ? pm + 1 : 1;
+                ny = pm < 12 ? py : py + 1;
+            }
+            ASSERT_EQ(now, QString::asprintf("%04d%02d%02d", ny, nm, nd)) << d.toString(Qt::ISODate).toStdString();
+            ASSERT_EQ(y, ny);
+        }
+        prev = now;
+    }
+}
+
+TEST(PersianDate, RecordTimeIsElevenCharacters)
+{
+    EXPECT_EQ(Module1::RecordTimeText(QTime(9, 5, 7)), "9:05:07 AM ");
+    EXPECT_EQ(Module1::RecordTimeText(QTime(23, 59, 59)), "11:59:59 PM");
+    EXPECT_EQ(Module1::RecordTimeText(QTime(0, 0, 0)), "12:00:00 AM");
+}
+
+// --- the name rule ---
+
+TEST(LearnerNames, OneRuleForEveryNewName)
+{
+    const QStringList existing = {"Ali", "Sara "};
+    const struct {
+        QString typed;
+        NameVerdict want;
+    } cases[] = {
+        {" Reza ", NameVerdict::Ok},     {" ali", NameVerdict::Taken},     {"SARA", NameVerdict::Taken},
+        {"Default", NameVerdict::Taken}, {"a/b", NameVerdict::Invalid},    {"..", NameVerdict::Invalid},
+        {"a]b", NameVerdict::Invalid},   {"   ", NameVerdict::Empty},       {"", NameVerdict::Empty},
+        {QString::fromUtf8("علی"), NameVerdict::Ok}, {QString::fromUtf8("名前"), NameVerdict::Invalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckNewLearnerName(c.typed, existing).verdict, c.want) << c.typed.toStdString();
+    EXPECT_EQ(CheckNewLearnerName(" Reza ", existing).name, "Reza");
+}
+
+TEST_F(LearnerRecordsTest, UsersFileKeepsEmptyLinesAndFarsiNames)
+{
+    const QString farsi = QString::fromUtf8("علي");
+    ASSERT_TRUE(WriteUsersFile({"Ali", "", farsi}));
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n\r\n" + Platform::toAnsi(farsi) + "\r\n");
+    EXPECT_EQ(ReadUsersFile().names, (QStringList{"Ali", "", farsi}));
+    // A line without its end still counts; an empty entry names no folder to remove.
+    writeFile("prog/Res/Users.inf", "x\r\ny");
+    EXPECT_EQ(ReadUsersFile().names, (QStringList{"x", "y"}));
+    EXPECT_TRUE(LearnerFolderPath("").isEmpty());
+    EXPECT_FALSE(RemoveLearnerFolder(""));
+    EXPECT_TRUE(QDir(res()).exists());
+}
+
+// --- passwords of the user list ---
+
+TEST_F(LearnerRecordsTest, LegacyPlainPasswordIsAcceptedOnceThenHashed)
+{
+    const QString key = Lock::UserPasswordKey(10, " Ali ");
+    EXPECT_EQ(key, "SoftWare\\QuendaRadarivaProps\\102\\Ali");
+    auto& reg = Platform::registry();
+    ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, key));
+    ASSERT_TRUE(reg.setValue(Platform::RegRoot::CurrentUser, key, "Pass", "secret"));
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "Secret"), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(reg.value(Platform::RegRoot::CurrentUser, key, "Pass"), "secret");
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "secret"), Lock::PasswordCheck::Match);
+    const QString stored = reg.value(Platform::RegRoot::CurrentUser, key, "Pass").value_or(QString());
+    EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored.toStdString();
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "secret"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", " secret"), Lock::PasswordCheck::NoMatch);
+    // No value: the empty password.
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", ""), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "x"), Lock::PasswordCheck::NoMatch);
+}
+
+TEST_F(LearnerRecordsTest, UnreadablePortableStoreRefusesGuardedChoices)
+{
+    ProgramState& s = programState();
+    s.PortableMode = true;
+    s.PortableIniPath = dir() + "portable.ini";
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    // A store that cannot be read (here a folder where the file should be).
+    QFile::remove(s.PortableIniPath);
+    QDir().mkpath(s.PortableIniPath);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Unreadable);
+}
+
+// --- accounts ---
+
+TEST_F(LearnerRecordsTest, AccountRecordCountIsWholeRecords)
+{
+    for (const auto& [size, records] : {std::pair{26, 0}, {78, 1}, {130, 2}, {0, 0}})
+        EXPECT_EQ(ParseAccounts(QByteArray(size, ' ')).size(), records) << size;
+}
+
+TEST_F(LearnerRecordsTest, AccountsLoginHashedAndLegacy)
+{
+    ASSERT_TRUE(AddUserAccountRecord(10, "Learner", " pass word "));
+    const QByteArray one = fileBytes(res() + "UserAccount.inf");
+    ASSERT_EQ(one.size(), 52);
+    EXPECT_TRUE(IsHashedAccountField(one.mid(27, 25)));
+    EXPECT_FALSE(one.contains("pass"));
+    EXPECT_EQ(Login("  Learner ", "pass word"), LoginResult::Match);
+    EXPECT_EQ(Login("learner", "pass word"), LoginResult::NoMatch);
+    EXPECT_EQ(Login("Learner", "Pass word"), LoginResult::NoMatch);
+
+    // Salts differ, so equal passwords are stored differently.
+    EXPECT_NE(HashAccountPassword("x"), HashAccountPassword("x"));
+    EXPECT_EQ(HashAccountPassword("x", "abcdef"), HashAccountPassword(" x ", "abcdef"));
+
+    // A plain record of an older file: accepted, then rewritten as a hash.
+    UserAccountRecord legacy;
+    legacy.ProgramNumber = 7;
+    legacy.UserName = QByteArray("Old").leftJustified(25, ' ');
+    legacy.Password = QByteArray("plain").leftJustified(25, ' ');
+    writeFile("prog/Res/UserAccount.inf", one + SerializeAccount(legacy));
+    EXPECT_EQ(Login("Old", "plain "), LoginResult::Match);
+    const QByteArray after = fileBytes(res() + "UserAccount.inf");
+    ASSERT_EQ(after.size(), 104);
+    EXPECT_EQ(after.left(52), one);
+    EXPECT_TRUE(IsHashedAccountField(after.mid(52 + 27, 25)));
+    EXPECT_EQ(Login("Old", "plain"), LoginResult::Match);
+
+    EXPECT_TRUE(AccountNameTaken(ReadAccountFile(), " old"));
+    // A truncated file gets no record glued to its partial tail.
+    writeFile("prog/Res/UserAccount.inf", after + "xyz");
+    QString why;
+    EXPECT_FALSE(AddUserAccountRecord(10, "New", "p", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(fileBytes(res() + "UserAccount.inf"), after + "xyz");
+}
+
+// --- bookmarks ---
+
+class BookmarkTest : public LearnerRecordsTest {
+protected:
+    void SetUp() override
+    {
+        LearnerRecordsTest::SetUp();
+        ProgramState& s = programState();
+        s.PackNumber = 11;
+        s.BookmarkFileName = "CorvaneAll.tag";
+        s.VisitDatesFileName = "CorvaneAllDates.tag";
+        s.UnitPrefixLength = 1;
+        s.UnitDigits = 2;
+        s.LessonLetterLength = 1;
+        s.PageDigits = 2;
+    }
+    QString tag() const { return dir() + "prog/Res/default/CorvaneAll.tag"; }
+};
+
+TEST_F(BookmarkTest, AddRenameFreeAndReuse)
+{
+    QDir().mkpath(dir() + "prog/123.tzh/default");
+    EXPECT_FALSE(Module1::SaveBookmark("T1U01A01", "First", 0));
+    EXPECT_FALSE(Module1::SaveBookmark("T1U02A03", QString(60, 'n'), 0));
+    const QByteArray bytes = fileBytes(tag());
+    ASSERT_EQ(bytes.size(), 2 * kBookmarkRecordSize);
+    EXPECT_EQ(Module1::GetBookmarkName(" t1u02a03 "), QString(50, 'n'));
+    const BookmarkRecord first = ParseBookmark(bytes.constData());
+    EXPECT_EQ(first.Date, Module1::ToPersianDate(QDate::currentDate()));
+    EXPECT_EQ(first.Time.size(), 11);
+
+    EXPECT_TRUE(Module1::SaveBookmark("T1U01A01", "Renamed", 1));
+    EXPECT_EQ(Module1::GetBookmarkName("T1U01A01").trimmed(), "Renamed");
+    Module1::DeleteBookmark(1);
+    const QByteArray freed = fileBytes(tag()).left(kBookmarkRecordSize);
+    EXPECT_EQ(freed.mid(0, 85), QByteArray(85, '\0'));
+    EXPECT_EQ(qFromLittleEndian<qint16>(freed.constData() + 85), -1);
+    EXPECT_TRUE(Module1::GetBookmarkName("T1U01A01").isEmpty());
+    EXPECT_TRUE(Module1::SaveBookmark("T1U03B01", "Reused", 0));
+    EXPECT_EQ(Module1::GetBookmarkPage(1).trimmed(), "T1U03B01");
+    EXPECT_EQ(fileBytes(tag()).size(), 2 * kBookmarkRecordSize);
+
+    Module1::AddVisitDate(2);
+    Module1::AddVisitDate(1);
+    const QByteArray visits = fileBytes(dir() + "prog/Res/default/CorvaneAllDates.tag");
+    ASSERT_EQ(visits.size(), 2 * kVisitRecordSize);
+    EXPECT_EQ(qFromLittleEndian<qint32>(visits.constData() + kVisitRecordSize), 1);
+
+    // A truncated file: a message, nothing changed.
+    const QByteArray whole = fileBytes(tag());
+    writeFile("prog/Res/default/CorvaneAll.tag", whole + "abc");
+    EXPECT_FALSE(Module1::SaveBookmark("T1U04A01", "Late", 0));
+    Module1::DeleteBookmark(2);
+    EXPECT_EQ(fileBytes(tag()), whole + "abc");
+    EXPECT_FALSE(messages.isEmpty());
+}
+
+TEST_F(BookmarkTest, NothingIsStoredWithoutAFileName)
+{
+    programState().BookmarkFileName.clear();
+    EXPECT_FALSE(Module1::SaveBookmark("T1U01A01", "x", 0));
+    EXPECT_TRUE(Module1::GetBookmarkName("T1U01A01").isEmpty());
+}
+
+TEST_F(BookmarkTest, PageCodesSplitByTheOpenBooksLayout)
+{
+    const PageCodeFields f = SplitPageCode("t1u05b07");
+    EXPECT_TRUE(f.fits);
+    EXPECT_EQ(f.book, "T1");
+    EXPECT_EQ(f.unit, "05");
+    EXPECT_EQ(f.letter, "B");
+    EXPECT_EQ(f.page, "07");
+    for (const char* bad : {"T1U05B7", "T1U05B07X", "NOUNIT", "U05B07", "T1U05B0x"})
+        EXPECT_FALSE(SplitPageCode(bad).fits) << bad;
+    int index = -1, arg = -1;
+    EXPECT_TRUE(RouteBookmarkedBook("T2", "10", index, arg));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(arg, 3);
+    EXPECT_TRUE(RouteBookmarkedBook("W5", "01", index, arg));
+    EXPECT_EQ(index, 14);
+    EXPECT_EQ(arg, 5);
+    EXPECT_FALSE(RouteBookmarkedBook("T1", "17", index, arg));
+    EXPECT_FALSE(RouteBookmarkedBook("Z1", "01", index, arg));
+}
+
+// --- backup and restore ---
+
+TEST(BackupSize, SizeTexts)
+{
+    const qint64 mib = 1024 * 1024;
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0"}, {1023, "1023"}, {1024, "1 Kb"}, {2000, "1 Kb"}, {mib, "1 Mb"}, {5 * 1024 * mib, "5120 Mb"}};
+    for (const auto& [size, want] : cases)
+        EXPECT_EQ(SizeText(size), want) << size;
+}
+
+QByteArray entry(const QByteArray& name, qint32 length, const QByteArray& data)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(qint32(name.size()), b.data());
+    QByteArray l(4, '\0');
+    qToLittleEndian<qint32>(length, l.data());
+    return b + name + l + data;
+}
+
+TEST_F(LearnerRecordsTest, BackupRestoresIntoAnotherLearnerByteEqual)
+{
+    writeFile("prog/Res/Ali/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Ali/U1.var", QByteArray(3000, 'v'));
+    writeFile("prog/Res/Ali/say.WAV", "RIFF....");
+    writeFile("prog/Res/Ali/empty.txt", "");
+    writeFile("prog/Res/Ali/Pronounce/word.wav", "RIFFword");
+    writeFile("prog/Res/Ali/.hidden", "h");
+    EXPECT_EQ(BackupSize(res() + "Ali", true), 8 + 3000 + 8 + 8);
+    EXPECT_EQ(BackupSize(res() + "Ali", false), 8 + 3000);
+
+    const QString ndf = dir() + "ali.ndf";
+    writeFile("ali.ndf", QByteArray(100000, 'z')); // an older, longer file is replaced whole
+    int ticks = 0;
+    ASSERT_TRUE(WriteBackup(res() + "Ali", ndf, true, [&](int, int) { ++ticks; }).ok);
+    EXPECT_EQ(ticks, 5);
+    QFile in(ndf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const NdfScan scan = ScanNdf(in);
+    in.close();
+    ASSERT_TRUE(scan.problem.isEmpty()) << scan.problem.toStdString();
+    QStringList names;
+    for (const NdfEntry& e : scan.entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"Book1.xml", "say.WAV", "U1.var", "Pronounce/word.wav"}));
+    EXPECT_TRUE(fileBytes(ndf).contains("Pronounce\\word.wav"));
+
+    // Into Sara's folder, which holds a file of the same name in another case and one of its own.
+    writeFile("prog/Res/Sara/BOOK1.XML", "old");
+    writeFile("prog/Res/Sara/keep.txt", "keep");
+    ASSERT_TRUE(RestoreBackup(ndf, scan, res() + "Sara", false).ok);
+    EXPECT_EQ(QDir(res() + "Sara").entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"Book1.xml", "keep.txt", "say.WAV", "U1.var"}));
+    for (const char* f : {"Book1.xml", "U1.var", "say.WAV", "Pronounce/word.wav"})
+        EXPECT_EQ(fileBytes(res() + "Sara/" + f), fileBytes(res() + "Ali/" + f)) << f;
+    EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"Ali", "default", "Sara"}));
+
+    // Replacing all: the old files go.
+    ASSERT_TRUE(RestoreBackup(ndf, scan, res() + "Sara", true).ok);
+    EXPECT_FALSE(QFile::exists(res() + "Sara/keep.txt"));
+    EXPECT_TRUE(QFile::exists(res() + "Sara/U1.var"));
+}
+
+TEST_F(LearnerRecordsTest, AFailedRestorePutsTheFolderBack)
+{
+    writeFile("prog/Res/Ali/a.txt", "new a");
+    writeFile("prog/Res/Ali/b.txt", "new b");
+    const QString ndf = dir() + "ali.ndf";
+    ASSERT_TRUE(WriteBackup(res() + "Ali", ndf, true).ok);
+    QFile in(ndf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const NdfScan scan = ScanNdf(in);
+    in.close();
+    // "b.txt" cannot be moved in: a folder of that name is in the way.
+    writeFile("prog/Res/Sara/a.txt", "old a");
+    writeFile("prog/Res/Sara/keep.txt", "keep");
+    writeFile("prog/Res/Sara/B.TXT/inside", "x");
+    const NdfResult r = RestoreBackup(ndf, scan, res() + "Sara", true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.problem.isEmpty());
+    EXPECT_EQ(fileBytes(res() + "Sara/a.txt"), "old a");
+    EXPECT_EQ(fileBytes(res() + "Sara/keep.txt"), "keep");
+    EXPECT_EQ(fileBytes(res() + "Sara/B.TXT/inside"), "x");
+    EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"Ali", "default", "Sara"}))
+        << "no staging folder is left behind";
+}
+
+TEST_F(LearnerRecordsTest, DamagedBackupsAreRefusedWhole)
+{
+    const QByteArray good = entry("a.txt", 2, "ok");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"negative data length", good + entry("b.txt", -5, "")},
+        {"huge data length", good + entry("b.txt", 0x7FFFFFFF, "xx")},
+        {"negative name length", good + QByteArray::fromHex("FFFFFFFF")},
+        {"name runs past the end", good + QByteArray::fromHex("10000000") + "ab"},
+        {"parent folder", good + entry("..\\x", 1, "x")},
+        {"hidden name", good + entry(".x", 1, "x")},
+        {"absolute", good + entry("/etc/x", 1, "x")},
+        {"truncated length", good + "\x05\x00"},
+        {"twice", good + entry("A.TXT", 1, "x")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        QBuffer b;
+        b.setData(bytes);
+        b.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(ScanNdf(b).problem.isEmpty()) << what;
+    }
+    QBuffer ok;
+    ok.setData(good + entry("Pronounce\\w.wav", 1, "w"));
+    ok.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(ScanNdf(ok).problem.isEmpty());
+}
+
+// --- profile and export ---
+
+TEST(Profile, EmailTest)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"ali@example.com", true}, {"a.b+c_d-e@x.ir", true}, {"@x.com", false},  {"ali@", false},
+        {"ali@x", false},          {".ali@x.com", false},    {"a@b@c.com", false}, {"a b@x.com", false},
+        {"", false},               {"ali.example.com", false},
+    };
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(FormSendInfo_::CheckEmailFormat(QString::fromLatin1(text)), want) << text;
+    EXPECT_FALSE(FormSendInfo_::CheckEmailFormat(QString::fromUtf8("علی@x.com")));
+}
+
+TEST(Profile, ExistingInfoGainsMissingFieldsNeverATwin)
+{
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QByteArray("<Intro><INFO><UserName>ali</UserName><Name>A</Name></INFO></Intro>")));
+    ASSERT_TRUE(PrepareProfile(doc, "someone"));
+    EXPECT_EQ(doc.documentElement().childNodes().size(), 1);
+    EXPECT_EQ(ProfileValue(doc, "UserName"), "ali");
+    EXPECT_EQ(ProfileValue(doc, "Name"), "A");
+    EXPECT_TRUE(SetProfileValue(doc, "email", " a@b.c "));
+    EXPECT_EQ(ProfileValue(doc, "email"), "a@b.c");
+    QDomDocument fresh;
+    ASSERT_TRUE(fresh.setContent(QByteArray("<Intro/>")));
+    ASSERT_TRUE(PrepareProfile(fresh, "reza"));
+    EXPECT_EQ(ProfileValue(fresh, "UserName"), "reza");
+    EXPECT_EQ(fresh.documentElement().firstChildElement().childNodes().size(), 6);
+}
+
+TEST_F(LearnerRecordsTest, ImportRefusesGarbageDoctypeAndOversize)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?><Intro><Info><Name>A</Name></Info></Intro>";
+    EXPECT_EQ(ScrambleExport(ScrambleExport(xml)), xml);
+    writeFile("good.apc", ScrambleExport(xml));
+    QDomDocument doc;
+    ASSERT_TRUE(ModuleXML::LoadImportedXml(doc, dir() + "good.apc"));
+    EXPECT_EQ(ProfileValue(doc, "Name"), "A");
+
+    writeFile("dtd.apc", ScrambleExport("<!DOCTYPE x [<!ENTITY e \"boom\">]><Intro>&e;</Intro>"));
+    writeFile("garbage.apc", "just some bytes");
+    writeFile("plain.apc", xml); // not scrambled
+    QFile big(dir() + "big.apc");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kMaxImportSize + 1));
+    big.close();
+    for (const char* name : {"dtd.apc", "garbage.apc", "plain.apc", "big.apc", "missing.apc"}) {
+        QString why;
+        EXPECT_FALSE(ModuleXML::LoadImportedXml(doc, dir() + name, &why)) << name;
+        EXPECT_TRUE(doc.documentElement().isNull()) << name;
+        EXPECT_FALSE(why.isEmpty()) << name;
+    }
+}
+
+} // namespace

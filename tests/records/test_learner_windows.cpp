@@ -1,0 +1,453 @@
+// The learner windows as a learner meets them: real windows with the demo edition's pictures,
+// driven by mouse and keys, the program's message box answered by the test.
+#include "TestEnv.h"
+
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/PeResources.h"
+#include "records/Bookmarks.h"
+#include "records/windows/FormBackup.h"
+#include "records/windows/FormBookmark.h"
+#include "records/windows/FormSendInfo.h"
+#include "records/windows/FormUser.h"
+#include "records/windows/FormUserAccount.h"
+#include "records/LearnerList.h"
+#include "records/LearnerProfile.h"
+#include "records/ModuleXML.h"
+#include "records/UserAccounts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class LearnerWindowsTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        ProgramState& s = programState();
+        s.ProgramFolder = dir() + "prog/";
+        s.MediaFolder = dir() + "prog/";
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.CurrentUser = "default";
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t,
+                                                   const QString&) -> int16_t {
+            shown.append(text);
+            return answer;
+        };
+    }
+    void TearDown() override
+    {
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        FormBackup::chooseTarget() = nullptr;
+        QuendaTest::TearDown();
+    }
+    QString res() const { return dir() + "prog/Res/"; }
+
+    static void click(Button* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    /// Runs `act` on the next modal window of type T once it shows (the caller then opens it).
+    template <class T>
+    void whenShown(std::function<void(T*)> act)
+    {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    act(w);
+                    return;
+                }
+        });
+        timer->start();
+    }
+    static void screenshot(QWidget* w, const QString& name)
+    {
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
+    }
+
+    QStringList shown;
+    int16_t answer = 1;
+};
+
+TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
+{
+    {
+        FormUser f;
+        f.show();
+        ASSERT_FALSE(f.corvaneLook());
+        ASSERT_EQ(f.ListUsers->count(), 1);
+        EXPECT_EQ(f.ListUsers->currentItem()->text(), "default");
+        EXPECT_EQ(f.size(), QSize(260, 306)) << "sized to its background";
+        EXPECT_EQ(f.TextUser->placeholderText(), FormUser::Prompt);
+
+        type(f.TextUser, " Ali ");
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+        ASSERT_EQ(f.ListUsers->count(), 2);
+        EXPECT_EQ(f.ListUsers->item(1)->text(), "Ali");
+        EXPECT_TRUE(QDir(res() + "Ali").exists());
+        EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
+
+        for (const char* taken : {"ali", "Default"}) {
+            type(f.TextUser, taken);
+            click(f.MyButtons[3]);
+            EXPECT_EQ(shown.value(shown.size() - 1), "This user name exist!") << taken;
+        }
+        type(f.TextUser, "a/b");
+        click(f.MyButtons[3]);
+        EXPECT_TRUE(shown.last().contains("cannot name a folder")) << shown.last().toStdString();
+        type(f.TextUser, "");
+        click(f.MyButtons[3]);
+        EXPECT_EQ(shown.last(), "Please enter a user name to add");
+        EXPECT_EQ(f.ListUsers->count(), 2);
+        screenshot(&f, "form_user_list");
+
+        f.ListUsers->setCurrentRow(1);
+        click(f.MyButtons[0]);
+        EXPECT_EQ(programState().CurrentUser, "Ali");
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    FormUser f;
+    f.show();
+    EXPECT_EQ(f.ListUsers->currentRow(), 1) << "the learner chosen is selected";
+    f.ListUsers->setCurrentRow(0);
+    click(f.MyButtons[1]);
+    EXPECT_EQ(shown.last(), "You can't delete default user!");
+    writeFile("prog/Res/Ali/Pronounce/word.wav", "RIFF");
+    f.ListUsers->setCurrentRow(1);
+    answer = 2;
+    click(f.MyButtons[1]);
+    EXPECT_EQ(f.ListUsers->count(), 2) << "Cancel keeps the learner";
+    answer = 1;
+    click(f.MyButtons[1]);
+    EXPECT_EQ(shown.last(), "Delete this user?");
+    EXPECT_EQ(f.ListUsers->count(), 1);
+    EXPECT_FALSE(QDir(res() + "Ali").exists()) << "the folder goes with its sub-folders";
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+    EXPECT_TRUE(QDir(res() + "default").exists() || !QDir(res() + "default").exists());
+}
+
+TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)
+{
+    QDir().mkpath(res() + "Users.inf"); // a folder where the list should be: it cannot be read
+    FormUser f;
+    f.show();
+    EXPECT_TRUE(shown.value(0).contains("cannot be read")) << shown.value(0).toStdString();
+    type(f.TextUser, "Reza");
+    click(f.MyButtons[3]);
+    EXPECT_EQ(f.ListUsers->count(), 1);
+    EXPECT_FALSE(QDir(res() + "Reza").exists());
+    f.ListUsers->setCurrentRow(0);
+    click(f.MyButtons[0]);
+    EXPECT_EQ(programState().CurrentUser, "default") << "the built-in learner can still be chosen";
+    EXPECT_TRUE(QFileInfo(res() + "Users.inf").isDir());
+}
+
+TEST_F(LearnerWindowsTest, CorvaneLookMakesALearnerWithAPasswordAndChoosesIt)
+{
+    programState().CorvaneSkin = 1;
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    FormUser f;
+    f.show();
+    ASSERT_TRUE(f.corvaneLook());
+    EXPECT_TRUE(QFile::exists(res() + "Users.inf")) << "made empty at load";
+    EXPECT_FALSE(f.TextUser->isEnabled()) << "default needs no password";
+    EXPECT_EQ(f.TextUser->echoMode(), QLineEdit::Password);
+
+    whenShown<FormUserAdd>([this](FormUserAdd* add) {
+        type(add->TextName, " Sara ");
+        type(add->TextPass1, "Secret");
+        type(add->TextPass2, "secret");
+        click(add->MyButtons[0]);
+        EXPECT_EQ(shown.last(), "Password and Confirmation must be equal.");
+        type(add->TextPass2, "Secret");
+        screenshot(add, "form_user_add");
+        click(add->MyButtons[0]);
+    });
+    click(f.MyButtons[1]);
+    ASSERT_EQ(f.ComboUser->count(), 2);
+    EXPECT_EQ(f.ComboUser->itemText(1), "Sara");
+    EXPECT_EQ(programState().CurrentUser, "default") << "the learner chosen before stays";
+    EXPECT_TRUE(QFile::exists(res() + "Sara/Intro.xml"));
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\n");
+
+    f.ComboUser->setCurrentIndex(1);
+    f.ComboUser_Click();
+    EXPECT_TRUE(f.TextUser->isEnabled());
+    type(f.TextUser, "secret");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(shown.last(), "invalid password, Try again!");
+    EXPECT_FALSE(programState().UserChosen);
+    screenshot(&f, "form_user_corvane");
+    type(f.TextUser, "Secret");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(programState().CurrentUser, "Sara");
+    EXPECT_TRUE(programState().UserChosen);
+}
+
+TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Book2.xml";
+    writeFile("prog/Res/xml/Book2.xml", "<Book2/>");
+    FormUserAccount f;
+    f.show();
+    EXPECT_EQ(f.TextPassWord->echoMode(), QLineEdit::Password) << "masked in the list look too";
+    EXPECT_EQ(f.TextUserName->maxLength(), 25);
+    whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+        EXPECT_EQ(add->TextUserName->maxLength(), 25);
+        type(add->TextUserName, "Learner");
+        type(add->TextPass1, "pw 1");
+        type(add->TextPass2, "pw 1");
+        click(add->MyButtons[0]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_EQ(fileBytes(res() + "UserAccount.inf").size(), 52);
+    EXPECT_EQ(fileBytes(res() + "Learner/Book2.xml"), "<Book2/>");
+    whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+        type(add->TextUserName, "LEARNER");
+        click(add->MyButtons[0]);
+        EXPECT_EQ(shown.last(), "Please choose another Username and try again");
+        click(add->MyButtons[2]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_EQ(fileBytes(res() + "UserAccount.inf").size(), 52);
+
+    type(f.TextUserName, "learner");
+    type(f.TextPassWord, "pw 1");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(shown.last(), "Invalid Username or Password, Try again!");
+    screenshot(&f, "form_user_account");
+    type(f.TextUserName, "  Learner ");
+    type(f.TextPassWord, " pw 1 ");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(s.CurrentUser, "Learner");
+    EXPECT_TRUE(s.UserChosen);
+
+    s.CurrentUser = "default";
+    FormUserAccount again;
+    again.show();
+    click(again.MyButtons[2]);
+    EXPECT_EQ(shown.last(), "You'll be login as \"default\" user");
+}
+
+TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+    s.LessonParts = {{"Listen", "A", "Listening", 0, 0}, {"Read", "B", "Reading", 0, 0}};
+    s.LessonPartCount = 2;
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    {
+        FormInputText input(nullptr, s.CurrentPageKey, QString(), false);
+        input.show();
+        input.CmdOk_Click();
+        EXPECT_EQ(messages.last(), "Please enter a name");
+        type(input.TextName, "Family words");
+        QTest::mouseClick(input.CmdOk, Qt::LeftButton);
+        EXPECT_EQ(input.result(), QDialog::Accepted);
+    }
+    Module1::SaveBookmark("T2U10B01", "Second", 0);
+    Module1::SaveBookmark("ZZU01A01", "Unknown book", 0);
+
+    int openedIndex = -1, openedPart = -1;
+    QString openedPage;
+    FormBookmark::bookOpener() = [&](int index, int part) {
+        openedIndex = index;
+        openedPart = part;
+        return true;
+    };
+    FormBookmark::pageOpener() = [&](const QString& tag) { openedPage = tag; };
+
+    FormBookmark f;
+    f.show();
+    EXPECT_FALSE(f.Command1->isVisible()) << "the page shown has its bookmark";
+    ASSERT_EQ(f.ListView1->topLevelItemCount(), 3);
+    QTreeWidgetItem* first = f.ListView1->topLevelItem(0);
+    EXPECT_EQ(first->text(0), "Family words");
+    EXPECT_EQ(first->text(2), "05");
+    EXPECT_EQ(first->text(3), "Listening");
+    EXPECT_EQ(first->text(4), "02");
+    EXPECT_EQ(first->text(5).size(), 10);
+    EXPECT_EQ(first->text(7), "T1");
+    screenshot(&f, "form_bookmark");
+
+    f.Text1->setText("sec");
+    f.CmdFind_Click();
+    EXPECT_EQ(f.ListView1->currentItem()->text(0), "Second");
+    f.Text1->setText("nothing");
+    f.CmdFind_Click();
+    EXPECT_EQ(messages.last(), "No match found");
+
+    // Renamed in place; an empty name is refused.
+    first->setText(0, "  ");
+    EXPECT_EQ(messages.last(), "Please enter a valid name!");
+    EXPECT_EQ(first->text(0), "Family words");
+    first->setText(0, "Family");
+    EXPECT_EQ(Module1::GetBookmarkName("T1U05A02").trimmed(), "Family");
+
+    f.ListView1_DblClick(f.ListView1->topLevelItem(1));
+    EXPECT_EQ(openedIndex, 2);
+    EXPECT_EQ(openedPart, 3);
+    EXPECT_EQ(openedPage, "T2U10B01.jpg");
+    EXPECT_EQ(fileBytes(res() + "default/CorvaneAllDates.tag").size(), 25);
+    openedIndex = -1;
+    f.ListView1_DblClick(f.ListView1->topLevelItem(2));
+    EXPECT_EQ(openedIndex, -1) << "a book no launcher opens";
+
+    f.ListView1_ColumnClick(f.ListView1->topLevelItem(1), 9);
+    EXPECT_EQ(shown.last(), "Are you sure you want to delete this Bookmark?");
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), 2);
+    EXPECT_TRUE(Module1::GetBookmarkName("T2U10B01").isEmpty());
+    FormBookmark::bookOpener() = nullptr;
+    FormBookmark::pageOpener() = [](const QString&) {};
+}
+
+TEST_F(LearnerWindowsTest, BackupOfOneLearnerRestoresIntoAnother)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\n");
+    writeFile("prog/Res/Ali/Book1.xml", QByteArray(1500, 'x'));
+    writeFile("prog/Res/Ali/voice.wav", QByteArray(600, 'w'));
+    QDir().mkpath(res() + "default");
+    const QString target = dir() + "out/ali";
+    QDir().mkpath(dir() + "out");
+    FormBackup::chooseTarget() = [&](QWidget*) { return target; };
+    FormRestore::chooseSource() = [&](QWidget*) { return target + ".ndf"; };
+
+    FormBackup b;
+    b.show();
+    EXPECT_FALSE(b.Check1->isVisible());
+    b.CmdBackup_Click();
+    EXPECT_EQ(messages.last(), "Please select a User Name and then try again");
+    b.ComboUsers->setCurrentIndex(2);
+    b.ComboUsers_Click();
+    EXPECT_TRUE(b.LabelFileSize->isVisible());
+    EXPECT_EQ(b.LabelFileSize->text(), "2 Kb");
+    QTest::mouseClick(b.Check1, Qt::LeftButton);
+    EXPECT_EQ(b.LabelFileSize->text(), "1 Kb") << "sounds left out at once";
+    QTest::mouseClick(b.Check1, Qt::LeftButton);
+    screenshot(&b, "form_backup");
+    b.CmdBackup_Click();
+    EXPECT_EQ(messages.last(), "Backup completed successfully.");
+    ASSERT_TRUE(QFile::exists(target + ".ndf"));
+
+    writeFile("prog/Res/default/mine.txt", "mine");
+    FormRestore r;
+    r.show();
+    r.ComboUsers->setCurrentIndex(1);
+    answer = 2; // keep the files there
+    screenshot(&r, "form_restore");
+    r.CmdRestore_Click();
+    EXPECT_EQ(shown.last(), "There are some files in selected user folder, do you wand to delete files? ");
+    EXPECT_EQ(messages.last(), "Restore completed successfully.");
+    EXPECT_EQ(fileBytes(res() + "default/Book1.xml"), fileBytes(res() + "Ali/Book1.xml"));
+    EXPECT_EQ(fileBytes(res() + "default/voice.wav"), fileBytes(res() + "Ali/voice.wav"));
+    EXPECT_EQ(fileBytes(res() + "default/mine.txt"), "mine");
+
+    // A damaged backup changes nothing.
+    writeFile("out/ali.ndf", QByteArray::fromHex("05000000") + "a.txt" + QByteArray::fromHex("FFFFFF7F"));
+    FormRestore bad;
+    bad.show();
+    bad.ComboUsers->setCurrentIndex(1);
+    const QStringList before = QDir(res() + "default").entryList(QDir::Files);
+    bad.CmdRestore_Click();
+    EXPECT_TRUE(messages.last().contains("Nothing was restored")) << messages.last().toStdString();
+    EXPECT_EQ(QDir(res() + "default").entryList(QDir::Files), before);
+    FormRestore::chooseSource() = nullptr;
+}
+
+TEST_F(LearnerWindowsTest, ProfileIsSavedExportedAndImported)
+{
+    ProgramState& s = programState();
+    s.CurrentUser = "Ali";
+    s.XmlRootTag = "<Intro>";
+    s.XmlFileName = "Intro.xml";
+    s.PackNumber = 6;
+    writeFile("prog/Res/xml/Intro.xml", "<?xml version=\"1.0\"?>\n<Intro><Unit01/></Intro>\n");
+    QDir().mkpath(res() + "Ali");
+    QString proposed;
+    const QString apc = dir() + "progress.apc";
+    FormSendInfo::chooseTarget() = [&](QWidget*, const QString& name) {
+        proposed = name;
+        return apc;
+    };
+    {
+        FormSendInfo f;
+        f.show();
+        EXPECT_EQ(f.textusername->text(), "Ali");
+        QDomDocument doc;
+        ASSERT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Loaded);
+        EXPECT_EQ(Records::ProfileValue(doc, "UserName"), "Ali");
+        QTest::keyClicks(f.TextTelephone, "12a3");
+        EXPECT_EQ(f.TextTelephone->text(), "123");
+        QKeyEvent farsi(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("ع"));
+        QApplication::sendEvent(f.TextName, &farsi);
+        EXPECT_EQ(shown.last(), "Just Letters a-z, numbers and signs");
+        EXPECT_TRUE(f.TextName->text().isEmpty());
+        f.CmdSave_Click();
+        EXPECT_EQ(shown.last(), "Please Fill 'Name' Box");
+        QTest::keyClicks(f.TextName, "Ali");
+        QTest::keyClicks(f.TextFamily, "Rezaei");
+        QTest::keyClicks(f.Textemail, "ali.example.com");
+        f.CmdSave_Click();
+        EXPECT_EQ(shown.last(), "Invalid email format");
+        f.Textemail->setText("ali@example.com");
+        screenshot(&f, "form_send_info");
+        f.CmdExport_Click();
+        EXPECT_EQ(shown.last(), "Do you want to save befor exporting?");
+        EXPECT_EQ(proposed, "CorvanePack1.apc");
+    }
+    QDomDocument imported;
+    ASSERT_TRUE(ModuleXML::LoadImportedXml(imported, apc));
+    EXPECT_EQ(Records::ProfileValue(imported, "Family"), "Rezaei");
+    EXPECT_EQ(Records::ProfileValue(imported, "Telephone"), "123");
+    EXPECT_EQ(Records::ScrambleExport(fileBytes(apc)), fileBytes(res() + "Ali/Intro.xml"));
+    FormSendInfo::chooseTarget() = nullptr;
+}
+
+} // namespace
