@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTcpServer>
@@ -154,9 +155,15 @@ protected:
     HttpResponder responder;
 };
 
-TEST_F(FormInternetTest, ATrueReplyShowsThePageAtItsSize)
+TEST_F(FormInternetTest, TheDemoReplyShowsItsPageAtItsSize)
 {
-    responder.reply = "True,600,400,Page1.htm\r\n";
+    auto demo = [](const char* name) {
+        QFile f(QStringLiteral(QUENDA_DEMO_ONLINE_SOURCE "/") + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll().replace("\r\n", "\n").replace("\n", "\r\n");
+    };
+    responder.reply = demo("startup-reply.txt");
+    responder.page = demo("Page1.htm");
     QPointer<FormInternet> w = run();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
