@@ -84,8 +84,9 @@ FormInternet::~FormInternet()
 
 FormInternet* FormInternet::load()
 {
+    // One window at a time: a window left from an earlier load (hidden after an error) goes.
     if (g_loaded)
-        return g_loaded;
+        delete g_loaded.data();
     auto* w = new FormInternet();
     g_loaded = w;
     w->Form_Load();
