@@ -174,8 +174,10 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_closing = true;
-            if (!m_upload)
+            if (!m_upload) {
                 m_cancel = true;
+                m_owner->m_abort = true; // also while curl waits for the server, not only on data
+            }
         }
         m_cv.notify_all();
         runBlocking([this] { m_worker.join(); });
