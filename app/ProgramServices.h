@@ -9,12 +9,17 @@
 #include "controls/FarsiShaper.h"
 #include "core/Services.h"
 #include "core/windows/CoreWindows.h"
+#include "dictionary/FormQuendaDic.h"
+#include "dictionary/SpellCheck.h"
 #include "online/OnlineServices.h"
 #include "packer/FormPacker.h"
+#include "movies/MoviePlayerWindow.h"
 #include "page/FormMain.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/LearnerRecords.h"
 #include "shell/FormSelectBook.h"
+
+#include <QApplication>
 
 inline void installProgramServices()
 {
@@ -23,6 +28,7 @@ inline void installProgramServices()
     installFormPacker();
     FormMain::install();
     Online::installOnlineServices();
+    Movies::installMovieWindows();
     Authoring::install();
     Records::installLearnerRecords();
     // A bookmark's page opens in the page window once its book is open there.
@@ -40,5 +46,18 @@ inline void installProgramServices()
         return Module1::ExtractPageFile(name, target, QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));
     };
     hooks.loadCharTables = Module3::LoadCharTables;
+    Dictionary::install();
+    // Design mode's "Spell Check" runs the dictionary's spell check over the page's texts.
+    Authoring::ui().spellCheck = [](QList<Authoring::SpellItem>& items) {
+        QList<Dictionary::SpellEntry> entries;
+        for (const Authoring::SpellItem& item : items)
+            entries.append({QString::number(item.type), item.text, false});
+        Dictionary::runSpellCheck(entries, QApplication::activeWindow());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (entries[i].checked) {
+                items[i].text = entries[i].text;
+                items[i].checked = true;
+            }
+    };
     Audio::installAudioServices();
 }

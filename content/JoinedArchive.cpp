@@ -66,7 +66,7 @@ QList<IndexRecord> readIndex(const QString& indexPath, RecordForm form)
 }
 
 int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form, int32_t& start,
-                  int32_t& splitCode, int32_t& length)
+                  int32_t& splitCode, int32_t& length, bool lastRecordIsMember)
 {
     const QString k = lookupKey(name);
     if (k.isEmpty())
@@ -113,6 +113,8 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
         }
         found = hi;
     } else {
+        if (!lastRecordIsMember)
+            return -1;
         if (!index.key(n, x))
             return 0;
         if (x != k)
@@ -163,9 +165,11 @@ QString extract(const ExtractRequest& request)
 
     int32_t start = 0, splitCode = 0, length = 0;
     QString name = Vb::Trim(request.name);
-    int32_t record = findEntry(name, request.indexPath, request.form, start, splitCode, length);
+    int32_t record = findEntry(name, request.indexPath, request.form, start, splitCode, length,
+                               request.lastRecordIsMember);
     if (record < 1 && request.retryFirst12 && name.size() > kShortNameSize)
-        record = findEntry(name.left(kShortNameSize), request.indexPath, request.form, start, splitCode, length);
+        record = findEntry(name.left(kShortNameSize), request.indexPath, request.form, start, splitCode, length,
+                           request.lastRecordIsMember);
     if (record < 1) {
         if (record == 0)
             Module1::ReportError(QStringLiteral("The archive index %1 cannot be read").arg(request.indexPath));

@@ -66,9 +66,11 @@ namespace Archive {
 /// Every whole record of an index file, in file order; empty when it cannot be read.
 QList<IndexRecord> readIndex(const QString& indexPath, RecordForm form);
 
-/// The look-up of every finder over an index file given by its full path.
+/// The look-up of every finder over an index file given by its full path. With
+/// lastRecordIsMember false the index's last record only closes the member before it and is never
+/// returned (the dictionary's archives).
 int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form, int32_t& start,
-                  int32_t& splitCode, int32_t& length);
+                  int32_t& splitCode, int32_t& length, bool lastRecordIsMember = true);
 
 enum class Quiet {
     NotFound,             ///< a missing index or data file is passed over without a word
@@ -83,6 +85,7 @@ struct ExtractRequest {
     RecordForm form = RecordForm::Short;
     bool complemented = false;
     bool retryFirst12 = true; ///< a name of 13 or more characters is looked up again cut to 12
+    bool lastRecordIsMember = true; ///< false: the last index record only closes the member before it
     Quiet quiet = Quiet::NotFound;
 };
 

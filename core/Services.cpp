@@ -75,13 +75,15 @@ Hooks standIns()
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
         {&h.showFormAbout, "The About window"},       {&h.showFormHelp, "Help"},
-        {&h.showFormHelpMovie, "The help movie"},     {&h.showFormProducts, "The products window"},
+        {&h.showFormProducts, "The products window"},
         {&h.showFormQuiz, "The placement test"},      {&h.showFormVoiceCommand, "Voice commands"},
     };
     for (const auto& [f, what] : windows)
         *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };
-    h.showMoviePlayer = [notYet](bool) { notYet(QStringLiteral("The movie player")); };
-    h.showFlashPlayer = [notYet](const QString&) { notYet(QStringLiteral("The Flash viewer")); };
+    // The movie windows (movies/) put themselves here when they are linked in.
+    h.showMoviePlayer = [](bool) {};
+    h.showFlashPlayer = [](const QString&) {};
+    h.showFormHelpMovie = [] {};
     h.showRolePlayStart = [notYet](const QString&) {
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs

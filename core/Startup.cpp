@@ -28,8 +28,9 @@ void buildFixedTexts()
     ProgramState& s = programState();
     // یافت نشد
     s.DicNotFoundText = fromCodes({0x06CC, 0x0627, 0x0641, 0x062A, 0x0020, 0x0646, 0x0634, 0x062F});
-    // The shaper's left-to-right glyph string of the same text.
-    s.DicNotFoundDisplayText = fromCodes({0x00CF, 0x00D4, 0x00E4, 0x0020, 0x00CA, 0x00DD, 0x00C7, 0x00ED});
+    // Until glyph tables are loaded the text stays unshaped; loading them puts the shaped glyph text
+    // (the form the dictionary's look-ups give) in its place.
+    s.DicNotFoundDisplayText = s.DicNotFoundText;
 }
 
 bool screenIsAt96Dpi()

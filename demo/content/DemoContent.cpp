@@ -274,6 +274,7 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     addPageWindowDemoPages(lessons, edition);
     // After every page file: the dialogue pages' sounds retime their script lines.
     addDemoSounds(lessons, edition);
+    addDemoHelpMovie(edition.root());
 
     // Message texts that override the string table (the wording of this edition's discs).
     edition.addMessage(148, QStringLiteral("You can't put an object on another one; try an empty place."));

@@ -12,6 +12,9 @@
 
 class QImage;
 struct PageObjectRecord;
+namespace Audio {
+struct PcmBuffer;
+}
 
 namespace Demo {
 
@@ -97,6 +100,16 @@ bool writeAlbumSound(const QString& root, QString* error);
 /// sound (made where a page has none), and a sound object beside the heading plays the whole.
 void addDemoSounds(const Lessons& lessons, Edition& edition);
 
+/// The movies of units 2 and 3 ("123.tzh/AVI/<book><unit>.avi", MJPEG pictures of the speakers over
+/// the spoken dialogue) and their subtitle files, timed to the dialogue's spans (ms, a pause of
+/// `pauseMs` after each line): scrambled in the page archive ("D" + book digit + unit + ".tit"),
+/// plain in "Res/UNI/" for design mode.
+void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer& pcm,
+                   const QList<QPair<int, int>>& spans, int pauseMs, Edition& edition);
+
+/// The start screen's tutorial movie "123.tzh/AVI/Help102.avi" (MJPEG pictures and PCM sound).
+void addDemoHelpMovie(const QString& root);
+
 /// The score templates "Res/xml/" of the books that keep scores, from the edition's answer keys
 /// and sounds; false with the reason when one cannot be written.
 bool writeScoreTemplates(const Edition& edition, QString* error);
@@ -108,6 +121,10 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition);
 /// The Persian display font "123.tzh/Fon/Quend.fon", made from a Persian font of the system, and the
 /// glyph tables "123.tzh/bin/CharMicrosoft.bin" that shape Farsi for it; false with the reason.
 bool writeFarsiDisplay(const QString& root, QString* error);
+
+/// The dictionary's search lists, meaning pages, word sounds (eSpeak NG), small dictionary, start
+/// page and page pictures; needs the glyph tables written first. False with the reason on failure.
+bool writeDictionaryFiles(const Lessons& lessons, const QString& root, QString* error);
 
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);

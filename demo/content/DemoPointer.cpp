@@ -7,6 +7,8 @@
 #include "content/BookCatalogue.h"
 #include "page/PageObjectRecord.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -123,9 +125,21 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
             movie.PicID = QStringLiteral("Page_Movie");
             movie.PicDown = QStringLiteral("Page_Movie_Down");
             movie.PicMove = QStringLiteral("Page_Movie_Move");
-            movie.Text = unit + QStringLiteral(".mpg");
-            movie.Picmask = unit + QStringLiteral(".tit");
+            movie.Text = book + unit + QStringLiteral(".avi");
+            movie.Picmask = book + unit + QStringLiteral(".tit");
             page << movie;
+            if (n == 1) {
+                // A Flash movie of the unit, opened from design mode.
+                PageObjectRecord flash = pageObject(PageFileCon, OTHyperlink, 340, row + 50, 440, row + 74);
+                flash.Solid = VbTrue;
+                flash.Text = QStringLiteral("Welcome.swf");
+                page << flash;
+                const QString folder = edition.root() + QStringLiteral("/123.tzh/") + book;
+                QDir().mkpath(folder);
+                QFile swf(folder + QStringLiteral("/Welcome.swf"));
+                if (swf.open(QIODevice::WriteOnly))
+                    swf.write(QByteArray("FWS\x06", 4) + QByteArray(4, '\0'));
+            }
             const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
             for (int kind = 0; kind < 2; ++kind) {
                 PageObjectRecord role = pageObject(PageFileCon, OTRolePlay, 406 + 66 * kind, row, 462 + 66 * kind, row + 44);

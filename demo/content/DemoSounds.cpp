@@ -278,6 +278,7 @@ void addDemoSounds(const Lessons& lessons, Edition& edition)
         if (u.dialogue.isEmpty())
             continue;
         const DialogueSound sound = buildDialogueSound(u.dialogue, speaker);
+        addDemoMovies(lessons, n, sound.pcm, sound.spans, kPauseMs, edition);
         // The units take the three forms in turn; PCM where no MP3 can be made.
         SoundForm form = n % 3 == 0 ? SoundForm::MpegInRiff : n % 3 == 1 ? SoundForm::Mp3 : SoundForm::Pcm;
         QByteArray bytes;

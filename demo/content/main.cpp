@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     Demo::addDemoContent(lessons, edition);
     if (!edition.write(&error) || !Demo::writeDictionaryWords(lessons, edition.root(), &error)
         || !Demo::writeAlbumSound(edition.root(), &error) || !Demo::writeScoreTemplates(edition, &error)
-        || !Demo::writeFarsiDisplay(edition.root(), &error) || !Demo::writeDesignCopy(edition, &error)) {
+        || !Demo::writeFarsiDisplay(edition.root(), &error) || !Demo::writeDesignCopy(edition, &error)
+        || !Demo::writeDictionaryFiles(lessons, edition.root(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -218,6 +218,8 @@ void FormUser::chooseListed()
         return;
     }
     programState().CurrentUser = name;
+    // The chosen learner's first save must find the folder (and a Corvane book its templates).
+    Module1::MakeCurrentLearnerFolder();
     finish(QDialog::Accepted);
 }
 
@@ -298,6 +300,7 @@ void FormUser::chooseWithPassword()
     }
     s.CurrentUser = shown.trimmed();
     s.UserChosen = true;
+    Module1::MakeCurrentLearnerFolder();
     finish(QDialog::Accepted);
 }
 

@@ -1,6 +1,7 @@
 #include "records/windows/FormUserAccount.h"
 
 #include "controls/Button.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
@@ -120,6 +121,7 @@ void FormUserAccount::MyButtons_Click(int index)
         }
         s.CurrentUser = name;
         s.UserChosen = true;
+        Module1::MakeCurrentLearnerFolder();
         finish(QDialog::Accepted);
         return;
     }

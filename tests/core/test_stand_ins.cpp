@@ -19,11 +19,9 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
     } windows[] = {
         {[&] { h.showFormAbout(); }, "The About window"},
         {[&] { h.showFormHelp(); }, "Help"},
-        {[&] { h.showFormHelpMovie(); }, "The help movie"},
         {[&] { h.showFormProducts(); }, "The products window"},
         {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
-        {[&] { h.showMoviePlayer(true); }, "The movie player"},
         {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
     };
     for (const auto& w : windows) {

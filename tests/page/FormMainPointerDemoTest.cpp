@@ -123,6 +123,10 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
         opened << url;
         return true;
     });
+    QStringList movies;
+    Services::hooks().showMoviePlayer = [&movies](bool newer) {
+        movies << programState().MovieFile + (newer ? QStringLiteral(" newer") : QStringLiteral(" older"));
+    };
     for (int i = 0; i < page.size(); ++i) {
         const PageObjectRecord& o = page[i];
         if (o.ObjectType == OTHyperlinkIcon)
@@ -138,8 +142,15 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
                 EXPECT_EQ(programState().ClickedSoundFile, trimField(o.PicID)) << i;
             break;
         case OTMovie:
-        case OTRolePlay:
+            // the older player (no modifier key) on the unit's movie in the media's movie folder
+            EXPECT_EQ(movies, QStringList{programState().MediaFolder + "123.tzh/AVI/T0U02.avi older"});
+            EXPECT_EQ(programState().MovieSubtitleFile, "T0U02.tit");
+            break;
         case OTHyperlink:
+            if (trimField(o.Text).endsWith("swf")) // the Flash movie opens in design mode only
+                break;
+            [[fallthrough]];
+        case OTRolePlay:
             EXPECT_EQ(messages.size(), 1) << "object " << i << " type " << int(o.ObjectType);
             break;
         case OTMessageText:

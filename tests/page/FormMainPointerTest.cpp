@@ -216,13 +216,16 @@ TEST_F(PointerWindowTest, PressesActOrSayWhatIsMissing)
     click(f, centre(page[Line2]));
     EXPECT_EQ(programState().ClickedSoundFile, "1T2U01S01.wav");
 
-    // Services still to come say so.
+    // The movie object opens the movie player on its file; services still to come say so.
+    QList<bool> players;
+    Services::hooks().showMoviePlayer = [&players](bool newer) { players << newer; };
     click(f, centre(page[Movie]));
+    EXPECT_EQ(players, QList<bool>{false});
+    EXPECT_TRUE(programState().MovieFile.endsWith("U02.mpg")) << programState().MovieFile.toStdString();
     click(f, centre(page[Role]));
     EXPECT_FALSE(programState().RolePlayRunning);
-    ASSERT_EQ(messages.size(), 2) << messages.join("|").toStdString();
-    EXPECT_TRUE(messages[0].contains("movie player")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[1].contains("Role play")) << messages[1].toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains("Role play")) << messages[0].toStdString();
     EXPECT_EQ(programState().MovieSubtitleFile, "");
 
     // The role-play test takes this page's lines of its sound, and only this page's.

@@ -24,6 +24,7 @@
 #include "platform/PathResolver.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
+#include "records/windows/FormUser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QComboBox>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +118,26 @@ protected:
                 QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
                 return;
             }
+            // A book that keeps scores asks who is learning: a new learner takes "default", the
+            // first entry, and presses Select.
+            if (auto* users = qobject_cast<FormUser*>(modal)) {
+                ++learnerChoices;
+                const bool onDefault = users->corvaneLook()
+                                           ? users->ComboUser->currentText() == u"default"
+                                           : users->ListUsers->currentItem()
+                                                 && users->ListUsers->currentItem()->text() == u"default";
+                if (!onDefault) {
+                    note(QStringLiteral("The learner window did not start on \"default\""));
+                    users->close();
+                    return;
+                }
+                QTest::mouseClick(users->MyButtons.at(0), Qt::LeftButton, {}, QPoint(5, 5));
+                if (users->isVisible()) {
+                    note(QStringLiteral("Select did not take \"default\""));
+                    users->close();
+                }
+                return;
+            }
             auto* box = qobject_cast<FormMessage*>(modal);
             const QString text = box && box->Label1 ? box->Label1->text() : modal->metaObject()->className();
             note(text);
@@ -143,7 +166,7 @@ protected:
     }
 
     /// A message the program showed. The pack's start asks whether to watch its tutorial (the
-    /// learner says no); windows not built yet (choosing a learner, the start-up web page) say so
+    /// learner says no); windows not built yet (the start-up web page) say so
     /// through their stand-ins. Anything else is a message the learner should not have met.
     void note(const QString& text)
     {
@@ -267,6 +290,7 @@ protected:
     void answerPackSix(const QString& programFolder, const QString& learnerFolder);
 
     QString m_home;
+    int learnerChoices = 0; ///< times the learner window asked who is learning
     QStringList boxes;     ///< every message shown, but for the tutorial question
     QStringList questions; ///< the tutorial questions asked
     QStringList standIns;  ///< what the stand-ins of windows not built yet said
@@ -389,6 +413,7 @@ void NewLearnerTest::answerPackSix(const QString& programFolder, const QString& 
     screenshot(f, "new_learner_answers_again");
     closeProgram();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(learnerChoices, 2) << "each start of the book asks who is learning";
 }
 
 } // namespace

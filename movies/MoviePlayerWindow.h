@@ -1,0 +1,202 @@
+#pragma once
+// The two modal movie players. FormPlayMovieWMP2 (newer) and FormPlayMovieWMP (older) share one
+// window class: the media picture, transport and player buttons, seek and volume bars, the subtitle
+// label under the movie (or the Corvane panel), zoom and language, and in design mode the subtitle
+// editor. Where the two differ (the reader, keys, editor saves, mute button, role play) the flag
+// `newer` decides. The window object lives for the whole run; each opening builds its controls anew.
+#include "movies/MediaEngine.h"
+#include "movies/SubtitleFile.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class Button;
+class NewHScrollBar;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace Movies {
+
+/// The movie picture: the engine's frames stretched to fit on black; clicks and focus are reported.
+class VideoView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoView(QWidget* parent = nullptr);
+    void setEngine(MediaEngine* engine) { m_engine = engine; update(); }
+signals:
+    void clicked();
+    void doubleClicked();
+    void focusChanged();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+
+private:
+    MediaEngine* m_engine = nullptr;
+};
+
+class MoviePlayerWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit MoviePlayerWindow(bool newer, QWidget* parent = nullptr);
+    ~MoviePlayerWindow() override;
+
+    /// Loads and shows the window modally on the shared MovieFile and MovieSubtitleFile.
+    void showModal();
+    /// Builds the controls and runs the load (without showing); false when the movie cannot be played
+    /// (the message was shown).
+    bool Form_Load();
+    void Form_Activate();
+
+    // --- events of the controls, also pressed by code and the voice commands ---
+    void MyAudioButtons_Click(int index);
+    void MyButtons_Click(int index);
+    void Cmdhide_Click();
+    void HideSubtitleCorvane_Click();
+    void cmdEnglish_Click();
+    void CmdEnglishCorvane_Click();
+    void Command1_Click(); ///< restore the normal view
+    void CmdSave_Click();
+    void CmdPrev_Click();
+    void CmdNext_Click();
+    void CmdStart_Click();
+    void CmdEnd_Click();
+    void CmdPlay_Click();
+    void CmdShiftTime_Click();
+    void TimerMovie_Timer();
+    void CheckProgramandChangeMovieSize();
+    /// The older player's role-play button (design mode): the movie's speakers to the role choice.
+    void CmdRolePlay_Click();
+    /// ":" then every speaker of the lines once (trimmed, letter case ignored), each followed by ",".
+    QString speakerList() const;
+    void BandEffect(const QString& frame);
+    QString GetCaption(int line);
+    void setCheckEnglish(int value);
+
+    // --- state (lives with the window object) ---
+    bool newer() const { return m_newer; }
+    QList<SubtitleLineRecord> SubtitleLines{SubtitleLineRecord{}};
+    QList<SubtitleLineRecord> MovieTitleWords;
+    int CurrentLine = 0;
+    int LineCursor = 0;
+    bool BandUp = false;
+    bool NoSubtitles = false;
+    bool SubtitlesLoaded = false;
+    bool NotSaving = true;
+    bool Zoomed = false;
+    bool FullView = false;
+    int LastMouseButton = 0;
+    bool SeekOnStep = false;
+    bool MovieRolePlayOn = false;
+    bool SegmentPlaying = false;
+    int LastRoleLine = -1;
+    int CheckEnglish = 0;
+    QString plainSubtitleFile; ///< the design-mode file that was read (the editors write it)
+    bool userMute = false;     ///< the learner's mute button
+    bool roleMute = false;     ///< the role play's mute
+    bool failedWriteReported = false;
+    int bandFramesShown = 0;   ///< how often BandEffect painted (tests)
+    QString lastBandFrame;
+
+    // --- controls (built at every opening) ---
+    MediaEngine* engine() const { return m_engine.get(); }
+    VideoView* MediaPlayer1 = nullptr;
+    QList<Button*> MyAudioButtons;
+    QList<Button*> MyButtons;
+    NewHScrollBar* HScrollMovie = nullptr;
+    NewHScrollBar* HScrollShuttle = nullptr;
+    QLabel* TextBoxTranslate = nullptr;
+    QLabel* TextBoxTranslateCorvane = nullptr;
+    QLabel* PictureSubTitle = nullptr;
+    Button* CmdEnglishCorvane = nullptr;
+    Button* HideSubtitleCorvane = nullptr;
+    QPushButton* CmdHide = nullptr;
+    QPushButton* cmdEnglish = nullptr;
+    QPushButton* CmdMin = nullptr;
+    QLabel* LabeMovieTitle = nullptr;
+    QLabel* LabelTimer = nullptr;
+    QLabel* pictureBandEffect = nullptr;
+    Button* ButtonRolePLay = nullptr;
+    QPlainTextEdit* TextEnglish = nullptr;
+    QPlainTextEdit* TextFarsi = nullptr;
+    QLineEdit* TextStart = nullptr;
+    QLineEdit* TextEnd = nullptr;
+    QLineEdit* TextPos = nullptr;
+    QLineEdit* TextDelay = nullptr;
+    QPushButton* CmdStart = nullptr;
+    QPushButton* CmdEnd = nullptr;
+    QPushButton* CmdPrev = nullptr;
+    QPushButton* CmdNext = nullptr;
+    QPushButton* CmdSave = nullptr;
+    QPushButton* CmdPlay = nullptr;
+    QPushButton* CmdShiftTime = nullptr;
+    QPushButton* CmdRolePlay = nullptr;
+    QCheckBox* CheckReadonly = nullptr;
+    QCheckBox* CheckMovieUpdate = nullptr;
+    QLabel* Label2 = nullptr;
+    QList<QLabel*> LabelF;
+    QTimer TimerMovie;
+    QString cmdHideTag;      ///< Corvane: "Show Subtitle" / "Hide Subtitle"
+    QString mediaPlayerTag;  ///< Corvane zoom state: "" or "zoom"
+
+    bool corvane() const;
+    bool pack5() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void buildControls();
+    void applyLook();
+    void placeEditor();
+    void readSubtitles();
+    void fillBoxes(int line);
+    void showCaption(const QString& text);
+    void storeBoxes(bool previousStep);
+    void saveFile(bool storeBoxesFirst, bool report);
+    void step(bool next);
+    void zoom();
+    void applyMute();
+    void setCheckReadonly(bool ticked);
+    void CheckReadonly_Click();
+    void onPlayState(int state);
+    void releaseControls();
+    int labelHeight() const;
+    int backgroundHeight() const;
+    int backgroundWidth() const;
+    bool editorHasFocus() const;
+
+    bool m_newer;
+    std::unique_ptr<MediaEngine> m_engine;
+    QPixmap m_bandPicture;
+    QPoint m_drag;
+    bool m_loaded = false;
+    bool m_keyFromEditor = false; ///< the key being handled was typed into an edit box
+};
+
+/// The players of the run (made at first use).
+MoviePlayerWindow& FormPlayMovieWMP2();
+MoviePlayerWindow& FormPlayMovieWMP();
+/// Drops both (tests start each case afresh).
+void resetMoviePlayers();
+
+/// Puts the movie player, Flash viewer and tutorial movie hooks of core/Services.h in place.
+void installMovieWindows();
+
+} // namespace Movies

@@ -1,0 +1,17 @@
+#include "movies/FormFlashPlayer.h"
+#include "movies/FormHelpMovie.h"
+#include "movies/MoviePlayerWindow.h"
+
+#include "core/Services.h"
+
+namespace Movies {
+
+void installMovieWindows()
+{
+    Services::Hooks& h = Services::hooks();
+    h.showMoviePlayer = [](bool newer) { (newer ? FormPlayMovieWMP2() : FormPlayMovieWMP()).showModal(); };
+    h.showFlashPlayer = [](const QString& path) { FormFlashPlayer::showModal(path); };
+    h.showFormHelpMovie = [] { FormHelpMovie::showModal(); };
+}
+
+} // namespace Movies

@@ -1,0 +1,148 @@
+// The small dictionary window on the demo edition's small dictionary: the meaning follows the word
+// box, the button plays the word, F4 closes and Esc does not.
+#include "TestEnv.h"
+
+#include "controls/Button.h"
+#include "controls/FarsiShaper.h"
+#include "core/ProgramState.h"
+#include "dictionary/DictionaryFiles.h"
+#include "dictionary/FormDic.h"
+#include "dictionary/QuendGlyphs.h"
+#include "dictionary/WordPlayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class FormDicTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        if (!QFile::exists(edition + "Res/Far/WaveIdx.far"))
+            GTEST_SKIP() << "the demo edition is not built";
+        ProgramState& s = programState();
+        s.ProgramFolder = edition;
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.IndexFileName = "Index.idx";
+        s.JoinedFileName = "joined.dlx";
+        s.DicNotFoundText = QString::fromUtf8("یافت نشد");
+        QFile tables(edition + "123.tzh/bin/CharMicrosoft.bin");
+        Module3::FarsiGlyphTableRecord record;
+        ASSERT_TRUE(tables.open(QIODevice::ReadOnly) && Module3::ParseCharTables(tables.readAll(), record));
+        Module3::SetCharTables(record);
+    }
+    void TearDown() override
+    {
+        Module3::SetCharTables({});
+        Dictionary::wordPlayer().close();
+        QuendaTest::TearDown();
+    }
+};
+
+TEST_F(FormDicTest, MeaningFollowsTheWordAndTheButtonPlaysIt)
+{
+    programState().DictionarySound = true;
+    FormDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_TRUE(f.TextWord->hasFocus());
+    EXPECT_FALSE(f.LabelMeaning->text().isEmpty()); // the not-found text of the empty box
+    const QString notFound = f.LabelMeaning->text();
+    QTest::keyClicks(f.TextWord, "mother");
+    EXPECT_NE(f.LabelMeaning->text(), notFound);
+    // Without the display font the glyphs are drawn as the presentation forms of the same letters.
+    if (f.LabelMeaning->font().family() != "Quend") {
+        QString letters;
+        for (QChar c : f.LabelMeaning->text())
+            if (c.decompositionTag() != QChar::NoDecomposition)
+                letters += c.decomposition();
+        EXPECT_EQ(letters, QString::fromUtf8("\u0631\u062F\u0627\u0645")) << "reh dal alef meem, left to right";
+    }
+    if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+        f.grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + "/formdic.png");
+    ASSERT_TRUE(f.Button1->isVisible());
+    QSignalSpy started(&Dictionary::wordPlayer(), &Dictionary::WordPlayer::started);
+    f.Button1_Click();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started[0][0].toString().endsWith("Temp135~2.wav"));
+    QFile wav(started[0][0].toString());
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(wav.read(4) == "RIFF");
+
+    // The last word of the small dictionary is found and played like any other.
+    QFile idx(programState().ProgramFolder + "Res/Far/DataIdx.Far");
+    ASSERT_TRUE(idx.open(QIODevice::ReadOnly));
+    idx.seek(idx.size() - 36);
+    const QString last = QString::fromLatin1(idx.read(32)).trimmed();
+    f.TextWord->setText(last);
+    f.Button1_Click();
+    EXPECT_EQ(started.size(), 2);
+
+    // An unknown word shows the not-found text and plays nothing.
+    f.TextWord->setText("zzzz");
+    EXPECT_EQ(f.LabelMeaning->text(), notFound);
+    f.Button1_Click();
+    EXPECT_EQ(started.size(), 2);
+
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(&f, Qt::Key_F4);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FormDicTest, ButtonOnlyWithWordSoundsAndErshadEmptiesBlockedWords)
+{
+    {
+        programState().DictionarySound = false;
+        FormDic f;
+        f.show();
+        EXPECT_FALSE(f.Button1->isVisible());
+    }
+    programState().DictionarySound = true;
+    programState().ErshadMode = true;
+    FormDic f;
+    f.show();
+    f.TextWord->setText("jack");
+    EXPECT_EQ(f.TextWord->text(), "");
+    f.TextWord->setText("Jack");
+    EXPECT_EQ(f.TextWord->text(), "Jack");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormDicTest, GlyphTextReadsBackAsTheSameLettersWithoutTheDisplayFont)
+{
+    // Shaped with the demo's tables, then drawn as presentation forms: the same letters, right to left.
+    for (const char* text : {"یافت نشد", "نان", "صبحانه", "برادر", "پنیر", "لاله", "کتاب"}) {
+        const QString logical = QString::fromUtf8(text);
+        const QString shown = Dictionary::QuendGlyphs(Module3::ShapeFarsiText(logical, "Tarkib", true));
+        QString letters;
+        for (QChar c : shown) {
+            // A ligature's letters stand in reading order inside it: reversed, as the rest.
+            QString d = c.decompositionTag() != QChar::NoDecomposition ? c.decomposition() : QString(c);
+            std::reverse(d.begin(), d.end());
+            letters += d;
+        }
+        letters.remove(QChar(0x202D)).remove(QChar(0x202C));
+        QString expected = logical;
+        std::reverse(expected.begin(), expected.end());
+        expected.replace(QChar(0x06CC), QChar(0x064A)); // Persian yeh is stored as the Arabic one
+        letters.replace(QChar(0x06CC), QChar(0x064A));
+        expected.replace(QChar(0x06A9), QChar(0x0643)); // so is keheh
+        letters.replace(QChar(0x06A9), QChar(0x0643));
+        EXPECT_EQ(letters, expected) << text;
+    }
+}
+
+} // namespace

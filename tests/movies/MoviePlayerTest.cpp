@@ -1,0 +1,449 @@
+// The newer and the older movie player on the demo's unit-2 movie through the fake engine: the
+// subtitle follows the clock in English and in Farsi, the buttons, bars, zoom, hide and close, the
+// tick's rules, the editors' saves, and what a movie that cannot be played gives.
+#include "MovieFixture.h"
+
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "movies/SubtitleSync.h"
+#include "platform/CodePage.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace {
+
+using Movies::MoviePlayerWindow;
+
+/// A key typed as text (also letters of a Farsi keyboard layout).
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+using Movies::SubtitleLineRecord;
+
+class MoviePlayerTest : public MovieFixture {
+protected:
+    MoviePlayerWindow& open(bool newer)
+    {
+        MoviePlayerWindow& w = newer ? Movies::FormPlayMovieWMP2() : Movies::FormPlayMovieWMP();
+        EXPECT_TRUE(w.Form_Load());
+        w.show();
+        w.Form_Activate();
+        return w;
+    }
+    QByteArray plainFile() const
+    {
+        QFile f(dir() + "Res/UNI/T2U02.tit");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST(SubtitleSearch, BoundsDelayOverlapsAndEmptyLines)
+{
+    const QList<SubtitleLineRecord> lines{SubtitleLineRecord{}, SubtitleLineRecord{0, 0, "free", {}, {}},
+                                          SubtitleLineRecord{1000, 2000, "a", {}, {}},
+                                          SubtitleLineRecord{1500, 3000, "b", {}, {}},
+                                          SubtitleLineRecord{4000, 5000, "c", {}, {}}};
+    const struct {
+        int pos, delay, line;
+    } cases[] = {
+        {0, 0, 5},    {1000, 0, 5}, {1001, 0, 2}, {1999, 0, 2}, {2000, 0, 3}, {1700, 0, 2}, // overlap: first wins
+        {3000, 0, 5}, {3500, 0, 5}, {4500, 0, 4}, {1400, 500, 5}, {1501, 500, 2}, {4600, -500, 5},
+        {4499, -500, 4}, {-1, 0, 5},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(Movies::findSubtitleLine(lines, k.pos, k.delay), k.line) << k.pos << " " << k.delay;
+    EXPECT_EQ(Movies::findSubtitleLine({SubtitleLineRecord{}}, 10, 0), 1);
+}
+
+TEST(SubtitleSearch, BandRunsUpAndDownShowingEachEndTwice)
+{
+    bool up = false;
+    int cursor = 0; // a cursor below 1 turns up
+    QList<int> seen;
+    for (int i = 0; i < 16; ++i)
+        seen << (cursor = Movies::stepBand(cursor, up));
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 1, 2}));
+    up = true;
+    EXPECT_EQ(Movies::stepBand(9, up), 7); // a found line above 7 is held at 7
+    EXPECT_FALSE(up);
+}
+
+TEST_F(MoviePlayerTest, NewerPlayerShowsEnglishThenFarsiFollowingTheMovie)
+{
+    MoviePlayerWindow& w = open(true);
+    // the learner starts with the subtitle hidden and the show button offered
+    EXPECT_FALSE(w.TextBoxTranslate->isVisible());
+    EXPECT_EQ(w.CmdHide->text(), "Show Subtitle");
+    EXPECT_EQ(w.engine()->playState(), Movies::MediaEngine::Playing);
+    EXPECT_EQ(w.engine()->volume(), 100);
+    EXPECT_EQ(w.HScrollMovie->Max(), 16);
+    const int closedHeight = w.height();
+    QTest::mouseClick(w.CmdHide, Qt::LeftButton);
+    EXPECT_TRUE(w.TextBoxTranslate->isVisible());
+    EXPECT_EQ(w.CmdHide->text(), "Hide Subtitle");
+    EXPECT_EQ(w.height(), closedHeight + w.TextBoxTranslate->height());
+    ASSERT_EQ(w.SubtitleLines.size(), 8); // seven lines of dialogue; learners do not get the title line
+    EXPECT_EQ(w.LabeMovieTitle->text(), "Unit 02: My family");
+    EXPECT_EQ(w.MovieTitleWords.size(), 2);
+    const SubtitleLineRecord first = w.SubtitleLines[1];
+    const SubtitleLineRecord second = w.SubtitleLines[2];
+    EXPECT_EQ(first.Speaker, "Mina");
+
+    at(w, first.StartMs + 10);
+    EXPECT_EQ(w.TextBoxTranslate->text(), first.English);
+    EXPECT_EQ(w.CurrentLine, 1);
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_english.png");
+    at(w, first.EndMs + 20); // between two lines
+    EXPECT_EQ(w.TextBoxTranslate->text(), QString());
+    at(w, second.StartMs + 10);
+    EXPECT_EQ(w.TextBoxTranslate->text(), second.English);
+
+    QTest::mouseClick(w.cmdEnglish, Qt::LeftButton);
+    EXPECT_EQ(w.cmdEnglish->text(), "English");
+    EXPECT_EQ(w.CheckEnglish, 1);
+    EXPECT_EQ(w.TextBoxTranslate->font().family(), "Quend");
+    at(w, second.StartMs + 20);
+    // "Who is this boy?" in Farsi holds a keheh, shown as kaf in the display font's glyph text
+    ASSERT_TRUE(second.Farsi.contains(QChar(0x06A9)));
+    EXPECT_EQ(w.TextBoxTranslate->text(), shapedFarsi(w, second.Farsi));
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_farsi.png");
+    QTest::mouseClick(w.cmdEnglish, Qt::LeftButton);
+    EXPECT_EQ(w.cmdEnglish->text(), "Farsi");
+    EXPECT_EQ(w.CheckEnglish, 0);
+}
+
+TEST_F(MoviePlayerTest, WindowsEncodingShowsFarsiRightToLeftInTahoma)
+{
+    Lock::SaveOptionFlag("WindowsEncoding", true);
+    MoviePlayerWindow& w = open(true);
+    w.Cmdhide_Click();
+    w.cmdEnglish_Click();
+    EXPECT_EQ(w.TextBoxTranslate->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.TextBoxTranslate->font().family(), "Tahoma");
+    const SubtitleLineRecord second = w.SubtitleLines[2];
+    at(w, second.StartMs + 10);
+    // no glyph text: the Unicode letters themselves, kaf for keheh
+    QString expected = second.Farsi;
+    expected.replace(QChar(0x06A9), QChar(0x0643));
+    EXPECT_EQ(w.TextBoxTranslate->text().simplified(), expected.simplified());
+}
+
+TEST_F(MoviePlayerTest, TransportStepsSeekZoomAndClose)
+{
+    MoviePlayerWindow& w = open(true);
+    Movies::FakeMediaEngine& e = fake();
+    // a right-button press on a transport button does nothing
+    w.LastMouseButton = 2;
+    w.MyAudioButtons_Click(1);
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Playing);
+    w.LastMouseButton = 1;
+    w.MyAudioButtons_Click(1);
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Paused);
+    EXPECT_FALSE(w.TimerMovie.isActive());
+    EXPECT_EQ(w.MyAudioButtons[1]->Value(), 1);
+    w.MyAudioButtons_Click(1); // resume
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Playing);
+    w.MyAudioButtons_Click(2);
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Stopped);
+    EXPECT_EQ(e.positionMs(), 0);
+    w.MyAudioButtons_Click(1); // pause while stopped only shows stop pressed
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Stopped);
+    EXPECT_EQ(w.MyAudioButtons[2]->Value(), 1);
+    w.MyAudioButtons_Click(0);
+
+    // next/previous subtitle go to the lines' starts
+    w.MyButtons_Click(2);
+    EXPECT_EQ(w.CurrentLine, 2);
+    EXPECT_EQ(e.positionMs(), w.SubtitleLines[2].StartMs);
+    w.MyButtons_Click(2);
+    w.MyButtons_Click(0);
+    EXPECT_EQ(w.CurrentLine, 2);
+    EXPECT_EQ(e.positionMs(), w.SubtitleLines[2].StartMs);
+
+    // seek bar: a press pauses at the bar's second, the release plays
+    w.HScrollMovie->setValue(7);
+    emit w.HScrollMovie->MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Paused);
+    EXPECT_EQ(e.positionMs(), 7000);
+    emit w.HScrollMovie->MouseUp(1, 0, 0, 0);
+    EXPECT_EQ(e.playState(), Movies::MediaEngine::Playing);
+
+    // zoom and restore (standard look, subtitle hidden: 531 high)
+    w.MyButtons_Click(1);
+    EXPECT_TRUE(w.Zoomed);
+    EXPECT_TRUE(w.FullView);
+    EXPECT_EQ(w.size(), QSize(689, 531));
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(0, 0, 689, 517));
+    EXPECT_TRUE(w.CmdMin->isVisible());
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_zoomed.png");
+    QTest::mouseClick(w.MediaPlayer1, Qt::LeftButton); // a click on the zoomed movie restores
+    EXPECT_FALSE(w.Zoomed);
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(8, 8, 347, 285));
+    EXPECT_EQ(w.width(), 370);
+    EXPECT_FALSE(w.CmdMin->isVisible());
+    EXPECT_TRUE(w.FullView) << "the restore leaves the band unpainted";
+
+    // the end of the movie rewinds with stop shown pressed
+    e.setPositionMs(15990);
+    e.advance(20);
+    EXPECT_EQ(w.MyAudioButtons[2]->Value(), 1);
+    EXPECT_FALSE(w.TimerMovie.isActive());
+
+    // the close button, clicked as the learner does; the window's created buttons go with it
+    QTest::mouseClick(w.MyButtons[3], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.SubtitlesLoaded);
+    w.MyAudioButtons_Click(0); // nothing left to press: no harm
+    w.MyButtons_Click(1);
+}
+
+TEST_F(MoviePlayerTest, TickRulesOfTheNewerPlayer)
+{
+    programState().DesignMode = true;
+    MoviePlayerWindow& w = open(true);
+    w.SubtitleLines = {SubtitleLineRecord{}, SubtitleLineRecord{1000, 2000, "one", "یک", {}},
+                       SubtitleLineRecord{3000, 4000, "two", "دو", {}}};
+    // the band steps on every tick, also while paused
+    w.LastMouseButton = 1;
+    w.MyAudioButtons_Click(1);
+    const int shown = w.bandFramesShown;
+    at(w, 1500);
+    EXPECT_EQ(w.bandFramesShown, shown + 1);
+    EXPECT_NE(w.TextBoxTranslate->text(), "one") << "paused: no caption change";
+    w.LastMouseButton = 1;
+    w.MyAudioButtons_Click(0);
+    // the Update box cleared: nothing moves
+    w.CheckMovieUpdate->setChecked(false);
+    at(w, 1500);
+    EXPECT_NE(w.TextPos->text(), "1500");
+    w.CheckMovieUpdate->setChecked(true);
+    at(w, 1500);
+    EXPECT_EQ(w.TextPos->text(), "1500");
+    EXPECT_EQ(w.TextBoxTranslate->text(), "one");
+    // the delay box shifts the lines
+    w.TextDelay->setText("500");
+    at(w, 1400);
+    EXPECT_EQ(w.TextBoxTranslate->text(), QString());
+    at(w, 1501);
+    EXPECT_EQ(w.TextBoxTranslate->text(), "one");
+    w.TextDelay->setText("0");
+    // a partial play pauses past its end and brings the role-play mute back off, but the
+    // learner's own mute stays
+    w.userMute = true;
+    w.roleMute = true;
+    programState().PlayLastPosition = 3500;
+    at(w, 3501);
+    EXPECT_EQ(fake().playState(), Movies::MediaEngine::Paused);
+    EXPECT_EQ(programState().PlayLastPosition, 0);
+    EXPECT_FALSE(w.roleMute);
+    EXPECT_TRUE(fake().mute());
+    // the learner's mute button
+    programState().DesignMode = false;
+}
+
+TEST_F(MoviePlayerTest, NewerEditorSavesTheFileItReadAndKeepsItsBytes)
+{
+    programState().DesignMode = true;
+    const QByteArray before = plainFile();
+    ASSERT_FALSE(before.isEmpty());
+    MoviePlayerWindow& w = open(true);
+    EXPECT_TRUE(w.TextEnglish->isVisible());
+    EXPECT_EQ(w.plainSubtitleFile, dir() + "Res/UNI/T2U02.tit");
+    // the read-only box starts ticked with the file untouched; the first click clears it
+    EXPECT_TRUE(w.CheckReadonly->isChecked());
+    w.CheckReadonly->click();
+    EXPECT_EQ(w.CheckReadonly->text(), "File IS being Save");
+    // a save of unchanged lines writes the same bytes (the title line gains its two zero times)
+    w.CurrentLine = 2;
+    w.TextEnglish->setPlainText(w.SubtitleLines[2].English);
+    w.TextFarsi->setPlainText(w.SubtitleLines[2].Farsi);
+    w.TextStart->setText(QString::number(w.SubtitleLines[2].StartMs));
+    w.TextEnd->setText(QString::number(w.SubtitleLines[2].EndMs));
+    w.CmdSave_Click();
+    EXPECT_EQ(plainFile(), "0/0/" + before);
+    // F2 raises the start by 100, Next stores the boxes and saves
+    w.TextStart->setFocus();
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.TextStart->text(), QString::number(w.SubtitleLines[2].StartMs + 100));
+    w.TextEnglish->setPlainText("Ali: Who is that boy?");
+    w.CmdNext_Click();
+    EXPECT_EQ(w.CurrentLine, 3);
+    EXPECT_TRUE(plainFile().contains("Ali: Who is that boy?"));
+    // a text the file cannot hold is refused, naming the line; the file stays
+    const QByteArray kept = plainFile();
+    messages.clear();
+    w.TextEnglish->setPlainText("Mina: this/that");
+    w.CmdSave_Click();
+    EXPECT_EQ(plainFile(), kept);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Line 3 ")) << messages[0].toStdString();
+    w.TextEnglish->setPlainText(w.SubtitleLines[3].English.remove('/'));
+    // a read-only file: the box ticks again, the red notice shows, nothing is written
+    w.CheckReadonly->setChecked(true);
+    EXPECT_TRUE(w.Label2->isVisible());
+    w.CmdSave_Click();
+    EXPECT_EQ(plainFile(), kept);
+    // Shift Time moves every line and resets the box
+    w.CheckReadonly->setChecked(false);
+    const int32_t start1 = w.SubtitleLines[1].StartMs;
+    w.TextDelay->setText("-250");
+    w.CmdShiftTime_Click();
+    EXPECT_EQ(w.SubtitleLines[1].StartMs, start1 - 250);
+    EXPECT_EQ(w.TextDelay->text(), "0");
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_editor.png");
+}
+
+TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
+{
+    MoviePlayerWindow& w = open(false);
+    EXPECT_EQ(w.MyButtons[0]->toolTip(), "First");
+    fake().setPositionMs(6000);
+    typeText(&w, "n");
+    EXPECT_EQ(fake().positionMs(), 11000);
+    typeText(&w, QString(QChar(0x0630))); // thal: back
+    EXPECT_EQ(fake().positionMs(), 6000);
+    typeText(&w, QString(QChar(0x0645))); // meem: on
+    EXPECT_EQ(fake().positionMs(), 11000);
+    typeText(&w, "N"); // upper case does nothing
+    EXPECT_EQ(fake().positionMs(), 11000);
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_older.png");
+    w.MyButtons_Click(3);
+    Movies::resetMoviePlayers();
+
+    // design mode: typing reaches the box alone; "." outside the boxes steps and saves
+    programState().DesignMode = true;
+    MoviePlayerWindow& d = open(false);
+    d.MyAudioButtons_Click(1);
+    d.CurrentLine = 2;
+    d.TextEnglish->setFocus();
+    d.TextEnglish->moveCursor(QTextCursor::End);
+    QTest::keyClicks(d.TextEnglish, ".z");
+    EXPECT_EQ(d.CurrentLine, 2);
+    EXPECT_TRUE(d.TextEnglish->toPlainText().endsWith(".z"));
+    const QString typed = d.TextEnglish->toPlainText();
+    d.setFocus();
+    typeText(&d, ".");
+    EXPECT_EQ(d.CurrentLine, 3);
+    EXPECT_EQ(d.SubtitleLines[2].English, typed);
+    EXPECT_TRUE(plainFile().contains(typed.toUtf8()));
+    EXPECT_EQ(d.TextEnglish->toPlainText(), d.SubtitleLines[3].English);
+
+    // the design-mode role-play button hands the movie's speakers to the role choice
+    QString handed;
+    Services::hooks().showRolePlayStart = [&handed](const QString& text) { handed = text; };
+    EXPECT_TRUE(d.CmdRolePlay->isVisible());
+    d.CmdRolePlay->click();
+    EXPECT_EQ(handed, ":Mina,Ali,");
+    EXPECT_EQ(programState().RolePlayContext, 0);
+    EXPECT_TRUE(programState().RolePlayRunning);
+}
+
+TEST_F(MoviePlayerTest, MovieThatCannotBePlayedGivesTheMessageAndNoWindow)
+{
+    programState().MovieFile = edition + "123.tzh/AVI/missing.avi";
+    MoviePlayerWindow& w = Movies::FormPlayMovieWMP2();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(messages, QStringList{"missing.avi cannot be played"});
+    EXPECT_FALSE(w.isVisible());
+    // a medium that never opens gives up after the time-out
+    Movies::FakeMediaEngine::neverOpen = true;
+    auto engine = Movies::createMediaEngine();
+    engine->setUrl(programState().MovieFile);
+    t.restart();
+    EXPECT_FALSE(Movies::waitForMediaOpen(*engine, 300));
+    EXPECT_GE(t.elapsed(), 250);
+}
+
+TEST_F(MoviePlayerTest, WithoutSubtitlesTheStepButtonsJumpFiveSeconds)
+{
+    // design mode says the plain file is missing, in both players
+    programState().DesignMode = true;
+    QFile::remove(dir() + "Res/UNI/T2U02.tit");
+    for (bool newer : {true, false}) {
+        messages.clear();
+        MoviePlayerWindow& d = open(newer);
+        EXPECT_EQ(messages, QStringList{" Tilte text not Found"});
+        EXPECT_TRUE(d.NoSubtitles);
+        d.MyButtons_Click(3);
+    }
+    Movies::resetMoviePlayers();
+    programState().DesignMode = false;
+
+    QFile::remove(dir() + "Res/UNI/index.COX");
+    MoviePlayerWindow& w = open(true);
+    EXPECT_TRUE(w.NoSubtitles);
+    EXPECT_FALSE(w.CmdHide->isVisible());
+    fake().setPositionMs(8000);
+    w.MyButtons_Click(2);
+    EXPECT_EQ(fake().positionMs(), 13000);
+    w.MyButtons_Click(0);
+    EXPECT_EQ(fake().positionMs(), 8000);
+}
+
+TEST_F(MoviePlayerTest, ZoomAndRestoreGeometryPerLook)
+{
+    ProgramState& s = programState();
+    // Corvane look: the zoom toggles the movie's rectangle by its tag, except in editions 10, 24
+    // and 26 (newer player), where the large rectangle stays and only the tooltip changes
+    const struct {
+        int32_t edition;
+        bool newer;
+        QRect small;
+    } corvane[] = {
+        {10, true, QRect(162, 71, 699, 491)},  {7, true, QRect(350, 165, 320, 235)},
+        {26, false, QRect(162, 71, 699, 491)}, {29, false, QRect(162, 71, 699, 491)},
+        {7, false, QRect(350, 165, 320, 235)},
+    };
+    for (const auto& k : corvane) {
+        s.EditionNumber = k.edition;
+        s.PackNumber = 7;
+        s.CorvaneSkin = 1;
+        s.MovieSubtitleFile = "T2U02.tit";
+        MoviePlayerWindow& w = open(k.newer);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), k.small) << k.edition << k.newer;
+        w.MyButtons_Click(1);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(162, 71, 699, 491));
+        EXPECT_EQ(w.MyButtons[1]->toolTip(), "Zoom Out");
+        EXPECT_FALSE(w.Zoomed) << "a click on the movie always zooms by the tag";
+        QTest::mouseClick(w.MediaPlayer1, Qt::LeftButton);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), k.small);
+        EXPECT_EQ(w.MyButtons[1]->toolTip(), "Zoom In");
+        if (k.edition == 7 && k.newer)
+            w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_corvane.png");
+        w.MyButtons_Click(3);
+        Movies::resetMoviePlayers();
+    }
+    // pack 5: the standard zoom, and the restore puts the movie back at 59, 49
+    s.CorvaneSkin = 0;
+    s.PackNumber = 5;
+    s.EditionNumber = 10;
+    MoviePlayerWindow& w = open(true);
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(59, 49, 333, 250));
+    EXPECT_EQ(w.MyAudioButtons[0]->pos(), QPoint(141, 344));
+    EXPECT_EQ(w.MyButtons[2]->pos(), QPoint(261, 383));
+    EXPECT_FALSE(w.pictureBandEffect->isVisible());
+    w.MyButtons_Click(1);
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(0, 0, 689, 517));
+    w.Command1_Click();
+    EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(59, 49, 333, 250));
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_pack5.png");
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The demo's Book 2 from the start screen to the unit-2 dialogue page, where a click on the movie
+// icon plays the movie in the older player and a Shift-click in the newer one, on the program's own
+// media engine, with the subtitle following the movie.
+#include "ShellTestSupport.h"
+#include "shell/FormSelectBook.h"
+
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "movies/MoviePlayerWindow.h"
+#include "page/FormMain.h"
+#include "page/PagePointer.h"
+#include "platform/PeResources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+class MovieDemoTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString resources = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/");
+        if (!QFile::exists(edition + "123.tzh/AVI/T2U02.avi") || !QFile::exists(resources + "Help.dll"))
+            GTEST_SKIP() << "the demo edition is not built";
+        QDir().mkpath(dir() + "Res/dll");
+        QDir().mkpath(dir() + "Res/UNI");
+        QFile::copy(resources + "Help.dll", dir() + "Res/dll/Help.dll");
+        for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + name, dir() + "Res/UNI/" + name);
+        ProgramState& s = programState();
+        s.EditionNumber = 10;
+        s.PackNumber = 2;
+        s.ContentVersion = 2;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(resources + "Lindmoor32.dll");
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.CurrentUser = "default";
+        s.UserChosen = true;
+        s.IndexFileName = "Index.idx";
+        s.JoinedFileName = "joined.dlx";
+        s.PageArchiveInverted = true;
+        Lock::SaveOptionFlag("Transition", false);
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            shown.append(text);
+            return 1;
+        };
+        FormMain::install();
+        Shell::installStartScreen();
+        Movies::installMovieWindows();
+    }
+    void TearDown() override
+    {
+        Movies::resetMoviePlayers();
+        delete FormMain::instance();
+        Shell::destroyStartScreen();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        ShellTest::TearDown();
+    }
+    QStringList shown;
+};
+
+TEST_F(MovieDemoTest, TheMovieIconPlaysTheUnitsMovieInBothPlayers)
+{
+    Services::hooks().showFormSelectBook();
+    ASSERT_NE(Shell::startScreen(), nullptr);
+    Shell::startScreen()->ButtonPush_Click(2);
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    f->WebBrowser1_BeforeNavigate2(QUrl("T2U02L01_GO"));
+    ASSERT_EQ(programState().CurrentPageKey, "T2U02L01");
+    PageObjectRecord movie;
+    for (const PageObjectRecord& o : f->model.PageObjects)
+        if (o.ObjectType == OTMovie)
+            movie = o;
+    ASSERT_EQ(movie.ObjectType, OTMovie);
+    const QPoint centre((movie.Left + movie.Right) / 2, (movie.Top + movie.Bottom) / 2);
+    f->VScroll1->setValue(std::clamp(centre.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
+    const QPoint at = centre - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+
+    for (int shift : {0, Page::ShiftKey}) {
+        QString window, caption, expected;
+        QTimer poll;
+        poll.setInterval(20);
+        QElapsedTimer since;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<Movies::MoviePlayerWindow*>(QApplication::activeModalWidget());
+            if (!w || !w->engine())
+                return;
+            if (window.isEmpty()) {
+                window = w->objectName();
+                w->Cmdhide_Click(); // the learner shows the subtitle
+                since.start();
+            }
+            const auto& first = w->SubtitleLines.value(1);
+            expected = first.English;
+            const int ms = int(w->engine()->currentPosition() * 1000);
+            if ((ms > first.StartMs + 300 && ms < first.EndMs - 100) || since.elapsed() > 8000) {
+                caption = w->TextBoxTranslate->text();
+                w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/movie_from_page_%1.png").arg(window));
+                w->MyButtons_Click(3);
+            }
+        });
+        poll.start();
+        f->PictureMain_MouseDown(Page::LeftButton, shift, at.x(), at.y());
+        f->PictureMain_MouseUp(Page::LeftButton, shift, at.x(), at.y());
+        poll.stop();
+        EXPECT_EQ(window, shift ? "FormPlayMovieWMP2" : "FormPlayMovieWMP");
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(caption, expected);
+    }
+    EXPECT_EQ(programState().MovieFile, programState().MediaFolder + "123.tzh/AVI/T2U02.avi");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// Design mode's "Spell Check" on a demo page with the program's own services: the dictionary's spell
+// check runs over the page's texts to "Finished", and a Change lands in its object.
+#include "ShellTestSupport.h"
+
+#include "app/ProgramServices.h"
+#include "authoring/FormAuthoring.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "dictionary/SpellCheck.h"
+#include "page/FormMain.h"
+#include "page/PageServices.h"
+#include "platform/PeResources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class SpellCheckDesignTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
+            GTEST_SKIP() << "the demo edition is not built";
+        m_config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (dir() + "config").toUtf8());
+        ProgramState& s = programState();
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        QDir().mkpath(dir() + "Res/UNI");
+        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        s.ContentVersion = 2;
+        s.ResourceDllName = "Lindmoor32.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        s.PageArchiveInverted = true;
+        setDemoBook("T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        installProgramServices();
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            messages.append(text);
+            return 1;
+        };
+        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+    }
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        Page::resetAuthoringHooks();
+        Authoring::resetUi();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        qputenv("XDG_CONFIG_HOME", m_config);
+        ShellTest::TearDown();
+    }
+    QStringList messages;
+    QByteArray m_config;
+};
+
+TEST_F(SpellCheckDesignTest, SpellCheckRunsToFinishedAndAChangeLandsInItsObject)
+{
+    programState().DesignMode = true;
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    f->SetCurrentUnitLessonPartAndPage("T2U01A01", 0, 0, true);
+    Authoring::DesignTools* tools = Authoring::designTools();
+    ASSERT_NE(tools, nullptr);
+    // The author has typed a word wrongly in one text.
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    int text = -1;
+    for (int i = 0; i < objects.size() && text < 0; ++i)
+        if (objects[i].Text.trimmed() == "Also inside")
+            text = i;
+    ASSERT_GE(text, 0);
+    objects[text].Text = "Also insyde";
+
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmSpellIt*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the spell check is not the modal window";
+            return;
+        }
+        dialog->cmdStart->click();
+        for (int guard = 0; guard < 50 && dialog->isVisible() && dialog->lblFind->text() != "insyde"; ++guard)
+            dialog->cmdIgnore->click(); // other texts' reports are passed over
+        if (dialog->isVisible()) {
+            EXPECT_EQ(dialog->lblFind->text(), "insyde");
+            dialog->txtSpell->setText("inside");
+            dialog->cmdChange->click();
+            for (int guard = 0; guard < 50 && dialog->isVisible(); ++guard)
+                dialog->cmdIgnore->click();
+        }
+        driven = true;
+    });
+    tools->CmdSpell->click();
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(messages.contains("Finished")) << messages.join('|').toStdString();
+    EXPECT_EQ(objects[text].Text.trimmed(), "Also inside");
+}
+
+} // namespace
