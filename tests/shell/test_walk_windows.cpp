@@ -191,6 +191,15 @@ protected:
     }
     static void click(QWidget* w) { click(w, w->rect().center()); }
 
+    /// The object's centre on the visible page, after scrolling the page to it.
+    static QPoint onPage(FormMain* f, const PageObjectRecord& o)
+    {
+        const QPoint c((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+        f->VScroll1->setValue(std::clamp(c.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
+        f->HScroll1->setValue(std::clamp(c.x() - f->PictureMain->width() / 2, 0, std::max(0, f->HScroll1->Max())));
+        return c - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+    }
+
     void walkPage(FormMain* f);
 
     QString m_home, m_program;
@@ -216,14 +225,14 @@ void WalkWindows::walkPage(FormMain* f)
         if (Page::isScriptLine(page[i]) && page[i].Solid == 0)
             line = i;
     if (line >= 0) {
-        const QPoint at((page[line].Left + page[line].Right) / 2, (page[line].Top + page[line].Bottom) / 2);
+        const QPoint at = onPage(f, page[line]);
         click(f->PictureMain, at);
         QTest::qWait(300);
         look(f, "page_audio_bar");
         // Translate down, the pointer resting on the line.
         if (f->ButtonTranslate->isVisible()) {
             click(f->ButtonTranslate);
-            QTest::mouseMove(f->PictureMain, at + QPoint(1, 0));
+            QTest::mouseMove(f->PictureMain, onPage(f, page[line]) + QPoint(1, 0));
             QTest::qWait(600);
             look(f, "page_translate");
             click(f->ButtonTranslate);
@@ -231,7 +240,7 @@ void WalkWindows::walkPage(FormMain* f)
     }
     // Hover hints over every object of the page.
     for (int i = 0; i < page.size(); ++i) {
-        const QPoint at((page[i].Left + page[i].Right) / 2, (page[i].Top + page[i].Bottom) / 2);
+        const QPoint at = onPage(f, page[i]);
         if (!f->PictureMain->rect().contains(at))
             continue;
         QTest::mouseMove(f->PictureMain, at);
@@ -296,9 +305,7 @@ void WalkWindows::walkPage(FormMain* f)
                 movie = true;
                 look(f, "page_movie_object");
                 before = shownWindows();
-                const QPoint c((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
-                f->VScroll1->setValue(std::max(0, c.y() - 100));
-                click(f->PictureMain, c - QPoint(f->HScroll1->Value(), f->VScroll1->Value()));
+                click(f->PictureMain, onPage(f, o));
                 QTest::qWait(1500);
                 visitNewWindows(before, QStringLiteral("movie_"));
                 break;
