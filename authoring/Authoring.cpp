@@ -2,7 +2,9 @@
 // duplicating, property changes and the record grid's fill. They work on the page window's
 // objects and repaint and save through it.
 #include "authoring/FormAuthoring.h"
+#include "authoring/FormSoundScript.h"
 
+#include "authoring/EditorDialogs.h"
 #include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
@@ -629,6 +631,8 @@ void CmdControlProps_Click(FormMain& f)
 
 void install()
 {
+    installEditorDialogs();
+    registerSoundScriptEditor();
     Page::AuthoringHooks& h = Page::authoringHooks();
     h.attach = [](FormMain* form) {
         g_form = form;
