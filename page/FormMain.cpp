@@ -2,6 +2,7 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "skins/LayoutFamilies.h"
 #include "page/PageServices.h"
 #include "content/BookCatalogue.h"
 #include "records/Bookmarks.h"
@@ -615,17 +616,26 @@ void FormMain::Form_Load()
 void FormMain::chooseSkin(bool firstLoad)
 {
     const ProgramState& s = programState();
-    // The flash-strip and Corvane looks are skins of their own that this build does not have yet:
-    // the standard look stands in for them, with their own show-help rules.
-    if (s.PackNumber == 5 && s.FlashPageButtons) {
-        SetPicturesToControls();
+    const QString look = Skins::pageWindowLayoutName(s.EditionNumber, s.PackNumber, s.FlashPageButtons);
+    if (look == u"setPicturesToControlsBF") {
+        setPicturesToControlsBF();
         return;
     }
-    if (s.EditionNumber == 10 && Module1::IsCorvanePack()) {
+    if (look == u"SetPicturesToControlsCorvane") {
+        const int e = s.EditionNumber;
+        if (!Module1::IsCorvanePack()) {
+            if (e == 23 || e == 24 || e == 26 || e == 29) {
+                TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
+                TextUnitNumber->setGeometry(940, 97, 34, 14);
+                TextUnitNumber->show();
+            }
+            SetPicturesToControlsCorvane();
+            return;
+        }
         if (s.HideTranslation)
             ButtonTranslate->hide();
         if (firstLoad)
-            SetPicturesToControls();
+            SetPicturesToControlsCorvane();
         if (s.PackNumber == 11 && QList<int16_t>{19, 11, 20, 28}.contains(Module1::GetPackBookEdition())) {
             ButtonControl[4]->hide();
             ButtonControl[5]->hide();
@@ -642,15 +652,6 @@ void FormMain::chooseSkin(bool firstLoad)
         return;
     }
     const int e = s.EditionNumber;
-    if (QList<int>{22, 25, 27, 30, 31, 23, 24, 26, 29}.contains(e)) {
-        if (e == 24 || e == 26 || e == 29 || e == 23) {
-            TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
-            TextUnitNumber->setGeometry(940, 97, 34, 14);
-            TextUnitNumber->show();
-        }
-        SetPicturesToControls();
-        return;
-    }
     SetPicturesToControls();
     ButtonShowHelp[0]->setButtonStyle(2); // the pair acts as option buttons
     if (Lock::GetOptionFlag(QStringLiteral("ShowHelp"))) {

@@ -259,6 +259,9 @@ public:
     // ================================================================ formmain: FormMainLayout.cpp
     /// The standard look (PageWindowLayout::SetPicturesToControls over the real controls).
     void SetPicturesToControls();
+    /// The looks of the strip-area packs and of the Corvane packs and 1024-pixel editions.
+    void setPicturesToControlsBF();
+    void SetPicturesToControlsCorvane();
     /// Connects a control-array member that the skin created to its handlers.
     void wireMember(const QString& control, int index, Button* button);
 

@@ -1,4 +1,5 @@
 #include "skins/LayoutFamilies.h"
+#include "core/EditionCatalogue.h"
 #include "core/EditionTable.h"
 #include "skins/MoviePlayerLooks.h"
 #include "skins/StartScreenLooks.h"
@@ -85,7 +86,7 @@ const QList<LayoutFamily>& layoutFamilies()
 
 bool isCorvanePack(int32_t edition, int16_t pack)
 {
-    return edition == 10 && ((pack >= 6 && pack <= 9) || pack == 11);
+    return Module1::IsCorvanePack(edition, pack);
 }
 
 QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
