@@ -385,6 +385,9 @@ void FormMain::buildDesign()
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->hide();
+    PictureAnimation = new QLabel(this);
+    PictureAnimation->setObjectName(QStringLiteral("PictureAnimation"));
+    PictureAnimation->hide();
 
     TextVscrollValue = new QLineEdit(this);
     TextVscrollValue->setObjectName(QStringLiteral("TextVscrollValue"));
@@ -420,6 +423,10 @@ void FormMain::buildDesign()
     TimerEffectbutons->setInterval(500);
     TimerWindowsMediaPlayer = new QTimer(this);
     TimerWindowsMediaPlayer->setInterval(100);
+    TimerAnimation = new QTimer(this);
+    TimerAnimation->setObjectName(QStringLiteral("TimerAnimation"));
+    TimerAnimation->setInterval(100);
+    connect(TimerAnimation, &QTimer::timeout, this, &FormMain::TimerAnimation_Timer);
 
     // Hover help over the tool row, translate, unit navigator and show-help buttons.
     connect(ButtonTranslate, &Button::MouseMove, this, &FormMain::ButtonTranslate_MouseMove);
@@ -540,6 +547,7 @@ void FormMain::Form_Load()
     trace(314);
 
     chooseSkin(firstLoad);
+    TimerAnimation->start();
 
     trace(315);
     CmdPageNumber[0]->setValue(1);
@@ -618,18 +626,23 @@ void FormMain::chooseSkin(bool firstLoad)
     const ProgramState& s = programState();
     const QString look = Skins::pageWindowLayoutName(s.EditionNumber, s.PackNumber, s.FlashPageButtons);
     if (look == u"setPicturesToControlsBF") {
+        placeStripAreas();
         setPicturesToControlsBF();
         return;
     }
     if (look == u"SetPicturesToControlsCorvane") {
         const int e = s.EditionNumber;
         if (!Module1::IsCorvanePack()) {
-            if (e == 23 || e == 24 || e == 26 || e == 29) {
+            auto unitNumber = [this] {
                 TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
                 TextUnitNumber->setGeometry(940, 97, 34, 14);
                 TextUnitNumber->show();
-            }
+            };
+            if (e == 24 || e == 26 || e == 29)
+                unitNumber();
             SetPicturesToControlsCorvane();
+            if (e == 23)
+                unitNumber();
             return;
         }
         if (s.HideTranslation)
