@@ -3,6 +3,7 @@
 // objects and repaint and save through it.
 #include "authoring/FormAuthoring.h"
 
+#include "authoring/EditorDialogs.h"
 #include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
@@ -629,6 +630,7 @@ void CmdControlProps_Click(FormMain& f)
 
 void install()
 {
+    installEditorDialogs();
     Page::AuthoringHooks& h = Page::authoringHooks();
     h.attach = [](FormMain* form) {
         g_form = form;

@@ -50,6 +50,7 @@ struct ProgramState {
     QString CurrentUser;
     bool UserChosen = false;
     QString XmlRootTag, XmlFileName;
+    int16_t SelectedBookPack = 0; ///< the combined pack's chosen book: 6 to 9 for books 0 to 3
     QString BookmarkFileName, VisitDatesFileName;
     int16_t ContentVersion = 0;
     int16_t ProductNumber = 0;

@@ -38,15 +38,16 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
-    // Loading the hidden popup menu shows nothing; the packing tool and the page window put
+    // The packing tool, the page window, the learner windows and the placement test put
     // themselves here when they are linked in.
     for (std::function<void()>* f :
-         {&h.showFormMain, &h.showFormPacker, &h.loadFormPopUp, &h.showFormUser, &h.showFormUserAccount})
+         {&h.showFormMain, &h.showFormPacker, &h.showFormUser, &h.showFormUserAccount, &h.showFormQuiz})
         *f = [] {};
     // So do the learner windows (Records::installLearnerRecords).
     for (std::function<void(QWidget*)>* f :
          {&h.showFormBackup, &h.showFormRestore, &h.showFormSendInfo, &h.showFormBookmark})
         *f = [](QWidget*) {};
+    h.showProgressCheck = [](QWidget*, bool) {};
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };
@@ -74,9 +75,7 @@ Hooks standIns()
     // Services still to come say so when the learner asks for them.
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
-        {&h.showFormAbout, "The About window"},       {&h.showFormHelp, "Help"},
-        {&h.showFormProducts, "The products window"},
-        {&h.showFormQuiz, "The placement test"},      {&h.showFormUpdate, "Updating"},
+        {&h.showFormUpdate, "Updating"},
         {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
     };
     for (const auto& [f, what] : windows)
@@ -90,7 +89,6 @@ Hooks standIns()
         programState().RolePlayRunning = false; // nothing runs
     };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
-    h.showProgressCheck = [notYet](QWidget*, bool) { notYet(QStringLiteral("The progress report")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));
         programState().DicLookupPending = false;

@@ -108,21 +108,16 @@ struct Hooks {
     /// The learner windows, modal: the user list, and the account login of AccountLoginMode.
     std::function<void()> showFormUser;
     std::function<void()> showFormUserAccount;
-    /// Modal windows of the start-screen actions: credits, help picture (HelpPictureName), tutorial
-    /// movie (MovieFile), products, placement test, update, packing tool.
-    std::function<void()> showFormAbout;
-    std::function<void()> showFormHelp;
+    /// Modal windows of the start-screen actions: tutorial movie (MovieFile), placement test,
+    /// update, packing tool.
     std::function<void()> showFormHelpMovie;
-    std::function<void()> showFormProducts;
     std::function<void()> showFormQuiz;
     std::function<void()> showFormUpdate;
     std::function<void()> showFormPacker;
     /// The voice-command window, modeless.
     std::function<void()> showFormVoiceCommand;
-    /// Loaded without being shown: the start-up web page (it decides itself whether to show a page)
-    /// and the page window's popup menus.
+    /// Loaded without being shown: the start-up web page (it decides itself whether to show a page).
     std::function<void()> loadFormInternet;
-    std::function<void()> loadFormPopUp;
 
     /// What page audio calls in the page window, the record window and the score document.
     PageAudioHooks pageAudio;

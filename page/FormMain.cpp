@@ -13,6 +13,7 @@
 #include "controls/Button.h"
 #include "controls/MouseWheel.h"
 #include "controls/PictureScrollBar.h"
+#include "core/windows/FormPopUp.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Options.h"
@@ -22,6 +23,9 @@
 #include "core/SystemServices.h"
 #include "core/FormShowMsg.h"
 #include "records/ModuleXML.h"
+#include "records/ProgressCharts.h"
+#include "page/PageModel.h"
+#include "page/PageNavigation.h"
 #include "page/FormFlip.h"
 #include "page/PageWindowLayout.h"
 
@@ -189,6 +193,27 @@ void FormMain::showFormMain()
 void FormMain::install()
 {
     Services::hooks().showFormMain = &FormMain::showFormMain;
+    // The progress windows count a book's pages and read its answer keys through the page window.
+    Records::ProgressSources& progress = Records::progressSources();
+    progress.pageCount = [](const QString& letter, const QString& unitCode) {
+        return PageNavigation::GetTotalofPageNumbersByLessonLetter(pageNames(), letter, unitCode);
+    };
+    progress.isExercisePage = [](const QString& path) {
+        QList<PageObjectRecord> records;
+        if (!Page::readPageFile(path, records))
+            return false;
+        for (const PageObjectRecord& r : records)
+            if (r.ObjectType == 19 || (r.ObjectType == 18 && !r.PicID.trimmed().isEmpty()))
+                return true;
+        return false;
+    };
+    progress.pressedLessonPart = [] {
+        if (FormMain* page = instance())
+            for (Button* tab : page->CmdTab)
+                if (tab && tab->Value() != 0)
+                    return tab->Tag().toString();
+        return QString();
+    };
 }
 
 FormMain::FormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -464,7 +489,7 @@ void FormMain::Form_Load()
     ProgramState& s = programState();
     const bool firstLoad = !MainFormReady;
     trace(299);
-    Services::hooks().loadFormPopUp();
+    FormPopUp::load();
     if (firstLoad)
         loadPageAudio(); // the page players
     trace(300);

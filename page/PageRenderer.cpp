@@ -79,6 +79,10 @@ QString symbolFontText(const QString& text, QString& family)
         case 0xA8: out += QChar(0x25FB); break; // empty square
         case 0x4A: out += QChar(0x263A); break; // smiling face
         case 0x4C: out += QChar(0x2639); break; // frowning face
+        case 0x75: out += QChar(0x25C6); break; // black diamond
+        case 0xAB: out += QChar(0x2605); break; // star
+        case 0x0649: out += QChar(0x2197); break; // arrow up and right (byte EC)
+        case 0xA4: out += QChar(0x25C9); break; // circle with a dot
         default: out += c; break;
         }
     }

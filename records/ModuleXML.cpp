@@ -126,8 +126,9 @@ qsizetype nthComma(const QString& text, int n)
 
 QString readField(const QString& text, int field)
 {
-    const qsizetype before = nthComma(text, field - 1);
-    if (before < 0)
+    // Field 1 starts at the beginning: there is no comma before it.
+    const qsizetype before = field <= 1 ? -1 : nthComma(text, field - 1);
+    if (field > 1 && before < 0)
         return QString();
     const qsizetype after = text.indexOf(u',', before + 1);
     return text.mid(before + 1, after < 0 ? -1 : after - before - 1);
@@ -458,6 +459,71 @@ void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds)
         return;
     }
     SaveXMLFile(doc, s.XmlFileName);
+}
+
+namespace {
+
+/// Elements named `name` at any depth below `from` (not `from` itself), in document order.
+void descendantsNamed(const QDomNode& from, const QString& name, QList<QDomElement>& out)
+{
+    for (QDomElement e = from.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == name)
+            out << e;
+        descendantsNamed(e, name, out);
+    }
+}
+
+void allDescendants(const QDomNode& from, QList<QDomElement>& out)
+{
+    for (QDomElement e = from.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        out << e;
+        allDescendants(e, out);
+    }
+}
+
+} // namespace
+
+bool SumExerciseScores(const QDomNode& document, const QString& path, const QString& partLetter,
+                       ProgressChartRow& row)
+{
+    QStringList parts = SplitXmlPath(path);
+    if (parts.isEmpty() || partLetter.isEmpty())
+        return false;
+    parts.removeLast();
+    // "//R//Unit05//*": each step searches below every element the step before found.
+    QList<QDomNode> found{document};
+    for (const QString& part : parts) {
+        const QString name = StripAngleBrackets(part);
+        QList<QDomElement> next;
+        for (const QDomNode& n : found)
+            descendantsNamed(n, name, next);
+        found.clear();
+        for (const QDomElement& e : next)
+            if (!found.contains(e))
+                found << e;
+    }
+    QList<QDomElement> selected;
+    for (const QDomNode& n : found) {
+        QList<QDomElement> below;
+        allDescendants(n, below);
+        for (const QDomElement& e : below)
+            if (!selected.contains(e))
+                selected << e;
+    }
+    const QChar letter = partLetter.at(0);
+    for (const QDomElement& e : selected) {
+        if (e.tagName() != QStringLiteral("Exercise1"))
+            continue;
+        const QString parentName = e.parentNode().nodeName();
+        if (parentName.isEmpty() || parentName.at(0) != letter)
+            continue;
+        const QString value = e.text();
+        row.Correct += GetCsvFieldValue(1, value).value_or(0);
+        row.Wrong += GetCsvFieldValue(2, value).value_or(0);
+        row.Unanswered += GetCsvFieldValue(3, value).value_or(0);
+        row.Questions = row.Correct + row.Wrong + row.Unanswered;
+    }
+    return false;
 }
 
 bool AppendExercisePage(QDomDocument& doc, const QString& unitElementName, const QString& exercisePath,

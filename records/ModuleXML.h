@@ -23,6 +23,17 @@ struct ExerciseScoreRecord {
     int16_t Unanswered = 0;
 };
 
+/// One row of a progress chart. Listening rows keep listened seconds in `Correct` and sound seconds
+/// in `Questions`.
+struct ProgressChartRow {
+    QString Label;
+    int32_t Wrong = 0;
+    int32_t Correct = 0;
+    int32_t Questions = 0;
+    int32_t Unanswered = 0;
+    int16_t UnitNumber = 0;
+};
+
 /// Action codes of the path operations.
 enum XmlAction : int16_t {
     ActionRead = 0,        ///< ReturnString := the found text
@@ -88,6 +99,13 @@ void ResetExerciseScores(const QStringList& paths);
 void SetSoundPlayedFlag(const QString& soundFileName, int32_t number = 0);
 /// Corvane packs: adds the milliseconds to the listened time of the first audio value naming the sound.
 void AddListenedTime(const QString& soundFileName, const int32_t& milliseconds);
+/// Adds the results of every "Exercise1" element below the path's unit (at any depth under an element
+/// named as the path's unit, under one named as its root) whose parent's name begins with `partLetter`
+/// (case counts) to the row, and sets Questions to Correct + Wrong + Unanswered. A field that is
+/// missing or not a number counts 0. The path is root, unit and part ("<Book1><Unit05><L>"); the part
+/// itself is carried by `partLetter`. Always False.
+bool SumExerciseScores(const QDomNode& document, const QString& path, const QString& partLetter,
+                       ProgressChartRow& row);
 /// Appends a page element (named by the path's first part, with "P", "Exercise1" = "0,0,count" and
 /// "ExerciseTotal1" = count) to the unit element under the root, made when missing. False when the
 /// document has no root or the path no part.

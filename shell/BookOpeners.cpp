@@ -127,6 +127,11 @@ QList<CatalogueRow> rows(std::initializer_list<CatalogueRow> list)
 
 } // namespace
 
+void StopLogoAnimation()
+{
+    stopLogoAnimation();
+}
+
 void setStopLogoAnimation(std::function<void()> stop)
 {
     stopLogo() = std::move(stop);

@@ -82,6 +82,9 @@ void RunGrammarProgram();
 /// The program RunGrammarProgram would start, or "" when the settings name none that qualifies.
 QString GrammarProgramPath();
 
+/// Step 8: the start screen's logo animation stops (through what the start screen installed).
+void StopLogoAnimation();
+
 /// Called by the openers when a book branch is about to open the page window: stops the start
 /// screen's logo animation. The start screen installs it.
 void setStopLogoAnimation(std::function<void()> stop);

@@ -1,6 +1,7 @@
 #include "shell/FormSelectBook.h"
 #include "shell/BookOpeners.h"
 #include "shell/FarsiTypingTest.h"
+#include "shell/SeriesOpeners.h"
 #include "shell/StartScreenActions.h"
 
 #include "content/FormCDPath.h"
@@ -8,6 +9,7 @@
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/windows/FormPopUp.h"
 #include "core/windows/MessageForm.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -331,6 +334,57 @@ void FormSelectBook::runLayout(const QString& look)
     programState().RadarivaOffset = 0;
     StartScreenSkin skin(*this);
     Skins::runLayout(Skins::layoutTable(objectName(), look), skin);
+    if (!Skins::hasOwnTable(look))
+        placeStandInButtons(openerName());
+}
+
+void FormSelectBook::placeStandInButtons(const QString& opener)
+{
+    struct Item { int index; const char* caption; };
+    QList<Item> books, actions;
+    const QList<Item> common = {{4, "About"}, {5, "Help"}, {6, "Website"}, {7, "Exit"}, {8, "Minimize"},
+                                {9, "Exit"}, {10, "Select User"}};
+    if (opener == u"ButtonClickLindmoor3CorvaneAllPopup") {
+        books = {{0, "Intro"}, {1, "Book 1"}, {2, "Book 2"}, {3, "Book 3"}, {12, "Harrowgate for Listening"},
+                 {13, "Larkspur"}, {14, "Wordhaven"}, {15, "Cadencia Video Training"}};
+        actions = {{4, "About"}, {5, "Tutorial"}, {6, "Website"}, {7, "Products"}, {8, "Minimize"}, {9, "Exit"},
+                   {10, "Select User"}, {17, "Placement Test"}, {18, "Update"}};
+    } else if (opener == u"ButtonClickHarrowgate") {
+        books = {{0, "Book 1"}, {1, "Basic"}, {2, "Developing"}, {3, "Expanding"}};
+        actions = common;
+    } else if (opener == u"ButtonClickLarkspur") {
+        books = {{0, "Book 1"}, {1, "Book 1"}, {2, "Book 2"}, {3, "Book 3"}};
+        actions = common;
+        actions.append({11, "Products"});
+    } else if (opener == u"ButtonClickWordhaven") {
+        books = {{1, "Level 1"}, {2, "Level 2"}, {3, "Level 3"}, {11, "Level 4"},
+                 {12, "Level 5"}, {13, "Level 6"}, {14, "Level 7"}};
+        actions = common;
+    } else {
+        return;
+    }
+    const QSize size(220, 30);
+    auto place = [&](const QList<Item>& items, int left) {
+        int top = 130;
+        for (const Item& item : items) {
+            Button* b = createButton(item.index);
+            const QString caption = QString::fromLatin1(item.caption);
+            b->setPicture(designPicture(size, caption));
+            QPixmap hover = designPicture(size, caption);
+            QPainter(&hover).fillRect(hover.rect(), QColor(255, 255, 255, 50));
+            b->setPictureMove(hover);
+            b->setToolTip(caption);
+            b->move(left, top);
+            b->show();
+            top += 38;
+        }
+    };
+    place(books, 37);
+    place(actions, 503);
+    if (opener == u"ButtonClickLindmoor3CorvaneAllPopup") {
+        int16_t on = -1;
+        ChangeCadenciaVideoTrainingEnable(on);
+    }
 }
 
 void FormSelectBook::logoBox()
@@ -444,7 +498,7 @@ void FormSelectBook::Form_Load()
     ProgramState& s = programState();
     Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10001"));
     if (s.VoiceCommandAvailable && Module1::IsCorvanePack())
-        Services::hooks().loadFormPopUp();
+        FormPopUp::load();
     Module1::ShowTrace(QStringLiteral("Form Select Book , Load :10002"));
 
     // Right-to-left windows are supported here, and this is no Windows 95 family system. The text
@@ -607,12 +661,22 @@ void FormSelectBook::ButtonPush_Click(int Index)
 {
     int16_t index = int16_t(Index);
     const ProgramState& s = programState();
-    // The openers of the other editions, and the combined Corvane pack's, come with their
-    // catalogues; until then their buttons do nothing.
-    if (s.EditionNumber != 10)
-        return;
-    if (const std::optional<Shell::Opener> opener = Shell::edition10Opener(s.PackNumber))
-        Shell::ButtonClick(*opener, index, this);
+    // The combined pack and the series editions first; the other editions' openers come with
+    // their catalogues, and until then their buttons do nothing.
+    const QString opener = openerName();
+    if (opener == u"ButtonClickLindmoor3CorvaneAllPopup") {
+        int16_t showPopup = -1;
+        ButtonClickLindmoor3CorvaneAllPopup(index, showPopup);
+    } else if (opener == u"ButtonClickHarrowgate") {
+        ButtonClickHarrowgate(index);
+    } else if (opener == u"ButtonClickWordhaven") {
+        ButtonClickWordhaven(index);
+    } else if (opener == u"ButtonClickLarkspur") {
+        ButtonClickLarkspur(index);
+    } else if (s.EditionNumber == 10) {
+        if (const std::optional<Shell::Opener> o = Shell::edition10Opener(s.PackNumber))
+            Shell::ButtonClick(*o, index, this);
+    }
 }
 
 void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }
@@ -633,6 +697,69 @@ void FormSelectBook::ButtonClickLindmoor3Selvaran(int16_t& Index)
     Shell::ButtonClick(Shell::Opener::Lindmoor3Selvaran, Index, this);
 }
 void FormSelectBook::RunCorvaneCommandWord(const QString& word) { Shell::RunCorvaneCommandWord(word, this); }
+
+void FormSelectBook::ButtonClickLindmoor3CorvaneAllPopup(int16_t& Index, int16_t& ShowPopup)
+{
+    ProgramState& s = programState();
+    const int index = Index;
+    const bool show = ShowPopup != 0;
+    FormPopUp* menus = FormPopUp::instance();
+    Button* button = ButtonPush.value(index);
+    const QPoint at = button ? button->pos() : QPoint();
+    int16_t on = -1;
+    switch (index) {
+    case 0: case 1: case 2: case 3:
+        s.SelectedBookPack = int16_t(index + 6);
+        ChangeCadenciaVideoTrainingEnable(on);
+        if (show)
+            popUp(menus->LindmoorIntro, at + m_buttonPointer, false);
+        break;
+    case 12:
+        if (show)
+            popUp(menus->HarrowgateforListening, at, true);
+        break;
+    case 13:
+        if (show)
+            popUp(menus->LarkspurBook, at, true);
+        break;
+    case 14:
+        if (show)
+            popUp(menus->WordhavenBook, at, true);
+        break;
+    case 15:
+        ChangeCadenciaVideoTrainingEnable(on);
+        if (show)
+            popUp(menus->CadenciaVideoTraining, at, true);
+        break;
+    default:
+        Shell::performAction(Shell::combinedAction(index), this);
+        break;
+    }
+}
+
+void FormSelectBook::popUp(QMenu* menu, QPoint at, bool centred)
+{
+    if (!menu)
+        return;
+    QPoint global = mapToGlobal(at);
+    if (centred)
+        global.rx() -= menu->sizeHint().width() / 2;
+    m_lastPopup = menu;
+    // The item chosen runs its handler; the press that popped the menu is finished.
+    menu->popup(global);
+}
+
+void FormSelectBook::ChangeCadenciaVideoTrainingEnable(int16_t& Enable)
+{
+    for (QAction* item : std::as_const(FormPopUp::instance()->Session))
+        item->setEnabled(Enable != 0);
+}
+
+void FormSelectBook::ButtonClickHarrowgate(int16_t& Index) { Shell::ButtonClickHarrowgate(Index, this); }
+void FormSelectBook::ButtonClickLarkspur(int16_t& Index) { Shell::ButtonClickLarkspur(Index, this); }
+void FormSelectBook::ButtonClickWordhaven(int16_t& Index) { Shell::ButtonClickWordhaven(Index, this); }
+void FormSelectBook::ButtonClickCadencia(int16_t Session) { Shell::ButtonClickCadencia(Session); }
+void FormSelectBook::ButtonClickLindmoor3CorvaneAll(int16_t& Index) { Shell::ButtonClickLindmoor3CorvaneAll(Index, this); }
 
 bool FormSelectBook::event(QEvent* e)
 {
@@ -728,6 +855,7 @@ void destroyStartScreen()
 
 void installStartScreen()
 {
+    installLauncherMenus();
     Services::hooks().showFormSelectBook = [] {
         if (!g_startScreen) {
             g_startScreen = new FormSelectBook;

@@ -12,6 +12,7 @@
 class Button;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -78,6 +79,20 @@ public:
     void ButtonClickLindmoor3Selvaran(int16_t& Index);
     void RunCorvaneCommandWord(const QString& word);
 
+    // --- the combined pack (pack 11) and the series openers of editions 11, 19 and 20 ---
+    /// Books 0 to 3 choose the book (SelectedBookPack) and pop up its parts; 12 to 15 pop up the
+    /// series menus; the other indices are actions. ShowPopup 0 (the bookmarks) pops up nothing.
+    void ButtonClickLindmoor3CorvaneAllPopup(int16_t& Index, int16_t& ShowPopup);
+    void ButtonClickHarrowgate(int16_t& Index);
+    void ButtonClickLarkspur(int16_t& Index);
+    void ButtonClickWordhaven(int16_t& Index);
+    void ButtonClickCadencia(int16_t Session);
+    void ButtonClickLindmoor3CorvaneAll(int16_t& Index);
+    /// Enables or disables every item of the Cadencia sessions menu.
+    void ChangeCadenciaVideoTrainingEnable(int16_t& Enable);
+    /// The menu that the last press popped up (nullptr before any).
+    QMenu* lastPopup() const { return m_lastPopup; }
+
     // --- state, for the combined pack's menus and for tests ---
     /// The look the load chose, and the opener the buttons go to ("" when none).
     QString layoutName() const { return m_layout; }
@@ -107,6 +122,9 @@ private:
     void startPageBox();
     void hideEnglishUnlessDesign();
     bool hasBitmap(const QString& name);
+    /// A look whose own table is not built yet: a captioned button per index the opener answers.
+    void placeStandInButtons(const QString& opener);
+    void popUp(QMenu* menu, QPoint at, bool centred);
 
     QString m_layout;
     QPoint m_dragOrigin{0, 0};
@@ -116,6 +134,7 @@ private:
     QString m_typingText;
     bool m_loaded = false;
     QPixmap m_logoStrip; ///< the logo animation's frames, loaded once
+    QMenu* m_lastPopup = nullptr;
 };
 
 namespace Shell {

@@ -1,5 +1,8 @@
 #include "shell/StartScreenActions.h"
 #include "shell/BookOpeners.h"
+#include "shell/FormAbout.h"
+#include "shell/FormHelp.h"
+#include "shell/FormProducts.h"
 
 #include "controls/InternetNavigator1.h"
 #include "core/ErrorReport.h"
@@ -83,11 +86,15 @@ void performAction(Action action, QWidget* startScreen)
     case Action::None:
         break;
     case Action::Credits:
-        h.showFormAbout();
+        ShowFormAbout(startScreen);
         break;
     case Action::HelpPicture:
         s.HelpPictureName = QStringLiteral("Documnet");
-        h.showFormHelp();
+        ShowFormHelp(startScreen);
+        break;
+    case Action::ProductsPicture:
+        s.HelpPictureName = QStringLiteral("Products");
+        ShowFormHelp(startScreen);
         break;
     case Action::TutorialMovie:
         h.showFormHelpMovie();
@@ -99,7 +106,7 @@ void performAction(Action action, QWidget* startScreen)
         NavigateToURL(brandWebAddress());
         break;
     case Action::Products:
-        h.showFormProducts();
+        ShowFormProducts(startScreen);
         break;
     case Action::Minimize:
         if (startScreen)

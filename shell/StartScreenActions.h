@@ -11,6 +11,7 @@ enum class Action {
     None,
     Credits,
     HelpPicture,   ///< the book help "Documnet"
+    ProductsPicture, ///< the help picture "Products", a product list
     TutorialMovie,
     WebSite,       ///< the maker's web site
     BrandWebSite,  ///< the web site of the pack's publisher

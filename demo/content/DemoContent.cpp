@@ -142,6 +142,12 @@ bool Edition::write(QString* error) const
     for (auto it = m_bookMembers.begin(); it != m_bookMembers.end(); ++it) {
         if (!packFolder(it.value(), m_root + QStringLiteral("/123.tzh/") + it.key(), Packer::JoinMedia, error))
             return false;
+        // The combined pack reads the edition's books part by part ("Index1.idx" + "joined1.dlx" ...).
+        bool edition10 = false;
+        for (int b = 0; b < 4; ++b)
+            edition10 = edition10 || it.key() == BookCatalogue::edition10BookCode(b);
+        if (edition10 && !packFolder(it.value(), m_root + QStringLiteral("/123.tzh/") + it.key(), Packer::JoinCorvane, error))
+            return false;
     }
     // Edition 10 keeps its page archive complemented, as the packing tool's edition button sets it.
     programState().LauncherProgram = 10;
@@ -274,6 +280,7 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     addPageWindowDemoPages(lessons, edition);
     // After every page file: the dialogue pages' sounds retime their script lines.
     addDemoSounds(lessons, edition);
+    addCombinedPackContent(lessons, edition);
     addDemoHelpMovie(edition.root());
 
     // Message texts that override the string table (the wording of this edition's discs).

@@ -126,8 +126,18 @@ bool writeFarsiDisplay(const QString& root, QString* error);
 /// page and page pictures; needs the glyph tables written first. False with the reason on failure.
 bool writeDictionaryFiles(const Lessons& lessons, const QString& root, QString* error);
 
+/// The lines spoken one after the other as one PCM wave (a tone when they cannot be spoken).
+QByteArray spokenDialogueWave(const QList<DialogueLine>& lines);
+
+/// The placement test: "123.tzh/Quiz/QuizBank.qzb" (three versions of 20, 20 and 30 questions from
+/// the lessons, title records and a Farsi introduction) and the quiz archive "123.tzh/Quiz" with each
+/// version's Listening sound. The sounds join the edition's archives; the bank is written at once.
+bool addDemoQuiz(const Lessons& lessons, Edition& edition, QString* error);
+
 /// Everything the demo edition holds, from the lessons.
 void addDemoContent(const Lessons& lessons, Edition& edition);
+/// The start pages of the series books the combined pack opens.
+void addCombinedPackContent(const Lessons& lessons, Edition& edition);
 
 /// The design copy of book 2's units 1 and 2 as loose files (page files in "Res/UNI", pictures and
 /// sounds in "123.tzh/<book>") with objects for the design checks, and the recording template

@@ -79,6 +79,41 @@ QList<PageObjectRecord> designObjects(const QString& book)
     list << scriptLine(sound, 20, 470, 0, 1200, QStringLiteral("First line"));
     list << scriptLine(sound, 260, 470, 900, 2000, QStringLiteral("Overlaps the first"));
     list << scriptLine(sound, 500, 470, 0, 1200, QStringLiteral("Same as the first"));
+
+    // One object of each kind that has an editor of its own, for the author to open.
+    const auto icon = [](PageObjectRecord o, const QString& name) {
+        o.PicID = name;
+        o.PicDown = name + QStringLiteral("Down");
+        o.PicMove = name + QStringLiteral("Move");
+        return o;
+    };
+    PageObjectRecord s0 = icon(pageObject(1, OTSound, 20, 510, 52, 542), QStringLiteral("Sound"));
+    s0.Text = sound;
+    s0.BackColor = 1500;
+    PageObjectRecord movie = icon(pageObject(1, OTMovie, 70, 510, 110, 550), QStringLiteral("Movie"));
+    movie.Text = book + QStringLiteral("Intro.mpg");
+    PageObjectRecord role = icon(pageObject(1, OTRolePlay, 120, 510, 160, 550), QStringLiteral("RolePlay"));
+    role.Text = sound + QStringLiteral(":Anna,Ben,");
+    role.BackColor = 2;
+    PageObjectRecord link = pageObject(1, OTHyperlink, 170, 510, 250, 535);
+    link.Text = book + QStringLiteral("U01L02");
+    PageObjectRecord linkIcon = icon(pageObject(1, OTHyperlinkIcon, 260, 510, 300, 550), QStringLiteral("Info1"));
+    linkIcon.Text = book + QStringLiteral("Help.htm");
+    PageObjectRecord soundLink = pageObject(1, OTSoundHyperlink, 310, 510, 370, 530);
+    soundLink.Text = sound;
+    PageObjectRecord message = icon(pageObject(1, OTMessage, 380, 510, 420, 550), QStringLiteral("Message"));
+    message.Text = book + QStringLiteral("U01L01.jpg");
+    PageObjectRecord messageText = icon(pageObject(1, OTMessageText, 430, 510, 470, 550), QStringLiteral("Message1"));
+    messageText.Text = QStringLiteral("Remember: the past of go is went.");
+    PageObjectRecord tip = pageObject(1, OTshapeTip, 480, 510, 560, 550);
+    tip.Text = QStringLiteral("A tip");
+    tip.PageObjectFont.FontSize = 16;
+    tip.BackColor = 0x80FFFF;
+    PageObjectRecord mark = pageObject(1, OTCheckMark, 570, 510, 594, 534);
+    mark.Text = QString(QChar(0xFC));
+    mark.PageObjectFont.FontSize = 24;
+    mark.BackColor = -1;
+    list << s0 << movie << role << link << linkIcon << soundLink << message << messageText << tip << mark;
     return list;
 }
 
@@ -111,6 +146,11 @@ bool writeDesignCopy(const Edition& edition, QString* error)
     for (auto it = pageFiles.begin(); it != pageFiles.end(); ++it)
         if (!writeLoose(root + QStringLiteral("/Res/UNI/") + it.key(), it.value(), error))
             return false;
+
+    // A document for the link icons to open.
+    const QByteArray help = "<html><body><h1>Help</h1><p>How to use this unit.</p></body></html>\r\n";
+    if (!writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + book + QStringLiteral("Help.htm"), help, error))
+        return false;
 
     return writeLoose(root + QStringLiteral("/123.tzh/Wav/STU0L0R000.WAV"), silentWave(), error);
 }

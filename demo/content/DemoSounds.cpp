@@ -327,3 +327,16 @@ void addDemoSounds(const Lessons& lessons, Edition& edition)
 }
 
 } // namespace Demo
+
+namespace Demo {
+
+QByteArray spokenDialogueWave(const QList<DialogueLine>& lines)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return toneWave(2000, 440);
+    Speaker speaker(scratch.path());
+    return pcmWave(buildDialogueSound(lines, speaker).pcm);
+}
+
+} // namespace Demo

@@ -1,8 +1,9 @@
-// Builds the sources of the demo edition's resource library: draws every bitmap listed in
-// bitmaps.txt as a 24-bit BMP that shows the text it carries, and writes a resource script (.rc)
-// naming those bitmaps and the strings of strings.txt. The MinGW binutils turn the script into the DLL.
+// Builds the sources of one of the demo edition's resource libraries: draws every bitmap of the
+// library's bitmap groups as a 24-bit BMP that shows the text it carries, and writes a resource
+// script (.rc) naming those bitmaps and the strings of its string file. The MinGW binutils turn the
+// script into the DLL. Which groups and strings make which library is said by libraries.txt.
 //
-// Usage: quenda_make_resources <bitmaps.txt> <strings.txt> <output folder>
+// Usage: quenda_make_resources <output folder> <strings.txt> <bitmap group>...
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -25,6 +26,7 @@ struct BitmapSpec {
     int frames = 1;
     QColor colour;
     bool corner = false;
+    bool bands = false; ///< numbered horizontal bands, 200 pixels each (a tall help picture)
     QString label;
 };
 
@@ -50,12 +52,11 @@ QStringList meaningfulLines(const QString& path)
     return lines;
 }
 
-QList<BitmapSpec> readBitmaps(const QString& path)
+QList<BitmapSpec> readBitmaps(const QString& path, QStringList& seen)
 {
     static const QRegularExpression row(
-        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner)\s*(.*)$)"));
+        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands)\s*(.*)$)"));
     QList<BitmapSpec> bitmapList;
-    QStringList seen;
     for (const QString& line : meaningfulLines(path)) {
         const auto m = row.match(line);
         if (!m.hasMatch())
@@ -67,6 +68,7 @@ QList<BitmapSpec> readBitmaps(const QString& path)
         s.frames = m.captured(4).isEmpty() ? 1 : m.captured(4).toInt();
         s.colour = QColor(m.captured(5));
         s.corner = m.captured(6) == u"corner";
+        s.bands = m.captured(6) == u"bands";
         s.label = m.captured(7).isEmpty() ? s.name : m.captured(7);
         if (s.width <= 0 || s.height <= 0 || s.frames <= 0 || s.width > 4096 || s.height * s.frames > 8192)
             fail(QStringLiteral("bad size: ") + line);
@@ -107,6 +109,16 @@ QImage drawBitmap(const BitmapSpec& s)
 {
     QImage image(s.width, s.height * s.frames, QImage::Format_RGB32);
     QPainter p(&image);
+    if (s.bands) {
+        constexpr int band = 200;
+        for (int top = 0, n = 1; top < s.height; top += band, ++n) {
+            const QRect r(0, top, s.width, std::min(band, s.height - top));
+            const QColor c = n % 2 ? s.colour : s.colour.darker(115);
+            p.fillRect(r, c);
+            drawLabel(p, r.adjusted(0, 40, 0, -40), s.label + u' ' + QString::number(n), c, false);
+        }
+        return image;
+    }
     for (int i = 0; i < s.frames; ++i) {
         const QRect frame(0, i * s.height, s.width, s.height);
         // Each frame a little lighter, so that an animated strip visibly moves.
@@ -201,14 +213,18 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4)
-        fail(QStringLiteral("usage: quenda_make_resources <bitmaps.txt> <strings.txt> <output folder>"));
-    const QString out = QString::fromLocal8Bit(argv[3]);
+    if (argc < 4)
+        fail(QStringLiteral("usage: quenda_make_resources <output folder> <strings.txt> <bitmap group>..."));
+    const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out + QStringLiteral("/bmp"));
 
     // No comments in the script: it is read without a preprocessor.
     QString rc;
-    for (const BitmapSpec& s : readBitmaps(QString::fromLocal8Bit(argv[1]))) {
+    QList<BitmapSpec> bitmaps;
+    QStringList seen; // a name twice in one library is a mistake, also across its groups
+    for (int i = 3; i < argc; ++i)
+        bitmaps += readBitmaps(QString::fromLocal8Bit(argv[i]), seen);
+    for (const BitmapSpec& s : bitmaps) {
         const QString file = QStringLiteral("bmp/") + s.name + QStringLiteral(".bmp");
         writeFile(out + u'/' + file, bmpBytes(drawBitmap(s)));
         rc += s.name + QStringLiteral(" BITMAP \"") + file + QStringLiteral("\"\n");
@@ -216,13 +232,13 @@ int main(int argc, char** argv)
 
     static const QRegularExpression row(QStringLiteral(R"(^(\d+)\s+(.*)$)"));
     rc += QStringLiteral("STRINGTABLE\nBEGIN\n");
-    QList<int> seen;
+    QList<int> seenIds;
     for (const QString& line : meaningfulLines(QString::fromLocal8Bit(argv[2]))) {
         const auto m = row.match(line);
         const int id = m.hasMatch() ? m.captured(1).toInt() : -1;
-        if (id < 0 || id > 65535 || seen.contains(id))
+        if (id < 0 || id > 65535 || seenIds.contains(id))
             fail(QStringLiteral("bad or repeated string line: ") + line);
-        seen.append(id);
+        seenIds.append(id);
         rc += QStringLiteral("  %1 %2\n").arg(id).arg(rcString(m.captured(2)));
     }
     rc += QStringLiteral("END\n");

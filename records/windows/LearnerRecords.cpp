@@ -3,6 +3,8 @@
 #include "core/Services.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
+#include "records/windows/FormProgressCheck.h"
+#include "records/windows/FormQuiz.h"
 #include "records/windows/FormSendInfo.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
@@ -34,6 +36,19 @@ void installLearnerRecords()
     };
     h.showFormBookmark = [](QWidget* owner) {
         FormBookmark form(owner);
+        form.exec();
+    };
+    h.showProgressCheck = [](QWidget* owner, bool corvane) {
+        if (corvane) {
+            FormProgressCheck form(owner);
+            form.exec();
+        } else {
+            FormProgressCheck2 form(owner);
+            form.exec();
+        }
+    };
+    h.showFormQuiz = [] {
+        FormQuiz form;
         form.exec();
     };
 }

@@ -17,10 +17,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         std::function<void()> press;
         const char* what;
     } windows[] = {
-        {[&] { h.showFormAbout(); }, "The About window"},
-        {[&] { h.showFormHelp(); }, "Help"},
-        {[&] { h.showFormProducts(); }, "The products window"},
-        {[&] { h.showFormQuiz(); }, "The placement test"},
         {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
         {[&] { h.loadFormInternet(); }, "The start-up web page"},
@@ -31,10 +27,6 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         w.press();
         EXPECT_EQ(messages, QStringList{QString::fromLatin1(w.what) + " is not available in this version yet."});
     }
-    // Loading the hidden popup menu is no press: it says nothing.
-    messages.clear();
-    h.loadFormPopUp();
-    EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace

@@ -54,10 +54,8 @@ TEST_F(FormMainTest, ApplicationButtonsReachTheirWindowsOrSayTheyAreNotThere)
     f->ButtonControl_Click(4);
     EXPECT_EQ(shown.value(0), "It's not active in this version!");
     f->ButtonControl_Click(2);
-    f->ButtonControl_Click(5);
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("dictionary")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[1].contains("progress")) << messages[1].toStdString();
     bool corvane = true;
     Services::hooks().showProgressCheck = [&](QWidget* owner, bool c) {
         EXPECT_EQ(owner, f);

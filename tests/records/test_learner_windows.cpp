@@ -116,7 +116,7 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
         ASSERT_FALSE(f.corvaneLook());
         ASSERT_EQ(f.ListUsers->count(), 1);
         EXPECT_EQ(f.ListUsers->currentItem()->text(), "default");
-        EXPECT_EQ(f.size(), QSize(260, 306)) << "sized to its background";
+        EXPECT_EQ(f.size(), QSize(304, 306)) << "sized to its background";
         EXPECT_EQ(f.TextUser->placeholderText(), FormUser::Prompt);
 
         type(f.TextUser, " Ali ");

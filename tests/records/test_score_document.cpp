@@ -283,6 +283,7 @@ TEST_F(ScoreDocumentTest, HelpersOfPathsAndFields)
     EXPECT_EQ(SplitXmlPath("<A><B>x"), (QStringList{"<A>", "<B>"}));
     EXPECT_EQ(SplitXmlPath("<L2>  <Exercise2>  "), (QStringList{"<L2>", "  <Exercise2>"}));
     EXPECT_EQ(StripAngleBrackets("<R><Unit05>"), "RUnit05");
+    EXPECT_EQ(GetCsvFieldValue(1, "3,1,0"), 3);
     EXPECT_EQ(GetCsvFieldValue(2, "3,1,0"), 1);
     EXPECT_EQ(GetCsvFieldValue(3, "3,1,0"), 0);
     EXPECT_EQ(GetCsvFieldValue(4, "3,1,0"), std::nullopt);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QDialog>
 #include <QTimer>
 
 void ShellTest::TearDown()
@@ -46,3 +47,29 @@ UrlCatcher::~UrlCatcher()
 {
     InternetNavigator1::setOpener({});
 }
+
+bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside)
+{
+    bool came = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll.stop();
+        came = true;
+        inside(modal);
+        // Whatever the test left open goes now, so that the caller never hangs.
+        if (QApplication::activeModalWidget() == modal)
+            QTimer::singleShot(0, modal, [modal] {
+                if (auto* d = qobject_cast<QDialog*>(modal))
+                    d->reject();
+            });
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return came;
+}
+

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
+#include <functional>
+
+class QWidget;
 #include <QtTest/QTest>
 
 class ShellTest : public QuendaTest {
@@ -29,3 +32,7 @@ public:
     ~UrlCatcher();
     QList<QUrl> urls;
 };
+
+/// Runs `inside` on the modal window that `open` shows, once it is up, and closes what `inside`
+/// left open; true when a modal window came.
+bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside);

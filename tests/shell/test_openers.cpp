@@ -280,14 +280,12 @@ TEST(OpenerByPack, EachPackHasOneOpenerAndTheCombinedPackNone)
 
 TEST_F(OpenerTest, StartScreenActionsOpenTheirWindows)
 {
-    int about = 0, help = 0;
-    Services::hooks().showFormAbout = [&] { ++about; };
-    Services::hooks().showFormHelp = [&] { ++help; };
-    click(Opener::Lindmoor3, 4);
-    click(Opener::Lindmoor3, 5);
-    EXPECT_EQ(about, 1);
-    EXPECT_EQ(help, 1);
-    EXPECT_EQ(programState().HelpPictureName, "Documnet");
+    QStringList shown;
+    const auto note = [&](QWidget* w) { shown << w->objectName(); };
+    EXPECT_TRUE(whileModal([&] { click(Opener::Lindmoor3, 4); }, note));
+    EXPECT_TRUE(whileModal([&] { click(Opener::Lindmoor3, 5); }, note));
+    EXPECT_EQ(shown, QStringList({"FormAbout", "FormHelp"}));
+    EXPECT_TRUE(programState().HelpPictureName.isEmpty()) << "the help window takes the name";
 }
 
 TEST_F(OpenerTest, CommandWords)

@@ -144,10 +144,10 @@ TEST_F(StartScreenTest, HoverAndPressedLooks)
     QTest::mousePress(about, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(about->pressedLookShown());
     f->grab().save(QDir::tempPath() + "/quenda-start-screen-pressed.png");
-    int credits = 0;
-    Services::hooks().showFormAbout = [&] { ++credits; };
-    QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(credits, 1);
+    QString credits;
+    EXPECT_TRUE(whileModal([&] { QTest::mouseRelease(about, Qt::LeftButton, {}, QPoint(20, 20)); },
+                           [&](QWidget* w) { credits = w->objectName(); }));
+    EXPECT_EQ(credits, "FormAbout");
     EXPECT_EQ(f->lastButtonPointer(), QPoint(20, 20));
 }
 
@@ -162,22 +162,20 @@ TEST_F(StartScreenTest, BookTwoOpensThePageWindow)
     EXPECT_FALSE(f->TimerQuenda->isActive()) << "the logo animation stops before a book opens";
 }
 
-TEST_F(StartScreenTest, AboutAndHelpSayTheirWindowIsNotThereYet)
+TEST_F(StartScreenTest, AboutAndHelpOpenTheirWindows)
 {
-    // The program's own stand-ins, not the test's: a press always answers.
+    // The program's own hooks, not the test's: the windows are the shell's own.
     Services::resetHooks();
     Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
     FormSelectBook* f = load(true);
-    const struct {
-        int button;
-        const char* what;
-    } presses[] = {{4, "The About window"}, {5, "Help"}};
-    for (const auto& p : presses) {
-        messages.clear();
-        QTest::mouseClick(f->ButtonPush[p.button], Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_EQ(messages, QStringList{QString::fromLatin1(p.what) + " is not available in this version yet."})
-            << "button " << p.button;
+    for (const auto& [button, window] : {std::pair{4, "FormAbout"}, std::pair{5, "FormHelp"}}) {
+        QString shown;
+        EXPECT_TRUE(whileModal([&] { QTest::mouseClick(f->ButtonPush[button], Qt::LeftButton, {}, QPoint(20, 10)); },
+                               [&](QWidget* w) { shown = w->objectName(); }))
+            << "button " << button;
+        EXPECT_EQ(shown, window);
     }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(StartScreenTest, ExitAsksAndNoKeepsTheProgram)

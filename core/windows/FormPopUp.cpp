@@ -1,0 +1,109 @@
+#include "core/windows/FormPopUp.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+QPointer<FormPopUp>& loaded()
+{
+    static QPointer<FormPopUp> form;
+    return form;
+}
+
+FormPopUp::LauncherHandlers& handlers()
+{
+    static FormPopUp::LauncherHandlers h;
+    return h;
+}
+
+void call(const std::function<void(int)>& handler, const QMap<int, QAction*>& array, int index)
+{
+    if (handler && array.contains(index))
+        handler(index);
+}
+
+} // namespace
+
+FormPopUp* FormPopUp::instance()
+{
+    if (!loaded())
+        loaded() = new FormPopUp;
+    return loaded();
+}
+
+void FormPopUp::load()
+{
+    instance();
+}
+
+void FormPopUp::unload()
+{
+    delete loaded().data();
+    loaded() = nullptr;
+}
+
+void FormPopUp::setLauncherHandlers(LauncherHandlers h)
+{
+    handlers() = std::move(h);
+}
+
+FormPopUp::FormPopUp(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormPopUp"));
+    hide();
+    LindmoorIntro = makeMenu(QStringLiteral("LindmoorIntro"), QStringLiteral("Lindmoor"),
+                             {QStringLiteral("Part1 - Units 1 to 4"), QStringLiteral("Part2 - Units 5 to 8"),
+                              QStringLiteral("Part3 - Units 9 to 12"), QStringLiteral("Part4 - Units 13 to16")},
+                             Parts, &FormPopUp::Parts_Click);
+    HarrowgateforListening = makeMenu(QStringLiteral("HarrowgateforListening"), QStringLiteral("Harrowgate for Listening"),
+                                      {QStringLiteral("Harrowgate for Listening - Basic"),
+                                       QStringLiteral("Harrowgate for Listening - Developing"),
+                                       QStringLiteral("Harrowgate for Listening - Expanding")},
+                                      Harrowgate, &FormPopUp::Harrowgate_Click);
+    LarkspurBook = makeMenu(QStringLiteral("LarkspurBook"), QStringLiteral("Larkspur"),
+                            {QStringLiteral("Larkspur - Book1"), QStringLiteral("Larkspur - Book2"),
+                             QStringLiteral("Larkspur - Book3")},
+                            Larkspur, &FormPopUp::Larkspur_Click);
+    WordhavenBook = makeMenu(QStringLiteral("WordhavenBook"), QStringLiteral("Wordhaven"),
+                             {QStringLiteral("Wordhaven - Basic - American"),
+                              QStringLiteral("Wordhaven - Intermediate - American"),
+                              QStringLiteral("Wordhaven - Upper Intermediate - American"),
+                              QStringLiteral("Wordhaven - Elementary - British"),
+                              QStringLiteral("Wordhaven - Pre-Intermediate & Intermediate - British"),
+                              QStringLiteral("Wordhaven - Upper-Intermediate - British"),
+                              QStringLiteral("Wordhaven - Advanced - British")},
+                             Wordhaven, &FormPopUp::Wordhaven_Click);
+    QStringList sessions;
+    for (int i = 1; i <= 15; ++i)
+        sessions << QStringLiteral("Cadencia Video Training - Session %1").arg(i, 2, 10, QLatin1Char('0'));
+    sessions << QStringLiteral("Cadencia Video Training - Session 15 Part A");
+    CadenciaVideoTraining = makeMenu(QStringLiteral("CadenciaVideoTraining"), QStringLiteral("CadenciaVideoTraining"),
+                                     sessions, Session, &FormPopUp::Session_Click);
+    Session[16]->setVisible(false);
+}
+
+QMenu* FormPopUp::makeMenu(const QString& name, const QString& caption, const QStringList& items,
+                           QMap<int, QAction*>& array, void (FormPopUp::*click)(int))
+{
+    auto* menu = new QMenu(caption, this);
+    menu->setObjectName(name);
+    for (int i = 0; i < items.size(); ++i) {
+        const int index = i + 1;
+        // "&" is a plain character of these captions, never a shortcut marker.
+        QString text = items[i];
+        text.replace(u'&', QStringLiteral("&&"));
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+        connect(a, &QAction::triggered, this, [this, click, index] { (this->*click)(index); });
+        array.insert(index, a);
+    }
+    return menu;
+}
+
+void FormPopUp::Parts_Click(int Index) { call(handlers().parts, Parts, Index); }
+void FormPopUp::Harrowgate_Click(int Index) { call(handlers().harrowgate, Harrowgate, Index); }
+void FormPopUp::Larkspur_Click(int Index) { call(handlers().larkspur, Larkspur, Index); }
+void FormPopUp::Wordhaven_Click(int Index) { call(handlers().wordhaven, Wordhaven, Index); }
+void FormPopUp::Session_Click(int Index) { call(handlers().session, Session, Index); }

@@ -1,0 +1,320 @@
+// The progress windows as a learner sees them: the demo edition's pictures, a score document in the
+// learner's folder, tabs pressed with the mouse, charts grabbed to pictures.
+#include "TestEnv.h"
+
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "platform/PeResources.h"
+#include "records/LearnerProfile.h"
+#include "records/ProgressCharts.h"
+#include "records/windows/FormProgressCheck.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <cmath>
+
+using namespace Records;
+
+namespace {
+
+QString page(const QString& name, const QString& inner)
+{
+    return QStringLiteral("<%1><P>&lt;%1&gt;</P>%2</%1>").arg(name, inner);
+}
+
+QString ex(const QString& value, int total)
+{
+    return QStringLiteral("<Exercise1>%1</Exercise1><ExerciseTotal1>%2</ExerciseTotal1>").arg(value).arg(total);
+}
+
+class ProgressWindowsTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        setDemoBook("T1", "U02", {{"Listen", "L", "Listening", 0, 0}, {"Speak", "S", "Speaking", 0, 0},
+                                  {"Movie", "F", "Movie", 0, 0}, {"Work", "W", "Workbook", 0, 0}});
+        ProgramState& s = programState();
+        s.ProgramFolder = dir() + "prog/";
+        s.MediaFolder = dir() + "prog/";
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.DesignMode = true; // answer keys are read from the design folder
+        s.XmlRootTag = "<Book1>";
+        s.XmlFileName = "Book1.xml";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+        ASSERT_NE(s.ResourceDllHandle, 0);
+        // Every unit has one page per part; parts L and F hold exercises.
+        ProgressSources& src = progressSources();
+        src.pageCount = [](const QString&, const QString&) { return 1; };
+        src.isExercisePage = [](const QString& path) {
+            const QString name = QFileInfo(path).fileName().toUpper();
+            return name.contains("L01") || name.contains("F01");
+        };
+        src.pressedLessonPart = [this] { return pressedPart; };
+    }
+    void TearDown() override
+    {
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        progressSources() = ProgressSources{[](const QString&, const QString&) { return 0; },
+                                            [](const QString&) { return false; }, [] { return QString(); }};
+        ProgressCheckWindow::chooseDataFile() = nullptr;
+        QuendaTest::TearDown();
+    }
+    void writeScores(const QString& xml)
+    {
+        writeFile("prog/Res/default/Book1.xml", xml.toUtf8());
+    }
+    static void click(Button* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    }
+    static void grab(QWidget* w, const QString& name)
+    {
+        const QString folder = QDir::tempPath() + "/quenda-screens/";
+        QDir().mkpath(folder);
+        w->grab().save(folder + name + ".png");
+    }
+    static QList<double> bars(QChartView* view, int set)
+    {
+        for (QAbstractSeries* s : view->chart()->series())
+            if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) {
+                QList<double> values;
+                QBarSet* bs = b->barSets().value(set);
+                for (int i = 0; bs && i < bs->count(); ++i)
+                    values << bs->at(i);
+                return values;
+            }
+        return {};
+    }
+    QString pressedPart;
+};
+
+TEST_F(ProgressWindowsTest, GeneralWindowShowsUnitsRangeAndProgressBar)
+{
+    writeScores(QStringLiteral("<?xml version=\"1.0\"?><Book1 Version=\"1.00\">"
+                               "<Unit01>%1%2</Unit01><Unit02>%3%4%5</Unit02><Unit03>%6</Unit03>"
+                               "<Info><UserName>sara</UserName><Name>Sara</Name><Family>Karimi</Family>"
+                               "<Telephone/><Mobile/><email>sara@example.org</email></Info></Book1>")
+                    .arg(page("L1", ex("3,1,0", 4)), page("F21", ex("1,0,0", 2)), page("L1", ex("2,1,1", 4)),
+                         page("L2", ex("0,0,0", 5)), page("F21", ex("2,2,0", 4)), page("L1", ex("4,0,0", 4))));
+    FormProgressCheck2 w;
+    w.show();
+    EXPECT_EQ(w.width(), 1024);
+    ASSERT_EQ(w.CmdTabMain.size(), 5) << "three units, the range and the progress bar; the profile takes no tab";
+    EXPECT_EQ(w.CmdTabMain[3]->Caption(), "Unit  1- 3");
+    EXPECT_EQ(w.CmdTabMain[4]->Caption(), "Unit  1 -  3 Progress bar");
+    EXPECT_EQ(w.charts.MainTabIndex, 1) << "unit U02 opens the second tab";
+    EXPECT_EQ(w.CmdTabMain[1]->Value(), 1);
+    ASSERT_EQ(w.CmdTab.size(), 2);
+    EXPECT_EQ(w.CmdTab[0]->Caption(), "Listening");
+    EXPECT_EQ(w.CmdTab[1]->Caption(), "Movie");
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Lesson 1 Part >", "Lesson 2 Part >"}));
+    EXPECT_EQ(bars(w.MSChart1, 0), (QList<double>{2, 0}));
+    EXPECT_EQ(bars(w.MSChart1, 2), (QList<double>{1, 5}));
+    EXPECT_EQ(w.LabelTotalQuestion->text(), "9");
+    EXPECT_TRUE(w.PictureInfo->isVisible());
+    EXPECT_EQ(w.textName->text(), "Sara");
+    EXPECT_EQ(w.textemail->text(), "sara@example.org");
+    grab(&w, "progress-general-unit");
+
+    click(w.CmdTab[1]);
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Movie Scene1 Part 1"}));
+
+    click(w.CmdTabMain[3]);
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Unit  1", "Unit  2", "Unit  3"}));
+    EXPECT_EQ(bars(w.MSChart1, 0), (QList<double>{3, 2, 4}));
+    grab(&w, "progress-general-range");
+
+    click(w.CmdTabMain[4]);
+    EXPECT_FALSE(w.Picture4->isVisible());
+    EXPECT_FALSE(w.MSChart2->isVisible());
+    EXPECT_FALSE(w.CmdTab[0]->isVisible());
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{80}, {50}, {100}}));
+    grab(&w, "progress-general-bar");
+
+    click(w.CmdTabMain[0]);
+    EXPECT_TRUE(w.Picture4->isVisible()) << "a unit tab shows the legend again";
+    EXPECT_EQ(programState().XmlRootTag, "<Book1>");
+    w.MyButtons_Click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ProgressWindowsTest, LoadDataFileTakesTheRootFromTheDocumentElementAndClosingRestoresIt)
+{
+    writeScores("<Book1><Unit01>" + page("L1", ex("1,0,0", 1)).toUtf8() + "</Unit01></Book1>");
+    const QByteArray imported = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Other><Unit01>"
+                                + page("L1", ex("0,3,0", 3)).toUtf8() + "</Unit01></Other>";
+    const QString apc = writeFile("export.apc", ScrambleExport(imported));
+    {
+        FormProgressCheck2 w;
+        ProgressCheckWindow::chooseDataFile() = [&](QWidget*) { return apc; };
+        w.CmdLoadXMLDateFile_Click();
+        EXPECT_EQ(programState().XmlRootTag, "<Other>");
+        EXPECT_EQ(w.LabelWrongAnswer->text(), "3");
+        w.reject();
+    }
+    EXPECT_EQ(programState().XmlRootTag, "<Book1>");
+}
+
+TEST_F(ProgressWindowsTest, CorvaneWindowOpensAtTheUnitAndPartOfThePageWindow)
+{
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = 7;
+    s.FirstUnitNumber = 5;
+    s.LastUnitNumber = 8;
+    s.UnitCode = "U07";
+    pressedPart = "F";
+    writeScores(QStringLiteral("<Book1><Unit07>%1%2</Unit07><Unit05>%3</Unit05></Book1>")
+                    .arg(page("L1", ex("2,1,0", 3) + "<Audio1>a.wav,True,30000,40000</Audio1>"),
+                         page("F1", ex("0,0,0", 4)), page("L1", ex("1,0,0", 1))));
+    FormProgressCheck w;
+    w.show();
+    ASSERT_EQ(w.CmdTabMain.size(), 6);
+    EXPECT_EQ(w.CmdTabMain[5]->Caption(), "Unit 5 To 8 Progress bar");
+    EXPECT_EQ(w.charts.MainTabIndex, 2);
+    // Parts L and F hold exercises: F is the second part tab, but F maps to position 2, which is "Sounds".
+    ASSERT_EQ(w.CmdTab.size(), 3);
+    EXPECT_EQ(w.CmdTab[2]->Caption(), "Sounds");
+    EXPECT_EQ(w.PartTabIndex, 2);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{30, 10}}));
+    EXPECT_FALSE(w.Label3->isVisible());
+    grab(&w, "progress-corvane-sounds");
+
+    click(w.CmdTab[1]);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{0, 0, 4}}));
+    EXPECT_EQ(w.LabelUnsolvedQuestions->text(), "4");
+    grab(&w, "progress-corvane-unit");
+    click(w.CmdTabMain[5]);
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Unit 1", "Unit 2", "Unit 3", "Unit 4"}));
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{100}, {0}, {28}, {0}}));
+    grab(&w, "progress-corvane-bar");
+    EXPECT_TRUE(w.PartVoiceWords.contains("Listening/Movie/Sounds/"));
+}
+
+TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndAPlayedSound)
+{
+    // The demo's Corvane book (pack 6) with its own score template, page archive and answer keys.
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    if (!QFile::exists(edition + "Res/xml/Intro.xml"))
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.BookCode = "T0";
+    s.DesignMode = false;
+    s.PageArchiveInverted = true;
+    s.XmlRootTag = "<LindmoorInntroXmlFileVer1.0>";
+    s.XmlFileName = "Intro.xml";
+    s.FirstUnitNumber = 1;
+    s.LastUnitNumber = 4;
+    s.UnitCode = "U01";
+    for (const char* name : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Intro.xml"}) {
+        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
+        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
+    }
+    progressSources().pageCount = [](const QString& letter, const QString& unit) {
+        return unit == "U01" && (letter == "W" || letter == "L") ? 1 : 0;
+    };
+    QStringList scanned;
+    progressSources().isExercisePage = [&](const QString& path) {
+        scanned << QFileInfo(path).fileName();
+        return QFileInfo(path).size() > 0;
+    };
+    pressedPart = "W";
+    QDir().mkpath(dir() + "prog/Res/default"); // the chosen learner's folder
+    // The learner checks the Work Book page (3 right, 1 wrong of the first group) and listens to
+    // 5.3 seconds of the lesson's sound; the score document is written by the program's writers.
+    QList<ModuleXML::ExerciseScoreRecord> results{{"<W1><Exercise1>", 3, 1, 0}};
+    ModuleXML::SaveExerciseScores(results);
+    ModuleXML::SetSoundPlayedFlag("1T0U01L01.wav");
+    ModuleXML::AddListenedTime("1T0U01L01.wav", 5300);
+
+    FormProgressCheck w;
+    w.show();
+    EXPECT_EQ(w.charts.MainTabIndex, 0);
+    Button* workBook = nullptr;
+    for (Button* b : std::as_const(w.CmdTab))
+        if (b->Tag().toString() == "W")
+            workBook = b;
+    ASSERT_NE(workBook, nullptr) << "the Work Book's answer key holds exercises";
+    EXPECT_TRUE(scanned.contains("Temp134~5.can"));
+    EXPECT_EQ(w.PartTabIndex, 3) << "W maps to the fourth position, past the strip: the listening chart";
+    EXPECT_EQ(w.LabelCorrectAnswer->text(), "5") << "listened seconds of the unit";
+    grab(&w, "progress-demo-corvane-sounds");
+
+    click(workBook);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 0 + 2 + 1}}));
+    EXPECT_EQ(w.LabelTotalQuestion->text(), "7");
+    grab(&w, "progress-demo-corvane-unit");
+    click(w.CmdTabMain[5]);
+    EXPECT_EQ(w.charts.MSChart1.values.value(0), (QList<double>{std::floor(3.0 / 9 * 100)}));
+    grab(&w, "progress-demo-corvane-bar");
+}
+
+TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerCheck)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    if (!QFile::exists(edition + "Res/xml/Book2.xml"))
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.EditionNumber = 26; // an edition of the general window
+    s.BookCode = "T2";
+    s.DesignMode = false;
+    s.PageArchiveInverted = true;
+    s.XmlRootTag = "<LindmoorBook2XmlFileVer1.0>";
+    s.XmlFileName = "Book2.xml";
+    s.UnitCode = "U01";
+    for (const char* name : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book2.xml"}) {
+        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
+        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
+    }
+    QDir().mkpath(dir() + "prog/Res/default");
+    progressSources().pageCount = [](const QString& letter, const QString&) { return letter == "W" ? 1 : 0; };
+    progressSources().isExercisePage = [](const QString& path) { return QFileInfo(path).size() > 0; };
+    QList<ModuleXML::ExerciseScoreRecord> results{{"<W1><Exercise1>", 3, 1, 0}};
+    ModuleXML::SaveExerciseScores(results);
+
+    FormProgressCheck2 w;
+    w.show();
+    ASSERT_EQ(w.CmdTabMain.size(), 5);
+    EXPECT_EQ(w.CmdTabMain[3]->Caption(), "Unit  1- 3");
+    ASSERT_EQ(w.CmdTab.size(), 1) << "the Work Book's answer key is read out of the page archive";
+    EXPECT_EQ(w.CmdTab[0]->Caption(), "Workbook");
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Workbook  Part 1"}));
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 3}}));
+    grab(&w, "progress-demo-general-unit");
+    click(w.CmdTabMain[4]);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{60}, {0}, {0}}));
+    grab(&w, "progress-demo-general-bar");
+}
+
+TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothing)
+{
+    ProgramState& s = programState();
+    s.XmlRootTag.clear();
+    s.XmlFileName.clear();
+    s.DesignMode = false;
+    FormProgressCheck2 w;
+    w.show();
+    ASSERT_EQ(w.CmdTabMain.size(), 2) << "the range and progress-bar tabs alone";
+    EXPECT_EQ(w.charts.MSChart1.rowCount(), 0);
+    EXPECT_EQ(w.LabelTotalQuestion->text(), "0");
+    EXPECT_FALSE(w.PictureInfo->isVisible());
+    grab(&w, "progress-general-empty");
+    w.reject();
+    EXPECT_FALSE(QDir(dir() + "prog/Res").exists() && !QDir(dir() + "prog/Res").isEmpty())
+        << "no template is copied, nothing is written";
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The combined pack of the demo edition (edition 10, pack 11) as a learner walks it: its own
+// resource library and books, the About members, the products, a part of book 2 from the menu and
+// the series books it carries, each opened in the real page window.
+#include "ShellTestSupport.h"
+#include "shell/FormAbout.h"
+#include "shell/FormHelp.h"
+#include "shell/FormProducts.h"
+#include "shell/FormSelectBook.h"
+
+#include "controls/Button.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/windows/FormPopUp.h"
+#include "page/FormMain.h"
+#include "platform/PeResources.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QApplication>
+
+namespace {
+
+class CombinedPackDemoTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+        const QString resources = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/");
+        if (!QDir(edition + "123.tzh/CA1").exists() || !QFile::exists(resources + "CorvaneAll.dll"))
+            GTEST_SKIP() << "the demo edition is not built";
+        QDir().mkpath(dir() + "Res/UNI");
+        for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
+            QFile::copy(edition + "Res/UNI/" + name, dir() + "Res/UNI/" + name);
+        ProgramState& s = programState();
+        s.EditionNumber = 10;
+        s.PackNumber = 11;
+        s.ResourceDllName = "CorvaneAll.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(resources + "CorvaneAll.dll");
+        ASSERT_NE(s.ResourceDllHandle, 0);
+        s.ProgramFolder = dir();
+        s.MediaFolder = edition;
+        s.TempFolder = dir() + "tmp/";
+        QDir().mkpath(s.TempFolder);
+        s.CurrentUser = "default";
+        s.UserChosen = true;
+        s.BookCode = "T0";
+        s.IndexFileName = "Index.idx";
+        s.JoinedFileName = "joined.dlx";
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        Lock::SaveOptionFlag("ShowHelpMovie", true); // the tutorial question was answered before
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            shown.append(text + " (" + programState().CurrentPageKey + ")");
+            return 1;
+        };
+        FormMain::install();
+        Shell::installStartScreen();
+        Services::hooks().showFormSelectBook();
+        start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
+    }
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        Shell::destroyStartScreen();
+        FormPopUp::unload();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        ShellTest::TearDown();
+    }
+    void press(int index) { QTest::mouseClick(start->ButtonPush[index], Qt::LeftButton, {}, QPoint(30, 12)); }
+    /// Presses a book or series button and chooses the menu's item.
+    void choose(int button, QMap<int, QAction*> FormPopUp::*items, int item)
+    {
+        press(button);
+        QMenu* menu = start->lastPopup();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        (FormPopUp::instance()->*items)[item]->trigger();
+        menu->hide();
+        QTest::qWait(10);
+    }
+    void backToStart()
+    {
+        // The page window's home button: the book closes and the start screen comes back.
+        if (FormMain* f = FormMain::instance())
+            f->ButtonControl_Click(0);
+        QTest::qWait(10);
+        EXPECT_TRUE(start->isVisible());
+    }
+    void screenshot(QWidget* w, const QString& name)
+    {
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
+    }
+
+    FormSelectBook* start = nullptr;
+    QStringList shown;
+};
+
+} // namespace
+
+TEST_F(CombinedPackDemoTest, AboutMembersAndProducts)
+{
+    screenshot(start, "combined_pack_start_demo");
+    EXPECT_TRUE(whileModal([&] { press(4); }, [&](QWidget* w) {
+        auto* about = qobject_cast<FormAbout*>(w);
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->look(), Shell::AboutLook::Corvane);
+        // The pointer over the third member (a move event as the window system sends it).
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), about->MyButtons[2]->mapToGlobal(QPointF(20, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(about->MyButtons[2], &move);
+        EXPECT_TRUE(about->PictureInfo->isVisible());
+        EXPECT_FALSE(about->PictureInfo->pixmap().isNull()) << "the Designer's information picture";
+        screenshot(about, "about_corvane_demo");
+        QTest::keyClick(about, Qt::Key_Escape);
+    }));
+    Shell::setProductRandom([] { return 0.0; });
+    EXPECT_TRUE(whileModal([&] { press(7); }, [&](QWidget* w) {
+        auto* products = qobject_cast<FormProducts*>(w);
+        ASSERT_NE(products, nullptr);
+        int visible = 0;
+        for (int i = 0; i <= 32; ++i)
+            visible += products->MyButtons[i]->isVisible() && !products->MyButtons[i]->Picture().isNull() ? 1 : 0;
+        EXPECT_EQ(visible, 33);
+        QTest::mouseClick(products->MyButtons[23], Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(products->lastPicture(), 20);
+        screenshot(products, "products_demo");
+        QTest::mouseClick(products->MyButtons[33], Qt::LeftButton, {}, QPoint(5, 5));
+    }));
+    Shell::setProductRandom({});
+}
+
+TEST_F(CombinedPackDemoTest, BookTwoPartOneAndTheSeriesOpenInThePageWindow)
+{
+    choose(2, &FormPopUp::Parts, 1);
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(programState().CurrentPageKey, "T2UAAq01");
+    EXPECT_EQ(programState().XmlFileName, "Book2.xml");
+    screenshot(f, "combined_pack_book2_part1");
+    backToStart();
+
+    choose(12, &FormPopUp::Harrowgate, 1);
+    EXPECT_EQ(programState().CurrentPageKey, "H1UAAq01");
+    EXPECT_EQ(programState().XmlFileName, "H1.xml");
+    backToStart();
+
+    choose(14, &FormPopUp::Wordhaven, 3);
+    EXPECT_EQ(programState().CurrentPageKey, "W3UAAAq01");
+    EXPECT_EQ(programState().FirstUnitNumber, 1);
+    screenshot(FormMain::instance(), "combined_pack_wordhaven3");
+    backToStart();
+
+    choose(15, &FormPopUp::Session, 5);
+    EXPECT_EQ(programState().CurrentPageKey, "CA1U05L01");
+    screenshot(FormMain::instance(), "combined_pack_cadencia5");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+TEST_F(CombinedPackDemoTest, SeriesEditionsOnTheirOwn)
+{
+    struct Case { int32_t edition; const char* dll; int button; const char* page; };
+    const Case cases[] = {{11, "Harrowgate.dll", 1, "H1UAAq01"}, {20, "Larkspur.dll", 1, "L1UAAq01"},
+                          {19, "Wordhaven.dll", 3, "W3UAAAq01"}};
+    for (const Case& c : cases) {
+        Shell::destroyStartScreen();
+        delete FormMain::instance();
+        ProgramState& s = programState();
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+        s.EditionNumber = c.edition;
+        s.PackNumber = 0;
+        s.ResourceDllName = c.dll;
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/") + c.dll);
+        ASSERT_NE(s.ResourceDllHandle, 0) << c.dll;
+        Services::hooks().showFormSelectBook();
+        start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(start->ButtonPush.contains(c.button)) << c.edition;
+        EXPECT_TRUE(start->ButtonPush[c.button]->isVisible());
+        press(c.button);
+        ASSERT_NE(FormMain::instance(), nullptr) << c.edition;
+        EXPECT_EQ(s.CurrentPageKey, c.page) << c.edition;
+        EXPECT_TRUE(s.XmlFileName.isEmpty()) << "no score document outside the combined pack";
+        backToStart();
+    }
+    // Larkspur's product list is a help picture of its own.
+    Shell::destroyStartScreen();
+    Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    programState().EditionNumber = 20;
+    programState().ResourceDllHandle =
+        Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Larkspur.dll"));
+    Services::hooks().showFormSelectBook();
+    start = Shell::startScreen();
+    EXPECT_TRUE(whileModal([&] { press(11); }, [&](QWidget* w) {
+        auto* help = qobject_cast<FormHelp*>(w);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->helpPicture().height(), 1200) << "the demo's \"Products\" picture";
+    }));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}

@@ -1,0 +1,178 @@
+// The progress report and the placement test in the installed demo edition, through the real windows:
+// the program starts on a copy of the installed program folder with an empty home; the learner opens
+// Book 2 and presses the page window's progress button, then takes the placement test with the
+// edition's own question bank and its spoken Listening sound.
+#include "ShellTestSupport.h"
+#include "app/ProgramServices.h"
+#include "audio/AudioDevice.h"
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "content/PathManager.h"
+#include "core/Startup.h"
+#include "page/FormMain.h"
+#include "platform/Registry.h"
+#include "records/PlacementTest.h"
+#include "records/windows/FormProgressCheck.h"
+#include "records/windows/FormQuiz.h"
+#include "shell/FormSelectBook.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextBrowser>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        QTest::qWait(20);
+    return condition();
+}
+
+void save(QWidget* w, const QString& name)
+{
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
+}
+
+/// The modal window of the given type once it is open.
+template<typename T>
+T* openWindow()
+{
+    T* found = nullptr;
+    waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+                found = t;
+        return found != nullptr;
+    });
+    return found;
+}
+
+class LearnerProgressOnScreenTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (!QFile::exists(kInstalled + "123.tzh/Quiz/QuizBank.qzb"))
+            GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
+        program = dir() + "prog/";
+        QDirIterator it(kInstalled, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString relative = from.mid(kInstalled.size());
+            if (relative.startsWith("quenda"))
+                continue;
+            QDir().mkpath(QFileInfo(program + relative).absolutePath());
+            ASSERT_TRUE(QFile::copy(from, program + relative)) << relative.toStdString();
+        }
+        QFile ini(program + "registry.ini");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        const QByteArray settings = ini.readAll().replace(kInstalled.toUtf8(), program.toUtf8());
+        ini.close();
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(settings);
+        ini.close();
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", program + "registry.ini"));
+        installProgramServices();
+        Services::hooks().programFolder = [p = program] { return p; };
+        Records::FormQuiz::drawVersion() = [] { return 1; };
+    }
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        Shell::destroyStartScreen();
+        ShellTest::TearDown();
+    }
+    QString program;
+};
+
+TEST_F(LearnerProgressOnScreenTest, ProgressButtonOfBook2OpensTheGeneralWindowWithNothingToChart)
+{
+    Module1::Main();
+    FormSelectBook* start = Shell::startScreen();
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start->ButtonPush[2], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
+    FormMain* f = FormMain::instance();
+    ASSERT_TRUE(f->ButtonControl.contains(5));
+    const QStringList before = QDir(program + "Res/default").entryList(QDir::Files);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = openWindow<Records::FormProgressCheck2>();
+        ASSERT_NE(w, nullptr);
+        seen = true;
+        EXPECT_EQ(w->CmdTabMain.size(), 2) << "this book keeps no score document: the range and progress tabs";
+        EXPECT_EQ(w->LabelTotalQuestion->text(), "0");
+        save(w, "progress_book2");
+        QTest::mouseClick(w->MyButtons, Qt::LeftButton);
+    });
+    f->ButtonControl_Click(5);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(QDir(program + "Res/default").entryList(QDir::Files), before) << "nothing written for the learner";
+}
+
+TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
+{
+    Module1::Main();
+    bool walked = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = openWindow<Records::FormQuiz>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->WBQuiz->toPlainText().contains(QString::fromUtf8("\u0622\u0632\u0645\u0648\u0646")))
+            << "the Farsi introduction";
+        save(w, "quiz_introduction");
+        QTest::mouseClick(w->ButtonPush[2], Qt::LeftButton);
+        EXPECT_TRUE(w->WBQuiz->toPlainText().contains("Placement Test A"));
+        QTest::mouseClick(w->ButtonPush[1], Qt::LeftButton);
+        EXPECT_EQ(w->soundName, "Listen1.wav");
+        EXPECT_FALSE(w->soundPath.isEmpty()) << "the Listening sound comes out of the quiz archive";
+        EXPECT_EQ(w->MMControlRecord->Mode(), Audio::Mci::Playing);
+        const QList<QRadioButton*> options = w->QuizPage->findChildren<QRadioButton*>();
+        EXPECT_EQ(options.size(), 80) << "20 questions of four options";
+        // The learner answers every question with its first option.
+        for (int n = 1; n <= 20; ++n)
+            w->QuizPage->findChild<QRadioButton*>(QStringLiteral("o%1%2").arg(n).arg(1))->setChecked(true);
+        save(w, "quiz_listening");
+        w->secondsLeft = 1;
+        w->TimerMain_Timer(); // the Listening time runs out
+        EXPECT_EQ(w->Label1->text(), "20:00");
+        QTest::mouseClick(w->ButtonPush[2], Qt::LeftButton);
+        QTest::mouseClick(w->ButtonPush[2], Qt::LeftButton);
+        EXPECT_TRUE(w->WBQuiz->isVisible());
+        save(w, "quiz_score");
+        walked = true;
+        QTest::mouseClick(w->ButtonPush[3], Qt::LeftButton);
+    });
+    Services::hooks().showFormQuiz();
+    EXPECT_TRUE(walked);
+    const QString results = Module1::PathManager("QuizRec.qzb", false, 0);
+    QFile f(results);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << results.toStdString();
+    const QList<Records::QuizResultRecord> stored = Records::ParseQuizResults(f.readAll());
+    ASSERT_EQ(stored.size(), 1);
+    // The bank's Listening keys: how many of its first 20 questions of version 1 want option 1.
+    QFile bankFile(program + "123.tzh/Quiz/QuizBank.qzb");
+    ASSERT_TRUE(bankFile.open(QIODevice::ReadOnly));
+    int firstOptionRight = 0;
+    for (const Records::QuizBankRecord& r : Records::ParseQuizBank(bankFile.readAll()))
+        if (r.Group == 1 && r.Section == 1 && r.QuestionNumber > 0 && r.CorrectOption == 1)
+            ++firstOptionRight;
+    EXPECT_EQ(stored[0].Listening, firstOptionRight);
+    EXPECT_EQ(stored[0].Group, 1);
+}
+
+} // namespace
