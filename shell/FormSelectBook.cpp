@@ -5,6 +5,7 @@
 #include "shell/StartScreenActions.h"
 
 #include "content/FormCDPath.h"
+#include "content/PathManager.h"
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
@@ -77,6 +78,23 @@ public:
 
     bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
     int16_t packNumber() const override { return programState().PackNumber; }
+    bool designMode() const override { return programState().DesignMode; }
+    int32_t editionNumber() const override { return programState().EditionNumber; }
+    int32_t packValue(const QString& name) const override
+    {
+        if (name == u"VelmoraPack")
+            return programState().VelmoraPack;
+        return programState().PackNumber;
+    }
+    bool mediaFileExists(const QString& file) const override
+    {
+        return basCommon::FileExists(Module1::PathManager(file, true, 1));
+    }
+    QSize memberSize(int index) const override
+    {
+        Button* b = m_form.ButtonPush.value(index);
+        return b ? b->size() : QSize();
+    }
     bool bitmapExists(const QString& name) const override { return !picture(name).isNull(); }
     QString resourceString(int number) const override
     {
@@ -164,6 +182,11 @@ public:
     {
         if (Button* b = find(index, QString()))
             b->setVisible(visible);
+    }
+    void setLoopAnimate(int index, const QString& control, bool on) override
+    {
+        if (Button* b = find(index, control))
+            b->setloopAnimate(on);
     }
     void setScalePixels(int index) override
     {
@@ -290,6 +313,8 @@ Button* FormSelectBook::createButton(int index)
     auto* b = new Button(this);
     b->setObjectName(QStringLiteral("ButtonPush_%1").arg(index));
     b->setIndex(index);
+    // A created member starts as member 0 of the design: hidden, 2 x 2, until a look dresses it.
+    b->setGeometry(QRect(Skins::kCreatedMemberAt, Skins::kCreatedMemberSize));
     b->hide();
     connect(b, &Button::Click, this, [this, index] { ButtonPush_Click(index); });
     connect(b, &Button::MouseMove, this,
@@ -308,7 +333,7 @@ void FormSelectBook::runLayout(const QString& look)
     m_layout = look;
     programState().RadarivaOffset = 0;
     StartScreenSkin skin(*this);
-    Skins::runLayout(Skins::layoutTable(look), skin);
+    Skins::runLayout(Skins::layoutTable(objectName(), look), skin);
     if (!Skins::hasOwnTable(look))
         placeStandInButtons(openerName());
 }
