@@ -1,0 +1,436 @@
+#include "shell/EditionCatalogues.h"
+
+#include "content/MessageTexts.h"
+#include "core/ErrorReport.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "shell/BookOpeners.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace Shell {
+namespace {
+
+using A = Action;
+
+// --- edition 1 ---
+constexpr PartRow kLindmoorRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Activities", "A"}, {3, "Review", "R"}, {4, "Video", "F"},
+    {5, "Work Book", "W"}, {6, "Vocabulary", "V"}, {7, "Expressions", "E"}, {8, "Grammar", "G"},
+    {9, "Teacher", "T"},
+};
+constexpr CatalogueBook kLindmoorBooks[] = {
+    {0, 0, 1, 16, false}, {1, 1, 1, 16, false}, {2, 2, 1, 16, false}, {3, 3, 1, 16, false},
+};
+constexpr IndexAction kLindmoorActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+    {10, A::Learner},
+};
+
+// --- edition 3 ---
+constexpr PartRow kFerncastleRows[] = {
+    {0, "Start", "q"}, {1, "Lesson A", "A"}, {2, "Lesson B", "B"}, {3, "Lesson C", "C"}, {4, "Lesson D", "D"},
+    {5, "Review", "R"}, {6, "Grammar", "G"}, {7, "Project", "p"}, {8, "Work Book", "W"}, {9, "Dictionary", "X"},
+    {10, "Video", "V"},
+};
+constexpr CatalogueBook kFerncastleBooks[] = {
+    {0, 0, 1, 12, true}, {1, 1, 1, 24, true}, {2, 2, 1, 24, true}, {3, 3, 1, 22, true},
+    {4, 4, 1, 18, true}, {13, 6, 1, 8, true}, {14, 7, 1, 8, true}, {15, 8, 1, 7, true},
+};
+constexpr IndexAction kFerncastleActions[] = {
+    {5, A::HelpPicture}, {6, A::Credits}, {7, A::WebSite}, {8, A::ProductsPicture}, {9, A::Exit},
+    {11, A::Exit}, {10, A::Minimize}, {12, A::Learner},
+};
+
+// --- edition 4 ---
+constexpr PartRow kTallowbyRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Everyday English", "E", "Everyday Eng"}, {3, "Lesson C", "C"},
+    {4, "Post Script", "P"}, {5, "Grammar", "G"}, {6, "Work Book", "W"}, {7, "Teacher", "T"}, {8, "Video", "V"},
+    {9, "TranScripts", "F"}, {10, "Word List", "D"},
+};
+constexpr CatalogueBook kTallowbyBooks[] = {
+    {0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true}, {4, 4, 1, 12, true},
+    {5, 5, 1, 7, true},  {15, 6, 1, 0, true}, {16, 7, 1, 0, true}, {17, 8, 1, 12, true},
+};
+constexpr IndexAction kTallowbyActions[] = {
+    {6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {13, A::Exit}, {12, A::Minimize}, {14, A::Learner},
+};
+
+// --- edition 5 (index 4 depends on the pack: see editionAction) ---
+constexpr PartRow kStrandwayRows[] = {
+    {0, "Start", "q"},          {1, "LessonA", "A", "Lesson A"},  {2, "LessonB", "B", "Lesson B"},
+    {3, "LessonC", "C", "Lesson C"}, {4, "WordList", "D", "Word List"}, {5, "Review", "R"},
+    {6, "Grammar", "G"},        {7, "Project", "p"},            {8, "WorkBookA", "W", "Work Book A"},
+    {9, "WorkBookB", "X", "Work Book B"}, {10, "Dictionary", "X"}, {11, "Teacher1", "T"},
+    {12, "Teacher2", "U"},      {13, "WorkKey", "U"},
+};
+constexpr CatalogueBook kStrandwayBooks[] = {{0, 1, 1, 12, true}, {1, 2, 1, 12, true}};
+constexpr IndexAction kStrandwayActions[] = {
+    {2, A::HelpPicture}, {3, A::Credits}, {4, A::ProductsPicture}, {5, A::Exit}, {7, A::Exit},
+    {6, A::Minimize}, {8, A::Learner},
+};
+
+// --- edition 6 ---
+constexpr PartRow kQuillfenRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Everyday English", "E", "Everyday Eng"}, {3, "Lesson C", "C"},
+    {4, "Post Script", "P"}, {5, "Grammar", "G"}, {6, "Work Book", "W"}, {7, "Teacher", "T"},
+    {8, "Information", "I"}, {9, "Video", "V"}, {10, "TranScripts", "F"}, {11, "Word List", "D"},
+    {12, "Writing", "R"},
+};
+constexpr CatalogueBook kQuillfenBooks[] = {
+    {0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true}, {11, 4, 1, 12, true},
+};
+constexpr IndexAction kQuillfenActions[] = {
+    {4, A::HelpPicture}, {5, A::Credits}, {6, A::Exit}, {8, A::Exit}, {7, A::Minimize}, {9, A::Learner},
+    {10, A::ProductsPicture},
+};
+
+// --- edition 7 ---
+constexpr PartRow kVerbenaRows[] = {
+    {0, "Start", "q"}, {1, "Decouvertes", "D"}, {2, "Boite a outils", "B"}, {3, "Culture en liberte", "C"},
+    {4, "Expression ecrit", "E"}, {5, "Autonomie", "A"}, {6, "DELF", "L"}, {7, "Reperage", "R"},
+    {8, "Civilisation", "V"}, {9, "Simulation", "S"}, {10, "Paroles", "P"}, {11, "Bilan", "I"},
+    {12, "Work Book", "W", "Cahier d'exercice"}, {13, "Video", "V"}, {14, "Test", "T"}, {15, "Guide", "G"},
+    {16, "Grammar", "M", nullptr, true},
+};
+constexpr CatalogueBook kVerbenaBooks[] = {
+    {0, 1, 0, 16, true}, {1, 2, 1, 16, true}, {2, 3, 1, 16, true}, {3, 3, 1, 16, true},
+};
+constexpr IndexAction kVerbenaActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+    {10, A::Learner},
+};
+
+// --- edition 8 ---
+constexpr PartRow kHighpointRows[] = {
+    {0, "Start", "q"}, {1, "Vocab and sp", "Y"}, {2, "Reading", "R"}, {3, "Grammar", "G"},
+    {4, "Listening", "L"}, {5, "Speaking", "S"}, {6, "Vocabulary", "V"}, {7, "Writing", "W"},
+    {8, "Review", "R"}, {9, "Use of English", "U"}, {10, "Listening", "I"}, {11, "Speaking", "P"},
+    {12, "Unit", "~"}, {13, "Tape Script", "T"}, {14, "Sample Answer", "M"}, {15, "Module A", "A"},
+    {16, "Module B", "B"}, {17, "Module C", "C"}, {18, "Module D", "D"}, {19, "Task Bank A", "J"},
+    {20, "Task Bank B", "H"}, {21, "Task Bank C", "F"}, {22, "Task Bank D", "N"}, {23, "English in use", "U"},
+    {24, "Paper 2 & 3", "Z", "Paper2 & 3"}, {25, "Style and Register", "O"}, {26, "Cohesion", "@", "Cohesionr"},
+    {27, "Punctuation", "X"}, {28, "Part 2 and 3", "Y"}, {29, "Task Bank", "J"}, {30, "Writing Bank", "!"},
+    {31, "Pair Work", "#"}, {32, "Tapescripts", "$"}, {33, "Paper 5", "%"}, {34, "Papaer 2 and 3", "^"},
+    {35, "Appendix", "&"}, {36, "Answer Key", "K"},
+};
+constexpr CatalogueBook kHighpointBooks[] = {
+    {0, 0, 1, 9, true}, {1, 1, 1, 4, true}, {2, 2, 1, 12, true}, {3, 3, 1, 6, true}, {4, 4, 1, 5, true},
+    {5, 5, 1, 14, true},
+};
+constexpr IndexAction kHighpointActions[] = {
+    {6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {10, A::Exit}, {9, A::Minimize}, {11, A::Learner},
+};
+
+// Book code letters: each must equal the books' content folders and disc labels.
+constexpr EditionOpener kOpeners[] = {
+    {1, "ButtonClickLindmoor", "M", 14, kLindmoorRows, kLindmoorBooks, kLindmoorActions},
+    {3, "ButtonClickFerncastle", "F", 11, kFerncastleRows, kFerncastleBooks, kFerncastleActions},
+    {4, "ButtonClickTallowby", "B", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
+    {5, "ButtonClickStrandway", "S", 14, kStrandwayRows, kStrandwayBooks, kStrandwayActions, DiscCheck::Media,
+     true},
+    {6, "ButtonClickQuillfen", "Q", 13, kQuillfenRows, kQuillfenBooks, kQuillfenActions, DiscCheck::Book},
+    {7, "ButtonClickVerbena", "V", 17, kVerbenaRows, kVerbenaBooks, kVerbenaActions, DiscCheck::Media, false,
+     true},
+    {8, "ButtonClickHighpoint", "U", 37, kHighpointRows, kHighpointBooks, kHighpointActions},
+};
+
+QList<CatalogueRow> catalogueRows(std::span<const PartRow> rows)
+{
+    QList<CatalogueRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const PartRow& r : rows) {
+        const QString name = QString::fromUtf8(r.name);
+        out.append({r.row, name, QString::fromUtf8(r.letter), r.caption ? QString::fromUtf8(r.caption) : name,
+                    r.html});
+    }
+    return out;
+}
+
+void trace(const EditionOpener& e, int point)
+{
+    if (e.traces)
+        Module1::ShowTrace(QStringLiteral("Form Select book , %1  :%2").arg(QString::fromLatin1(e.opener)).arg(point));
+}
+
+bool locateDisc(DiscCheck disc)
+{
+    if (disc == DiscCheck::Book)
+        return Services::hooks().locateBookDisc(-3355) != 2;
+    return LocateDiscForBook();
+}
+
+// The book protocol in its classic order: state and book code (unit numbers too when the book
+// stores them first), the disc, then the rows and the page window.
+void openEditionBook(const EditionOpener& e, const CatalogueBook& book)
+{
+    ProgramState& s = programState();
+    trace(e, 400);
+    ResizeLessonParts(e.partCount);
+    trace(e, 401);
+    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
+    s.BookCode = editionBookCode(e.edition, book.digit);
+    if (book.lastBefore) {
+        s.LastUnitNumber = book.lastUnit;
+        s.FirstUnitNumber = book.firstUnit;
+    }
+    s.StartUnitCode.clear();
+    if (!locateDisc(e.disc))
+        return;
+    trace(e, 402);
+    if (!book.lastBefore)
+        s.LastUnitNumber = book.lastUnit;
+    WriteLessonParts(catalogueRows(e.rows));
+    trace(e, 404);
+    s.UnitCode = QStringLiteral("UAA");
+    s.CurrentPartIndex = 1;
+    s.CurrentPageIndex = 1;
+    StopLogoAnimation();
+    if (!e.firstUnitPerBook)
+        s.FirstUnitNumber = 1;
+    trace(e, 405);
+    ShowPageWindow();
+}
+
+// --- the French course ---
+constexpr PartRow kGavotteUnitRows[] = {
+    {0, "d\u00e9part", "qq"},
+    {1, "Lesson", "Le", "le\u00e7on"},
+    {2, "Epeler", "Ep", "\u0629PELER"},
+    {3, "Comptez", "Co", "COMPTEZ"},
+    {4, "Presentation", "Pr", "PRES\u0629NTATIONS"},
+    {5, "COMPREHENSION", "CP", "COMPR\u0629HENSION"},
+    {6, "Grammaire", "GR", "GRAMMAIRE"},
+    {7, "COMMUNIQUEZ", "CM"},
+    {8, "ECRIT", "EC", "\u0629CRIT"},
+    {9, "POUR LE DIRE", "PO"},
+    {10, "CIVILIZATION", "CI"},
+    {11, "Workbook", "CA", "EXERCICES"},
+};
+constexpr PartRow kGavotteBookRows[] = {
+    {0, "d\u00e9part", "q"},
+    {1, "Lesson", "L", "le\u00e7on"},
+    {2, "Grammaire", "G", "GRAMMAIRE"},
+    {3, "COMMUNIQUEZ", "C"},
+    {4, "ECRIT", "E", "\u0629CRIT"},
+    {5, "CIVILIZATION", "V"},
+    {6, "LITTERATURE", "I"},
+    {7, "PROJET", "P"},
+    {8, "BILAN", "B"},
+    {9, "Workbook", "W", "EXERCICES"},
+    {10, "GUIDE", "T"},
+    {11, "REVISION", "R"},
+    {12, "TEST", "S"},
+    {13, "Memento GRM", "M"},
+    {14, "Farsi GRM", "H", nullptr, true},
+    {15, "LEXIQUE", "X"},
+};
+constexpr IndexAction kGavotteUnitActions[] = {
+    {27, A::Learner}, {28, A::Credits}, {29, A::WebSite}, {30, A::HelpPicture}, {31, A::Minimize}, {32, A::Exit},
+};
+constexpr IndexAction kGavotteBookActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {12, A::Exit}, {10, A::Learner},
+    {11, A::Minimize},
+};
+
+Action lookUp(std::span<const IndexAction> actions, int index)
+{
+    for (const IndexAction& a : actions)
+        if (a.index == index)
+            return a.action;
+    return Action::None;
+}
+
+} // namespace
+
+const EditionOpener* editionOpener(int edition)
+{
+    for (const EditionOpener& e : kOpeners)
+        if (e.edition == edition)
+            return &e;
+    return nullptr;
+}
+
+QString editionBookCode(int edition, int digit)
+{
+    if (edition == 2)
+        return gavotteBookCode(digit);
+    const EditionOpener* e = editionOpener(edition);
+    return e ? QString::fromLatin1(e->codeLetter) + QString::number(digit) : QString();
+}
+
+const CatalogueBook* editionBook(int edition, int index)
+{
+    const EditionOpener* e = editionOpener(edition);
+    if (!e)
+        return nullptr;
+    for (const CatalogueBook& b : e->books)
+        if (b.index == index)
+            return &b;
+    return nullptr;
+}
+
+Action editionAction(int edition, int16_t pack, int index)
+{
+    if (edition == 2) {
+        const int16_t gavotte = programState().GavottePack;
+        if (gavotte == 100)
+            return lookUp(kGavotteUnitActions, index);
+        if (gavotte == 200)
+            return lookUp(kGavotteBookActions, index);
+        return Action::None;
+    }
+    if (edition == 5 && index == 4 && pack == 5)
+        return Action::BrandWebSite;
+    const EditionOpener* e = editionOpener(edition);
+    return e ? lookUp(e->actions, index) : Action::None;
+}
+
+bool ButtonClickEdition(int edition, int16_t& Index, QWidget* startScreen)
+{
+    if (edition == 2) {
+        ButtonClickGavotte(Index, startScreen);
+        return true;
+    }
+    const EditionOpener* e = editionOpener(edition);
+    if (!e)
+        return false;
+    if (const CatalogueBook* book = editionBook(edition, Index))
+        openEditionBook(*e, *book);
+    else
+        performAction(editionAction(edition, programState().PackNumber, Index), startScreen);
+    return true;
+}
+
+QString gavotteBookCode(int book)
+{
+    if (book == 1)
+        return QStringLiteral("GA");
+    if (book == 2 || book == 3)
+        return QStringLiteral("G%1").arg(book);
+    return QString();
+}
+
+void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
+{
+    ProgramState& s = programState();
+    const int index = Index;
+    switch (s.GavottePack) {
+    case 100:
+        // One button per unit of the first book; the book code is set by every press.
+        s.BookCode = gavotteBookCode(1);
+        if (index >= 0 && index <= 26) {
+            ResizeLessonParts(14);
+            s.LastUnitNumber = 26;
+            SetPageKeyLayout(2, 1, 2, 2, 1, 1, 2);
+            WriteLessonParts(catalogueRows(kGavotteUnitRows));
+            s.UnitCode = QStringLiteral("U%1").arg(index, 2, 10, QChar(u'0'));
+            s.CurrentPartIndex = 1;
+            s.CurrentPageIndex = 1;
+            s.FirstUnitNumber = 0;
+            ShowPageWindow();
+            return;
+        }
+        if (index == 32) {
+            // This pack's exit question comes from the message file.
+            ExitSequence(Module1::GetMessageText(int16_t(s.RadarivaOffset + 147)));
+            return;
+        }
+        performAction(lookUp(kGavotteUnitActions, index), startScreen);
+        return;
+    case 200:
+        // Every press fills the second book's state, whatever it then does.
+        s.BookCode = gavotteBookCode(2);
+        ResizeLessonParts(16);
+        SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
+        s.LastUnitNumber = 13;
+        WriteLessonParts(catalogueRows(kGavotteBookRows));
+        s.UnitCode = QStringLiteral("UAA");
+        s.CurrentPartIndex = 1;
+        s.CurrentPageIndex = 1;
+        s.FirstUnitNumber = 0;
+        if (index == 1)
+            ShowPageWindow();
+        else
+            performAction(lookUp(kGavotteBookActions, index), startScreen);
+        return;
+    case 300:
+        s.BookCode = gavotteBookCode(3);
+        return;
+    default:
+        return;
+    }
+}
+
+void editionStandIns(int edition, int16_t pack, QList<StandInButton>& books, QList<StandInButton>& actions)
+{
+    books.clear();
+    actions.clear();
+    auto caption = [](Action a) -> QString {
+        switch (a) {
+        case Action::Credits: return QStringLiteral("About");
+        case Action::HelpPicture: return QStringLiteral("Help");
+        case Action::ProductsPicture: return QStringLiteral("Products");
+        case Action::WebSite:
+        case Action::BrandWebSite: return QStringLiteral("Website");
+        case Action::Minimize: return QStringLiteral("Minimize");
+        case Action::Exit: return QStringLiteral("Exit");
+        case Action::Learner: return QStringLiteral("Select User");
+        default: return QString();
+        }
+    };
+    std::span<const IndexAction> table;
+    if (edition == 2) {
+        const int16_t gavotte = programState().GavottePack;
+        if (gavotte == 100) {
+            for (int unit = 0; unit <= 26; ++unit)
+                books.append({unit, QStringLiteral("Unit %1").arg(unit, 2, 10, QChar(u'0'))});
+            table = kGavotteUnitActions;
+        } else if (gavotte == 200) {
+            books.append({1, QStringLiteral("Book 2")});
+            table = kGavotteBookActions;
+        }
+    } else if (const EditionOpener* e = editionOpener(edition)) {
+        for (const CatalogueBook& b : e->books)
+            books.append({b.index, QStringLiteral("Book %1 (%2)").arg(b.digit).arg(editionBookCode(edition, b.digit))});
+        table = e->actions;
+    }
+    for (const IndexAction& a : table)
+        actions.append({a.index, caption(editionAction(edition, pack, a.index))});
+    std::sort(actions.begin(), actions.end(), [](const StandInButton& x, const StandInButton& y) { return x.index < y.index; });
+}
+
+int StartPageCommandIndex(int edition, const QString& command)
+{
+    struct Word {
+        const char* word;
+        int index;
+    };
+    static constexpr Word kEdition10[] = {
+        {"Intro", 0}, {"Book1", 1}, {"Book2", 2}, {"Book3", 3}, {"Basic", 11}, {"Developing", 12},
+        {"Expanding", 13}, {"aboutus", 4}, {"Help", 5}, {"Contact", 6}, {"Exit", 7},
+    };
+    static constexpr Word kEdition5[] = {
+        {"intro", 0}, {"book1", 1}, {"aboutus", 3}, {"Help", 2}, {"Contact", 4}, {"Exit", 5},
+    };
+    static constexpr Word kEdition19[] = {
+        {"intro", 1}, {"book1", 2}, {"Book2", 3}, {"Basic", 11}, {"Book3", 12},
+        {"aboutus", 4}, {"Help", 5}, {"Contact", 6}, {"Exit", 7},
+    };
+    std::span<const Word> table;
+    switch (edition) {
+    case 10: table = kEdition10; break;
+    case 5: table = kEdition5; break;
+    case 19: table = kEdition19; break;
+    default: return -1;
+    }
+    const QString key = command.toUpper();
+    for (const Word& w : table)
+        if (key == QString::fromLatin1(w.word).toUpper())
+            return w.index;
+    return -1;
+}
+
+} // namespace Shell

@@ -1,0 +1,92 @@
+#pragma once
+// The book openers of the single-series editions, as data: for each edition the lesson-part rows its
+// books share, which button index opens which book with which unit numbers, and which index performs
+// which start-screen action. One dispatcher runs every table by the book protocol of BookOpeners.h
+// (the classic order); what an edition does differently is a flag of its table, or, for the French
+// course's packs, its own small opener beside the table.
+#include "shell/StartScreenActions.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+namespace Shell {
+
+/// One lesson-part row; a null caption is the name.
+struct PartRow {
+    int row;
+    const char* name;
+    const char* letter;
+    const char* caption = nullptr;
+    bool html = false;
+};
+
+/// One book of an edition: the button index that opens it and its unit numbers.
+struct CatalogueBook {
+    int16_t index;
+    int16_t digit;       ///< the book's number in its code
+    int16_t firstUnit;
+    int16_t lastUnit;
+    bool lastBefore;     ///< unit numbers stored before the disc check (else LastUnitNumber after it)
+};
+
+struct IndexAction {
+    int16_t index;
+    Action action;
+};
+
+enum class DiscCheck {
+    Media, ///< the content disc by label prefix
+    Book,  ///< the disc whose label is exactly the book's
+};
+
+struct EditionOpener {
+    int edition;
+    const char* opener;     ///< the opener's own name ("ButtonClickLindmoor")
+    const char* codeLetter; ///< book code = letter + book digit
+    int partCount;
+    std::span<const PartRow> rows;
+    std::span<const CatalogueBook> books;
+    std::span<const IndexAction> actions;
+    DiscCheck disc = DiscCheck::Media;
+    bool traces = false;           ///< trace points along the book road
+    bool firstUnitPerBook = false; ///< FirstUnitNumber only as the book sets it, never reset to 1
+};
+
+/// The table of an edition, nullptr for one that has none here (10 and the series editions have
+/// their own openers; 2 is the French course's, see ButtonClickGavotte).
+const EditionOpener* editionOpener(int edition);
+
+/// The book code of an edition's book number.
+QString editionBookCode(int edition, int digit);
+/// The book an index opens, nullptr for none.
+const CatalogueBook* editionBook(int edition, int index);
+/// What an index does when it opens no book (Action::None for nothing); pack matters in edition 5.
+Action editionAction(int edition, int16_t pack, int index);
+
+/// Runs the opener of the edition for a button index; false when the edition has no opener here.
+/// The index is never changed.
+bool ButtonClickEdition(int edition, int16_t& Index, QWidget* startScreen);
+
+/// The French course (edition 2): every pack opens by its own rule (GavottePack 100, 200, 300).
+/// Book codes: the first book two letters, the others the letter and 2 or 3.
+void ButtonClickGavotte(int16_t& Index, QWidget* startScreen);
+QString gavotteBookCode(int book);
+
+/// A captioned stand-in button for a look whose own layout is not built yet.
+struct StandInButton {
+    int index;
+    QString caption;
+};
+/// The stand-in buttons of an edition's opener: its books, then its actions (both empty for an
+/// edition without a table here).
+void editionStandIns(int edition, int16_t pack, QList<StandInButton>& books, QList<StandInButton>& actions);
+
+/// The index a start-page command word presses in the running edition (10, 5 or 19), -1 for none.
+/// The whole word is compared without case and without trimming.
+int StartPageCommandIndex(int edition, const QString& command);
+
+} // namespace Shell

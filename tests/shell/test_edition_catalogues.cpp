@@ -1,0 +1,292 @@
+#include "TestEnv.h"
+#include "ShellTestSupport.h"
+#include "shell/BookOpeners.h"
+#include "shell/EditionCatalogues.h"
+#include "shell/FormSelectBook.h"
+#include "shell/StartScreenActions.h"
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+
+#include <map>
+
+using namespace Shell;
+
+namespace {
+
+// What a start-screen press of editions 1 to 8 must do, written from the catalogues: the books by
+// index (book number, first and last unit, whether the unit numbers are stored before the disc),
+// the lesson-part count, and the actions by index.
+struct ExpectedBook { int index; int digit; int first; int last; bool before; };
+struct ExpectedEdition {
+    int edition;
+    int parts;
+    std::vector<ExpectedBook> books;
+    std::map<int, Action> actions;
+};
+
+const std::vector<ExpectedEdition>& expectations()
+{
+    using A = Action;
+    static const std::vector<ExpectedEdition> e = {
+        {1, 14, {{0, 0, 1, 16, false}, {1, 1, 1, 16, false}, {2, 2, 1, 16, false}, {3, 3, 1, 16, false}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+          {10, A::Learner}}},
+        {3, 11, {{0, 0, 1, 12, true}, {1, 1, 1, 24, true}, {2, 2, 1, 24, true}, {3, 3, 1, 22, true},
+                 {4, 4, 1, 18, true}, {13, 6, 1, 8, true}, {14, 7, 1, 8, true}, {15, 8, 1, 7, true}},
+         {{5, A::HelpPicture}, {6, A::Credits}, {7, A::WebSite}, {8, A::ProductsPicture}, {9, A::Exit},
+          {11, A::Exit}, {10, A::Minimize}, {12, A::Learner}}},
+        {4, 11, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
+                 {4, 4, 1, 12, true}, {5, 5, 1, 7, true}, {15, 6, 1, 0, true}, {16, 7, 1, 0, true},
+                 {17, 8, 1, 12, true}},
+         {{6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {13, A::Exit}, {12, A::Minimize}, {14, A::Learner}}},
+        {5, 14, {{0, 1, 1, 12, true}, {1, 2, 1, 12, true}},
+         {{2, A::HelpPicture}, {3, A::Credits}, {4, A::ProductsPicture}, {5, A::Exit}, {7, A::Exit},
+          {6, A::Minimize}, {8, A::Learner}}},
+        {6, 13, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
+                 {11, 4, 1, 12, true}},
+         {{4, A::HelpPicture}, {5, A::Credits}, {6, A::Exit}, {8, A::Exit}, {7, A::Minimize}, {9, A::Learner},
+          {10, A::ProductsPicture}}},
+        {7, 17, {{0, 1, 0, 16, true}, {1, 2, 1, 16, true}, {2, 3, 1, 16, true}, {3, 3, 1, 16, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+          {10, A::Learner}}},
+        {8, 37, {{0, 0, 1, 9, true}, {1, 1, 1, 4, true}, {2, 2, 1, 12, true}, {3, 3, 1, 6, true},
+                 {4, 4, 1, 5, true}, {5, 5, 1, 14, true}},
+         {{6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {10, A::Exit}, {9, A::Minimize}, {11, A::Learner}}},
+    };
+    return e;
+}
+
+class EditionOpenerTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        auto& h = Services::hooks();
+        h.showFormMain = [this] { ++pageWindows; };
+        h.showFormUser = [this] { ++userWindows; };
+        h.showFormUserAccount = [this] { ++accountWindows; };
+        h.locateMediaDisc = [this](int16_t mode) -> int16_t { ++mediaDiscs; lastMode = mode; return discAnswer; };
+        h.locateBookDisc = [this](int16_t mode) -> int16_t { ++bookDiscs; lastMode = mode; return discAnswer; };
+        setStopLogoAnimation([this] { ++logoStops; });
+    }
+    void TearDown() override
+    {
+        setStopLogoAnimation({});
+        ShellTest::TearDown();
+    }
+    void press(int edition, int index)
+    {
+        programState().EditionNumber = edition;
+        int16_t i = int16_t(index);
+        ButtonClickEdition(edition, i, nullptr);
+        EXPECT_EQ(i, index) << "an opener never changes the index";
+    }
+    int pageWindows = 0, userWindows = 0, accountWindows = 0, mediaDiscs = 0, bookDiscs = 0, logoStops = 0;
+    int16_t lastMode = 0, discAnswer = 0;
+};
+
+} // namespace
+
+TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEightAgainstItsCatalogue)
+{
+    for (const ExpectedEdition& ed : expectations()) {
+        for (int index = -1; index <= 40; ++index) {
+            SCOPED_TRACE(testing::Message() << "edition " << ed.edition << " index " << index);
+            const auto book = std::find_if(ed.books.begin(), ed.books.end(),
+                                           [&](const ExpectedBook& b) { return b.index == index; });
+            const auto action = ed.actions.find(index);
+            const Action expectedAction = action == ed.actions.end() ? Action::None : action->second;
+            EXPECT_EQ(editionAction(ed.edition, 2, index), book == ed.books.end() ? expectedAction : Action::None);
+            if (book == ed.books.end()) {
+                EXPECT_EQ(editionBook(ed.edition, index), nullptr);
+                continue;
+            }
+            ProgramState& s = programState();
+            s.BookCode = "??";
+            s.StartUnitCode = "UBB";
+            const int pagesBefore = pageWindows;
+            press(ed.edition, index);
+            EXPECT_EQ(pageWindows, pagesBefore + 1);
+            EXPECT_EQ(s.BookCode, editionBookCode(ed.edition, book->digit));
+            EXPECT_EQ(s.BookCode.size(), s.BookCodeLength) << "a book code is as long as its key part";
+            EXPECT_EQ(s.LessonPartCount, ed.parts);
+            EXPECT_EQ(s.LessonParts.size(), ed.parts);
+            EXPECT_EQ(s.LastUnitNumber, book->last);
+            EXPECT_EQ(s.FirstUnitNumber, ed.edition == 7 ? book->first : 1);
+            EXPECT_EQ(s.UnitCode, "UAA");
+            EXPECT_EQ(s.StartUnitCode, "");
+            EXPECT_EQ(s.CurrentPartIndex, 1);
+            EXPECT_EQ(s.CurrentPageIndex, 1);
+            EXPECT_EQ(s.LessonParts[0].Name, "Start");
+            EXPECT_EQ(s.LessonParts[0].Letter, "q");
+        }
+    }
+    EXPECT_EQ(bookDiscs, 5) << "edition 6 asks for the book's own disc";
+    EXPECT_EQ(userWindows + accountWindows, 0) << "no book road chooses a learner";
+}
+
+TEST_F(EditionOpenerTest, BookCodesAreDistinctPerEdition)
+{
+    for (const ExpectedEdition& ed : expectations()) {
+        QStringList codes;
+        for (const ExpectedBook& b : ed.books)
+            codes << editionBookCode(ed.edition, b.digit);
+        codes.removeDuplicates();
+        QSet<int> digits;
+        for (const ExpectedBook& b : ed.books)
+            digits << b.digit;
+        EXPECT_EQ(codes.size(), digits.size()) << "edition " << ed.edition;
+        for (const QString& c : codes)
+            EXPECT_EQ(c.startsWith(u'F'), ed.edition == 3) << c.toStdString() << ": only Ferncastle's begin with F";
+    }
+}
+
+TEST_F(EditionOpenerTest, DecliningTheDiscKeepsWhatWasWrittenBeforeIt)
+{
+    // Edition 1 stores its last unit after the disc, edition 3 before it.
+    press(1, 0);
+    ProgramState& s = programState();
+    s.LessonParts[5].Name = "marker";
+    s.LastUnitNumber = 99;
+    discAnswer = 2;
+    press(1, 2);
+    EXPECT_EQ(s.BookCode, editionBookCode(1, 2));
+    EXPECT_EQ(s.LastUnitNumber, 99);
+    EXPECT_EQ(s.LessonParts[5].Name, "marker");
+    press(3, 1);
+    EXPECT_EQ(s.BookCode, editionBookCode(3, 1));
+    EXPECT_EQ(s.LastUnitNumber, 24);
+    EXPECT_EQ(s.LessonPartCount, 11);
+    EXPECT_EQ(s.LessonParts[5].Name, "marker") << "rows are written only after the disc";
+    EXPECT_EQ(lastMode, -3355);
+    EXPECT_EQ(pageWindows, 1);
+    EXPECT_EQ(logoStops, 1);
+}
+
+TEST_F(EditionOpenerTest, EditionSevenKeepsItsFirstUnitAndSharesTheThirdBook)
+{
+    press(7, 0);
+    ProgramState& s = programState();
+    EXPECT_EQ(s.FirstUnitNumber, 0);
+    EXPECT_EQ(s.LessonParts[16].HtmlPages, 1);
+    EXPECT_EQ(s.LessonParts[12].Caption, "Cahier d'exercice");
+    press(7, 2);
+    const QString code = s.BookCode;
+    press(7, 3);
+    EXPECT_EQ(s.BookCode, code);
+    EXPECT_EQ(s.FirstUnitNumber, 1);
+}
+
+TEST_F(EditionOpenerTest, LearnerActionHonoursAccountLogins)
+{
+    for (const ExpectedEdition& ed : expectations()) {
+        for (const auto& [index, action] : ed.actions) {
+            if (action != Action::Learner)
+                continue;
+            for (bool accounts : {false, true}) {
+                programState().AccountLoginMode = accounts;
+                const int users = userWindows, logins = accountWindows;
+                press(ed.edition, index);
+                EXPECT_EQ(userWindows - users, accounts ? 0 : 1) << "edition " << ed.edition;
+                EXPECT_EQ(accountWindows - logins, accounts ? 1 : 0) << "edition " << ed.edition;
+            }
+        }
+    }
+}
+
+TEST_F(EditionOpenerTest, StrandwayPublisherSiteOnlyInPackFive)
+{
+    EXPECT_EQ(editionAction(5, 5, 4), Action::BrandWebSite);
+    EXPECT_EQ(editionAction(5, 1, 4), Action::ProductsPicture);
+}
+
+TEST_F(EditionOpenerTest, UnknownEditionsAndIndicesDoNothing)
+{
+    for (int edition : {0, 9, 10, 28, 32, -1}) {
+        int16_t i = 0;
+        EXPECT_FALSE(ButtonClickEdition(edition, i, nullptr)) << edition;
+    }
+    programState().BookCode = "X";
+    for (int index : {11, 12, -1, 99, 32767})
+        press(1, index);
+    EXPECT_EQ(programState().BookCode, "X");
+    EXPECT_EQ(pageWindows + mediaDiscs + userWindows, 0);
+}
+
+TEST_F(EditionOpenerTest, GavotteUnitsPerPress)
+{
+    ProgramState& s = programState();
+    s.GavottePack = 100;
+    press(2, 5);
+    EXPECT_EQ(s.BookCode, "GA");
+    EXPECT_EQ(s.UnitCode, "U05");
+    EXPECT_EQ(s.LessonPartCount, 14);
+    EXPECT_EQ(s.LastUnitNumber, 26);
+    EXPECT_EQ(s.FirstUnitNumber, 0);
+    EXPECT_EQ(QList<int>({s.BookCodeLength, s.UnitPrefixLength, s.UnitDigits, s.LessonLetterLength, s.PageDigits,
+                          s.RecordLetterLength, s.RecordNumberDigits}),
+              QList<int>({2, 1, 2, 2, 1, 1, 2}));
+    EXPECT_EQ(s.LessonParts[2].Caption, QString::fromUtf8("\u0629PELER"));
+    EXPECT_EQ(s.LessonParts[11].Letter, "CA");
+    EXPECT_EQ(s.LessonParts[12].Name, "");
+    press(2, 26);
+    EXPECT_EQ(s.UnitCode, "U26");
+    EXPECT_EQ(mediaDiscs, 0) << "no disc check on this course's books";
+    EXPECT_EQ(pageWindows, 2);
+    s.BookCode = "??";
+    press(2, 27);
+    EXPECT_EQ(userWindows, 1);
+    EXPECT_EQ(s.BookCode, "GA") << "every press sets the first book";
+    press(2, 40);
+    EXPECT_EQ(pageWindows, 2);
+}
+
+TEST_F(EditionOpenerTest, GavotteSecondBookFillsStateOnEveryPress)
+{
+    ProgramState& s = programState();
+    s.GavottePack = 200;
+    press(2, 10);
+    EXPECT_EQ(userWindows, 1);
+    EXPECT_EQ(s.BookCode, "G2");
+    EXPECT_EQ(s.LessonPartCount, 16);
+    EXPECT_EQ(s.LastUnitNumber, 13);
+    EXPECT_EQ(s.LessonParts[14].HtmlPages, 1);
+    EXPECT_EQ(pageWindows, 0) << "only index 1 opens the page window";
+    press(2, 1);
+    EXPECT_EQ(pageWindows, 1);
+    EXPECT_EQ(editionAction(2, 0, 4), Action::Credits);
+    s.GavottePack = 300;
+    press(2, 1);
+    EXPECT_EQ(s.BookCode, "G3");
+    EXPECT_EQ(pageWindows, 1);
+    s.GavottePack = 7;
+    s.BookCode = "x";
+    press(2, 1);
+    EXPECT_EQ(s.BookCode, "x");
+}
+
+TEST_F(EditionOpenerTest, StartPageCommandWords)
+{
+    struct Case { int edition; const char* word; int index; };
+    const Case cases[] = {
+        {10, "EXIT", 7}, {10, "exit", 7}, {10, "Exit", 7}, {10, " Exit", -1}, {10, "Expanding", 13},
+        {10, "aboutus", 4}, {5, "Book2", -1}, {5, "BOOK1", 1}, {5, "Contact", 4}, {5, "Exit", 5},
+        {19, "Intro", 1}, {19, "Book3", 12}, {19, "Basic", 11}, {19, "Developing", -1},
+        {7, "Exit", -1}, {1, "Intro", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartPageCommandIndex(c.edition, QString::fromLatin1(c.word)), c.index)
+            << c.edition << " " << c.word;
+}
+
+TEST_F(EditionOpenerTest, StartPageWordOpensStrandwayBook)
+{
+    programState().EditionNumber = 5;
+    FormSelectBook form;
+    form.RunStartPageCommand("intro", QString());
+    EXPECT_EQ(programState().BookCode, editionBookCode(5, 1));
+    EXPECT_EQ(pageWindows, 1);
+    form.RunStartPageCommand("Book2", QString());
+    EXPECT_EQ(pageWindows, 1);
+}
