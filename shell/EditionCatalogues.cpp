@@ -58,7 +58,7 @@ constexpr IndexAction kTallowbyActions[] = {
     {6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {13, A::Exit}, {12, A::Minimize}, {14, A::Learner},
 };
 
-// --- edition 5 (index 4 depends on the pack: see editionAction) ---
+// --- edition 5 (index 4 depends on the pack: see openerAction) ---
 constexpr PartRow kStrandwayRows[] = {
     {0, "Start", "q"},          {1, "LessonA", "A", "Lesson A"},  {2, "LessonB", "B", "Lesson B"},
     {3, "LessonC", "C", "Lesson C"}, {4, "WordList", "D", "Word List"}, {5, "Review", "R"},
@@ -124,17 +124,139 @@ constexpr IndexAction kHighpointActions[] = {
     {6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {10, A::Exit}, {9, A::Minimize}, {11, A::Learner},
 };
 
+// --- edition 9: the eight-book skin and the older one share the rows ---
+constexpr PartRow kOakridgeRows[] = {
+    {0, "Start", "q"}, {1, "Section1", "S"}, {2, "Section2", "T"}, {3, "Section3", "U"}, {4, "Section4", "V"},
+    {5, "Reading1", "R"}, {6, "Reading2", "M"}, {7, "Reading3", "N"}, {8, "Writing", "W"}, {9, "Speaking", "P"},
+    {10, "TapeScript", "C"}, {11, "Model", "d"}, {12, "RSM", "X", "R.S.M"},
+};
+// The eighth book is given its own last unit rather than whatever the last book left.
+constexpr CatalogueBook kOakridge8Books[] = {
+    {0, 1, 1, 6, true}, {1, 2, 1, 8, true}, {2, 3, 1, 7, true}, {3, 4, 1, 7, true},
+    {4, 5, 1, 7, true}, {5, 6, 1, 7, true}, {6, 7, 1, 7, true}, {7, 8, 1, 7, true},
+};
+constexpr IndexAction kOakridge8Actions[] = {
+    {9, A::Exit}, {10, A::Learner}, {11, A::Credits}, {12, A::HelpPicture}, {13, A::WebSite},
+    {14, A::ProductsPicture}, {15, A::Minimize}, {16, A::Settings},
+};
+constexpr CatalogueBook kOakridgeBooks[] = {
+    {0, 1, 1, 6, true}, {1, 2, 1, 8, true}, {2, 3, 1, 7, true}, {3, 4, 1, 7, true},
+    {11, 5, 1, 7, true}, {12, 6, 1, 7, true}, {13, 7, 1, 7, true},
+};
+constexpr IndexAction kOakridgeActions[] = {
+    {4, A::HelpPicture}, {5, A::Credits}, {6, A::ProductsPicture}, {7, A::Exit}, {9, A::Exit},
+    {8, A::Minimize}, {10, A::Learner},
+};
+
+// --- edition 12 (book numbers do not follow the indices; no web site) ---
+constexpr PartRow kBrambletonRows[] = {
+    {0, "Start", "q"}, {1, "LeadIn", "L", "Lead In"}, {2, "Reading", "R"}, {3, "Writing", "W"},
+    {4, "Listening", "T"}, {5, "Speaking", "S"}, {6, "Vocabulary", "V"}, {7, "Activities", "C"},
+    {8, "Test", "P"}, {9, "Radariva Bank", "K"}, {10, "RecordingScript", "E", "Recording Script"},
+};
+constexpr CatalogueBook kBrambletonBooks[] = {
+    {0, 4, 1, 1, true}, {1, 1, 1, 20, true}, {2, 2, 1, 30, true}, {3, 3, 1, 33, true}, {12, 5, 1, 2, true},
+};
+constexpr IndexAction kBrambletonActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::ProductsPicture}, {7, A::Exit}, {9, A::Exit},
+    {8, A::Minimize}, {10, A::Learner},
+};
+
+// --- edition 13: books 2 and 3 are edition 1's, their content shared ---
+constexpr PartRow kDunmoreRows[] = {
+    {0, "Start", "q"}, {1, "Conversation 1", "L"}, {2, "Give it a try 1", "D", "Give it  a try 1"},
+    {3, "Conversation 2", "E"}, {4, "Give it a try 2", "F"}, {5, "Dunmore (A)", "P"}, {6, "Dunmore (B)", "K"},
+    {7, "Let's Talk", "R"},
+};
+constexpr CatalogueBook kDunmoreBooks[] = {
+    {0, 1, 1, 12, false}, {1, 2, 1, 12, false}, {2, 2, 1, 12, false, 1}, {3, 3, 1, 12, false, 1},
+};
+constexpr IndexAction kCommonActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+    {10, A::Learner},
+};
+
+// --- editions 14 and 15 ---
+constexpr PartRow kKelverinRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Activities", "A"}, {3, "Review", "R"}, {4, "Video", "F"},
+    {5, "Work Book", "W"}, {6, "Vocabulary", "V"}, {7, "Expressions", "E"}, {8, "Grammar", "G"},
+    {9, "Teacher", "T"},
+};
+constexpr CatalogueBook kKelverinBooks[] = {{0, 1, 1, 12, true}, {1, 2, 1, 83, true}};
+constexpr IndexAction kKelverinActions[] = {
+    {2, A::Credits}, {3, A::HelpPicture}, {4, A::WebSite}, {5, A::Exit}, {7, A::Exit}, {6, A::Minimize},
+    {8, A::Learner},
+};
+constexpr CatalogueBook kAuralisBooks[] = {
+    {0, 1, 1, 14, true}, {1, 2, 1, 14, true}, {2, 3, 1, 14, true}, {3, 4, 1, 14, true},
+    {11, 5, 1, 12, true}, {12, 6, 1, 12, true},
+};
+constexpr IndexAction kAuralisActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+    {10, A::Learner}, {13, A::ProductsPicture},
+};
+
+// --- edition 16 (German captions) ---
+constexpr PartRow kPellucidRows[] = {
+    {0, "Beginn", "q"}, {1, "Lesson", "L", "Lehrbuch"}, {2, "Work Book", "W", "Arbeitbuch"},
+    {3, "Grammar", "G"}, {4, "Teacher", "T", "Lehrerbuch"}, {5, "Kopiervorlge", "K"},
+};
+constexpr CatalogueBook kPellucidBooks[] = {{0, 1, 1, 12, false}, {10, 2, 1, 12, false}, {11, 3, 1, 12, false}};
+constexpr IndexAction kPellucidActions[] = {
+    {1, A::Credits}, {2, A::HelpPicture}, {3, A::WebSite}, {4, A::ProductsPicture}, {5, A::Exit},
+    {7, A::Exit}, {6, A::Minimize}, {8, A::Learner}, {9, A::TutorialMovie},
+};
+
+// --- edition 17 ---
+constexpr PartRow kTradewellRows[] = {
+    {0, "Start", "q"}, {1, "Part1", "F", "part1"}, {2, "Activities", "A"}, {3, "Review", "R"},
+    {4, "Part2", "G"}, {5, "Part3", "H"}, {6, "Vocabulary", "V"}, {7, "Expressions", "E"}, {8, "Work Book", "W"},
+};
+constexpr CatalogueBook kTradewellBooks[] = {{0, 1, 1, 12, false}};
+constexpr IndexAction kTradewellActions[] = {
+    {1, A::Credits}, {2, A::HelpPicture}, {3, A::WebSite}, {4, A::ProductsPicture}, {5, A::Exit},
+    {7, A::Exit}, {6, A::Minimize}, {8, A::Learner},
+};
+
+// --- edition 18: books 3 and 4 carry the letter in lower case; the fifth button opens book 5 ---
+constexpr PartRow kColdharbourRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Section2", "T"}, {3, "Section3", "U"}, {4, "Section4", "V"},
+    {5, "Reading1", "R"},
+};
+constexpr CatalogueBook kColdharbourBooks[] = {
+    {0, 1, 1, 80, true}, {1, 2, 1, 80, true}, {2, 3, 1, 80, true, 0, true}, {3, 4, 1, 80, true, 0, true},
+    {11, 5, 1, 80, true},
+};
+
 // Book code letters: each must equal the books' content folders and disc labels.
 constexpr EditionOpener kOpeners[] = {
     {1, "ButtonClickLindmoor", "M", 14, kLindmoorRows, kLindmoorBooks, kLindmoorActions},
     {3, "ButtonClickFerncastle", "F", 11, kFerncastleRows, kFerncastleBooks, kFerncastleActions},
-    {4, "ButtonClickTallowby", "B", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
+    {4, "ButtonClickTallowby", "T", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
     {5, "ButtonClickStrandway", "S", 14, kStrandwayRows, kStrandwayBooks, kStrandwayActions, DiscCheck::Media,
      true},
     {6, "ButtonClickQuillfen", "Q", 13, kQuillfenRows, kQuillfenBooks, kQuillfenActions, DiscCheck::Book},
     {7, "ButtonClickVerbena", "V", 17, kVerbenaRows, kVerbenaBooks, kVerbenaActions, DiscCheck::Media, false,
      true},
     {8, "ButtonClickHighpoint", "U", 37, kHighpointRows, kHighpointBooks, kHighpointActions},
+    {9, "ButtonClickOakridge1to8", "O", 13, kOakridgeRows, kOakridge8Books, kOakridge8Actions, DiscCheck::Media,
+     false, false, false},
+    {9, "ButtonClickOakridge", "O", 13, kOakridgeRows, kOakridgeBooks, kOakridgeActions, DiscCheck::Media, false,
+     false, false},
+    {12, "ButtonClickBrambleton", "B", 11, kBrambletonRows, kBrambletonBooks, kBrambletonActions,
+     DiscCheck::Media, false, false, false},
+    {13, "ButtonClickDunmore", "D", 14, kDunmoreRows, kDunmoreBooks, kCommonActions, DiscCheck::Media, false,
+     false, false},
+    {14, "ButtonClickKelverin", "K", 14, kKelverinRows, kKelverinBooks, kKelverinActions, DiscCheck::Media,
+     false, false, false},
+    {15, "ButtonClickAuralis", "A", 22, kKelverinRows, kAuralisBooks, kAuralisActions, DiscCheck::Media, false,
+     false, false},
+    {16, "ButtonClickPellucid", "P", 12, kPellucidRows, kPellucidBooks, kPellucidActions, DiscCheck::Media,
+     false, false, false},
+    {17, "ButtonClickTradewell", "X", 12, kTradewellRows, kTradewellBooks, kTradewellActions, DiscCheck::Media,
+     false, false, false},
+    {18, "ButtonClickColdharbour", "C", 6, kColdharbourRows, kColdharbourBooks, kCommonActions,
+     DiscCheck::Media, false, false, false},
 };
 
 QList<CatalogueRow> catalogueRows(std::span<const PartRow> rows)
@@ -171,10 +293,11 @@ void openEditionBook(const EditionOpener& e, const CatalogueBook& book)
     ResizeLessonParts(e.partCount);
     trace(e, 401);
     SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
-    s.BookCode = editionBookCode(e.edition, book.digit);
+    s.BookCode = bookCodeOf(e, book);
     if (book.lastBefore) {
         s.LastUnitNumber = book.lastUnit;
-        s.FirstUnitNumber = book.firstUnit;
+        if (e.firstUnitBefore)
+            s.FirstUnitNumber = book.firstUnit;
     }
     s.StartUnitCode.clear();
     if (!locateDisc(e.disc))
@@ -245,25 +368,40 @@ Action lookUp(std::span<const IndexAction> actions, int index)
 
 } // namespace
 
-const EditionOpener* editionOpener(int edition)
+const EditionOpener* openerTable(const QString& opener)
 {
     for (const EditionOpener& e : kOpeners)
-        if (e.edition == edition)
+        if (opener == QLatin1String(e.opener))
             return &e;
     return nullptr;
+}
+
+std::span<const EditionOpener> openerTables()
+{
+    return kOpeners;
 }
 
 QString editionBookCode(int edition, int digit)
 {
     if (edition == 2)
         return gavotteBookCode(digit);
-    const EditionOpener* e = editionOpener(edition);
-    return e ? QString::fromLatin1(e->codeLetter) + QString::number(digit) : QString();
+    for (const EditionOpener& e : kOpeners)
+        if (e.edition == edition)
+            return QString::fromLatin1(e.codeLetter) + QString::number(digit);
+    return QString();
 }
 
-const CatalogueBook* editionBook(int edition, int index)
+QString bookCodeOf(const EditionOpener& e, const CatalogueBook& book)
 {
-    const EditionOpener* e = editionOpener(edition);
+    QString code = editionBookCode(book.codeEdition ? book.codeEdition : e.edition, book.digit);
+    if (book.lowerLetter && !code.isEmpty())
+        code[0] = code[0].toLower();
+    return code;
+}
+
+const CatalogueBook* openerBook(const QString& opener, int index)
+{
+    const EditionOpener* e = openerTable(opener);
     if (!e)
         return nullptr;
     for (const CatalogueBook& b : e->books)
@@ -272,9 +410,9 @@ const CatalogueBook* editionBook(int edition, int index)
     return nullptr;
 }
 
-Action editionAction(int edition, int16_t pack, int index)
+Action openerAction(const QString& opener, int16_t pack, int index)
 {
-    if (edition == 2) {
+    if (opener == u"ButtonClickGavotte") {
         const int16_t gavotte = programState().GavottePack;
         if (gavotte == 100)
             return lookUp(kGavotteUnitActions, index);
@@ -282,25 +420,27 @@ Action editionAction(int edition, int16_t pack, int index)
             return lookUp(kGavotteBookActions, index);
         return Action::None;
     }
-    if (edition == 5 && index == 4 && pack == 5)
+    const EditionOpener* e = openerTable(opener);
+    if (!e)
+        return Action::None;
+    if (e->edition == 5 && index == 4 && pack == 5)
         return Action::BrandWebSite;
-    const EditionOpener* e = editionOpener(edition);
-    return e ? lookUp(e->actions, index) : Action::None;
+    return lookUp(e->actions, index);
 }
 
-bool ButtonClickEdition(int edition, int16_t& Index, QWidget* startScreen)
+bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScreen)
 {
-    if (edition == 2) {
+    if (opener == u"ButtonClickGavotte") {
         ButtonClickGavotte(Index, startScreen);
         return true;
     }
-    const EditionOpener* e = editionOpener(edition);
+    const EditionOpener* e = openerTable(opener);
     if (!e)
         return false;
-    if (const CatalogueBook* book = editionBook(edition, Index))
+    if (const CatalogueBook* book = openerBook(opener, Index))
         openEditionBook(*e, *book);
     else
-        performAction(editionAction(edition, programState().PackNumber, Index), startScreen);
+        performAction(openerAction(opener, programState().PackNumber, Index), startScreen);
     return true;
 }
 
@@ -364,7 +504,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
     }
 }
 
-void editionStandIns(int edition, int16_t pack, QList<StandInButton>& books, QList<StandInButton>& actions)
+void openerStandIns(const QString& opener, int16_t pack, QList<StandInButton>& books, QList<StandInButton>& actions)
 {
     books.clear();
     actions.clear();
@@ -378,11 +518,13 @@ void editionStandIns(int edition, int16_t pack, QList<StandInButton>& books, QLi
         case Action::Minimize: return QStringLiteral("Minimize");
         case Action::Exit: return QStringLiteral("Exit");
         case Action::Learner: return QStringLiteral("Select User");
+        case Action::TutorialMovie: return QStringLiteral("Tutorial");
+        case Action::Settings: return QStringLiteral("Settings");
         default: return QString();
         }
     };
     std::span<const IndexAction> table;
-    if (edition == 2) {
+    if (opener == u"ButtonClickGavotte") {
         const int16_t gavotte = programState().GavottePack;
         if (gavotte == 100) {
             for (int unit = 0; unit <= 26; ++unit)
@@ -392,13 +534,13 @@ void editionStandIns(int edition, int16_t pack, QList<StandInButton>& books, QLi
             books.append({1, QStringLiteral("Book 2")});
             table = kGavotteBookActions;
         }
-    } else if (const EditionOpener* e = editionOpener(edition)) {
+    } else if (const EditionOpener* e = openerTable(opener)) {
         for (const CatalogueBook& b : e->books)
-            books.append({b.index, QStringLiteral("Book %1 (%2)").arg(b.digit).arg(editionBookCode(edition, b.digit))});
+            books.append({b.index, QStringLiteral("Book %1").arg(bookCodeOf(*e, b))});
         table = e->actions;
     }
     for (const IndexAction& a : table)
-        actions.append({a.index, caption(editionAction(edition, pack, a.index))});
+        actions.append({a.index, caption(openerAction(opener, pack, a.index))});
     std::sort(actions.begin(), actions.end(), [](const StandInButton& x, const StandInButton& y) { return x.index < y.index; });
 }
 

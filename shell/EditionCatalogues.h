@@ -31,6 +31,8 @@ struct CatalogueBook {
     int16_t firstUnit;
     int16_t lastUnit;
     bool lastBefore;     ///< unit numbers stored before the disc check (else LastUnitNumber after it)
+    int16_t codeEdition = 0;    ///< the book is another edition's (its letter), 0 for its own
+    bool lowerLetter = false;   ///< the letter in lower case
 };
 
 struct IndexAction {
@@ -54,22 +56,29 @@ struct EditionOpener {
     DiscCheck disc = DiscCheck::Media;
     bool traces = false;           ///< trace points along the book road
     bool firstUnitPerBook = false; ///< FirstUnitNumber only as the book sets it, never reset to 1
+    bool firstUnitBefore = true;   ///< FirstUnitNumber stored with LastUnitNumber before the disc
 };
 
-/// The table of an edition, nullptr for one that has none here (10 and the series editions have
-/// their own openers; 2 is the French course's, see ButtonClickGavotte).
-const EditionOpener* editionOpener(int edition);
+/// The table of an opener by its name ("ButtonClickLindmoor"), nullptr for one that has none here
+/// (edition 10 and the series editions have their own openers; "ButtonClickGavotte" is the French
+/// course's, see ButtonClickGavotte).
+const EditionOpener* openerTable(const QString& opener);
+/// Every opener table, for the start screen's stand-ins and for tests.
+std::span<const EditionOpener> openerTables();
 
-/// The book code of an edition's book number.
+/// The book code of an edition's book number (edition letter and digit).
 QString editionBookCode(int edition, int digit);
+/// The code a book of a table opens.
+QString bookCodeOf(const EditionOpener& e, const CatalogueBook& book);
 /// The book an index opens, nullptr for none.
-const CatalogueBook* editionBook(int edition, int index);
-/// What an index does when it opens no book (Action::None for nothing); pack matters in edition 5.
-Action editionAction(int edition, int16_t pack, int index);
+const CatalogueBook* openerBook(const QString& opener, int index);
+/// What an index does when it opens no book (Action::None for nothing); the pack matters in
+/// edition 5.
+Action openerAction(const QString& opener, int16_t pack, int index);
 
-/// Runs the opener of the edition for a button index; false when the edition has no opener here.
-/// The index is never changed.
-bool ButtonClickEdition(int edition, int16_t& Index, QWidget* startScreen);
+/// Runs the named opener for a button index; false when it has no table here. The index is
+/// never changed.
+bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScreen);
 
 /// The French course (edition 2): every pack opens by its own rule (GavottePack 100, 200, 300).
 /// Book codes: the first book two letters, the others the letter and 2 or 3.
@@ -83,7 +92,7 @@ struct StandInButton {
 };
 /// The stand-in buttons of an edition's opener: its books, then its actions (both empty for an
 /// edition without a table here).
-void editionStandIns(int edition, int16_t pack, QList<StandInButton>& books, QList<StandInButton>& actions);
+void openerStandIns(const QString& opener, int16_t pack, QList<StandInButton>& books, QList<StandInButton>& actions);
 
 /// The index a start-page command word presses in the running edition (10, 5 or 19), -1 for none.
 /// The whole word is compared without case and without trimming.

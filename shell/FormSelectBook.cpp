@@ -339,7 +339,7 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
     } else {
         QList<Shell::StandInButton> bookItems, actionItems;
         const ProgramState& s = programState();
-        Shell::editionStandIns(s.EditionNumber, s.PackNumber, bookItems, actionItems);
+        Shell::openerStandIns(opener, s.PackNumber, bookItems, actionItems);
         if (bookItems.isEmpty() && actionItems.isEmpty())
             return;
         for (const Shell::StandInButton& b : bookItems)
@@ -665,7 +665,7 @@ void FormSelectBook::ButtonPush_Click(int Index)
         if (const std::optional<Shell::Opener> o = Shell::edition10Opener(s.PackNumber))
             Shell::ButtonClick(*o, index, this);
     } else {
-        Shell::ButtonClickEdition(s.EditionNumber, index, this);
+        Shell::ButtonClickOpener(opener, index, this);
     }
 }
 
@@ -683,7 +683,7 @@ void FormSelectBook::RunStartPageCommand(const QString& command, const QString&)
     else if (edition == 19)
         ButtonClickWordhaven(index);
     else
-        Shell::ButtonClickEdition(edition, index, this);
+        Shell::ButtonClickOpener(openerName(), index, this);
 }
 
 void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }

@@ -17,9 +17,10 @@ namespace {
 // What a start-screen press of editions 1 to 8 must do, written from the catalogues: the books by
 // index (book number, first and last unit, whether the unit numbers are stored before the disc),
 // the lesson-part count, and the actions by index.
-struct ExpectedBook { int index; int digit; int first; int last; bool before; };
+struct ExpectedBook { int index; int digit; int first; int last; bool before; const char* code = nullptr; };
 struct ExpectedEdition {
     int edition;
+    const char* opener;
     int parts;
     std::vector<ExpectedBook> books;
     std::map<int, Action> actions;
@@ -29,30 +30,63 @@ const std::vector<ExpectedEdition>& expectations()
 {
     using A = Action;
     static const std::vector<ExpectedEdition> e = {
-        {1, 14, {{0, 0, 1, 16, false}, {1, 1, 1, 16, false}, {2, 2, 1, 16, false}, {3, 3, 1, 16, false}},
+        {1, "ButtonClickLindmoor", 14, {{0, 0, 1, 16, false}, {1, 1, 1, 16, false}, {2, 2, 1, 16, false}, {3, 3, 1, 16, false}},
          {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
           {10, A::Learner}}},
-        {3, 11, {{0, 0, 1, 12, true}, {1, 1, 1, 24, true}, {2, 2, 1, 24, true}, {3, 3, 1, 22, true},
+        {3, "ButtonClickFerncastle", 11, {{0, 0, 1, 12, true}, {1, 1, 1, 24, true}, {2, 2, 1, 24, true}, {3, 3, 1, 22, true},
                  {4, 4, 1, 18, true}, {13, 6, 1, 8, true}, {14, 7, 1, 8, true}, {15, 8, 1, 7, true}},
          {{5, A::HelpPicture}, {6, A::Credits}, {7, A::WebSite}, {8, A::ProductsPicture}, {9, A::Exit},
           {11, A::Exit}, {10, A::Minimize}, {12, A::Learner}}},
-        {4, 11, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
+        {4, "ButtonClickTallowby", 11, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
                  {4, 4, 1, 12, true}, {5, 5, 1, 7, true}, {15, 6, 1, 0, true}, {16, 7, 1, 0, true},
                  {17, 8, 1, 12, true}},
          {{6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {13, A::Exit}, {12, A::Minimize}, {14, A::Learner}}},
-        {5, 14, {{0, 1, 1, 12, true}, {1, 2, 1, 12, true}},
+        {5, "ButtonClickStrandway", 14, {{0, 1, 1, 12, true}, {1, 2, 1, 12, true}},
          {{2, A::HelpPicture}, {3, A::Credits}, {4, A::ProductsPicture}, {5, A::Exit}, {7, A::Exit},
           {6, A::Minimize}, {8, A::Learner}}},
-        {6, 13, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
+        {6, "ButtonClickQuillfen", 13, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
                  {11, 4, 1, 12, true}},
          {{4, A::HelpPicture}, {5, A::Credits}, {6, A::Exit}, {8, A::Exit}, {7, A::Minimize}, {9, A::Learner},
           {10, A::ProductsPicture}}},
-        {7, 17, {{0, 1, 0, 16, true}, {1, 2, 1, 16, true}, {2, 3, 1, 16, true}, {3, 3, 1, 16, true}},
+        {7, "ButtonClickVerbena", 17, {{0, 1, 0, 16, true}, {1, 2, 1, 16, true}, {2, 3, 1, 16, true}, {3, 3, 1, 16, true}},
          {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
           {10, A::Learner}}},
-        {8, 37, {{0, 0, 1, 9, true}, {1, 1, 1, 4, true}, {2, 2, 1, 12, true}, {3, 3, 1, 6, true},
+        {8, "ButtonClickHighpoint", 37, {{0, 0, 1, 9, true}, {1, 1, 1, 4, true}, {2, 2, 1, 12, true}, {3, 3, 1, 6, true},
                  {4, 4, 1, 5, true}, {5, 5, 1, 14, true}},
          {{6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {10, A::Exit}, {9, A::Minimize}, {11, A::Learner}}},
+        {9, "ButtonClickOakridge1to8", 13, {{0, 1, 1, 6, true}, {1, 2, 1, 8, true}, {2, 3, 1, 7, true},
+                 {3, 4, 1, 7, true}, {4, 5, 1, 7, true}, {5, 6, 1, 7, true}, {6, 7, 1, 7, true}, {7, 8, 1, 7, true}},
+         {{9, A::Exit}, {10, A::Learner}, {11, A::Credits}, {12, A::HelpPicture}, {13, A::WebSite},
+          {14, A::ProductsPicture}, {15, A::Minimize}, {16, A::Settings}}},
+        {9, "ButtonClickOakridge", 13, {{0, 1, 1, 6, true}, {1, 2, 1, 8, true}, {2, 3, 1, 7, true},
+                 {3, 4, 1, 7, true}, {11, 5, 1, 7, true}, {12, 6, 1, 7, true}, {13, 7, 1, 7, true}},
+         {{4, A::HelpPicture}, {5, A::Credits}, {6, A::ProductsPicture}, {7, A::Exit}, {9, A::Exit},
+          {8, A::Minimize}, {10, A::Learner}}},
+        {12, "ButtonClickBrambleton", 11, {{0, 4, 1, 1, true}, {1, 1, 1, 20, true}, {2, 2, 1, 30, true},
+                 {3, 3, 1, 33, true}, {12, 5, 1, 2, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::ProductsPicture}, {7, A::Exit}, {9, A::Exit},
+          {8, A::Minimize}, {10, A::Learner}}},
+        {13, "ButtonClickDunmore", 14, {{0, 1, 1, 12, false}, {1, 2, 1, 12, false}, {2, 2, 1, 12, false, "ed1"},
+                 {3, 3, 1, 12, false, "ed1"}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+          {10, A::Learner}}},
+        {14, "ButtonClickKelverin", 14, {{0, 1, 1, 12, true}, {1, 2, 1, 83, true}},
+         {{2, A::Credits}, {3, A::HelpPicture}, {4, A::WebSite}, {5, A::Exit}, {7, A::Exit}, {6, A::Minimize},
+          {8, A::Learner}}},
+        {15, "ButtonClickAuralis", 22, {{0, 1, 1, 14, true}, {1, 2, 1, 14, true}, {2, 3, 1, 14, true},
+                 {3, 4, 1, 14, true}, {11, 5, 1, 12, true}, {12, 6, 1, 12, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+          {10, A::Learner}, {13, A::ProductsPicture}}},
+        {16, "ButtonClickPellucid", 12, {{0, 1, 1, 12, false}, {10, 2, 1, 12, false}, {11, 3, 1, 12, false}},
+         {{1, A::Credits}, {2, A::HelpPicture}, {3, A::WebSite}, {4, A::ProductsPicture}, {5, A::Exit},
+          {7, A::Exit}, {6, A::Minimize}, {8, A::Learner}, {9, A::TutorialMovie}}},
+        {17, "ButtonClickTradewell", 12, {{0, 1, 1, 12, false}},
+         {{1, A::Credits}, {2, A::HelpPicture}, {3, A::WebSite}, {4, A::ProductsPicture}, {5, A::Exit},
+          {7, A::Exit}, {6, A::Minimize}, {8, A::Learner}}},
+        {18, "ButtonClickColdharbour", 6, {{0, 1, 1, 80, true}, {1, 2, 1, 80, true}, {2, 3, 1, 80, true, "lower"},
+                 {3, 4, 1, 80, true, "lower"}, {11, 5, 1, 80, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+          {10, A::Learner}}},
     };
     return e;
 }
@@ -75,12 +109,19 @@ protected:
         setStopLogoAnimation({});
         ShellTest::TearDown();
     }
-    void press(int edition, int index)
+    void press(const char* opener, int index)
     {
-        programState().EditionNumber = edition;
         int16_t i = int16_t(index);
-        ButtonClickEdition(edition, i, nullptr);
+        EXPECT_TRUE(ButtonClickOpener(QString::fromLatin1(opener), i, nullptr));
         EXPECT_EQ(i, index) << "an opener never changes the index";
+    }
+    static QString expectedCode(const ExpectedEdition& ed, const ExpectedBook& b)
+    {
+        if (!b.code)
+            return editionBookCode(ed.edition, b.digit);
+        if (QLatin1String(b.code) == u"ed1")
+            return editionBookCode(1, b.digit);
+        return editionBookCode(ed.edition, b.digit).toLower();
     }
     int pageWindows = 0, userWindows = 0, accountWindows = 0, mediaDiscs = 0, bookDiscs = 0, logoStops = 0;
     int16_t lastMode = 0, discAnswer = 0;
@@ -88,27 +129,27 @@ protected:
 
 } // namespace
 
-TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEightAgainstItsCatalogue)
+TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEighteenAgainstItsCatalogue)
 {
     for (const ExpectedEdition& ed : expectations()) {
         for (int index = -1; index <= 40; ++index) {
-            SCOPED_TRACE(testing::Message() << "edition " << ed.edition << " index " << index);
+            SCOPED_TRACE(testing::Message() << ed.opener << " index " << index);
             const auto book = std::find_if(ed.books.begin(), ed.books.end(),
                                            [&](const ExpectedBook& b) { return b.index == index; });
             const auto action = ed.actions.find(index);
             const Action expectedAction = action == ed.actions.end() ? Action::None : action->second;
-            EXPECT_EQ(editionAction(ed.edition, 2, index), book == ed.books.end() ? expectedAction : Action::None);
+            EXPECT_EQ(openerAction(ed.opener, 2, index), book == ed.books.end() ? expectedAction : Action::None);
             if (book == ed.books.end()) {
-                EXPECT_EQ(editionBook(ed.edition, index), nullptr);
+                EXPECT_EQ(openerBook(ed.opener, index), nullptr);
                 continue;
             }
             ProgramState& s = programState();
             s.BookCode = "??";
             s.StartUnitCode = "UBB";
             const int pagesBefore = pageWindows;
-            press(ed.edition, index);
+            press(ed.opener, index);
             EXPECT_EQ(pageWindows, pagesBefore + 1);
-            EXPECT_EQ(s.BookCode, editionBookCode(ed.edition, book->digit));
+            EXPECT_EQ(s.BookCode, expectedCode(ed, *book));
             EXPECT_EQ(s.BookCode.size(), s.BookCodeLength) << "a book code is as long as its key part";
             EXPECT_EQ(s.LessonPartCount, ed.parts);
             EXPECT_EQ(s.LessonParts.size(), ed.parts);
@@ -118,43 +159,47 @@ TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEightAgainstItsCatalogue)
             EXPECT_EQ(s.StartUnitCode, "");
             EXPECT_EQ(s.CurrentPartIndex, 1);
             EXPECT_EQ(s.CurrentPageIndex, 1);
-            EXPECT_EQ(s.LessonParts[0].Name, "Start");
+            EXPECT_EQ(s.LessonParts[0].Name, ed.edition == 16 ? "Beginn" : "Start");
             EXPECT_EQ(s.LessonParts[0].Letter, "q");
         }
     }
     EXPECT_EQ(bookDiscs, 5) << "edition 6 asks for the book's own disc";
+    // Every table with a name the start screen routes to.
+    for (const ExpectedEdition& ed : expectations())
+        if (ed.edition != 9)
+            EXPECT_EQ(Shell::openerName(ed.edition, 2, false), QString::fromLatin1(ed.opener));
+    EXPECT_EQ(Shell::openerName(9, 2, true), "ButtonClickOakridge1to8");
     EXPECT_EQ(userWindows + accountWindows, 0) << "no book road chooses a learner";
 }
 
 TEST_F(EditionOpenerTest, BookCodesAreDistinctPerEdition)
 {
     for (const ExpectedEdition& ed : expectations()) {
-        QStringList codes;
-        for (const ExpectedBook& b : ed.books)
-            codes << editionBookCode(ed.edition, b.digit);
-        codes.removeDuplicates();
-        QSet<int> digits;
-        for (const ExpectedBook& b : ed.books)
-            digits << b.digit;
-        EXPECT_EQ(codes.size(), digits.size()) << "edition " << ed.edition;
-        for (const QString& c : codes)
-            EXPECT_EQ(c.startsWith(u'F'), ed.edition == 3) << c.toStdString() << ": only Ferncastle's begin with F";
+        QSet<QString> codes, books;
+        for (const ExpectedBook& b : ed.books) {
+            const QString code = expectedCode(ed, b);
+            codes << code;
+            books << QString::fromLatin1(b.code ? b.code : "") + QString::number(b.digit);
+            EXPECT_EQ(code.size(), 2) << code.toStdString();
+            EXPECT_EQ(code.startsWith(u'F'), ed.edition == 3) << code.toStdString() << ": only Ferncastle's begin with F";
+        }
+        EXPECT_EQ(codes.size(), books.size()) << ed.opener;
     }
 }
 
 TEST_F(EditionOpenerTest, DecliningTheDiscKeepsWhatWasWrittenBeforeIt)
 {
     // Edition 1 stores its last unit after the disc, edition 3 before it.
-    press(1, 0);
+    press("ButtonClickLindmoor", 0);
     ProgramState& s = programState();
     s.LessonParts[5].Name = "marker";
     s.LastUnitNumber = 99;
     discAnswer = 2;
-    press(1, 2);
+    press("ButtonClickLindmoor", 2);
     EXPECT_EQ(s.BookCode, editionBookCode(1, 2));
     EXPECT_EQ(s.LastUnitNumber, 99);
     EXPECT_EQ(s.LessonParts[5].Name, "marker");
-    press(3, 1);
+    press("ButtonClickFerncastle", 1);
     EXPECT_EQ(s.BookCode, editionBookCode(3, 1));
     EXPECT_EQ(s.LastUnitNumber, 24);
     EXPECT_EQ(s.LessonPartCount, 11);
@@ -164,16 +209,37 @@ TEST_F(EditionOpenerTest, DecliningTheDiscKeepsWhatWasWrittenBeforeIt)
     EXPECT_EQ(logoStops, 1);
 }
 
+TEST_F(EditionOpenerTest, DunmoreAndColdharbourDepartures)
+{
+    ProgramState& s = programState();
+    press("ButtonClickDunmore", 0);
+    EXPECT_EQ(s.LessonParts[2].Caption, "Give it  a try 1") << "two blanks after it";
+    EXPECT_EQ(s.LessonParts[8].Name, "");
+    press("ButtonClickDunmore", 3);
+    EXPECT_EQ(s.BookCode, editionBookCode(1, 3)) << "shares edition 1's third book";
+    discAnswer = 2;
+    press("ButtonClickColdharbour", 2);
+    EXPECT_EQ(s.BookCode, editionBookCode(18, 3).toLower());
+    EXPECT_EQ(s.LastUnitNumber, 80);
+    EXPECT_EQ(s.LessonPartCount, 6);
+    EXPECT_EQ(s.LessonParts[2].Caption, "Give it  a try 1") << "rows are written after the disc";
+    discAnswer = 0;
+    s.BookCode = "??";
+    press("ButtonClickColdharbour", 11);
+    EXPECT_EQ(s.BookCode, editionBookCode(18, 5)) << "the fifth button opens a book of its own";
+    EXPECT_EQ(pageWindows, 3);
+}
+
 TEST_F(EditionOpenerTest, EditionSevenKeepsItsFirstUnitAndSharesTheThirdBook)
 {
-    press(7, 0);
+    press("ButtonClickVerbena", 0);
     ProgramState& s = programState();
     EXPECT_EQ(s.FirstUnitNumber, 0);
     EXPECT_EQ(s.LessonParts[16].HtmlPages, 1);
     EXPECT_EQ(s.LessonParts[12].Caption, "Cahier d'exercice");
-    press(7, 2);
+    press("ButtonClickVerbena", 2);
     const QString code = s.BookCode;
-    press(7, 3);
+    press("ButtonClickVerbena", 3);
     EXPECT_EQ(s.BookCode, code);
     EXPECT_EQ(s.FirstUnitNumber, 1);
 }
@@ -187,7 +253,7 @@ TEST_F(EditionOpenerTest, LearnerActionHonoursAccountLogins)
             for (bool accounts : {false, true}) {
                 programState().AccountLoginMode = accounts;
                 const int users = userWindows, logins = accountWindows;
-                press(ed.edition, index);
+                press(ed.opener, index);
                 EXPECT_EQ(userWindows - users, accounts ? 0 : 1) << "edition " << ed.edition;
                 EXPECT_EQ(accountWindows - logins, accounts ? 1 : 0) << "edition " << ed.edition;
             }
@@ -197,19 +263,19 @@ TEST_F(EditionOpenerTest, LearnerActionHonoursAccountLogins)
 
 TEST_F(EditionOpenerTest, StrandwayPublisherSiteOnlyInPackFive)
 {
-    EXPECT_EQ(editionAction(5, 5, 4), Action::BrandWebSite);
-    EXPECT_EQ(editionAction(5, 1, 4), Action::ProductsPicture);
+    EXPECT_EQ(openerAction("ButtonClickStrandway", 5, 4), Action::BrandWebSite);
+    EXPECT_EQ(openerAction("ButtonClickStrandway", 1, 4), Action::ProductsPicture);
 }
 
 TEST_F(EditionOpenerTest, UnknownEditionsAndIndicesDoNothing)
 {
-    for (int edition : {0, 9, 10, 28, 32, -1}) {
+    for (int edition : {0, 28, 32, -1}) {
         int16_t i = 0;
-        EXPECT_FALSE(ButtonClickEdition(edition, i, nullptr)) << edition;
+        EXPECT_FALSE(ButtonClickOpener(Shell::openerName(edition, 2, false), i, nullptr)) << edition;
     }
     programState().BookCode = "X";
     for (int index : {11, 12, -1, 99, 32767})
-        press(1, index);
+        press("ButtonClickLindmoor", index);
     EXPECT_EQ(programState().BookCode, "X");
     EXPECT_EQ(pageWindows + mediaDiscs + userWindows, 0);
 }
@@ -218,7 +284,7 @@ TEST_F(EditionOpenerTest, GavotteUnitsPerPress)
 {
     ProgramState& s = programState();
     s.GavottePack = 100;
-    press(2, 5);
+    press("ButtonClickGavotte", 5);
     EXPECT_EQ(s.BookCode, "GA");
     EXPECT_EQ(s.UnitCode, "U05");
     EXPECT_EQ(s.LessonPartCount, 14);
@@ -230,15 +296,15 @@ TEST_F(EditionOpenerTest, GavotteUnitsPerPress)
     EXPECT_EQ(s.LessonParts[2].Caption, QString::fromUtf8("\u0629PELER"));
     EXPECT_EQ(s.LessonParts[11].Letter, "CA");
     EXPECT_EQ(s.LessonParts[12].Name, "");
-    press(2, 26);
+    press("ButtonClickGavotte", 26);
     EXPECT_EQ(s.UnitCode, "U26");
     EXPECT_EQ(mediaDiscs, 0) << "no disc check on this course's books";
     EXPECT_EQ(pageWindows, 2);
     s.BookCode = "??";
-    press(2, 27);
+    press("ButtonClickGavotte", 27);
     EXPECT_EQ(userWindows, 1);
     EXPECT_EQ(s.BookCode, "GA") << "every press sets the first book";
-    press(2, 40);
+    press("ButtonClickGavotte", 40);
     EXPECT_EQ(pageWindows, 2);
 }
 
@@ -246,23 +312,23 @@ TEST_F(EditionOpenerTest, GavotteSecondBookFillsStateOnEveryPress)
 {
     ProgramState& s = programState();
     s.GavottePack = 200;
-    press(2, 10);
+    press("ButtonClickGavotte", 10);
     EXPECT_EQ(userWindows, 1);
     EXPECT_EQ(s.BookCode, "G2");
     EXPECT_EQ(s.LessonPartCount, 16);
     EXPECT_EQ(s.LastUnitNumber, 13);
     EXPECT_EQ(s.LessonParts[14].HtmlPages, 1);
     EXPECT_EQ(pageWindows, 0) << "only index 1 opens the page window";
-    press(2, 1);
+    press("ButtonClickGavotte", 1);
     EXPECT_EQ(pageWindows, 1);
-    EXPECT_EQ(editionAction(2, 0, 4), Action::Credits);
+    EXPECT_EQ(openerAction("ButtonClickGavotte", 0, 4), Action::Credits);
     s.GavottePack = 300;
-    press(2, 1);
+    press("ButtonClickGavotte", 1);
     EXPECT_EQ(s.BookCode, "G3");
     EXPECT_EQ(pageWindows, 1);
     s.GavottePack = 7;
     s.BookCode = "x";
-    press(2, 1);
+    press("ButtonClickGavotte", 1);
     EXPECT_EQ(s.BookCode, "x");
 }
 
