@@ -1,6 +1,8 @@
 #include "shell/EditionCatalogues.h"
 
 #include "content/MessageTexts.h"
+#include "content/PathManager.h"
+#include "core/SystemServices.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -9,6 +11,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <string>
 
 namespace Shell {
 namespace {
@@ -228,6 +231,193 @@ constexpr CatalogueBook kColdharbourBooks[] = {
     {11, 5, 1, 80, true},
 };
 
+// --- edition 21 (classic order, unit numbers before the disc) ---
+constexpr PartRow kRidgewayRows[] = {
+    {0, "Start", "q"}, {1, "Lesson1", "L"}, {2, "Consolidation", "C"}, {3, "Review", "R"}, {4, "Video", "F"},
+    {5, "WorkBook", "W", "Work Book"}, {6, "Vocabulary", "V"}, {7, "Summary", "S"}, {8, "Checks", "H"},
+    {9, "Teacher", "K"}, {10, "Grammar", "G"},
+};
+constexpr CatalogueBook kRidgewayBooks[] = {
+    {1, 1, 1, 15, true}, {2, 2, 0, 15, true}, {3, 3, 1, 15, true}, {11, 4, 1, 15, true},
+    {12, 5, 1, 15, true}, {13, 6, 1, 15, true}, {15, 7, 1, 6, true}, {16, 8, 1, 6, true},
+};
+constexpr IndexAction kRidgewayActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+    {10, A::Learner}, {14, A::ProductsPicture},
+};
+// Packs 200 and 300 carry no teacher's pages: a letter no page key has empties the part from the
+// next rebuild of the tabs on.
+void ridgewayAfterPageWindow()
+{
+    ProgramState& s = programState();
+    if ((s.RidgewayPack == 200 || s.RidgewayPack == 300) && s.LessonParts.size() > 9)
+        s.LessonParts[9].Letter = QStringLiteral("K cancel");
+}
+
+// --- edition 22 (the teaching guide in Farsi) ---
+constexpr PartRow kRizodRows[] = {
+    {0, "Start", "q", "\u0634\u0631\u0648\u0639"},
+    {1, "Lesson", "L", "\u062f\u0631\u0633"},
+    {2, "Work Book", "W", "\u06a9\u0627\u0631"},
+    {3, "RahnamayeDarsha", "R", "\u0631\u0627\u0647\u0646\u0645\u0627\u064a \u062f\u0631\u0633\u0647\u0627"},
+    {4, "Fehrest", "F", "\u0641\u0647\u0631\u0633\u062a"},
+    {5, "Pishgoftar", "S", "\u067e\u064a\u0634\u06af\u0641\u062a\u0627\u0631"},
+    {6, "PishgoftarMoallef", "M", "\u067e\u064a\u0634\u06af\u0641\u062a\u0627\u0631 \u0645\u0648\u0644\u0641"},
+    {7, "EkhtesarhaVaNeshaneha", "E",
+     "\u0627\u062e\u062a\u0635\u0627\u0631\u0647\u0627 \u0648 \u0646\u0634\u0627\u0646\u0647 \u0647\u0627"},
+    {8, "FehrestVazhehayeHarDars", "V", "\u0641\u0647\u0631\u0633\u062a \u0648\u0627\u0698\u0647 \u0647\u0627"},
+    {9, "Namayeh", "N", "\u0646\u0645\u0627\u064a\u0647"},
+    {10, "Ketabnameh", "K", "\u06a9\u062a\u0627\u0628\u0646\u0627\u0645\u0647"},
+    {11, "VazhehnamehFarsiToEnglish", "D",
+     "\u0648\u0627\u0698\u0647 \u0646\u0627\u0645\u0647 \u0641\u0627\u0631\u0633\u064a \u0628\u0647 "
+     "\u0627\u0646\u06af\u0644\u064a\u0633\u064a"},
+    {12, "VazhehnamehEnglishToFarsi", "G",
+     "\u0648\u0627\u0698\u0647 \u0646\u0627\u0645\u0647 \u0627\u0646\u06af\u0644\u064a\u0633\u064a \u0628\u0647 "
+     "\u0641\u0627\u0631\u0633\u064a"},
+    {13, "TeachingMethod", "Z", "\u0631\u0648\u0634 \u062a\u062f\u0631\u064a\u0633"},
+};
+constexpr CatalogueBook kRizodBooks[] = {
+    {0, 1, 0, 17, true}, {1, 2, 0, 17, true}, {2, 3, 0, 17, true}, {3, 4, 0, 17, true},
+};
+constexpr IndexAction kNewerActions[] = {
+    {4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize}, {9, A::Exit},
+    {10, A::Learner},
+};
+
+// --- edition 23 ---
+constexpr PartRow kOakridge3Rows[] = {
+    {0, "Start", "q"}, {1, "Context listening", "L"}, {2, "Grammar", "B"}, {3, "Grammar exercises", "C"},
+    {4, "Test practice", "D"}, {5, "Test of five units", "z"}, {6, "Test Practice", "m"},
+    {7, "Grammar focus task", "G"},
+};
+constexpr CatalogueBook kOakridge3Books[] = {
+    {0, 1, 1, 25, true}, {1, 2, 1, 25, true}, {2, 1, 1, 25, true}, {3, 1, 1, 25, true},
+};
+constexpr IndexAction kHelpPictureActions[] = {
+    {4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize}, {9, A::Exit},
+    {10, A::Learner},
+};
+void oakridge3AfterRows(int index)
+{
+    if (index == 1)
+        programState().LessonParts[1].Caption = QStringLiteral("Lesson");
+}
+
+// --- edition 24: each book keeps its own score document ---
+constexpr PartRow kVelmoraRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L", "Student"}, {2, "Check Point", "C"}, {3, "SelfStudy", "S", "Self Study"},
+    {4, "Video", "F"}, {5, "Work Book", "W"}, {6, "ProgressCheck", "P", "P. Check"}, {7, "Expressions", "E"},
+    {8, "Vocabulary", "B"}, {9, "Grammar", "G", "G. Booster"}, {10, "Teacher", "T"}, {11, "Appendix", "A"},
+};
+constexpr CatalogueBook kVelmoraBooks[] = {
+    {0, 1, 0, 15, true}, {1, 2, 0, 11, true}, {2, 3, 1, 11, true}, {3, 4, 1, 11, true},
+};
+constexpr IndexAction kVelmoraActions[] = {
+    {4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize}, {9, A::Exit},
+    {10, A::Learner}, {12, A::PlacementTest}, {13, A::Update}, {14, A::TutorialMovie},
+};
+void velmoraScoreDocument(int index)
+{
+    static const char* const docs[][2] = {
+        {"<Velmorafundamental>", "VelmoraFundamental.XML"},
+        {"<VelmoraBook1>", "VelmoraBook1.XML"},
+        {"<VelmoraBook2>", "VelmoraBook2.XML"},
+        {"<VelmoraBook3>", "VelmoraBook3.XML"},
+    };
+    if (index < 0 || index > 3)
+        return;
+    ProgramState& s = programState();
+    s.XmlRootTag = QString::fromLatin1(docs[index][0]);
+    s.XmlFileName = QString::fromLatin1(docs[index][1]);
+}
+
+// --- edition 25: the two books are edition 5's ---
+constexpr PartRow kStrandway1024Rows[] = {
+    {0, "Start", "q"},          {1, "LessonA", "A", "Lesson A"},  {2, "LessonB", "B", "Lesson B"},
+    {3, "LessonC", "C", "Lesson C"}, {4, "WordList", "D", "Word List"}, {5, "Review", "R"},
+    {7, "Project", "p"},        {8, "WorkBookA", "W", "Work Book A"}, {9, "WorkBookB", "X", "Work Book B"},
+    {10, "Dictionary", "X"},    {11, "Teacher A", "T"},          {12, "Teacher B", "U"},
+    {13, "ReviewsT", "H", "Teacher's Review"},
+};
+constexpr CatalogueBook kStrandway1024Books[] = {
+    {0, 1, 1, 12, true, 5}, {1, 2, 1, 12, true, 5}, {2, 1, 1, 16, true, 5}, {3, 2, 1, 16, true, 5},
+};
+// Levels 3 and 4 open the pack's book; packs without one open the first and the second book.
+int16_t strandway1024Book(int index, int16_t digit)
+{
+    if (index != 2 && index != 3)
+        return digit;
+    const int16_t pack = programState().PackNumber;
+    if (pack == 6)
+        return 1;
+    if (pack == 7)
+        return 2;
+    return digit;
+}
+
+// --- editions 26, 27, 29, 30, 31 (three-character book codes) ---
+constexpr PartRow kFullmoorRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Activities", "A"}, {3, "Video", "F"}, {4, "Work Book", "W"},
+    {5, "Review", "R"}, {6, "Communication", "U"}, {7, "Writing", "S"}, {8, "Pronunciation", "P"},
+    {9, "Irregular verbs", "V", "irregular verbs"}, {10, "A to Z Vocab", "B"},
+};
+constexpr CatalogueBook kFullmoorBooks[] = {
+    {0, 1, 1, 11, true}, {1, 2, 1, 13, true}, {2, 3, 1, 13, true}, {3, 4, 1, 11, true}, {12, 5, 1, 13, true},
+};
+constexpr PartRow kSkyholdRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L"}, {3, "SelfStudy", "S", "Self Study"}, {4, "Video", "F"},
+    {5, "Work Book", "W"}, {6, "Review", "R"}, {7, "World Music", "M"}, {8, "Self Quiz", "S"}, {9, "Teacher", "T"},
+};
+constexpr CatalogueBook kSkyholdBooks[] = {
+    {0, 1, 1, 28, true}, {1, 2, 1, 28, true}, {2, 3, 1, 28, true}, {3, 4, 1, 28, true},
+};
+constexpr PartRow kDrillmarkRows[] = {
+    {0, "Start", "q"}, {1, "kick off", "L"}, {2, "Its My Job", "I", "It's My\r\nJob"},
+    {3, "Radariva Spot", "S", "Radariva\r\nSpot"}, {4, "Pronunciation", "P"}, {5, "Number Talk", "N", "Number\r\nTalk"},
+    {6, "Listening", "T"}, {7, "Role Play", "R"}, {8, "Vocabulary", "V"}, {9, "Speaking", "K"}, {10, "Reading", "D"},
+    {11, "Project", "J"}, {12, "Writing", "W"}, {13, "Key Words", "Y"}, {14, "Lang Test", "G", "Radariva\r\nTest"},
+    {15, "W bank", "M"}, {16, "Professional Skin", "F", "Professional\r\nSkin"},
+    {17, "Reading Bank", "H", "Reading\r\nBank"},
+};
+constexpr CatalogueBook kDrillmarkBooks[] = {{0, 1, 1, 15, true}, {1, 2, 1, 15, true}};
+constexpr IndexAction kDrillmarkActions[] = {
+    {2, A::Credits}, {3, A::TutorialMovie}, {4, A::WebSite}, {5, A::Products}, {6, A::Minimize}, {7, A::Exit},
+    {8, A::Learner}, {11, A::PlacementTest}, {12, A::Update},
+};
+constexpr PartRow kCargowenRows[] = {
+    {0, "Start", "q"}, {1, "Lesson", "L", "Starter"}, {2, "Listening", "S"}, {3, "RolePlay", "R", "Role Play"},
+    {4, "Gap", "G"}, {5, "Tip", "T"}, {6, "Sorting", "N"}, {7, "Matching", "M"}, {8, "Writing", "W"},
+    {9, "Unit", "U"}, {10, "Email", "E"}, {11, "Ordering", "O"}, {12, "Output", "P"}, {13, "Test", "K"},
+};
+constexpr CatalogueBook kCargowenBooks[] = {
+    {0, 1, 1, 14, true}, {1, 2, 1, 14, true}, {2, 3, 1, 14, true}, {3, 4, 1, 14, true},
+};
+constexpr PartRow kGainsfordRows[] = {
+    {0, "Start", "q"}, {1, "Student", "L"}, {2, "Work Book", "W"}, {3, "Review", "R"}, {4, "Skill Practice", "S"},
+    {5, "Irregular Verbs", "I"}, {6, "Pair Works", "P"}, {7, "Grammar Bank", "G"}, {8, "Self Check", "C"},
+    {9, "Writing", "E"}, {10, "Dictionary", "D"}, {11, "Pronunciation", "N"}, {12, "Activity", "V"},
+    {13, "Test", "Y"}, {14, "Work Sheet", "H"}, {15, "Teacher", "T"},
+};
+constexpr CatalogueBook kGainsfordBooks[] = {
+    {0, 1, 1, 15, true}, {1, 2, 1, 15, true}, {2, 3, 1, 15, true}, {3, 4, 1, 15, true},
+};
+
+constexpr EditionOpener newer(int edition, const char* opener, const char* letters, int parts,
+                              std::span<const PartRow> rows, std::span<const CatalogueBook> books,
+                              std::span<const IndexAction> actions)
+{
+    EditionOpener e{edition, opener, letters, parts, rows, books, actions};
+    e.order = BookOrder::Newer;
+    e.firstUnitPerBook = true;
+    e.bookCodeLength = uint8_t(std::char_traits<char>::length(letters) + 1);
+    return e;
+}
+constexpr EditionOpener withOrder(EditionOpener e, BookOrder order)
+{
+    e.order = order;
+    return e;
+}
+
 // Book code letters: each must equal the books' content folders and disc labels.
 constexpr EditionOpener kOpeners[] = {
     {1, "ButtonClickLindmoor", "M", 14, kLindmoorRows, kLindmoorBooks, kLindmoorActions},
@@ -257,6 +447,44 @@ constexpr EditionOpener kOpeners[] = {
      false, false, false},
     {18, "ButtonClickColdharbour", "C", 6, kColdharbourRows, kColdharbourBooks, kCommonActions,
      DiscCheck::Media, false, false, false},
+    [] {
+        EditionOpener e{21, "ButtonClickRidgeway", "R", 11, kRidgewayRows, kRidgewayBooks, kRidgewayActions};
+        e.firstUnitPerBook = true;
+        e.afterPageWindow = ridgewayAfterPageWindow;
+        return e;
+    }(),
+    [] {
+        EditionOpener e = newer(22, "ButtonClickRizodEvazidar", "Z", 14, kRizodRows, kRizodBooks, kNewerActions);
+        e.indexFile = "Index1.idx";
+        e.joinedFile = "joined1.dlx";
+        return e;
+    }(),
+    [] {
+        EditionOpener e = withOrder(newer(23, "ButtonClickOakridge3", "E", 8, kOakridge3Rows, kOakridge3Books,
+                                          kHelpPictureActions),
+                                    BookOrder::NewerPlain);
+        e.afterRows = oakridge3AfterRows;
+        e.firstUnitAgain = true;
+        return e;
+    }(),
+    [] {
+        EditionOpener e = newer(24, "ButtonClickVelmora", "Y", 12, kVelmoraRows, kVelmoraBooks, kVelmoraActions);
+        e.beforeBook = velmoraScoreDocument;
+        return e;
+    }(),
+    [] {
+        EditionOpener e = withOrder(newer(25, "ButtonClickStrandway1024", "S", 14, kStrandway1024Rows,
+                                          kStrandway1024Books, kHelpPictureActions),
+                                    BookOrder::NewerPlain);
+        e.bookDigit = strandway1024Book;
+        e.bookCodeLength = 2;
+        return e;
+    }(),
+    newer(26, "ButtonClickFullmoor", "NM", 11, kFullmoorRows, kFullmoorBooks, kHelpPictureActions),
+    newer(27, "ButtonClickSkyhold", "SK", 11, kSkyholdRows, kSkyholdBooks, kNewerActions),
+    newer(29, "ButtonClickDrillmark", "DR", 18, kDrillmarkRows, kDrillmarkBooks, kDrillmarkActions),
+    newer(30, "ButtonClickCargowen", "CG", 14, kCargowenRows, kCargowenBooks, kNewerActions),
+    newer(31, "ButtonClickGainsford", "GF", 19, kGainsfordRows, kGainsfordBooks, kNewerActions),
 };
 
 QList<CatalogueRow> catalogueRows(std::span<const PartRow> rows)
@@ -284,37 +512,79 @@ bool locateDisc(DiscCheck disc)
     return LocateDiscForBook();
 }
 
-// The book protocol in its classic order: state and book code (unit numbers too when the book
-// stores them first), the disc, then the rows and the page window.
-void openEditionBook(const EditionOpener& e, const CatalogueBook& book)
+// The book protocol. Classic order: state and book code (unit numbers too when the book stores them
+// first), the disc, then the rows and the page window. Newer order: unit numbers, code, start unit
+// and archive pair first, the disc, the learner before the run's first book, then the rows.
+void openEditionBook(const EditionOpener& e, const CatalogueBook& listed, int index)
 {
     ProgramState& s = programState();
+    CatalogueBook book = listed;
+    if (e.bookDigit)
+        book.digit = e.bookDigit(index, book.digit);
     trace(e, 400);
     ResizeLessonParts(e.partCount);
     trace(e, 401);
-    SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
-    s.BookCode = bookCodeOf(e, book);
+    SetPageKeyLayout(e.bookCodeLength, 1, 2, 1, 2, 1, 3);
     if (book.lastBefore) {
         s.LastUnitNumber = book.lastUnit;
         if (e.firstUnitBefore)
             s.FirstUnitNumber = book.firstUnit;
     }
-    s.StartUnitCode.clear();
+    s.BookCode = bookCodeOf(e, book);
+    const bool newer = e.order != BookOrder::Classic;
+    if (e.order == BookOrder::Newer) {
+        s.UnitCode = QStringLiteral("UAA");
+        s.StartUnitCode = QStringLiteral("UAA");
+        s.IndexFileName = QString::fromLatin1(e.indexFile);
+        s.JoinedFileName = QString::fromLatin1(e.joinedFile);
+    } else {
+        s.StartUnitCode.clear();
+    }
     if (!locateDisc(e.disc))
         return;
     trace(e, 402);
+    if (newer)
+        LearnerStep();
     if (!book.lastBefore)
         s.LastUnitNumber = book.lastUnit;
     WriteLessonParts(catalogueRows(e.rows));
+    if (e.afterRows)
+        e.afterRows(index);
     trace(e, 404);
-    s.UnitCode = QStringLiteral("UAA");
+    if (e.order != BookOrder::Newer)
+        s.UnitCode = QStringLiteral("UAA");
     s.CurrentPartIndex = 1;
     s.CurrentPageIndex = 1;
     StopLogoAnimation();
-    if (!e.firstUnitPerBook)
+    if (!e.firstUnitPerBook || e.firstUnitAgain)
         s.FirstUnitNumber = 1;
     trace(e, 405);
     ShowPageWindow();
+    if (e.afterPageWindow)
+        e.afterPageWindow();
+}
+
+// Edition 24's movies: its own tutorial when the media carries it (else the book help), and the
+// partner's movie by name.
+bool velmoraMovie(int index, QWidget* startScreen)
+{
+    ProgramState& s = programState();
+    if (index == 5) {
+        const QString path = Module1::PathManager(QStringLiteral("VelmoraHelp.wmv"), true, 1);
+        if (!path.isEmpty() && basCommon::FileExists(path)) {
+            s.MovieFile = QStringLiteral("VelmoraHelp.wmv");
+            Services::hooks().showFormHelpMovie();
+        } else {
+            performAction(Action::HelpPicture, startScreen);
+        }
+        return true;
+    }
+    if (index == 14) {
+        s.MovieFile = QStringLiteral("miravel.wmv");
+        Services::hooks().showFormHelpMovie();
+        return true;
+    }
+    return false;
 }
 
 // --- the French course ---
@@ -437,8 +707,12 @@ bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScre
     const EditionOpener* e = openerTable(opener);
     if (!e)
         return false;
+    if (e->beforeBook)
+        e->beforeBook(Index);
     if (const CatalogueBook* book = openerBook(opener, Index))
-        openEditionBook(*e, *book);
+        openEditionBook(*e, *book, Index);
+    else if (e->edition == 24 && velmoraMovie(Index, startScreen))
+        return true;
     else
         performAction(openerAction(opener, programState().PackNumber, Index), startScreen);
     return true;

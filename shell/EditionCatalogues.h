@@ -40,6 +40,11 @@ struct IndexAction {
     Action action;
 };
 
+/// The order of the book steps: the classic one, or the newer one that also names the start unit
+/// and the archive pair and asks for a learner before the run's first book; NewerPlain is the
+/// newer order without the start unit and archive names, UnitCode set after the rows.
+enum class BookOrder { Classic, Newer, NewerPlain };
+
 enum class DiscCheck {
     Media, ///< the content disc by label prefix
     Book,  ///< the disc whose label is exactly the book's
@@ -57,6 +62,16 @@ struct EditionOpener {
     bool traces = false;           ///< trace points along the book road
     bool firstUnitPerBook = false; ///< FirstUnitNumber only as the book sets it, never reset to 1
     bool firstUnitBefore = true;   ///< FirstUnitNumber stored with LastUnitNumber before the disc
+    BookOrder order = BookOrder::Classic;
+    uint8_t bookCodeLength = 2;
+    const char* indexFile = "Index.idx";   ///< the archive pair of the newer order
+    const char* joinedFile = "joined.dlx";
+    // Departures of single editions, run at their step; null for none.
+    void (*beforeBook)(int index) = nullptr;              ///< before the first step
+    int16_t (*bookDigit)(int index, int16_t digit) = nullptr; ///< the book an index opens, by pack
+    void (*afterRows)(int index) = nullptr;               ///< once the rows are written
+    void (*afterPageWindow)() = nullptr;                  ///< once the page window shows
+    bool firstUnitAgain = false;   ///< FirstUnitNumber := 1 once more before the page window
 };
 
 /// The table of an opener by its name ("ButtonClickLindmoor"), nullptr for one that has none here

@@ -24,6 +24,7 @@ struct ExpectedEdition {
     int parts;
     std::vector<ExpectedBook> books;
     std::map<int, Action> actions;
+    char order = 'c'; ///< classic, newer, or newer without the start unit ('p')
 };
 
 const std::vector<ExpectedEdition>& expectations()
@@ -87,6 +88,47 @@ const std::vector<ExpectedEdition>& expectations()
                  {3, 4, 1, 80, true, "lower"}, {11, 5, 1, 80, true}},
          {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
           {10, A::Learner}}},
+        {21, "ButtonClickRidgeway", 11, {{1, 1, 1, 15, true}, {2, 2, 0, 15, true}, {3, 3, 1, 15, true},
+                 {11, 4, 1, 15, true}, {12, 5, 1, 15, true}, {13, 6, 1, 15, true}, {15, 7, 1, 6, true},
+                 {16, 8, 1, 6, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
+          {10, A::Learner}, {14, A::ProductsPicture}}},
+        {22, "ButtonClickRizodEvazidar", 14, {{0, 1, 0, 17, true}, {1, 2, 0, 17, true}, {2, 3, 0, 17, true},
+                 {3, 4, 0, 17, true}},
+         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'n'},
+        {23, "ButtonClickOakridge3", 8, {{0, 1, 1, 25, true}, {1, 2, 1, 25, true}, {2, 1, 1, 25, true},
+                 {3, 1, 1, 25, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'p'},
+        {24, "ButtonClickVelmora", 12, {{0, 1, 0, 15, true}, {1, 2, 0, 11, true}, {2, 3, 1, 11, true},
+                 {3, 4, 1, 11, true}},
+         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}, {12, A::PlacementTest}, {13, A::Update}, {14, A::TutorialMovie}}, 'n'},
+        // Outside packs 6 and 7 the third and fourth levels open the first and the second book.
+        {25, "ButtonClickStrandway1024", 14, {{0, 1, 1, 12, true, "ed5"}, {1, 2, 1, 12, true, "ed5"},
+                 {2, 1, 1, 16, true, "ed5"}, {3, 2, 1, 16, true, "ed5"}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'p'},
+        {26, "ButtonClickFullmoor", 11, {{0, 1, 1, 11, true}, {1, 2, 1, 13, true}, {2, 3, 1, 13, true},
+                 {3, 4, 1, 11, true}, {12, 5, 1, 13, true}},
+         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'n'},
+        {27, "ButtonClickSkyhold", 11, {{0, 1, 1, 28, true}, {1, 2, 1, 28, true}, {2, 3, 1, 28, true},
+                 {3, 4, 1, 28, true}},
+         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'n'},
+        {29, "ButtonClickDrillmark", 18, {{0, 1, 1, 15, true}, {1, 2, 1, 15, true}},
+         {{2, A::Credits}, {3, A::TutorialMovie}, {4, A::WebSite}, {5, A::Products}, {6, A::Minimize},
+          {7, A::Exit}, {8, A::Learner}, {11, A::PlacementTest}, {12, A::Update}}, 'n'},
+        {30, "ButtonClickCargowen", 14, {{0, 1, 1, 14, true}, {1, 2, 1, 14, true}, {2, 3, 1, 14, true},
+                 {3, 4, 1, 14, true}},
+         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'n'},
+        {31, "ButtonClickGainsford", 19, {{0, 1, 1, 15, true}, {1, 2, 1, 15, true}, {2, 3, 1, 15, true},
+                 {3, 4, 1, 15, true}},
+         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
+          {9, A::Exit}, {10, A::Learner}}, 'n'},
     };
     return e;
 }
@@ -119,8 +161,8 @@ protected:
     {
         if (!b.code)
             return editionBookCode(ed.edition, b.digit);
-        if (QLatin1String(b.code) == u"ed1")
-            return editionBookCode(1, b.digit);
+        if (b.code[0] == 'e')
+            return editionBookCode(QByteArray(b.code + 2).toInt(), b.digit);
         return editionBookCode(ed.edition, b.digit).toLower();
     }
     int pageWindows = 0, userWindows = 0, accountWindows = 0, mediaDiscs = 0, bookDiscs = 0, logoStops = 0;
@@ -154,9 +196,9 @@ TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEighteenAgainstItsCatalogue)
             EXPECT_EQ(s.LessonPartCount, ed.parts);
             EXPECT_EQ(s.LessonParts.size(), ed.parts);
             EXPECT_EQ(s.LastUnitNumber, book->last);
-            EXPECT_EQ(s.FirstUnitNumber, ed.edition == 7 ? book->first : 1);
+            EXPECT_EQ(s.FirstUnitNumber, book->first);
             EXPECT_EQ(s.UnitCode, "UAA");
-            EXPECT_EQ(s.StartUnitCode, "");
+            EXPECT_EQ(s.StartUnitCode, ed.order == 'n' ? "UAA" : "");
             EXPECT_EQ(s.CurrentPartIndex, 1);
             EXPECT_EQ(s.CurrentPageIndex, 1);
             EXPECT_EQ(s.LessonParts[0].Name, ed.edition == 16 ? "Beginn" : "Start");
@@ -169,7 +211,7 @@ TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEighteenAgainstItsCatalogue)
         if (ed.edition != 9)
             EXPECT_EQ(Shell::openerName(ed.edition, 2, false), QString::fromLatin1(ed.opener));
     EXPECT_EQ(Shell::openerName(9, 2, true), "ButtonClickOakridge1to8");
-    EXPECT_EQ(userWindows + accountWindows, 0) << "no book road chooses a learner";
+    EXPECT_EQ(userWindows + accountWindows, 1) << "only the run's first book of the newer order asks for a learner";
 }
 
 TEST_F(EditionOpenerTest, BookCodesAreDistinctPerEdition)
@@ -180,7 +222,7 @@ TEST_F(EditionOpenerTest, BookCodesAreDistinctPerEdition)
             const QString code = expectedCode(ed, b);
             codes << code;
             books << QString::fromLatin1(b.code ? b.code : "") + QString::number(b.digit);
-            EXPECT_EQ(code.size(), 2) << code.toStdString();
+            EXPECT_EQ(code.size(), ed.edition >= 26 ? 3 : 2) << code.toStdString();
             EXPECT_EQ(code.startsWith(u'F'), ed.edition == 3) << code.toStdString() << ": only Ferncastle's begin with F";
         }
         EXPECT_EQ(codes.size(), books.size()) << ed.opener;
@@ -355,4 +397,98 @@ TEST_F(EditionOpenerTest, StartPageWordOpensStrandwayBook)
     EXPECT_EQ(pageWindows, 1);
     form.RunStartPageCommand("Book2", QString());
     EXPECT_EQ(pageWindows, 1);
+}
+
+TEST_F(EditionOpenerTest, NewerOrderAsksForALearnerOnceAndHonoursAccountLogins)
+{
+    ProgramState& s = programState();
+    s.AccountLoginMode = true;
+    s.UserChosen = false;
+    int pagesAtLearner = -1;
+    Services::hooks().showFormUserAccount = [&] {
+        ++accountWindows;
+        pagesAtLearner = pageWindows;
+    };
+    press("ButtonClickFullmoor", 12);
+    EXPECT_EQ(accountWindows, 1);
+    EXPECT_EQ(userWindows, 0) << "a plain list must not bypass account logins";
+    EXPECT_EQ(pagesAtLearner, 0) << "the learner is chosen before the book opens";
+    EXPECT_EQ(s.BookCode, editionBookCode(26, 5));
+    EXPECT_EQ(s.BookCodeLength, 3);
+    EXPECT_EQ(s.LastUnitNumber, 13);
+    EXPECT_EQ(s.IndexFileName, "Index.idx");
+    EXPECT_TRUE(s.UserChosen);
+    press("ButtonClickFullmoor", 0);
+    EXPECT_EQ(accountWindows, 1) << "the second book of the run shows no learner window";
+    EXPECT_EQ(pageWindows, 2);
+
+    // A declined disc ends before the learner step; steps before it stay written.
+    s.UserChosen = false;
+    discAnswer = 2;
+    press("ButtonClickRizodEvazidar", 2);
+    EXPECT_EQ(accountWindows, 1);
+    EXPECT_FALSE(s.UserChosen);
+    EXPECT_EQ(s.IndexFileName, "Index1.idx");
+    EXPECT_EQ(s.JoinedFileName, "joined1.dlx");
+    EXPECT_EQ(s.LastUnitNumber, 17);
+    EXPECT_EQ(s.LessonParts[1].Name, "Lesson") << "rows of the book before";
+}
+
+TEST_F(EditionOpenerTest, RidgewayCancelsTheTeacherAfterThePageWindow)
+{
+    ProgramState& s = programState();
+    QString letterAtPageWindow;
+    Services::hooks().showFormMain = [&] { letterAtPageWindow = s.LessonParts[9].Letter; };
+    for (int pack : {100, 200, 300}) {
+        s.RidgewayPack = int16_t(pack);
+        press("ButtonClickRidgeway", 1);
+        EXPECT_EQ(letterAtPageWindow, "K") << pack;
+        EXPECT_EQ(s.LessonParts[9].Letter, pack == 100 ? "K" : "K cancel") << pack;
+    }
+    press("ButtonClickRidgeway", 2);
+    EXPECT_EQ(s.FirstUnitNumber, 0);
+}
+
+TEST_F(EditionOpenerTest, VelmoraScoreDocumentsAndMovies)
+{
+    ProgramState& s = programState();
+    s.MediaFolder = dir();
+    s.XmlRootTag = "<Setup>";
+    discAnswer = 2;
+    press("ButtonClickVelmora", 2);
+    EXPECT_EQ(s.XmlRootTag, "<VelmoraBook2>") << "set even when the disc is declined";
+    EXPECT_EQ(s.XmlFileName, "VelmoraBook2.XML");
+    EXPECT_TRUE(whileModal([&] { press("ButtonClickVelmora", 4); }, [](QWidget*) {}));
+    EXPECT_EQ(s.XmlRootTag, "<VelmoraBook2>");
+    int movies = 0;
+    Services::hooks().showFormHelpMovie = [&] { ++movies; };
+    press("ButtonClickVelmora", 14);
+    EXPECT_EQ(movies, 1);
+    EXPECT_EQ(s.MovieFile, "miravel.wmv");
+    // Without its tutorial on the media the help picture comes instead.
+    s.MovieFile.clear();
+    QString shown;
+    EXPECT_TRUE(whileModal([&] { press("ButtonClickVelmora", 5); }, [&](QWidget* w) { shown = w->objectName(); }));
+    EXPECT_EQ(shown, "FormHelp") << "the book help instead of the missing movie";
+    EXPECT_EQ(movies, 1);
+    EXPECT_EQ(s.MovieFile, "");
+}
+
+TEST_F(EditionOpenerTest, StrandwayLevelsFollowThePack)
+{
+    ProgramState& s = programState();
+    for (const auto& [pack, index, book, last] :
+         {std::tuple{6, 2, 1, 16}, {6, 3, 1, 16}, {7, 2, 2, 16}, {6, 0, 1, 12}, {7, 1, 2, 12}, {1, 3, 2, 16}}) {
+        s.PackNumber = int16_t(pack);
+        press("ButtonClickStrandway1024", index);
+        EXPECT_EQ(s.BookCode, editionBookCode(5, book)) << pack << " " << index;
+        EXPECT_EQ(s.LastUnitNumber, last) << pack << " " << index;
+        EXPECT_EQ(s.StartUnitCode, "");
+        EXPECT_EQ(s.LessonParts[6].Name, "");
+    }
+    press("ButtonClickOakridge3", 1);
+    EXPECT_EQ(s.LessonParts[1].Caption, "Lesson");
+    press("ButtonClickOakridge3", 3);
+    EXPECT_EQ(s.BookCode, editionBookCode(23, 1));
+    EXPECT_EQ(s.LessonParts[1].Caption, "Context listening");
 }
