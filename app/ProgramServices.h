@@ -11,6 +11,7 @@
 #include "core/windows/CoreWindows.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/SpellCheck.h"
+#include "online/OnlineServices.h"
 #include "packer/FormPacker.h"
 #include "movies/MoviePlayerWindow.h"
 #include "page/FormMain.h"
@@ -26,6 +27,7 @@ inline void installProgramServices()
     Shell::installStartScreen();
     installFormPacker();
     FormMain::install();
+    Online::installOnlineServices();
     Movies::installMovieWindows();
     Authoring::install();
     Records::installLearnerRecords();

@@ -2,6 +2,7 @@
 // duplicating, property changes and the record grid's fill. They work on the page window's
 // objects and repaint and save through it.
 #include "authoring/FormAuthoring.h"
+#include "authoring/FormSoundScript.h"
 
 #include "authoring/EditorDialogs.h"
 #include "audio/AudioHelpers.h"
@@ -631,6 +632,7 @@ void CmdControlProps_Click(FormMain& f)
 void install()
 {
     installEditorDialogs();
+    registerSoundScriptEditor();
     Page::AuthoringHooks& h = Page::authoringHooks();
     h.attach = [](FormMain* form) {
         g_form = form;

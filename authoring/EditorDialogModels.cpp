@@ -274,11 +274,12 @@ CheckMarkModel CheckMarkModel::read(const PageObjectRecord& r)
 
 QString CheckMarkModel::ok(PageObjectRecord& r) const
 {
-    if (sizeOption >= 0)
+    if (sizeOption >= 0 && sizeOption < 3)
         r.PageObjectFont.FontSize = int16_t(sizes[sizeOption]);
     r.Color = foreColor;
     r.BackColor = transparent ? -1 : backColor;
-    r.Text = sign >= 0 ? QString(signs()[sign]) : PageFile::blankText();
+    // A sign outside the list counts as none.
+    r.Text = sign >= 0 && sign < signs().size() ? QString(signs()[sign]) : PageFile::blankText();
     return {};
 }
 

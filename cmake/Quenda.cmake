@@ -27,6 +27,18 @@ function(quenda_library name)
   endforeach()
   if(has_cpp)
     add_library(${name} STATIC ${srcs})
+    # moc must run again when the file list changes (a new Q_OBJECT header after a pull); the
+    # autogen step of CMake 3.25 does not notice that by itself, so its stamp goes when the list
+    # differs from the one of the last configure.
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+    set(old_list "")
+    if(EXISTS ${list_file})
+      file(READ ${list_file} old_list)
+    endif()
+    if(NOT old_list STREQUAL "${srcs}")
+      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+      file(WRITE ${list_file} "${srcs}")
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${Q_LIBS})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)

@@ -39,10 +39,10 @@ Hooks standIns()
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};
     h.voiceCharacterSpeak = [](const QString&) {};
-    // The packing tool, the page window, the learner windows and the placement test put
-    // themselves here when they are linked in.
-    for (std::function<void()>* f :
-         {&h.showFormMain, &h.showFormPacker, &h.showFormUser, &h.showFormUserAccount, &h.showFormQuiz})
+    // The packing tool, the page window, the learner windows, the placement test and the online
+    // services put themselves here when they are linked in.
+    for (std::function<void()>* f : {&h.showFormMain, &h.showFormPacker, &h.showFormUser, &h.showFormUserAccount,
+                                     &h.showFormQuiz, &h.showFormUpdate, &h.loadFormInternet})
         *f = [] {};
     // So do the learner windows (Records::installLearnerRecords).
     for (std::function<void(QWidget*)>* f :
@@ -76,8 +76,7 @@ Hooks standIns()
     // Services still to come say so when the learner asks for them.
     const auto notYet = [](const QString& what) { NotAvailableYet(what); };
     const std::pair<std::function<void()>*, const char*> windows[] = {
-        {&h.showFormUpdate, "Updating"},
-        {&h.showFormVoiceCommand, "Voice commands"},  {&h.loadFormInternet, "The start-up web page"},
+        {&h.showFormVoiceCommand, "Voice commands"},
     };
     for (const auto& [f, what] : windows)
         *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };

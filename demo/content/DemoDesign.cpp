@@ -42,10 +42,30 @@ QByteArray silentWave()
     return out + pcm;
 }
 
+/// The canonical WAV at half its rate: the same samples played at half speed.
+QByteArray slowerWave(QByteArray wav)
+{
+    if (wav.size() < 44)
+        return wav;
+    const auto le32 = [&](int at) {
+        return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 | uint32_t(uint8_t(wav[at + 2])) << 16
+               | uint32_t(uint8_t(wav[at + 3])) << 24;
+    };
+    const auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(24, le32(24) / 2);
+    put32(28, le32(28) / 2);
+    return wav;
+}
+
 PageObjectRecord scriptLine(const QString& sound, int left, int top, int from, int to, const QString& english)
 {
     PageObjectRecord o = pageObject(1, OTSoundHyperlink, left, top, left + 220, top + 18);
     o.Associate = 14;
+    o.Color = 1;                               // the character who speaks it
+    o.PageObjectFont.FontName = PageFile::blankText(); // no second sound
     o.PicID = sound;
     o.PicDown = QString::number(from);
     o.PicMove = QString::number(to);
@@ -114,6 +134,16 @@ QList<PageObjectRecord> designObjects(const QString& book)
     mark.PageObjectFont.FontSize = 24;
     mark.BackColor = -1;
     list << s0 << movie << role << link << linkIcon << soundLink << message << messageText << tip << mark;
+    // A line over the unit's MP3 listening, and one whose second sound is the same sentence spoken
+    // slower, with its own stretch.
+    list << scriptLine(u'1' + book + QStringLiteral("U02L01.mp3"), 20, 440, 300, 1800, QStringLiteral("Over an MP3 sound"));
+    PageObjectRecord slow = scriptLine(sound, 260, 440, 0, 1200, QStringLiteral("Say it slowly"));
+    slow.Text = QStringLiteral("Farsi meaning//Say it slowly");
+    slow.Picmask = QStringLiteral("4");
+    slow.PageObjectFont.FontName = u'1' + book + QStringLiteral("U01S01B.wav");
+    slow.StartPos2 = 0;
+    slow.EndPos2 = 2400;
+    list << slow;
     return list;
 }
 
@@ -134,6 +164,11 @@ bool writeDesignCopy(const Edition& edition, QString* error)
     for (auto it = bookFiles.begin(); it != bookFiles.end(); ++it)
         if (ours(it.key()) && !writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + it.key(), it.value(), error))
             return false;
+    // The slower second sound of a script line: the first sentence at half speed.
+    const QByteArray first = bookFiles.value(u'1' + book + QStringLiteral("U01S01.wav"));
+    if (!first.isEmpty() && !writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + u'1' + book
+                                            + QStringLiteral("U01S01B.wav"), slowerWave(first), error))
+        return false;
 
     const QString designPage = book + QStringLiteral("U01A01.Con");
     QMap<QString, QByteArray> pageFiles;

@@ -17,9 +17,7 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         std::function<void()> press;
         const char* what;
     } windows[] = {
-        {[&] { h.showFormUpdate(); }, "Updating"},
         {[&] { h.showFormVoiceCommand(); }, "Voice commands"},
-        {[&] { h.loadFormInternet(); }, "The start-up web page"},
         {[&] { h.showSmallDictionary(nullptr); }, "The dictionary window"},
     };
     for (const auto& w : windows) {

@@ -1,0 +1,20 @@
+#include "online/OnlineServices.h"
+
+#include "core/Services.h"
+#include "online/FormInternet.h"
+#include "online/FormUpdate.h"
+#include "online/UpdateStaging.h"
+
+#include <QApplication>
+
+namespace Online {
+
+void installOnlineServices()
+{
+    Services::Hooks& h = Services::hooks();
+    UpdateStaging::recover(h.programFolder());
+    h.showFormUpdate = [] { FormUpdate::showModal(QApplication::activeWindow()); };
+    h.loadFormInternet = [] { FormInternet::load(); };
+}
+
+} // namespace Online

@@ -1,0 +1,163 @@
+#include "online/UpdateStaging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Online {
+
+namespace {
+
+QString journalPath(const QString& staging) { return staging + QStringLiteral("journal"); }
+
+} // namespace
+
+QString UpdateStaging::folderName() { return QStringLiteral(".quenda-update"); }
+
+UpdateStaging::UpdateStaging(QString programFolder) : m_program(std::move(programFolder))
+{
+    if (!m_program.endsWith(u'/'))
+        m_program += u'/';
+}
+
+UpdateStaging::~UpdateStaging() { m_file.reset(); }
+
+QString UpdateStaging::stagingPath() const { return m_program + folderName() + u'/'; }
+
+bool UpdateStaging::begin(QString* why)
+{
+    recover(m_program);
+    m_received.clear();
+    const QString staging = stagingPath();
+    if (!QDir().mkpath(staging + QStringLiteral("new")) || !QDir().mkpath(staging + QStringLiteral("old"))) {
+        if (why)
+            *why = QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(m_program));
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::openFile(const UpdateFile& file, QString* why)
+{
+    if (!isPlainFileName(file.name)) {
+        if (why)
+            *why = file.name;
+        return false;
+    }
+    m_current = file;
+    m_written = 0;
+    m_hash.reset();
+    m_file = std::make_unique<QFile>(stagingPath() + QStringLiteral("new/") + file.name);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (why)
+            *why = m_file->errorString();
+        m_file.reset();
+        return false;
+    }
+    return true;
+}
+
+bool UpdateStaging::write(const char* data, qint64 length, QString* why)
+{
+    if (!m_file || m_file->write(data, length) != length) {
+        if (why)
+            *why = m_file ? m_file->errorString() : QStringLiteral("no file is open");
+        return false;
+    }
+    m_hash.addData(QByteArrayView(data, length));
+    m_written += length;
+    return true;
+}
+
+bool UpdateStaging::finishFile(QString* why)
+{
+    if (!m_file)
+        return false;
+    const bool flushed = m_file->flush();
+    m_file->close();
+    m_file.reset();
+    if (!flushed || m_written != m_current.size || m_hash.result() != m_current.sha256) {
+        if (why)
+            *why = m_current.name;
+        QFile::remove(stagingPath() + QStringLiteral("new/") + m_current.name);
+        return false;
+    }
+    m_received << m_current.name;
+    return true;
+}
+
+bool UpdateStaging::commit(QString* why)
+{
+    const QString staging = stagingPath();
+    {
+        QSaveFile journal(journalPath(staging));
+        if (!journal.open(QIODevice::WriteOnly)
+            || journal.write(m_received.join(u'\n').toUtf8()) < 0 || !journal.commit()) {
+            if (why)
+                *why = QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(m_program));
+            return false;
+        }
+    }
+    for (const QString& name : m_received) {
+        const QString target = m_program + name;
+        const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+        bool ok = !existed || QFile::rename(target, staging + QStringLiteral("old/") + name);
+        ok = ok && QFile::rename(staging + QStringLiteral("new/") + name, target);
+        if (!ok) {
+            if (why)
+                *why = QStringLiteral("%1 cannot be replaced.").arg(name);
+            rollBack(m_program, m_received);
+            QDir(staging).removeRecursively();
+            return false;
+        }
+    }
+    QFile::remove(journalPath(staging));
+    QDir(staging).removeRecursively();
+    m_received.clear();
+    return true;
+}
+
+void UpdateStaging::rollBack(const QString& program, const QStringList& names)
+{
+    const QString staging = program + folderName() + u'/';
+    for (const QString& name : names) {
+        if (!isPlainFileName(name))
+            continue;
+        const QString target = program + name;
+        const QString old = staging + QStringLiteral("old/") + name;
+        const QString fresh = staging + QStringLiteral("new/") + name;
+        if (QFileInfo::exists(old)) {
+            QFile::remove(target);
+            QFile::rename(old, target);
+        } else if (!QFileInfo::exists(fresh)) {
+            // Moved in, with nothing of that name before: it goes again.
+            QFile::remove(target);
+        }
+    }
+}
+
+void UpdateStaging::recover(const QString& programFolder)
+{
+    QString program = programFolder;
+    if (!program.endsWith(u'/'))
+        program += u'/';
+    const QString staging = program + folderName() + u'/';
+    if (!QFileInfo(staging).isDir())
+        return;
+    QFile journal(journalPath(staging));
+    if (journal.open(QIODevice::ReadOnly)) {
+        const QStringList names = QString::fromUtf8(journal.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        journal.close();
+        rollBack(program, names);
+    }
+    QDir(staging).removeRecursively();
+}
+
+void UpdateStaging::discard()
+{
+    m_file.reset();
+    m_received.clear();
+    QDir(stagingPath()).removeRecursively();
+}
+
+} // namespace Online

@@ -1,0 +1,253 @@
+// The update window against a loopback FTP server: the signed update is listed, received, checked and
+// put in place; every way it can go wrong leaves the program folder exactly as it was.
+#include "UpdateFixture.h"
+
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "online/FormUpdate.h"
+#include "online/UpdateStaging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+struct Ended {};
+
+const QList<UpdateEntry> kUpdate = {
+    {"restart-quenda", "#!/bin/sh\nexec \"$(dirname \"$0\")/quenda\"\n"},
+    {"notes.txt", "What is new.\n"},
+    {"big.bin", QByteArray(2048, 'b')},
+};
+
+class FormUpdateTest : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        Services::hooks().endProcess = [](int) { throw Ended{}; };
+        writeFile("program/notes.txt", "An older and longer text of notes.\n");
+        writeFile("program/quenda", "the program");
+    }
+};
+
+TEST_F(FormUpdateTest, ListsTheSignedUpdateAndPutsItInPlace)
+{
+    publish(kUpdate);
+    writeFile("server/UpdateApps/CorvaneAll/unlisted.txt", "not in the manifest");
+    QDir().mkpath(serverFolder() + "a-folder");
+    startServer();
+
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load()) << boxes.join('|').toStdString();
+    ASSERT_EQ(w.List1->count(), 3);
+    EXPECT_EQ(w.List1->item(0)->text(), "restart-quenda");
+    const double total = 2048 + kUpdate[0].bytes.size() + kUpdate[1].bytes.size();
+    EXPECT_EQ(w.lbCelkem->text(), QString::number(total / 1024, 'f', 2).remove(QRegularExpression("0+$")) + " KB");
+    ASSERT_EQ(w.MyButton.size(), 2);
+    EXPECT_TRUE(w.MyButton[1]->isVisibleTo(&w));
+
+    bool ended = false;
+    try {
+        w.MyButton_Click(0);
+    } catch (const Ended&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(boxes, QStringList{"Data transfer complete."});
+    EXPECT_EQ(w.Label2->text(), "file:3/ 3");
+    EXPECT_EQ(w.ProgressBar2->value(), w.ProgressBar2->maximum());
+    EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+    EXPECT_EQ(started, QStringList{programFolder() + "restart-quenda"});
+    EXPECT_TRUE(QFileInfo(programFolder() + "restart-quenda").isExecutable());
+    const auto files = programFiles();
+    EXPECT_EQ(files.value("notes.txt"), kUpdate[1].bytes); // the longer old file ends at the new length
+    EXPECT_EQ(files.value("big.bin"), kUpdate[2].bytes);
+    EXPECT_EQ(files.value("quenda"), "the program");
+    EXPECT_FALSE(files.contains("unlisted.txt"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder() + Online::UpdateStaging::folderName()));
+}
+
+TEST_F(FormUpdateTest, ExitBeforeStartClosesAtOnce)
+{
+    publish(kUpdate);
+    startServer();
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.MyButton_Click(1);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(FormUpdateTest, NoServerOrNoFolderClosesBeforeShowing)
+{
+    startServer();
+    const auto before = programFiles();
+    for (const QString& path : {QStringLiteral("/UpdateApps/Missing"), QStringLiteral("Updates/Patch.zip")}) {
+        boxes.clear();
+        programState().UpdatePath = path;
+        FormUpdate w;
+        EXPECT_FALSE(w.Form_Load());
+        EXPECT_EQ(boxes, QStringList{"Connection to server failed."});
+    }
+    peer->kill();
+    boxes.clear();
+    programState().UpdatePath = "/UpdateApps/CorvaneAll";
+    FormUpdate w;
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_EQ(boxes, QStringList{"Connection to server failed."});
+    EXPECT_EQ(programFiles(), before);
+}
+
+TEST_F(FormUpdateTest, AnUpdateThatIsNotSignedCorrectlyIsRefusedAtLoad)
+{
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"bad signature", [this] {
+             for (const auto& f : kUpdate)
+                 writeFile("server/UpdateApps/CorvaneAll/" + f.name, f.bytes);
+             writeManifest(manifestFor(kUpdate, "/UpdateApps/CorvaneAll"), false);
+         }},
+        {"no signature", [this] {
+             publish(kUpdate);
+             QFile::remove(serverFolder() + "update.manifest.sig");
+         }},
+        {"foreign manifest", [this] { publish(kUpdate, "/UpdateApps/OtherEdition"); }},
+        {"listed size differs", [this] {
+             publish(kUpdate);
+             writeFile("server/UpdateApps/CorvaneAll/notes.txt", "shorter");
+         }},
+        {"climbing name", [this] {
+             publish(kUpdate);
+             writeManifest(manifestFor({{"../x", "escape"}}, "/UpdateApps/CorvaneAll"));
+         }},
+        {"name with a folder", [this] {
+             publish(kUpdate);
+             writeManifest(manifestFor({{"a/b", "escape"}}, "/UpdateApps/CorvaneAll"));
+         }},
+        {"listed file is a folder", [this] {
+             publish(kUpdate);
+             QDir().mkpath(serverFolder() + "sub");
+             writeManifest(manifestFor({{"sub", ""}}, "/UpdateApps/CorvaneAll"));
+         }},
+    };
+    startServer();
+    const auto before = programFiles();
+    for (const auto& c : cases) {
+        QDir(serverFolder()).removeRecursively();
+        QDir().mkpath(serverFolder());
+        c.prepare();
+        boxes.clear();
+        FormUpdate w;
+        EXPECT_FALSE(w.Form_Load()) << c.what;
+        EXPECT_EQ(boxes, QStringList{"The update is not signed correctly."}) << c.what;
+        EXPECT_EQ(programFiles(), before) << c.what;
+    }
+}
+
+TEST_F(FormUpdateTest, ATamperedFileStopsTheUpdateAndChangesNothing)
+{
+    publish(kUpdate);
+    QByteArray tampered = kUpdate[2].bytes;
+    tampered[1000] = 'X';
+    writeFile("server/UpdateApps/CorvaneAll/big.bin", tampered);
+    startServer();
+    const auto before = programFiles();
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load());
+    w.MyButton_Click(0);
+    EXPECT_EQ(boxes, QStringList{"The update file big.bin was not received correctly."});
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_FALSE(w.MyButton[0]->Enabled());
+}
+
+TEST_F(FormUpdateTest, AFileThatCannotBeOpenedStopsTheUpdate)
+{
+    publish(kUpdate);
+    startServer();
+    const auto before = programFiles();
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load());
+    QFile::remove(serverFolder() + "notes.txt");
+    w.MyButton_Click(0);
+    EXPECT_EQ(boxes, QStringList{"Could not open file directory!"});
+    EXPECT_EQ(programFiles(), before);
+}
+
+TEST_F(FormUpdateTest, ServerStoppedMidFileChangesNothing)
+{
+    const QList<UpdateEntry> slow = {{"restart-quenda", "#!/bin/sh\n"}, {"large.bin", QByteArray(400 * 1024, 'L')}};
+    publish(slow);
+    startServer(40 * 1024);
+    const auto before = programFiles();
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load());
+    // Once the large file is under way, the server goes.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (w.ProgressBar1->value() > 0 && w.Label2->text().startsWith("file:2"))
+            peer->kill();
+    });
+    poll.start(20);
+    w.MyButton_Click(0);
+    EXPECT_EQ(boxes, QStringList{"The update file large.bin was not received correctly."});
+    EXPECT_EQ(programFiles(), before);
+}
+
+TEST_F(FormUpdateTest, CancelAsksAndThenChangesNothing)
+{
+    const QList<UpdateEntry> slow = {{"restart-quenda", "#!/bin/sh\n"}, {"large.bin", QByteArray(2 * 1024 * 1024, 'L')}};
+    publish(slow);
+    startServer();
+    const auto before = programFiles();
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    // The first Exit is answered Cancel (the download goes on), the second OK.
+    int exits = 0;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        // One press per question: the next only once the last has been asked.
+        if (w.ProgressBar1->value() > 0 && w.Label2->text().startsWith("file:2") && exits < 2 && boxes.size() == exits) {
+            cancelAnswer = exits == 0 ? 2 : 1;
+            ++exits;
+            w.MyButton_Click(1);
+        }
+    });
+    press.start(0); // runs between blocks, as the window lets events run after each
+    w.MyButton_Click(0);
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(boxes.join("|").toStdString(), QStringList({"Are you sure you want to cancel downloading....",
+                                  "Are you sure you want to cancel downloading...."}).join("|").toStdString());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(FormUpdateTest, ASwapCutShortIsPutBackAtTheNextStart)
+{
+    // What a crash between two renames leaves: one file swapped in, its old one kept aside.
+    const QString staging = programFolder() + Online::UpdateStaging::folderName() + "/";
+    const auto before = programFiles();
+    QDir().mkpath(staging + "new");
+    QDir().mkpath(staging + "old");
+    QFile::rename(programFolder() + "notes.txt", staging + "old/notes.txt");
+    writeFile("program/notes.txt", "new notes");
+    writeFile("program/added.txt", "a file that was not there");
+    writeFile("program/" + Online::UpdateStaging::folderName() + "/new/big.bin", "not yet moved");
+    writeFile("program/" + Online::UpdateStaging::folderName() + "/journal", "notes.txt\nadded.txt\nbig.bin");
+    Online::UpdateStaging::recover(programFolder());
+    EXPECT_EQ(programFiles(), before);
+}
+
+} // namespace
