@@ -786,7 +786,10 @@ void openerStandIns(const QString& opener, int16_t pack, QList<StandInButton>& b
         switch (a) {
         case Action::Credits: return QStringLiteral("About");
         case Action::HelpPicture: return QStringLiteral("Help");
-        case Action::ProductsPicture: return QStringLiteral("Products");
+        case Action::ProductsPicture:
+        case Action::Products: return QStringLiteral("Products");
+        case Action::PlacementTest: return QStringLiteral("Placement Test");
+        case Action::Update: return QStringLiteral("Update");
         case Action::WebSite:
         case Action::BrandWebSite: return QStringLiteral("Website");
         case Action::Minimize: return QStringLiteral("Minimize");

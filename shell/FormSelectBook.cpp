@@ -350,8 +350,9 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
     const QSize size(220, 30);
     auto place = [&](const QList<Item>& items, int left) {
         int top = 130;
+        const int step = items.size() > 24 ? 32 : 38; // a long list (one button per unit) packs closer
         for (const Item& item : items) {
-            if (top > 130 + 12 * 38) { // a long list goes on in a second column
+            if (top + size.height() > 590) { // and goes on in a second column
                 top = 130;
                 left += 230;
             }
@@ -364,7 +365,7 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
             b->setToolTip(caption);
             b->move(left, top);
             b->show();
-            top += 38;
+            top += step;
         }
     };
     place(books, 37);

@@ -5,10 +5,14 @@
 #include "shell/FormSelectBook.h"
 #include "shell/StartScreenActions.h"
 
+#include "controls/Button.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 
+#include <QDir>
 #include <map>
+#include <tuple>
 
 using namespace Shell;
 
@@ -491,4 +495,37 @@ TEST_F(EditionOpenerTest, StrandwayLevelsFollowThePack)
     press("ButtonClickOakridge3", 3);
     EXPECT_EQ(s.BookCode, editionBookCode(23, 1));
     EXPECT_EQ(s.LessonParts[1].Caption, "Context listening");
+}
+
+TEST_F(EditionOpenerTest, StandInButtonsOpenTheirBooksFromTheStartScreen)
+{
+    // Looks without their own layout get a captioned button per index the opener answers.
+    ProgramState& s = programState();
+    Lock::SaveOptionFlag("OptionBlackBack", true);
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    for (const auto& [edition, bookIndex, screen] :
+         {std::tuple{26, 12, "edition26_start"}, {8, 5, "edition8_start"}, {2, 5, "edition2_start"}}) {
+        SCOPED_TRACE(edition);
+        s.EditionNumber = edition;
+        s.PackNumber = 1;
+        s.GavottePack = 100;
+        s.UserChosen = false;
+        FormSelectBook f;
+        f.Form_Load();
+        f.show();
+        QTest::qWait(10);
+        Button* book = f.ButtonPush.value(bookIndex);
+        ASSERT_NE(book, nullptr);
+        EXPECT_TRUE(book->isVisible());
+        Button* exit = f.ButtonPush.value(edition == 2 ? 32 : edition == 26 ? 9 : 8);
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->toolTip(), "Exit");
+        f.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/%1.png").arg(screen));
+        const int pages = pageWindows;
+        QTest::mouseClick(book, Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_EQ(pageWindows, pages + 1);
+    }
+    EXPECT_EQ(s.BookCode, "GA");
+    EXPECT_EQ(s.UnitCode, "U05");
+    EXPECT_EQ(s.LessonParts[1].Letter, "Le");
 }
