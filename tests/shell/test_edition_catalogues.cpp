@@ -529,3 +529,18 @@ TEST_F(EditionOpenerTest, StandInButtonsOpenTheirBooksFromTheStartScreen)
     EXPECT_EQ(s.UnitCode, "U05");
     EXPECT_EQ(s.LessonParts[1].Letter, "Le");
 }
+
+TEST_F(EditionOpenerTest, ExitAsksAndNoKeepsTheStartScreen)
+{
+    // Gavotte's unit pack asks from its message file; a "no" leaves everything as it was.
+    ProgramState& s = programState();
+    for (const auto& [opener, gavotte, index] :
+         {std::tuple{"ButtonClickGavotte", 100, 32}, {"ButtonClickDunmore", 0, 9}, {"ButtonClickDrillmark", 0, 7}}) {
+        s.GavottePack = int16_t(gavotte);
+        answerNextMessageBox(2);
+        press(opener, index);
+        EXPECT_TRUE(messageBoxAnswered()) << opener;
+        EXPECT_FALSE(messageBoxText().isEmpty()) << opener;
+    }
+    EXPECT_EQ(pageWindows, 0);
+}
