@@ -1,4 +1,6 @@
 #include "audio/AudioDevice.h"
+#include "audio/FormVoiceCommand.h"
+#include "audio/SR.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
@@ -508,6 +510,16 @@ void MediaPlayer::setPlayState(int32_t state)
 void installAudioServices()
 {
     Services::hooks().stopAudio = stopEveryPlayer;
+    // The settings window's recogniser list and its two training buttons.
+    Services::hooks().speechEngineList = [] {
+        QStringList list, versions;
+        SR().FillSREngineListBox(list, versions);
+        return list;
+    };
+    Services::hooks().speechTrainingWizard = [](QWidget* owner, const QString&, const QString& wizard) {
+        SR().DisplayMicWizard(owner, wizard);
+    };
+    installVoiceCommands();
 }
 
 } // namespace Audio

@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,11 +17,17 @@ const QString kClosePhrases = QStringLiteral("Close Window/Exit Window/Exit Page
 // Beside the page, above it, never taking the focus from it; a thin fixed frame and no caption.
 constexpr Qt::WindowFlags kViewerFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
-void registerClosePhrases(int windowNumber)
+void registerClosePhrases(QWidget* window, int windowNumber)
 {
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn && Services::hooks().setVoiceCommand)
-        Services::hooks().setVoiceCommand(kClosePhrases, windowNumber, true);
+    if (!(s.VoiceCommandAvailable && s.VoiceCommandOn && Services::hooks().setVoiceCommand))
+        return;
+    VoiceCommands::installTarget(windowNumber, window, {[window](const VoiceCommands::Action& a) {
+                                                            if (a.act == VoiceCommands::Act::Unload)
+                                                                window->close();
+                                                        },
+                                                        {}});
+    Services::hooks().setVoiceCommand(kClosePhrases, windowNumber, true);
 }
 
 void drawFrame(QWidget* w)
@@ -109,7 +116,7 @@ void FormShowMsg::keyPressEvent(QKeyEvent* event)
 bool FormShowMsg::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        registerClosePhrases(19);
+        registerClosePhrases(this, 19);
     return QWidget::event(event);
 }
 
@@ -241,6 +248,6 @@ bool FormShowMsgText::eventFilter(QObject* watched, QEvent* event)
 bool FormShowMsgText::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        registerClosePhrases(20);
+        registerClosePhrases(this, 20);
     return QWidget::event(event);
 }

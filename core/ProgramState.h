@@ -103,6 +103,7 @@ struct ProgramState {
     bool VoiceCommandOn = false;
     QWidget* VoiceCommandForm = nullptr;
     bool VoiceCommandRunning = false;
+    uint8_t VoiceCommandFormId = 0;   ///< id of the window whose spoken words are active
     bool KeepLastScriptFile = false;
     int16_t ScreenWidth = 0, ScreenHeight = 0;
     /// Last-used line width and back colour of the box and shape-tip dialogs.

@@ -1,5 +1,8 @@
 #include "core/windows/FormPopUp.h"
 
+#include "core/Options.h"
+#include "core/ProgramState.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -82,6 +85,20 @@ FormPopUp::FormPopUp(QWidget* parent) : QWidget(parent)
     CadenciaVideoTraining = makeMenu(QStringLiteral("CadenciaVideoTraining"), QStringLiteral("CadenciaVideoTraining"),
                                      sessions, Session, &FormPopUp::Session_Click);
     Session[16]->setVisible(false);
+
+    VoiceCommand = new QMenu(QStringLiteral("VoiceCommand"), this);
+    VoiceCommand->setObjectName(QStringLiteral("VoiceCommand"));
+    MicrosoftAgentHide = VoiceCommand->addAction(QStringLiteral("Hide"));
+    VoiceCommnadCheck = VoiceCommand->addAction(QStringLiteral("Voice Command"));
+    VoiceCommnadCheck->setCheckable(true);
+    VoiceCommnadCheck->setChecked(true);
+    PlayVoiceCommand = VoiceCommand->addAction(QStringLiteral("Play Voice Command"));
+    PlayVoiceCommand->setCheckable(true);
+    FreeDictation = VoiceCommand->addAction(QStringLiteral("Free Dictation"));
+    FreeDictation->setCheckable(true);
+    const ProgramState& s = programState();
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+        PlayVoiceCommand->setChecked(Lock::GetOptionFlag(QStringLiteral("PlayVoiceCommands")));
 }
 
 QMenu* FormPopUp::makeMenu(const QString& name, const QString& caption, const QStringList& items,

@@ -32,6 +32,13 @@ public:
     QMenu* CadenciaVideoTraining = nullptr;
     QMap<int, QAction*> Session;
 
+    // --- the assistant's voice-command menu; the voice-command window handles its items ---
+    QMenu* VoiceCommand = nullptr;
+    QAction* MicrosoftAgentHide = nullptr;
+    QAction* VoiceCommnadCheck = nullptr;
+    QAction* PlayVoiceCommand = nullptr;
+    QAction* FreeDictation = nullptr;
+
     /// What a launcher item does; the start screen installs these. Indices outside an array's
     /// items do nothing.
     struct LauncherHandlers {

@@ -1,4 +1,5 @@
 #include "core/windows/FormSettings.h"
+#include "core/VoiceCommandTarget.h"
 #include "controls/TabButton.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
@@ -313,8 +314,70 @@ QWidget* FormSettings::HelpWindow() const
 void FormSettings::registerVoiceCommands()
 {
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
-        Services::hooks().setVoiceCommand(m_windowPhrases + m_pagePhrases, kSettingsWindow, true);
+    if (!(s.VoiceCommandAvailable && s.VoiceCommandOn))
+        return;
+    QPointer<FormSettings> self(this);
+    VoiceCommands::Target target;
+    target.ask = [self](const QString& question) {
+        if (!self)
+            return 0;
+        return question == QLatin1String("TabCount") ? TabCount() : self->CurrentPage();
+    };
+    target.act = [self](const VoiceCommands::Action& a) {
+        if (!self)
+            return;
+        using VoiceCommands::Act;
+        const QString& c = a.control;
+        // A spoken setting is the same as the learner's click on it.
+        auto option = [&](auto& buttons) {
+            if (a.index >= 0 && a.index < int(buttons.size()))
+                buttons[size_t(a.index)]->click();
+        };
+        auto check = [&](QCheckBox* box) {
+            if (box->isChecked() != a.down)
+                box->click();
+        };
+        if (a.act == Act::Call) {
+            if (c == QLatin1String("CmdOK_Click"))
+                self->CmdOk_Click();
+            else if (c == QLatin1String("CmdCancel_Click"))
+                self->CmdCancel_Click();
+            else if (c == QLatin1String("CmdHelp_Click"))
+                self->CmdHelp_Click();
+            else if (c == QLatin1String("CmdBackup_Click"))
+                self->CmdBackup_Click();
+            else if (c == QLatin1String("CmdRestore_Click"))
+                self->CmdRestore_Click();
+            else if (c == QLatin1String("CmdTrainProfile_Click") && self->CmdTrainProfile->isEnabled())
+                self->CmdTrainProfile_Click();
+        } else if (a.act == Act::Unload) {
+            self->reject();
+        } else if (a.act == Act::TabClick) {
+            self->TabButton1_Click(a.index);
+        } else if (a.act == Act::SetOption) {
+            if (c == QLatin1String("OptionSoundControl"))
+                option(self->OptionSoundControl);
+            else if (c == QLatin1String("OptionTransition"))
+                option(self->OptionTransition);
+            else if (c == QLatin1String("OptionBlackback"))
+                option(self->OptionBlackback);
+            else if (c == QLatin1String("OptionPagePreview"))
+                option(self->OptionPagePreview);
+            else if (c == QLatin1String("OptionInternetOnStartup"))
+                option(self->OptionInternetOnStartup);
+            else if (c == QLatin1String("OptionRolePLay"))
+                option(self->OptionRolePLay);
+        } else if (a.act == Act::SetCheck) {
+            if (c == QLatin1String("CheckCheckAnswerWritingRule"))
+                check(self->CheckCheckAnswerWritingRule);
+            else if (c == QLatin1String("CheckCaseSensitive"))
+                check(self->CheckCaseSensitive);
+            else if (c == QLatin1String("CheckRolePlayAudio"))
+                check(self->CheckRolePlayAudio);
+        }
+    };
+    VoiceCommands::installTarget(kSettingsWindow, this, std::move(target));
+    Services::hooks().setVoiceCommand(m_windowPhrases + m_pagePhrases, kSettingsWindow, true);
 }
 
 void FormSettings::TabButton1_Click(int page)

@@ -1,4 +1,5 @@
 #include "core/windows/MessageForm.h"
+#include "core/VoiceCommandTarget.h"
 
 #include "controls/Button.h"
 #include "core/Options.h"
@@ -245,8 +246,14 @@ void FormMessage::changeEvent(QEvent* event)
     if (event->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn) {
+        VoiceCommands::installTarget(MessageBoxWindowNumber, this, {[this](const VoiceCommands::Action& a) {
+                                                                         if (a.act == VoiceCommands::Act::Click)
+                                                                             MyButtons_Click(a.index);
+                                                                     },
+                                                                     {}});
         Services::hooks().setVoiceCommand(voiceCommandWords(), MessageBoxWindowNumber, true);
+    }
     if (s.CorvaneSkin != 1)
         Module1::DrawFormTitle(this, Module1::LoadResString(s.RadarivaOffset + 143));
 }

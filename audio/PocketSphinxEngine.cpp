@@ -1,0 +1,632 @@
+// The PocketSphinx back end of the speech engine. Capture runs on the window thread through the audio
+// layer (so the fake audio back end can feed it in tests); a worker thread owns the decoder.
+#include "audio/SpeechEngine.h"
+
+#include "audio/AudioBackend.h"
+#include "audio/Espeak_p.h"
+#include "platform/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <pocketsphinx.h>
+#include <samplerate.h>
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace Audio {
+namespace {
+
+constexpr int kDecoderRate = 16000;
+constexpr int kCaptureRate = 44100;
+// A phrase counts only when its decoding scores, per frame, no worse than this below a free phone
+// decoding of the same sound: noise and mumbling fit the phone loop far better than any phrase,
+// while even short words said well stay within a few points.
+constexpr double kRejectMarginPerFrame = 10.0;
+// Speech far longer than its phrase could be said is something else: at most this many 10 ms frames
+// per phone (a slow learner takes about 15).
+constexpr int kMaxFramesPerPhone = 25;
+// A word of one or two sounds may still take a second.
+constexpr int kMinLimitFrames = 100;
+constexpr int kPostSpeechFrames = 70;
+// The phone decoding keeps this much sound before the speech began.
+constexpr int kLeadInSamples = kDecoderRate * 3 / 10;
+// Sound kept while no utterance ends (the learner may leave the microphone open for long).
+constexpr int kMaxKeptSeconds = 60;
+
+const char* const kSearchPhrases = "phrases";
+const char* const kSearchPhones = "phones";
+const char* const kSearchDictation = "dictation";
+
+QString defaultModelFolder() { return QStringLiteral("/usr/share/pocketsphinx/model/en-us"); }
+
+/// The pronouncing dictionary of a model folder, read once per run: word → first pronunciation.
+const QHash<QString, QByteArray>& dictionary(const QString& folder)
+{
+    static QMutex mutex;
+    static std::map<QString, QHash<QString, QByteArray>> loaded;
+    QMutexLocker lock(&mutex);
+    auto it = loaded.find(folder);
+    if (it != loaded.end())
+        return it->second;
+    QHash<QString, QByteArray>& dict = loaded[folder];
+    QFile file(folder + QStringLiteral("/cmudict-en-us.dict"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray all = file.readAll();
+        dict.reserve(140000);
+        for (const QByteArray& line : all.split('\n')) {
+            const int blank = line.indexOf(' ');
+            if (blank <= 0 || line.at(blank - 1) == ')') // "word(2)": a second pronunciation
+                continue;
+            dict.insert(QString::fromLatin1(line.left(blank)), line.mid(blank + 1).trimmed());
+        }
+    }
+    return dict;
+}
+
+/// The dictionary key of a word: lower case, letters, digits and apostrophes only.
+QString wordKey(const QString& word)
+{
+    QString key;
+    for (QChar c : word.toLower())
+        if (c.isLetterOrNumber() || c == QLatin1Char('\''))
+            key += c;
+    return key;
+}
+
+bool modelPresent(const QString& folder)
+{
+    return QFile::exists(folder + QStringLiteral("/en-us/mdef"))
+           && QFile::exists(folder + QStringLiteral("/cmudict-en-us.dict"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+/// Lives on the worker thread and owns the decoder.
+class Decoder : public QObject {
+    Q_OBJECT
+public:
+    explicit Decoder(QString folder) : m_folder(std::move(folder)) {}
+    ~Decoder() override
+    {
+        if (m_ps)
+            ps_free(m_ps);
+    }
+
+public slots:
+    /// Loads the phrases; the words each phrase may be heard as are returned in `keys`.
+    bool load(const QStringList& phrases, QStringList* kept, QStringList* notes)
+    {
+        if (!ensureDecoder(notes))
+            return false;
+        endUtterance(false);
+        m_phrases.clear();
+        m_keys.clear();
+        m_phoneCounts.clear();
+        QStringList alternatives;
+        for (const QString& phrase : phrases) {
+            QStringList keys;
+            int phoneCount = 0;
+            bool ok = true;
+            for (const QString& word : phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString key = wordKey(word);
+                if (key.isEmpty())
+                    continue;
+                if (!addWord(key)) {
+                    ok = false;
+                    notes->append(QStringLiteral("Phrase dropped, no pronunciation for \"%1\": %2").arg(word, phrase));
+                    break;
+                }
+                keys << key;
+                if (char* phones = ps_lookup_word(m_ps, key.toUtf8().constData())) {
+                    phoneCount += int(QByteArray(phones).count(' ')) + 1;
+                    std::free(phones);
+                }
+            }
+            if (!ok || keys.isEmpty())
+                continue;
+            m_phrases << phrase;
+            m_keys << keys.join(QLatin1Char(' '));
+            m_phoneCounts << phoneCount;
+            alternatives << keys.join(QLatin1Char(' '));
+        }
+        *kept = m_phrases;
+        m_hasPhrases = false;
+        if (!alternatives.isEmpty()) {
+            const QByteArray jsgf = "#JSGF V1.0;\ngrammar quenda;\npublic <phrase> = "
+                                    + alternatives.join(QStringLiteral(" | ")).toUtf8() + ";\n";
+            m_hasPhrases = ps_set_jsgf_string(m_ps, kSearchPhrases, jsgf.constData()) == 0;
+            if (!m_hasPhrases)
+                notes->append(QStringLiteral("The phrases could not be made into a grammar"));
+        }
+        useSearch();
+        return m_hasPhrases;
+    }
+
+    void setDictation(bool on)
+    {
+        if (!m_ps)
+            return;
+        if (on && !m_lmLoaded) {
+            endUtterance(false);
+            const QString dict = m_folder + QStringLiteral("/cmudict-en-us.dict");
+            ps_load_dict(m_ps, QFile::encodeName(dict).constData(), nullptr, nullptr);
+            for (auto it = m_added.cbegin(); it != m_added.cend(); ++it)
+                ps_add_word(m_ps, it.key().toUtf8().constData(), it.value().constData(), FALSE);
+            const QString lm = m_folder + QStringLiteral("/en-us.lm.bin");
+            m_lmLoaded = ps_set_lm_file(m_ps, kSearchDictation, QFile::encodeName(lm).constData()) == 0;
+        }
+        m_dictation = on && m_lmLoaded;
+        endUtterance(false);
+        useSearch();
+    }
+
+    void setListening(bool on)
+    {
+        if (!on)
+            endUtterance(false);
+        m_listening = on;
+    }
+
+    void feed(const QVector<int16_t>& samples)
+    {
+        m_position += samples.size();
+        if (!m_ps || !m_listening)
+            return;
+        if (!m_inUtterance) {
+            if (ps_start_utt(m_ps) < 0)
+                return;
+            m_inUtterance = true;
+            m_uttStart = m_position - samples.size();
+            m_utt.clear();
+            m_lastHypothesis.clear();
+        }
+        m_utt += samples;
+        ps_process_raw(m_ps, samples.constData(), size_t(samples.size()), FALSE, FALSE);
+        const bool inSpeech = ps_get_in_speech(m_ps) != 0;
+        if (inSpeech && !m_inSpeech) {
+            m_inSpeech = true;
+            const int drop = int(m_utt.size()) - int(samples.size()) - kLeadInSamples;
+            if (drop > 0)
+                m_utt.remove(0, drop);
+            emit soundStarted();
+        }
+        if (inSpeech) {
+            int32 score = 0;
+            const char* hyp = ps_get_hyp(m_ps, &score);
+            const QString text = hyp ? QString::fromUtf8(hyp) : QString();
+            if (!text.isEmpty() && text != m_lastHypothesis) {
+                m_lastHypothesis = text;
+                emit hypothesis(phraseWords(text), (m_position - m_uttStart) * 1000 / kDecoderRate);
+            }
+        } else if (m_inSpeech) {
+            endUtterance(true);
+        } else if (m_utt.size() > kDecoderRate * 10) {
+            endUtterance(false); // long silence: start afresh so the buffers stay small
+        }
+    }
+
+signals:
+    void soundStarted();
+    void hypothesis(const QString& text, qint64 audioMs);
+    void note(const QString& text);
+    /// An utterance ended: its result, and where its sound lies (16 kHz samples since the stream began).
+    void result(bool recognized, const QString& text, qint64 from, qint64 to);
+
+private:
+    bool ensureDecoder(QStringList* notes)
+    {
+        if (m_ps)
+            return true;
+        const QString tmp = Platform::privateTempFolder();
+        const QString dictPath = (tmp.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : tmp)
+                                 + QStringLiteral("speech%1.dict").arg(quintptr(this));
+        QFile dict(dictPath);
+        if (!dict.open(QIODevice::WriteOnly)) {
+            notes->append(QStringLiteral("Cannot write the speech dictionary ") + dictPath);
+            return false;
+        }
+        dict.write("a AH\n");
+        dict.close();
+        const QByteArray hmm = QFile::encodeName(m_folder + QStringLiteral("/en-us"));
+        const QByteArray dictName = QFile::encodeName(dictPath);
+        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
+                                       dictName.constData(), "-logfn", "/dev/null",
+                                       // Context-free phones keep the phone decoding far faster than
+                                       // real time; a pause between two sentences of a line is no end.
+                                       "-allphone_ci", "yes", "-vad_postspeech", QByteArray::number(kPostSpeechFrames).constData(), nullptr);
+        if (config) {
+            m_ps = ps_init(config);
+            cmd_ln_free_r(config);
+        }
+        QFile::remove(dictPath);
+        if (!m_ps) {
+            notes->append(QStringLiteral("The speech model in %1 cannot be loaded").arg(m_folder));
+            return false;
+        }
+        const QString phones = m_folder + QStringLiteral("/en-us-phone.lm.bin");
+        m_hasPhones = ps_set_allphone_file(m_ps, kSearchPhones, QFile::encodeName(phones).constData()) == 0;
+        return true;
+    }
+
+    bool addWord(const QString& key)
+    {
+        if (char* known = ps_lookup_word(m_ps, key.toUtf8().constData())) {
+            std::free(known);
+            return true;
+        }
+        QByteArray phones = dictionary(m_folder).value(key);
+        if (phones.isEmpty())
+            phones = phonesForWord(key).toLatin1();
+        if (phones.isEmpty())
+            return false;
+        m_added.insert(key, phones);
+        return ps_add_word(m_ps, key.toUtf8().constData(), phones.constData(), FALSE) >= 0;
+    }
+
+    void useSearch()
+    {
+        if (!m_ps)
+            return;
+        if (m_dictation)
+            ps_set_search(m_ps, kSearchDictation);
+        else if (m_hasPhrases)
+            ps_set_search(m_ps, kSearchPhrases);
+    }
+
+    /// The phrase whose words were heard, else the heard words.
+    QString phraseWords(const QString& heard) const
+    {
+        const int i = int(m_keys.indexOf(heard));
+        return i >= 0 ? m_phrases.at(i) : heard;
+    }
+
+    /// The best path's score per frame less the free phone decoding's, for the sound of the utterance.
+    double scoreGainPerFrame(int32 phraseScore, int frames)
+    {
+        if (!m_hasPhones || frames <= 0)
+            return 0;
+        ps_set_search(m_ps, kSearchPhones);
+        int32 phoneScore = 0;
+        if (ps_start_utt(m_ps) >= 0) {
+            ps_process_raw(m_ps, m_utt.constData(), size_t(m_utt.size()), FALSE, TRUE);
+            ps_end_utt(m_ps);
+            ps_get_hyp(m_ps, &phoneScore);
+        }
+        useSearch();
+        return double(phraseScore - phoneScore) / frames;
+    }
+
+    void endUtterance(bool report)
+    {
+        if (!m_inUtterance)
+            return;
+        m_inUtterance = false;
+        m_inSpeech = false;
+        ps_end_utt(m_ps);
+        if (!report)
+            return;
+        int32 score = 0;
+        const char* hyp = ps_get_hyp(m_ps, &score);
+        const QString heard = hyp ? QString::fromUtf8(hyp).trimmed() : QString();
+        const int frames = ps_get_n_frames(m_ps);
+        const qint64 from = m_uttStart, to = m_position;
+        if (m_dictation) {
+            emit result(!heard.isEmpty(), heard, from, to);
+            return;
+        }
+        const int i = heard.isEmpty() ? -1 : int(m_keys.indexOf(heard));
+        if (i < 0) {
+            // Speech that stopped inside a phrase keeps what was heard.
+            emit result(false, heard.isEmpty() ? m_lastHypothesis : heard, from, to);
+            return;
+        }
+        const int speechFrames = int(m_utt.size() / (kDecoderRate / 100)) - kLeadInSamples / (kDecoderRate / 100)
+                                 - kPostSpeechFrames;
+        if (speechFrames > std::max(m_phoneCounts.at(i) * kMaxFramesPerPhone, kMinLimitFrames)) {
+            emit note(QStringLiteral("Heard \"%1\" in %2 frames of speech, far too long for it").arg(heard).arg(speechFrames));
+            emit result(false, m_phrases.at(i), from, to);
+            return;
+        }
+        const double gain = scoreGainPerFrame(score, frames);
+        emit note(QStringLiteral("Heard \"%1\" scoring %2 per frame against free phones").arg(heard).arg(gain, 0, 'f', 1));
+        if (gain < -kRejectMarginPerFrame) {
+            emit result(false, m_phrases.at(i), from, to);
+            return;
+        }
+        emit result(true, m_phrases.at(i), from, to);
+    }
+
+    QString m_folder;
+    ps_decoder_t* m_ps = nullptr;
+    QStringList m_phrases, m_keys;
+    QList<int> m_phoneCounts;
+    QHash<QString, QByteArray> m_added;
+    bool m_hasPhrases = false, m_hasPhones = false, m_lmLoaded = false, m_dictation = false;
+    bool m_listening = false, m_inUtterance = false, m_inSpeech = false;
+    qint64 m_position = 0, m_uttStart = 0;
+    QVector<int16_t> m_utt;
+    QString m_lastHypothesis;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class PocketSphinxRecognizer : public SpeechRecognizer {
+    Q_OBJECT
+public:
+    explicit PocketSphinxRecognizer(const QString& folder)
+    {
+        m_decoder = new Decoder(folder);
+        m_decoder->moveToThread(&m_thread);
+        connect(&m_thread, &QThread::finished, m_decoder, &QObject::deleteLater);
+        connect(m_decoder, &Decoder::soundStarted, this, [this] {
+            emit soundStarted();
+            emit phraseStarted();
+        });
+        connect(m_decoder, &Decoder::hypothesis, this, &SpeechRecognizer::hypothesis);
+        connect(m_decoder, &Decoder::note, this, &SpeechRecognizer::note);
+        connect(m_decoder, &Decoder::result, this, &PocketSphinxRecognizer::onResult);
+        m_thread.start();
+        int error = 0;
+        m_src = src_new(SRC_SINC_FASTEST, 1, &error);
+    }
+
+    ~PocketSphinxRecognizer() override
+    {
+        if (m_input)
+            m_input->stop();
+        m_thread.quit();
+        m_thread.wait();
+        if (m_src)
+            src_delete(m_src);
+    }
+
+    bool loadPhrases(const QStringList& phrases) override
+    {
+        bool ok = false;
+        QStringList kept, notes;
+        QMetaObject::invokeMethod(m_decoder, [&] { ok = m_decoder->load(phrases, &kept, &notes); },
+                                  Qt::BlockingQueuedConnection);
+        m_phrases = kept;
+        for (const QString& n : std::as_const(notes))
+            emit note(n);
+        return ok;
+    }
+    QStringList phrases() const override { return m_phrases; }
+
+    void setListening(bool on) override
+    {
+        m_listening = on;
+        QMetaObject::invokeMethod(m_decoder, [d = m_decoder, on] { d->setListening(on); });
+    }
+    void setDictation(bool on) override
+    {
+        QMetaObject::invokeMethod(m_decoder, [d = m_decoder, on] { d->setDictation(on); });
+    }
+
+    bool startCapture() override
+    {
+        if (m_input)
+            return true;
+        m_input = audioBackend().createInput();
+        if (!m_input || !m_input->start(kCaptureRate, 1)) {
+            m_input.reset();
+            emit note(QStringLiteral("No sound input device"));
+            return false;
+        }
+        m_ticker = audioBackend().createTicker();
+        connect(m_ticker.get(), &Ticker::timeout, this, &PocketSphinxRecognizer::pull);
+        m_ticker->start(40);
+        return true;
+    }
+
+    void pause() override { m_paused = true; }
+    void resume() override { m_paused = false; }
+
+private:
+    void pull()
+    {
+        if (!m_input)
+            return;
+        QVector<int16_t> captured = m_input->takeCaptured();
+        if (captured.isEmpty())
+            return;
+        if (m_paused)
+            return;
+        if (!m_streaming) {
+            // The stream starts with the first sound the device delivers, which may be a while after
+            // it was opened.
+            m_streaming = true;
+            emit streamStarted();
+        }
+        // Kept at the capture rate; the decoder hears a 16 kHz copy.
+        m_kept += captured;
+        if (m_kept.size() > kCaptureRate * kMaxKeptSeconds) {
+            const int drop = int(m_kept.size()) - kCaptureRate * kMaxKeptSeconds / 2;
+            m_kept.remove(0, drop);
+            m_keptBase += drop;
+        }
+        QVector<float> in(captured.size());
+        for (int i = 0; i < captured.size(); ++i)
+            in[i] = captured[i] / 32768.0f;
+        QVector<float> out(int(captured.size() * double(kDecoderRate) / kCaptureRate) + 64);
+        SRC_DATA data{};
+        data.data_in = in.constData();
+        data.input_frames = long(in.size());
+        data.data_out = out.data();
+        data.output_frames = long(out.size());
+        data.src_ratio = double(kDecoderRate) / kCaptureRate;
+        if (!m_src || src_process(m_src, &data) != 0)
+            return;
+        QVector<int16_t> samples(int(data.output_frames_gen));
+        for (int i = 0; i < samples.size(); ++i)
+            samples[i] = int16_t(qBound(-32768.0f, out[i] * 32768.0f, 32767.0f));
+        QMetaObject::invokeMethod(m_decoder, [d = m_decoder, samples] { d->feed(samples); });
+    }
+
+    void onResult(bool recognized, const QString& text, qint64 from, qint64 to)
+    {
+        PcmBuffer audio;
+        audio.sampleRate = kCaptureRate;
+        audio.channels = 1;
+        const qint64 a = from * kCaptureRate / kDecoderRate - m_keptBase;
+        const qint64 b = to * kCaptureRate / kDecoderRate - m_keptBase;
+        const qint64 first = qBound<qint64>(0, a, m_kept.size());
+        const qint64 last = qBound<qint64>(first, b, m_kept.size());
+        audio.samples = m_kept.mid(first, last - first);
+        m_kept.remove(0, last);
+        m_keptBase += last;
+        emit soundEnded();
+        if (recognized)
+            emit this->recognized(text, audio);
+        else
+            emit falseRecognized(text, audio);
+    }
+
+    QThread m_thread;
+    Decoder* m_decoder = nullptr;
+    std::unique_ptr<PcmInput> m_input;
+    std::unique_ptr<Ticker> m_ticker;
+    SRC_STATE* m_src = nullptr;
+    QVector<int16_t> m_kept;
+    qint64 m_keptBase = 0;
+    QStringList m_phrases;
+    bool m_listening = false, m_paused = false, m_streaming = false;
+};
+
+class PocketSphinxEngine : public SpeechEngine {
+public:
+    explicit PocketSphinxEngine(QString folder) : m_folder(folder.isEmpty() ? defaultModelFolder() : folder) {}
+    QList<RecognizerInfo> recognizers() override
+    {
+        if (!modelPresent(m_folder))
+            return {};
+        return {{QStringLiteral("PocketSphinx US English"), QStringLiteral("5.0")}};
+    }
+    std::unique_ptr<SpeechRecognizer> create(int index) override
+    {
+        if (index != 0 || !modelPresent(m_folder))
+            return nullptr;
+        return std::make_unique<PocketSphinxRecognizer>(m_folder);
+    }
+
+private:
+    QString m_folder;
+};
+
+std::unique_ptr<SpeechEngine>& engineSlot()
+{
+    static std::unique_ptr<SpeechEngine> engine;
+    return engine;
+}
+
+} // namespace
+
+SpeechEngine& speechEngine()
+{
+    auto& slot = engineSlot();
+    if (!slot)
+        slot = makePocketSphinxEngine();
+    return *slot;
+}
+
+void setSpeechEngine(std::unique_ptr<SpeechEngine> engine)
+{
+    engineSlot() = std::move(engine);
+}
+
+std::unique_ptr<SpeechEngine> makePocketSphinxEngine(const QString& modelFolder)
+{
+    return std::make_unique<PocketSphinxEngine>(modelFolder);
+}
+
+QString decodeInOneCall(const QStringList& phrases, const QVector<int16_t>& samples16k)
+{
+    const QString folder = defaultModelFolder();
+    if (!modelPresent(folder))
+        return QString();
+    Decoder decoder(folder);
+    QStringList kept, notes;
+    if (!decoder.load(phrases, &kept, &notes))
+        return QString();
+    QString heard;
+    QObject::connect(&decoder, &Decoder::result, [&](bool recognized, const QString& text, qint64, qint64) {
+        if (recognized)
+            heard = text;
+    });
+    decoder.setListening(true);
+    // In the pieces a device delivers, so that the end of speech is seen as it comes.
+    for (qsizetype i = 0; i < samples16k.size() && heard.isEmpty(); i += 640)
+        decoder.feed(samples16k.mid(i, 640));
+    return heard;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString ipaToPhones(const QString& ipa)
+{
+    // Longest sounds first; marks of stress, length, syllables and word breaks carry no phone.
+    static const std::pair<const char*, const char*> table[] = {
+        {"aɪə", "AY ER"}, {"aɪ", "AY"}, {"aʊ", "AW"}, {"eɪ", "EY"}, {"oʊ", "OW"}, {"əʊ", "OW"},
+        {"ɔɪ", "OY"}, {"tʃ", "CH"}, {"dʒ", "JH"}, {"ɪə", "IH R"}, {"eə", "EH R"}, {"ʊə", "UH R"},
+        {"ɑː", "AA"}, {"ɔː", "AO"}, {"ɜː", "ER"}, {"iː", "IY"}, {"uː", "UW"},
+        {"ɑ", "AA"}, {"ɒ", "AA"}, {"æ", "AE"}, {"ʌ", "AH"}, {"ə", "AH"}, {"ɐ", "AH"}, {"ɚ", "ER"},
+        {"ɝ", "ER"}, {"ɛ", "EH"}, {"e", "EH"}, {"ɪ", "IH"}, {"ᵻ", "IH"}, {"i", "IY"}, {"ɔ", "AO"},
+        {"o", "OW"}, {"ʊ", "UH"}, {"u", "UW"}, {"a", "AA"},
+        {"b", "B"}, {"d", "D"}, {"ð", "DH"}, {"f", "F"}, {"ɡ", "G"}, {"g", "G"}, {"h", "HH"},
+        {"k", "K"}, {"l", "L"}, {"ɫ", "L"}, {"m", "M"}, {"n", "N"}, {"ŋ", "NG"}, {"p", "P"},
+        {"ɹ", "R"}, {"r", "R"}, {"ɾ", "T"}, {"s", "S"}, {"ʃ", "SH"}, {"t", "T"}, {"θ", "TH"},
+        {"v", "V"}, {"w", "W"}, {"j", "Y"}, {"z", "Z"}, {"ʒ", "ZH"}, {"x", "K"},
+    };
+    static const QString silent = QStringLiteral("ˈˌːˑ_-ʔ.\u0329\u032F\u0361 \t\n");
+    QStringList phones;
+    int i = 0;
+    while (i < ipa.size()) {
+        if (silent.contains(ipa.at(i))) {
+            ++i;
+            continue;
+        }
+        bool found = false;
+        for (const auto& [sound, phone] : table) {
+            const QString s = QString::fromUtf8(sound);
+            if (QStringView(ipa).mid(i).startsWith(s)) {
+                phones << QString::fromLatin1(phone);
+                i += int(s.size());
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return QString();
+    }
+    return phones.join(QLatin1Char(' '));
+}
+
+QString phonesForWord(const QString& word)
+{
+    QMutexLocker lock(&espeakLock());
+    if (!espeakStarted() || espeak_SetVoiceByName("en-us") != EE_OK)
+        return QString();
+    const QByteArray text = word.toUtf8();
+    const void* ptr = text.constData();
+    QString ipa;
+    while (ptr) {
+        const char* part = espeak_TextToPhonemes(&ptr, espeakCHARS_UTF8, 0x02); // IPA
+        if (!part)
+            break;
+        ipa += QString::fromUtf8(part);
+    }
+    return ipaToPhones(ipa);
+}
+
+} // namespace Audio
+
+#include "PocketSphinxEngine.moc"
