@@ -422,7 +422,7 @@ constexpr EditionOpener withOrder(EditionOpener e, BookOrder order)
 constexpr EditionOpener kOpeners[] = {
     {1, "ButtonClickLindmoor", "M", 14, kLindmoorRows, kLindmoorBooks, kLindmoorActions},
     {3, "ButtonClickFerncastle", "F", 11, kFerncastleRows, kFerncastleBooks, kFerncastleActions},
-    {4, "ButtonClickTallowby", "T", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
+    {4, "ButtonClickTallowby", "I", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
     {5, "ButtonClickStrandway", "S", 14, kStrandwayRows, kStrandwayBooks, kStrandwayActions, DiscCheck::Media,
      true},
     {6, "ButtonClickQuillfen", "Q", 13, kQuillfenRows, kQuillfenBooks, kQuillfenActions, DiscCheck::Book},

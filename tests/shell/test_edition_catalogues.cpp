@@ -231,6 +231,18 @@ TEST_F(EditionOpenerTest, BookCodesAreDistinctPerEdition)
         }
         EXPECT_EQ(codes.size(), books.size()) << ed.opener;
     }
+    // No edition's own book takes a code of another edition (titles and disc labels go by code).
+    std::map<QString, int> owner;
+    for (int book = 0; book <= 3; ++book)
+        owner[edition10BookCode(book)] = 10;
+    for (const ExpectedEdition& ed : expectations())
+        for (const ExpectedBook& b : ed.books) {
+            if (b.code && b.code[0] == 'e')
+                continue; // a book shared with another edition on purpose
+            const auto [it, fresh] = owner.emplace(expectedCode(ed, b), ed.edition);
+            EXPECT_TRUE(fresh || it->second == ed.edition)
+                << it->first.toStdString() << " of edition " << ed.edition << " and " << it->second;
+        }
 }
 
 TEST_F(EditionOpenerTest, DecliningTheDiscKeepsWhatWasWrittenBeforeIt)
