@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -103,7 +104,9 @@ DesignTools::DesignTools(FormMain* form) : QObject(form), m_form(form)
     Command4 = panelButton(panel, QStringLiteral("Command4"), QStringLiteral("Command4"));
     Command4->hide();
     panel->resize(4 + 2 * 78 + 2, 8 + (row + (col ? 1 : 0)) * 21);
-    panel->move(0, 280);
+    // Below the design buttons; made after the full-screen layout moved the window's controls to
+    // centre its background, so it takes the same shift.
+    panel->move(form->PictureBackground->x(), form->PictureBackground->y() + 280);
     panel->hide();
 
     connect(CmdSpell, &QPushButton::clicked, this, &DesignTools::CmdSpell_Click);
@@ -132,7 +135,7 @@ void DesignTools::attach()
     // "Del Extra Controls" is a check nothing offers.
     m_form->CmdDelExtraControls->hide();
     if (s.EditionNumber == 25)
-        Picture1->move(Picture1->x(), 400);
+        Picture1->move(Picture1->x(), m_form->PictureBackground->y() + 400);
     Picture1->raise();
     m_form->CheckReadonly->raise();
     m_form->CheckInfo->raise();

@@ -40,6 +40,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -110,7 +111,11 @@ QPushButton* designButton(QWidget* parent, const QString& name, const QString& t
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setGeometry(x, y, 70, 22);
+    // The column is 70 pixels wide; a longer caption widens its own button so that it shows whole.
+    QString caption = text;
+    caption.remove(QLatin1Char('&'));
+    const int fit = b->fontMetrics().horizontalAdvance(caption) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    b->setGeometry(x, y, std::max(70, fit), 22);
     b->hide();
     return b;
 }

@@ -138,6 +138,9 @@ FormBookmark::FormBookmark(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     for (int i = 0; i < 10; ++i)
         ListView1->setColumnWidth(i, kColumns[i].width);
     ListView1->header()->setSectionsClickable(true);
+    // The yellow strip above is the list's caption row; a header of its own would show every
+    // caption twice.
+    ListView1->setHeaderHidden(true);
     ListView1->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(0, 0, 255); color: white; }"));
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(ListView1, &QTreeWidget::itemClicked, this, &FormBookmark::ListView1_ColumnClick);

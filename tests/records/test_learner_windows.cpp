@@ -316,6 +316,10 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     EXPECT_EQ(first->text(5).size(), 10);
     EXPECT_EQ(first->text(7), "T1");
     screenshot(&f, "form_bookmark");
+    // One caption row: the yellow strip, with the first bookmark right below it (a header of the
+    // list's own would repeat the captions between them).
+    const int firstRowTop = f.ListView1->viewport()->mapTo(&f, f.ListView1->visualItemRect(first).topLeft()).y();
+    EXPECT_LE(firstRowTop - (f.Picture1->geometry().bottom() + 1), 3);
 
     f.Text1->setText("sec");
     f.CmdFind_Click();

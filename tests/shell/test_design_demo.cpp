@@ -50,6 +50,10 @@ protected:
         s.IndexFileName = "Index.idx";
         s.JoinedFileName = "joined.dlx";
         s.PageArchiveInverted = true;
+        // The header places the edition's setup gives pack 2.
+        s.CheckAnswerButtonPos = {700, 63};
+        s.UnitNavigatorButtonPos = {531, 65};
+        s.TranslateButtonPos = {642, 72};
         Lock::SaveOptionFlag("Transition", true);
         Lock::SaveOptionFlag("OptionBlackBack", true);
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
