@@ -399,6 +399,13 @@ public:
         std::function<void()> unload, showAgain;
     };
     static RolePlayStartCalls& RolePlayStartHooks();
+    /// The learner's sound-script menu: items shown for a dictionary-word line (DictMode) or not.
+    void SetPopupMenuItems(int16_t DictMode);
+    void PopupMenuEvent(int16_t Index);
+    /// Prepares the menu for script line index and pops it up at the window point.
+    void showSoundScriptMenu(int index, QPoint at);
+    void showPronounceWindow();
+    void saveMyVoice(int16_t Index);
     void runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool allCharacters);
     void scrollRoleLineIntoView(int32_t top, int32_t height);
     void MakeGraphOnSoundScript(int16_t i);

@@ -4,10 +4,13 @@
 #include "audio/SR.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/FormPopUp.h"
 #include "page/RolePlayScript.h"
 #include "TestEnv.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -164,4 +167,23 @@ TEST_F(RolePlay, AGaugeNeverDividesByNothing)
     w.SetGage(1.5f);
     EXPECT_EQ(w.PictureGage->property("gageText").toString(), QStringLiteral("100%"));
     w.MyButtons_Click(2);
+}
+
+TEST_F(RolePlay, TheSoundScriptMenuHoldsItsItemsAndHandsTheirIndexes)
+{
+    FormPopUp* popup = FormPopUp::instance();
+    const QStringList captions = {"Play Main Voice", "Play My Voice", "Role Play This Item", "Pronounce Check",
+                                  "Show Dictionary", "Copy", "Paste", "Save My Voice "};
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(popup->SoundScriptPopup[i]->text(), captions[i - 1]);
+        EXPECT_EQ(popup->SoundScriptPopup[i]->isVisible(), i <= 5);
+    }
+    EXPECT_EQ(popup->mnuSoundScript->title(), QStringLiteral("Sound Scripts"));
+    QList<int> handed;
+    FormPopUp::setSoundScriptHandler([&handed](int i) { handed << i; });
+    popup->SoundScriptPopup[3]->trigger();
+    popup->SoundScriptPopupSave[11]->trigger();
+    FormPopUp::setSoundScriptHandler(nullptr);
+    EXPECT_EQ(handed, (QList<int>{3, 11}));
 }
