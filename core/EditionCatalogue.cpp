@@ -74,15 +74,15 @@ QString GetPackText(int32_t edition)
     return QString::number(pack);
 }
 
+bool IsCorvanePack(int32_t edition, int16_t pack)
+{
+    return edition == 10 && ((pack >= 6 && pack <= 9) || pack == 11);
+}
+
 bool IsCorvanePack()
 {
     const ProgramState& s = programState();
-    if (s.EditionNumber != 10)
-        return false;
-    switch (s.PackNumber) {
-    case 6: case 7: case 8: case 9: case 11: return true;
-    default: return false;
-    }
+    return IsCorvanePack(s.EditionNumber, s.PackNumber);
 }
 
 int16_t GetPackBookEdition()

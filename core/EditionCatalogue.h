@@ -12,6 +12,8 @@ QString MainCaption();
 /// Sets the window's caption from MainCaption() when there is one.
 void SetMainCaption(QWidget* window);
 QString GetPackText(int32_t edition);
+/// Edition 10 packs 6 to 9 and 11; without arguments, for the running edition and pack.
+bool IsCorvanePack(int32_t edition, int16_t pack);
 bool IsCorvanePack();
 int16_t GetPackBookEdition();
 int16_t GetDiscCount(int32_t edition);

@@ -83,6 +83,7 @@ struct ProgramState {
     int32_t AnswerTextColor = 0;
     bool SpeechSettingsTab = false;
     bool FlashPageButtons = false;
+    bool FlipAlbumAvailable = false; ///< the page window offers the page-flip album button
     bool Mp3PositionScaling = false;
     bool VoiceCommandToolClick = false; ///< a voice command presses a learner tool: it inserts at once
     bool WrapLessonTabs = false;

@@ -2,6 +2,7 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "skins/LayoutFamilies.h"
 #include "page/PageServices.h"
 #include "content/BookCatalogue.h"
 #include "records/Bookmarks.h"
@@ -414,6 +415,9 @@ void FormMain::buildDesign()
     Picture2 = new QLabel(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->hide();
+    PictureAnimation = new QLabel(this);
+    PictureAnimation->setObjectName(QStringLiteral("PictureAnimation"));
+    PictureAnimation->hide();
 
     TextVscrollValue = new QLineEdit(this);
     TextVscrollValue->setObjectName(QStringLiteral("TextVscrollValue"));
@@ -449,6 +453,10 @@ void FormMain::buildDesign()
     TimerEffectbutons->setInterval(500);
     TimerWindowsMediaPlayer = new QTimer(this);
     TimerWindowsMediaPlayer->setInterval(100);
+    TimerAnimation = new QTimer(this);
+    TimerAnimation->setObjectName(QStringLiteral("TimerAnimation"));
+    TimerAnimation->setInterval(100);
+    connect(TimerAnimation, &QTimer::timeout, this, &FormMain::TimerAnimation_Timer);
 
     // Hover help over the tool row, translate, unit navigator and show-help buttons.
     connect(ButtonTranslate, &Button::MouseMove, this, &FormMain::ButtonTranslate_MouseMove);
@@ -569,6 +577,7 @@ void FormMain::Form_Load()
     trace(314);
 
     chooseSkin(firstLoad);
+    TimerAnimation->start();
 
     trace(315);
     CmdPageNumber[0]->setValue(1);
@@ -645,17 +654,31 @@ void FormMain::Form_Load()
 void FormMain::chooseSkin(bool firstLoad)
 {
     const ProgramState& s = programState();
-    // The flash-strip and Corvane looks are skins of their own that this build does not have yet:
-    // the standard look stands in for them, with their own show-help rules.
-    if (s.PackNumber == 5 && s.FlashPageButtons) {
-        SetPicturesToControls();
+    const QString look = Skins::pageWindowLayoutName(s.EditionNumber, s.PackNumber, s.FlashPageButtons);
+    if (look == u"setPicturesToControlsBF") {
+        placeStripAreas();
+        setPicturesToControlsBF();
         return;
     }
-    if (s.EditionNumber == 10 && Module1::IsCorvanePack()) {
+    if (look == u"SetPicturesToControlsCorvane") {
+        const int e = s.EditionNumber;
+        if (!Module1::IsCorvanePack()) {
+            auto unitNumber = [this] {
+                TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
+                TextUnitNumber->setGeometry(940, 97, 34, 14);
+                TextUnitNumber->show();
+            };
+            if (e == 24 || e == 26 || e == 29)
+                unitNumber();
+            SetPicturesToControlsCorvane();
+            if (e == 23)
+                unitNumber();
+            return;
+        }
         if (s.HideTranslation)
             ButtonTranslate->hide();
         if (firstLoad)
-            SetPicturesToControls();
+            SetPicturesToControlsCorvane();
         if (s.PackNumber == 11 && QList<int16_t>{19, 11, 20, 28}.contains(Module1::GetPackBookEdition())) {
             ButtonControl[4]->hide();
             ButtonControl[5]->hide();
@@ -672,15 +695,6 @@ void FormMain::chooseSkin(bool firstLoad)
         return;
     }
     const int e = s.EditionNumber;
-    if (QList<int>{22, 25, 27, 30, 31, 23, 24, 26, 29}.contains(e)) {
-        if (e == 24 || e == 26 || e == 29 || e == 23) {
-            TextUnitNumber->setFont(QFont(QStringLiteral("Arial"), 7));
-            TextUnitNumber->setGeometry(940, 97, 34, 14);
-            TextUnitNumber->show();
-        }
-        SetPicturesToControls();
-        return;
-    }
     SetPicturesToControls();
     ButtonShowHelp[0]->setButtonStyle(2); // the pair acts as option buttons
     if (Lock::GetOptionFlag(QStringLiteral("ShowHelp"))) {

@@ -260,6 +260,33 @@ public:
     // ================================================================ formmain: FormMainLayout.cpp
     /// The standard look (PageWindowLayout::SetPicturesToControls over the real controls).
     void SetPicturesToControls();
+
+    // Strip areas of the BF packs: plain picture areas standing where the BF look leaves controls
+    // bare. Each reports the learner's action as a command and an argument word to its handler.
+    QLabel* ShockwaveFlashTools = nullptr;
+    QLabel* ShockwaveFlashUnits = nullptr;
+    QLabel* ShockwaveFlashShowAnswer = nullptr;
+    QLabel* ShockwaveFlashTranslate = nullptr;
+    QMap<int, QLabel*> CmdTabFlash;
+    QMap<int, QLabel*> CmdPageNumberFlash;
+    /// Shows and places the strip areas before the BF look runs.
+    void placeStripAreas();
+    void ClickPageNumberFlashButton(int Index, const QString& command, const QString& argument);
+    void ClickTabFlashButton(int Index, const QString& command, const QString& argument);
+    void ReloadPageOnFlashDown(const QString& command, const QString& argument);
+    void HandleTranslateFlashCommand(const QString& command, const QString& argument);
+    void HandleUnitsFlashCommand(const QString& command, const QString& argument);
+    void HandleToolsFlashCommand(const QString& command, const QString& argument);
+
+    // Edition 1's header animation: eleven ticks of 100 ms per page, into a hidden picture box.
+    QLabel* PictureAnimation = nullptr;
+    QTimer* TimerAnimation = nullptr;
+    int AnimationTicks = 0;
+    void TimerAnimation_Timer();
+    void restartHeaderAnimation();
+    /// The looks of the strip-area packs and of the Corvane packs and 1024-pixel editions.
+    void setPicturesToControlsBF();
+    void SetPicturesToControlsCorvane();
     /// Connects a control-array member that the skin created to its handlers.
     void wireMember(const QString& control, int index, Button* button);
 
@@ -431,6 +458,7 @@ public:
 protected:
     // ===================================================================================== formmain
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

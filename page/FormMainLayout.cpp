@@ -12,6 +12,7 @@
 #include "core/Services.h"
 #include "page/PageWindowLayout.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -113,6 +114,8 @@ public:
                 b->setPictureMove(pm);
             else if (property == u"PictureDisable")
                 b->setPictureDisable(pm);
+            else if (property == u"MaskPicture")
+                b->setMaskPicture(pm);
             return;
         }
         if (PictureScrollBar* bar = scrollBar(control)) {
@@ -155,6 +158,27 @@ public:
             w->setVisible(value.toBool());
         else if (property == u"ToolTipText")
             w->setToolTip(value.toString());
+        else if (property == u"Enabled")
+            w->setEnabled(value.toBool());
+        else if (property == u"Text") {
+            if (auto* box = qobject_cast<QComboBox*>(w))
+                box->setEditText(value.toString());
+        } else if (Button* b = qobject_cast<Button*>(w)) {
+            if (property == u"VoiceCommand")
+                b->setVoiceCommand(value.toString());
+            else if (property == u"MoveAnimate")
+                b->setMoveAnimate(value.toBool());
+            else if (property == u"loopAnimate")
+                b->setloopAnimate(value.toBool());
+            else if (property == u"ButtonStyle")
+                b->setButtonStyle(value.toInt());
+            else if (property == u"CaptionOffsetY")
+                b->setCaptionOffsetY(int16_t(value.toInt()));
+            else if (property == u"BackStyle")
+                b->setBackStyle(int16_t(value.toInt()));
+            else if (property == u"ScaleMode")
+                b->setScaleMode(int16_t(value.toInt()));
+        }
         else if (PictureScrollBar* bar = qobject_cast<PictureScrollBar*>(w)) {
             if (property == u"NavigationButtonFlag")
                 bar->setNavigationButtonFlag(value.toBool());
@@ -183,7 +207,15 @@ public:
 
     void zOrder(const QString& control, bool front) override
     {
-        if (QWidget* w = widget(control, -1))
+        // "Name" or "Name(i)" for a member of a control array.
+        QString name = control;
+        int index = -1;
+        if (control.endsWith(u')') && control.contains(u'(')) {
+            const int open = int(control.indexOf(u'('));
+            name = control.left(open);
+            index = control.mid(open + 1, control.size() - open - 2).toInt();
+        }
+        if (QWidget* w = widget(name, index))
             front ? w->raise() : w->lower();
     }
 
@@ -272,7 +304,13 @@ private:
             return b;
         if (PictureScrollBar* bar = scrollBar(control))
             return bar;
-        return f.findChild<QLabel*>(control, Qt::FindDirectChildrenOnly);
+        if (QLabel* label = f.findChild<QLabel*>(control, Qt::FindDirectChildrenOnly))
+            return label;
+        if (control == u"PictureMain")
+            return f.PictureMain;
+        if (control == u"TextwordSearch")
+            return f.TextwordSearch;
+        return nullptr;
     }
 
     FormMain& f;
@@ -285,4 +323,16 @@ void FormMain::SetPicturesToControls()
 {
     LayoutTarget target(*this);
     PageWindowLayout::SetPicturesToControls(target);
+}
+
+void FormMain::setPicturesToControlsBF()
+{
+    LayoutTarget target(*this);
+    PageWindowLayout::setPicturesToControlsBF(target);
+}
+
+void FormMain::SetPicturesToControlsCorvane()
+{
+    LayoutTarget target(*this);
+    PageWindowLayout::SetPicturesToControlsCorvane(target);
 }

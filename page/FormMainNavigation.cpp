@@ -122,6 +122,10 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
     }
     Label1->raise();
 
+    // 14: edition 1 replays its header animation on every page.
+    if (s.EditionNumber == 1)
+        restartHeaderAnimation();
+
     // 15: the check-answer button for the page now shown.
     UpdateCheckAnswerButton();
 

@@ -65,6 +65,13 @@ QString partnerSiteAddress();
 /// Dresses the page window with its standard look for the running edition, pack and LayoutMode.
 void SetPicturesToControls(PageLayoutTarget& target);
 
+/// The standard look with the tool row, unit navigator and volume bar left to the strip areas (pack 5
+/// with FlashPageButtons).
+void setPicturesToControlsBF(PageLayoutTarget& target);
+
+/// The 1024-pixel look of the Corvane packs and editions 22 to 27 and 29 to 31.
+void SetPicturesToControlsCorvane(PageLayoutTarget& target);
+
 /// "Name" or "Name(i)".
 QString controlKey(const QString& control, int index);
 

@@ -1,10 +1,12 @@
 #include "shell/FormSelectBook.h"
+#include "shell/EditionCatalogues.h"
 #include "shell/BookOpeners.h"
 #include "shell/FarsiTypingTest.h"
 #include "shell/SeriesOpeners.h"
 #include "shell/StartScreenActions.h"
 
 #include "content/FormCDPath.h"
+#include "content/PathManager.h"
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
@@ -77,6 +79,23 @@ public:
 
     bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
     int16_t packNumber() const override { return programState().PackNumber; }
+    bool designMode() const override { return programState().DesignMode; }
+    int32_t editionNumber() const override { return programState().EditionNumber; }
+    int32_t packValue(const QString& name) const override
+    {
+        if (name == u"VelmoraPack")
+            return programState().VelmoraPack;
+        return programState().PackNumber;
+    }
+    bool mediaFileExists(const QString& file) const override
+    {
+        return basCommon::FileExists(Module1::PathManager(file, true, 1));
+    }
+    QSize memberSize(int index) const override
+    {
+        Button* b = m_form.ButtonPush.value(index);
+        return b ? b->size() : QSize();
+    }
     bool bitmapExists(const QString& name) const override { return !picture(name).isNull(); }
     QString resourceString(int number) const override
     {
@@ -164,6 +183,11 @@ public:
     {
         if (Button* b = find(index, QString()))
             b->setVisible(visible);
+    }
+    void setLoopAnimate(int index, const QString& control, bool on) override
+    {
+        if (Button* b = find(index, control))
+            b->setloopAnimate(on);
     }
     void setScalePixels(int index) override
     {
@@ -290,6 +314,8 @@ Button* FormSelectBook::createButton(int index)
     auto* b = new Button(this);
     b->setObjectName(QStringLiteral("ButtonPush_%1").arg(index));
     b->setIndex(index);
+    // A created member starts as member 0 of the design: hidden, 2 x 2, until a look dresses it.
+    b->setGeometry(QRect(Skins::kCreatedMemberAt, Skins::kCreatedMemberSize));
     b->hide();
     connect(b, &Button::Click, this, [this, index] { ButtonPush_Click(index); });
     connect(b, &Button::MouseMove, this,
@@ -308,14 +334,14 @@ void FormSelectBook::runLayout(const QString& look)
     m_layout = look;
     programState().RadarivaOffset = 0;
     StartScreenSkin skin(*this);
-    Skins::runLayout(Skins::layoutTable(look), skin);
+    Skins::runLayout(Skins::layoutTable(objectName(), look), skin);
     if (!Skins::hasOwnTable(look))
         placeStandInButtons(openerName());
 }
 
 void FormSelectBook::placeStandInButtons(const QString& opener)
 {
-    struct Item { int index; const char* caption; };
+    struct Item { int index; QString caption; };
     QList<Item> books, actions;
     const QList<Item> common = {{4, "About"}, {5, "Help"}, {6, "Website"}, {7, "Exit"}, {8, "Minimize"},
                                 {9, "Exit"}, {10, "Select User"}};
@@ -336,14 +362,27 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
                  {12, "Level 5"}, {13, "Level 6"}, {14, "Level 7"}};
         actions = common;
     } else {
-        return;
+        QList<Shell::StandInButton> bookItems, actionItems;
+        const ProgramState& s = programState();
+        Shell::openerStandIns(opener, s.PackNumber, bookItems, actionItems);
+        if (bookItems.isEmpty() && actionItems.isEmpty())
+            return;
+        for (const Shell::StandInButton& b : bookItems)
+            books.append({b.index, b.caption});
+        for (const Shell::StandInButton& a : actionItems)
+            actions.append({a.index, a.caption});
     }
     const QSize size(220, 30);
     auto place = [&](const QList<Item>& items, int left) {
         int top = 130;
+        const int step = items.size() > 24 ? 32 : 38; // a long list (one button per unit) packs closer
         for (const Item& item : items) {
+            if (top + size.height() > 590) { // and goes on in a second column
+                top = 130;
+                left += 230;
+            }
             Button* b = createButton(item.index);
-            const QString caption = QString::fromLatin1(item.caption);
+            const QString caption = item.caption;
             b->setPicture(designPicture(size, caption));
             QPixmap hover = designPicture(size, caption);
             QPainter(&hover).fillRect(hover.rect(), QColor(255, 255, 255, 50));
@@ -351,7 +390,7 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
             b->setToolTip(caption);
             b->move(left, top);
             b->show();
-            top += 38;
+            top += step;
         }
     };
     place(books, 37);
@@ -651,7 +690,26 @@ void FormSelectBook::ButtonPush_Click(int Index)
     } else if (s.EditionNumber == 10) {
         if (const std::optional<Shell::Opener> o = Shell::edition10Opener(s.PackNumber))
             Shell::ButtonClick(*o, index, this);
+    } else {
+        Shell::ButtonClickOpener(opener, index, this);
     }
+}
+
+void FormSelectBook::RunStartPageCommand(const QString& command, const QString&)
+{
+    const int edition = programState().EditionNumber;
+    const int found = Shell::StartPageCommandIndex(edition, command);
+    if (found < 0)
+        return;
+    if (command.compare(u"aboutus", Qt::CaseInsensitive) == 0)
+        Module1::FitFormToPicture(this, true);
+    int16_t index = int16_t(found);
+    if (edition == 10)
+        ButtonClickLindmoor3Brightfen(index);
+    else if (edition == 19)
+        ButtonClickWordhaven(index);
+    else
+        Shell::ButtonClickOpener(openerName(), index, this);
 }
 
 void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }

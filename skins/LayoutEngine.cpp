@@ -3,9 +3,21 @@
 namespace Skins {
 namespace {
 
-bool appliesTo(const LayoutRule& rule, int16_t pack)
+bool appliesTo(const LayoutRule& rule, const LayoutTarget& target)
 {
-    return rule.packs.isEmpty() || rule.packs.contains(pack);
+    if (rule.edition != 0 && target.editionNumber() != rule.edition)
+        return false;
+    if (rule.design == LayoutRule::OnlyInDesignMode && !target.designMode())
+        return false;
+    if (rule.design == LayoutRule::OnlyOutsideDesignMode && target.designMode())
+        return false;
+    if (rule.packs.isEmpty())
+        return true;
+    const int32_t pack = rule.packGlobal.isEmpty() ? target.packNumber() : target.packValue(rule.packGlobal);
+    for (int16_t p : rule.packs)
+        if (p == pack)
+            return true;
+    return false;
 }
 
 const PictureSpec* upPicture(const MemberSpec& m)
@@ -27,14 +39,29 @@ const MemberSpec* memberSpec(const LayoutTable& table, int index)
 void dress(const MemberSpec& m, LayoutTarget& target)
 {
     const int16_t pack = target.packNumber();
+    if (!m.onlyWithMediaFile.isEmpty() && !target.mediaFileExists(m.onlyWithMediaFile))
+        return;
     if (m.control.isEmpty() && m.index > 0 && !target.memberExists(m.index))
         target.createMember(m.index);
     for (const PictureSpec& p : m.pictures)
         target.setPicture(m.index, m.control, p);
-    target.move(m.index, m.control, m.at);
+    if (m.loopAnimateOff)
+        target.setLoopAnimate(m.index, m.control, false);
+    switch (m.placement) {
+    case Placement::At: target.move(m.index, m.control, m.at); break;
+    case Placement::Keep: break;
+    case Placement::WidthPlus:
+        target.move(m.index, m.control, {target.memberSize(m.of).width() + m.at.x(), m.at.y()});
+        break;
+    case Placement::RightEdge: {
+        const QPoint from = target.memberPosition(m.of);
+        target.move(m.index, m.control, {from.x() + target.memberSize(m.of).width(), from.y()});
+        break;
+    }
+    }
     if (m.toolTipString > 0)
         target.setToolTip(m.index, m.control, target.resourceString(m.toolTipString));
-    else if (!m.toolTip.isEmpty())
+    else if (!m.toolTip.isEmpty() || m.emptyToolTip)
         target.setToolTip(m.index, m.control, m.toolTip);
     if (!m.voiceCommand.isEmpty())
         target.setVoiceCommand(m.index, m.control, m.voiceCommand);
@@ -44,21 +71,33 @@ void dress(const MemberSpec& m, LayoutTarget& target)
 
 } // namespace
 
+MemberSpec bareMember(int index)
+{
+    MemberSpec m;
+    m.index = index;
+    m.placement = Placement::Keep;
+    return m;
+}
+
 void runLayout(const LayoutTable& table, LayoutTarget& target)
 {
-    const int16_t pack = target.packNumber();
+    auto applies = [&target](const LayoutRule& r) { return appliesTo(r, target); };
 
     // 1. Window tweaks that come before the background.
     for (const LayoutRule& r : table.rules)
-        if (r.kind == LayoutRule::ControlVisible && appliesTo(r, pack))
+        if (r.kind == LayoutRule::ControlVisible && !r.afterWindowSize && applies(r))
             target.setControlVisible(r.name, r.enabled);
 
     // 2. Background.
+    // A background rule that applies decides the name, the empty name too (the empty picture).
     QString background = table.background;
+    bool byRule = false;
     for (const LayoutRule& r : table.rules)
-        if (r.kind == LayoutRule::Background && appliesTo(r, pack))
+        if (r.kind == LayoutRule::Background && applies(r)) {
             background = r.name;
-    if (!background.isEmpty()) {
+            byRule = true;
+        }
+    if (!background.isEmpty() || byRule) {
         bool onWindow = false;
         switch (table.placement) {
         case BackgroundPlacement::ByOption: onWindow = target.optionBlackBack(); break;
@@ -71,12 +110,15 @@ void runLayout(const LayoutTable& table, LayoutTarget& target)
     // 3. Window size.
     bool fixed = false;
     for (const LayoutRule& r : table.rules)
-        if (r.kind == LayoutRule::FixedSize && appliesTo(r, pack)) {
+        if (r.kind == LayoutRule::FixedSize && applies(r)) {
             target.setWindowSize(r.size);
             fixed = true;
         }
     if (!fixed && table.sizeWindowToPicture)
         target.sizeWindowToOwnPicture();
+    for (const LayoutRule& r : table.rules)
+        if (r.kind == LayoutRule::ControlVisible && r.afterWindowSize && applies(r))
+            target.setControlVisible(r.name, r.enabled);
 
     // 4. Buttons of the array in the table's order, 5. then the window's other skinned controls.
     for (const MemberSpec& m : table.members)
@@ -98,7 +140,7 @@ void runLayout(const LayoutTable& table, LayoutTarget& target)
 
     // 7. Pack rules after the visibility pass, in the table's order.
     for (const LayoutRule& r : table.rules) {
-        if (!appliesTo(r, pack))
+        if (!applies(r))
             continue;
         switch (r.kind) {
         case LayoutRule::Hide:
@@ -116,6 +158,8 @@ void runLayout(const LayoutTable& table, LayoutTarget& target)
             break;
         case LayoutRule::HideWhenUpMissing:
             for (int i : r.members) {
+                if (!target.memberExists(i))
+                    continue;
                 const MemberSpec* m = memberSpec(table, i);
                 const PictureSpec* up = m ? upPicture(*m) : nullptr;
                 if (!up || up->none || !target.bitmapExists(up->name))
@@ -123,8 +167,13 @@ void runLayout(const LayoutTable& table, LayoutTarget& target)
             }
             break;
         case LayoutRule::Disable:
+        case LayoutRule::Enable:
             for (int i : r.members)
-                target.setEnabled(i, QString(), false);
+                target.setEnabled(i, QString(), r.kind == LayoutRule::Enable);
+            break;
+        case LayoutRule::Show:
+            for (int i : r.members)
+                target.setVisible(i, true);
             break;
         case LayoutRule::Timer:
             target.setTimer(r.name, r.interval, r.enabled);

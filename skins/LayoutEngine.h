@@ -20,25 +20,45 @@ namespace Skins {
 /// The four pictures of a picture button.
 enum class PictureState { Up, Move, Down, Disable };
 
-/// One picture assignment: a bitmap by name, or explicitly no picture at all.
+/// One picture assignment: a bitmap by name, or explicitly no picture at all. A name the library
+/// lacks (the empty name too) loads the empty picture, which is not the same as `none`: the empty
+/// picture is still an assignment the window makes.
 struct PictureSpec {
     PictureState state = PictureState::Up;
-    QString name; ///< bitmap name; empty with `none` set means "no picture"
+    QString name; ///< bitmap name; ignored when `none` is set
     bool none = false;
+};
+
+/// Where a row puts its member.
+enum class Placement {
+    At,        ///< at `at`
+    Keep,      ///< the row does not move the member
+    WidthPlus, ///< left = width of member `of` + `at.x()`, top = `at.y()`
+    RightEdge, ///< left = left + width of member `of`, top = top of member `of`
 };
 
 /// One skinned control: a member of the button array (`control` empty) or a named control of the
 /// window such as "CmdSettings".
+/// A look may name one index in several rows (a counted pass that gives pictures, and a later row
+/// that places it); the member is created by the first.
 struct MemberSpec {
     int index = 0;
     QString control;
     QList<PictureSpec> pictures; ///< in the order they are assigned
     QPoint at{0, 0};
+    Placement placement = Placement::At;
+    int of = -1;            ///< the member a computed place is taken from
     QString toolTip;        ///< a literal tooltip
     int toolTipString = 0;  ///< else: entry RadarivaOffset + n of the string table (0: none)
+    bool emptyToolTip = false; ///< the tooltip is set, to the empty text
     QString voiceCommand;   ///< spoken word (empty: none)
     QList<int16_t> disabledInPacks; ///< disabled while it is created, in these packs
+    bool loopAnimateOff = false; ///< `loopAnimate` set False after the pictures
+    QString onlyWithMediaFile;   ///< the row runs only when this file is on the content media
 };
+
+/// A row that only creates its member: no pictures, no place, no tooltip.
+MemberSpec bareMember(int index);
 
 /// Rules that refine a look by pack (or for every pack when `packs` is empty).
 struct LayoutRule {
@@ -53,9 +73,17 @@ struct LayoutRule {
         Timer,            ///< timer `name`: `interval` ms, running when `enabled`
         Logo,             ///< control `name` placed at `at`, shown when `enabled`, auto-sized
         ControlVisible,   ///< control `name` shown or hidden (`enabled`) before the background
+        Show,             ///< show `members` after the visibility pass
+        Enable,           ///< enable `members` after the visibility pass
     };
+    enum DesignCondition { AnyMode, OnlyInDesignMode, OnlyOutsideDesignMode };
     Kind kind = Hide;
+    /// The values of the pack the rule applies to (empty: every pack). The pack is `PackNumber`
+    /// unless `packGlobal` names another of the program's pack values ("VelmoraPack").
     QList<int16_t> packs;
+    QString packGlobal;
+    int edition = 0; ///< only in this edition (0: any)
+    DesignCondition design = AnyMode;
     QList<int> members;
     QPoint at{0, 0};
     int source = -1;
@@ -63,6 +91,7 @@ struct LayoutRule {
     QSize size;
     int interval = 0;
     bool enabled = false;
+    bool afterWindowSize = false; ///< ControlVisible: after the window size, not before the background
 };
 
 /// Where the background goes.
@@ -94,12 +123,19 @@ public:
     // questions
     virtual bool optionBlackBack() const = 0;
     virtual int16_t packNumber() const = 0;
+    virtual bool designMode() const = 0;
+    virtual int32_t editionNumber() const = 0;
+    /// A pack value of the program by name ("VelmoraPack"); `PackNumber` for any other name.
+    virtual int32_t packValue(const QString& name) const = 0;
+    /// Whether the file lies on the content media (the path manager's media path, kind 1).
+    virtual bool mediaFileExists(const QString& file) const = 0;
     virtual bool bitmapExists(const QString& name) const = 0;
     virtual QString resourceString(int number) const = 0;
     virtual bool memberExists(int index) const = 0;
     /// Number of members of the button array (control-array Count).
     virtual int memberCount() const = 0;
     virtual QPoint memberPosition(int index) const = 0;
+    virtual QSize memberSize(int index) const = 0;
 
     // window
     virtual void setBackground(const QString& name, bool onWindow) = 0;
@@ -111,6 +147,7 @@ public:
     virtual void setTimer(const QString& timer, int interval, bool enabled) = 0;
 
     // members of the button array (control empty) or named controls
+    /// A created member starts hidden at 680, 295, 2 x 2, as member 0 of the window's design.
     virtual void createMember(int index) = 0;
     virtual void setPicture(int index, const QString& control, const PictureSpec& picture) = 0;
     virtual void move(int index, const QString& control, const QPoint& at) = 0;
@@ -118,9 +155,14 @@ public:
     virtual void setVoiceCommand(int index, const QString& control, const QString& word) = 0;
     virtual void setEnabled(int index, const QString& control, bool enabled) = 0;
     virtual void setVisible(int index, bool visible) = 0;
+    virtual void setLoopAnimate(int index, const QString& control, bool on) = 0;
     /// Extended style: the member's scale mode becomes pixels.
     virtual void setScalePixels(int index) = 0;
 };
+
+/// Where a created member starts, before a look places it.
+inline constexpr QPoint kCreatedMemberAt{680, 295};
+inline constexpr QSize kCreatedMemberSize{2, 2};
 
 /// Dresses the target with the table.
 void runLayout(const LayoutTable& table, LayoutTarget& target);

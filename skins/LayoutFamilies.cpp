@@ -1,84 +1,14 @@
 #include "skins/LayoutFamilies.h"
+#include "core/EditionCatalogue.h"
 #include "core/EditionTable.h"
+#include "skins/MoviePlayerLooks.h"
+#include "skins/StartScreenLooks.h"
 
 namespace Skins {
 namespace {
 
 const QString kStartScreen = QStringLiteral("FormSelectBook");
 const QString kPage = QStringLiteral("FormMain");
-
-MemberSpec button(int index, std::initializer_list<PictureSpec> pictures, QPoint at, const QString& tip)
-{
-    MemberSpec m;
-    m.index = index;
-    m.pictures = pictures;
-    m.at = at;
-    m.toolTip = tip;
-    return m;
-}
-
-PictureSpec up(const char* name) { return {PictureState::Up, QString::fromLatin1(name), false}; }
-PictureSpec hover(const char* name) { return {PictureState::Move, QString::fromLatin1(name), false}; }
-PictureSpec down(const char* name) { return {PictureState::Down, QString::fromLatin1(name), false}; }
-PictureSpec noHover() { return {PictureState::Move, QString(), true}; }
-
-// The classic start screen of edition 10, packs 1 to 3 (the running build is pack 2).
-LayoutTable lindmoor3()
-{
-    LayoutTable t;
-    t.procedure = QStringLiteral("setPicturesToControlsLindmoor3");
-    t.style = LayoutStyle::Classic;
-    t.background = QStringLiteral("FirstPage_Background");
-    t.members = {
-        button(0, {up("FirstPage_Intro_Up"), hover("FirstPage_Intro_Move"), down("FirstPage_Intro_Down")},
-               {37, 346}, QStringLiteral("Intro")),
-        button(1, {up("FirstPage_Book1_Up"), hover("FirstPage_Book1_Move"), down("FirstPage_Book1_Down")},
-               {37, 403}, QStringLiteral("Book1")),
-        button(2, {up("FirstPage_Book2_Up"), hover("FirstPage_Book2_Move"), down("FirstPage_Book2_Down")},
-               {37, 461}, QStringLiteral("Book2")),
-        button(3, {up("FirstPage_Book3_Up"), hover("FirstPage_Book3_Move"), down("FirstPage_Book3_Down")},
-               {37, 518}, QStringLiteral("Book3")),
-        button(4, {up("FirstPage_About_up"), hover("FirstPage_About_Move"), down("FirstPage_About_Down")},
-               {503, 346}, QStringLiteral("About")),
-        button(5, {up("FirstPage_Help_up"), hover("FirstPage_Help_Move"), down("FirstPage_Help_Down")},
-               {503, 403}, QStringLiteral("Help")),
-        button(6, {up("FirstPage_WWW_up"), hover("FirstPage_WWW_Move"), down("FirstPage_WWW_Down")},
-               {503, 461}, makerWebAddress()),
-        button(7, {up("FirstPage_EXIT_up"), down("FirstPage_EXIT_Down"), hover("FirstPage_EXIT_Move")},
-               {503, 518}, QStringLiteral("Exit")),
-        button(8, {up("FirstPage_min_button_Up"), down("FirstPage_min_button_Down"), noHover()}, {750, 0},
-               QStringLiteral("Min")),
-        button(9, {up("FirstPage_Exit_button_Up"), down("FirstPage_Exit_button_Down"), noHover()},
-               {770, 0}, QStringLiteral("Exit")),
-        button(10,
-               {up("FirstPage_selectuser_up"), down("FirstPage_selectuser_Down"),
-                hover("FirstPage_selectuser_Move")},
-               {77, 0}, QStringLiteral("Select User")),
-    };
-    t.members[2].disabledInPacks = {1};
-    t.members[3].disabledInPacks = {1};
-
-    LayoutRule hide2;
-    hide2.kind = LayoutRule::Hide;
-    hide2.packs = {2};
-    hide2.members = {0, 1};
-    LayoutRule hide3 = hide2;
-    hide3.packs = {3};
-    hide3.members = {0, 2, 3};
-    t.rules = {hide2, hide3};
-    // Pack 3: the menu column joins the book column under book 1.
-    const QList<QPair<int, QPoint>> moves = {
-        {1, {37, 289}}, {4, {37, 346}}, {5, {37, 403}}, {6, {37, 461}}, {7, {37, 518}}};
-    for (const auto& [index, at] : moves) {
-        LayoutRule r;
-        r.kind = LayoutRule::Move;
-        r.packs = {3};
-        r.members = {index};
-        r.at = at;
-        t.rules << r;
-    }
-    return t;
-}
 
 struct FamilyRow {
     const char* window;
@@ -156,7 +86,7 @@ const QList<LayoutFamily>& layoutFamilies()
 
 bool isCorvanePack(int32_t edition, int16_t pack)
 {
-    return edition == 10 && ((pack >= 6 && pack <= 9) || pack == 11);
+    return Module1::IsCorvanePack(edition, pack);
 }
 
 QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
@@ -211,17 +141,26 @@ QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBit
     return name ? QString::fromLatin1(name) : QString();
 }
 
-bool hasOwnTable(const QString& procedure)
+QString pageWindowLayoutName(int32_t edition, int16_t pack, bool flashPageButtons)
 {
-    return procedure == u"setPicturesToControlsLindmoor3";
+    if (pack == 5 && flashPageButtons)
+        return QStringLiteral("setPicturesToControlsBF");
+    if (isCorvanePack(edition, pack) || (edition >= 22 && edition <= 27) || (edition >= 29 && edition <= 31))
+        return QStringLiteral("SetPicturesToControlsCorvane");
+    return QStringLiteral("SetPicturesToControls");
 }
 
-LayoutTable layoutTable(const QString& procedure)
+bool hasOwnTable(const QString& procedure)
 {
-    if (procedure == u"setPicturesToControlsLindmoor3")
-        return lindmoor3();
+    return hasStartScreenTable(procedure);
+}
+
+LayoutTable layoutTable(const QString& window, const QString& procedure)
+{
+    if (window == kStartScreen && hasStartScreenTable(procedure))
+        return startScreenTable(procedure);
     for (const LayoutFamily& f : layoutFamilies()) {
-        if (f.procedure != procedure)
+        if (f.window != window || f.procedure != procedure)
             continue;
         LayoutTable t;
         t.procedure = procedure;
@@ -234,7 +173,8 @@ LayoutTable layoutTable(const QString& procedure)
         } else if (f.window == kPage) {
             t.background = QStringLiteral("Mainform_BackGround");
         } else {
-            t.background = QStringLiteral("MainForm_Tools_MediaPlayer_Background");
+            // The players dress themselves from their own steps; the table gives their background.
+            t.background = playerLook(window, procedure).background;
             t.placement = BackgroundPlacement::OnWindow;
             t.sizeWindowToPicture = false;
         }

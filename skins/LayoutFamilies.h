@@ -27,11 +27,15 @@ bool isCorvanePack(int32_t edition, int16_t pack);
 /// "Oakridge1_UP" (edition 9 only). Empty for an edition without a start screen look.
 QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBitmap);
 
-/// The table of a look by name (any window). A look without a table of its own gives its window's
-/// background and nothing else; an unknown name gives an empty table.
-LayoutTable layoutTable(const QString& procedure);
+/// The page window's look: the BF look for pack 5 with the strip areas, the Corvane look for the
+/// Corvane packs and editions 22 to 27 and 29 to 31, else the standard look.
+QString pageWindowLayoutName(int32_t edition, int16_t pack, bool flashPageButtons);
 
-/// Whether the look's table is complete (false for the background-only stand-ins).
+/// The table of a window's look by the window's name and the look's. A look without a table of its
+/// own gives that window's background and nothing else; an unknown pair gives an empty table.
+LayoutTable layoutTable(const QString& window, const QString& procedure);
+
+/// Whether the start-screen look's table is complete (false for the background-only stand-ins).
 bool hasOwnTable(const QString& procedure);
 
 /// The maker's web address: the web-site button's tooltip and the address its action opens.

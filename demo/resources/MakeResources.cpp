@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -133,9 +134,55 @@ QImage drawBitmap(const BitmapSpec& s)
     return image;
 }
 
-/// A plain bottom-up 24-bit BMP: what resource compilers expect.
+/// A bottom-up 8-bit BMP with its palette: the wide pictures (backgrounds) stay small this way.
+QByteArray bmpBytes8(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    const int w = image.width();
+    const int h = image.height();
+    const QList<QRgb> palette = image.colorTable();
+    const int stride = (w + 3) & ~3;
+    const quint32 paletteSize = quint32(palette.size()) * 4;
+    const quint32 bitsSize = quint32(stride) * quint32(h);
+    QByteArray out;
+    auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    out.append("BM");
+    u32(14 + 40 + paletteSize + bitsSize);
+    u16(0);
+    u16(0);
+    u32(14 + 40 + paletteSize);
+    u32(40);
+    u32(quint32(w));
+    u32(quint32(h));
+    u16(1);
+    u16(8);
+    u32(0);
+    u32(bitsSize);
+    u32(3780);
+    u32(3780);
+    u32(quint32(palette.size()));
+    u32(0);
+    for (QRgb c : palette) {
+        out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        QByteArray row(stride, '\0');
+        std::memcpy(row.data(), image.constScanLine(y), size_t(w));
+        out.append(row);
+    }
+    return out;
+}
+
+/// A plain bottom-up 24-bit BMP: what resource compilers expect. Pictures 800 pixels wide or more
+/// are written with 8 bits and a palette.
 QByteArray bmpBytes(const QImage& image)
 {
+    if (image.width() >= 800)
+        return bmpBytes8(image);
     const int w = image.width();
     const int h = image.height();
     const int stride = ((w * 3) + 3) & ~3;

@@ -8,6 +8,7 @@
 #include "shell/FormSelectBook.h"
 
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -204,5 +205,32 @@ TEST_F(CombinedPackDemoTest, SeriesEditionsOnTheirOwn)
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->helpPicture().height(), 1200) << "the demo's \"Products\" picture";
     }));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+TEST_F(CombinedPackDemoTest, CorvaneLookInTheWideWindow)
+{
+    // The combined pack's normal window is the 1024-pixel one: the Corvane look's tool column, audio
+    // row, history buttons and volume bar stand inside it.
+    programState().LayoutMode = 1;
+    programState().FlipAlbumAvailable = true;
+    programState().TranslateButtonPos = {0, 0};
+    choose(2, &FormPopUp::Parts, 1);
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->size(), QSize(1024, 768));
+    const QRect window = f->rect();
+    for (QWidget* w : {static_cast<QWidget*>(f->ButtonTools[0]), static_cast<QWidget*>(f->ButtonTools[6]),
+                       static_cast<QWidget*>(f->ButtonPrint), static_cast<QWidget*>(f->ButtonControl[3]),
+                       static_cast<QWidget*>(f->ButtonNavigate[2]), static_cast<QWidget*>(f->ButtonShowHelp[0]),
+                       static_cast<QWidget*>(f->ButtonFlip)}) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(window.contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_GT(w->width(), 2) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(f->ButtonTools[0]->pos(), QPoint(950, 137));
+    EXPECT_FALSE(f->ButtonNavigate[0]->isEnabled());
+    screenshot(f, "combined_pack_book2_part1_wide");
+    backToStart();
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "LayoutRecorder.h"
 #include "skins/LayoutEngine.h"
 #include "skins/LayoutFamilies.h"
+#include "skins/MoviePlayerLooks.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,7 +16,7 @@ LayoutRecorder runStartScreen(int16_t pack, bool blackBack = false)
     LayoutRecorder r;
     r.pack = pack;
     r.blackBack = blackBack;
-    runLayout(layoutTable(QStringLiteral("setPicturesToControlsLindmoor3")), r);
+    runLayout(layoutTable("FormSelectBook", QStringLiteral("setPicturesToControlsLindmoor3")), r);
     return r;
 }
 
@@ -263,16 +264,23 @@ TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
     struct Case { const char* look; const char* background; bool onWindowWithOption; };
     const Case cases[] = {
         {"setPicturesToControlsGavotte", "FirstPage_Background", true},
-        {"setPicturesToControlsStrandway", "FirstPage_main", false}, // always on the image
+        {"setPicturesToControlsFerncastle", "FirstPage_Background", true},
         {"setPicturesToControlsStrandway1024", "FirstPage_Background", true},
     };
     for (const Case& c : cases) {
         LayoutRecorder r;
         r.blackBack = true;
-        runLayout(layoutTable(c.look), r);
+        runLayout(layoutTable("FormSelectBook", c.look), r);
         EXPECT_EQ(r.background, c.background) << c.look;
         EXPECT_EQ(r.backgroundOnWindow, c.onWindowWithOption) << c.look;
         EXPECT_EQ(r.members.size(), 1) << c.look;
     }
-    EXPECT_TRUE(layoutTable("noSuchLook").background.isEmpty());
+    EXPECT_TRUE(layoutTable("FormSelectBook", "noSuchLook").background.isEmpty());
+    // The players and the page window share look names; each window gets its own background.
+    EXPECT_EQ(layoutTable("FormMain", "SetPicturesToControls").background, "Mainform_BackGround");
+    for (const char* window : {"FormPlayMovieWMP", "FormPlayMovieWMP2"})
+        for (const char* look : {"SetPicturesToControls", "setPicturesToControlsBF", "SetPicturesToControlsCorvane"}) {
+            EXPECT_EQ(layoutTable(window, look).background, playerLook(window, look).background) << window << look;
+            EXPECT_NE(layoutTable(window, look).background, "Mainform_BackGround") << window << look;
+        }
 }

@@ -4,7 +4,15 @@ namespace Skins {
 
 LayoutRecorder::LayoutRecorder()
 {
-    members[0].at = QPoint(680, 295);
+    members[0] = RecordedMember{};
+}
+
+QSize LayoutRecorder::sizeOf(const QString& name) const
+{
+    for (auto it = sizes.begin(); it != sizes.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return bitmapExists(name) ? pictureSize : QSize(0, 0);
 }
 
 bool LayoutRecorder::bitmapExists(const QString& name) const
@@ -32,6 +40,7 @@ RecordedMember* LayoutRecorder::find(int index, const QString& control)
 
 void LayoutRecorder::setBackground(const QString& name, bool onWindow)
 {
+    requests << name;
     background = name;
     backgroundOnWindow = onWindow;
     steps << QStringLiteral("background %1 on %2").arg(name, onWindow ? "window" : "PictureBackground");
@@ -39,8 +48,12 @@ void LayoutRecorder::setBackground(const QString& name, bool onWindow)
 
 void LayoutRecorder::sizeWindowToOwnPicture()
 {
-    // A window without a picture of its own keeps no size from it.
-    windowSize = backgroundOnWindow ? pictureSize : QSize(0, 0);
+    // A window without a picture of its own keeps no size from it; an empty picture keeps the
+    // window's design size.
+    if (backgroundOnWindow && !background.isEmpty())
+        windowSize = pictureSize;
+    else if (!backgroundOnWindow)
+        windowSize = QSize(0, 0);
     steps << QStringLiteral("size to own picture");
 }
 
@@ -77,8 +90,13 @@ void LayoutRecorder::createMember(int index)
 
 void LayoutRecorder::setPicture(int index, const QString& control, const PictureSpec& picture)
 {
-    if (RecordedMember* m = find(index, control))
+    if (!picture.none)
+        requests << picture.name;
+    if (RecordedMember* m = find(index, control)) {
         m->pictures[picture.state] = picture;
+        if (picture.state == PictureState::Up)
+            m->size = picture.none ? QSize(0, 0) : sizeOf(picture.name);
+    }
     steps << QStringLiteral("%1 %2 %3")
                  .arg(control.isEmpty() ? QString::number(index) : control, stateName(picture.state),
                       picture.none ? QStringLiteral("none") : picture.name);
@@ -121,6 +139,13 @@ void LayoutRecorder::setVisible(int index, bool visible)
     if (RecordedMember* m = find(index, QString()))
         m->visible = visible;
     steps << QStringLiteral("%1 %2").arg(index).arg(visible ? "show" : "hide");
+}
+
+void LayoutRecorder::setLoopAnimate(int index, const QString& control, bool on)
+{
+    if (RecordedMember* m = find(index, control))
+        m->loopAnimate = on;
+    steps << QStringLiteral("%1 loopAnimate %2").arg(control.isEmpty() ? QString::number(index) : control).arg(on);
 }
 
 void LayoutRecorder::setScalePixels(int index)

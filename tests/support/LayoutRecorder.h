@@ -14,7 +14,9 @@ namespace Skins {
 /// The state a layout leaves behind, kept by LayoutRecorder.
 struct RecordedMember {
     QMap<PictureState, PictureSpec> pictures;
-    QPoint at{0, 0};
+    QPoint at = kCreatedMemberAt;
+    QSize size = kCreatedMemberSize;
+    bool loopAnimate = false;
     QString toolTip;
     QString voiceCommand;
     bool enabled = true;
@@ -30,14 +32,22 @@ public:
 
     bool blackBack = false;
     int16_t pack = 0;
+    bool design = false;
+    int32_t edition = 10;
+    QMap<QString, int32_t> packValues; ///< "VelmoraPack" and the like
+    QStringList mediaFiles;            ///< files on the content media
     QStringList bitmaps; ///< names the library holds (compared without regard to case)
+    /// Sizes of the library's pictures by name (any case); a member takes its normal picture's size,
+    /// and a name the library lacks gives no visible size.
+    QMap<QString, QSize> sizes;
+    QStringList requests; ///< every bitmap asked of the library, in order
     std::function<QString(int)> strings;
     /// Size of every bitmap when it becomes the window's picture (800 x 600 unless set).
     QSize pictureSize{800, 600};
 
     QString background;
     bool backgroundOnWindow = false;
-    QSize windowSize;
+    QSize windowSize{800, 600}; ///< the design size until a look sets it
     QMap<int, RecordedMember> members;
     QMap<QString, RecordedMember> controls;
     QMap<QString, bool> controlVisible;
@@ -47,6 +57,11 @@ public:
 
     bool optionBlackBack() const override { return blackBack; }
     int16_t packNumber() const override { return pack; }
+    bool designMode() const override { return design; }
+    int32_t editionNumber() const override { return edition; }
+    int32_t packValue(const QString& name) const override { return packValues.value(name, pack); }
+    bool mediaFileExists(const QString& file) const override { return mediaFiles.contains(file, Qt::CaseInsensitive); }
+    QSize memberSize(int index) const override { return members.value(index).size; }
     bool bitmapExists(const QString& name) const override;
     QString resourceString(int number) const override;
     bool memberExists(int index) const override { return members.contains(index); }
@@ -67,12 +82,14 @@ public:
     void setEnabled(int index, const QString& control, bool enabled) override;
     void setVisible(int index, bool visible) override;
     void setScalePixels(int index) override;
+    void setLoopAnimate(int index, const QString& control, bool on) override;
 
     /// The resulting look as text: the background, then one line per member in index order.
     QString dump() const;
 
 private:
     RecordedMember* find(int index, const QString& control);
+    QSize sizeOf(const QString& name) const;
 };
 
 } // namespace Skins
