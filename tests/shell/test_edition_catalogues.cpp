@@ -3,6 +3,7 @@
 #include "shell/BookOpeners.h"
 #include "shell/EditionCatalogues.h"
 #include "shell/FormSelectBook.h"
+#include "skins/LayoutFamilies.h"
 #include "shell/StartScreenActions.h"
 
 #include "controls/Button.h"
@@ -511,7 +512,8 @@ TEST_F(EditionOpenerTest, StrandwayLevelsFollowThePack)
 
 TEST_F(EditionOpenerTest, StandInButtonsOpenTheirBooksFromTheStartScreen)
 {
-    // Looks without their own layout get a captioned button per index the opener answers.
+    // Looks without their own layout get a captioned button per index the opener answers. A look
+    // that has its own table by now is dressed by it instead, and is tested with the looks.
     ProgramState& s = programState();
     Lock::SaveOptionFlag("OptionBlackBack", true);
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
@@ -524,6 +526,8 @@ TEST_F(EditionOpenerTest, StandInButtonsOpenTheirBooksFromTheStartScreen)
         s.UserChosen = false;
         FormSelectBook f;
         f.Form_Load();
+        if (Skins::hasOwnTable(f.layoutName()))
+            continue;
         f.show();
         QTest::qWait(10);
         Button* book = f.ButtonPush.value(bookIndex);
@@ -536,10 +540,12 @@ TEST_F(EditionOpenerTest, StandInButtonsOpenTheirBooksFromTheStartScreen)
         const int pages = pageWindows;
         QTest::mouseClick(book, Qt::LeftButton, {}, QPoint(20, 10));
         EXPECT_EQ(pageWindows, pages + 1);
+        if (edition == 2) {
+            EXPECT_EQ(s.BookCode, "GA");
+            EXPECT_EQ(s.UnitCode, "U05");
+            EXPECT_EQ(s.LessonParts[1].Letter, "Le");
+        }
     }
-    EXPECT_EQ(s.BookCode, "GA");
-    EXPECT_EQ(s.UnitCode, "U05");
-    EXPECT_EQ(s.LessonParts[1].Letter, "Le");
 }
 
 TEST_F(EditionOpenerTest, ExitAsksAndNoKeepsTheStartScreen)
