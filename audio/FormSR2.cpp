@@ -280,8 +280,10 @@ void FormSR2::SetPicturesToControls()
             sp.button->setIconSize(up.size());
             sp.button->setGeometry(sp.left, sp.top, up.width() + 4, up.height() + 4);
         } else {
-            sp.button->setText(QString::fromLatin1(sp.tip).left(5));
-            sp.button->setGeometry(sp.left, sp.top, 50, 40);
+            // Without the edition's pictures the buttons still show what they do.
+            sp.button->setText(QString::fromLatin1(sp.tip).section(u' ', 0, 0).left(6));
+            sp.button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 1px solid #808080; }"));
+            sp.button->setGeometry(sp.left, sp.top, 52, 28);
         }
     }
     const bool recordOffered = !pic("Speech_Recog_Play_Up").isNull();

@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTextEdit>
@@ -186,4 +187,22 @@ TEST_F(RolePlay, TheSoundScriptMenuHoldsItsItemsAndHandsTheirIndexes)
     popup->SoundScriptPopupSave[11]->trigger();
     FormPopUp::setSoundScriptHandler(nullptr);
     EXPECT_EQ(handed, (QList<int>{3, 11}));
+}
+
+TEST_F(RolePlay, TheWindowDrawsItsSentenceAndButtons)
+{
+    ProgramState& s = programState();
+    s.SentenceToSay = QStringLiteral("Nice to meet you.");
+    s.CurrentSoundName = QStringLiteral("A05.wav");
+    s.CurrentAudioFrom = 1000;
+    s.CurrentAudioTo = 2500;
+    FormSR2 w;
+    w.show();
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    const QImage shot = w.grab().toImage();
+    shot.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSR2.png"));
+    EXPECT_EQ(shot.size(), QSize(639, 200));
+    EXPECT_EQ(w.TextSentence->toPlainText(), QStringLiteral("Nice to meet you."));
+    EXPECT_EQ(w.LabelTimer->text(), QStringLiteral("1.5"));
+    w.MyButtons_Click(2);
 }
