@@ -433,6 +433,7 @@ public:
     void showSoundScriptMenu(int index, QPoint at);
     void showPronounceWindow();
     void saveMyVoice(int16_t Index);
+    bool m_rolePlayInProgress = false; ///< a run holds the window thread
     void runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool allCharacters);
     void scrollRoleLineIntoView(int32_t top, int32_t height);
     void MakeGraphOnSoundScript(int16_t i);

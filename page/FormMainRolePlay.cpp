@@ -75,21 +75,24 @@ void FormMain::runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool
     if (RolePlayStartHooks().unload)
         RolePlayStartHooks().unload();
     const int16_t count = RolePlayLineCount;
+    m_rolePlayInProgress = true;
     const bool noModelFirst = Lock::GetOptionFlag(QStringLiteral("PlayRolePlayAudio"));
     // -1: no line acted on yet, so a first line that starts at 0 ms is acted on too.
     int64_t previousStart = -1;
     QString previousRecording;
     for (int16_t line = 1; line <= count; ++line) {
+        // Honoured before any next line, also after a page change took this page's lines away.
+        if (s.StopRolePlayRequest) {
+            m_rolePlayInProgress = false;
+            StopRolePlay();
+            return;
+        }
         RolePlayScript::LineProperties p;
         p.AudioFrom = int32_t(previousStart < 0 ? -1 : previousStart);
         const int index = RolePlayScript::GetCurrentAudioProperties(model.PageObjects, WaveFileName, line, p);
         if (index < 0 || p.AudioFrom == previousStart)
             continue; // a missing line number, or a line with the start of the one before
         previousStart = p.AudioFrom;
-        if (s.StopRolePlayRequest) {
-            StopRolePlay();
-            return;
-        }
         scrollRoleLineIntoView(p.CurrentY, p.CurrentHeight);
         const bool learners = allCharacters || p.PrrsonajID == s.RolePlayCharacter;
         if (learners && s.RolePlayMode == 2) {
@@ -123,6 +126,7 @@ void FormMain::runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool
             letEventsThrough();
         }
     }
+    m_rolePlayInProgress = false;
     BitbltPicture();
     pageAudio->TimerRolePlayEnabled = false;
     if (RolePlayStartHooks().showAgain)
