@@ -424,6 +424,7 @@ void PageAudio::ButtonAudio_Click(int16_t Index)
             }
             pressButton(2);
             if (s.RolePlayRunning) {
+                s.StopRolePlayRequest = true; // a run in progress ends before its next line
                 page().disableRolePlay();
                 TimerRolePlayEnabled = false;
                 s.RolePlayRunning = false;
@@ -943,7 +944,8 @@ void PageAudio::PlayaFile(const QString& filename, const QString& AudioFrom, con
         rec.DeviceType = QStringLiteral("WaveAudio");
         rec.FileName = filename;
         rec.setCommand(QStringLiteral("Open"));
-        if (Val(AudioFrom) > 0 && Val(AudioTo) > 0) {
+        // A segment whenever it has a length; "0", "0" plays the whole file.
+        if (Val(AudioTo) > Val(AudioFrom) && Val(AudioFrom) >= 0) {
             double factor = 1.0;
             if (programState().Mp3PositionScaling && !Module1::IsPcmWaveFile(filename)) {
                 const double d = Module1::GetMp3DurationMs(filename);

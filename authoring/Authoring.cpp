@@ -93,7 +93,10 @@ UiHooks standInUi()
         return true;
     };
     h.spellCheck = [](QList<SpellItem>&) {};
-    h.soundScriptMenu = [](int, QPoint) {};
+    h.soundScriptMenu = [](int index, QPoint at) {
+        if (FormMain* f = pageWindow())
+            f->showSoundScriptMenu(index, at);
+    };
     h.compareVoice = [](const QString&) {};
     h.mp3Factor = &mp3Factor;
     return h;

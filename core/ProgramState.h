@@ -160,6 +160,8 @@ struct ProgramState {
     // --- movies and role play ---
     int16_t RolePlayContext = 0, RolePlayCharacter = 0, RolePlayMode = 0;
     bool StopRolePlayRequest = false;
+    QString RolePlaySentences;   ///< every English line of the role play, each followed by "/"
+    QString SentenceTranslation; ///< Farsi of the sentence the pronunciation window shows
     QString MovieFile, MovieSubtitleFile;
 
     // --- learner records ---

@@ -12,6 +12,7 @@
 #include "page/PageNavigation.h"
 #include "page/PagePointer.h"
 
+#include <functional>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -405,6 +406,36 @@ public:
     void PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPlayer, int16_t Shift);
     void FillAudioRect(int16_t i, int32_t BackColor);
     void DisableRolePlay();
+
+    // ======================================================= page role play: FormMainRolePlay.cpp
+    int16_t GetMaxRolePlay(const QString& WaveFileName) const;
+    int32_t GetNextRoleStartTime(int16_t RoleNumber, const QString& WaveFileName) const;
+    QString GetCnCRolePlay(const QString& WaveFileName) const;
+    /// The run of one character's role play (RoleNumber: the line it starts from).
+    void PlayNextRoleNew(int16_t RoleNumber, const QString& WaveFileName);
+    /// The run in which every line is the learner's.
+    void PlayNextMonoRoleNew(int16_t RoleNumber, const QString& WaveFileName);
+    void StopRolePlay();
+    /// Plays a file or its segment on the learner-file player (page audio's PlayaFile).
+    void PlayaFile(const QString& file, const QString& from, const QString& to, bool wait);
+    /// What the role choice does on its start: the sound named before ":" of the role-play text,
+    /// the line count and phrase list, then the run (character -1: all characters).
+    void startPageRolePlay(const QString& rolePlayText, int16_t character, int16_t mode);
+    /// The role-choice window's unload and its modal show at the end of a run.
+    struct RolePlayStartCalls {
+        std::function<void()> unload, showAgain;
+    };
+    static RolePlayStartCalls& RolePlayStartHooks();
+    /// The learner's sound-script menu: items shown for a dictionary-word line (DictMode) or not.
+    void SetPopupMenuItems(int16_t DictMode);
+    void PopupMenuEvent(int16_t Index);
+    /// Prepares the menu for script line index and pops it up at the window point.
+    void showSoundScriptMenu(int index, QPoint at);
+    void showPronounceWindow();
+    void saveMyVoice(int16_t Index);
+    bool m_rolePlayInProgress = false; ///< a run holds the window thread
+    void runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool allCharacters);
+    void scrollRoleLineIntoView(int32_t top, int32_t height);
     void MakeGraphOnSoundScript(int16_t i);
     void TimerWindowsMediaPlayer_Timer();
     /// Space, Left and Right for the page player (key codes 32, 37, 39); true when the key was used.

@@ -3,6 +3,7 @@
 // skinned controls show PageAudio's bar state and hand their presses back to it; while the window
 // is loaded, page audio reaches the page through the page-audio hooks, filled here from the
 // window's page objects and page buffer.
+#include "audio/FormSR2.h"
 #include "page/FormMain.h"
 
 #include "audio/AudioHelpers.h"
@@ -162,6 +163,10 @@ void FormMain::wireAudioMember(const QString& control, int index, Button* b)
 void FormMain::loadPageAudio()
 {
     installPageAudioHooks(this);
+    FormSR2::hooks().playaFile = [this](const QString& file, const QString& from, const QString& to, bool wait) {
+        PlayaFile(file, from, to, wait);
+    };
+    FormSR2::hooks().getCnCRolePlay = [this](const QString& sound) { return GetCnCRolePlay(sound); };
     // The media-player road's 100 ms timer runs inside page audio, on the audio clock, so that
     // TimerWindowsMediaPlayer itself stays idle.
     pageAudio->loadPageWindow();
@@ -172,6 +177,8 @@ void FormMain::unloadPageAudio()
 {
     pageAudio->unloadPageWindow();
     Services::hooks().pageAudio = Services::PageAudioHooks();
+    FormSR2::hooks().playaFile = nullptr;
+    FormSR2::hooks().getCnCRolePlay = nullptr;
 }
 
 void FormMain::refreshAudioBar()

@@ -218,6 +218,8 @@ void FormMain::showHtmlFile(const QString& path)
 void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
 {
     ProgramState& s = programState();
+    if (m_rolePlayInProgress)
+        s.StopRolePlayRequest = true; // the run ends before its next line, off the page it read
     Services::hooks().locateMediaDisc(1);
     // A page preview left open would lie over the new page.
     if (PictureFarsi->isVisible())

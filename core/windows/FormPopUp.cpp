@@ -86,6 +86,30 @@ FormPopUp::FormPopUp(QWidget* parent) : QWidget(parent)
                                      sessions, Session, &FormPopUp::Session_Click);
     Session[16]->setVisible(false);
 
+    mnuSoundScript = new QMenu(QStringLiteral("Sound Scripts"), this);
+    mnuSoundScript->setObjectName(QStringLiteral("mnuSoundScript"));
+    const char* const scriptItems[] = {"Play Main Voice", "Play My Voice", "Role Play This Item", "Pronounce Check",
+                                       "Show Dictionary", "Copy", "Paste"};
+    for (int index = 1; index <= 7; ++index) {
+        QAction* a = mnuSoundScript->addAction(QString::fromLatin1(scriptItems[index - 1]));
+        a->setObjectName(QStringLiteral("SoundScriptPopup_%1").arg(index));
+        a->setVisible(index <= 5);
+        connect(a, &QAction::triggered, this, [this, index] { SoundScriptPopup_Click(index); });
+        SoundScriptPopup.insert(index, a);
+    }
+    mnuSaveMyVoice = mnuSoundScript->addMenu(QStringLiteral("Save My Voice "));
+    mnuSaveMyVoice->setObjectName(QStringLiteral("SoundScriptPopup_8"));
+    QAction* save = mnuSaveMyVoice->menuAction();
+    save->setVisible(false);
+    SoundScriptPopup.insert(8, save);
+    const char* const saveItems[] = {"Only This Item", "All This part", "All Unit"};
+    for (int index = 9; index <= 11; ++index) {
+        QAction* a = mnuSaveMyVoice->addAction(QString::fromLatin1(saveItems[index - 9]));
+        a->setObjectName(QStringLiteral("SoundScriptPopupSave_%1").arg(index));
+        connect(a, &QAction::triggered, this, [this, index] { SoundScriptPopupSave_Click(index); });
+        SoundScriptPopupSave.insert(index, a);
+    }
+
     VoiceCommand = new QMenu(QStringLiteral("VoiceCommand"), this);
     VoiceCommand->setObjectName(QStringLiteral("VoiceCommand"));
     MicrosoftAgentHide = VoiceCommand->addAction(QStringLiteral("Hide"));
@@ -124,3 +148,28 @@ void FormPopUp::Harrowgate_Click(int Index) { call(handlers().harrowgate, Harrow
 void FormPopUp::Larkspur_Click(int Index) { call(handlers().larkspur, Larkspur, Index); }
 void FormPopUp::Wordhaven_Click(int Index) { call(handlers().wordhaven, Wordhaven, Index); }
 void FormPopUp::Session_Click(int Index) { call(handlers().session, Session, Index); }
+
+namespace {
+std::function<void(int)>& soundScriptHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+} // namespace
+
+void FormPopUp::setSoundScriptHandler(std::function<void(int)> handler)
+{
+    soundScriptHandler() = std::move(handler);
+}
+
+void FormPopUp::SoundScriptPopup_Click(int Index)
+{
+    if (soundScriptHandler())
+        soundScriptHandler()(Index);
+}
+
+void FormPopUp::SoundScriptPopupSave_Click(int Index)
+{
+    if (soundScriptHandler())
+        soundScriptHandler()(Index);
+}

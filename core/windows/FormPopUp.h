@@ -39,6 +39,16 @@ public:
     QAction* PlayVoiceCommand = nullptr;
     QAction* FreeDictation = nullptr;
 
+    // --- the page's sound-script menu: items 1..8 SoundScriptPopup, 9..11 SoundScriptPopupSave ---
+    QMenu* mnuSoundScript = nullptr;
+    QMenu* mnuSaveMyVoice = nullptr; ///< item 8's sub-menu
+    QMap<int, QAction*> SoundScriptPopup;
+    QMap<int, QAction*> SoundScriptPopupSave;
+    /// The page window installs what an item does (FormMain.PopupMenuEvent with the index).
+    static void setSoundScriptHandler(std::function<void(int)> handler);
+    void SoundScriptPopup_Click(int Index);
+    void SoundScriptPopupSave_Click(int Index);
+
     /// What a launcher item does; the start screen installs these. Indices outside an array's
     /// items do nothing.
     struct LauncherHandlers {

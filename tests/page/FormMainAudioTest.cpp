@@ -6,6 +6,8 @@
 
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
+#include "audio/FakeSpeechEngine.h"
+#include "audio/FormSR2.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -21,6 +23,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <functional>
 
 using namespace Audio::Mci;
@@ -327,3 +331,72 @@ TEST_F(FormMainAudioTest, PageChangesKeysAndApplicationButtonsStopOrStepTheSound
 }
 
 } // namespace
+
+namespace {
+PageObjectRecord roleLine(const QString& sound, int number, int from, int to, int speaker, const QString& english)
+{
+    PageObjectRecord o;
+    o.ObjectType = OTSoundHyperlink;
+    o.Associate = 14;
+    o.PicID = sound;
+    o.Picmask = QString::number(number);
+    o.PicDown = QString::number(from);
+    o.PicMove = QString::number(to);
+    o.Color = speaker;
+    o.Text = QStringLiteral("farsi//") + english;
+    o.Left = 20;
+    o.Right = 300;
+    o.Top = 100 + 40 * number;
+    o.Bottom = o.Top + 30;
+    return o;
+}
+} // namespace
+
+TEST_F(FormMainAudioTest, ARolePlayPlaysTheOtherLinesAndHandsTheLearnersLinesToTheSpeechWindow)
+{
+    auto engine = std::make_unique<Audio::FakeSpeechEngine>();
+    Audio::setSpeechEngine(std::move(engine));
+    QString sound;
+    ASSERT_FALSE(dialogueLines(&sound).isEmpty());
+    // Lines 1 (at 0 ms), 2, a gap where 3 would be, 4, and a 5 that repeats 4's start.
+    f->model.PageObjects = {
+        roleLine(sound, 1, 0, 400, 1, "Hello."),
+        roleLine(sound, 2, 400, 900, 2, "Hi there."),
+        roleLine(sound, 4, 900, 1300, 1, "How are you?"),
+        roleLine(sound, 5, 900, 1300, 2, "Same start."),
+    };
+    ProgramState& s = programState();
+    Lock::SaveOptionFlag("PlayRolePlayAudio", true); // no model before the learner speaks
+    struct Run {
+        bool exitAtFirst;
+        QStringList said;
+        int segments;
+    } runs[] = {{false, {"Hello.", "How are you?"}, 1}, {true, {"Hello."}, 0}};
+    for (Run& r : runs) {
+        SCOPED_TRACE(r.exitAtFirst);
+        QStringList said;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (FormSR2* w = FormSR2::current()) {
+                said << w->TextSentence->toPlainText();
+                w->MyButtons_Click(r.exitAtFirst ? 1 : 2);
+            }
+        });
+        driver.start(5);
+        const qsizetype before = fake->played().size();
+        f->startPageRolePlay(sound + QStringLiteral(":A,B,"), 1, 2);
+        driver.stop();
+        EXPECT_EQ(said, r.said);
+        QList<QPair<int64_t, int64_t>> spans;
+        for (qsizetype i = before; i < fake->played().size(); ++i)
+            spans << qMakePair(fake->played()[i].firstFrame, fake->played()[i].endFrame);
+        ASSERT_EQ(spans.size(), r.segments);
+        if (r.segments) {
+            const int rate = fake->played().last().sampleRate;
+            EXPECT_EQ(spans[0].first, int64_t(400) * rate / 1000);
+            EXPECT_EQ(spans[0].second, int64_t(900) * rate / 1000);
+        }
+        EXPECT_FALSE(s.StopRolePlayRequest);
+    }
+    Audio::setSpeechEngine(nullptr);
+}

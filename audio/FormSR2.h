@@ -1,0 +1,115 @@
+#pragma once
+// The say-the-sentence window: the learner says one sentence, the recogniser decides whether it was
+// said. Opened modally by the role plays whenever it is the learner's turn. A recognised sentence
+// closes it with a green mark; a miss shows a red mark and it listens again. In record mode the
+// learner records over the model's length and plays it back.
+#include <QDialog>
+#include <QList>
+#include <QPoint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTextEdit;
+class QToolButton;
+class QPushButton;
+class QCheckBox;
+class QTimer;
+class SR;
+namespace Audio {
+class Ticker;
+}
+
+class FormSR2 : public QDialog {
+    Q_OBJECT
+public:
+    /// What the window asks of others (the page window and the movie player fill them in).
+    struct Hooks {
+        /// FormMain.PlayaFile: plays a file or its From..To segment (ms as text), waiting when asked.
+        std::function<void(const QString& file, const QString& from, const QString& to, bool wait)> playaFile;
+        /// FormMain.GetCnCRolePlay of the page shown.
+        std::function<QString(const QString& soundName)> getCnCRolePlay;
+        /// The pronunciation window, modal.
+        std::function<void(QWidget* owner)> showPronounce;
+        /// Closes the role-choice window of a page role play.
+        std::function<void()> unloadRolePlayStart;
+        /// FormPlayMovieWMP2.PlayaPartofMovie (movie role play).
+        std::function<void()> playPartOfMovie;
+    };
+    static Hooks& hooks();
+
+    explicit FormSR2(QWidget* parent = nullptr);
+    ~FormSR2() override;
+
+    /// Opens the window modally over owner with what the opener set in the program state.
+    static void showModal(QWidget* owner);
+    /// The window open now (nullptr when none); tests drive it through this.
+    static FormSR2* current();
+
+    int FillSREngineListBox(QWidget* list);
+    static QString Mytimeformat(float seconds);
+    void PlayMyVoice();
+    void RecordaFile(const QString& FileName);
+    void EndTHisForm();
+    void SetGage(float TimePassed);
+    void printgage(int width);
+    void StartRecording();
+    void StopRecording();
+    void SetPicturesToControls();
+    void MyButtons_Click(int Index);
+    void MyButtonMute_Click();
+    void MyButtonYesNo_Click();
+    void TimerRecord_Timer();
+
+    /// The model's length D in seconds: the segment's, else the whole model sound's.
+    float modelLength() const { return m_modelLength; }
+    SR* recogniser() const { return Mysr.get(); }
+    /// The learner recording's full path.
+    QString recordingPath() const;
+    bool recordTimerActive() const;
+
+    QTextEdit* TextSentence = nullptr;
+    QLabel* PictureRecognized = nullptr;
+    QLabel* PictureGage = nullptr;
+    QLabel* LabelTimer = nullptr;
+    QLabel* LabelTotaTime = nullptr;
+    QLabel* LabelSec = nullptr;
+    QLabel* LabelSpeechreco = nullptr;
+    QList<QToolButton*> MyButtons;
+    QToolButton* MyButtonMute = nullptr;
+    QToolButton* MyButtonYesNo = nullptr;
+    QPushButton* CmdRecordVoice = nullptr;
+    QPushButton* cmdplay = nullptr;
+    QPushButton* CmdAddToDic = nullptr;
+    QCheckBox* Check1 = nullptr;
+    /// The mark shown now: "non_rec", "Green_rec" or "Red_rec".
+    QString recognizedMark;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void Mysr_Hypothesis(const QString& Phrase, qint64 audioSizeTime);
+    void Mysr_PhraseRecognized(const QString& Phrase);
+    void Mysr_PhraseFalseRecognized(const QString& Phrase);
+    void TextSentence_Change();
+    void showMark(const QString& name);
+    void commitRecording();
+
+    std::unique_ptr<SR> Mysr;
+    std::unique_ptr<Audio::Ticker> TimerRecord;
+    QString m_keptText;
+    QString m_recordingTemp;
+    QPixmap m_background;
+    QPoint m_dragStart;
+    float m_elapsed = 0, m_remaining = 0, m_modelLength = 0;
+    bool m_activated = false, m_ending = false, m_unloaded = false;
+};

@@ -1,0 +1,344 @@
+// The page role play: the script lines of one page sound as a dialogue, the learner's turns in the
+// say-the-sentence window (speak mode) or their own recordings played back (play mode).
+#include "audio/FormSR2.h"
+#include "audio/FormVoiceCommand.h"
+#include "audio/PageAudio.h"
+#include "content/FormChooseDir.h"
+#include "core/SystemServices.h"
+#include "core/VbRuntime.h"
+#include "core/windows/FormPopUp.h"
+#include "platform/PathResolver.h"
+#include "content/PathManager.h"
+#include "controls/PictureScrollBar.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/RolePlayScript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <cstdio>
+
+namespace {
+constexpr int32_t kRed = 255, kGreen = 65280;
+
+void letEventsThrough()
+{
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+int16_t FormMain::GetMaxRolePlay(const QString& WaveFileName) const
+{
+    return RolePlayScript::GetMaxRolePlay(model.PageObjects, WaveFileName);
+}
+
+int32_t FormMain::GetNextRoleStartTime(int16_t RoleNumber, const QString& WaveFileName) const
+{
+    return RolePlayScript::GetNextRoleStartTime(model.PageObjects, RoleNumber, WaveFileName);
+}
+
+QString FormMain::GetCnCRolePlay(const QString& WaveFileName) const
+{
+    return RolePlayScript::GetCnCRolePlay(model.PageObjects, WaveFileName);
+}
+
+void FormMain::StopRolePlay()
+{
+    DisableRolePlay();
+    BitbltPicture();
+    programState().StopRolePlayRequest = false;
+}
+
+void FormMain::PlayaFile(const QString& file, const QString& from, const QString& to, bool wait)
+{
+    pageAudio->PlayaFile(file, from, to, wait ? 1 : 0);
+}
+
+void FormMain::scrollRoleLineIntoView(int32_t top, int32_t height)
+{
+    if (top + height > VScroll1->Value() + PictureMain->height())
+        VScroll1->setValue(std::max(0, int(top - PictureMain->height() + height)));
+}
+
+void FormMain::runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool allCharacters)
+{
+    ProgramState& s = programState();
+    RolePlayLineNumber = RoleNumber;
+    if (s.StopRolePlayRequest || RoleNumber > RolePlayLineCount) {
+        StopRolePlay();
+        return;
+    }
+    if (RolePlayStartHooks().unload)
+        RolePlayStartHooks().unload();
+    const int16_t count = RolePlayLineCount;
+    m_rolePlayInProgress = true;
+    const bool noModelFirst = Lock::GetOptionFlag(QStringLiteral("PlayRolePlayAudio"));
+    // -1: no line acted on yet, so a first line that starts at 0 ms is acted on too.
+    int64_t previousStart = -1;
+    QString previousRecording;
+    for (int16_t line = 1; line <= count; ++line) {
+        // Honoured before any next line, also after a page change took this page's lines away.
+        if (s.StopRolePlayRequest) {
+            m_rolePlayInProgress = false;
+            StopRolePlay();
+            return;
+        }
+        RolePlayScript::LineProperties p;
+        p.AudioFrom = int32_t(previousStart < 0 ? -1 : previousStart);
+        const int index = RolePlayScript::GetCurrentAudioProperties(model.PageObjects, WaveFileName, line, p);
+        if (index < 0 || p.AudioFrom == previousStart)
+            continue; // a missing line number, or a line with the start of the one before
+        previousStart = p.AudioFrom;
+        scrollRoleLineIntoView(p.CurrentY, p.CurrentHeight);
+        const bool learners = allCharacters || p.PrrsonajID == s.RolePlayCharacter;
+        if (learners && s.RolePlayMode == 2) {
+            BitbltPicture();
+            pageAudio->FillAudioRectRolePlay(p.AudioFrom, p.AudioTo, kRed);
+            if (!noModelFirst)
+                PlayaFile(p.AudioFileName, QString::number(p.AudioFrom), QString::number(p.AudioTo), true);
+            s.SentenceToSay = p.EnglishText;
+            s.ModelSoundFile = p.AudioFileName;
+            s.CurrentAudioFrom = p.AudioFrom;
+            s.CurrentAudioTo = p.AudioTo;
+            s.CurrentSoundName = WaveFileName.trimmed();
+            FormSR2::showModal(this);
+            letEventsThrough();
+        } else if (!learners) {
+            BitbltPicture();
+            pageAudio->FillAudioRectRolePlay(p.AudioFrom, p.AudioTo, kGreen);
+            PlayaFile(p.AudioFileName, QString::number(p.AudioFrom), QString::number(p.AudioTo), true);
+            letEventsThrough();
+        } else if (s.RolePlayMode == 1) {
+            const QString name = RolePlayScript::recordingName(WaveFileName.trimmed(), p.AudioFrom);
+            previousStart = 0;
+            if (name != previousRecording) {
+                previousRecording = name;
+                BitbltPicture();
+                pageAudio->FillAudioRectRolePlay(p.AudioFrom, p.AudioTo, kRed);
+                const QString path = Module1::PathManager(name, false, -1);
+                if (QFile::exists(path))
+                    PlayaFile(path, QStringLiteral("0"), QStringLiteral("0"), true);
+            }
+            letEventsThrough();
+        }
+    }
+    m_rolePlayInProgress = false;
+    BitbltPicture();
+    pageAudio->TimerRolePlayEnabled = false;
+    if (RolePlayStartHooks().showAgain)
+        RolePlayStartHooks().showAgain();
+}
+
+void FormMain::PlayNextRoleNew(int16_t RoleNumber, const QString& WaveFileName)
+{
+    runRolePlay(RoleNumber, WaveFileName, false);
+}
+
+void FormMain::PlayNextMonoRoleNew(int16_t RoleNumber, const QString& WaveFileName)
+{
+    runRolePlay(RoleNumber, WaveFileName, true);
+}
+
+void FormMain::startPageRolePlay(const QString& rolePlayText, int16_t character, int16_t mode)
+{
+    ProgramState& s = programState();
+    s.StopRolePlayRequest = false; // a fresh start: an old stop asked nothing of this run
+    s.RolePlayCharacter = character;
+    s.RolePlayMode = mode;
+    s.CurrentSoundName = rolePlayText.section(u':', 0, 0).trimmed();
+    RolePlayLineCount = GetMaxRolePlay(s.CurrentSoundName);
+    s.RolePlaySentences = GetCnCRolePlay(s.CurrentSoundName);
+    const QString sound = s.CurrentSoundName;
+    if (character == -1)
+        PlayNextMonoRoleNew(1, sound);
+    else
+        PlayNextRoleNew(1, sound);
+}
+
+FormMain::RolePlayStartCalls& FormMain::RolePlayStartHooks()
+{
+    static RolePlayStartCalls calls;
+    return calls;
+}
+
+// --- the sound-script menu ----------------------------------------------------------------------
+
+void FormMain::SetPopupMenuItems(int16_t DictMode)
+{
+    FormPopUp* menu = FormPopUp::instance();
+    ProgramState& s = programState();
+    auto& items = menu->SoundScriptPopup;
+    if (DictMode != 0) {
+        items[2]->setVisible(false);
+        items[3]->setVisible(false);
+        items[8]->setVisible(false);
+        for (int i : {1, 4, 5})
+            items[i]->setVisible(true);
+        return;
+    }
+    for (int i : {1, 2, 3, 4, 8})
+        items[i]->setVisible(true);
+    items[5]->setVisible(false);
+    if (CurrentObjectIndex < 0 || CurrentObjectIndex >= model.PageObjects.size())
+        return;
+    const PageObjectRecord& o = model.PageObjects.at(CurrentObjectIndex);
+    s.CurrentSoundName = trimField(o.PicID);
+    s.CurrentAudioFrom = Vb::CLng(Vb::Val(o.PicDown));
+    const QString name = RolePlayScript::recordingName(s.CurrentSoundName, s.CurrentAudioFrom);
+    items[2]->setEnabled(Platform::isSinglePathComponent(name)
+                         && QFile::exists(Module1::PathManager(name, false, -1)));
+}
+
+void FormMain::showSoundScriptMenu(int index, QPoint at)
+{
+    if (index < 0 || index >= model.PageObjects.size())
+        return;
+    CurrentObjectIndex = index;
+    const PageObjectRecord& o = model.PageObjects.at(index);
+    programState().CurrentSoundName = trimField(o.PicID);
+    SetPopupMenuItems(o.Solid);
+    FormPopUp::setSoundScriptHandler([this](int i) { PopupMenuEvent(int16_t(i)); });
+    FormPopUp::instance()->mnuSoundScript->popup(mapToGlobal(at));
+}
+
+void FormMain::PopupMenuEvent(int16_t Index)
+{
+    if (CurrentObjectIndex < 0 || CurrentObjectIndex >= model.PageObjects.size())
+        return;
+    ProgramState& s = programState();
+    const PageObjectRecord o = model.PageObjects.at(CurrentObjectIndex);
+    s.CurrentSoundName = trimField(o.PicID);
+    s.CurrentAudioFrom = Vb::CLng(Vb::Val(o.PicDown));
+    s.CurrentAudioTo = Vb::CLng(Vb::Val(o.PicMove));
+    const QString text = trimField(o.Text);
+
+    if (o.Solid != 0) {
+        QString w = text;
+        w.remove(QStringLiteral("//"));
+        if (Index == 1) {
+            Services::hooks().playWordPronunciation(w, true);
+        } else if (Index == 4) {
+            s.ModelSoundFile = Services::hooks().playWordPronunciation(w, false);
+            s.CurrentAudioFrom = 0;
+            s.CurrentAudioTo = 0;
+            // The word's own name keeps its recordings apart from every other word's.
+            const QString word = w.trimmed();
+            const QString name = word + QStringLiteral(".wav");
+            s.CurrentSoundName = Platform::isSinglePathComponent(name) ? name : QStringLiteral("temp1298.wav");
+            s.SentenceToSay = word;
+            showPronounceWindow();
+        } else if (Index == 5) {
+            s.DicLookupPending = true;
+            s.DicLookupWord = w.trimmed();
+            Services::hooks().showFullDictionary();
+        }
+        return;
+    }
+
+    const auto prepareModel = [&]() {
+        pageAudio->mmControls().MMControl1.setCommand(QStringLiteral("Close"));
+        const qsizetype at = text.indexOf(QStringLiteral("//"));
+        if (at < 0)
+            return false;
+        s.SentenceToSay = text.mid(at + 2).trimmed();
+        s.SentenceTranslation = text.left(at).trimmed();
+        s.ModelSoundFile = RolePlayScript::playablePath(s.CurrentSoundName, QStringLiteral("Temp134~3.wav"));
+        return true;
+    };
+    switch (Index) {
+    case 1: {
+        pageAudio->mmControls().MMControl1.setCommand(QStringLiteral("Close"));
+        pageAudio->FillAudioRectRolePlay(s.CurrentAudioFrom, s.CurrentAudioTo, 0);
+        int16_t flag = 0;
+        PlaySoundWhenClickOnScriptObject(int16_t(CurrentObjectIndex), flag, 0);
+        break;
+    }
+    case 2: {
+        BitbltPicture();
+        pageAudio->FillAudioRectRolePlay(s.CurrentAudioFrom, s.CurrentAudioTo, 0);
+        const QString name = RolePlayScript::recordingName(s.CurrentSoundName, s.CurrentAudioFrom);
+        if (Platform::isSinglePathComponent(name))
+            PlayaFile(Module1::PathManager(name, false, -1), QStringLiteral("0"), QStringLiteral("0"), true);
+        BitbltPicture();
+        break;
+    }
+    case 3:
+        if (!prepareModel())
+            break;
+        s.RolePlaySentences = GetCnCRolePlay(s.CurrentSoundName);
+        FormSR2::showModal(this);
+        break;
+    case 4:
+        if (!prepareModel())
+            break;
+        showPronounceWindow();
+        break;
+    case 9:
+    case 10:
+    case 11:
+        saveMyVoice(Index);
+        break;
+    default:
+        break;
+    }
+}
+
+void FormMain::showPronounceWindow()
+{
+    const ProgramState& s = programState();
+    const bool vc = s.VoiceCommandAvailable && s.VoiceCommandOn;
+    auto* voice = vc ? qobject_cast<FormVoiceCommand*>(s.VoiceCommandForm) : nullptr;
+    if (voice)
+        voice->setVoiceCommand(QStringLiteral("VoiceCommandDeactive"), 18, false);
+    if (FormSR2::hooks().showPronounce)
+        FormSR2::hooks().showPronounce(this);
+    else
+        Services::NotAvailableYet(QStringLiteral("The pronunciation window"));
+    if (voice) {
+        voice->setVoiceCommand(QStringLiteral("VoiceCommandEnabled"), 18, true);
+        voice->setVoiceCommand(QStringLiteral("VoiceCommandActive"), 18, true);
+    }
+}
+
+void FormMain::saveMyVoice(int16_t Index)
+{
+    ProgramState& s = programState();
+    const QString folder = Module1::PathManager(QStringLiteral(".wav"), false, -1).chopped(4);
+    FormChooseDir::choose(this, QStringLiteral("Choose Folder"));
+    const QString target = s.ChooseDirPath;
+    if (target.isEmpty() || folder.isEmpty())
+        return;
+    const QString name = RolePlayScript::recordingName(s.CurrentSoundName, s.CurrentAudioFrom);
+    QString pattern;
+    if (Index == 9)
+        pattern = name;
+    else if (Index == 10 && name.contains(u'_'))
+        pattern = name.section(u'_', 0, 0) + QStringLiteral("*.wav");
+    else if (Index == 11)
+        pattern = name.left(6) + QStringLiteral("*.wav");
+    if (pattern.isEmpty())
+        return;
+    const QFileInfoList files = QDir(folder).entryInfoList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    qint64 bytes = 0;
+    for (const QFileInfo& f : files)
+        bytes += f.size();
+    const qint64 needMb = Vb::CLng(double(bytes) / (1024.0 * 1024.0));
+    if (needMb >= basCommon::GetDiskFreeSpace(target)) {
+        Services::hooks().plainMessageBox(QStringLiteral("Not Enogh Free Disk Space to save files"));
+        return;
+    }
+    for (const QFileInfo& f : files) {
+        // Through a temporary name, so that a failed copy leaves the older copy whole.
+        const QString dest = QDir(target).filePath(f.fileName());
+        const QString part = dest + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(f.filePath(), part))
+            continue;
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0)
+            QFile::remove(part);
+    }
+}
