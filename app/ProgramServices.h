@@ -41,6 +41,7 @@ inline void installProgramServices()
     };
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;
+    hooks.locateBookDisc = Module1::LocateBookDisc;
     hooks.pathManager = Module1::PathManager;
     hooks.extractPageFile = [](const QString& name, const QString& target) {
         return Module1::ExtractPageFile(name, target, QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));

@@ -34,6 +34,7 @@ Hooks standIns()
     h.unloadVoiceCommandForm = [] {};
     h.loadResString = [](int number) { return Module1::LoadResString(number); };
     h.locateMediaDisc = [](int16_t) -> int16_t { return 0; };
+    h.locateBookDisc = [](int16_t) -> int16_t { return 0; };
     h.voiceCommandPhrase = [] { return QString(); };
     h.setVoiceCommandPhrase = [](const QString&) {};
     h.voiceCharacterStop = [] {};

@@ -93,6 +93,8 @@ struct Hooks {
     std::function<QString(int number)> loadResString;
     /// Makes MediaFolder point at the content (0 found, 1 found after asking, 2 cancelled).
     std::function<int16_t(int16_t mode)> locateMediaDisc;
+    /// As locateMediaDisc, but the disc's label must equal the book's label exactly.
+    std::function<int16_t(int16_t mode)> locateBookDisc;
 
     // --- picture button and voice-command window ---
     /// Voice-command window: the phrase its label shows, and setting it.

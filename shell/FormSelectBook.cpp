@@ -1,4 +1,5 @@
 #include "shell/FormSelectBook.h"
+#include "shell/EditionCatalogues.h"
 #include "shell/BookOpeners.h"
 #include "shell/FarsiTypingTest.h"
 #include "shell/SeriesOpeners.h"
@@ -346,7 +347,7 @@ void FormSelectBook::runLayout(const QString& look)
 
 void FormSelectBook::placeStandInButtons(const QString& opener)
 {
-    struct Item { int index; const char* caption; };
+    struct Item { int index; QString caption; };
     QList<Item> books, actions;
     const QList<Item> common = {{4, "About"}, {5, "Help"}, {6, "Website"}, {7, "Exit"}, {8, "Minimize"},
                                 {9, "Exit"}, {10, "Select User"}};
@@ -367,14 +368,27 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
                  {12, "Level 5"}, {13, "Level 6"}, {14, "Level 7"}};
         actions = common;
     } else {
-        return;
+        QList<Shell::StandInButton> bookItems, actionItems;
+        const ProgramState& s = programState();
+        Shell::openerStandIns(opener, s.PackNumber, bookItems, actionItems);
+        if (bookItems.isEmpty() && actionItems.isEmpty())
+            return;
+        for (const Shell::StandInButton& b : bookItems)
+            books.append({b.index, b.caption});
+        for (const Shell::StandInButton& a : actionItems)
+            actions.append({a.index, a.caption});
     }
     const QSize size(220, 30);
     auto place = [&](const QList<Item>& items, int left) {
         int top = 130;
+        const int step = items.size() > 24 ? 32 : 38; // a long list (one button per unit) packs closer
         for (const Item& item : items) {
+            if (top + size.height() > 590) { // and goes on in a second column
+                top = 130;
+                left += 230;
+            }
             Button* b = createButton(item.index);
-            const QString caption = QString::fromLatin1(item.caption);
+            const QString caption = item.caption;
             b->setPicture(designPicture(size, caption));
             QPixmap hover = designPicture(size, caption);
             QPainter(&hover).fillRect(hover.rect(), QColor(255, 255, 255, 50));
@@ -382,7 +396,7 @@ void FormSelectBook::placeStandInButtons(const QString& opener)
             b->setToolTip(caption);
             b->move(left, top);
             b->show();
-            top += 38;
+            top += step;
         }
     };
     place(books, 37);
@@ -682,7 +696,26 @@ void FormSelectBook::ButtonPush_Click(int Index)
     } else if (s.EditionNumber == 10) {
         if (const std::optional<Shell::Opener> o = Shell::edition10Opener(s.PackNumber))
             Shell::ButtonClick(*o, index, this);
+    } else {
+        Shell::ButtonClickOpener(opener, index, this);
     }
+}
+
+void FormSelectBook::RunStartPageCommand(const QString& command, const QString&)
+{
+    const int edition = programState().EditionNumber;
+    const int found = Shell::StartPageCommandIndex(edition, command);
+    if (found < 0)
+        return;
+    if (command.compare(u"aboutus", Qt::CaseInsensitive) == 0)
+        Module1::FitFormToPicture(this, true);
+    int16_t index = int16_t(found);
+    if (edition == 10)
+        ButtonClickLindmoor3Brightfen(index);
+    else if (edition == 19)
+        ButtonClickWordhaven(index);
+    else
+        Shell::ButtonClickOpener(openerName(), index, this);
 }
 
 void FormSelectBook::ButtonClickLindmoor3(int16_t& Index) { Shell::ButtonClick(Shell::Opener::Lindmoor3, Index, this); }

@@ -78,6 +78,9 @@ public:
     void ButtonClickLindmoor3Omnibound(int16_t& Index);
     void ButtonClickLindmoor3Selvaran(int16_t& Index);
     void RunCorvaneCommandWord(const QString& word);
+    /// A command word of an animated start page pressed as its button (editions 10, 5 and 19);
+    /// `args` is not used.
+    void RunStartPageCommand(const QString& command, const QString& args);
 
     // --- the combined pack (pack 11) and the series openers of editions 11, 19 and 20 ---
     /// Books 0 to 3 choose the book (SelectedBookPack) and pop up its parts; 12 to 15 pop up the

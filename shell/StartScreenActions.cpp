@@ -65,10 +65,10 @@ void ShowSettings(QWidget* startScreen)
     settings.exec();
 }
 
-void ExitSequence()
+void ExitSequence(const QString& asked)
 {
     ProgramState& s = programState();
-    QString question = Module1::LoadResString(s.RadarivaOffset + 147);
+    QString question = asked.isEmpty() ? Module1::LoadResString(s.RadarivaOffset + 147) : asked;
     if (question.isEmpty())
         question = QStringLiteral("Are you sure you want to exit?");
     if (Module1::ShowMessageForm(question, -3355, false, 0, QString()) != 1)

@@ -40,9 +40,9 @@ bool NavigateToURL(const QString& address);
 /// The web address of the pack's publisher (pack 5).
 QString brandWebAddress();
 
-/// Asks "Are you sure you want to exit?" and on yes ends the program through
-/// Module1::EndProgram, the one way the program ends. Returns only when the learner said no.
-void ExitSequence();
+/// Asks "Are you sure you want to exit?" (or `question` when given) and on yes ends the program
+/// through Module1::EndProgram, the one way the program ends. Returns only when the learner said no.
+void ExitSequence(const QString& question = QString());
 
 /// The settings window, modal over the start screen.
 void ShowSettings(QWidget* startScreen);
