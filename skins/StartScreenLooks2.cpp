@@ -258,6 +258,47 @@ LayoutTable ridgeway()
     return t;
 }
 
+PictureSpec disabledPicture(const QString& name) { return {PictureState::Disable, name, false}; }
+
+/// The 1024-pixel look of editions 23 and 25: books left, actions right, learner and settings on top.
+LayoutTable wide(const char* procedure, bool strandway)
+{
+    LayoutTable t;
+    t.procedure = QString::fromLatin1(procedure);
+    t.style = LayoutStyle::Extended;
+    t.background = QStringLiteral("FirstPage_Background");
+    auto book = [](int index, const char* word, QPoint at, const char* tip) {
+        MemberSpec m = stem(index, kFP + QLatin1String(word), "_Up", at, QString::fromLatin1(tip));
+        m.pictures << disabledPicture(kFP + QLatin1String(word) + "_Disable");
+        return m;
+    };
+    const QString hdr = QStringLiteral("FormSelectBook_Header_");
+    t.members = {stem(0, kFP + "Intro", "_Up", {strandway ? 62 : 63, 194}, strandway ? "Level1" : "Grammar for Oakridge"),
+                 book(1, "Book1", {strandway ? 62 : 63, 332}, strandway ? "Level2" : "Vocabulary for Oakridge"),
+                 book(2, "Book2", {62, 332}, "Level3"), book(3, "Book3", {62, 473}, "Level4"),
+                 stem(4, kFP + "About", "_up", {847, 194}, "About"), stem(5, kFP + "Help", "_up", {847, 59}, "Help"),
+                 stem(6, kFP + "WWW", "_up", {847, 473}, makerWebAddress()),
+                 stem(7, kFP + "EXIT", "_up", {847, 332}, "Products")};
+    if (strandway) {
+        t.members << stem(8, hdr + "min", "_up", {957, 0}, "Min") << stem(9, hdr + "exit", "_up", {983, 0}, "Exit");
+        t.members[2].disabledInPacks = {1};
+        t.members[3].disabledInPacks = {1};
+    } else {
+        t.members << row(8, {up(hdr + "min_up"), noHover(), down(hdr + "min_Down")}, {957, 0}, "Min")
+                  << row(9, {up(hdr + "exit_up"), noHover(), down(hdr + "exit_Down")}, {983, 0}, "Exit");
+    }
+    t.members << selectUser(10, {555, 24});
+    if (!strandway)
+        t.members << stem(11, kFP + "calendar", "_up", {388, 24}, "Calendar");
+    MemberSpec settings = stem(0, kFP + "Settings", "_up", {388, 24}, "Settings");
+    settings.control = QStringLiteral("CmdSettings");
+    t.members << settings;
+    // Edition 23 offers two books; the settings button takes the calendar's place.
+    if (!strandway)
+        t.rules = {memberRule(LayoutRule::Hide, {3, 2, 11})};
+    return t;
+}
+
 } // namespace
 
 LayoutTable startScreenTable2(const QString& procedure)
@@ -270,6 +311,8 @@ LayoutTable startScreenTable2(const QString& procedure)
         {QStringLiteral("setPicturesToControlsAuralis"), &auralis},
         {QStringLiteral("setPicturesToControlsLarkspur"), &larkspur},
         {QStringLiteral("setPicturesToControlsRidgeway"), &ridgeway},
+        {QStringLiteral("setPicturesToControlsStrandway1024"), +[] { return wide("setPicturesToControlsStrandway1024", true); }},
+        {QStringLiteral("setPicturesToControlsoakridge3"), +[] { return wide("setPicturesToControlsoakridge3", false); }},
     };
     const Builder b = table.value(procedure);
     return b ? b() : LayoutTable{};

@@ -1,5 +1,5 @@
 #pragma once
-// The classic start-screen looks of the single-series editions (3, 7, 12, 15, 20, 21).
+// The start-screen looks of the single-series editions (3, 7, 12, 15, 20, 21, 23, 25).
 #include "skins/LayoutEngine.h"
 
 #include <QString>

@@ -224,15 +224,17 @@ namespace {
 
 const char* const kSingleSeriesLooks[] = {"setPicturesToControlsFerncastle", "setPicturesToControlsVerbena",
                                           "setPicturesToControlsBrambleton", "setPicturesToControlsAuralis",
-                                          "setPicturesToControlsLarkspur", "setPicturesToControlsRidgeway"};
+                                          "setPicturesToControlsLarkspur", "setPicturesToControlsRidgeway",
+                                          "setPicturesToControlsStrandway1024", "setPicturesToControlsoakridge3"};
 
 /// The dumps of these looks are keyed "<look> <pack value> <design>" and run with the edition's
-/// pack value under every name the looks read.
+/// pack value under every name the looks read and as `PackNumber`.
 LayoutRecorder runSingleSeries(const QString& look, int pack, bool design)
 {
     LayoutRecorder in = fixture();
     for (const char* name : {"VerbenaPack", "AuralisPack", "RidgewayPack"})
         in.packValues[name] = pack;
+    in.pack = int16_t(pack);
     in.design = design;
     return run(look, in);
 }
@@ -245,7 +247,8 @@ TEST(StartScreenLooks, SingleSeriesLooksLeaveTheirTables)
     struct Case { const char* look; QList<int> packs; };
     const Case cases[] = {{"setPicturesToControlsFerncastle", {0}}, {"setPicturesToControlsVerbena", {10, 20, 30, 40, 7}},
                           {"setPicturesToControlsBrambleton", {0}}, {"setPicturesToControlsAuralis", {1, 2, 3, 9}},
-                          {"setPicturesToControlsLarkspur", {0}}, {"setPicturesToControlsRidgeway", {100, 200, 300, 5}}};
+                          {"setPicturesToControlsLarkspur", {0}}, {"setPicturesToControlsRidgeway", {100, 200, 300, 5}},
+                          {"setPicturesToControlsStrandway1024", {1, 2}}, {"setPicturesToControlsoakridge3", {0}}};
     for (const Case& c : cases) {
         EXPECT_TRUE(hasOwnTable(c.look)) << c.look;
         for (int pack : c.packs)
