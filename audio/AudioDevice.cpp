@@ -1,6 +1,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/FormVoiceCommand.h"
 #include "audio/SR.h"
+#include "audio/FormTextToSpeechSetting.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
@@ -519,6 +520,7 @@ void installAudioServices()
     Services::hooks().speechTrainingWizard = [](QWidget* owner, const QString&, const QString& wizard) {
         SR().DisplayMicWizard(owner, wizard);
     };
+    Services::hooks().showTextToSpeechSettings = FormTextToSpeechSetting::showModal;
     installVoiceCommands();
 }
 

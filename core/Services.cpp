@@ -32,6 +32,7 @@ Hooks standIns()
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};
     h.setVoiceCommand = [](const QString&, int, bool) {};
     h.unloadVoiceCommandForm = [] {};
+    h.showTextToSpeechSettings = [](QWidget*) {};
     h.loadResString = [](int number) { return Module1::LoadResString(number); };
     h.locateMediaDisc = [](int16_t) -> int16_t { return 0; };
     h.locateBookDisc = [](int16_t) -> int16_t { return 0; };

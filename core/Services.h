@@ -87,6 +87,8 @@ struct Hooks {
     std::function<void(const QString& words, int windowNumber, bool enabled)> setVoiceCommand;
     /// Unloads the voice-command window when it is loaded.
     std::function<void()> unloadVoiceCommandForm;
+    /// Shows the text-to-speech settings window modally over the owner.
+    std::function<void(QWidget* owner)> showTextToSpeechSettings;
 
     // --- content store ---
     /// String-table entry of the edition's resource library by number; empty when there is none.

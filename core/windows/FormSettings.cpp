@@ -36,7 +36,7 @@ const QStringList& tabCaptions()
 {
     static const QStringList captions = {QStringLiteral("Sound"), QStringLiteral("Effects"),
                                          QStringLiteral("Backup and\nRestore"), QStringLiteral("Check\nAnswer"),
-                                         QStringLiteral("Speech\nReco")};
+                                         QStringLiteral("Speech\nReco"), QStringLiteral("Voice\nCommands")};
     return captions;
 }
 
@@ -53,6 +53,7 @@ QString pagePhrases(int page)
     case 5:
         return QStringLiteral("Level 1/Level 2/Level 3/Play Audio in Role Play On/Play Audio In Role Play Off/"
                               "Train Profile/");
+    case 6: return QStringLiteral("Setting/Play Voice Commands/Play Voice Commands Inactive/");
     default: return QString();
     }
 }
@@ -130,8 +131,9 @@ FormSettings::FormSettings(QWidget* parent)
 int FormSettings::TabCount()
 {
     const ProgramState& s = programState();
+    // The voice-command page follows the speech page, where voice commands are switched on.
     if (s.SpeechSettingsTab)
-        return 5;
+        return s.VoiceCommandAvailable ? 6 : 5;
     if (s.AnswerCheckEnabled)
         return 4;
     return 3;
@@ -236,7 +238,19 @@ void FormSettings::buildControls()
         g->setColumnStretch(1, 1);
     }
 
-    m_frames = {FrameSoundControl, FrameTransition, FrameBackup, FrameCheckAnswer, FrameSR};
+    // Page 6: voice commands. The text-to-speech button is pressed by its spoken word only.
+    FrameVoiceCommand = new QGroupBox(QStringLiteral("Voice Commands"), pageArea);
+    {
+        auto* l = new QVBoxLayout(FrameVoiceCommand);
+        CheckPlayVoiceCommands = new QCheckBox(QStringLiteral("Play Voice Commands"), FrameVoiceCommand);
+        CmdTexttoSpeechSettings = new QPushButton(QStringLiteral("Text to Speech Settings..."), FrameVoiceCommand);
+        CmdTexttoSpeechSettings->hide();
+        l->addWidget(CheckPlayVoiceCommands);
+        l->addWidget(CmdTexttoSpeechSettings, 0, Qt::AlignLeft);
+        l->addStretch();
+    }
+
+    m_frames = {FrameSoundControl, FrameTransition, FrameBackup, FrameCheckAnswer, FrameSR, FrameVoiceCommand};
     // Every frame at the place of the first; only the current page's frame is shown.
     for (QGroupBox* f : m_frames)
         f->setGeometry(frameRect);
@@ -253,6 +267,7 @@ void FormSettings::buildControls()
     connect(CmdRestore, &QPushButton::clicked, this, &FormSettings::CmdRestore_Click);
     connect(CmdTrainProfile, &QPushButton::clicked, this, &FormSettings::CmdTrainProfile_Click);
     connect(CmdMicTrain, &QPushButton::clicked, this, &FormSettings::CmdMicTrain_Click);
+    connect(CmdTexttoSpeechSettings, &QPushButton::clicked, this, &FormSettings::CmdTexttoSpeechSettings_Click);
     connect(CmdHelp, &QPushButton::clicked, this, &FormSettings::CmdHelp_Click);
     connect(CmdOk, &QPushButton::clicked, this, &FormSettings::CmdOk_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &FormSettings::CmdCancel_Click);
@@ -275,6 +290,7 @@ void FormSettings::showValues(const SettingsValues& v)
     }
     CheckRolePlayAudio->setChecked(v.rolePlayAudio);
     CheckVoiceCommand->setChecked(v.voiceCommand);
+    CheckPlayVoiceCommands->setChecked(Lock::GetOptionFlag(QStringLiteral("PlayVoiceCommands")));
 }
 
 SettingsValues FormSettings::valuesShown() const
@@ -350,6 +366,8 @@ void FormSettings::registerVoiceCommands()
                 self->CmdRestore_Click();
             else if (c == QLatin1String("CmdTrainProfile_Click") && self->CmdTrainProfile->isEnabled())
                 self->CmdTrainProfile_Click();
+            else if (c == QLatin1String("CmdTexttoSpeechSettings_Click"))
+                self->CmdTexttoSpeechSettings_Click();
         } else if (a.act == Act::Unload) {
             self->reject();
         } else if (a.act == Act::TabClick) {
@@ -374,6 +392,8 @@ void FormSettings::registerVoiceCommands()
                 check(self->CheckCaseSensitive);
             else if (c == QLatin1String("CheckRolePlayAudio"))
                 check(self->CheckRolePlayAudio);
+            else if (c == QLatin1String("CheckPlayVoiceCommands"))
+                check(self->CheckPlayVoiceCommands);
         }
     };
     VoiceCommands::installTarget(kSettingsWindow, this, std::move(target));
@@ -443,6 +463,11 @@ void FormSettings::CmdMicTrain_Click()
     openEngineWizard(QStringLiteral("MicTraining"));
 }
 
+void FormSettings::CmdTexttoSpeechSettings_Click()
+{
+    Services::hooks().showTextToSpeechSettings(this);
+}
+
 void FormSettings::CmdHelp_Click()
 {
     QString folder = programState().TempFolder;
@@ -482,6 +507,9 @@ void FormSettings::CmdHelp_Click()
 void FormSettings::CmdOk_Click()
 {
     ProgramState& s = programState();
+    // Written first, so that switching voice commands off still turns the spoken hints back on.
+    if (TabButton1->TabTotal() >= 6)
+        Lock::SaveOptionFlag(QStringLiteral("PlayVoiceCommands"), CheckPlayVoiceCommands->isChecked());
     SaveSettingsValues(valuesShown());
     if (s.SpeechAvailable && ListEngines->currentIndex() >= 0)
         Lock::SaveOptionValue(QStringLiteral("SRVErsion"), ListEngines->currentText());

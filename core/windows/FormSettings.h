@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: reads every option when it opens, writes every option on OK, nothing on
 // Cancel. Pages: sound control, effects, backup and restore, and (by edition) answer checking and
-// speech recognition.
+// speech recognition, and where voice commands are offered, a page of their own.
 #include "core/SettingsOptions.h"
 
 #include <QDialog>
@@ -25,7 +25,8 @@ public:
 
     /// The help page the window holds (right-to-left Farsi HTML, numeric character references).
     static QString HelpPageText();
-    /// The number of tabs for the running edition: 3, 4 with answer checking, 5 with speech.
+    /// The number of tabs for the running edition: 3, 4 with answer checking, 5 with speech, 6 when
+    /// voice commands are offered as well.
     static int TabCount();
     /// The window's own spoken phrases followed by those of page (1-based).
     QString VoicePhrases(int page) const;
@@ -59,6 +60,9 @@ public:
     QPushButton* CmdMicTrain = nullptr;
     QLabel* Label2 = nullptr;
     QComboBox* ListEngines = nullptr;
+    QGroupBox* FrameVoiceCommand = nullptr;
+    QCheckBox* CheckPlayVoiceCommands = nullptr;
+    QPushButton* CmdTexttoSpeechSettings = nullptr;
     QPushButton* CmdOk = nullptr;
     QPushButton* CmdCancel = nullptr;
     QPushButton* CmdHelp = nullptr;
@@ -70,6 +74,7 @@ public slots:
     void CmdRestore_Click();
     void CmdTrainProfile_Click();
     void CmdMicTrain_Click();
+    void CmdTexttoSpeechSettings_Click();
     void CmdHelp_Click();
     void CmdOk_Click();
     void CmdCancel_Click();

@@ -1,5 +1,6 @@
 // The voice-command hub on the scripted recogniser and voice: registration, presses, the fade, the
 // muting around speech, and a message box closed by voice.
+#include "audio/AudioDevice.h"
 #include "audio/FakeSpeechEngine.h"
 #include "audio/FormVoiceCommand.h"
 #include "core/ProgramState.h"
@@ -11,6 +12,7 @@
 #include "TestEnv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QAction>
 #include <QListWidget>
@@ -221,11 +223,12 @@ TEST_F(VoiceCommandWindow, CloseWindowSaidToAMessageBoxAnswersTwo)
     EXPECT_EQ(Module1::ShowMessageForm("Do you want to go on?", -3355), 2);
 }
 
-TEST_F(VoiceCommandWindow, SettingsWordsActOnTheTabShownWithThreeToFiveTabs)
+TEST_F(VoiceCommandWindow, SettingsWordsActOnTheTabShownWithThreeToSixTabs)
 {
-    for (int tabs : {3, 4, 5}) {
+    // Voice commands are offered here, so the speech page brings the voice-command page with it.
+    for (int tabs : {3, 4, 6}) {
         SCOPED_TRACE(tabs);
-        programState().SpeechSettingsTab = tabs == 5;
+        programState().SpeechSettingsTab = tabs == 6;
         programState().AnswerCheckEnabled = tabs >= 4;
         FormSettings w;
         ASSERT_EQ(FormSettings::TabCount(), tabs);
@@ -241,14 +244,58 @@ TEST_F(VoiceCommandWindow, SettingsWordsActOnTheTabShownWithThreeToFiveTabs)
         fake->last()->hear("Level 2"); // not a word of this tab
         fake->last()->hear("Backup and Restore"); // the third tab's caption
         EXPECT_EQ(w.CurrentPage(), 3);
-        if (tabs == 5) {
+        if (tabs == 6) {
             w.TabButton1_Click(5);
             fake->last()->hear("Level 2");
             EXPECT_TRUE(w.OptionRolePLay[1]->isChecked());
+            fake->last()->hear("Voice Commands"); // the sixth tab's caption
+            EXPECT_EQ(w.CurrentPage(), 6);
+            fake->last()->hear("Play Voice Commands");
+            EXPECT_TRUE(w.CheckPlayVoiceCommands->isChecked());
+            fake->last()->hear("Play Voice Commands Inactive");
+            EXPECT_FALSE(w.CheckPlayVoiceCommands->isChecked());
         }
         Services::hooks().unloadVoiceCommandForm();
         voices.clear();
     }
+}
+
+TEST_F(VoiceCommandWindow, SpokenSettingOpensTheTextToSpeechSettingsOverTheSettingsWindow)
+{
+    Audio::installAudioServices();
+    programState().AnswerCheckEnabled = programState().SpeechSettingsTab = true;
+    FormSettings w;
+    w.show();
+    w.TabButton1_Click(6);
+    voices.first()->finish();
+    bool opened = false;
+    QWidget* owner = nullptr;
+    // Looks for the window while it runs modally; closes it once seen.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("FormTextToSpeechSetting") && top->isVisible()) {
+                poll.stop();
+                opened = true;
+                owner = top->parentWidget();
+                QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+                top->grab().save(QUENDA_BINARY_DIR "/screens/settings_text_to_speech.png");
+                top->close();
+                return;
+            }
+    });
+    poll.start();
+    QTimer::singleShot(5000, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("FormTextToSpeechSetting"))
+                top->close();
+    });
+    fake->last()->hear("Setting");
+    poll.stop();
+    EXPECT_TRUE(opened); // the window lives only while it runs
+    EXPECT_EQ(owner, &w);
+    EXPECT_TRUE(w.isVisible()); // the settings window stays open under it
 }
 
 TEST_F(VoiceCommandWindow, ThePopupMenuItemsSwitchListeningDictationAndSpokenButtons)

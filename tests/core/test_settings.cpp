@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -192,6 +193,8 @@ TEST_F(SettingsTest, OkWritesEveryControlAndCancelWritesNothing)
         click(f.OptionRolePLay[2]);
         click(f.CheckRolePlayAudio);
         click(f.CheckVoiceCommand); // shown for level 3 when voice commands are offered
+        showPage(f, 6);
+        click(f.CheckPlayVoiceCommands);
     };
 
     const QMap<QString, QString> before = stored();
@@ -224,7 +227,7 @@ TEST_F(SettingsTest, OkWritesEveryControlAndCancelWritesNothing)
                                              {"OptionRolePLay", "3"},
                                              {"PlayRolePlayAudio", "True"},
                                              {"VoiceCommand", "True"},
-                                             {"PlayVoiceCommands", "<absent>"},
+                                             {"PlayVoiceCommands", "True"},
                                              {"SRVErsion", "<absent>"}};
     EXPECT_EQ(stored(), expected);
     EXPECT_FALSE(s.UseMciSound);
@@ -249,10 +252,12 @@ TEST_F(SettingsTest, ValuesWithNoMatchingEntryAreKept)
 TEST_F(SettingsTest, TabCountFollowsTheEditionAndHiddenPagesKeepTheirOptions)
 {
     Lock::SaveOptionFlag("CheckCaseSensitive", true);
-    struct Case { bool answers, speech; int tabs; };
-    for (const Case& c : {Case{false, false, 3}, Case{true, false, 4}, Case{true, true, 5}}) {
+    struct Case { bool answers, speech, voice; int tabs; };
+    for (const Case& c : {Case{false, false, false, 3}, Case{true, false, false, 4}, Case{true, true, false, 5},
+                          Case{false, false, true, 3}, Case{true, false, true, 4}, Case{true, true, true, 6}}) {
         programState().AnswerCheckEnabled = c.answers;
         programState().SpeechSettingsTab = c.speech;
+        programState().VoiceCommandAvailable = c.voice;
         FormSettings f;
         EXPECT_EQ(f.TabButton1->TabTotal(), c.tabs);
         EXPECT_EQ(f.TabButton1->Caption(3), "Backup and\nRestore");
@@ -362,7 +367,7 @@ TEST_F(SettingsTest, VoiceCommandsAreRegisteredAndSwitchedOff)
     ASSERT_FALSE(registered.isEmpty());
     EXPECT_EQ(registered.last(),
               "22:Ok/Cancel/Help/Close Windows/Exit Window/Close/Exit/Sound/Effects/Backup and Restore/"
-              "Check Answer/Speech Reco/Transition On/Transition Off/Black Background On/Black Background Off/"
+              "Check Answer/Speech Reco/Voice Commands/Transition On/Transition Off/Black Background On/Black Background Off/"
               "Page Preview On/Page Preview Off/Internet On Startup On/Internet On Startup Off/");
     showPage(f, 5);
     ASSERT_TRUE(f.CheckVoiceCommand->isVisible());
@@ -383,9 +388,11 @@ TEST_F(SettingsTest, EveryPageShowsItsControlsWhole)
     s.SpeechAvailable = true;
     Services::hooks().speechEngineList = [] { return QStringList{"English (US) model"}; };
     Lock::SaveOptionValue("SRVErsion", "English (US) model");
+    s.VoiceCommandAvailable = true; // adds the voice-command page
     FormSettings f;
     f.show();
-    for (int page = 1; page <= 5; ++page) {
+    ASSERT_EQ(f.TabButton1->TabTotal(), 6);
+    for (int page = 1; page <= 6; ++page) {
         showPage(f, page);
         saveScreenshot(f, QStringLiteral("settings_page%1.png").arg(page));
         // What the page shows lies inside the window, shows its whole caption and covers no
@@ -404,4 +411,60 @@ TEST_F(SettingsTest, EveryPageShowsItsControlsWhole)
         }
         EXPECT_GE(shown.size(), 2) << "page " << page;
     }
+}
+
+TEST_F(SettingsTest, VoiceCommandPageWhereVoiceCommandsAreOffered)
+{
+    ProgramState& s = programState();
+    s.AnswerCheckEnabled = s.SpeechSettingsTab = true;
+    QList<QWidget*> owners;
+    Services::hooks().showTextToSpeechSettings = [&](QWidget* owner) { owners << owner; };
+
+    // Not offered: five pages and the option untouched by OK.
+    Lock::SaveOptionFlag("VoiceCommand", true);
+    {
+        FormSettings f;
+        f.show();
+        EXPECT_EQ(f.TabButton1->TabTotal(), 5);
+        f.TabButton1_Click(6);
+        EXPECT_EQ(f.CurrentPage(), 1);
+        click(f.CmdOk);
+    }
+    EXPECT_EQ(Lock::GetOptionValue("PlayVoiceCommands"), "");
+
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    Lock::SaveOptionValue("OptionRolePLay", "2");
+    Lock::SaveOptionFlag("PlayVoiceCommands", true);
+    QStringList registered;
+    Services::hooks().setVoiceCommand = [&](const QString& words, int, bool) { registered << words; };
+    {
+        FormSettings f;
+        f.show();
+        ASSERT_EQ(f.TabButton1->TabTotal(), 6);
+        EXPECT_EQ(f.TabButton1->Caption(6), "Voice\nCommands");
+        showPage(f, 6);
+        EXPECT_TRUE(f.FrameVoiceCommand->isVisible());
+        EXPECT_FALSE(f.FrameSR->isVisible());
+        EXPECT_TRUE(f.CheckPlayVoiceCommands->isChecked());
+        EXPECT_TRUE(registered.last().endsWith(
+            "/Speech Reco/Voice Commands/Setting/Play Voice Commands/Play Voice Commands Inactive/"));
+
+        // The text-to-speech button is spoken, not shown; pressed, it opens the window over this one.
+        EXPECT_FALSE(f.CmdTexttoSpeechSettings->isVisible());
+        f.CmdTexttoSpeechSettings->click();
+        EXPECT_EQ(owners, QList<QWidget*>{&f});
+
+        click(f.CheckPlayVoiceCommands);
+        click(f.CmdOk);
+    }
+    EXPECT_EQ(Lock::GetOptionValue("PlayVoiceCommands"), "False");
+    EXPECT_EQ(Lock::GetOptionValue("VoiceCommand"), "True");
+    {
+        FormSettings f;
+        EXPECT_FALSE(f.CheckPlayVoiceCommands->isChecked());
+        f.show();
+        click(f.CmdCancel);
+    }
+    EXPECT_EQ(Lock::GetOptionValue("PlayVoiceCommands"), "False");
 }
