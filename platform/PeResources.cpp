@@ -136,6 +136,11 @@ bool Parser::parseHeaders()
     const uint64_t table = optional + optionalSize;
     if (!b.has(table, uint64_t(sectionCount) * 40))
         return false;
+    // The section table belongs to the headers; one said to lie further on reads section data as
+    // sections.
+    const auto headersSize = b.u32(optional + 60);
+    if (!headersSize || table + uint64_t(sectionCount) * 40 > *headersSize)
+        return false;
     for (uint16_t i = 0; i < sectionCount; ++i) {
         const uint64_t s = table + uint64_t(i) * 40;
         Section sec;

@@ -85,6 +85,12 @@ public:
     {
         if (name == u"VelmoraPack")
             return programState().VelmoraPack;
+        if (name == u"VerbenaPack")
+            return programState().VerbenaPack;
+        if (name == u"AuralisPack")
+            return programState().AuralisPack;
+        if (name == u"RidgewayPack")
+            return programState().RidgewayPack;
         return programState().PackNumber;
     }
     bool mediaFileExists(const QString& file) const override

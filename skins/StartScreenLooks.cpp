@@ -1,5 +1,6 @@
 #include "skins/StartScreenLooks.h"
 #include "skins/LayoutFamilies.h"
+#include "skins/StartScreenLooks2.h"
 
 #include <QHash>
 
@@ -548,13 +549,13 @@ const QHash<QString, Builder>& builders()
 
 bool hasStartScreenTable(const QString& procedure)
 {
-    return builders().contains(procedure);
+    return builders().contains(procedure) || hasStartScreenTable2(procedure);
 }
 
 LayoutTable startScreenTable(const QString& procedure)
 {
     const Builder b = builders().value(procedure);
-    return b ? b() : LayoutTable{};
+    return b ? b() : startScreenTable2(procedure);
 }
 
 QString partnerWebAddress()

@@ -264,8 +264,6 @@ TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
     struct Case { const char* look; const char* background; bool onWindowWithOption; };
     const Case cases[] = {
         {"setPicturesToControlsGavotte", "FirstPage_Background", true},
-        {"setPicturesToControlsFerncastle", "FirstPage_Background", true},
-        {"setPicturesToControlsStrandway1024", "FirstPage_Background", true},
     };
     for (const Case& c : cases) {
         LayoutRecorder r;

@@ -219,3 +219,93 @@ TEST(StartScreenLooks, LibraryWithoutAnyPicture)
                 EXPECT_EQ(it.value().size, QSize(0, 0)) << look << " " << it.key();
     }
 }
+
+namespace {
+
+const char* const kSingleSeriesLooks[] = {"setPicturesToControlsFerncastle", "setPicturesToControlsVerbena",
+                                          "setPicturesToControlsBrambleton", "setPicturesToControlsAuralis",
+                                          "setPicturesToControlsLarkspur", "setPicturesToControlsRidgeway",
+                                          "setPicturesToControlsStrandway1024", "setPicturesToControlsoakridge3"};
+
+/// The dumps of these looks are keyed "<look> <pack value> <design>" and run with the edition's
+/// pack value under every name the looks read and as `PackNumber`.
+LayoutRecorder runSingleSeries(const QString& look, int pack, bool design)
+{
+    LayoutRecorder in = fixture();
+    for (const char* name : {"VerbenaPack", "AuralisPack", "RidgewayPack"})
+        in.packValues[name] = pack;
+    in.pack = int16_t(pack);
+    in.design = design;
+    return run(look, in);
+}
+
+} // namespace
+
+TEST(StartScreenLooks, SingleSeriesLooksLeaveTheirTables)
+{
+    const QMap<QString, QString> expected = expectedDumps();
+    struct Case { const char* look; QList<int> packs; };
+    const Case cases[] = {{"setPicturesToControlsFerncastle", {0}}, {"setPicturesToControlsVerbena", {10, 20, 30, 40, 7}},
+                          {"setPicturesToControlsBrambleton", {0}}, {"setPicturesToControlsAuralis", {1, 2, 3, 9}},
+                          {"setPicturesToControlsLarkspur", {0}}, {"setPicturesToControlsRidgeway", {100, 200, 300, 5}},
+                          {"setPicturesToControlsStrandway1024", {1, 2}}, {"setPicturesToControlsoakridge3", {0}}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(hasOwnTable(c.look)) << c.look;
+        for (int pack : c.packs)
+            for (bool design : {false, true}) {
+                const QString key = QString("%1 %2 %3").arg(c.look).arg(pack).arg(design ? "design" : "plain");
+                if (qEnvironmentVariableIsSet("QUENDA_PRINT_DUMPS")) {
+                    printf("=== %s\n%s\n\n", qPrintable(key), qPrintable(runSingleSeries(c.look, pack, design).dump()));
+                    continue;
+                }
+                ASSERT_TRUE(expected.contains(key)) << key.toStdString();
+                EXPECT_EQ(runSingleSeries(c.look, pack, design).dump().toStdString(), expected[key].toStdString())
+                    << key.toStdString();
+            }
+    }
+}
+
+TEST(StartScreenLooks, SingleSeriesStepOrderAndLogo)
+{
+    // Edition 12: member 0 is placed against book 1 only once book 1 is dressed and placed.
+    const QStringList bram = runSingleSeries("setPicturesToControlsBrambleton", 0, false).steps;
+    EXPECT_LT(stepAt(bram, "0 tip Brambleton Practice Tests"), stepAt(bram, "create 1"));
+    EXPECT_EQ(stepAt(bram, "0 move 160,232"), stepAt(bram, "1 tip Brambleton") + 1);
+    EXPECT_LT(stepAt(bram, "12 move 140,322"), stepAt(bram, "12 tip Thistlewick Practice Tests"));
+    // Edition 21: member 16's tooltip comes before its place; the pack's moves before its hiding.
+    const QStringList ridge = runSingleSeries("setPicturesToControlsRidgeway", 200, false).steps;
+    EXPECT_LT(stepAt(ridge, "16 tip Video Book - Intermediate/Upper-Intermediate"), stepAt(ridge, "16 move 230,130"));
+    EXPECT_LT(stepAt(ridge, "16 move 37,461"), stepAt(ridge, "1 hide"));
+    EXPECT_LT(stepAt(ridge, "0 hide"), stepAt(ridge, "3 move 37,289"));
+    // The logo: edition 3 hidden and still, edition 7 shown with a stopped 200 ms timer, in any pack
+    // and mode, after the books are settled.
+    const LayoutRecorder fern = runSingleSeries("setPicturesToControlsFerncastle", 0, false);
+    EXPECT_EQ(stepAt(fern.steps, "PictureQuenda at 671,28 visible 0"), stepAt(fern.steps, "Timer1 0 ms off") + 1);
+    for (int pack : {20, 7})
+        for (bool design : {false, true}) {
+            const LayoutRecorder v = runSingleSeries("setPicturesToControlsVerbena", pack, design);
+            EXPECT_TRUE(v.controlVisible.value("PictureQuenda"));
+            EXPECT_EQ(v.controlPlace.value("PictureQuenda"), QPoint(671, 28));
+            EXPECT_EQ(v.steps.last(), "Timer1 200 ms off");
+            int shown = 0;
+            for (int i = 0; i < 4; ++i)
+                shown += v.members[i].visible;
+            EXPECT_EQ(shown, design ? 4 : pack == 20 ? 1 : 0) << pack << design;
+        }
+}
+
+TEST(StartScreenLooks, SingleSeriesOnAnEmptyLibrary)
+{
+    // No pictures at all: every look runs to its end; edition 12's computed places fall on the
+    // books' own left edges.
+    for (const char* look : kSingleSeriesLooks) {
+        LayoutRecorder in;
+        in.packValues["RidgewayPack"] = 300;
+        const LayoutRecorder r = run(look, in);
+        EXPECT_GE(r.members.size(), 11) << look;
+        if (QString(look).contains("Brambleton")) {
+            EXPECT_EQ(r.members[0].at, QPoint(40, 232));
+            EXPECT_EQ(r.members[12].at, QPoint(40, 322));
+        }
+    }
+}
