@@ -36,3 +36,8 @@ public:
 /// Runs `inside` on the modal window that `open` shows, once it is up, and closes what `inside`
 /// left open; true when a modal window came.
 bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside);
+
+/// Copies the installed program folder `installed` (the demo edition beside the program) into
+/// `program` without the executables, with its settings naming the copy's folder as an
+/// installation in that place would; false (and a test failure) when a file cannot be copied.
+bool copyInstalledProgram(const QString& installed, const QString& program);

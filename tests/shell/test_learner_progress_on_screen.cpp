@@ -70,22 +70,7 @@ protected:
         if (!QFile::exists(kInstalled + "123.tzh/Quiz/QuizBank.qzb"))
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         program = dir() + "prog/";
-        QDirIterator it(kInstalled, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString relative = from.mid(kInstalled.size());
-            if (relative.startsWith("quenda"))
-                continue;
-            QDir().mkpath(QFileInfo(program + relative).absolutePath());
-            ASSERT_TRUE(QFile::copy(from, program + relative)) << relative.toStdString();
-        }
-        QFile ini(program + "registry.ini");
-        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-        const QByteArray settings = ini.readAll().replace(kInstalled.toUtf8(), program.toUtf8());
-        ini.close();
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(settings);
-        ini.close();
+        ASSERT_TRUE(copyInstalledProgram(kInstalled, program));
         Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", program + "registry.ini"));
         installProgramServices();
         Services::hooks().programFolder = [p = program] { return p; };
