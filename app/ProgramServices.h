@@ -18,6 +18,7 @@
 #include "records/windows/FormBookmark.h"
 #include "records/windows/LearnerRecords.h"
 #include "shell/FormSelectBook.h"
+#include "shell/SeriesOpeners.h"
 
 #include <QApplication>
 
@@ -38,6 +39,10 @@ inline void installProgramServices()
             page->SetCurrentUnitLessonPartAndPage(pageTag.chopped(pageTag.endsWith(QStringLiteral(".jpg")) ? 4 : 0), 0, 0,
                                                   true);
         }
+    };
+    // A bookmark of a combined-pack book opens it through the start screen and the launcher.
+    FormBookmark::bookOpener() = [](int startIndex, int argument) {
+        return Shell::OpenBookmarkedBook(Shell::startScreen(), startIndex, argument);
     };
     Services::Hooks& hooks = Services::hooks();
     hooks.locateMediaDisc = Module1::LocateMediaDisc;

@@ -1,5 +1,6 @@
 #include "shell/SeriesOpeners.h"
 #include "shell/BookOpeners.h"
+#include "shell/FormSelectBook.h"
 
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
@@ -351,6 +352,24 @@ void ButtonClickLindmoor3CorvaneAll(int16_t& Index, QWidget* startScreen)
 void setPageWindowAt(PageWindowAt open)
 {
     pageWindowAt() = std::move(open);
+}
+
+bool OpenBookmarkedBook(FormSelectBook* startScreen, int startIndex, int argument)
+{
+    const bool known = (startIndex >= 0 && startIndex <= 3) || (startIndex >= 12 && startIndex <= 15);
+    if (!startScreen || !known)
+        return false;
+    int16_t index = int16_t(startIndex), showPopup = 0;
+    startScreen->ButtonClickLindmoor3CorvaneAllPopup(index, showPopup);
+    FormPopUp* launcher = FormPopUp::instance();
+    switch (startIndex) {
+    case 12: launcher->Harrowgate_Click(argument); break;
+    case 13: launcher->Larkspur_Click(argument); break;
+    case 14: launcher->Wordhaven_Click(argument); break;
+    case 15: launcher->Session_Click(argument); break;
+    default: launcher->Parts_Click(argument); break;
+    }
+    return true;
 }
 
 } // namespace Shell

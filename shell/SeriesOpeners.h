@@ -12,6 +12,8 @@
 
 class QWidget;
 
+class FormSelectBook;
+
 namespace Shell {
 
 enum class Series { Harrowgate, Larkspur, Wordhaven };
@@ -43,6 +45,11 @@ void ButtonClickCadencia(int16_t Session);
 
 /// The combined pack's part of a book: Parts_Click (1 to 4) for the book SelectedBookPack names.
 void OpenCombinedPart(int part);
+/// A bookmark's book in the combined pack: the start screen's dispatcher prepares the choice for
+/// `startIndex` without its menu, then the launcher item `argument` opens the book (parts 0-3 of
+/// the four books, 12 Harrowgate, 13 Larkspur, 14 Wordhaven, 15 Cadencia). False for any other
+/// index or without a start screen.
+bool OpenBookmarkedBook(FormSelectBook* startScreen, int startIndex, int argument);
 /// The menu items' handlers of the combined pack, installed on FormPopUp.
 void installLauncherMenus();
 

@@ -222,6 +222,23 @@ TEST_F(CombinedPackTest, BookmarkRoadPopsNoMenu)
     EXPECT_EQ(programState().UnitCode, "UBB");
 }
 
+TEST_F(CombinedPackTest, BookmarksOpenTheirBooksThroughTheLauncher)
+{
+    // The bookmark list hands over the start-screen index and the launcher item of the row's book.
+    FormSelectBook* f = loadStartScreen();
+    struct Case { int index, argument; const char* book; };
+    for (const Case& c : {Case{2, 3, "T2"}, Case{12, 2, "H2"}, Case{14, 3, "W3"}}) {
+        EXPECT_TRUE(OpenBookmarkedBook(f, c.index, c.argument)) << c.index;
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_EQ(pages.last(), c.book) << c.index;
+        EXPECT_EQ(f->lastPopup(), nullptr) << "no menu pops up";
+    }
+    const qsizetype opened = pages.size();
+    EXPECT_FALSE(OpenBookmarkedBook(f, 7, 1));
+    EXPECT_FALSE(OpenBookmarkedBook(nullptr, 0, 1));
+    EXPECT_EQ(pages.size(), opened);
+}
+
 TEST_F(CombinedPackTest, SeriesFromTheMenus)
 {
     FormPopUp* m = FormPopUp::instance();
