@@ -258,13 +258,13 @@ void FormSR2::SetPicturesToControls()
         return Module1::LoadPictureFromResDll(this, dll, QString::fromLatin1(name), true);
     };
     m_background = pic("SRbackground");
-    struct Spec {
+    struct Skin {
         QToolButton* button;
         int left, top;
         const char* up;
         const char* tip;
     };
-    const Spec specs[] = {
+    const Skin skins[] = {
         {MyButtons[0], 240, 143, "GraphUp", "Graph"},
         {MyButtons[1], 295, 142, "SrexitUp", "Exit"},
         {MyButtons[2], 351, 142, "SrIgnorUp", "Ignore"},
@@ -272,7 +272,7 @@ void FormSR2::SetPicturesToControls()
         {MyButtons[4], 432, 142, "SRPLayOrgUP", "Play Original Voice"},
         {MyButtonMute, 73, 143, "SRMuteUp", "Mute"},
     };
-    for (const Spec& sp : specs) {
+    for (const Skin& sp : skins) {
         const QPixmap up = pic(sp.up);
         sp.button->setToolTip(QString::fromLatin1(sp.tip));
         if (!up.isNull()) {
@@ -288,12 +288,12 @@ void FormSR2::SetPicturesToControls()
     }
     const bool recordOffered = !pic("Speech_Recog_Play_Up").isNull();
     if (recordOffered) {
-        const Spec extra[] = {
+        const Skin extra[] = {
             {MyButtons[5], 180, 159, "Speech_Recog_Play_Up", "Play my voice"},
             {MyButtons[6], 210, 159, "Speech_Recog_Record_Up", "Record my voice"},
             {MyButtonYesNo, 135, 162, "Speech_Recog_Yes", "Speech Recognition"},
         };
-        for (const Spec& sp : extra) {
+        for (const Skin& sp : extra) {
             const QPixmap up = pic(sp.up);
             sp.button->setToolTip(QString::fromLatin1(sp.tip));
             sp.button->setIcon(up);

@@ -381,34 +381,43 @@ void FormText::CmdConvertToTextBox_Click()
     ok(true);
 }
 
-bool FormText::previewKey(QObject* target, int key, Qt::KeyboardModifiers mods)
+bool SkinnedDialog::textDialogKey(bool onText, int key, Qt::KeyboardModifiers mods, const std::function<void()>& accept,
+                                  const std::function<void()>& selectAll)
 {
     const bool design = programState().DesignMode;
     const int shift = shiftCode(mods);
-    if (target == Text1 || target == Text1->viewport()) {
+    if (onText) {
         if (isEnter(key) && (shift == 2 || (!design && shift == 0))) {
-            ok();
+            accept();
             return true;
         }
         if (key == Qt::Key_A && shift == 2) {
-            Text1->selectAll();
+            selectAll();
             return true;
         }
     }
-    if (design) {
-        if (isEnter(key) && shift == 1) {
-            ok();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            closeWindow();
-            return true;
-        }
-        if (key == Qt::Key_Delete && shift == 1) {
-            deleteObject();
-            return true;
-        }
+    if (!design)
+        return false;
+    if (isEnter(key) && shift == 1) {
+        accept();
+        return true;
     }
+    if (key == Qt::Key_Escape) {
+        closeWindow();
+        return true;
+    }
+    if (key == Qt::Key_Delete && shift == 1) {
+        deleteObject();
+        return true;
+    }
+    return false;
+}
+
+bool FormText::previewKey(QObject* target, int key, Qt::KeyboardModifiers mods)
+{
+    if (textDialogKey(target == Text1 || target == Text1->viewport(), key, mods, [this] { ok(); },
+                      [this] { Text1->selectAll(); }))
+        return true;
     return SkinnedDialog::previewKey(target, key, mods);
 }
 
@@ -523,32 +532,8 @@ void FormTextBox::ok(bool convert)
 
 bool FormTextBox::previewKey(QObject* target, int key, Qt::KeyboardModifiers mods)
 {
-    const bool design = programState().DesignMode;
-    const int shift = shiftCode(mods);
-    if (target == Text1) {
-        if (isEnter(key) && (shift == 2 || (!design && shift == 0))) {
-            ok();
-            return true;
-        }
-        if (key == Qt::Key_A && shift == 2) {
-            Text1->selectAll();
-            return true;
-        }
-    }
-    if (design) {
-        if (isEnter(key) && shift == 1) {
-            ok();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            closeWindow();
-            return true;
-        }
-        if (key == Qt::Key_Delete && shift == 1) {
-            deleteObject();
-            return true;
-        }
-    }
+    if (textDialogKey(target == Text1, key, mods, [this] { ok(); }, [this] { Text1->selectAll(); }))
+        return true;
     return SkinnedDialog::previewKey(target, key, mods);
 }
 

@@ -6,6 +6,7 @@
 // The skinned family is frameless and modal, keeps out of the task bar, sees every key first and
 // is dragged from its background by the 5 ms TimerMove; its pictures come from the resource
 // library and are released when it closes.
+#include <functional>
 #include "authoring/EditorDialogModels.h"
 
 #include <QDialog>
@@ -63,6 +64,10 @@ protected:
     virtual void Form_Activate() {}
     /// A key seen before the control that has the focus; true when it was used.
     virtual bool previewKey(QObject* target, int key, Qt::KeyboardModifiers modifiers);
+    /// The keys of the text dialogs: Enter on the text accepts (Ctrl+Enter in design mode), Ctrl+A
+    /// on it selects all; in design mode Shift+Enter accepts, Esc closes and Shift+Delete removes.
+    bool textDialogKey(bool onText, int key, Qt::KeyboardModifiers modifiers, const std::function<void()>& accept,
+                       const std::function<void()>& selectAll);
     virtual void MyButtons_Click(int) {}
     void registerVoice();
 

@@ -142,22 +142,7 @@ void FormUserAccount::MyButtons_Click(int index)
 FormUserAddAccount::FormUserAddAccount(QWidget* parent) : LearnerDialog(parent, false)
 {
     setObjectName(QStringLiteral("FormUserAddAccount"));
-    setWindowTitle(QStringLiteral("New Account"));
-    const ProgramState& s = programState();
-    setBackground(QStringLiteral("MainForm_CreateUser_Background"));
-    TextUserName = addTextBox(QStringLiteral("TextUserName"), {130, 40}, 170, 10, false);
-    TextPass1 = addTextBox(QStringLiteral("TextPass1"), {130, 82}, 170, 10, true);
-    TextPass2 = addTextBox(QStringLiteral("TextPass2"), {130, 115}, 170, 10, true);
-    addButton(0, QStringLiteral("MainForm_RegUser_ok_Up"), QStringLiteral("MainForm_RegUser_ok_Down"),
-              QStringLiteral("MainForm_RegUser_ok_Move"), {195, 149});
-    addButton(1, QStringLiteral("MainForm_RegUser_cancel_Up"), QStringLiteral("MainForm_RegUser_cancel_Down"),
-              QStringLiteral("MainForm_RegUser_cancel_Move"), {195, 279});
-    if (s.EditionNumber == 23)
-        addButton(2, QStringLiteral("register_exit_Up"), QStringLiteral("register_exit_Down"), QString(), {0, 327});
-    else
-        addButton(2, QStringLiteral("MainForm_Header_exit_up"), QStringLiteral("MainForm_Header_exit_Down"),
-                  QStringLiteral("MainForm_Header_exit_Move"), {0, 327});
-    Module1::FitFormToPicture(this, false);
+    dressNewAccountWindow(QStringLiteral("TextUserName"), TextUserName, TextPass1, TextPass2);
 }
 
 void FormUserAddAccount::showEvent(QShowEvent* event)

@@ -118,4 +118,24 @@ void LearnerDialog::mouseReleaseEvent(QMouseEvent* event)
     QDialog::mouseReleaseEvent(event);
 }
 
+void LearnerDialog::dressNewAccountWindow(const QString& nameBox, QLineEdit*& name, QLineEdit*& pass1,
+                                          QLineEdit*& pass2)
+{
+    setWindowTitle(QStringLiteral("New Account"));
+    setBackground(QStringLiteral("MainForm_CreateUser_Background"));
+    name = addTextBox(nameBox, {130, 40}, 170, 10, false);
+    pass1 = addTextBox(QStringLiteral("TextPass1"), {130, 82}, 170, 10, true);
+    pass2 = addTextBox(QStringLiteral("TextPass2"), {130, 115}, 170, 10, true);
+    addButton(0, QStringLiteral("MainForm_RegUser_ok_Up"), QStringLiteral("MainForm_RegUser_ok_Down"),
+              QStringLiteral("MainForm_RegUser_ok_Move"), {195, 149});
+    addButton(1, QStringLiteral("MainForm_RegUser_cancel_Up"), QStringLiteral("MainForm_RegUser_cancel_Down"),
+              QStringLiteral("MainForm_RegUser_cancel_Move"), {195, 279});
+    if (programState().EditionNumber == 23)
+        addButton(2, QStringLiteral("register_exit_Up"), QStringLiteral("register_exit_Down"), QString(), {0, 327});
+    else
+        addButton(2, QStringLiteral("MainForm_Header_exit_up"), QStringLiteral("MainForm_Header_exit_Down"),
+                  QStringLiteral("MainForm_Header_exit_Move"), {0, 327});
+    Module1::FitFormToPicture(this, false);
+}
+
 } // namespace Records

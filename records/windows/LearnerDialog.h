@@ -31,6 +31,9 @@ protected:
     void setBackground(const QString& bitmap);
     /// A borderless text box in the learner windows' colour.
     QLineEdit* addTextBox(const QString& name, QPoint at, int width, int pointSize, bool password);
+    /// The new-account skin both account layouts share: the background, a name box called
+    /// `nameBox`, the password and confirmation boxes, and OK, Cancel and exit (buttons 0 to 2).
+    void dressNewAccountWindow(const QString& nameBox, QLineEdit*& name, QLineEdit*& pass1, QLineEdit*& pass2);
     /// Registers the window's spoken words when voice commands are on.
     void registerVoiceCommands(const QString& words, int windowId);
     /// The program's message box with the OK button alone.
