@@ -91,6 +91,8 @@ public:
             return programState().AuralisPack;
         if (name == u"RidgewayPack")
             return programState().RidgewayPack;
+        if (name == u"FullmoorPack")
+            return programState().FullmoorPack;
         return programState().PackNumber;
     }
     bool mediaFileExists(const QString& file) const override

@@ -1,6 +1,7 @@
 #include "skins/StartScreenLooks.h"
 #include "skins/LayoutFamilies.h"
 #include "skins/StartScreenLooks2.h"
+#include "skins/StartScreenLooks4.h"
 
 #include <QHash>
 
@@ -549,13 +550,16 @@ const QHash<QString, Builder>& builders()
 
 bool hasStartScreenTable(const QString& procedure)
 {
-    return builders().contains(procedure) || hasStartScreenTable2(procedure);
+    return builders().contains(procedure) || hasStartScreenTable2(procedure) || hasStartScreenTable4(procedure);
 }
 
 LayoutTable startScreenTable(const QString& procedure)
 {
     const Builder b = builders().value(procedure);
-    return b ? b() : startScreenTable2(procedure);
+    if (b)
+        return b();
+    const LayoutTable t = startScreenTable2(procedure);
+    return t.procedure.isEmpty() ? startScreenTable4(procedure) : t;
 }
 
 QString partnerWebAddress()
