@@ -184,6 +184,7 @@ LayoutTable rizodEvazidar()
 LayoutTable drillmark()
 {
     LayoutTable t = extended("setPicturesToControlsDrillmark");
+    t.passOverExisting = true;
     t.members = {stem(0, "Elementary", "_Up", {63, 271}, "Elementary"),
                  stem(1, "Intermediate", "_Up", {887, 271}, "Pre-Intermediate"),
                  stem(2, kFP + "About", "_up", {430, 656}, "About Us"),
