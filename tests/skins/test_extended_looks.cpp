@@ -234,11 +234,11 @@ TEST(ExtendedLooks, StepsAndRequestsKeepTheLooksOrder)
                                  || s.contains("Header") || s.endsWith("selectuser") || s.endsWith("calendar")
                                  || s.endsWith("Settings");
             expected << s + (lowerUp ? "_up" : "_Up") << s + "_Move" << s + "_Down";
-            const bool book = s.contains("Book");
+            const bool book = s.contains("_Book");
             if ((book && look != kDrillmark) || (look == kFullmoor && s.endsWith("Intro")))
                 expected << s + "_Disable";
         }
-        EXPECT_EQ(r.requests, expected) << name;
+        EXPECT_EQ(r.requests.join(u' ').toStdString(), expected.join(u' ').toStdString()) << name;
 
         // Background and window size first; each member created just before its pictures, then
         // placed, then its tooltip; the settings button after the last member; the closing pass
