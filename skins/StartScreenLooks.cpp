@@ -1,6 +1,7 @@
 #include "skins/StartScreenLooks.h"
 #include "skins/LayoutFamilies.h"
 #include "skins/StartScreenLooks2.h"
+#include "skins/StartScreenLooks3.h"
 
 #include <QHash>
 
@@ -549,13 +550,16 @@ const QHash<QString, Builder>& builders()
 
 bool hasStartScreenTable(const QString& procedure)
 {
-    return builders().contains(procedure) || hasStartScreenTable2(procedure);
+    return builders().contains(procedure) || hasStartScreenTable2(procedure) || hasStartScreenTable3(procedure);
 }
 
 LayoutTable startScreenTable(const QString& procedure)
 {
     const Builder b = builders().value(procedure);
-    return b ? b() : startScreenTable2(procedure);
+    if (b)
+        return b();
+    const LayoutTable own = startScreenTable3(procedure);
+    return own.procedure.isEmpty() ? startScreenTable2(procedure) : own;
 }
 
 QString partnerWebAddress()
