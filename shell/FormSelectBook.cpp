@@ -101,6 +101,8 @@ public:
             return programState().AuralisPack;
         if (name == u"RidgewayPack")
             return programState().RidgewayPack;
+        if (name == u"FullmoorPack")
+            return programState().FullmoorPack;
         if (name == u"GavottePack")
             return programState().GavottePack;
         return programState().PackNumber;

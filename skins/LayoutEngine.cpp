@@ -74,6 +74,10 @@ int dress(MemberSpec m, LayoutTarget& target)
         target.setToolTip(m.index, m.control, m.toolTip);
     if (!m.voiceCommand.isEmpty())
         target.setVoiceCommand(m.index, m.control, m.voiceCommand);
+    if (m.enabledAtSetUp >= 0)
+        target.setEnabled(m.index, m.control, m.enabledAtSetUp == 1);
+    if (m.hiddenAtSetUp && m.control.isEmpty())
+        target.setVisible(m.index, false);
     if (m.disabledInPacks.contains(pack))
         target.setEnabled(m.index, m.control, false);
     if (m.hideWhenUpMissing && m.control.isEmpty()) {

@@ -58,6 +58,10 @@ struct MemberSpec {
     QList<int16_t> disabledInPacks; ///< disabled while it is created, in these packs
     bool loopAnimateOff = false; ///< `loopAnimate` set False after the pictures
     QString onlyWithMediaFile;   ///< the row runs only when this file is on the content media
+    /// Set while the member is set up, after its tooltip and spoken word: enabled (1) or disabled
+    /// (0), -1 for neither; then hidden when `hiddenAtSetUp`; then `disabledInPacks`.
+    int enabledAtSetUp = -1;
+    bool hiddenAtSetUp = false;
     /// Hidden right after it is dressed when the library lacks its normal bitmap; the visibility
     /// pass then leaves it hidden.
     bool hideWhenUpMissing = false;
