@@ -140,3 +140,24 @@ TEST_F(OwnAndCorvaneStartScreenTest, EditionTwoUnitBoard)
     EXPECT_EQ(bare->ButtonPush.size(), 1);
     EXPECT_FALSE(bare->ButtonPush[0]->isVisible());
 }
+
+TEST_F(OwnAndCorvaneStartScreenTest, WholeCatalogueLookFromTheExtendedLibrary)
+{
+    // No pack chooses it; called, it builds its 37 buttons like the others.
+    FormSelectBook* start = open(10, 11, "CorvaneAll.dll");
+    if (!start)
+        GTEST_SKIP() << "the demo edition is not built";
+    Shell::destroyStartScreen();
+    FormSelectBook form;
+    form.runLayout("setPicturesToControlsLindmoor3CorvaneAll");
+    ASSERT_EQ(form.ButtonPush.size(), 37);
+    for (Button* b : form.ButtonPush) {
+        EXPECT_TRUE(b->isVisibleTo(&form)) << b->objectName().toStdString();
+        EXPECT_FALSE(b->size().isEmpty()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(form.ButtonPush[31]->pos(), QPoint(700, 175));
+    EXPECT_EQ(form.ButtonPush[27]->toolTip(), "Book1");
+    form.show();
+    QTest::qWait(10);
+    shot(&form, "corvane_whole_catalogue");
+}
