@@ -31,6 +31,9 @@ TEST_F(LauncherWalk, EditionTwoUnitBoard)
     // The full-screen fitting shifts every control with the background.
     EXPECT_EQ(start->ButtonPush[9]->pos() - start->PictureBackground->pos(), QPoint(300, 127));
     shot(start, QStringLiteral("launcher_ed2_units"));
+    // Edition 2 finds its fonts on its disc only: the font message is the one thing said.
+    for (const QString& text : said())
+        EXPECT_EQ(text, "Can't Load Font Files");
 }
 
 TEST_F(LauncherWalk, CorvaneSingleBookPack)
@@ -74,6 +77,9 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     EXPECT_EQ(programState().IndexFileName.toLower(), "index1.idx");
     EXPECT_FALSE(start->TimerQuenda->isActive()) << "the book stops the logo";
     shot(page, QStringLiteral("launcher_ed10_pack6_part1"));
+    // A fresh home has no learner yet: the learner window came up on the way (and was closed).
+    for (const QString& text : said())
+        EXPECT_EQ(text, "[window FormUser]");
 }
 
 TEST_F(LauncherWalk, CorvaneCombinedPack)
@@ -95,4 +101,5 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_FALSE(start->TimerQuenda->isActive());
     EXPECT_EQ(start->logoFrame(), 0);
     shot(start, QStringLiteral("launcher_ed10_pack11_start"));
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
 }
