@@ -1,6 +1,7 @@
 #include "skins/StartScreenLooks.h"
 #include "skins/LayoutFamilies.h"
 #include "skins/StartScreenLooks2.h"
+#include "skins/StartScreenLooks3.h"
 #include "skins/StartScreenLooks4.h"
 
 #include <QHash>
@@ -550,7 +551,8 @@ const QHash<QString, Builder>& builders()
 
 bool hasStartScreenTable(const QString& procedure)
 {
-    return builders().contains(procedure) || hasStartScreenTable2(procedure) || hasStartScreenTable4(procedure);
+    return builders().contains(procedure) || hasStartScreenTable2(procedure) || hasStartScreenTable3(procedure)
+           || hasStartScreenTable4(procedure);
 }
 
 LayoutTable startScreenTable(const QString& procedure)
@@ -558,8 +560,12 @@ LayoutTable startScreenTable(const QString& procedure)
     const Builder b = builders().value(procedure);
     if (b)
         return b();
-    const LayoutTable t = startScreenTable2(procedure);
-    return t.procedure.isEmpty() ? startScreenTable4(procedure) : t;
+    for (LayoutTable (*table)(const QString&) : {&startScreenTable2, &startScreenTable3, &startScreenTable4}) {
+        LayoutTable t = table(procedure);
+        if (!t.procedure.isEmpty())
+            return t;
+    }
+    return LayoutTable{};
 }
 
 QString partnerWebAddress()

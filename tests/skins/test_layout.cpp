@@ -261,17 +261,16 @@ TEST(LayoutFamilies, StartScreenChoice)
 
 TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
 {
-    struct Case { const char* look; const char* background; bool onWindowWithOption; };
-    const Case cases[] = {
-        {"setPicturesToControlsGavotte", "FirstPage_Background", true},
-    };
-    for (const Case& c : cases) {
+    // Whichever start-screen looks still lack a table of their own.
+    for (const LayoutFamily& f : layoutFamilies()) {
+        if (f.window != "FormSelectBook" || hasOwnTable(f.procedure))
+            continue;
         LayoutRecorder r;
         r.blackBack = true;
-        runLayout(layoutTable("FormSelectBook", c.look), r);
-        EXPECT_EQ(r.background, c.background) << c.look;
-        EXPECT_EQ(r.backgroundOnWindow, c.onWindowWithOption) << c.look;
-        EXPECT_EQ(r.members.size(), 1) << c.look;
+        runLayout(layoutTable("FormSelectBook", f.procedure), r);
+        EXPECT_EQ(r.background, "FirstPage_Background") << f.procedure.toStdString();
+        EXPECT_TRUE(r.backgroundOnWindow) << f.procedure.toStdString();
+        EXPECT_EQ(r.members.size(), 1) << f.procedure.toStdString();
     }
     EXPECT_TRUE(layoutTable("FormSelectBook", "noSuchLook").background.isEmpty());
     // The players and the page window share look names; each window gets its own background.
