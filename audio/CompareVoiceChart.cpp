@@ -61,13 +61,15 @@ int envelopeWindowValue(const QByteArray& wav, const EnvelopeFormat& f, qint64 s
 {
     if (!f.ok || window < 0)
         return 0;
+    const qint64 count = window / kStep + 1;
+    const qint64 dataBytes = std::max<qint64>(0, wav.size() - kHeader);
     double sum = 0;
-    int count = 0;
-    for (int o = 0; o <= window; o += kStep, ++count) {
+    // Past the end of the file every value is silence: only the values inside it are read.
+    for (qint64 o = 0; o <= window && start + o < dataBytes; o += kStep) {
         const int v = sampleAt(wav, f, start + o);
         sum += v == -32768 ? 32767 : std::abs(v);
     }
-    return count ? int(std::nearbyint(sum / count)) : 0;
+    return int(std::nearbyint(sum / double(count)));
 }
 
 CompareChartData compareVoiceChart(const QByteArray& model, const QByteArray& voice, bool withVoice)
