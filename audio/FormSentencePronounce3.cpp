@@ -128,7 +128,9 @@ void PronounceWaveBox::setLine(int x, bool visible)
 
 void PronounceWaveBox::resizeEvent(QResizeEvent*)
 {
-    clear();
+    // The drawing stays when the box is first shown or keeps its size.
+    if (m_drawing.size() != size().expandedTo(QSize(1, 1)))
+        clear();
 }
 
 void PronounceWaveBox::paintEvent(QPaintEvent*)
@@ -358,8 +360,9 @@ void FormSentencePronounce3::SetPicturesToControls()
             // Without the edition's pictures the buttons still say what they do.
             sp.button->setText(QString::fromLatin1(sp.caption));
             sp.button->setStyleSheet(QStringLiteral(
-                "QToolButton { color: white; border: 1px solid #C0C0C0; font: bold 8pt \"Arial\"; }"
-                "QToolButton:checked { background: #602040; }"));
+                "QToolButton { color: %1; border: 1px solid #A0A0A0; font: bold 8pt \"Arial\"; }"
+                "QToolButton:checked { background: #602040; color: white; }")
+                                         .arg(m_older ? QStringLiteral("black") : QStringLiteral("white")));
             sp.button->setGeometry(sp.left, sp.top, std::min(58, kBaseWidth - sp.left - 2), 34);
         }
         sp.button->show();
@@ -405,6 +408,14 @@ QString FormSentencePronounce3::scratchFile() const
 {
     return SoundBasePath.isEmpty() ? QString()
                                    : Pronounce::scratchName(SoundBasePath, programState().CurrentAudioFrom);
+}
+
+QString FormSentencePronounce3::sentenceSegment() const
+{
+    // The sentence's own segment, also while a dictionary word is the model.
+    const ProgramState& s = programState();
+    const QString base = Pronounce::soundBase(s.CurrentSoundName);
+    return base.isEmpty() ? QString() : s.TempFolder + base + QStringLiteral("_C.wav");
 }
 
 QString FormSentencePronounce3::historyFile() const
@@ -625,11 +636,7 @@ void FormSentencePronounce3::DrawGraphs()
     if (!exists(CurrentAttemptFile))
         return;
     drawAttempt(CurrentAttemptFile);
-    const QString segment = SoundBasePath.isEmpty() && ModelSegmentFile.isEmpty()
-                                ? QString()
-                                : programState().TempFolder + Pronounce::soundBase(programState().CurrentSoundName)
-                                      + QStringLiteral("_c.wav");
-    MakeGraph(segment, 1, CurrentAttemptFile);
+    MakeGraph(sentenceSegment(), 1, CurrentAttemptFile);
 }
 
 void FormSentencePronounce3::MakeGraph(const QString& filename, int16_t, const QString& FileName2)
@@ -693,10 +700,7 @@ void FormSentencePronounce3::Mysr_PhraseRecognized(const QString&)
         Module1::DrawWaveform(PictureGraph2->drawing(), test, 1, 0xFF0000);
         PictureGraph2->update();
         showMark(QStringLiteral("GraphGreenRec"));
-        const QString segment = ModelSegmentFile.isEmpty()
-                                    ? QString()
-                                    : s.TempFolder + Pronounce::soundBase(s.CurrentSoundName) + QStringLiteral("_c.wav");
-        MakeGraph(segment, 1, exists(test) ? test : QString());
+        MakeGraph(sentenceSegment(), 1, exists(test) ? test : QString());
         clearSelection();
         return;
     }
@@ -704,10 +708,7 @@ void FormSentencePronounce3::Mysr_PhraseRecognized(const QString&)
     drawAttempt(recording);
     showMark(QStringLiteral("GraphGreenRec"));
     if (exists(recording))
-        MakeGraph(ModelSegmentFile.isEmpty() ? QString()
-                                             : s.TempFolder + Pronounce::soundBase(s.CurrentSoundName)
-                                                   + QStringLiteral("_c.wav"),
-                  1, recording);
+        MakeGraph(sentenceSegment(), 1, recording);
     clearSelection();
     // Without a folder of its own the attempt is shown and scored, never stored.
     if (!SoundBasePath.isEmpty() && exists(recording) && !AnalyseMode)

@@ -157,6 +157,7 @@ private:
     QString attemptFile(int n) const;
     QString scratchFile() const;
     QString historyFile() const;
+    QString sentenceSegment() const;
     void drawAttempt(const QString& file);
     /// The model made from a sound: converted to 44.1 kHz 16-bit mono, cut and trimmed.
     void prepareModel(const QString& WaveFile, int32_t AudioFrom, int32_t AudioTo);
