@@ -418,6 +418,15 @@ QString FormSentencePronounce3::sentenceSegment() const
     return base.isEmpty() ? QString() : s.TempFolder + base + QStringLiteral("_C.wav");
 }
 
+QString FormSentencePronounce3::shownSentence()
+{
+    // The recogniser's set-up leaves a "/" after the sentence; the learner never sees it.
+    QString sentence = programState().SentenceToSay;
+    if (sentence.endsWith(u'/'))
+        sentence.chop(1);
+    return sentence;
+}
+
 QString FormSentencePronounce3::historyFile() const
 {
     return SoundBasePath.isEmpty() ? QString()
@@ -432,9 +441,7 @@ void FormSentencePronounce3::Form_Load()
     ModelTiming = ModelLoudness = AttemptTiming = AttemptLoudness = 0;
     NextHistorySlot = 1;
 
-    QString sentence = s.SentenceToSay;
-    if (sentence.endsWith(u'/'))
-        sentence.chop(1);
+    const QString sentence = shownSentence();
     if (!m_older && s.EditionNumber == 22) {
         TextSentence->setStyleSheet(QStringLiteral("QTextEdit { background: #FFFFE0; color: black; font: bold 12pt \"B Zar\"; }"));
         TextSentence->setPlainText(s.SentenceTranslation);
@@ -710,8 +717,9 @@ void FormSentencePronounce3::Mysr_PhraseRecognized(const QString&)
     if (exists(recording))
         MakeGraph(sentenceSegment(), 1, recording);
     clearSelection();
-    // Without a folder of its own the attempt is shown and scored, never stored.
-    if (!SoundBasePath.isEmpty() && exists(recording) && !AnalyseMode)
+    // Without a folder of its own the attempt is shown and scored, never stored; nor is an attempt
+    // at a dictionary word of the analyse mode.
+    if (!SoundBasePath.isEmpty() && exists(recording) && recording.startsWith(SoundBasePath))
         storeScore(Pronounce::attemptScore(TimingGauge, LoudnessGauge));
 }
 
@@ -860,8 +868,8 @@ void FormSentencePronounce3::CheckAnalize_Click()
         MSChart1->hide();
         AnalyseMode = true;
         AnalyseWords.clear();
-        const QString sentence = s.SentenceToSay + u' ';
-        if (!s.SentenceToSay.trimmed().contains(u' '))
+        const QString sentence = shownSentence() + u' ';
+        if (!shownSentence().trimmed().contains(u' '))
             return;
         for (const QString& part : sentence.split(u' ', Qt::SkipEmptyParts)) {
             const QString word = Module1::StripPunctuation(part).trimmed();
@@ -883,7 +891,11 @@ void FormSentencePronounce3::CheckAnalize_Click()
         }
         PictureGraph2->clear();
         MakeGraphWaveFile(s.ModelSoundFile, s.CurrentAudioFrom, s.CurrentAudioTo);
-        TextSentence->setPlainText(s.SentenceToSay);
+        TextSentence->setPlainText(shownSentence());
+        // Attempts at the sentence are kept again from here on.
+        const int u = int(PronounceScoreHistory.size()) - 1;
+        if (Mysr && !SoundBasePath.isEmpty())
+            Mysr->RecordedWaveFileName = u >= 5 ? scratchFile() : attemptFile(u + 1);
     }
 }
 

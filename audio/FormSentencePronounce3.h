@@ -158,6 +158,7 @@ private:
     QString scratchFile() const;
     QString historyFile() const;
     QString sentenceSegment() const;
+    static QString shownSentence();
     void drawAttempt(const QString& file);
     /// The model made from a sound: converted to 44.1 kHz 16-bit mono, cut and trimmed.
     void prepareModel(const QString& WaveFile, int32_t AudioFrom, int32_t AudioTo);

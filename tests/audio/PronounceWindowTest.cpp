@@ -16,6 +16,8 @@
 #include "TestEnv.h"
 
 #include <QChartView>
+#include <QCheckBox>
+#include <QScrollBar>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -432,4 +434,37 @@ TEST_F(PronounceWindow, TheWindowsDrawTheirParts)
     older.show();
     older.grab().toImage().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSentencePronounce.png"));
     older.MyButtons_Click(3);
+}
+
+TEST_F(PronounceWindow, TheHiddenWordModeDrawsDictionaryWordsAndStoresNoScoreForThem)
+{
+    ProgramState& s = programState();
+    const QString word = writeFile(QStringLiteral("tmp/Temp1297.wav"), Fixtures::wavBytes(voice(22050, 1, 600, 9000)));
+    QStringList asked;
+    Services::hooks().playWordPronunciation = [&](const QString& w, bool) {
+        asked << w;
+        return w == QStringLiteral("How") || w == QStringLiteral("you") ? word : QString();
+    };
+    FormSentencePronounce3 w;
+    w.CheckAnalize->setChecked(true);
+    w.CheckAnalize_Click();
+    EXPECT_EQ(w.AnalyseWords, (QStringList{QStringLiteral("How"), QStringLiteral("you")}));
+    EXPECT_EQ(w.HScroll1->maximum(), 2);
+    EXPECT_EQ(w.TextSentence->toPlainText(), QStringLiteral("How"));
+    EXPECT_EQ(w.recogniser()->RecordedWaveFileName, s.TempFolder + QStringLiteral("tets.wav"));
+    EXPECT_GT(w.ModelTiming, 0);
+    fake->last()->hear(QStringLiteral("How"), voice(44100, 1, 600, 9000));
+    EXPECT_EQ(w.recognizedMark, QStringLiteral("GraphGreenRec"));
+    EXPECT_FALSE(QFile::exists(bin())) << "a word's attempt is not the sentence's";
+    w.CheckAnalize->setChecked(false);
+    w.CheckAnalize_Click();
+    EXPECT_EQ(w.TextSentence->toPlainText(), QStringLiteral("How are you?"));
+    EXPECT_EQ(w.recogniser()->RecordedWaveFileName, practice() + QStringLiteral("A05_1000_1.wav"));
+    // The hidden dictionary button: a word not in the dictionary says so.
+    QTextCursor c = w.TextSentence->textCursor();
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    w.TextSentence->setTextCursor(c);
+    w.Command4_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Not Found")});
 }
