@@ -102,6 +102,8 @@ TEST_F(PronounceRoad, PronounceCheckOpensThePracticeOnTheLinesPartOfTheSound)
         timing = w->ModelTiming;
         speech->last()->hear(english);
         scored = w->PronounceScoreHistory.size() == 2;
+        QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+        w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSentencePronounce3_demo.png"));
         w->MyButtons_Click(3);
     });
     QTimer failSafe;
