@@ -6,6 +6,7 @@
 #include "audio/FormSR2.h"
 #include "audio/FormVoiceCommand.h"
 #include "audio/OggClass.h"
+#include "audio/ProgramBitmaps.h"
 #include "audio/PronounceGraph.h"
 #include "audio/SR.h"
 #include "audio/WavFile.h"
@@ -45,23 +46,6 @@ constexpr int kGrownHeight = 650;
 const QColor kModelColor(0, 255, 0);   // &HFF00
 const QColor kAttemptColor(0, 0, 255); // &HFF0000
 const QColor kBack(144, 28, 64);
-
-// The gauge strips of the program's own pictures: ten cells from red through orange and yellow to
-// green (113, 90 × 12), and the history bars' strip from green at the top to red (114, 12 × 90).
-QPixmap gaugeStrip(bool vertical)
-{
-    const QColor cells[10] = {{200, 0, 0},   {220, 50, 0},  {240, 100, 0}, {250, 150, 0}, {250, 200, 0},
-                              {240, 230, 0}, {190, 220, 0}, {130, 210, 0}, {70, 190, 0},  {0, 170, 0}};
-    QPixmap p(vertical ? QSize(12, 90) : QSize(90, 12));
-    QPainter g(&p);
-    for (int i = 0; i < 10; ++i) {
-        if (vertical)
-            g.fillRect(0, i * 9, 12, 9, cells[9 - i]);
-        else
-            g.fillRect(i * 9, 0, 9, 12, cells[i]);
-    }
-    return p;
-}
 
 void setVoiceCommandsFor18(const QString& what, bool on)
 {
@@ -244,7 +228,7 @@ void FormSentencePronounce3::build()
         outer->setFrameShape(QFrame::Box);
         outer->setLineWidth(1);
         outer->setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; background: white; }"));
-        outer->setPixmap(gaugeStrip(vertical));
+        outer->setPixmap(Audio::ProgramBitmap(vertical ? Audio::kHistoryStripBitmap : Audio::kGaugeStripBitmap));
         outer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* in = new QWidget(outer);
         in->setObjectName(QString::fromLatin1(name) + QStringLiteral("_inside"));
