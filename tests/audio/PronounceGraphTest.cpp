@@ -273,6 +273,12 @@ TEST(PronounceEnvelope, TheChartShowsBothSeriesTheLouderAttemptScaledDown)
     EXPECT_EQ(o.values[1][1], 8000);
     EXPECT_EQ(o.values[0][39], 0);
     EXPECT_EQ(olderEnvelopeChart(shortOne, loud).values[1].value(1), 0);
+    // A shorter attempt does not cut the model's windows off the chart.
+    const ChartData shorter = olderEnvelopeChart(model, quiet);
+    EXPECT_EQ(shorter.rows, 40);
+    EXPECT_EQ(shorter.values[0][38], 4000);
+    EXPECT_EQ(shorter.values[1][20], 1000);
+    EXPECT_EQ(shorter.values[1][21], 0);
 }
 
 TEST(PronounceHistory, TheFileIsReadSafelyWhateverItHolds)
