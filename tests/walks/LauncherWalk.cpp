@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -180,6 +181,9 @@ FormSelectBook* LauncherWalk::pressEdition(int edition)
     }
     click(m_launcher->CmdSelectProgram[size_t(row)]);
     QTest::qWait(100);
+    // An edition that shows its splash first opens the start screen when the splash is clicked.
+    if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+        QTest::qWait(100);
     FormSelectBook* start = Shell::startScreen();
     if (start && start->isVisible())
         EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
@@ -227,7 +231,16 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
         if (!form)
             return;
         if (!form->CheckRunFromHard->isChecked())
-            click(form->CheckRunFromHard);
+            click(form->CheckRunFromHard, QPoint(8, form->CheckRunFromHard->height() / 2));
+        EXPECT_TRUE(form->CheckRunFromHard->isChecked()) << "the run-from-hard box did not take the click";
+        // A folder box left empty (the user's key was made before the installation's folders could
+        // come over): the person types the installation's folder.
+        for (QLineEdit* box : {form->TextPath1, form->TextPath2}) {
+            if (box->isVisible() && box->text().trimmed().isEmpty()) {
+                click(box);
+                QTest::keyClicks(box, m_program);
+            }
+        }
         shot(form, QStringLiteral("launcher_media_path"));
         click(form->CmdOk);
         taken = !form->isVisible();

@@ -59,8 +59,8 @@ protected:
     /// pack (1-based).
     void choosePack(int program, int pack);
 
-    /// Clicks the edition's launcher button and waits for what the start shows; returns the start
-    /// screen when one opened. Modal windows on the way are answered (messages noted in said()).
+    /// Clicks the edition's launcher button and waits for what the start shows (clicking a splash
+    /// that comes first); returns the start screen when one opened. Modal windows on the way are answered (messages noted in said()).
     FormSelectBook* pressEdition(int edition);
     /// Closes what the last edition opened (start screen, page window, its library), as leaving it
     /// does, so that the next launcher button starts afresh.
@@ -68,7 +68,7 @@ protected:
     /// Clicks the splash window that an edition shows before its start screen, when one is up.
     bool clickSplash();
     /// Opens the Media Path window from the start screen's folder button, ticks run from hard disk,
-    /// keeps the folders it offers (the installation's) and presses OK. False when the start screen
+    /// keeps the folders it offers (the installation's; typed in where a box is empty) and presses OK. False when the start screen
     /// has no such button or the window did not take the choice.
     bool chooseRunFromHard(FormSelectBook* start);
 
