@@ -301,9 +301,13 @@ void LauncherWalk::visitModal()
     if (auto* splash = qobject_cast<FormSplash*>(modal)) {
         QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
     } else if (auto* box = qobject_cast<FormMessage*>(modal)) {
-        m_said << (box->Label1 ? box->Label1->text() : QString());
+        const QString text = box->Label1 ? box->Label1->text() : QString();
+        m_said << text;
         // One button: it. A question (the disc asked for): the last button, which gives up.
-        box->MyButtons_Click(box->MyButtons.size() > 1 ? int(box->MyButtons.size()) - 1 : 0);
+        int answer = answerMessage ? answerMessage(text) : -1;
+        if (answer < 0 || answer >= box->MyButtons.size())
+            answer = box->MyButtons.size() > 1 ? int(box->MyButtons.size()) - 1 : 0;
+        box->MyButtons_Click(answer);
     } else if (auto* plain = qobject_cast<QMessageBox*>(modal)) {
         m_said << plain->text();
         plain->close();

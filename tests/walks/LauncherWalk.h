@@ -29,6 +29,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 class FormSelectBook;
 class FormSelectProgram;
@@ -80,6 +81,9 @@ protected:
     /// Texts of the messages and the names of the other modal windows seen since the last clearSaid().
     const QStringList& said() const { return m_said; }
     void clearSaid() { m_said.clear(); }
+    /// Chooses the button (0 the first) the walk presses on a message of the program; -1 (or no
+    /// function) leaves the usual answer: the only button, or the last one of a question.
+    std::function<int(const QString& text)> answerMessage;
     /// Windows the walk must leave open when they come up modally (class names); others are closed.
     QSet<QString> keepModal;
 
