@@ -19,6 +19,10 @@
 //       closeEdition();                               // back at the launcher, ready for the next button
 //   }
 //
+// Run: `cmake --install build` (scripts/test does it), then
+//   cmake --build build --target tests_walks && (cd build && ctest -R Walk)
+// Each test starts its own virtual display (xvfb-run -a); screenshots go to build/screens/.
+//
 // Useful: chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
 // programFolder(), clickSplash().
