@@ -21,7 +21,8 @@
 //
 // Run: `cmake --install build` (scripts/test does it), then
 //   cmake --build build --target tests_walks && (cd build && ctest -R Walk)
-// Each test starts its own virtual display (xvfb-run -a); screenshots go to build/screens/.
+// Each test runs on a virtual display of its own (walks/on-virtual-display.sh); screenshots go to
+// build/screens/.
 //
 // Useful: chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
