@@ -4,6 +4,9 @@
 #include "content/FormCDPath.h"
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
+#include "core/EditionSetup.h"
+#include "core/LearnerFolder.h"
+#include "core/SystemServices.h"
 #include "core/FormSelectProgram.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -182,6 +185,30 @@ FormSelectBook* LauncherWalk::pressEdition(int edition)
     click(m_launcher->CmdSelectProgram[size_t(row)]);
     QTest::qWait(100);
     // An edition that shows its splash first opens the start screen when the splash is clicked.
+    if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+        QTest::qWait(100);
+    FormSelectBook* start = Shell::startScreen();
+    if (start && start->isVisible())
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
+    return start && start->isVisible() ? start : nullptr;
+}
+
+FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
+{
+    const Module1::SetupProcedure setup = Module1::SetupProcedureFor(edition);
+    if (!setup) {
+        ADD_FAILURE() << "edition " << edition << " has no setup";
+        return nullptr;
+    }
+    // What the launcher's button does around the setup.
+    ProgramState& s = programState();
+    s.TempFolder = basCommon::GetTempFolder();
+    s.LauncherProgram = int16_t(edition);
+    s.EditionNumber = edition;
+    setup();
+    s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
+    Module1::SetUserFolderOption();
+    QTest::qWait(100);
     if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
         QTest::qWait(100);
     FormSelectBook* start = Shell::startScreen();

@@ -24,7 +24,7 @@
 // Each test runs on a virtual display of its own (walks/on-virtual-display.sh); screenshots go to
 // build/screens/.
 //
-// Useful: chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
+// Useful: runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
 // programFolder(), clickSplash().
 #include "ShellTestSupport.h"
@@ -68,6 +68,9 @@ protected:
     /// Clicks the edition's launcher button and waits for what the start shows (clicking a splash
     /// that comes first); returns the start screen when one opened. Modal windows on the way are answered (messages noted in said()).
     FormSelectBook* pressEdition(int edition);
+    /// An edition the launcher has no button for (22 to 31): its setup run as the launcher's button
+    /// runs one, after startLauncher. Returns the start screen when one opened.
+    FormSelectBook* runSetupAsLauncher(int edition);
     /// Closes what the last edition opened (start screen, page window, its library), as leaving it
     /// does, so that the next launcher button starts afresh.
     void closeEdition();

@@ -88,3 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         return "Edition" + std::to_string(info.param.edition)
                + (info.param.pack ? "Pack" + std::to_string(info.param.pack) : std::string());
     });
+
+// The helper that runs a setup as the launcher's button does (for the editions without a button)
+// gives the same start as the button.
+TEST_F(LauncherWalk, SetupRunAsTheLauncherRunsIt)
+{
+    startLauncher();
+    FormSelectBook* start = runSetupAsLauncher(13);
+    ASSERT_NE(start, nullptr) << told(said());
+    EXPECT_EQ(programState().LauncherProgram, 13);
+    EXPECT_TRUE(programState().LauncherStarted);
+    EXPECT_FALSE(saysMissingFile(said())) << told(said());
+}
