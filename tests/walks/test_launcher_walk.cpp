@@ -8,7 +8,13 @@
 #include "core/ProgramState.h"
 #include "shell/FormSelectBook.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -99,4 +105,40 @@ TEST_F(LauncherWalk, SetupRunAsTheLauncherRunsIt)
     EXPECT_EQ(programState().LauncherProgram, 13);
     EXPECT_TRUE(programState().LauncherStarted);
     EXPECT_FALSE(saysMissingFile(said())) << told(said());
+}
+
+// The installed executable itself, started on the walk's display with the empty home: its window
+// comes up and draws (the screen grabbed from outside the program).
+TEST_F(LauncherWalk, InstalledExecutableShowsItsWindow)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        GTEST_SKIP() << "needs the virtual display";
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), homeFolder());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    launcher.setProcessEnvironment(env);
+    launcher.start(QStringLiteral(QUENDA_BINARY_DIR "/dist/quenda-launcher"), {});
+    ASSERT_TRUE(launcher.waitForStarted(10000));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // The window is drawn once some of the screen is no longer the empty display's black.
+    QImage image;
+    bool drawn = false;
+    for (int i = 0; i < 100 && !drawn && launcher.state() == QProcess::Running; ++i) {
+        QTest::qWait(100);
+        image = screen->grabWindow(0).toImage();
+        for (int y = 0; y < image.height() && !drawn; y += 8)
+            for (int x = 0; x < image.width() && !drawn; x += 8)
+                drawn = qGray(image.pixel(x, y)) > 128;
+    }
+    EXPECT_TRUE(drawn) << launcher.readAll().toStdString();
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    image.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/launcher_installed_executable.png"));
+    launcher.terminate();
+    if (!launcher.waitForFinished(5000)) {
+        launcher.kill();
+        launcher.waitForFinished(5000);
+    }
 }
