@@ -284,6 +284,15 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
     return taken;
 }
 
+void LauncherWalk::chooseRunFromHardFirst(int edition)
+{
+    FormSelectBook* start = pressEdition(edition);
+    ASSERT_NE(start, nullptr) << qPrintable(m_said.join(QStringLiteral(" | ")));
+    ASSERT_TRUE(chooseRunFromHard(start)) << qPrintable(m_said.join(QStringLiteral(" | ")));
+    closeEdition();
+    clearSaid();
+}
+
 void LauncherWalk::setDrives(const QList<Platform::DriveInfo>& drives)
 {
     Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>(drives));
