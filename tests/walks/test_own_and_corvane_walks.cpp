@@ -45,6 +45,9 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
 {
     storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("6"));
     startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
     // The Corvane setup waits for its splash: grab it before it is clicked away.
     keepModal.insert(QStringLiteral("FormSplash"));
     bool splashSeen = false;
@@ -96,6 +99,9 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
 {
     storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
     startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
     FormSelectBook* start = pressEdition(10);
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
     EXPECT_EQ(start->layoutName(), "setPicturesToControlsLindmoor3CorvaneAllPopup");

@@ -19,6 +19,9 @@ TEST_F(LauncherWalk, EditionTenStandardPacksOpenTheirFirstBook)
         SCOPED_TRACE(pack);
         clearSaid();
         choosePack(1010, pack);
+        chooseRunFromHardFirst(10);
+        if (HasFatalFailure())
+            return;
         FormSelectBook* start = pressEdition(10);
         ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
         EXPECT_EQ(programState().PackNumber, pack);
