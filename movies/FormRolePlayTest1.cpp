@@ -427,7 +427,8 @@ QString FormRolePlayTest1::modelSound(int turn) const
     const QString id = RolePlayTurns[turn].PicID.trimmed();
     if (s.DesignMode)
         return Module1::PathManager(id, true, -2);
-    const QString member = RolePlayTurns[turn].PicID.left(std::max<qsizetype>(0, RolePlayTurns[turn].PicID.size() - 4)).trimmed();
+    // The stored name is padded to its field: the extension is cut from the trimmed name.
+    const QString member = id.left(std::max<qsizetype>(0, id.size() - 4)).trimmed();
     if (member.isEmpty())
         return QString();
     return Module1::ExtractFileFromJoined(member, s.TempFolder + QStringLiteral("Temp134~2.wav"), s.IndexFileName,
