@@ -6,9 +6,14 @@
 #include "controls/Button.h"
 #include "movies/CursorFile.h"
 #include "movies/FormMovieGame.h"
+#include "movies/FormMovieScriptDic.h"
+#include "page/PageServices.h"
 #include "movies/RolePlayTestLogic.h"
 
+#include <QApplication>
 #include <QBitmap>
+#include <QPushButton>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QSet>
@@ -184,6 +189,73 @@ TEST(CursorFile, MissingOrBadFilesGiveThePointingHand)
     f.write("not a cursor at all");
     f.close();
     EXPECT_EQ(Movies::loadCursorFile(f.fileName()).shape(), Qt::PointingHandCursor);
+}
+
+} // namespace
+
+namespace {
+
+/// Runs `inside` on the next modal window that opens, then closes it.
+void onNextModal(const std::function<void(QWidget*)>& inside, bool* reached)
+{
+    QTimer::singleShot(0, [inside, reached] {
+        QWidget* modal = nullptr;
+        Page::waitWithEvents([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (!modal)
+            return;
+        *reached = true;
+        inside(modal);
+        modal->close();
+    });
+}
+
+TEST_F(MovieGameTest, TheNewerPlayersDesignButtonsOpenTheGameAndTheWordList)
+{
+    // The installed program's word list beside it.
+    QDir().mkpath(dir() + "Res/mdb");
+    ASSERT_TRUE(QFile::copy(edition + "Res/mdb/MovieScriptDic.mdb", dir() + "Res/mdb/MovieScriptDic.mdb"));
+    programState().DesignMode = true;
+    Movies::MoviePlayerWindow& w = Movies::FormPlayMovieWMP2();
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    w.Form_Activate();
+    ASSERT_TRUE(w.Command2->isVisible());
+    ASSERT_TRUE(w.CmdMovieScriptDic->isVisible());
+    EXPECT_EQ(w.CmdMovieScriptDic->text(), "Movie Script Dictionary");
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_player_design_buttons.png");
+
+    bool reached = false;
+    onNextModal([](QWidget* modal) {
+        auto* game = qobject_cast<FormMovieGame*>(modal);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->rounds(), 1);
+        EXPECT_GE(game->rightRow(), 0);
+        game->grab().save(QUENDA_BINARY_DIR "/screens/movie_game_from_player.png");
+    }, &reached);
+    w.Command2->click();
+    EXPECT_TRUE(reached);
+
+    reached = false;
+    onNextModal([](QWidget* modal) {
+        auto* list = qobject_cast<Movies::FormMovieScriptDic*>(modal);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->windowTitle(), "Movie Script Dic");
+        EXPECT_EQ(list->rowCount(), 4);
+        EXPECT_EQ(list->findaword("SARA"), "Sarah");
+        list->grab().save(QUENDA_BINARY_DIR "/screens/movie_script_dic_demo.png");
+    }, &reached);
+    w.CmdMovieScriptDic->click();
+    EXPECT_TRUE(reached);
+    w.close();
+
+    // Learners and the older player have neither.
+    programState().DesignMode = false;
+    Movies::MoviePlayerWindow& learner = Movies::FormPlayMovieWMP2();
+    ASSERT_TRUE(learner.Form_Load());
+    learner.show();
+    EXPECT_FALSE(learner.Command2->isVisible());
+    EXPECT_FALSE(learner.CmdMovieScriptDic->isVisible());
+    learner.close();
 }
 
 } // namespace
