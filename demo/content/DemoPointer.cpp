@@ -108,7 +108,7 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
                     edition.addSentenceMember(word + QStringLiteral(".wav"), wordSounds.value(word));
                 }
                 edition.addBookMember(book, word + QStringLiteral(".wav"), wordSounds.value(word));
-                PageObjectRecord link = pageObject(PageFileCon, OTSoundHyperlink, 520 + 110 * k, y, 620 + 110 * k, y + 30);
+                PageObjectRecord link = pageObject(PageFileCon, OTSoundHyperlink, 520 + 76 * k, y, 590 + 76 * k, y + 30);
                 link.PicID = word + QStringLiteral(".wav");
                 link.PicDown = QStringLiteral("0");
                 link.PicMove = QStringLiteral("0");
