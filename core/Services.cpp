@@ -85,6 +85,7 @@ Hooks standIns()
     h.showMoviePlayer = [](bool) {};
     h.showFlashPlayer = [](const QString&) {};
     h.showFormHelpMovie = [] {};
+    h.showRolePlayTest = [](QWidget*) {};
     h.showRolePlayStart = [notYet](const QString&) {
         notYet(QStringLiteral("Role play"));
         programState().RolePlayRunning = false; // nothing runs

@@ -72,6 +72,7 @@ public:
     void CmdEnd_Click();
     void CmdPlay_Click();
     void CmdShiftTime_Click();
+    void Command2_Click();
     void TimerMovie_Timer();
     void CheckProgramandChangeMovieSize();
     /// The older player's role-play button (design mode): the movie's speakers to the role choice.
@@ -140,6 +141,8 @@ public:
     QPushButton* CmdPlay = nullptr;
     QPushButton* CmdShiftTime = nullptr;
     QPushButton* CmdRolePlay = nullptr;
+    QPushButton* CmdMovieScriptDic = nullptr; ///< design mode, newer player: the movie script word list
+    QPushButton* Command2 = nullptr;          ///< design mode, newer player: the subtitle game
     QCheckBox* CheckReadonly = nullptr;
     QCheckBox* CheckMovieUpdate = nullptr;
     QLabel* Label2 = nullptr;
