@@ -1,5 +1,6 @@
 #include "skins/StartScreenLooks.h"
 #include "skins/LayoutFamilies.h"
+#include "skins/LookRows.h"
 #include "skins/StartScreenLooks2.h"
 #include "skins/StartScreenLooks3.h"
 #include "skins/StartScreenLooks4.h"
@@ -11,24 +12,22 @@
 namespace Skins {
 namespace {
 
-PictureSpec up(const QString& name) { return {PictureState::Up, name, false}; }
-PictureSpec hover(const QString& name) { return {PictureState::Move, name, false}; }
-PictureSpec down(const QString& name) { return {PictureState::Down, name, false}; }
-PictureSpec disabled(const QString& name) { return {PictureState::Disable, name, false}; }
-PictureSpec noHover() { return {PictureState::Move, QString(), true}; }
+using LookRows::classic;
+using LookRows::disabled;
+using LookRows::down;
+using LookRows::hover;
+using LookRows::kFP;
+using LookRows::memberRule;
+using LookRows::noHover;
+using LookRows::up;
 
 MemberSpec row(int index, QList<PictureSpec> pictures, QPoint at, const QString& tip = QString())
 {
-    MemberSpec m;
-    m.index = index;
     // A hover picture without a name means "no hover picture at all".
     for (PictureSpec& p : pictures)
         if (p.state == PictureState::Move && p.name.isEmpty())
             p.none = true;
-    m.pictures = std::move(pictures);
-    m.at = at;
-    m.toolTip = tip;
-    return m;
+    return LookRows::row(index, std::move(pictures), at, tip);
 }
 
 /// Normal, hover, pressed: "<stem>_<u>", "<stem>_<m>", "<stem>_<d>".
@@ -74,25 +73,6 @@ LayoutRule controlVisible(const char* control, bool visible, LayoutRule::DesignC
     r.design = design;
     return r;
 }
-
-LayoutRule memberRule(LayoutRule::Kind kind, QList<int> members)
-{
-    LayoutRule r;
-    r.kind = kind;
-    r.members = std::move(members);
-    return r;
-}
-
-LayoutTable classic(const char* procedure)
-{
-    LayoutTable t;
-    t.procedure = QString::fromLatin1(procedure);
-    t.style = LayoutStyle::Classic;
-    t.background = QStringLiteral("FirstPage_Background");
-    return t;
-}
-
-const QString kFP = QStringLiteral("FirstPage_");
 
 // Title-bar buttons and the learner button of the running edition's start screen.
 MemberSpec classicMin(int i, QPoint at = {750, 0}) { return npH(i, kFP + "min_button_Up", {}, kFP + "min_button_Down", at, "Min"); }

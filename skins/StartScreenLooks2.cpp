@@ -1,5 +1,6 @@
 #include "skins/StartScreenLooks2.h"
 #include "skins/LayoutFamilies.h"
+#include "skins/LookRows.h"
 
 #include <QHash>
 
@@ -8,48 +9,13 @@
 namespace Skins {
 namespace {
 
-PictureSpec up(const QString& name) { return {PictureState::Up, name, false}; }
-PictureSpec hover(const QString& name) { return {PictureState::Move, name, false}; }
-PictureSpec down(const QString& name) { return {PictureState::Down, name, false}; }
-PictureSpec noHover() { return {PictureState::Move, QString(), true}; }
-/// The empty picture as hover picture: an assignment, unlike `noHover`.
-PictureSpec emptyHover() { return {PictureState::Move, QString(), false}; }
-
-MemberSpec row(int index, QList<PictureSpec> pictures, QPoint at, const QString& tip = QString())
-{
-    MemberSpec m;
-    m.index = index;
-    m.pictures = std::move(pictures);
-    m.at = at;
-    m.toolTip = tip;
-    return m;
-}
-
-/// Normal, hover, pressed.
-MemberSpec nhp(int index, const QString& n, const QString& h, const QString& p, QPoint at, const QString& tip)
-{
-    return row(index, {up(n), hover(h), down(p)}, at, tip);
-}
+using namespace LookRows;
 
 /// "<stem><u>", "<stem>_Move", "<stem>_Down".
 MemberSpec stem(int index, const QString& s, const char* u, QPoint at, const QString& tip)
 {
-    return nhp(index, s + QLatin1String(u), s + QStringLiteral("_Move"), s + QStringLiteral("_Down"), at, tip);
+    return states(index, s, u, "_Move", "_Down", at, tip);
 }
-
-/// "<stem><u>", "<stem><m>", "<stem><d>".
-MemberSpec stem3(int index, const QString& s, const char* u, const char* m, const char* d, QPoint at, const QString& tip)
-{
-    return nhp(index, s + QLatin1String(u), s + QLatin1String(m), s + QLatin1String(d), at, tip);
-}
-
-MemberSpec kept(MemberSpec m)
-{
-    m.placement = Placement::Keep;
-    return m;
-}
-
-const QString kFP = QStringLiteral("FirstPage_");
 
 MemberSpec titleMin(int i, QPoint at = {750, 0})
 {
@@ -60,28 +26,6 @@ MemberSpec titleExit(int i)
     return row(i, {up(kFP + "Exit_button_Up"), noHover(), down(kFP + "Exit_button_Down")}, {770, 0}, "Exit");
 }
 MemberSpec selectUser(int i, QPoint at = {77, 0}) { return stem(i, kFP + "selectuser", "_up", at, "Select User"); }
-
-LayoutTable classic(const char* procedure, const char* background)
-{
-    LayoutTable t;
-    t.procedure = QString::fromLatin1(procedure);
-    t.style = LayoutStyle::Classic;
-    t.background = QString::fromLatin1(background);
-    return t;
-}
-
-LayoutRule memberRule(LayoutRule::Kind kind, QList<int> members, const char* packGlobal = nullptr,
-                      QList<int16_t> packs = {}, LayoutRule::DesignCondition design = LayoutRule::AnyMode)
-{
-    LayoutRule r;
-    r.kind = kind;
-    r.members = std::move(members);
-    if (packGlobal)
-        r.packGlobal = QString::fromLatin1(packGlobal);
-    r.packs = std::move(packs);
-    r.design = design;
-    return r;
-}
 
 LayoutRule moveRule(int member, QPoint at, const char* packGlobal, int16_t pack)
 {
@@ -132,7 +76,7 @@ LayoutTable ferncastle()
     t.members << titleMin(10) << titleExit(11) << selectUser(12);
     const char* videos[] = {"Elementary Video Book", "Pre-Intermediate Video Book", "Intermediate Video Book"};
     for (int i = 0; i < 3; ++i)
-        t.members << stem3(13 + i, kFP + QStringLiteral("v_%1").arg(i + 2), "_up", "_move", "_down", {200, rows[i + 1]},
+        t.members << states(13 + i, kFP + QStringLiteral("v_%1").arg(i + 2), "_up", "_move", "_down", {200, rows[i + 1]},
                            QString::fromLatin1(videos[i]));
     // The logo stays hidden and still.
     t.rules = {timer1(-1), logo(false)};
@@ -144,10 +88,10 @@ LayoutTable verbena()
     LayoutTable t = classic("setPicturesToControlsVerbena", "FirstPage_main");
     t.members = {stem(0, fpButton(1), "_up", {38, 461}, "Book1"), stem(1, fpButton(2), "_Up", {16, 144}, "Book2"),
                  stem(2, fpButton(3), "_Up", {16, 244}, "Book3"), stem(3, fpButton(4), "_Up", {16, 270}, "Book4"),
-                 stem3(4, fpButton(5), "_up", "_move", "_down", {484, 347}, "About"),
+                 states(4, fpButton(5), "_up", "_move", "_down", {484, 347}, "About"),
                  stem(5, fpButton(6), "_Up", {484, 403}, "Help"),
-                 stem3(6, fpButton(7), "_up", "_move", "_down", {484, 461}, makerWebAddress()),
-                 stem3(7, fpButton(8), "_up", "_Move", "_down", {484, 519}, "Exit"),
+                 states(6, fpButton(7), "_up", "_move", "_down", {484, 461}, makerWebAddress()),
+                 states(7, fpButton(8), "_up", "_Move", "_down", {484, 519}, "Exit"),
                  titleMin(8), titleExit(9), selectUser(10, {20, 0})};
     MemberSpec settings = kept(row(0, {up("Tanzimat_up"), hover("Tanzimat_Move"), down("Tanzimat_Down")}, {}));
     settings.control = QStringLiteral("CmdSettings");

@@ -1,5 +1,6 @@
 #include "skins/StartScreenLooks3.h"
 #include "skins/LayoutFamilies.h"
+#include "skins/LookRows.h"
 
 #include <QHash>
 
@@ -8,42 +9,12 @@
 namespace Skins {
 namespace {
 
-PictureSpec up(const QString& name) { return {PictureState::Up, name, false}; }
-PictureSpec hover(const QString& name) { return {PictureState::Move, name, false}; }
-PictureSpec down(const QString& name) { return {PictureState::Down, name, false}; }
-PictureSpec disabled(const QString& name) { return {PictureState::Disable, name, false}; }
-PictureSpec noHover() { return {PictureState::Move, QString(), true}; }
-/// The empty picture as hover picture: an assignment, unlike `noHover`.
-PictureSpec emptyHover() { return {PictureState::Move, QString(), false}; }
-
-MemberSpec row(int index, QList<PictureSpec> pictures, QPoint at, const QString& tip = QString())
-{
-    MemberSpec m;
-    m.index = index;
-    m.pictures = std::move(pictures);
-    m.at = at;
-    m.toolTip = tip;
-    return m;
-}
-
-MemberSpec kept(MemberSpec m)
-{
-    m.placement = Placement::Keep;
-    return m;
-}
+using namespace LookRows;
 
 MemberSpec voiced(MemberSpec m, const char* word)
 {
     m.voiceCommand = QString::fromLatin1(word);
     return m;
-}
-
-/// "<base><u>", "<base><m>", "<base><d>".
-MemberSpec states(int index, const QString& base, const char* u, const char* m, const char* d, QPoint at,
-                  const QString& tip)
-{
-    return row(index, {up(base + QLatin1String(u)), hover(base + QLatin1String(m)), down(base + QLatin1String(d))},
-               at, tip);
 }
 
 /// "<base>up" or "<base>Up", then "<base>Move", "<base>Down".
@@ -83,9 +54,6 @@ LayoutRule controlHidden(const char* control)
     r.afterBackground = true;
     return r;
 }
-
-const QString kFP = QStringLiteral("FirstPage_");
-const QString kHeader = QStringLiteral("FormSelectBook_Header_");
 
 // --- Edition 2 ---
 
@@ -193,15 +161,6 @@ LayoutTable oakridge1to8()
 }
 
 // --- Edition 10, the Corvane packs ---
-
-LayoutTable extended(const char* procedure)
-{
-    LayoutTable t;
-    t.procedure = QString::fromLatin1(procedure);
-    t.style = LayoutStyle::Extended;
-    t.background = QStringLiteral("FirstPage_Background");
-    return t;
-}
 
 MemberSpec settings(QPoint at)
 {

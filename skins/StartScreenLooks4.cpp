@@ -1,5 +1,6 @@
 #include "skins/StartScreenLooks4.h"
 #include "skins/LayoutFamilies.h"
+#include "skins/LookRows.h"
 
 #include <QHash>
 
@@ -10,22 +11,14 @@
 namespace Skins {
 namespace {
 
-const QString kFP = QStringLiteral("FirstPage_");
-const QString kHeader = QStringLiteral("FormSelectBook_Header_");
-
-PictureSpec picture(PictureState state, const QString& name) { return {state, name, false}; }
+using namespace LookRows;
 
 /// "<stem><u>", "<stem>_Move", "<stem>_Down", and "<stem>_Disable" when `disabledPicture`.
 MemberSpec stem(int index, const QString& s, const char* u, QPoint at, const QString& tip, bool disabledPicture = false)
 {
-    MemberSpec m;
-    m.index = index;
-    m.pictures = {picture(PictureState::Up, s + QLatin1String(u)), picture(PictureState::Move, s + QStringLiteral("_Move")),
-                  picture(PictureState::Down, s + QStringLiteral("_Down"))};
+    MemberSpec m = states(index, s, u, "_Move", "_Down", at, tip);
     if (disabledPicture)
-        m.pictures << picture(PictureState::Disable, s + QStringLiteral("_Disable"));
-    m.at = at;
-    m.toolTip = tip;
+        m.pictures << disabled(s + QStringLiteral("_Disable"));
     return m;
 }
 
@@ -36,24 +29,10 @@ MemberSpec settings(QPoint at)
     return m;
 }
 
-LayoutTable extended(const char* procedure)
-{
-    LayoutTable t;
-    t.procedure = QString::fromLatin1(procedure);
-    t.style = LayoutStyle::Extended;
-    t.background = kFP + QStringLiteral("Background");
-    return t;
-}
-
 LayoutRule rule(LayoutRule::Kind kind, QList<int> members, QList<int16_t> packs = {},
                 LayoutRule::DesignCondition design = LayoutRule::AnyMode)
 {
-    LayoutRule r;
-    r.kind = kind;
-    r.members = std::move(members);
-    r.packs = std::move(packs);
-    r.design = design;
-    return r;
+    return memberRule(kind, std::move(members), nullptr, std::move(packs), design);
 }
 
 LayoutRule moveTo(int member, QPoint at, int16_t pack)
@@ -74,7 +53,7 @@ QList<LayoutRule> packTwoAndThree()
 enum class Standard { Skyhold, Fullmoor, Cargowen, Gainsford, DrillmarkOld, RizodEvazidarOld };
 
 /// The looks of the standard arrangement, which differ only in tooltips, spoken words and rules.
-LayoutTable standard(const char* procedure, Standard look)
+LayoutTable standard(const QString& procedure, Standard look)
 {
     LayoutTable t = extended(procedure);
     const bool spoken = look == Standard::Cargowen || look == Standard::Gainsford || look == Standard::DrillmarkOld;
@@ -214,24 +193,22 @@ LayoutTable drillmark()
 
 LayoutTable startScreenTable4(const QString& procedure)
 {
+    static const QHash<QString, Standard> standards = {
+        {QStringLiteral("setPicturesToControlsSkyhold"), Standard::Skyhold},
+        {QStringLiteral("SetPicturesToControlsFullmoor"), Standard::Fullmoor},
+        {QStringLiteral("setPicturesToControlsCargowen"), Standard::Cargowen},
+        {QStringLiteral("setPicturesToControlsGainsford"), Standard::Gainsford},
+        {QStringLiteral("setPicturesToControlsDrillmarkOld"), Standard::DrillmarkOld},
+        {QStringLiteral("setPicturesToControlsRizodEvazidarOld"), Standard::RizodEvazidarOld},
+    };
+    if (const auto look = standards.constFind(procedure); look != standards.cend())
+        return standard(look.key(), look.value());
     using Builder = LayoutTable (*)();
-    static const QHash<QString, Builder> table = {
-        {QStringLiteral("setPicturesToControlsSkyhold"),
-         +[] { return standard("setPicturesToControlsSkyhold", Standard::Skyhold); }},
-        {QStringLiteral("SetPicturesToControlsFullmoor"),
-         +[] { return standard("SetPicturesToControlsFullmoor", Standard::Fullmoor); }},
-        {QStringLiteral("setPicturesToControlsCargowen"),
-         +[] { return standard("setPicturesToControlsCargowen", Standard::Cargowen); }},
-        {QStringLiteral("setPicturesToControlsGainsford"),
-         +[] { return standard("setPicturesToControlsGainsford", Standard::Gainsford); }},
-        {QStringLiteral("setPicturesToControlsDrillmarkOld"),
-         +[] { return standard("setPicturesToControlsDrillmarkOld", Standard::DrillmarkOld); }},
-        {QStringLiteral("setPicturesToControlsRizodEvazidarOld"),
-         +[] { return standard("setPicturesToControlsRizodEvazidarOld", Standard::RizodEvazidarOld); }},
+    static const QHash<QString, Builder> own = {
         {QStringLiteral("setPicturesToControlsRizodEvazidar"), &rizodEvazidar},
         {QStringLiteral("setPicturesToControlsDrillmark"), &drillmark},
     };
-    const Builder b = table.value(procedure);
+    const Builder b = own.value(procedure);
     return b ? b() : LayoutTable{};
 }
 

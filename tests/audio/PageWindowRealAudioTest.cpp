@@ -29,28 +29,15 @@ using namespace Audio::Mci;
 
 TEST_F(QuendaTest, PageWindowPlaysAPressedLineOfTheDemoOnTheRealDevice)
 {
-    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-    if (!QDir(edition).exists() || !QFile::exists(dll))
+    if (!demoEditionBuilt())
         GTEST_SKIP() << "the demo edition is not built";
     if (QMediaDevices::audioOutputs().isEmpty() || QMediaDevices::audioInputs().isEmpty())
         GTEST_SKIP() << "no audio device (start the test sound server)";
     Audio::setAudioBackend(nullptr);
     Module1::SetWaveVolume(32767);
     ProgramState& s = programState();
-    s.ProgramFolder = dir();
-    s.MediaFolder = edition;
-    s.TempFolder = dir() + "tmp/";
-    QDir().mkpath(s.TempFolder);
-    QDir().mkpath(dir() + "Res/UNI");
-    for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-        QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-    s.ContentVersion = 2;
+    useDemoEdition(dir(), "T1", "U02", {{"Lesson", "L", "Lesson", 0, 0}}); // the plain MP3 page sound
     s.UseMciSound = true;
-    s.ResourceDllName = "Lindmoor32.dll";
-    s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-    s.PageArchiveInverted = true;
-    setDemoBook("T1", "U02", {{"Lesson", "L", "Lesson", 0, 0}}); // the plain MP3 page sound
     Lock::SaveOptionFlag("Transition", true);
     Lock::SaveOptionFlag("OptionBlackBack", true);
     QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());

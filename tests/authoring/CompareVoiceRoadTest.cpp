@@ -26,27 +26,14 @@
 
 TEST_F(QuendaTest, ARightClickOnAWordLinkOpensCompareVoiceWhereTheEditionOffersIt)
 {
-    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-    if (!QDir(edition + "123.tzh/A").exists() || !QFile::exists(dll))
+    if (!demoEditionBuilt(QStringLiteral("123.tzh/A")))
         GTEST_SKIP() << "the demo edition is not built";
     auto backend = std::make_unique<Audio::FakeAudioBackend>();
     Audio::FakeAudioBackend* fake = backend.get();
     Audio::setAudioBackend(std::move(backend));
     ProgramState& s = programState();
-    s.ProgramFolder = dir();
-    s.MediaFolder = edition;
-    s.TempFolder = dir() + "tmp/";
-    QDir().mkpath(s.TempFolder);
-    QDir().mkpath(dir() + "Res/UNI");
-    for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-        QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-    s.ContentVersion = 2;
+    useDemoEdition(dir(), "T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
     s.UseMciSound = true;
-    s.ResourceDllName = "Lindmoor32.dll";
-    s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-    s.PageArchiveInverted = true;
-    setDemoBook("T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
     s.EditionNumber = 14;
     Lock::SaveOptionFlag("Transition", true);
     Lock::SaveOptionFlag("OptionBlackBack", true);

@@ -37,26 +37,12 @@ protected:
     void SetUp() override
     {
         QuendaTest::SetUp();
-        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-        if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
+        if (!demoEditionBuilt(QStringLiteral("Res/UNI/T2U01A01.Con")))
             GTEST_SKIP() << "the demo edition is not built";
         auto backend = std::make_unique<Audio::FakeAudioBackend>();
         fake = backend.get();
         Audio::setAudioBackend(std::move(backend));
-        ProgramState& s = programState();
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-        s.ContentVersion = 2;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook(kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        useDemoEdition(dir(), kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
         Lock::SaveOptionFlag("Transition", true);
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
             messages.append(text);
@@ -78,8 +64,7 @@ protected:
         Page::resetAuthoringHooks();
         Authoring::resetUi();
         Authoring::scriptMemory() = {};
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        leaveDemoEdition();
         Audio::setAudioBackend(nullptr);
         QuendaTest::TearDown();
     }

@@ -38,28 +38,14 @@ protected:
     void SetUp() override
     {
         QuendaTest::SetUp();
-        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-        if (!QDir(edition).exists() || !QFile::exists(dll))
+        if (!demoEditionBuilt())
             GTEST_SKIP() << "the demo edition is not built";
         auto backend = std::make_unique<Audio::FakeAudioBackend>();
         fake = backend.get();
         Audio::setAudioBackend(std::move(backend));
         Module1::SetWaveVolume(32767);
-        ProgramState& s = programState();
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-        s.ContentVersion = 2;
-        s.UseMciSound = true;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook("T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
+        useDemoEdition(dir(), "T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
+        programState().UseMciSound = true;
         Lock::SaveOptionFlag("Transition", true);
         Lock::SaveOptionFlag("OptionBlackBack", true);
         QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());
@@ -74,8 +60,7 @@ protected:
     void TearDown() override
     {
         delete FormMain::instance();
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        leaveDemoEdition();
         Audio::setAudioBackend(nullptr);
         Module1::SetWaveVolume(32767);
         QuendaTest::TearDown();

@@ -25,24 +25,10 @@ protected:
     void SetUp() override
     {
         QuendaTest::SetUp();
-        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-        if (!QDir(edition).exists() || !QFile::exists(dll))
+        if (!demoEditionBuilt())
             GTEST_SKIP() << "the demo edition is not built";
         ProgramState& s = programState();
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        // The page archive lives in the program folder: borrow the demo's.
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-        s.ContentVersion = 2;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook("T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
+        useDemoEdition(dir(), "T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
         s.TranslateButtonPos = {642, 0};
         s.DicNotFoundText = QString::fromUtf8("یافت نشد");
         Lock::SaveOptionFlag("Transition", true);
@@ -58,8 +44,7 @@ protected:
         delete FormMain::instance();
         FormShowMsgText::Unload();
         FormShowMsg::Unload();
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        leaveDemoEdition();
         QuendaTest::TearDown();
     }
 };

@@ -27,28 +27,14 @@ protected:
     void SetUp() override
     {
         QuendaTest::SetUp();
-        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-        if (!QDir(edition).exists() || !QFile::exists(dll))
+        if (!demoEditionBuilt())
             GTEST_SKIP() << "the demo edition is not built";
         Audio::setAudioBackend(std::make_unique<Audio::FakeAudioBackend>());
         auto engine = std::make_unique<Audio::FakeSpeechEngine>();
         speech = engine.get();
         Audio::setSpeechEngine(std::move(engine));
-        ProgramState& s = programState();
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-        s.ContentVersion = 2;
-        s.UseMciSound = true;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook("T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
+        useDemoEdition(dir(), "T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
+        programState().UseMciSound = true;
         QDir().mkpath(QFileInfo(Module1::PathManager("x.var", false, 0)).absolutePath());
         Services::hooks().showMessageForm = [](const QString&, int16_t, bool, int16_t, const QString&) -> int16_t {
             return 1;
@@ -60,8 +46,7 @@ protected:
     void TearDown() override
     {
         delete FormMain::instance();
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        leaveDemoEdition();
         Audio::setSpeechEngine(nullptr);
         Audio::setAudioBackend(nullptr);
         Platform::setDriveProvider(nullptr);

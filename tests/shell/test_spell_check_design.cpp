@@ -26,25 +26,11 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-        if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
+        if (!demoEditionBuilt(QStringLiteral("Res/UNI/T2U01A01.Con")))
             GTEST_SKIP() << "the demo edition is not built";
         m_config = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", (dir() + "config").toUtf8());
-        ProgramState& s = programState();
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-        s.ContentVersion = 2;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook("T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        useDemoEdition(dir(), "T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
         Lock::SaveOptionFlag("Transition", true);
         Lock::SaveOptionFlag("OptionBlackBack", true);
         installProgramServices();
@@ -59,8 +45,7 @@ protected:
         delete FormMain::instance();
         Page::resetAuthoringHooks();
         Authoring::resetUi();
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        leaveDemoEdition();
         qputenv("XDG_CONFIG_HOME", m_config);
         ShellTest::TearDown();
     }

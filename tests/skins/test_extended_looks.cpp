@@ -5,7 +5,6 @@
 #include "LayoutRecorder.h"
 #include "skins/LayoutFamilies.h"
 
-#include <QFile>
 #include <QMap>
 
 using namespace Skins;
@@ -42,26 +41,6 @@ LayoutRecorder run(const QString& look, LayoutRecorder r = fixture())
 {
     runLayout(layoutTable("FormSelectBook", look), r);
     return r;
-}
-
-QMap<QString, QString> expectedDumps()
-{
-    QFile f(QStringLiteral(QUENDA_SOURCE_DIR "/tests/skins/data/extended_looks.txt"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QMap<QString, QString> dumps;
-    QString key;
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.startsWith(u"=== ") || line.isEmpty()) {
-            if (!key.isEmpty())
-                dumps[key] = lines.join(u'\n');
-            key = line.mid(4);
-            lines.clear();
-        } else {
-            lines << line;
-        }
-    }
-    return dumps;
 }
 
 /// Each dump case: its key and the recorder it runs on.
@@ -112,18 +91,11 @@ QString enabledMembers(const LayoutRecorder& r, QList<int> of)
 // dumps were written; QUENDA_PRINT_DUMPS=1 prints them anew).
 TEST(ExtendedLooks, EachCaseLeavesItsTable)
 {
-    const QMap<QString, QString> expected = expectedDumps();
-    const bool print = qEnvironmentVariableIsSet("QUENDA_PRINT_DUMPS");
+    const QMap<QString, QString> expected = savedDumps(QStringLiteral("extended_looks.txt"));
     for (const auto& [key, recorder] : dumpCases()) {
         const QString look = key.section(u' ', 0, 0);
         EXPECT_TRUE(hasOwnTable(look)) << look.toStdString();
-        const LayoutRecorder r = run(look, recorder);
-        if (print) {
-            printf("=== %s\n%s\n\n", qPrintable(key), qPrintable(r.dump()));
-            continue;
-        }
-        ASSERT_TRUE(expected.contains(key)) << key.toStdString();
-        EXPECT_EQ(r.dump().toStdString(), expected[key].toStdString()) << key.toStdString();
+        ASSERT_NO_FATAL_FAILURE(checkDump(expected, key, run(look, recorder).dump()));
     }
 }
 

@@ -2,7 +2,6 @@
 #include "LayoutRecorder.h"
 #include "skins/LayoutFamilies.h"
 
-#include <QFile>
 #include <QMap>
 #include <algorithm>
 
@@ -43,26 +42,6 @@ LayoutRecorder gavotte(int pack, bool design = false, LayoutRecorder r = fixture
     return run(kGavotte, r);
 }
 
-QMap<QString, QString> expectedDumps()
-{
-    QFile f(QStringLiteral(QUENDA_SOURCE_DIR "/tests/skins/data/own_and_corvane_looks.txt"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QMap<QString, QString> dumps;
-    QString key;
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.startsWith(u"=== ") || line.isEmpty()) {
-            if (!key.isEmpty())
-                dumps[key] = lines.join(u'\n');
-            key = line.mid(4);
-            lines.clear();
-        } else {
-            lines << line;
-        }
-    }
-    return dumps;
-}
-
 } // namespace
 
 // Each case leaves the state its table gives, member by member (the saved dumps were checked
@@ -93,16 +72,9 @@ TEST(OwnAndCorvaneLooks, EachCaseLeavesItsTable)
         {"CorvaneAllPopup without placement and update", [&] { return run(kPopup, withoutTopBar()); }},
         {"CorvaneAll", [] { return run(kCatalogue); }},
     };
-    const QMap<QString, QString> expected = expectedDumps();
-    for (const Case& c : cases) {
-        const QString dump = c.run().dump();
-        if (qEnvironmentVariableIsSet("QUENDA_PRINT_DUMPS")) {
-            printf("=== %s\n%s\n\n", qPrintable(c.key), qPrintable(dump));
-            continue;
-        }
-        ASSERT_TRUE(expected.contains(c.key)) << c.key.toStdString();
-        EXPECT_EQ(dump.toStdString(), expected[c.key].toStdString()) << c.key.toStdString();
-    }
+    const QMap<QString, QString> expected = savedDumps(QStringLiteral("own_and_corvane_looks.txt"));
+    for (const Case& c : cases)
+        ASSERT_NO_FATAL_FAILURE(checkDump(expected, c.key, c.run().dump()));
     for (const QString& look : {kGavotte, kOakridge8, kCorvane, kPopup, kCatalogue})
         EXPECT_TRUE(hasOwnTable(look)) << look.toStdString();
 }

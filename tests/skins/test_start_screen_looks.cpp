@@ -2,7 +2,6 @@
 #include "LayoutRecorder.h"
 #include "skins/LayoutFamilies.h"
 
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -39,26 +38,6 @@ LayoutRecorder run(const QString& look, LayoutRecorder r = fixture())
     return r;
 }
 
-QMap<QString, QString> expectedDumps()
-{
-    QFile f(QStringLiteral(QUENDA_SOURCE_DIR "/tests/skins/data/start_screen_looks.txt"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QMap<QString, QString> dumps;
-    QString look;
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.startsWith(u"=== ") || line.isEmpty()) {
-            if (!look.isEmpty())
-                dumps[look] = lines.join(u'\n');
-            look = line.mid(4);
-            lines.clear();
-        } else {
-            lines << line;
-        }
-    }
-    return dumps;
-}
-
 int stepAt(const QStringList& steps, const QString& step)
 {
     const int i = steps.indexOf(step);
@@ -72,7 +51,7 @@ int stepAt(const QStringList& steps, const QString& step)
 // by hand when the dumps were written).
 TEST(StartScreenLooks, EachLookLeavesItsTable)
 {
-    const QMap<QString, QString> expected = expectedDumps();
+    const QMap<QString, QString> expected = savedDumps(QStringLiteral("start_screen_looks.txt"));
     for (const char* look : kLooks) {
         EXPECT_TRUE(hasOwnTable(look)) << look;
         ASSERT_TRUE(expected.contains(look)) << look;
@@ -243,7 +222,7 @@ LayoutRecorder runSingleSeries(const QString& look, int pack, bool design)
 
 TEST(StartScreenLooks, SingleSeriesLooksLeaveTheirTables)
 {
-    const QMap<QString, QString> expected = expectedDumps();
+    const QMap<QString, QString> expected = savedDumps(QStringLiteral("start_screen_looks.txt"));
     struct Case { const char* look; QList<int> packs; };
     const Case cases[] = {{"setPicturesToControlsFerncastle", {0}}, {"setPicturesToControlsVerbena", {10, 20, 30, 40, 7}},
                           {"setPicturesToControlsBrambleton", {0}}, {"setPicturesToControlsAuralis", {1, 2, 3, 9}},
@@ -254,13 +233,7 @@ TEST(StartScreenLooks, SingleSeriesLooksLeaveTheirTables)
         for (int pack : c.packs)
             for (bool design : {false, true}) {
                 const QString key = QString("%1 %2 %3").arg(c.look).arg(pack).arg(design ? "design" : "plain");
-                if (qEnvironmentVariableIsSet("QUENDA_PRINT_DUMPS")) {
-                    printf("=== %s\n%s\n\n", qPrintable(key), qPrintable(runSingleSeries(c.look, pack, design).dump()));
-                    continue;
-                }
-                ASSERT_TRUE(expected.contains(key)) << key.toStdString();
-                EXPECT_EQ(runSingleSeries(c.look, pack, design).dump().toStdString(), expected[key].toStdString())
-                    << key.toStdString();
+                ASSERT_NO_FATAL_FAILURE(checkDump(expected, key, runSingleSeries(c.look, pack, design).dump()));
             }
     }
 }

@@ -1,5 +1,10 @@
 #include "LayoutRecorder.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 namespace Skins {
 
 LayoutRecorder::LayoutRecorder()
@@ -189,6 +194,36 @@ QString LayoutRecorder::dump() const
     for (auto it = controls.begin(); it != controls.end(); ++it)
         lines << line(it.key(), it.value(), false);
     return lines.join(u'\n');
+}
+
+QMap<QString, QString> savedDumps(const QString& fileName)
+{
+    QFile f(QStringLiteral(QUENDA_SOURCE_DIR "/tests/skins/data/") + fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    QMap<QString, QString> dumps;
+    QString key;
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.startsWith(u"=== ") || line.isEmpty()) {
+            if (!key.isEmpty())
+                dumps[key] = lines.join(u'\n');
+            key = line.mid(4);
+            lines.clear();
+        } else {
+            lines << line;
+        }
+    }
+    return dumps;
+}
+
+void checkDump(const QMap<QString, QString>& expected, const QString& key, const QString& dump)
+{
+    if (qEnvironmentVariableIsSet("QUENDA_PRINT_DUMPS")) {
+        std::printf("=== %s\n%s\n\n", qPrintable(key), qPrintable(dump));
+        return;
+    }
+    ASSERT_TRUE(expected.contains(key)) << key.toStdString();
+    EXPECT_EQ(dump.toStdString(), expected[key].toStdString()) << key.toStdString();
 }
 
 } // namespace Skins

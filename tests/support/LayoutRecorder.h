@@ -92,4 +92,11 @@ private:
     QSize sizeOf(const QString& name) const;
 };
 
+/// The saved dumps of the layout tests, from a file of tests/skins/data: blocks headed "=== <key>", by key.
+QMap<QString, QString> savedDumps(const QString& fileName);
+
+/// Compares a case's dump with its saved one (a missing key is a fatal failure), or prints it as a
+/// block of the dumps file when QUENDA_PRINT_DUMPS is set.
+void checkDump(const QMap<QString, QString>& expected, const QString& key, const QString& dump);
+
 } // namespace Skins

@@ -4,6 +4,7 @@
 #include "core/Services.h"
 #include "core/windows/CoreWindows.h"
 #include "platform/Drives.h"
+#include "platform/PeResources.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -73,4 +74,46 @@ void setDemoBook(const QString& bookCode, const QString& unitCode, const QList<L
     s.LastUnitNumber = 3;
     s.CurrentPartIndex = 1;
     s.CurrentPageIndex = 1;
+}
+
+QString demoEditionFolder()
+{
+    return QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+}
+
+QString demoResourceLibrary()
+{
+    return QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+}
+
+bool demoEditionBuilt(const QString& needed)
+{
+    return QFileInfo::exists(demoEditionFolder() + needed) && QFile::exists(demoResourceLibrary());
+}
+
+void useDemoEdition(const QString& programFolder, const QString& bookCode, const QString& unitCode,
+                    const QList<LessonPartRecord>& parts)
+{
+    const QString edition = demoEditionFolder();
+    ProgramState& s = programState();
+    s.ProgramFolder = programFolder;
+    s.MediaFolder = edition;
+    s.TempFolder = programFolder + "tmp/";
+    QDir().mkpath(s.TempFolder);
+    // The page archive lives in the program folder: borrow the demo's.
+    QDir().mkpath(programFolder + "Res/UNI");
+    for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
+        QFile::copy(edition + "Res/UNI/" + f, programFolder + "Res/UNI/" + f);
+    s.ContentVersion = 2;
+    s.ResourceDllName = QStringLiteral("Lindmoor32.dll");
+    s.ResourceDllHandle = Platform::loadResourceLibrary(demoResourceLibrary());
+    s.PageArchiveInverted = true;
+    setDemoBook(bookCode, unitCode, parts);
+}
+
+void leaveDemoEdition()
+{
+    if (programState().ResourceDllHandle)
+        Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    programState().ResourceDllHandle = {};
 }

@@ -12,6 +12,19 @@ struct LessonPartRecord;
 /// first part, learner "default".
 void setDemoBook(const QString& bookCode, const QString& unitCode, const QList<LessonPartRecord>& parts);
 
+/// The demo edition the build makes (ending in "/") and its resource library.
+QString demoEditionFolder();
+QString demoResourceLibrary();
+/// Whether the build made the demo edition (and `needed`, relative to it, when given) and its resource library.
+bool demoEditionBuilt(const QString& needed = {});
+/// The program as installed with the demo edition: `programFolder` (ending in "/") is the program folder,
+/// holding a "tmp/" folder and a copy of the demo's page files in "Res/UNI"; the edition is the media folder
+/// (content version 2, inverted page archive), its resource library is loaded, and `setDemoBook` is done.
+void useDemoEdition(const QString& programFolder, const QString& bookCode, const QString& unitCode,
+                    const QList<LessonPartRecord>& parts);
+/// Frees the resource library `useDemoEdition` loaded.
+void leaveDemoEdition();
+
 class QuendaTest : public ::testing::Test {
 protected:
     void SetUp() override;
