@@ -44,22 +44,24 @@ inline MemberSpec kept(MemberSpec m)
     return m;
 }
 
-inline LayoutTable classic(const char* procedure, const char* background = "FirstPage_Background")
+/// A look's table with its style and background; the rows and rules follow.
+inline LayoutTable table(const QString& procedure, LayoutStyle style, const QString& background = QString())
 {
     LayoutTable t;
-    t.procedure = QString::fromLatin1(procedure);
-    t.style = LayoutStyle::Classic;
-    t.background = QString::fromLatin1(background);
+    t.procedure = procedure;
+    t.style = style;
+    t.background = background;
     return t;
+}
+
+inline LayoutTable classic(const char* procedure, const char* background = "FirstPage_Background")
+{
+    return table(QString::fromLatin1(procedure), LayoutStyle::Classic, QString::fromLatin1(background));
 }
 
 inline LayoutTable extended(const QString& procedure)
 {
-    LayoutTable t;
-    t.procedure = procedure;
-    t.style = LayoutStyle::Extended;
-    t.background = kFP + QStringLiteral("Background");
-    return t;
+    return table(procedure, LayoutStyle::Extended, kFP + QStringLiteral("Background"));
 }
 
 inline LayoutRule memberRule(LayoutRule::Kind kind, QList<int> members, const char* packGlobal = nullptr,

@@ -203,18 +203,13 @@ LayoutTable ridgeway()
     return t;
 }
 
-PictureSpec disabledPicture(const QString& name) { return {PictureState::Disable, name, false}; }
-
 /// The 1024-pixel look of editions 23 and 25: books left, actions right, learner and settings on top.
 LayoutTable wide(const char* procedure, bool strandway)
 {
-    LayoutTable t;
-    t.procedure = QString::fromLatin1(procedure);
-    t.style = LayoutStyle::Extended;
-    t.background = QStringLiteral("FirstPage_Background");
+    LayoutTable t = extended(QString::fromLatin1(procedure));
     auto book = [](int index, const char* word, QPoint at, const char* tip) {
         MemberSpec m = stem(index, kFP + QLatin1String(word), "_Up", at, QString::fromLatin1(tip));
-        m.pictures << disabledPicture(kFP + QLatin1String(word) + "_Disable");
+        m.pictures << disabled(kFP + QLatin1String(word) + "_Disable");
         return m;
     };
     const QString hdr = QStringLiteral("FormSelectBook_Header_");

@@ -60,10 +60,7 @@ LayoutRule controlHidden(const char* control)
 /// `GavottePack` 100: a board of 27 unit buttons in three columns, six buttons along the top.
 LayoutTable gavotteUnits()
 {
-    LayoutTable t;
-    t.procedure = QStringLiteral("setPicturesToControlsGavotte");
-    t.style = LayoutStyle::Own;
-    t.background = QStringLiteral("first_background");
+    LayoutTable t = table(QStringLiteral("setPicturesToControlsGavotte"), LayoutStyle::Own, QStringLiteral("first_background"));
     t.members << row(0, {}, {21, 127});
     int columnLeft = 21;
     for (int i = 0; i <= 26; ++i) {
@@ -93,10 +90,7 @@ LayoutTable gavotteUnits()
 /// `GavottePack` 200: four books like the classic screens, two of them only in design mode.
 LayoutTable gavotteBooks()
 {
-    LayoutTable t;
-    t.procedure = QStringLiteral("setPicturesToControlsGavotte");
-    t.style = LayoutStyle::Own;
-    t.background = QStringLiteral("first_background");
+    LayoutTable t = table(QStringLiteral("setPicturesToControlsGavotte"), LayoutStyle::Own, QStringLiteral("first_background"));
     auto button = [](int n) { return kFP + QStringLiteral("Button_%1_").arg(n); };
     t.members = {upMoveDown(0, button(1), "up", {80, 461}, "Book1"),
                  upMoveDown(1, button(2), "Up", {37, 461}, "Book2"),
@@ -121,9 +115,7 @@ LayoutTable gavotteBooks()
 
 LayoutTable gavotte()
 {
-    LayoutTable t;
-    t.procedure = QStringLiteral("setPicturesToControlsGavotte");
-    t.style = LayoutStyle::Own;
+    LayoutTable t = table(QStringLiteral("setPicturesToControlsGavotte"), LayoutStyle::Own);
     t.variantGlobal = QStringLiteral("GavottePack");
     // Any other value: the start screen keeps its design look.
     t.variant = [](int32_t pack) {
@@ -136,10 +128,7 @@ LayoutTable gavotte()
 
 LayoutTable oakridge1to8()
 {
-    LayoutTable t;
-    t.procedure = QStringLiteral("setPicturesToControlsOakridge1to8");
-    t.style = LayoutStyle::Own;
-    t.background = QStringLiteral("FirstPage_Background");
+    LayoutTable t = table(QStringLiteral("setPicturesToControlsOakridge1to8"), LayoutStyle::Own, QStringLiteral("FirstPage_Background"));
     t.backgroundOnImage = QStringLiteral("FirstPage_Background1to8");
     t.rules = {controlHidden("cmdEnglish"), controlHidden("CmdSettings")};
     // The books get their pictures in one pass and are placed in a second.
