@@ -42,30 +42,16 @@ protected:
     void SetUp() override
     {
         QuendaTest::SetUp();
-        const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
-        const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
-        if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(dll))
+        if (!demoEditionBuilt(QStringLiteral("Res/UNI/T2U01A01.Con")))
             GTEST_SKIP() << "the demo edition is not built";
         auto backend = std::make_unique<Audio::FakeAudioBackend>();
         fake = backend.get();
         Audio::setAudioBackend(std::move(backend));
         ProgramState& s = programState();
         s.UseMciSound = true;
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        // The program folder holds the page files: the demo's, loose and packed.
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
+        useDemoEdition(dir(), kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
         // The book media sit beside the program, as in an installed edition.
-        QFile::link(edition + "123.tzh", dir() + "123.tzh");
-        s.ContentVersion = 2;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook(kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        QFile::link(demoEditionFolder() + "123.tzh", dir() + "123.tzh");
         s.AnswerCheckEnabled = true;
         Lock::SaveOptionFlag("Transition", true);
         Lock::SaveOptionFlag("OptionBlackBack", true);
@@ -89,8 +75,7 @@ protected:
         delete FormMain::instance();
         Page::resetAuthoringHooks();
         Authoring::resetUi();
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        leaveDemoEdition();
         Audio::setAudioBackend(nullptr);
         QuendaTest::TearDown();
     }
