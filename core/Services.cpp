@@ -85,10 +85,7 @@ Hooks standIns()
     h.showMoviePlayer = [](bool) {};
     h.showFlashPlayer = [](const QString&) {};
     h.showFormHelpMovie = [] {};
-    h.showRolePlayStart = [notYet](const QString&) {
-        notYet(QStringLiteral("Role play"));
-        programState().RolePlayRunning = false; // nothing runs
-    };
+    h.showRolePlayStart = [](const QString&) { programState().RolePlayRunning = false; };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));

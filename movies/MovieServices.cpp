@@ -1,5 +1,6 @@
 #include "movies/FormFlashPlayer.h"
 #include "movies/FormHelpMovie.h"
+#include "movies/FormRolePlayStart.h"
 #include "movies/MoviePlayerWindow.h"
 
 #include "core/Services.h"
@@ -12,6 +13,7 @@ void installMovieWindows()
     h.showMoviePlayer = [](bool newer) { (newer ? FormPlayMovieWMP2() : FormPlayMovieWMP()).showModal(); };
     h.showFlashPlayer = [](const QString& path) { FormFlashPlayer::showModal(path); };
     h.showFormHelpMovie = [] { FormHelpMovie::showModal(); };
+    installRoleChoice();
 }
 
 } // namespace Movies
