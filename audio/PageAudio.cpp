@@ -397,9 +397,22 @@ void PageAudio::ButtonAudio_Click(int16_t Index)
         v = 0;
     Audio::MMControl& mci = m_mm.MMControl1;
     Audio::MediaPlayer& wmp = m_wmp.WindowsMediaPlayer1;
+    // The stop ends a role play in progress before its next line; the run plays on the learner-file
+    // player, so the page player may well be closed meanwhile.
+    const auto endRolePlay = [&] {
+        if (!s.RolePlayRunning)
+            return;
+        s.StopRolePlayRequest = true;
+        page().disableRolePlay();
+        TimerRolePlayEnabled = false;
+        s.RolePlayRunning = false;
+        s.CurrentSoundName.clear();
+    };
     if (s.UseMciSound) {
         if (mci.Mode() == NotOpen) {
             hideBar();
+            if (Index == 2)
+                endRolePlay();
         } else if (Index == 0) {
             mci.setCommand(QStringLiteral("Play"));
             pressButton(0);
@@ -423,17 +436,13 @@ void PageAudio::ButtonAudio_Click(int16_t Index)
                 page().recordFormPressStop();
             }
             pressButton(2);
-            if (s.RolePlayRunning) {
-                s.StopRolePlayRequest = true; // a run in progress ends before its next line
-                page().disableRolePlay();
-                TimerRolePlayEnabled = false;
-                s.RolePlayRunning = false;
-                s.CurrentSoundName.clear();
-            }
+            endRolePlay();
         }
     } else {
         if (wmp.openState() != 13) {
             hideBar();
+            if (Index == 2)
+                endRolePlay();
         } else if (Index == 0) {
             wmp.play();
             pressButton(0);
@@ -456,6 +465,7 @@ void PageAudio::ButtonAudio_Click(int16_t Index)
                 page().recordFormPressStop();
             }
             pressButton(2);
+            endRolePlay();
         }
     }
     s.AudioButtonMouse = -1;

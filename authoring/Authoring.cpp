@@ -6,6 +6,7 @@
 
 #include "authoring/EditorDialogs.h"
 #include "audio/AudioHelpers.h"
+#include "audio/FormCompareVoice.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -97,7 +98,7 @@ UiHooks standInUi()
         if (FormMain* f = pageWindow())
             f->showSoundScriptMenu(index, at);
     };
-    h.compareVoice = [](const QString&) {};
+    h.compareVoice = [](const QString&) { FormCompareVoice::showModal(pageWindow()); };
     h.mp3Factor = &mp3Factor;
     return h;
 }

@@ -83,6 +83,23 @@ QString pageKey(const QString& book, const QString& unit, const QString& letter,
 
 } // namespace
 
+QList<int> Unit::speakers() const
+{
+    QList<int> roles;
+    for (const DialogueLine& l : dialogue)
+        if (!roles.contains(l.role))
+            roles.append(l.role);
+    return roles;
+}
+
+QString Lessons::rolePlayNames(const Unit& u) const
+{
+    QString names;
+    for (int role : u.speakers())
+        names += characters.value(role) + u',';
+    return names;
+}
+
 bool Lessons::load(const QString& path, QString* error)
 {
     QFile f(path);
@@ -147,6 +164,15 @@ bool Edition::write(QString* error) const
         for (int b = 0; b < 4; ++b)
             edition10 = edition10 || it.key() == BookCatalogue::edition10BookCode(b);
         if (edition10 && !packFolder(it.value(), m_root + QStringLiteral("/123.tzh/") + it.key(), Packer::JoinCorvane, error))
+            return false;
+    }
+    // The sentence sounds with their long names, complemented as edition 14 (the edition that reads
+    // them from its script lines and word links) keeps them; an end marker closes the last member.
+    if (!m_sentenceMembers.isEmpty()) {
+        QMap<QString, QByteArray> sentences = m_sentenceMembers;
+        sentences.insert(QStringLiteral("zzz.wav"), QByteArray(4, '\0'));
+        programState().LauncherProgram = 14;
+        if (!packFolder(sentences, m_root + QStringLiteral("/123.tzh/A"), Packer::JoinMediaLarge, error))
             return false;
     }
     // Edition 10 keeps its page archive complemented, as the packing tool's edition button sets it.
@@ -234,6 +260,29 @@ QByteArray toneWave(int milliseconds, int hertz)
     wav += "data";
     appendLe32(wav, pcm.size());
     return wav + pcm;
+}
+
+bool writeRecordingTemplates(const QString& root, QString* error)
+{
+    const auto silence = [](int rate, int bits) {
+        const int bytes = rate * bits / 8; // one second, mono
+        QByteArray wav("RIFF");
+        appendLe32(wav, 36 + bytes);
+        wav += "WAVEfmt ";
+        appendLe32(wav, 16);
+        appendLe16(wav, 1);
+        appendLe16(wav, 1);
+        appendLe32(wav, rate);
+        appendLe32(wav, bytes);
+        appendLe16(wav, bits / 8);
+        appendLe16(wav, bits);
+        wav += "data";
+        appendLe32(wav, bytes);
+        return wav + QByteArray(bytes, bits == 8 ? char(0x80) : '\0'); // 8-bit silence is the middle value
+    };
+    const QString folder = root + QStringLiteral("/123.tzh/Wav/");
+    return writeFile(folder + QStringLiteral("Sample44k.wav"), silence(44100, 16), error)
+           && writeFile(folder + QStringLiteral("sample22K8.wav"), silence(22050, 8), error);
 }
 
 void addDemoContent(const Lessons& lessons, Edition& edition)

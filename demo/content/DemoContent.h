@@ -29,10 +29,19 @@ struct Unit {
     QString title;
     QList<DialogueLine> dialogue;
     QJsonObject json; ///< everything else of the unit (exercises, words)
+
+    /// The roles that speak in the dialogue, in the order they first speak: the role play's name list.
+    QList<int> speakers() const;
+    /// A dialogue line's speaker as a script line's character number: the 1-based place of its role
+    /// in speakers(), so it matches the role play's own name list.
+    int speakerNumber(int line) const { return int(speakers().indexOf(dialogue.value(line).role)) + 1; }
 };
 
 struct Lessons {
     QMap<int, QString> characters;
+    /// A role play's name list of the unit's dialogue ("Sara,Ali,"): its speakers' names, each
+    /// followed by ",".
+    QString rolePlayNames(const Unit& u) const;
     QList<Unit> units;
     QJsonArray grammar;    ///< {unit, title, html_body}
     QJsonArray dictionary; ///< {word, fa}
@@ -49,6 +58,9 @@ public:
     QString root() const { return m_root; }
     /// A member of a book's archive ("123.tzh/<book>/Index.IDX" + "Joined.DLX").
     void addBookMember(const QString& bookCode, const QString& fileName, const QByteArray& bytes);
+    /// A member of the sentence-sound archive ("123.tzh/A/Index.IDX" + "Joined.DLX"), keyed by its
+    /// name less the extension.
+    void addSentenceMember(const QString& fileName, const QByteArray& bytes) { m_sentenceMembers.insert(fileName, bytes); }
     /// A member of the page archive ("Res/UNI/index.COX" + "Joined.COD").
     void addPageMember(const QString& fileName, const QByteArray& bytes);
     /// The bytes of a page-archive member added so far (empty when there is none).
@@ -66,6 +78,7 @@ private:
     QString m_root;
     QMap<QString, QMap<QString, QByteArray>> m_bookMembers; ///< book code -> file name -> bytes
     QMap<QString, QByteArray> m_pageMembers;
+    QMap<QString, QByteArray> m_sentenceMembers;
     QMap<int, QString> m_messages;
 };
 
@@ -125,6 +138,13 @@ bool writeFarsiDisplay(const QString& root, QString* error);
 /// The dictionary's search lists, meaning pages, word sounds (eSpeak NG), small dictionary, start
 /// page and page pictures; needs the glyph tables written first. False with the reason on failure.
 bool writeDictionaryFiles(const Lessons& lessons, const QString& root, QString* error);
+
+/// A word spoken by eSpeak NG as a wave file (a tone when it cannot be spoken).
+QByteArray spokenWord(const QString& word);
+
+/// The recording templates "123.tzh/Wav/Sample44k.wav" (44,100 Hz, 16 bits, mono) and
+/// "sample22K8.wav" (22,050 Hz, 8 bits, mono), a second of silence each; false with the reason.
+bool writeRecordingTemplates(const QString& root, QString* error);
 
 /// The lines spoken one after the other as one PCM wave (a tone when they cannot be spoken).
 QByteArray spokenDialogueWave(const QList<DialogueLine>& lines);

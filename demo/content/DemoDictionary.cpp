@@ -86,7 +86,8 @@ QByteArray tone(int ms, int hz)
     return toneWave(ms, hz);
 }
 
-/// The word spoken by eSpeak NG as a wave file; a tone when it cannot be spoken.
+} // namespace
+
 QByteArray spokenWord(const QString& word)
 {
     static const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
@@ -107,6 +108,8 @@ QByteArray spokenWord(const QString& word)
     }
     return tone(400, 440);
 }
+
+namespace {
 
 QByteArray speakerPicture()
 {

@@ -24,7 +24,8 @@ PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, i
 namespace {
 
 /// One object of every type 0 to 21, in two rows below the dialogue of the page picture.
-QList<PageObjectRecord> everyType(const QString& soundName, const QString& english, const QString& farsi)
+QList<PageObjectRecord> everyType(const QString& soundName, const QString& english, const QString& farsi,
+                                  const QString& names)
 {
     static const char* const icons[22] = {"Page_Sound", "Page_Movie", "", "Page_Memo", "", "", "", "",
                                           "Page_Picture", "", "Page_Record", "Page_Message", "",
@@ -52,7 +53,7 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
         case 12: o.Associate = 14; o.Text = farsi + QStringLiteral("//") + english; o.PicID = soundName;
                  o.PicDown = QStringLiteral("0"); o.PicMove = QStringLiteral("1500"); o.Picmask = QStringLiteral("1"); break;
         case 14: o.Text = english; break;
-        case 15: o.Text = soundName + QStringLiteral(":Sara,Ali,"); break;
+        case 15: o.Text = soundName + u':' + names; break;
         case 18: o.Text = QString(); o.PicID = QStringLiteral("<L1><Exercise1>"); o.PersonajID = 0; break;
         case 19: o.Right = x + 22; o.Bottom = y + 22; o.Text = QStringLiteral("q1");
                  o.PicID = QStringLiteral("<L1><Exercise2>"); break;
@@ -74,17 +75,18 @@ void addDemoPageFiles(const Lessons& lessons, Edition& edition)
     const Unit& u = lessons.units.first();
     const QString english = u.dialogue.isEmpty() ? QString() : u.dialogue.first().english;
     const QString farsi = u.dialogue.isEmpty() ? QString() : u.dialogue.first().farsi;
+    const QString names = lessons.rolePlayNames(u);
     for (int b = 0; b < 4; ++b) {
         const QString book = BookCatalogue::edition10BookCode(b);
         const QString unit = u'U' + u.number;
         const QString key = book + unit + QStringLiteral("L01");
         const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
-        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi)));
+        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi, names)));
         // The answer key of the page's two exercise boxes.
-        PageObjectRecord box = everyType(sound, english, farsi)[18];
+        PageObjectRecord box = everyType(sound, english, farsi, names)[18];
         box.FileType = 3;
         box.Text = QStringLiteral("name/Name//noun");
-        PageObjectRecord check = everyType(sound, english, farsi)[19];
+        PageObjectRecord check = everyType(sound, english, farsi, names)[19];
         check.FileType = 3;
         check.Solid = -1;
         edition.addPageMember(key + QStringLiteral(".Can"), PageFile::encodeRecords({box, check}));

@@ -44,6 +44,7 @@ QString farsiMeaning(const Lessons& lessons, const QString& word)
 
 void addPointerDemoPages(const Lessons& lessons, Edition& edition)
 {
+    QMap<QString, QByteArray> wordSounds;
     for (int b = 0; b < 4; ++b) {
         const QString book = BookCatalogue::edition10BookCode(b);
         edition.addBookMember(book, QStringLiteral("MsgHello.jpg"), messagePicture(QStringLiteral("Well done!")));
@@ -53,7 +54,9 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
             const QString unit = u'U' + u.number;
             QList<PageObjectRecord> page;
             // The page picture prints line i at (30, 110 + 40 i), 30 pixels high, in 20-pixel type.
-            QString roles;
+            // A line's number is its place in the dialogue, its character the speaker's place in the
+            // role plays' name list.
+            const QString roles = lessons.rolePlayNames(u);
             for (int i = 0; i < u.dialogue.size(); ++i) {
                 const DialogueLine& l = u.dialogue[i];
                 const QString speaker = lessons.characters.value(l.role);
@@ -64,11 +67,10 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
                 line.PicID = u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0'));
                 line.PicDown = QStringLiteral("0");
                 line.PicMove = QString::number(300 + 40 * int(l.english.size()));
-                line.Picmask = QString::number(l.role);
+                line.Picmask = QString::number(i + 1);
+                line.Color = u.speakerNumber(i);
                 line.Text = l.farsi + QStringLiteral("//") + l.english;
                 page << line;
-                if (!roles.contains(speaker + u','))
-                    roles += speaker + u',';
             }
             const int y = 110 + 40 * int(u.dialogue.size()) + 20;
             // A dictionary line: its words are looked up (meaning label, word sounds).
@@ -95,6 +97,23 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
                 tip.BackColor = 0xFFD0FF;
                 tip.Text = word + QStringLiteral(": ") + meaning;
                 page << tip;
+            }
+
+            // Word links beside the hints: a word of the unit to say and compare with its sound from
+            // the sentence archive (the book's archive holds it too, for a plain press).
+            for (int k = 0; k < std::min<qsizetype>(2, words.size() - 3); ++k) {
+                const QString word = words[3 + k].toString();
+                if (!wordSounds.contains(word)) {
+                    wordSounds.insert(word, spokenWord(word));
+                    edition.addSentenceMember(word + QStringLiteral(".wav"), wordSounds.value(word));
+                }
+                edition.addBookMember(book, word + QStringLiteral(".wav"), wordSounds.value(word));
+                PageObjectRecord link = pageObject(PageFileCon, OTSoundHyperlink, 520 + 76 * k, y, 590 + 76 * k, y + 30);
+                link.PicID = word + QStringLiteral(".wav");
+                link.PicDown = QStringLiteral("0");
+                link.PicMove = QStringLiteral("0");
+                link.Text = word;
+                page << link;
             }
 
             const int row = y + 60;

@@ -200,7 +200,8 @@ QRect lineArea(int i)
     return QRect(QPoint(26, 108 + 40 * i), QPoint(734, 142 + 40 * i));
 }
 
-PageObjectRecord scriptLine(const DialogueLine& l, int i, const QString& sound, int fromMs, int toMs)
+/// Dialogue line i as a script line: its number i + 1, its speaker's place in the role play's names.
+PageObjectRecord scriptLine(const DialogueLine& l, int i, int speaker, const QString& sound, int fromMs, int toMs)
 {
     PageObjectRecord o;
     o.FileType = 1;
@@ -215,7 +216,8 @@ PageObjectRecord scriptLine(const DialogueLine& l, int i, const QString& sound, 
     o.PicID = sound;
     o.PicDown = QString::number(fromMs);
     o.PicMove = QString::number(toMs);
-    o.Picmask = QString::number(l.role);
+    o.Picmask = QString::number(i + 1);
+    o.Color = speaker;
     o.PageObjectFont.FontName = QStringLiteral("Arial");
     o.PageObjectFont.FontSize = 12;
     return o;
@@ -319,8 +321,12 @@ void addDemoSounds(const Lessons& lessons, Edition& edition)
                     }
                 }
                 if (!timed)
-                    objects.append(scriptLine(u.dialogue[i], i, name, from, to));
+                    objects.append(scriptLine(u.dialogue[i], i, u.speakerNumber(i), name, from, to));
             }
+            // The page's role plays act the dialogue of this sound, with their own name lists.
+            for (PageObjectRecord& o : objects)
+                if (o.ObjectType == OTRolePlay)
+                    o.Text = name + u':' + o.Text.section(u':', 1);
             edition.addPageMember(file, PageFile::encodeRecords(objects));
         }
     }

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     if (!Demo::addDemoQuiz(lessons, edition, &error) || !edition.write(&error) || !Demo::writeDictionaryWords(lessons, edition.root(), &error)
         || !Demo::writeAlbumSound(edition.root(), &error) || !Demo::writeScoreTemplates(edition, &error)
         || !Demo::writeFarsiDisplay(edition.root(), &error) || !Demo::writeDesignCopy(edition, &error)
-        || !Demo::writeDictionaryFiles(lessons, edition.root(), &error)) {
+        || !Demo::writeDictionaryFiles(lessons, edition.root(), &error)
+        || !Demo::writeRecordingTemplates(edition.root(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

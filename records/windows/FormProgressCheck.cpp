@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "records/LearnerProfile.h"
 
+#include <algorithm>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -384,7 +385,8 @@ void ProgressCheckWindow::buildMainTabs()
         }
         charts.UnitTabCount = count;
         charts.lastUnit = count;
-        const int last = charts.firstUnit == 0 ? count - 1 : count;
+        // A book without unit records still names a range, never "0--1".
+        const int last = std::max(charts.firstUnit, charts.firstUnit == 0 ? count - 1 : count);
         makeTab(CmdTabMain, count, QStringLiteral("TabButton1s"), true)
             ->setCaption(QStringLiteral("Unit ") + SignPadded(charts.firstUnit) + u'-' + SignPadded(last));
         makeTab(CmdTabMain, count + 1, QStringLiteral("TabButton1L"), true)

@@ -5,7 +5,9 @@
 #include "TestEnv.h"
 
 #include "audio/Decoder.h"
+#include "audio/WavFile.h"
 #include "content/JoinedArchive.h"
+#include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "page/PageModel.h"
 
@@ -107,6 +109,85 @@ TEST_F(DemoSoundsTest, EveryDialoguePageHasOneSoundWhoseScriptLinesFitItExactly)
             }
             EXPECT_EQ(d.pcm.durationMs(), expectedStart) << "the last line ends where the sound does";
         }
+    }
+}
+
+TEST_F(DemoSoundsTest, DialogueLinesCarryTheirNumbersAndTheSpeakersPlaceInTheRolePlaysNameList)
+{
+    QFile lessonsFile(QUENDA_SOURCE_DIR "/demo/content/lessons.json");
+    ASSERT_TRUE(lessonsFile.open(QIODevice::ReadOnly));
+    const QJsonObject lessons = QJsonDocument::fromJson(lessonsFile.readAll()).object();
+    const QJsonObject characters = lessons.value("characters").toObject();
+    const QJsonArray units = lessons.value("units").toArray();
+    programState().BookCode = "T1";
+    for (const QJsonValue& unit : units) {
+        const QJsonArray dialogue = unit.toObject().value("dialogue").toArray();
+        const QString key = "T1U" + unit.toObject().value("unit").toString() + "L01";
+        SCOPED_TRACE(key.toStdString());
+        Page::PageModel model;
+        model.PageKey = key;
+        model.SetObjectProperties();
+        QList<PageObjectRecord> lines, rolePlays;
+        for (const PageObjectRecord& o : model.PageObjects) {
+            if (o.ObjectType == 12 && o.Associate == 14 && trimField(o.PicID).startsWith("1" + key))
+                lines.append(o);
+            if (o.ObjectType == 15)
+                rolePlays.append(o);
+        }
+        ASSERT_EQ(lines.size(), dialogue.size());
+        ASSERT_FALSE(rolePlays.isEmpty()) << "every dialogue page offers a role play";
+        for (const PageObjectRecord& r : rolePlays) {
+            const QString text = trimField(r.Text);
+            EXPECT_EQ(text.section(':', 0, 0), trimField(lines[0].PicID)) << "the role play acts the page's dialogue";
+            const QStringList names = text.section(':', 1).split(',', Qt::SkipEmptyParts);
+            for (int i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ(trimField(lines[i].Picmask), QString::number(i + 1)) << "line " << i;
+                const QString speaker = characters.value(QString::number(dialogue[i].toObject().value("role").toInt())).toString();
+                ASSERT_GE(lines[i].Color, 1) << "line " << i;
+                ASSERT_LE(lines[i].Color, names.size()) << "line " << i;
+                EXPECT_EQ(names[lines[i].Color - 1], speaker) << "line " << i;
+            }
+        }
+    }
+}
+
+TEST_F(DemoSoundsTest, WordLinksFindTheirSpokenWordInTheSentenceArchiveAndTheTemplatesAreThere)
+{
+    programState().BookCode = "T0";
+    programState().EditionNumber = 14; // the edition that reads the sentence archive
+    Page::PageModel model;
+    model.PageKey = "T0U02L01";
+    model.SetObjectProperties();
+    int links = 0;
+    for (const PageObjectRecord& o : model.PageObjects) {
+        if (o.ObjectType != 12 || o.Associate == 14 || trimField(o.Text).contains('/'))
+            continue;
+        ++links;
+        const QString name = trimField(o.PicID);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(name, trimField(o.Text) + ".wav");
+        const QString file = Module1::ExtractSentenceSound(Module1::SentenceSoundKey(name), dir() + "Temp134~2.wav",
+                                                           "Index.idx", "joined.dlx", true);
+        ASSERT_FALSE(file.isEmpty());
+        const Audio::DecodeResult d = Audio::decodeFile(file);
+        ASSERT_EQ(d.status, 0) << d.detail.toStdString();
+        EXPECT_GT(rms(d.pcm, 0, d.pcm.durationMs()), 200.0) << "the word is spoken";
+    }
+    EXPECT_EQ(links, 2);
+
+    struct Template {
+        const char* name;
+        int rate, bits;
+    } templates[] = {{"Sample44k.wav", 44100, 16}, {"sample22K8.wav", 22050, 8}};
+    for (const Template& t : templates) {
+        QFile f(Module1::PathManager(t.name, true, -3));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << t.name;
+        const Audio::WavInfo w = Audio::parseWav(f.readAll());
+        EXPECT_TRUE(w.valid) << t.name;
+        EXPECT_EQ(w.formatTag, 1);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.sampleRate, t.rate);
+        EXPECT_EQ(w.bitsPerSample, t.bits);
     }
 }
 

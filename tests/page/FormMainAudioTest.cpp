@@ -9,6 +9,7 @@
 #include "audio/FakeSpeechEngine.h"
 #include "audio/FormSR2.h"
 #include "audio/PageAudio.h"
+#include "audio/WavFile.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
@@ -17,6 +18,7 @@
 #include "core/Services.h"
 #include "page/FormMain.h"
 #include "page/PagePointer.h"
+#include "page/RolePlayScript.h"
 #include "platform/PeResources.h"
 
 #include <QDir>
@@ -397,6 +399,110 @@ TEST_F(FormMainAudioTest, ARolePlayPlaysTheOtherLinesAndHandsTheLearnersLinesToT
             EXPECT_EQ(spans[0].second, int64_t(900) * rate / 1000);
         }
         EXPECT_FALSE(s.StopRolePlayRequest);
+    }
+    Audio::setSpeechEngine(nullptr);
+}
+
+// A role play of the demo dialogue from the page's role-play object, the role choice standing in as
+// the hook it calls: the other speaker's lines play exactly their segments (line 1 from 0 ms), the
+// learner's lines open the say-the-sentence window, a recognition closes it green and keeps the
+// attempt as "<sound>_<from>.wav"; Exit, or the bar's stop, ends the run before its next line.
+TEST_F(FormMainAudioTest, ARolePlayOfTheDemoDialogueFromItsRolePlayObject)
+{
+    auto owned = std::make_unique<Audio::FakeSpeechEngine>();
+    Audio::FakeSpeechEngine* engine = owned.get();
+    Audio::setSpeechEngine(std::move(owned));
+    ProgramState& s = programState();
+    s.CurrentUser = "default";
+    QDir().mkpath(QFileInfo(Module1::PathManager("x.wav", false, -1)).absolutePath());
+    Lock::SaveOptionFlag("PlayRolePlayAudio", true); // the learner speaks without the model first
+    QString sound;
+    const QList<int> lines = dialogueLines(&sound);
+    ASSERT_EQ(lines.size(), 7);
+    int rolePlay = -1;
+    for (int i = 0; i < f->model.PageObjects.size() && rolePlay < 0; ++i)
+        if (f->model.PageObjects[i].ObjectType == OTRolePlay)
+            rolePlay = i;
+    ASSERT_GE(rolePlay, 0);
+    const QString rolePlayText = trimField(f->model.PageObjects[rolePlay].Text);
+    ASSERT_EQ(rolePlayText, sound + ":Mina,Ali,");
+    const int16_t ali = 2; // Ali speaks lines 2, 4 and 6
+    QString chosen;
+    Services::hooks().showRolePlayStart = [&](const QString& text) {
+        chosen = text;
+        f->startPageRolePlay(text, ali, 2);
+    };
+
+    enum class End { Recognise, ExitAtFirst, BarStopAtFirst };
+    struct Run {
+        const char* name;
+        End end;
+        QList<int> played; ///< line numbers whose segment plays, in order
+        QList<int> said;   ///< line numbers the learner is asked to say
+    } runs[] = {
+        {"every learner line recognised", End::Recognise, {1, 3, 5, 7}, {2, 4, 6}},
+        {"Exit at the first learner line", End::ExitAtFirst, {1}, {2}},
+        {"the bar's stop at the first learner line", End::BarStopAtFirst, {1}, {2}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        for (int n = 1; n <= 7; ++n)
+            QFile::remove(Module1::PathManager(RolePlayScript::recordingName(sound, from(lines[n - 1])), false, -1));
+        QStringList said, marks;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            FormSR2* w = FormSR2::current();
+            if (!w)
+                return;
+            const QString text = w->TextSentence->toPlainText();
+            said << text;
+            if (r.end == End::ExitAtFirst) {
+                w->MyButtons_Click(1);
+                return;
+            }
+            if (r.end == End::BarStopAtFirst) {
+                s.AudioButtonMouse = 1;
+                f->ButtonAudio_Click(2);
+            }
+            engine->last()->hear(text);
+            marks << w->recognizedMark;
+            if (FormSR2::current() == w) // not recognised: the window must not hold the run
+                w->MyButtons_Click(1);
+        });
+        driver.start(5);
+        const qsizetype before = fake->played().size();
+        press(rolePlay);
+        driver.stop();
+        EXPECT_EQ(trimField(chosen), rolePlayText) << "the role choice gets the object's sound and names";
+        EXPECT_EQ(FormSR2::current(), nullptr);
+
+        QStringList expectedSaid;
+        for (int n : r.said)
+            expectedSaid << trimField(f->model.PageObjects[lines[n - 1]].Text).section("//", 1).trimmed();
+        EXPECT_EQ(said, expectedSaid);
+        if (r.end != End::ExitAtFirst)
+            EXPECT_EQ(marks, QStringList(r.said.size(), "Green_rec"));
+
+        ASSERT_EQ(fake->played().size() - before, r.played.size());
+        for (int k = 0; k < r.played.size(); ++k) {
+            const auto& span = fake->played()[before + k];
+            const int line = lines[r.played[k] - 1];
+            EXPECT_EQ(span.firstFrame, int64_t(from(line)) * span.sampleRate / 1000) << "line " << r.played[k];
+            EXPECT_EQ(span.endFrame, int64_t(to(line)) * span.sampleRate / 1000) << "line " << r.played[k];
+        }
+        EXPECT_EQ(from(lines[0]), 0) << "line 1 starts the sound and is played all the same";
+
+        for (int n = 1; n <= 7; ++n) {
+            const QString rec = Module1::PathManager(RolePlayScript::recordingName(sound, from(lines[n - 1])), false, -1);
+            const bool kept = r.end != End::ExitAtFirst && r.said.contains(n);
+            EXPECT_EQ(QFile::exists(rec), kept) << "line " << n << " " << rec.toStdString();
+            if (kept) {
+                QFile wav(rec);
+                ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(Audio::parseWav(wav.readAll()).valid) << rec.toStdString();
+            }
+        }
+        EXPECT_FALSE(s.StopRolePlayRequest) << "the request ends with the run";
     }
     Audio::setSpeechEngine(nullptr);
 }

@@ -138,7 +138,9 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
         f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
         switch (o.ObjectType) {
         case OTSoundHyperlink:
-            if (o.Solid == 0)
+            if (o.Associate != 14) // a word link names its sound by its text
+                EXPECT_EQ(programState().ClickedSoundFile, trimField(o.Text)) << i;
+            else if (o.Solid == 0)
                 EXPECT_EQ(programState().ClickedSoundFile, trimField(o.PicID)) << i;
             break;
         case OTMovie:

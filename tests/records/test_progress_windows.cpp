@@ -308,6 +308,7 @@ TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothi
     FormProgressCheck2 w;
     w.show();
     ASSERT_EQ(w.CmdTabMain.size(), 2) << "the range and progress-bar tabs alone";
+    EXPECT_EQ(w.CmdTabMain[0]->Caption(), "Unit  0- 0");
     EXPECT_EQ(w.charts.MSChart1.rowCount(), 0);
     EXPECT_EQ(w.LabelTotalQuestion->text(), "0");
     EXPECT_FALSE(w.PictureInfo->isVisible());
