@@ -10,6 +10,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "core/VoiceCommandTarget.h"
 #include "movies/MoviePlayerWindow.h"
 #include "movies/RolePlayChoice.h"
 #include "page/FormMain.h"
@@ -377,6 +378,9 @@ void FormRolePlayStart::LoadCharsToListView()
     ListView1->header()->setSectionResizeMode(QHeaderView::Fixed);
     ListView1->setColumnWidth(0, 36 + 8);
     ListView1->setColumnWidth(1, 194);
+    QFont headerFont = ListView1->header()->font();
+    headerFont.setPointSizeF(7);
+    ListView1->header()->setFont(headerFont);
     QFont f = ListView1->font();
     f.setBold(true);
     ListView1->setFont(f);
@@ -426,6 +430,23 @@ void FormRolePlayStart::Form_Activate()
     QString words = QStringLiteral("Start/Exit/Delete/Play/Record/Exit Window/Close window/Close/Exit/");
     for (int i = 0; i < ListChars->count(); ++i)
         words += ListChars->item(i)->text() + u'/';
+    // The spoken words press this dialog's buttons and choose a role of its list.
+    VoiceCommands::installTarget(17, this, {[this](const VoiceCommands::Action& a) {
+                                                using VoiceCommands::Act;
+                                                if (a.act == Act::Click && a.control == u"MyButtons") {
+                                                    MyButtons_Click(a.index);
+                                                } else if (a.act == Act::ValueClick && a.index >= 0
+                                                           && a.index < MyButtonMedia.size()) {
+                                                    MyButtonMedia[a.index]->setValue(1);
+                                                    MyButtonMedia_Click(a.index);
+                                                    MyButtonMedia[a.index]->Refresh();
+                                                } else if (a.act == Act::SelectRole) {
+                                                    const auto found = ListChars->findItems(a.text, Qt::MatchExactly);
+                                                    if (!found.isEmpty())
+                                                        ListChars->setCurrentItem(found.first());
+                                                }
+                                            },
+                                            {}});
     Services::hooks().setVoiceCommand(QStringLiteral("VoiceCommandEnabled"), 17, true);
     Services::hooks().setVoiceCommand(words, 17, true);
 }

@@ -542,6 +542,10 @@ bool MoviePlayerWindow::Form_Load()
     ProgramState& s = programState();
     buildControls();
     m_loaded = false;
+    // A fresh opening shows "Start Role Play": a role play left running at the last close is over.
+    MovieRolePlayOn = false;
+    SegmentPlaying = false;
+    roleMute = false;
     failedWriteReported = false;
     cmdHideTag.clear();
     mediaPlayerTag.clear();

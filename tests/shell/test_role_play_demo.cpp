@@ -117,10 +117,19 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
         const QString text = role.Text.trimmed();
         const QStringList names = RolePlayChoice::roleNames(text);
         ASSERT_EQ(names.size(), 2) << text.toStdString();
+        // The last unit takes every part ("All"), the others the first name: the learner's lines are
+        // the lines of that speaker.
+        const int row = unit == u"U03" ? 2 : 0;
+        QStringList learnersLines;
+        for (const PageObjectRecord& o : f->model.PageObjects)
+            if (o.ObjectType == OTSoundHyperlink && o.Associate == 14 && o.PicID.trimmed() == RolePlayChoice::soundName(text)
+                && (row == 2 || o.Color == 1))
+                learnersLines << o.Text.trimmed().section("//", 1).trimmed();
+        ASSERT_FALSE(learnersLines.isEmpty());
 
         int choices = 0, speechWindows = 0, runsWithoutLines = 0;
         QStringList listed, sentences;
-        bool recordPressed = false, deleteEnabled = true;
+        bool recordPressed = false, deleteEnabled = true, audioBarHidden = false;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (FormSR2* sr = FormSR2::current()) {
@@ -128,6 +137,7 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
                 if (sr->isVisible() && sentences.size() == speechWindows) {
                     ++speechWindows;
                     sentences << sr->TextSentence->toPlainText();
+                    audioBarHidden = f->HScrollAudio && f->HScrollAudio->isHidden();
                     if (speechWindows == 1)
                         sr->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/role_play_%1_speech.png").arg(unit));
                     QTimer::singleShot(0, sr, [sr] { sr->MyButtons_Click(2); });
@@ -154,7 +164,7 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
                 recordPressed = d->MyButtonMedia[1]->Value() == 1 && d->MyButtonMedia[0]->Value() == 0;
                 deleteEnabled = d->MyButtons[0]->Enabled();
                 d->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/role_play_%1_choice.png").arg(unit));
-                const QRect first = d->ListChars->visualItemRect(d->ListChars->item(0));
+                const QRect first = d->ListChars->visualItemRect(d->ListChars->item(row));
                 QTest::mouseClick(d->ListChars->viewport(), Qt::LeftButton, {}, first.center());
                 // Start, after this tick: the run nests inside the click and the driver must tick on
                 QTimer::singleShot(0, d, [&, d] {
@@ -178,7 +188,8 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
         EXPECT_FALSE(deleteEnabled);
         // the run went through the learner's lines and came back to the role choice
         EXPECT_EQ(runsWithoutLines, 0);
-        EXPECT_GE(speechWindows, 1);
+        EXPECT_EQ(sentences, learnersLines);
+        EXPECT_TRUE(audioBarHidden);
         EXPECT_EQ(choices, 2);
         EXPECT_EQ(Movies::FormRolePlayStart::current(), nullptr);
         EXPECT_EQ(programState().RolePlayCharacter, -1);
