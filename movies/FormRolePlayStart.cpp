@@ -160,6 +160,11 @@ QString FormRolePlayStart::characterLibraryName() const
     return QStringLiteral("CorvaneMovie") + s.BookCode + QStringLiteral(".dll");
 }
 
+QString FormRolePlayStart::pageCharacterLibrary() const
+{
+    return QStringLiteral("CorvaneMovie") + programState().BookCode + QStringLiteral(".dll");
+}
+
 intptr_t FormRolePlayStart::loadCharacterLibrary(const QString& name) const
 {
     const QString path = Module1::PathManager(name, false, 0);
@@ -216,7 +221,7 @@ void FormRolePlayStart::Form_Load()
     if (s.RolePlayContext == 2) {
         if (m_movieTwin)
             LoadCharsToListView();
-        else if (Module1::IsCorvanePack() && basCommon::FileExists(Module1::PathManager(characterLibraryName(), false, 0)))
+        else if (Module1::IsCorvanePack() && basCommon::FileExists(Module1::PathManager(pageCharacterLibrary(), false, 0)))
             LoadPersonajBitmap();
     }
     // 5
@@ -315,7 +320,7 @@ void FormRolePlayStart::SetPicturesToControls()
 void FormRolePlayStart::LoadPersonajBitmap()
 {
     ListChars->hide();
-    const intptr_t library = loadCharacterLibrary(characterLibraryName());
+    const intptr_t library = loadCharacterLibrary(pageCharacterLibrary());
     const QString base = movieBase();
     for (int i = 0; i < ListChars->count(); ++i) {
         QLabel* picture = i < ImagePersonaj.size() ? ImagePersonaj[i] : nullptr;
@@ -353,7 +358,7 @@ void FormRolePlayStart::ImagePersonaj_MouseMove(int i)
     if (name == m_lastZoomName)
         return;
     ImageZoom->clear();
-    const intptr_t library = loadCharacterLibrary(characterLibraryName());
+    const intptr_t library = loadCharacterLibrary(pageCharacterLibrary());
     const QPixmap bitmap = library ? Module1::LoadPictureFromResDll(this, library, name, false) : QPixmap();
     ImageZoom->setPixmap(bitmap);
     if (!bitmap.isNull())

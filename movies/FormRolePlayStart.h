@@ -113,7 +113,10 @@ private:
     void startChoice();
     void setModeFromButtons();
     QString movieBase() const;
+    /// The movie twin's character library (the combined pack's own in pack 11).
     QString characterLibraryName() const;
+    /// The page dialog's: the book's.
+    QString pageCharacterLibrary() const;
     intptr_t loadCharacterLibrary(const QString& name) const;
     QString learnerFolder() const;
 

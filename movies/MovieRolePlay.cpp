@@ -213,7 +213,6 @@ void MoviePlayerWindow::placeMarkers()
         const bool recorded = !name.isEmpty() && basCommon::FileExists(Module1::PathManager(name, false, -1));
         marker->setPixmap(recorded ? PictureTagRed : PictureTagGray);
         marker->resize(PictureTagRed.size());
-        marker->setToolTip(SubtitleLines[line].English);
         marker->show();
         marker->raise();
     }

@@ -385,3 +385,43 @@ TEST_F(RoleChoiceDialogTest, MovieTwinRowsThumbnailsAndThePlayersPicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoleChoiceDialogTest, PageDialogInACorvanePackShowsTheCharactersInRowsOfFive)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 8; // a Corvane pack
+    s.BookCode = "T2";
+    s.MovieFile = edition + "123.tzh/AVI/T2U02.avi";
+    choose(":Mina,Ali,Mina,Ali,Mina,Ali,", 2, [&](FormRolePlayStart& d) {
+        EXPECT_FALSE(d.ListChars->isVisible());
+        ASSERT_EQ(d.ImagePersonaj.size(), 7); // six names and "All"
+        EXPECT_EQ(d.ImagePersonaj[0]->geometry(), QRect(20, 26, 52, 52));
+        EXPECT_EQ(d.ImagePersonaj[4]->pos(), QPoint(20 + 4 * 52, 26));
+        EXPECT_EQ(d.ImagePersonaj[5]->pos(), QPoint(20, 26 + 52));
+        EXPECT_EQ(d.ImagePersonaj[1]->toolTip(), "Ali");
+        EXPECT_FALSE(d.ImagePersonaj[0]->pixmap().isNull());
+        EXPECT_TRUE(d.ImagePersonaj[6]->pixmap().isNull()); // no "T2U02_All" bitmap: empty, with its tooltip
+        EXPECT_EQ(d.ImagePersonaj[6]->toolTip(), "All");
+        // hovering a picture shows it enlarged, once until another one was hovered
+        d.ImagePersonaj_MouseMove(1);
+        EXPECT_FALSE(d.ImageZoom->isHidden());
+        EXPECT_EQ(d.ImageZoom->pos(), QPoint(112, 168));
+        EXPECT_EQ(d.ImageZoom->size(), QSize(148, 148));
+        d.grab().save(QUENDA_BINARY_DIR "/screens/role_choice_pictures.png");
+        d.ImageZoom->hide();
+        d.ImagePersonaj_MouseMove(1);
+        EXPECT_TRUE(d.ImageZoom->isHidden());
+        d.ImagePersonaj_MouseMove(0);
+        EXPECT_FALSE(d.ImageZoom->isHidden());
+    });
+    // without the book's library the list stays
+    s.BookCode = "T3";
+    choose(":Mina,Ali,", 2, [](FormRolePlayStart& d) {
+        EXPECT_TRUE(d.ListChars->isVisibleTo(&d));
+        EXPECT_EQ(d.ImagePersonaj.size(), 1);
+    });
+}
+
+} // namespace
