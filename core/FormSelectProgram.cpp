@@ -184,8 +184,12 @@ void FormSelectProgram::OptionRidgewayPack_Click(int index)
 
 void FormSelectProgram::CmdSelectProgram_Click(int index)
 {
+    startEdition(Module1::GetEditionByIndex(index));
+}
+
+void FormSelectProgram::startEdition(int edition)
+{
     ProgramState& s = programState();
-    const int edition = Module1::GetEditionByIndex(index);
     // The run keeps its private temporary folder: extracted members never go anywhere shared.
     s.TempFolder = basCommon::GetTempFolder();
     s.LauncherProgram = int16_t(edition);

@@ -36,6 +36,11 @@ public slots:
     void OptionAuralisPack_Click(int index);
     void OptionRidgewayPack_Click(int index);
 
+public:
+    /// What a button does for its edition: the edition's setup as the launcher's run. Editions
+    /// without a button (22 to 31) are started this way by the developer's tests.
+    void startEdition(int edition);
+
 protected:
     /// Closing the launcher ends the program (Module1::EndProgram).
     void closeEvent(QCloseEvent* event) override;

@@ -70,6 +70,16 @@ QPixmap designPicture(QSize size, const QString& caption)
 
 QPointer<FormSelectBook> g_startScreen;
 
+// A timer of interval 0 stays off when it is enabled: a Qt timer of 0 ms would fire on every pass
+// of the event loop, where the look that set 0 means the timer never to run.
+void enableTimer(QTimer& timer, bool on)
+{
+    if (on && timer.interval() > 0)
+        timer.start();
+    else
+        timer.stop();
+}
+
 } // namespace
 
 // The layout engine's view of the start screen.
@@ -91,6 +101,10 @@ public:
             return programState().AuralisPack;
         if (name == u"RidgewayPack")
             return programState().RidgewayPack;
+        if (name == u"FullmoorPack")
+            return programState().FullmoorPack;
+        if (name == u"GavottePack")
+            return programState().GavottePack;
         return programState().PackNumber;
     }
     bool mediaFileExists(const QString& file) const override
@@ -140,6 +154,11 @@ public:
     void placeControl(const QString& control, const QPoint& at, bool visible) override
     {
         if (QWidget* w = m_form.findChild<QWidget*>(control)) {
+            // A picture box sizes itself to its picture.
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                label->setScaledContents(false);
+                label->adjustSize();
+            }
             w->move(at);
             w->setVisible(visible);
         }
@@ -147,8 +166,9 @@ public:
     void setTimer(const QString& timer, int interval, bool enabled) override
     {
         if (QTimer* t = m_form.findChild<QTimer*>(timer)) {
-            t->setInterval(interval);
-            enabled&& interval > 0 ? t->start() : t->stop();
+            if (interval >= 0)
+                t->setInterval(interval);
+            enableTimer(*t, enabled);
         }
     }
     void createMember(int index) override { m_form.createButton(index); }
@@ -641,7 +661,8 @@ void FormSelectBook::TimerInternet_Timer()
     ProgramState& s = programState();
     if (!Module1::IsCorvanePack())
         return;
-    TimerQuenda->start();
+    // The logo turns unless the look set its interval to 0 (the combined pack keeps it still).
+    enableTimer(*TimerQuenda, true);
     if (s.InternetPageShown)
         return;
     if (!Lock::GetOptionFlag(QStringLiteral("InternetOnStartup")))

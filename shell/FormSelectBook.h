@@ -108,6 +108,9 @@ public:
     QString typingText() const { return m_typingText; }
     /// Creates member `index` of the button array (hidden, like member 0's design) when missing.
     Button* createButton(int index);
+    /// Dresses the window with the named look (the load step runs the one its edition and pack
+    /// choose; also the looks no pack chooses).
+    void runLayout(const QString& look);
 
 protected:
     bool event(QEvent* e) override;
@@ -120,7 +123,6 @@ protected:
 private:
     friend class StartScreenSkin;
     void dispatchLayout();
-    void runLayout(const QString& look);
     void logoBox();
     void startPageBox();
     void hideEnglishUnlessDesign();

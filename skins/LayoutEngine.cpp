@@ -36,13 +36,18 @@ const MemberSpec* memberSpec(const LayoutTable& table, int index)
     return nullptr;
 }
 
-void dress(const MemberSpec& m, LayoutTarget& target)
+/// Dresses one row; returns the index of a member it left hidden for good, else -1.
+int dress(MemberSpec m, LayoutTarget& target)
 {
     const int16_t pack = target.packNumber();
     if (!m.onlyWithMediaFile.isEmpty() && !target.mediaFileExists(m.onlyWithMediaFile))
-        return;
-    if (m.control.isEmpty() && m.index > 0 && !target.memberExists(m.index))
+        return -1;
+    if (m.control.isEmpty() && m.asNextIndex) {
+        target.createMember(target.memberCount());
+        m.index = target.memberCount() - 1;
+    } else if (m.control.isEmpty() && m.index > 0 && !target.memberExists(m.index)) {
         target.createMember(m.index);
+    }
     for (const PictureSpec& p : m.pictures)
         target.setPicture(m.index, m.control, p);
     if (m.loopAnimateOff)
@@ -58,6 +63,10 @@ void dress(const MemberSpec& m, LayoutTarget& target)
         target.move(m.index, m.control, {from.x() + target.memberSize(m.of).width(), from.y()});
         break;
     }
+    case Placement::BelowPrevious:
+        target.move(m.index, m.control,
+                    {m.at.x(), target.memberPosition(m.index - 1).y() + target.memberSize(0).height() + m.at.y()});
+        break;
     }
     if (m.toolTipString > 0)
         target.setToolTip(m.index, m.control, target.resourceString(m.toolTipString));
@@ -65,8 +74,20 @@ void dress(const MemberSpec& m, LayoutTarget& target)
         target.setToolTip(m.index, m.control, m.toolTip);
     if (!m.voiceCommand.isEmpty())
         target.setVoiceCommand(m.index, m.control, m.voiceCommand);
+    if (m.enabledAtSetUp >= 0)
+        target.setEnabled(m.index, m.control, m.enabledAtSetUp == 1);
+    if (m.hiddenAtSetUp && m.control.isEmpty())
+        target.setVisible(m.index, false);
     if (m.disabledInPacks.contains(pack))
         target.setEnabled(m.index, m.control, false);
+    if (m.hideWhenUpMissing && m.control.isEmpty()) {
+        const PictureSpec* up = upPicture(m);
+        if (!up || up->none || !target.bitmapExists(up->name)) {
+            target.setVisible(m.index, false);
+            return m.index;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -81,11 +102,17 @@ MemberSpec bareMember(int index)
 
 void runLayout(const LayoutTable& table, LayoutTarget& target)
 {
+    if (table.variant) {
+        const LayoutTable chosen = table.variant(target.packValue(table.variantGlobal));
+        if (!chosen.procedure.isEmpty() && !chosen.variant)
+            runLayout(chosen, target);
+        return;
+    }
     auto applies = [&target](const LayoutRule& r) { return appliesTo(r, target); };
 
     // 1. Window tweaks that come before the background.
     for (const LayoutRule& r : table.rules)
-        if (r.kind == LayoutRule::ControlVisible && !r.afterWindowSize && applies(r))
+        if (r.kind == LayoutRule::ControlVisible && !r.afterWindowSize && !r.afterBackground && applies(r))
             target.setControlVisible(r.name, r.enabled);
 
     // 2. Background.
@@ -104,8 +131,14 @@ void runLayout(const LayoutTable& table, LayoutTarget& target)
         case BackgroundPlacement::AlwaysOnImage: onWindow = false; break;
         case BackgroundPlacement::OnWindow: onWindow = true; break;
         }
+        if (!onWindow && table.placement == BackgroundPlacement::ByOption && !byRule
+            && !table.backgroundOnImage.isEmpty())
+            background = table.backgroundOnImage;
         target.setBackground(background, onWindow);
     }
+    for (const LayoutRule& r : table.rules)
+        if (r.kind == LayoutRule::ControlVisible && r.afterBackground && applies(r))
+            target.setControlVisible(r.name, r.enabled);
 
     // 3. Window size.
     bool fixed = false;
@@ -121,21 +154,27 @@ void runLayout(const LayoutTable& table, LayoutTarget& target)
             target.setControlVisible(r.name, r.enabled);
 
     // 4. Buttons of the array in the table's order, 5. then the window's other skinned controls.
+    QList<int> keptHidden;
     for (const MemberSpec& m : table.members)
         if (m.control.isEmpty())
-            dress(m, target);
+            if (const int hidden = dress(m, target); hidden >= 0)
+                keptHidden << hidden;
     for (const MemberSpec& m : table.members)
         if (!m.control.isEmpty())
             dress(m, target);
 
-    // 6. Visibility pass over the array, as far as its count reaches.
+    // 6. Visibility pass over the array: as far as its count reaches, or over the members that
+    // exist where the look leaves a gap.
     const int count = target.memberCount();
-    for (int i = 0; i < count; ++i) {
+    int seen = 0;
+    for (int i = 0; table.passOverExisting ? seen < count && i <= kMaxMemberIndex : i < count; ++i) {
         if (!target.memberExists(i))
             continue;
+        ++seen;
         if (table.style == LayoutStyle::Extended)
             target.setScalePixels(i);
-        target.setVisible(i, true);
+        if (!keptHidden.contains(i))
+            target.setVisible(i, true);
     }
 
     // 7. Pack rules after the visibility pass, in the table's order.

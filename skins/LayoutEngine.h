@@ -35,6 +35,9 @@ enum class Placement {
     Keep,      ///< the row does not move the member
     WidthPlus, ///< left = width of member `of` + `at.x()`, top = `at.y()`
     RightEdge, ///< left = left + width of member `of`, top = top of member `of`
+    /// A board's next row: left = `at.x()` (the column's left), top = top of the member before it
+    /// + height of member 0 + `at.y()` (the gap)
+    BelowPrevious,
 };
 
 /// One skinned control: a member of the button array (`control` empty) or a named control of the
@@ -55,6 +58,16 @@ struct MemberSpec {
     QList<int16_t> disabledInPacks; ///< disabled while it is created, in these packs
     bool loopAnimateOff = false; ///< `loopAnimate` set False after the pictures
     QString onlyWithMediaFile;   ///< the row runs only when this file is on the content media
+    /// Set while the member is set up, after its tooltip and spoken word: enabled (1) or disabled
+    /// (0), -1 for neither; then hidden when `hiddenAtSetUp`; then `disabledInPacks`.
+    int enabledAtSetUp = -1;
+    bool hiddenAtSetUp = false;
+    /// Hidden right after it is dressed when the library lacks its normal bitmap; the visibility
+    /// pass then leaves it hidden.
+    bool hideWhenUpMissing = false;
+    /// Created as the next index of the array (its count) and dressed as its last member
+    /// (count - 1); `index` names the member this gives in a complete array.
+    bool asNextIndex = false;
 };
 
 /// A row that only creates its member: no pictures, no place, no tooltip.
@@ -70,7 +83,7 @@ struct LayoutRule {
         Disable,          ///< disable `members` after the visibility pass
         Background,       ///< use `name` as the background bitmap
         FixedSize,        ///< the window takes `size` instead of its picture's size
-        Timer,            ///< timer `name`: `interval` ms, running when `enabled`
+        Timer,            ///< timer `name`: `interval` ms (below 0: as it was), running when `enabled`
         Logo,             ///< control `name` placed at `at`, shown when `enabled`, auto-sized
         ControlVisible,   ///< control `name` shown or hidden (`enabled`) before the background
         Show,             ///< show `members` after the visibility pass
@@ -92,6 +105,7 @@ struct LayoutRule {
     int interval = 0;
     bool enabled = false;
     bool afterWindowSize = false; ///< ControlVisible: after the window size, not before the background
+    bool afterBackground = false; ///< ControlVisible: between the background and the window size
 };
 
 /// Where the background goes.
@@ -109,10 +123,20 @@ struct LayoutTable {
     QString procedure;  ///< the layout's name, e.g. "setPicturesToControlsLindmoor3"
     LayoutStyle style = LayoutStyle::Classic;
     QString background;
+    /// ByOption only: the bitmap the image control takes instead of `background` (empty: the same).
+    QString backgroundOnImage;
     BackgroundPlacement placement = BackgroundPlacement::ByOption;
     bool sizeWindowToPicture = true;
     QList<MemberSpec> members;   ///< in the order the look handles them
     QList<LayoutRule> rules;
+    /// The visibility pass walks the members that exist, not the indices 0 to count - 1 (for a
+    /// look that leaves a gap in the array).
+    bool passOverExisting = false;
+    /// A look with one table per value of a pack value of the program: `variant` gives the table
+    /// for the value of `variantGlobal`; a table without a procedure name means the look does
+    /// nothing at all for that value.
+    QString variantGlobal;
+    std::function<LayoutTable(int32_t)> variant;
 };
 
 /// What the interpreter may do to a window, and ask of it.
@@ -163,6 +187,8 @@ public:
 /// Where a created member starts, before a look places it.
 inline constexpr QPoint kCreatedMemberAt{680, 295};
 inline constexpr QSize kCreatedMemberSize{2, 2};
+/// The highest index a member of the button array can have.
+inline constexpr int kMaxMemberIndex = 32767;
 
 /// Dresses the target with the table.
 void runLayout(const LayoutTable& table, LayoutTarget& target);

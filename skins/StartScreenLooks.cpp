@@ -1,6 +1,8 @@
 #include "skins/StartScreenLooks.h"
 #include "skins/LayoutFamilies.h"
 #include "skins/StartScreenLooks2.h"
+#include "skins/StartScreenLooks3.h"
+#include "skins/StartScreenLooks4.h"
 
 #include <QHash>
 
@@ -549,13 +551,21 @@ const QHash<QString, Builder>& builders()
 
 bool hasStartScreenTable(const QString& procedure)
 {
-    return builders().contains(procedure) || hasStartScreenTable2(procedure);
+    return builders().contains(procedure) || hasStartScreenTable2(procedure) || hasStartScreenTable3(procedure)
+           || hasStartScreenTable4(procedure);
 }
 
 LayoutTable startScreenTable(const QString& procedure)
 {
     const Builder b = builders().value(procedure);
-    return b ? b() : startScreenTable2(procedure);
+    if (b)
+        return b();
+    for (LayoutTable (*table)(const QString&) : {&startScreenTable2, &startScreenTable3, &startScreenTable4}) {
+        LayoutTable t = table(procedure);
+        if (!t.procedure.isEmpty())
+            return t;
+    }
+    return LayoutTable{};
 }
 
 QString partnerWebAddress()

@@ -100,6 +100,7 @@ LayoutRule logo(bool visible)
     return r;
 }
 
+/// `Timer1` stopped; an interval below 0 leaves its interval as it was.
 LayoutRule timer1(int interval)
 {
     LayoutRule r;
@@ -134,7 +135,7 @@ LayoutTable ferncastle()
         t.members << stem3(13 + i, kFP + QStringLiteral("v_%1").arg(i + 2), "_up", "_move", "_down", {200, rows[i + 1]},
                            QString::fromLatin1(videos[i]));
     // The logo stays hidden and still.
-    t.rules = {timer1(0), logo(false)};
+    t.rules = {timer1(-1), logo(false)};
     return t;
 }
 

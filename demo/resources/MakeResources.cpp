@@ -4,6 +4,7 @@
 // script into the DLL. Which groups and strings make which library is said by libraries.txt.
 //
 // Usage: quenda_make_resources <output folder> <strings.txt> <bitmap group>...
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -271,10 +272,16 @@ int main(int argc, char** argv)
     QStringList seen; // a name twice in one library is a mistake, also across its groups
     for (int i = 3; i < argc; ++i)
         bitmaps += readBitmaps(QString::fromLocal8Bit(argv[i]), seen);
+    // A name that begins with a digit would be read as a number, so it stands in quotes; and as the
+    // script joins a quoted text to the one before it, these come first with their file unquoted.
+    std::stable_partition(bitmaps.begin(), bitmaps.end(), [](const BitmapSpec& s) { return s.name.at(0).isDigit(); });
     for (const BitmapSpec& s : bitmaps) {
         const QString file = QStringLiteral("bmp/") + s.name + QStringLiteral(".bmp");
         writeFile(out + u'/' + file, bmpBytes(drawBitmap(s)));
-        rc += s.name + QStringLiteral(" BITMAP \"") + file + QStringLiteral("\"\n");
+        if (s.name.at(0).isDigit())
+            rc += u'"' + s.name + QStringLiteral("\" BITMAP ") + file + u'\n';
+        else
+            rc += s.name + QStringLiteral(" BITMAP \"") + file + QStringLiteral("\"\n");
     }
 
     static const QRegularExpression row(QStringLiteral(R"(^(\d+)\s+(.*)$)"));

@@ -10,8 +10,11 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/windows/FormPopUp.h"
+#include "platform/PeResources.h"
 
 #include <QAction>
+#include <QFile>
+#include <QScreen>
 #include <QMenu>
 
 using namespace Shell;
@@ -52,6 +55,8 @@ protected:
         setPageWindowAt({});
         start.reset();
         FormPopUp::unload();
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
         ShellTest::TearDown();
     }
     FormSelectBook* loadStartScreen()
@@ -142,17 +147,26 @@ TEST_F(CombinedPackTest, EveryIndexWithAndWithoutThePopup)
 
 TEST_F(CombinedPackTest, BookTwoPartOneFromTheStartScreen)
 {
+    // The combined pack's own library dresses the start screen.
+    const QString library = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/CorvaneAll.dll");
+    if (!QFile::exists(library))
+        GTEST_SKIP() << "the demo edition is not built";
+    programState().ResourceDllHandle = Platform::loadResourceLibrary(library);
     FormSelectBook* f = loadStartScreen();
     Button* book2 = f->ButtonPush.value(2);
-    ASSERT_NE(book2, nullptr) << "a stand-in button for book 2";
+    ASSERT_NE(book2, nullptr);
     EXPECT_TRUE(book2->isVisible());
-    EXPECT_EQ(book2->toolTip(), "Book 2");
+    EXPECT_EQ(book2->toolTip(), "Lindmoor 3'rd Edition Book2");
     QTest::mouseMove(book2, QPoint(30, 12));
     QTest::mouseClick(book2, Qt::LeftButton, {}, QPoint(30, 12));
     QMenu* parts = FormPopUp::instance()->LindmoorIntro;
     EXPECT_TRUE(parts->isVisible());
     EXPECT_EQ(f->lastPopup(), parts);
-    EXPECT_EQ(parts->pos(), f->mapToGlobal(book2->pos() + QPoint(30, 12)));
+    // At the pointer, as far as the screen lets the menu stand there (the 1024-pixel window may
+    // reach past a smaller screen's left edge).
+    QPoint at = f->mapToGlobal(book2->pos() + QPoint(30, 12));
+    at.setX(qMax(at.x(), f->screen()->availableGeometry().left()));
+    EXPECT_EQ(parts->pos(), at);
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     f->grab().save(QUENDA_BINARY_DIR "/screens/combined_pack_start.png");
     FormPopUp::instance()->Parts[1]->trigger();

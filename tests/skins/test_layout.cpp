@@ -261,17 +261,16 @@ TEST(LayoutFamilies, StartScreenChoice)
 
 TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
 {
-    struct Case { const char* look; const char* background; bool onWindowWithOption; };
-    const Case cases[] = {
-        {"setPicturesToControlsGavotte", "FirstPage_Background", true},
-    };
-    for (const Case& c : cases) {
+    // Whichever start-screen looks still lack a table of their own.
+    for (const LayoutFamily& f : layoutFamilies()) {
+        if (f.window != "FormSelectBook" || hasOwnTable(f.procedure))
+            continue;
         LayoutRecorder r;
         r.blackBack = true;
-        runLayout(layoutTable("FormSelectBook", c.look), r);
-        EXPECT_EQ(r.background, c.background) << c.look;
-        EXPECT_EQ(r.backgroundOnWindow, c.onWindowWithOption) << c.look;
-        EXPECT_EQ(r.members.size(), 1) << c.look;
+        runLayout(layoutTable("FormSelectBook", f.procedure), r);
+        EXPECT_EQ(r.background, "FirstPage_Background") << f.procedure.toStdString();
+        EXPECT_TRUE(r.backgroundOnWindow) << f.procedure.toStdString();
+        EXPECT_EQ(r.members.size(), 1) << f.procedure.toStdString();
     }
     EXPECT_TRUE(layoutTable("FormSelectBook", "noSuchLook").background.isEmpty());
     // The players and the page window share look names; each window gets its own background.
@@ -281,4 +280,123 @@ TEST(LayoutFamilies, LooksWithoutTheirOwnTableShowTheBackgroundAlone)
             EXPECT_EQ(layoutTable(window, look).background, playerLook(window, look).background) << window << look;
             EXPECT_NE(layoutTable(window, look).background, "Mainform_BackGround") << window << look;
         }
+}
+
+TEST(LayoutEngine, GapsBoardsAndAppendedMembers)
+{
+    // A look with a gap at 2: the pass reaches member 3 over the members that exist; member 3 is
+    // hidden right after its setup for want of its normal bitmap and the pass leaves it hidden.
+    LayoutTable t;
+    t.style = LayoutStyle::Extended;
+    t.passOverExisting = true;
+    MemberSpec one;
+    one.index = 1;
+    one.pictures = {{PictureState::Up, "one_Up", false}};
+    one.at = {5, 10};
+    MemberSpec three = one;
+    three.index = 3;
+    three.pictures = {{PictureState::Up, "three_Up", false}};
+    three.hideWhenUpMissing = true;
+    three.toolTip = "Three";
+    MemberSpec four = one;
+    four.index = 4;
+    four.pictures = {{PictureState::Up, "one_Up", false}};
+    four.hideWhenUpMissing = true;
+    t.members = {one, three, four};
+    LayoutRecorder r;
+    r.bitmaps = {"one_Up"};
+    runLayout(t, r);
+    EXPECT_EQ(r.members.keys(), QList<int>({0, 1, 3, 4}));
+    EXPECT_EQ(r.steps.indexOf("3 hide"), r.steps.indexOf("3 tip Three") + 1);
+    EXPECT_FALSE(r.members[3].visible);
+    EXPECT_TRUE(r.members[3].scalePixels) << "the pass still reaches it";
+    EXPECT_TRUE(r.members[4].visible);
+    EXPECT_EQ(r.steps.filter("show").size(), 3);
+
+    // Without the flag the pass stops at the count (3): member 4 stays hidden.
+    t.passOverExisting = false;
+    LayoutRecorder counted;
+    counted.bitmaps = {"one_Up"};
+    runLayout(t, counted);
+    EXPECT_FALSE(counted.members[4].visible);
+}
+
+TEST(LayoutEngine, BoardRowsStandBelowThePreviousByMemberZerosHeight)
+{
+    LayoutTable t;
+    MemberSpec first;
+    first.index = 0;
+    first.pictures = {{PictureState::Up, "zero", false}};
+    first.at = {21, 127};
+    t.members << first;
+    for (int i = 1; i < 4; ++i) {
+        MemberSpec m;
+        m.index = i;
+        m.pictures = {{PictureState::Up, QString("n%1").arg(i), false}};
+        m.placement = Placement::BelowPrevious;
+        m.at = {i == 3 ? 300 : 21, 7};
+        t.members << m;
+    }
+    // Created as the next index: with members 0 to 3 this is 4, dressed as the last.
+    MemberSpec next;
+    next.index = 4;
+    next.asNextIndex = true;
+    next.at = {25, 0};
+    next.toolTip = "next";
+    t.members << next;
+    for (bool withPicture : {true, false}) {
+        LayoutRecorder r;
+        if (withPicture) {
+            r.bitmaps = {"zero", "n1", "n2"};
+            r.sizes = {{"zero", QSize(200, 40)}, {"n1", QSize(200, 90)}};
+        }
+        runLayout(t, r);
+        const int step = withPicture ? 47 : 7; // member 0's height + 7, whatever the others' heights
+        EXPECT_EQ(r.members[1].at, QPoint(21, 127 + step));
+        EXPECT_EQ(r.members[2].at, QPoint(21, 127 + 2 * step));
+        EXPECT_EQ(r.members[3].at, QPoint(300, 127 + 3 * step));
+        EXPECT_EQ(r.members[4].at, QPoint(25, 0));
+        EXPECT_EQ(r.members[4].toolTip, "next");
+        EXPECT_EQ(r.steps.indexOf("create 4") + 1, r.steps.indexOf("4 move 25,0"));
+    }
+}
+
+TEST(LayoutEngine, BackgroundByOptionTimersAndLooksByPackValue)
+{
+    LayoutTable t;
+    t.procedure = "look";
+    t.background = "Window_Bg";
+    t.backgroundOnImage = "Image_Bg";
+    LayoutRule hide{LayoutRule::ControlVisible};
+    hide.name = "cmdEnglish";
+    hide.afterBackground = true;
+    LayoutRule stop{LayoutRule::Timer};
+    stop.name = "Timer1";
+    stop.interval = -1;
+    t.rules = {hide, stop};
+    for (bool blackBack : {true, false}) {
+        LayoutRecorder r;
+        r.blackBack = blackBack;
+        r.timers["Timer1"] = {100, true};
+        runLayout(t, r);
+        EXPECT_EQ(r.background, blackBack ? "Window_Bg" : "Image_Bg");
+        EXPECT_EQ(r.backgroundOnWindow, blackBack);
+        EXPECT_EQ(r.steps.indexOf("cmdEnglish visible 0"), 1) << "between the background and the size";
+        EXPECT_EQ(r.steps.indexOf("size to own picture"), 2);
+        EXPECT_EQ(r.timers["Timer1"], qMakePair(100, false)) << "stopped, its interval kept";
+    }
+
+    // One table per value of a pack value; any other value: nothing at all.
+    LayoutTable byPack;
+    byPack.procedure = "byPack";
+    byPack.variantGlobal = "GavottePack";
+    byPack.variant = [t](int32_t value) { return value == 100 ? t : LayoutTable{}; };
+    for (int value : {100, 300}) {
+        LayoutRecorder r;
+        r.packValues["GavottePack"] = value;
+        runLayout(byPack, r);
+        EXPECT_EQ(r.steps.isEmpty(), value != 100) << value;
+        EXPECT_EQ(r.members.size(), 1);
+        EXPECT_EQ(r.members[0].visible, value == 100) << "the design member is left alone";
+    }
 }

@@ -280,7 +280,7 @@ TEST(StartScreenLooks, SingleSeriesStepOrderAndLogo)
     // The logo: edition 3 hidden and still, edition 7 shown with a stopped 200 ms timer, in any pack
     // and mode, after the books are settled.
     const LayoutRecorder fern = runSingleSeries("setPicturesToControlsFerncastle", 0, false);
-    EXPECT_EQ(stepAt(fern.steps, "PictureQuenda at 671,28 visible 0"), stepAt(fern.steps, "Timer1 0 ms off") + 1);
+    EXPECT_EQ(stepAt(fern.steps, "PictureQuenda at 671,28 visible 0"), stepAt(fern.steps, "Timer1 off") + 1);
     for (int pack : {20, 7})
         for (bool design : {false, true}) {
             const LayoutRecorder v = runSingleSeries("setPicturesToControlsVerbena", pack, design);

@@ -78,8 +78,12 @@ void LayoutRecorder::placeControl(const QString& control, const QPoint& at, bool
 
 void LayoutRecorder::setTimer(const QString& timer, int interval, bool enabled)
 {
-    timers[timer] = {interval, enabled};
-    steps << QStringLiteral("%1 %2 ms %3").arg(timer).arg(interval).arg(enabled ? "on" : "off");
+    // Below 0 the interval stays as it was.
+    timers[timer] = {interval >= 0 ? interval : timers.value(timer).first, enabled};
+    if (interval >= 0)
+        steps << QStringLiteral("%1 %2 ms %3").arg(timer).arg(interval).arg(enabled ? "on" : "off");
+    else
+        steps << QStringLiteral("%1 %2").arg(timer, enabled ? "on" : "off");
 }
 
 void LayoutRecorder::createMember(int index)

@@ -1,0 +1,305 @@
+#include "LauncherWalk.h"
+
+#include "app/ProgramServices.h"
+#include "content/FormCDPath.h"
+#include "controls/Button.h"
+#include "core/EditionCatalogue.h"
+#include "core/FormSelectProgram.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/SingleInstance.h"
+#include "core/Startup.h"
+#include "core/windows/FormSplash.h"
+#include "core/windows/MessageForm.h"
+#include "page/FormMain.h"
+#include "platform/PathResolver.h"
+#include "platform/PeResources.h"
+#include "platform/Registry.h"
+#include "shell/FormSelectBook.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+extern char** environ;
+
+namespace {
+
+const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
+
+int rowOf(int edition)
+{
+    for (int i = 0; i < FormSelectProgram::kRows; ++i)
+        if (Module1::GetEditionByIndex(i) == edition)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void LauncherWalk::saveEnv(const QByteArray& name)
+{
+    for (const auto& e : std::as_const(m_env))
+        if (e.first == name)
+            return;
+    m_env.append({name, qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray()});
+}
+
+void LauncherWalk::SetUp()
+{
+    ShellTest::SetUp();
+    if (!QFileInfo(kInstalled + QStringLiteral("quenda-launcher")).isExecutable()
+        || !QFileInfo::exists(kInstalled + QStringLiteral("registry.ini")))
+        GTEST_SKIP() << "the program is not installed (cmake --install build)";
+    m_home = dir() + QStringLiteral("home");
+    QDir().mkpath(m_home);
+    saveEnv("HOME");
+    qputenv("HOME", m_home.toUtf8());
+    QList<QByteArray> xdg;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (entry.startsWith("XDG_") && !entry.startsWith("XDG_RUNTIME_DIR"))
+            xdg << entry.left(entry.indexOf('='));
+    }
+    for (const QByteArray& name : std::as_const(xdg)) {
+        saveEnv(name);
+        qunsetenv(name.constData());
+    }
+    m_program = dir() + QStringLiteral("installed/");
+    ASSERT_TRUE(copyInstalledProgram(kInstalled, m_program));
+
+    // What the launcher's executable sets before its window: the services of the program, the
+    // registry store of the user's home and of the program folder, the program's defaults.
+    resetProgramState();
+    Services::resetHooks();
+    installProgramServices();
+    Services::hooks().endProcess = [this](int code) {
+        std::fprintf(stderr, "The program ended (code %d) in the middle of the walk. It said:\n%s\n", code,
+                     qPrintable(m_said.join(u'\n')));
+        std::fflush(stderr);
+        std::_Exit(86);
+    };
+    const QString folder = m_program;
+    Services::hooks().programFolder = [folder] { return folder; };
+    Platform::setRegistry(std::make_unique<Platform::Registry>(m_home + QStringLiteral("/.config/quenda/registry.ini"),
+                                                               m_program + QStringLiteral("registry.ini")));
+    Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>());
+    Platform::clearPathCache();
+    Module1::SetSingleInstanceFolder(QString());
+
+    m_watch = new QTimer;
+    QObject::connect(m_watch, &QTimer::timeout, m_watch, [this] { visitModal(); });
+    m_watch->start(20);
+}
+
+void LauncherWalk::TearDown()
+{
+    delete m_watch;
+    m_watch = nullptr;
+    if (!m_program.isEmpty()) {
+        closeEdition();
+        delete m_launcher;
+        m_launcher = nullptr;
+        Module1::ReleaseSingleInstance();
+    }
+    for (const auto& e : std::as_const(m_env)) {
+        if (e.second.isNull())
+            qunsetenv(e.first.constData());
+        else
+            qputenv(e.first.constData(), e.second);
+    }
+    ShellTest::TearDown();
+}
+
+void LauncherWalk::startLauncher()
+{
+    Module1::SetProgramDefaults();
+    m_launcher = new FormSelectProgram;
+    m_launcher->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_launcher));
+}
+
+void LauncherWalk::storeProperty(int program, const QString& property, const QString& value)
+{
+    Lock::SaveProgramProperty(program, property, value);
+}
+
+void LauncherWalk::setDesign(int edition, bool on)
+{
+    const int row = rowOf(edition);
+    ASSERT_GE(row, 0) << "edition " << edition << " has no launcher row";
+    if (m_launcher->CheckDesign[size_t(row)]->isChecked() != on)
+        click(m_launcher->CheckDesign[size_t(row)]);
+    ASSERT_EQ(m_launcher->CheckDesign[size_t(row)]->isChecked(), on);
+}
+
+void LauncherWalk::setCompile(int edition, bool on)
+{
+    const int row = rowOf(edition);
+    ASSERT_GE(row, 0) << "edition " << edition << " has no launcher row";
+    if (m_launcher->CheckCompile[size_t(row)]->isChecked() != on)
+        click(m_launcher->CheckCompile[size_t(row)]);
+    ASSERT_EQ(m_launcher->CheckCompile[size_t(row)]->isChecked(), on);
+}
+
+void LauncherWalk::choosePack(int program, int pack)
+{
+    QPushButton* button = nullptr;
+    auto pick = [&](auto& options) {
+        if (pack >= 1 && pack <= int(options.size()))
+            button = options[size_t(pack - 1)];
+    };
+    switch (program) {
+    case 1010: pick(m_launcher->OptionLindmoorPack); break;
+    case 707: pick(m_launcher->OptionVerbenaPack); break;
+    case 1515: pick(m_launcher->OptionAuralisPack); break;
+    case 2100: pick(m_launcher->OptionRidgewayPack); break;
+    default: break;
+    }
+    ASSERT_NE(button, nullptr) << "the launcher offers no pack " << pack << " for program " << program;
+    click(button);
+}
+
+FormSelectBook* LauncherWalk::pressEdition(int edition)
+{
+    const int row = rowOf(edition);
+    if (row < 0) {
+        ADD_FAILURE() << "edition " << edition << " has no launcher button";
+        return nullptr;
+    }
+    click(m_launcher->CmdSelectProgram[size_t(row)]);
+    QTest::qWait(100);
+    FormSelectBook* start = Shell::startScreen();
+    if (start && start->isVisible())
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
+    return start && start->isVisible() ? start : nullptr;
+}
+
+void LauncherWalk::closeEdition()
+{
+    if (FormMain::instance())
+        delete FormMain::instance();
+    Shell::destroyStartScreen();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != m_launcher && w->isVisible() && qobject_cast<FormSplash*>(w))
+            w->close();
+    ProgramState& s = programState();
+    if (s.ResourceDllHandle)
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = 0;
+    QTest::qWait(20);
+}
+
+bool LauncherWalk::clickSplash()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<FormSplash*>(w); splash && splash->isVisible()) {
+            QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::qWait(100);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
+{
+    if (!start)
+        return false;
+    Button* opener = nullptr;
+    for (Button* b : start->findChildren<Button*>())
+        if (b->objectName() == u"CmdChooseRunDir" || b->objectName() == u"cmdEnglish")
+            opener = b;
+    bool taken = false;
+    auto take = [&] {
+        auto* form = qobject_cast<FormCDPath*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        if (!form->CheckRunFromHard->isChecked())
+            click(form->CheckRunFromHard);
+        shot(form, QStringLiteral("launcher_media_path"));
+        click(form->CmdOk);
+        taken = !form->isVisible();
+        if (!taken)
+            form->reject();
+    };
+    keepModal.insert(QStringLiteral("FormCDPath"));
+    QTimer::singleShot(200, start, take);
+    if (opener && opener->isVisible())
+        click(opener);
+    else
+        FormCDPath::showModal(start);  // the window the folder button opens, where the look hides it
+    keepModal.remove(QStringLiteral("FormCDPath"));
+    return taken;
+}
+
+void LauncherWalk::setDrives(const QList<Platform::DriveInfo>& drives)
+{
+    Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>(drives));
+}
+
+QString LauncherWalk::shot(QWidget* w, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    const QString path = QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + QStringLiteral(".png");
+    QTest::qWait(50);
+    QPixmap picture;
+    // On a real display the screen's own pixels: what the X server drew, not a fresh paint.
+    if (QGuiApplication::platformName() == u"xcb" && w->isWindow() && w->isVisible() && w->screen())
+        picture = w->screen()->grabWindow(w->winId());
+    if (picture.isNull())
+        picture = w->grab();
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+    return path;
+}
+
+void LauncherWalk::click(QWidget* w, QPoint at)
+{
+    QTest::mouseMove(w, at);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::qWait(20);
+}
+
+void LauncherWalk::click(QWidget* w)
+{
+    click(w, w->rect().center());
+}
+
+void LauncherWalk::visitModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || m_handling.contains(modal))
+        return;
+    const QString name = QString::fromLatin1(modal->metaObject()->className());
+    if (keepModal.contains(name))
+        return;
+    m_handling.insert(modal);
+    if (auto* splash = qobject_cast<FormSplash*>(modal)) {
+        QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
+    } else if (auto* box = qobject_cast<FormMessage*>(modal)) {
+        m_said << (box->Label1 ? box->Label1->text() : QString());
+        // One button: it. A question (the disc asked for): the last button, which gives up.
+        box->MyButtons_Click(box->MyButtons.size() > 1 ? int(box->MyButtons.size()) - 1 : 0);
+    } else if (auto* plain = qobject_cast<QMessageBox*>(modal)) {
+        m_said << plain->text();
+        plain->close();
+    } else {
+        m_said << QStringLiteral("[window %1]").arg(name);
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+    }
+    m_handling.remove(modal);
+}

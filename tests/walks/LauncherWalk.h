@@ -1,0 +1,100 @@
+#pragma once
+// The developer launcher of the installed demo edition, walked as a person walks it: a copy of the
+// folder `cmake --install build` made (build/dist), an empty home folder without XDG variables, the
+// launcher's own start (what quenda-launcher's main does), its real buttons pressed with the mouse.
+// The walk tests run under xvfb-run on the X platform (CTest: tests_walks); every window a start
+// opens is answered by the walk, and what the program said is kept in said().
+//
+// Usage, in a test file under tests/walks/:
+//
+//   TEST_F(LauncherWalk, EditionSeven)
+//   {
+//       storeProperty(707, "Pack", "2");             // what no launcher button offers: the registry store
+//       startLauncher();                              // the launcher window, fresh home
+//       setDesign(7, true);                           // its "Design" box, clicked
+//       FormSelectBook* start = pressEdition(7);      // the edition's button; its start screen (or null)
+//       ASSERT_NE(start, nullptr);
+//       shot(start, "launcher_ed7_design");           // build/screens/launcher_ed7_design.png
+//       EXPECT_TRUE(said().isEmpty()) << said().join('\n').toStdString();
+//       closeEdition();                               // back at the launcher, ready for the next button
+//   }
+//
+// Useful: chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
+// with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
+// programFolder(), clickSplash().
+#include "ShellTestSupport.h"
+
+#include "platform/Drives.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+class FormSelectBook;
+class FormSelectProgram;
+class QTimer;
+class QWidget;
+
+class LauncherWalk : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Starts the launcher as its executable does, over the installed folder's copy; the window is
+    /// shown and drawn. Call once per test.
+    void startLauncher();
+    FormSelectProgram* launcher() const { return m_launcher; }
+    /// The copy of the installed folder the walk runs from, ending in "/".
+    QString programFolder() const { return m_program; }
+    /// The empty home folder of the walk.
+    QString homeFolder() const { return m_home; }
+
+    /// Writes a per-program property into the user's registry store, as a person's earlier run
+    /// would have (before startLauncher, or between editions).
+    void storeProperty(int program, const QString& property, const QString& value);
+    /// Clicks the edition's "Design" or "Compile 4 CD" box until it shows `on`.
+    void setDesign(int edition, bool on);
+    void setCompile(int edition, bool on);
+    /// Clicks one of the launcher's pack buttons: the group's program (1010, 707, 1515, 2100) and the
+    /// pack (1-based).
+    void choosePack(int program, int pack);
+
+    /// Clicks the edition's launcher button and waits for what the start shows; returns the start
+    /// screen when one opened. Modal windows on the way are answered (messages noted in said()).
+    FormSelectBook* pressEdition(int edition);
+    /// Closes what the last edition opened (start screen, page window, its library), as leaving it
+    /// does, so that the next launcher button starts afresh.
+    void closeEdition();
+    /// Clicks the splash window that an edition shows before its start screen, when one is up.
+    bool clickSplash();
+    /// Opens the Media Path window from the start screen's folder button, ticks run from hard disk,
+    /// keeps the folders it offers (the installation's) and presses OK. False when the start screen
+    /// has no such button or the window did not take the choice.
+    bool chooseRunFromHard(FormSelectBook* start);
+
+    /// Volumes that stand in for CD-ROM drives (label and root folder).
+    void setDrives(const QList<Platform::DriveInfo>& drives);
+
+    /// Grabs the window as the screen shows it to build/screens/<name>.png; the path.
+    QString shot(QWidget* w, const QString& name);
+    /// Texts of the messages and the names of the other modal windows seen since the last clearSaid().
+    const QStringList& said() const { return m_said; }
+    void clearSaid() { m_said.clear(); }
+    /// Windows the walk must leave open when they come up modally (class names); others are closed.
+    QSet<QString> keepModal;
+
+    /// Clicks a widget in its middle (or at `at`) with the mouse, letting events run.
+    static void click(QWidget* w);
+    static void click(QWidget* w, QPoint at);
+
+private:
+    void visitModal();
+    void saveEnv(const QByteArray& name);
+
+    QString m_home, m_program;
+    FormSelectProgram* m_launcher = nullptr;
+    QTimer* m_watch = nullptr;
+    QSet<QWidget*> m_handling;
+    QStringList m_said;
+    QList<QPair<QByteArray, QByteArray>> m_env;
+};

@@ -1,0 +1,105 @@
+// The launcher on a fresh home: edition 2's unit board, and edition 10's Corvane packs 6 (splash,
+// start screen with the turning logo, "Part One" in the Corvane page window) and 11 (placement
+// test and update shown, the logo still).
+#include "LauncherWalk.h"
+
+#include "controls/Button.h"
+#include "core/FormSelectProgram.h"
+#include "core/ProgramState.h"
+#include "core/windows/FormSplash.h"
+#include "page/FormMain.h"
+#include "shell/FormSelectBook.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+TEST_F(LauncherWalk, EditionTwoUnitBoard)
+{
+    startLauncher();
+    FormSelectBook* start = pressEdition(2);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    EXPECT_EQ(start->layoutName(), "setPicturesToControlsGavotte");
+    EXPECT_EQ(programState().GavottePack, 100);
+    ASSERT_EQ(start->ButtonPush.size(), 33);
+    for (Button* b : start->ButtonPush) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->size().isEmpty()) << b->objectName().toStdString();
+    }
+    // The full-screen fitting shifts every control with the background.
+    EXPECT_EQ(start->ButtonPush[9]->pos() - start->PictureBackground->pos(), QPoint(300, 127));
+    shot(start, QStringLiteral("launcher_ed2_units"));
+    // Edition 2 finds its fonts on its disc only: the font message is the one thing said.
+    for (const QString& text : said())
+        EXPECT_EQ(text, "Can't Load Font Files");
+}
+
+TEST_F(LauncherWalk, CorvaneSingleBookPack)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("6"));
+    startLauncher();
+    // The Corvane setup waits for its splash: grab it before it is clicked away.
+    keepModal.insert(QStringLiteral("FormSplash"));
+    bool splashSeen = false;
+    QTimer::singleShot(600, launcher(), [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<FormSplash*>(w); splash && splash->isVisible()) {
+                shot(splash, QStringLiteral("launcher_ed10_pack6_splash"));
+                splashSeen = true;
+            }
+        keepModal.remove(QStringLiteral("FormSplash")); // the walk clicks it away now
+    });
+    FormSelectBook* start = pressEdition(10);
+    keepModal.remove(QStringLiteral("FormSplash"));
+    EXPECT_TRUE(splashSeen);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    EXPECT_EQ(start->layoutName(), "setPicturesToControlsLindmoor3Corvane");
+    ASSERT_EQ(start->ButtonPush.size(), 12);
+    // The start screen's second timer starts the logo, which turns every 50 ms.
+    QSignalSpy turns(start->TimerQuenda, &QTimer::timeout);
+    for (int i = 0; i < 3 && turns.count() < 3; ++i)
+        turns.wait(2000);
+    EXPECT_GE(turns.count(), 3);
+    EXPECT_EQ(start->TimerQuenda->interval(), 50);
+    shot(start, QStringLiteral("launcher_ed10_pack6_start"));
+
+    // "Part One" opens the book's first part in the Corvane page window.
+    Button* partOne = start->ButtonPush[0];
+    EXPECT_EQ(partOne->toolTip(), "Part One");
+    click(partOne);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
+    EXPECT_EQ(programState().BookCode, "T0");
+    EXPECT_EQ(programState().IndexFileName.toLower(), "index1.idx");
+    EXPECT_FALSE(start->TimerQuenda->isActive()) << "the book stops the logo";
+    shot(page, QStringLiteral("launcher_ed10_pack6_part1"));
+    // A fresh home has no learner yet: the learner window came up on the way (and was closed).
+    for (const QString& text : said())
+        EXPECT_EQ(text, "[window FormUser]");
+}
+
+TEST_F(LauncherWalk, CorvaneCombinedPack)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    startLauncher();
+    FormSelectBook* start = pressEdition(10);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    EXPECT_EQ(start->layoutName(), "setPicturesToControlsLindmoor3CorvaneAllPopup");
+    EXPECT_FALSE(start->ButtonPush.contains(16));
+    for (int i : {17, 18}) {
+        ASSERT_TRUE(start->ButtonPush.contains(i));
+        EXPECT_TRUE(start->ButtonPush[i]->isVisible()) << i;
+    }
+    // Past the second timer's first ticks the logo has not moved.
+    QSignalSpy turns(start->TimerQuenda, &QTimer::timeout);
+    QTest::qWait(2500);
+    EXPECT_EQ(turns.count(), 0);
+    EXPECT_FALSE(start->TimerQuenda->isActive());
+    EXPECT_EQ(start->logoFrame(), 0);
+    shot(start, QStringLiteral("launcher_ed10_pack11_start"));
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
+}
