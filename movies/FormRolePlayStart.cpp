@@ -149,7 +149,8 @@ QString FormRolePlayStart::MyReplace(const QString& name)
 
 QString FormRolePlayStart::movieBase() const
 {
-    return GetMediaFileName(programState().MovieFile).chopped(std::min<qsizetype>(4, GetMediaFileName(programState().MovieFile).size()));
+    const QString movie = GetMediaFileName(programState().MovieFile);
+    return movie.chopped(std::min<qsizetype>(4, movie.size()));
 }
 
 QString FormRolePlayStart::characterLibraryName() const
