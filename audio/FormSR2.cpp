@@ -3,6 +3,7 @@
 #include "audio/AudioBackend.h"
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
+#include "audio/FormSentencePronounce3.h"
 #include "audio/FormVoiceCommand.h"
 #include "audio/SR.h"
 #include "content/PathManager.h"
@@ -398,10 +399,7 @@ void FormSR2::MyButtons_Click(int Index)
         const bool wasDeaf = Mysr && Mysr->DisableMic();
         if (Mysr)
             Mysr->setDisableMic(true);
-        if (hooks().showPronounce)
-            hooks().showPronounce(this);
-        else
-            Services::NotAvailableYet(QStringLiteral("The pronunciation window"));
+        FormSentencePronounce3::showModal(this);
         if (Mysr)
             Mysr->setDisableMic(wasDeaf);
         setVoiceCommandsFor18(QStringLiteral("VoiceCommandEnabled"), true);

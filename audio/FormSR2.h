@@ -29,8 +29,6 @@ public:
         std::function<void(const QString& file, const QString& from, const QString& to, bool wait)> playaFile;
         /// FormMain.GetCnCRolePlay of the page shown.
         std::function<QString(const QString& soundName)> getCnCRolePlay;
-        /// The pronunciation window, modal.
-        std::function<void(QWidget* owner)> showPronounce;
         /// Closes the role-choice window of a page role play.
         std::function<void()> unloadRolePlayStart;
         /// FormPlayMovieWMP2.PlayaPartofMovie (movie role play).

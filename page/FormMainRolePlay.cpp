@@ -1,6 +1,7 @@
 // The page role play: the script lines of one page sound as a dialogue, the learner's turns in the
 // say-the-sentence window (speak mode) or their own recordings played back (play mode).
 #include "audio/FormSR2.h"
+#include "audio/FormSentencePronounce3.h"
 #include "audio/FormVoiceCommand.h"
 #include "audio/PageAudio.h"
 #include "content/FormChooseDir.h"
@@ -294,10 +295,7 @@ void FormMain::showPronounceWindow()
     auto* voice = vc ? qobject_cast<FormVoiceCommand*>(s.VoiceCommandForm) : nullptr;
     if (voice)
         voice->setVoiceCommand(QStringLiteral("VoiceCommandDeactive"), 18, false);
-    if (FormSR2::hooks().showPronounce)
-        FormSR2::hooks().showPronounce(this);
-    else
-        Services::NotAvailableYet(QStringLiteral("The pronunciation window"));
+    FormSentencePronounce3::showModal(this);
     if (voice) {
         voice->setVoiceCommand(QStringLiteral("VoiceCommandEnabled"), 18, true);
         voice->setVoiceCommand(QStringLiteral("VoiceCommandActive"), 18, true);

@@ -359,6 +359,27 @@ TEST_F(CompareVoiceWindowTest, MissingTemplatesAndNamesOutsideTheFolderGiveAClea
     EXPECT_EQ(QDir(s.TempFolder).entryList(QDir::Files), QStringList()) << "nothing written for a missing model";
 }
 
+TEST_F(CompareVoiceWindowTest, InDesignModeTheModelIsTheBooksOwnSoundAndOriginalSoundsTwice)
+{
+    ProgramState& s = programState();
+    s.DesignMode = true;
+    writeFile("media/123.tzh/L1/good-bye.wav", model);
+    const qsizetype before = fake->played().size();
+    inWindow([&](FormCompareVoice* w) {
+        EXPECT_EQ(w->modelRecording(), s.MediaFolder + "123.tzh/L1/good-bye.wav");
+        EXPECT_EQ(fake->played().size(), before) << "an author's window opens silently";
+        EXPECT_EQ(w->chartData().series.value(0).size(), 26);
+        w->CmdPlayMainVoice->click();
+        EXPECT_EQ(fake->played().size(), before + 2) << "on the simple player and on the window's own";
+        EXPECT_EQ(w->recorder().Mode(), Audio::Mci::Playing);
+        // Esc leaves through Exit: the window's device is closed.
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->recorder().Mode(), Audio::Mci::NotOpen);
+    });
+    s.DesignMode = false;
+}
+
 // The real devices of the test sound server: the window records its input (the sink's monitor)
 // while an eSpeak NG word plays to the sink.
 TEST_F(CompareVoiceWindowTest, RecordsTheSoundServersInputWhileAWordPlays)
