@@ -1,7 +1,8 @@
 // The learner's road into role play in the demo: from the start screen to each unit's dialogue
 // page of Book 2, a click on the role-play icon, the role choice (the dialogue's two names and
 // "All", Record pressed, Delete disabled), Start, the page playback with the say-the-sentence window
-// at the learner's lines, and the role choice again when the run ends. Fake audio clock and
+// at the learner's lines ("Graph" to the pronunciation window and back), and the role choice again
+// when the run ends. Fake audio clock and
 // recogniser; the real windows.
 #include "ShellTestSupport.h"
 #include "shell/FormSelectBook.h"
@@ -10,6 +11,7 @@
 #include "audio/FakeAudioBackend.h"
 #include "audio/FakeSpeechEngine.h"
 #include "audio/FormSR2.h"
+#include "audio/FormSentencePronounce3.h"
 #include "audio/SpeechEngine.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -131,7 +134,18 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
         QStringList listed, sentences;
         bool recordPressed = false, deleteEnabled = true, audioBarHidden = false;
         QTimer driver;
+        QStringList graphed;
+        bool speechOpenAfterGraph = false;
         QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (FormSentencePronounce3* p = FormSentencePronounce3::current()) {
+                // "Graph": the pronunciation window on the same sentence
+                if (p->isVisible() && !p->property("seen").toBool()) {
+                    p->setProperty("seen", true);
+                    graphed << p->TextSentence->toPlainText();
+                    QTimer::singleShot(0, p, [p] { p->MyButtons_Click(3); });
+                }
+                return;
+            }
             if (FormSR2* sr = FormSR2::current()) {
                 // the learner's line: the say-the-sentence window over the page
                 if (sr->isVisible() && sentences.size() == speechWindows) {
@@ -140,7 +154,14 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
                     audioBarHidden = f->HScrollAudio && f->HScrollAudio->isHidden();
                     if (speechWindows == 1)
                         sr->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/role_play_%1_speech.png").arg(unit));
-                    QTimer::singleShot(0, sr, [sr] { sr->MyButtons_Click(2); });
+                    const bool graph = speechWindows == 1;
+                    QTimer::singleShot(0, sr, [&, sr, graph] {
+                        if (graph) {
+                            sr->MyButtons[0]->click(); // "Graph", back when the learner closes it
+                            speechOpenAfterGraph = FormSR2::current() == sr && sr->isVisible();
+                        }
+                        sr->MyButtons_Click(2);
+                    });
                 }
                 return;
             }
@@ -189,6 +210,8 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
         // the run went through the learner's lines and came back to the role choice
         EXPECT_EQ(runsWithoutLines, 0);
         EXPECT_EQ(sentences, learnersLines);
+        EXPECT_EQ(graphed, learnersLines.mid(0, 1));
+        EXPECT_TRUE(speechOpenAfterGraph);
         EXPECT_TRUE(audioBarHidden);
         EXPECT_EQ(choices, 2);
         EXPECT_EQ(Movies::FormRolePlayStart::current(), nullptr);
