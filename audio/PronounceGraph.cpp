@@ -12,11 +12,12 @@
 namespace Pronounce {
 
 namespace {
-// The instants looked at are those of the 44.1 kHz sounds the windows were made for: every tenth
-// sample for the waveform, every 32nd for the envelope.
+// The waveform looks at the instants of the 44.1 kHz sounds the windows were made for: every tenth
+// sample. The envelope reads one value every 64 data bytes.
 constexpr double kWavePointsPerSecond = 4410.0;
-constexpr double kEnvelopeStepSeconds = 32.0 / 44100.0;
+constexpr int kEnvelopeStepBytes = 64;
 constexpr int kMaxWindows = 39;
+constexpr int kMaxStraightRows = 40;
 } // namespace
 
 WaveHeader readWaveHeader(const QByteArray& head)
@@ -59,6 +60,11 @@ int WaveData::sampleAt(int64_t frame) const
     if (header.bits == 8)
         return (int(uint8_t(data[at])) - 128) * 256;
     return int16_t(uint8_t(data[at]) | (uint8_t(data[at + 1]) << 8));
+}
+
+int WaveData::sampleAtByte(int64_t offset) const
+{
+    return header.blockAlign > 0 && offset >= 0 ? sampleAt(offset / header.blockAlign) : 0;
 }
 
 WaveData parseWave(const QByteArray& file)
@@ -129,28 +135,34 @@ Measures drawWaveformFile(QImage* picture, const QString& path, const QColor& co
     return drawWaveform(picture, readWaveFile(path), color);
 }
 
+int envelopeWindowBytes(const WaveHeader& header)
+{
+    return int(std::nearbyint(double(header.byteRate) / 20.0));
+}
+
+int envelopeWindow(const WaveData& wave, int64_t start, int windowBytes)
+{
+    if (!wave.header.drawable || windowBytes < 0)
+        return 0;
+    const int64_t count = windowBytes / kEnvelopeStepBytes + 1;
+    int64_t sum = 0;
+    // Past the data every value is silence: only the values inside it are read.
+    for (int64_t o = 0; o <= windowBytes && start + o < wave.dataBytes; o += kEnvelopeStepBytes) {
+        const int v = wave.sampleAtByte(start + o);
+        sum += v == -32768 ? 32767 : std::abs(v);
+    }
+    return Vb::CLng(double(sum) / double(count));
+}
+
 QVector<int> envelope(const WaveData& wave)
 {
     QVector<int> out;
     if (!wave.usable())
         return out;
-    const int rate = wave.header.sampleRate;
-    const int64_t window = std::max<int64_t>(1, Vb::CLng(rate / 20.0));
-    const int64_t step = std::max<int64_t>(1, Vb::CLng(rate * kEnvelopeStepSeconds));
-    // Windows start while their start lies inside the data (one may start at its very end).
-    const int64_t count = std::min<int64_t>(kMaxWindows, wave.dataBytes / (window * wave.header.blockAlign) + 1);
-    for (int64_t w = 0; w < count; ++w) {
-        const int64_t first = w * window;
-        int64_t sum = 0, n = 0;
-        for (int64_t o = 0; o <= window; o += step) {
-            int v = wave.sampleAt(first + o);
-            if (v == -32768)
-                v = 32767;
-            sum += std::abs(v);
-            ++n;
-        }
-        out.append(n ? Vb::CLng(double(sum) / double(n)) : 0);
-    }
+    const int window = envelopeWindowBytes(wave.header);
+    const int64_t count = std::min<int64_t>(kMaxWindows, wave.dataBytes / window + 1);
+    for (int64_t w = 0; w < count; ++w)
+        out.append(envelopeWindow(wave, w * window, window));
     return out;
 }
 
@@ -200,30 +212,43 @@ ChartData envelopeChart(const QString& model, const QString& attempt)
     return envelopeChart(m, &a);
 }
 
+StraightChart straightEnvelopeChart(const QList<const WaveData*>& files)
+{
+    StraightChart chart;
+    for (qsizetype k = 0; k < files.size(); ++k)
+        chart.series.append(QList<int>{0}); // row 1
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const WaveData& w = *files[k];
+        if (!w.usable())
+            break; // nothing more is drawn from this file on
+        const int64_t whole = int64_t(double(w.dataBytes) / (double(w.header.byteRate) / 20.0)) + 2;
+        QList<int>& series = chart.series[k];
+        series.append(envelope(w));
+        if (series.size() > 1)
+            series.last() = 0;
+        // A rounded window can fit one row more than the whole twentieths: every row written shows.
+        chart.rowCount = std::max({chart.rowCount, int(std::min<int64_t>(kMaxStraightRows, whole)), int(series.size())});
+    }
+    return chart;
+}
+
 ChartData olderEnvelopeChart(const QString& model, const QString& attempt)
 {
     ChartData c;
     c.series = attempt.isEmpty() ? 1 : 2;
-    const QString files[2] = {model, attempt};
-    for (int k = 0; k < c.series; ++k) {
-        const WaveData w = readWaveFile(files[k]);
-        c.rows = std::max(c.rows, 1);
-        if (!w.usable())
-            break; // a short file ends the chart: a later one is not read
-        const int64_t window = std::max<int64_t>(1, Vb::CLng(w.header.sampleRate / 20.0)) * w.header.blockAlign;
-        const int64_t whole = w.dataBytes / window + 2;
-        c.rows = int(whole < 41 ? whole : 40);
-        const QVector<int> e = envelope(w);
-        for (auto& v : c.values)
-            v.resize(c.rows);
-        for (int i = 0; i < e.size() && i + 1 < c.rows; ++i)
-            c.values[k][i + 1] = e[i];
-        const int last = std::min<int>(int(e.size()), c.rows - 1);
-        if (last >= 1)
-            c.values[k][last] = 0;
+    const WaveData m = readWaveFile(model);
+    // A model with nothing to show ends the chart: the attempt is not read.
+    const WaveData a = c.series == 2 && m.usable() ? readWaveFile(attempt) : WaveData();
+    QList<const WaveData*> files{&m};
+    if (c.series == 2)
+        files << &a;
+    const StraightChart straight = straightEnvelopeChart(files);
+    c.rows = straight.rowCount;
+    for (int k = 0; k < 2; ++k) {
+        c.values[k] = QVector<double>(c.rows, 0.0);
+        for (int i = 0; k < straight.series.size() && i < straight.series[k].size() && i < c.rows; ++i)
+            c.values[k][i] = straight.series[k][i];
     }
-    for (auto& v : c.values)
-        v.resize(c.rows);
     return c;
 }
 

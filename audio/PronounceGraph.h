@@ -8,8 +8,8 @@
 // 8 or 16 bits, 1 or 2 channels, with block align = channels × bits / 8 and byte rate = rate ×
 // block align, is not drawn at all (timing and loudness 0). Samples are read in their own format
 // (8-bit ones re-centred and widened to 16 bits; the first channel of a stereo frame) from frame
-// boundaries, and look at the same instants whatever the rate, so one sound draws alike at any
-// rate and size.
+// boundaries, so one sound draws alike at any rate and size. The compare-voice chart reads its
+// sounds through the same header check and envelope.
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -42,6 +42,8 @@ struct WaveData {
     int64_t frames() const;
     /// The first channel of a frame on the 16-bit scale; 0 past the data.
     int sampleAt(int64_t frame) const;
+    /// The sample of the frame that holds data byte offset (the frame boundary at or before it).
+    int sampleAtByte(int64_t offset) const;
 };
 
 /// Sounds larger than this are read only this far (a sentence is a few hundred kilobytes).
@@ -62,7 +64,17 @@ struct Measures {
 Measures drawWaveform(QImage* picture, const WaveData& wave, const QColor& color);
 Measures drawWaveformFile(QImage* picture, const QString& path, const QColor& color);
 
-/// The loudness envelope: one mean of absolute values per twentieth of a second, at most 39.
+/// The bytes of one envelope window: a twentieth of the byte rate, rounded half to even.
+int envelopeWindowBytes(const WaveHeader& header);
+
+/// The loudness of one envelope window of windowBytes data bytes from data byte start: the mean of
+/// the absolute values of the samples at data bytes start, start + 64, ... up to start + windowBytes
+/// (windowBytes / 64 + 1 values, each read at the frame boundary at or before it; -32768 counts as
+/// 32767, past the data is silence), rounded half to even. 0 for a sound that cannot be drawn.
+int envelopeWindow(const WaveData& wave, int64_t start, int windowBytes);
+
+/// The loudness envelope: one window per twentieth of a second from the first data byte, while the
+/// window starts inside the data (one may start at its very end), at most 39.
 QVector<int> envelope(const WaveData& wave);
 
 /// The chart's cells: rows × series, row 1 first; labels are all empty.
@@ -79,6 +91,17 @@ ChartData envelopeChart(const QString& model, const QString& attempt);
 ChartData envelopeChart(const WaveData& model, const WaveData* attempt);
 /// The older window's chart: straight values, no scaling, a 0 after each file's last window.
 ChartData olderEnvelopeChart(const QString& model, const QString& attempt);
+
+/// The chart that the compare-voice window and the older window fill straight from the files: per
+/// file a series that starts with a 0 row, then the file's envelope with its last window set to 0,
+/// unscaled. A file with nothing to show ends the chart: neither it nor a later file is drawn (its
+/// series keeps its 0 row). The rows are the whole twentieths of a second of the longest file drawn
+/// + 2, at most 40, and never fewer than a series has written, so no file's windows are cut off.
+struct StraightChart {
+    QList<QList<int>> series; ///< the rows written per series, row 1 first
+    int rowCount = 1;
+};
+StraightChart straightEnvelopeChart(const QList<const WaveData*>& files);
 
 // --- score history ("<sound>_<from>.bin") ---
 

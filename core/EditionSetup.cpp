@@ -199,10 +199,11 @@ void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
 
     // The developer launcher's choices.
     if (s.LauncherStarted && !fromLauncherHarrowgate2) {
-        s.CompileMode = Lock::GetProgramPropertyFlag(s.LauncherProgram, QStringLiteral("Compile"));
-        s.DesignMode = Lock::GetProgramPropertyFlag(s.LauncherProgram, QStringLiteral("Design"));
+        // The launcher's pack first: it names the key the launcher's switches were saved under.
         if (e.launcherPackProgram)
             s.*e.packGlobal = packValue(GetProgramProperty(e.launcherPackProgram, QStringLiteral("Pack")));
+        s.CompileMode = Lock::GetProgramPropertyFlag(s.LauncherProgram, QStringLiteral("Compile"));
+        s.DesignMode = Lock::GetProgramPropertyFlag(s.LauncherProgram, QStringLiteral("Design"));
     }
     if (e.compileIsNotDesign)
         s.CompileMode = !s.DesignMode;

@@ -6,7 +6,6 @@
 #include "platform/Registry.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 using namespace Module1;
 
@@ -116,18 +115,10 @@ bool copyFromMachine(int32_t program, const QString& property)
     HKEY user = 0;
     if (RegCreateKeyPath(HKEY_CURRENT_USER, userKey, QString(), user)) {
         RegSetString(user, property, value);
+        // Only the asked value and the hard-disk folders come over: the user's key, once made, is
+        // the only one read, so whichever property is read first decides what the installation
+        // hands on (on the program's own start "RunFromHard"; from the launcher "Design").
         copyHardPaths(machine, user);
-        // The user's key is made only once, by whichever property is read first: the installation's
-        // other values (run from hard disk, ...) come along, or they would never be read again.
-        // The hard paths keep their own rule (up to the first gap).
-        static const QRegularExpression hardPath(QStringLiteral("^HardPath\\d+$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-        for (const QString& name : Platform::registry().valueNames(Platform::RegRoot::Machine, userKey)) {
-            QString other;
-            if (name.compare(property, Qt::CaseInsensitive) != 0 && !hardPath.match(name).hasMatch()
-                && RegQueryString(machine, name, other))
-                RegSetString(user, name, other);
-        }
         RegCloseKeyHandle(user);
     }
     RegCloseKeyHandle(machine);

@@ -1,6 +1,7 @@
-// Arbitrary bytes as a sound of the pronunciation windows: the header check, the waveform with its
-// measures, and the envelope. No read may leave the input, no loop may run away, and a header that
-// is refused draws nothing.
+// Arbitrary bytes as a sound of the pronunciation windows and of the compare-voice window: the header
+// check, the waveform with its measures, the envelope and the charts built on it. No read may leave
+// the input, no loop may run away, and a header that is refused draws nothing.
+#include "audio/CompareVoiceChart.h"
 #include "audio/PronounceGraph.h"
 
 #include <QByteArray>
@@ -25,5 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Pronounce::ChartData c = Pronounce::envelopeChart(w, &w);
     if (c.rows != e.size())
         std::abort();
+
+    // The compare-voice chart, with the input as the model and as the recording in turn.
+    const qsizetype half = bytes.size() / 2;
+    for (const Audio::CompareChartData& chart : {Audio::compareVoiceChart(bytes, bytes.mid(half), true),
+                                                 Audio::compareVoiceChart(bytes.mid(half), bytes, true)}) {
+        if (chart.series.size() != 2 || chart.rowCount > 40)
+            std::abort();
+        for (const QList<int>& series : chart.series)
+            if (series.isEmpty() || series.size() > chart.rowCount)
+                std::abort();
+    }
+    for (int set = 1; set <= 3; ++set)
+        if (Audio::earlierCompareChart(bytes, set).size() > 40)
+            std::abort();
     return 0;
 }

@@ -54,17 +54,21 @@ QStringList meaningfulLines(const QString& path)
     return lines;
 }
 
-QList<BitmapSpec> readBitmaps(const QString& path, QStringList& seen)
+// A name written "=Name" in a later group replaces the earlier group's bitmap of that name (a
+// library whose picture differs from the shared groups'); any other name twice is a mistake.
+void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitmapList)
 {
     static const QRegularExpression row(
         QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands)\s*(.*)$)"));
-    QList<BitmapSpec> bitmapList;
     for (const QString& line : meaningfulLines(path)) {
         const auto m = row.match(line);
         if (!m.hasMatch())
             fail(QStringLiteral("bad bitmap line: ") + line);
         BitmapSpec s;
         s.name = m.captured(1);
+        const bool replaces = s.name.startsWith(u'=');
+        if (replaces)
+            s.name = s.name.mid(1);
         s.width = m.captured(2).toInt();
         s.height = m.captured(3).toInt();
         s.frames = m.captured(4).isEmpty() ? 1 : m.captured(4).toInt();
@@ -74,12 +78,18 @@ QList<BitmapSpec> readBitmaps(const QString& path, QStringList& seen)
         s.label = m.captured(7).isEmpty() ? s.name : m.captured(7);
         if (s.width <= 0 || s.height <= 0 || s.frames <= 0 || s.width > 4096 || s.height * s.frames > 8192)
             fail(QStringLiteral("bad size: ") + line);
-        if (seen.contains(s.name.toUpper()))
+        const qsizetype earlier = seen.indexOf(s.name.toUpper());
+        if (replaces) {
+            if (earlier < 0)
+                fail(QStringLiteral("no earlier bitmap to replace: ") + s.name);
+            bitmapList[earlier] = s;
+            continue;
+        }
+        if (earlier >= 0)
             fail(QStringLiteral("bitmap named twice: ") + s.name);
         seen.append(s.name.toUpper());
         bitmapList.append(s);
     }
-    return bitmapList;
 }
 
 void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor& background, bool corner)
@@ -269,9 +279,9 @@ int main(int argc, char** argv)
     // No comments in the script: it is read without a preprocessor.
     QString rc;
     QList<BitmapSpec> bitmaps;
-    QStringList seen; // a name twice in one library is a mistake, also across its groups
+    QStringList seen; // upper-cased names, in the order of `bitmaps`
     for (int i = 3; i < argc; ++i)
-        bitmaps += readBitmaps(QString::fromLocal8Bit(argv[i]), seen);
+        readBitmaps(QString::fromLocal8Bit(argv[i]), seen, bitmaps);
     // A name that begins with a digit would be read as a number, so it stands in quotes; and as the
     // script joins a quoted text to the one before it, these come first with their file unquoted.
     std::stable_partition(bitmaps.begin(), bitmaps.end(), [](const BitmapSpec& s) { return s.name.at(0).isDigit(); });

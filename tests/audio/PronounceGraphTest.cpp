@@ -211,13 +211,14 @@ TEST(PronounceWaveform, OneSoundDrawsAlikeAtEightAndSixteenBitsAndAtBothRates)
 
 TEST(PronounceEnvelope, TwentiethsOfASecondAtMostThirtyNine)
 {
-    // 22 050 Hz 16-bit mono: a window is 1102 frames (1102.5 to even), 69 values each.
+    // 22 050 Hz 16-bit mono: a window is 2205 bytes (an odd length), 35 values each.
     QVector<int16_t> s(22050, 1000);
     for (int i = 0; i < s.size(); i += 2)
         s[i] = -1000;
     const QVector<int> e = envelope(parseWave(mono16(s, 22050)));
-    EXPECT_EQ(e.size(), 21); // 44 100 bytes / 2204 + 1
+    EXPECT_EQ(e.size(), 21); // 44 100 bytes / 2205 + 1
     EXPECT_EQ(e[0], 1000);
+    EXPECT_EQ(e[1], 1000) << "a window starting inside a sample reads from that sample's boundary";
     EXPECT_LT(e.last(), 100) << "the last window starts near the end of the data";
     // -32768 counts as 32767.
     EXPECT_EQ(envelope(parseWave(mono16(QVector<int16_t>(4000, -32768))))[0], 32767);
@@ -272,6 +273,12 @@ TEST(PronounceEnvelope, TheChartShowsBothSeriesTheLouderAttemptScaledDown)
     EXPECT_EQ(o.values[1][1], 8000);
     EXPECT_EQ(o.values[0][39], 0);
     EXPECT_EQ(olderEnvelopeChart(shortOne, loud).values[1].value(1), 0);
+    // A shorter attempt does not cut the model's windows off the chart.
+    const ChartData shorter = olderEnvelopeChart(model, quiet);
+    EXPECT_EQ(shorter.rows, 40);
+    EXPECT_EQ(shorter.values[0][38], 4000);
+    EXPECT_EQ(shorter.values[1][20], 1000);
+    EXPECT_EQ(shorter.values[1][21], 0);
 }
 
 TEST(PronounceHistory, TheFileIsReadSafelyWhateverItHolds)

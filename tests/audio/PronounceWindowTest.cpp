@@ -12,6 +12,7 @@
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/PeResources.h"
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
@@ -467,4 +468,55 @@ TEST_F(PronounceWindow, TheHiddenWordModeDrawsDictionaryWordsAndStoresNoScoreFor
     w.TextSentence->setTextCursor(c);
     w.Command4_Click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Not Found")});
+}
+
+// The demo edition's library skins the speaking windows: every button shows its picture and each
+// window its background and marks, so that none falls back to labelled buttons.
+TEST_F(PronounceWindow, TheDemoLibrarySkinsTheSpeakingWindows)
+{
+    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+    if (!QFile::exists(dll))
+        GTEST_SKIP() << "the demo resource library is not built";
+    ProgramState& s = programState();
+    s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+    ASSERT_NE(s.ResourceDllHandle, 0);
+    const auto skinned = [](const QList<QToolButton*>& buttons) {
+        for (QToolButton* b : buttons) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_FALSE(b->icon().isNull()) << "no picture";
+            EXPECT_TRUE(b->text().isEmpty()) << "a labelled button";
+        }
+    };
+    const auto screen = [](QWidget& w, const char* name) {
+        QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+        w.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/%1_demo_skin.png").arg(QLatin1String(name)));
+    };
+    {
+        FormSentencePronounce3 w;
+        EXPECT_EQ(w.size(), QSize(480, 530)) << "the background's size";
+        say(12000);
+        say(7000, 1200);
+        w.show();
+        skinned(w.MyButtons.mid(0, 4) << w.MyButtonMute);
+        screen(w, "FormSentencePronounce3");
+        w.MyButtons_Click(3);
+    }
+    {
+        FormSentencePronounce older;
+        older.show();
+        skinned(older.MyButtons.mid(0, 4) << older.MyButtonMute);
+        EXPECT_EQ(older.size(), QSize(480, 530));
+        screen(older, "FormSentencePronounce");
+        older.MyButtons_Click(3);
+    }
+    {
+        FormSR2 w;
+        w.show();
+        skinned(w.MyButtons.mid(0, 5) << w.MyButtonMute);
+        EXPECT_FALSE(w.PictureRecognized->pixmap().isNull()) << "the recognition mark";
+        screen(w, "FormSR2");
+        w.MyButtons_Click(2);
+    }
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = 0;
 }

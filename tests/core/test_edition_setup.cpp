@@ -205,7 +205,8 @@ TEST_F(EditionSetupTest, SearchWithoutLabelsAsksForThePrefix)
     programState().EditionNumber = 15;
     programState().LauncherStarted = true;
     programState().LauncherProgram = 15;
-    setProperty("152", "Compile", "True");
+    // The launcher saves its switches under the key of the pack it has chosen.
+    setProperty("157", "Compile", "True");
     setProperty("1515", "Pack", "7");
     addLibrary("Auralis2.dll");
     EXPECT_TRUE(ends(SetupProcedureFor(15)));

@@ -101,24 +101,25 @@ TEST_F(OptionsTest, FirstPropertyReadCopiesFromTheMachineWideKey)
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/media/copy2/");
-    // The rest of the installation's key came along with the first read.
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
+    // Only the asked value and the folders came over: the user's key alone is read from now on.
+    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Design"));
 }
 
-TEST_F(OptionsTest, WhicheverPropertyIsReadFirstTheInstallationsValuesComeAlong)
+TEST_F(OptionsTest, ReadingDesignFirstLeavesRunFromHardBehind)
 {
-    // The developer launcher reads "Design" before the edition's start reads "RunFromHard".
+    // The developer launcher reads "Design" before the edition's start reads "RunFromHard": the
+    // folders come over, the mode does not (the Media Path window switches it on).
     writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\106]\r\nRunFromHard=True\r\n"
                              "HardPath1=/media/copy1/\r\nHardPath3=/media/gap/\r\n");
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
     programState().PackNumber = 6;
     EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Design"));
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "") << "hard paths stop at the first gap";
-    // A value the user changed is theirs from then on.
-    Lock::SaveProgramProperty(10, "RunFromHard", "False");
-    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    // A value the user saved is theirs from then on.
+    Lock::SaveProgramProperty(10, "RunFromHard", "True");
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
 }
 
 TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)

@@ -5,6 +5,9 @@
 // again and finds the answers. No message box may appear on the way, but for the pack's tutorial
 // question and the stand-ins of windows not built yet.
 #include "ShellTestSupport.h"
+#include "content/FormCDPath.h"
+#include <QCheckBox>
+#include <QLineEdit>
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
 
@@ -379,6 +382,21 @@ void NewLearnerTest::answerPackSix(const QString& programFolder, const QString& 
     // The launcher's pack of edition 10, as a developer sets it (the launcher offers packs 1 and 2).
     startProgram(programFolder);
     Lock::SaveProgramProperty(1010, "Pack", "6");
+
+    // The launcher's first read of the pack's settings takes over the installation's folders but not
+    // its run-from-hard mode: the developer switches it on in the Media Path window.
+    startFromLauncher(programFolder);
+    {
+        FormCDPath media(Shell::startScreen());
+        ASSERT_FALSE(media.CheckRunFromHard->isChecked());
+        media.CheckRunFromHard->click();
+        EXPECT_EQ(media.TextPath1->text(), programFolder) << "the installation's folder came over";
+        media.CmdOk_Click();
+        EXPECT_EQ(media.result(), QDialog::Accepted);
+    }
+    closeProgram();
+    boxes.clear(); // what the start without a media folder says is the launcher walks' to check
+    learnerChoices = 0;
 
     FormMain* f = openPackSixWorkBook(programFolder);
     ASSERT_NE(f, nullptr);

@@ -4,6 +4,9 @@
 #include "content/FormCDPath.h"
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
+#include "core/EditionSetup.h"
+#include "core/LearnerFolder.h"
+#include "core/SystemServices.h"
 #include "core/FormSelectProgram.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -25,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -180,6 +184,33 @@ FormSelectBook* LauncherWalk::pressEdition(int edition)
     }
     click(m_launcher->CmdSelectProgram[size_t(row)]);
     QTest::qWait(100);
+    // An edition that shows its splash first opens the start screen when the splash is clicked.
+    if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+        QTest::qWait(100);
+    FormSelectBook* start = Shell::startScreen();
+    if (start && start->isVisible())
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
+    return start && start->isVisible() ? start : nullptr;
+}
+
+FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
+{
+    const Module1::SetupProcedure setup = Module1::SetupProcedureFor(edition);
+    if (!setup) {
+        ADD_FAILURE() << "edition " << edition << " has no setup";
+        return nullptr;
+    }
+    // What the launcher's button does around the setup.
+    ProgramState& s = programState();
+    s.TempFolder = basCommon::GetTempFolder();
+    s.LauncherProgram = int16_t(edition);
+    s.EditionNumber = edition;
+    setup();
+    s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
+    Module1::SetUserFolderOption();
+    QTest::qWait(100);
+    if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+        QTest::qWait(100);
     FormSelectBook* start = Shell::startScreen();
     if (start && start->isVisible())
         EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
@@ -227,7 +258,16 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
         if (!form)
             return;
         if (!form->CheckRunFromHard->isChecked())
-            click(form->CheckRunFromHard);
+            click(form->CheckRunFromHard, QPoint(8, form->CheckRunFromHard->height() / 2));
+        EXPECT_TRUE(form->CheckRunFromHard->isChecked()) << "the run-from-hard box did not take the click";
+        // A folder box left empty (the user's key was made before the installation's folders could
+        // come over): the person types the installation's folder.
+        for (QLineEdit* box : {form->TextPath1, form->TextPath2}) {
+            if (box->isVisible() && box->text().trimmed().isEmpty()) {
+                click(box);
+                QTest::keyClicks(box, m_program);
+            }
+        }
         shot(form, QStringLiteral("launcher_media_path"));
         click(form->CmdOk);
         taken = !form->isVisible();
@@ -242,6 +282,15 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
         FormCDPath::showModal(start);  // the window the folder button opens, where the look hides it
     keepModal.remove(QStringLiteral("FormCDPath"));
     return taken;
+}
+
+void LauncherWalk::chooseRunFromHardFirst(int edition)
+{
+    FormSelectBook* start = pressEdition(edition);
+    ASSERT_NE(start, nullptr) << qPrintable(m_said.join(QStringLiteral(" | ")));
+    ASSERT_TRUE(chooseRunFromHard(start)) << qPrintable(m_said.join(QStringLiteral(" | ")));
+    closeEdition();
+    clearSaid();
 }
 
 void LauncherWalk::setDrives(const QList<Platform::DriveInfo>& drives)
@@ -288,9 +337,13 @@ void LauncherWalk::visitModal()
     if (auto* splash = qobject_cast<FormSplash*>(modal)) {
         QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
     } else if (auto* box = qobject_cast<FormMessage*>(modal)) {
-        m_said << (box->Label1 ? box->Label1->text() : QString());
+        const QString text = box->Label1 ? box->Label1->text() : QString();
+        m_said << text;
         // One button: it. A question (the disc asked for): the last button, which gives up.
-        box->MyButtons_Click(box->MyButtons.size() > 1 ? int(box->MyButtons.size()) - 1 : 0);
+        int answer = answerMessage ? answerMessage(text) : -1;
+        if (answer < 0 || answer >= box->MyButtons.size())
+            answer = box->MyButtons.size() > 1 ? int(box->MyButtons.size()) - 1 : 0;
+        box->MyButtons_Click(answer);
     } else if (auto* plain = qobject_cast<QMessageBox*>(modal)) {
         m_said << plain->text();
         plain->close();

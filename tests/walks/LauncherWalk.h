@@ -19,7 +19,12 @@
 //       closeEdition();                               // back at the launcher, ready for the next button
 //   }
 //
-// Useful: chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
+// Run: `cmake --install build` (scripts/test does it), then
+//   cmake --build build --target tests_walks && (cd build && ctest -R Walk)
+// Each test runs on a virtual display of its own (walks/on-virtual-display.sh); screenshots go to
+// build/screens/.
+//
+// Useful: runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
 // programFolder(), clickSplash().
 #include "ShellTestSupport.h"
@@ -29,6 +34,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 class FormSelectBook;
 class FormSelectProgram;
@@ -59,18 +65,27 @@ protected:
     /// pack (1-based).
     void choosePack(int program, int pack);
 
-    /// Clicks the edition's launcher button and waits for what the start shows; returns the start
-    /// screen when one opened. Modal windows on the way are answered (messages noted in said()).
+    /// Clicks the edition's launcher button and waits for what the start shows (clicking a splash
+    /// that comes first); returns the start screen when one opened. Modal windows on the way are answered (messages noted in said()).
     FormSelectBook* pressEdition(int edition);
+    /// An edition the launcher has no button for (22 to 31): its setup run as the launcher's button
+    /// runs one, after startLauncher. Returns the start screen when one opened.
+    FormSelectBook* runSetupAsLauncher(int edition);
     /// Closes what the last edition opened (start screen, page window, its library), as leaving it
     /// does, so that the next launcher button starts afresh.
     void closeEdition();
     /// Clicks the splash window that an edition shows before its start screen, when one is up.
     bool clickSplash();
     /// Opens the Media Path window from the start screen's folder button, ticks run from hard disk,
-    /// keeps the folders it offers (the installation's) and presses OK. False when the start screen
+    /// keeps the folders it offers (the installation's; typed in where a box is empty) and presses OK. False when the start screen
     /// has no such button or the window did not take the choice.
     bool chooseRunFromHard(FormSelectBook* start);
+
+    /// The first start of an edition on a fresh home, as a developer makes it: the launcher's first
+    /// read took over the installation's folders but not its run-from-hard mode, so the edition is
+    /// started, run-from-hard chosen in the Media Path window and the edition closed again. The next
+    /// pressEdition reads the installed copy. What the first start said is forgotten.
+    void chooseRunFromHardFirst(int edition);
 
     /// Volumes that stand in for CD-ROM drives (label and root folder).
     void setDrives(const QList<Platform::DriveInfo>& drives);
@@ -80,6 +95,9 @@ protected:
     /// Texts of the messages and the names of the other modal windows seen since the last clearSaid().
     const QStringList& said() const { return m_said; }
     void clearSaid() { m_said.clear(); }
+    /// Chooses the button (0 the first) the walk presses on a message of the program; -1 (or no
+    /// function) leaves the usual answer: the only button, or the last one of a question.
+    std::function<int(const QString& text)> answerMessage;
     /// Windows the walk must leave open when they come up modally (class names); others are closed.
     QSet<QString> keepModal;
 

@@ -1,17 +1,22 @@
 // The launcher on a fresh home: edition 2's unit board, and edition 10's Corvane packs 6 (splash,
 // start screen with the turning logo, "Part One" in the Corvane page window) and 11 (placement
-// test and update shown, the logo still).
+// test and update shown, the logo still, the intro's first part from its menu). The Corvane page
+// window draws every control on its 1024 x 768 background.
 #include "LauncherWalk.h"
+#include "WindowBounds.h"
 
 #include "controls/Button.h"
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
+#include "core/windows/FormPopUp.h"
 #include "core/windows/FormSplash.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +45,9 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
 {
     storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("6"));
     startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
     // The Corvane setup waits for its splash: grab it before it is clicked away.
     keepModal.insert(QStringLiteral("FormSplash"));
     bool splashSeen = false;
@@ -77,6 +85,11 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     EXPECT_EQ(programState().IndexFileName.toLower(), "index1.idx");
     EXPECT_FALSE(start->TimerQuenda->isActive()) << "the book stops the logo";
     shot(page, QStringLiteral("launcher_ed10_pack6_part1"));
+    // Edition 10 keeps the 800-pixel mode in every pack; the Corvane look is a 1024-pixel layout all
+    // the same, so its library's plain background is the 1024 × 768 one and every control stands on it.
+    EXPECT_EQ(programState().LayoutMode, 0);
+    EXPECT_EQ(page->PictureBackground->size(), QSize(1024, 768));
+    EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
     // A fresh home has no learner yet: the learner window came up on the way (and was closed).
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
@@ -86,6 +99,9 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
 {
     storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
     startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
     FormSelectBook* start = pressEdition(10);
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
     EXPECT_EQ(start->layoutName(), "setPicturesToControlsLindmoor3CorvaneAllPopup");
@@ -102,4 +118,26 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_EQ(start->logoFrame(), 0);
     shot(start, QStringLiteral("launcher_ed10_pack11_start"));
     EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
+
+    // "Intro", then the menu's first part: T0's part 1 in the Corvane page window.
+    click(start->ButtonPush[0]);
+    QMenu* menu = start->lastPopup();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* partOne = FormPopUp::instance()->Parts.value(1);
+    ASSERT_NE(partOne, nullptr);
+    const QPoint at = menu->actionGeometry(partOne).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
+    EXPECT_EQ(programState().BookCode, "T0");
+    shot(page, QStringLiteral("launcher_ed10_pack11_part1"));
+    EXPECT_EQ(programState().LayoutMode, 0);
+    EXPECT_EQ(page->PictureBackground->size(), QSize(1024, 768));
+    EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+    for (const QString& text : said())
+        EXPECT_EQ(text, "[window FormUser]");
 }
