@@ -144,6 +144,13 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     CmdAddToDic = new QPushButton(QStringLiteral("Add Selected To Dic"), this);
     CmdAddToDic->setObjectName(QStringLiteral("CmdAddToDic"));
     CmdAddToDic->setGeometry(470, 10, 150, 24);
+    connect(CmdAddToDic, &QPushButton::clicked, this, [this] {
+        if (!hooks().addToScriptDictionary)
+            return;
+        hooks().addToScriptDictionary(this);
+        m_keptText = programState().SentenceToSay;
+        TextSentence->setPlainText(m_keptText);
+    });
     Check1 = new QCheckBox(QStringLiteral("Auto Stop "), this);
     Check1->hide();
 

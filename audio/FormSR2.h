@@ -36,6 +36,9 @@ public:
         /// The newer movie player's position (ms) and its pause, for TimerMovie2.
         std::function<int32_t()> moviePositionMs;
         std::function<void()> pauseMovie;
+        /// Design mode's add-to-dictionary button: the movie script word list, then SentenceToSay
+        /// rewritten with it.
+        std::function<void(QWidget* owner)> addToScriptDictionary;
     };
     static Hooks& hooks();
 

@@ -85,6 +85,7 @@ Hooks standIns()
     h.showMoviePlayer = [](bool) {};
     h.showFlashPlayer = [](const QString&) {};
     h.showFormHelpMovie = [] {};
+    h.showRolePlayTest = [](QWidget*) {};
     h.showRolePlayStart = [](const QString&) { programState().RolePlayRunning = false; };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
     h.showFullDictionary = [notYet] {

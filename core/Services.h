@@ -163,6 +163,9 @@ struct Hooks {
     /// The role-choice dialog, modal: reads RolePlayContext, RolePlayCharacter, the role-play text
     /// and, for the test, the role-play lines.
     std::function<void(const QString& rolePlayText)> showRolePlayStart;
+    /// The role-play test (the role choice's Start in test context), modal: closes an earlier one;
+    /// reads RolePlayCharacter, the role-play text and lines.
+    std::function<void(QWidget* owner)> showRolePlayTest;
     /// The full dictionary window, modal; it looks up DicLookupWord when DicLookupPending is set.
     std::function<void()> showFullDictionary;
     /// Module1::GetFarsiMeaning: the word's Farsi meaning ready for display, and its record number

@@ -80,12 +80,6 @@ void RoleListBox::paintEvent(QPaintEvent* e)
 
 // --- the dialog ------------------------------------------------------------------------------------------
 
-FormRolePlayStart::Hooks& FormRolePlayStart::hooks()
-{
-    static Hooks h;
-    return h;
-}
-
 FormRolePlayStart::FormRolePlayStart(bool movieTwin, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_movieTwin(movieTwin)
@@ -565,10 +559,7 @@ void FormRolePlayStart::startChoice()
     case 1:
         s.RolePlayCharacter = int16_t(position + 1);
         unload();
-        if (hooks().showRolePlayTest)
-            hooks().showRolePlayTest();
-        else
-            Services::NotAvailableYet(QStringLiteral("The role-play test"));
+        Services::hooks().showRolePlayTest(parentWidget());
         return;
     case 2: {
         if (m_movieTwin) {

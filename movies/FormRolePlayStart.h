@@ -58,13 +58,6 @@ public:
     /// Shows the page dialog again on the text of the last showing (the end of a page run).
     static void showAgain();
 
-    /// What the dialog opens that is not its own.
-    struct Hooks {
-        /// The role-play test window, modal (it reads RolePlayCharacter and the role-play lines).
-        std::function<void()> showRolePlayTest;
-    };
-    static Hooks& hooks();
-
     /// Builds the dialog from the text and the globals (the load).
     void Form_Load();
     void Form_Activate();

@@ -1,5 +1,8 @@
 #include "movies/MoviePlayerWindow.h"
 
+#include "movies/FormMovieGame.h"
+#include "movies/FormMovieScriptDic.h"
+
 #include "audio/AudioHelpers.h"
 #include "controls/Button.h"
 #include "controls/FarsiShaper.h"
@@ -308,6 +311,10 @@ void MoviePlayerWindow::buildControls()
     connect(CmdShiftTime, &QPushButton::clicked, this, &MoviePlayerWindow::CmdShiftTime_Click);
     CmdRolePlay = pushButton(QStringLiteral("CmdRolePlay"), QStringLiteral("Role Play"));
     connect(CmdRolePlay, &QPushButton::clicked, this, &MoviePlayerWindow::CmdRolePlay_Click);
+    CmdMovieScriptDic = pushButton(QStringLiteral("CmdMovieScriptDic"), QStringLiteral("Movie Script Dictionary"));
+    connect(CmdMovieScriptDic, &QPushButton::clicked, this, [this] { FormMovieScriptDic::showModal(this); });
+    Command2 = pushButton(QStringLiteral("Command2"), QStringLiteral("Game"));
+    connect(Command2, &QPushButton::clicked, this, &MoviePlayerWindow::Command2_Click);
     CheckReadonly = new QCheckBox(QStringLiteral("File is Readonly"), this);
     CheckReadonly->setObjectName(QStringLiteral("CheckReadonly"));
     CheckReadonly->setChecked(true);
@@ -351,6 +358,8 @@ void MoviePlayerWindow::placeEditor()
     TextDelay->setGeometry(x + 330, 170, 80, 24);
     int bx = x;
     CmdRolePlay->setGeometry(x + 320, 240, 100, 24);
+    CmdMovieScriptDic->setGeometry(x + 320, 240, 170, 24);
+    Command2->setGeometry(x + 500, 240, 84, 24);
     for (QPushButton* b : {CmdStart, CmdEnd, CmdPrev, CmdNext, CmdSave, CmdPlay, CmdShiftTime}) {
         b->setGeometry(bx, 204, 84, 26);
         bx += 90;
@@ -569,7 +578,8 @@ bool MoviePlayerWindow::Form_Load()
         w->setVisible(design);
     Label2->hide();
     ButtonRolePLay->setVisible(m_newer && s.MovieRolePlayVisible);
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckMovieUpdate, CheckReadonly, CmdShiftTime})
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckMovieUpdate, CheckReadonly, CmdShiftTime, CmdMovieScriptDic,
+                                                       Command2})
         w->setVisible(design && m_newer);
     CmdPlay->setVisible(design);
     CmdRolePlay->setVisible(design && !m_newer);
@@ -1227,6 +1237,14 @@ void MoviePlayerWindow::CmdRolePlay_Click()
     s.RolePlayCharacter = 1;
     s.RolePlayContext = 0;
     Services::hooks().showRolePlayStart(speakerList());
+}
+
+void MoviePlayerWindow::Command2_Click()
+{
+    // The game plays the same movie muted on its own; this one waits meanwhile.
+    if (m_engine && m_engine->playState() == MediaEngine::Playing)
+        m_engine->pause();
+    FormMovieGame::showModal(this);
 }
 
 void MoviePlayerWindow::CmdShiftTime_Click()

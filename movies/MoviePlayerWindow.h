@@ -76,6 +76,7 @@ public:
     void CmdEnd_Click();
     void CmdPlay_Click();
     void CmdShiftTime_Click();
+    void Command2_Click();
     void TimerMovie_Timer();
     void CheckProgramandChangeMovieSize();
     /// The older player's role-play button (design mode): the movie's speakers to the role choice.
@@ -93,6 +94,7 @@ public:
     void RolePlayStep(int line);
     /// The speech window's model button: line LastRoleLine of the movie, stopped at its end.
     void PlayaPartofMovie();
+    /// The sentence made speakable: design mode looks its words up in the movie script word list.
     QString ReplaceWordsFromScriptDictionary(const QString& sentence) const;
     static QString CearTextCompletly(const QString& word);
     void ImageTag_Click(int marker);
@@ -102,8 +104,7 @@ public:
     bool isRoleLine(int line) const;
     /// The learner's recording of a line: "<movie base>_<start>.wav" (no folder; "" when unsafe).
     QString recordingName(int line) const;
-    /// The design-mode look-up of the movie script word list (FormMovieScriptDic.findaword).
-    static std::function<QString(const QString& word)>& scriptDictionaryLookUp();
+
     QString GetCaption(int line);
     void setCheckEnglish(int value);
 
@@ -171,6 +172,8 @@ public:
     QPushButton* CmdPlay = nullptr;
     QPushButton* CmdShiftTime = nullptr;
     QPushButton* CmdRolePlay = nullptr;
+    QPushButton* CmdMovieScriptDic = nullptr; ///< design mode, newer player: the movie script word list
+    QPushButton* Command2 = nullptr;          ///< design mode, newer player: the subtitle game
     QCheckBox* CheckReadonly = nullptr;
     QCheckBox* CheckMovieUpdate = nullptr;
     QLabel* Label2 = nullptr;

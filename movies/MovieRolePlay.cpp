@@ -17,6 +17,7 @@
 #include "core/Services.h"
 #include "core/SystemServices.h"
 #include "core/windows/FormPopUp.h"
+#include "movies/FormMovieScriptDic.h"
 #include "movies/FormRolePlayStart.h"
 #include "movies/RolePlayChoice.h"
 #include "page/FormMain.h"
@@ -54,12 +55,6 @@ QPixmap resBitmap(const QString& name)
 
 } // namespace
 
-std::function<QString(const QString& word)>& MoviePlayerWindow::scriptDictionaryLookUp()
-{
-    static std::function<QString(const QString&)> lookUp;
-    return lookUp;
-}
-
 void MoviePlayerWindow::buildRolePlayControls()
 {
     PictureTagRed = markerPicture(QColor(220, 30, 30));
@@ -94,8 +89,11 @@ QString MoviePlayerWindow::CearTextCompletly(const QString& word)
 
 QString MoviePlayerWindow::ReplaceWordsFromScriptDictionary(const QString& sentence) const
 {
-    return RolePlayChoice::ReplaceWordsFromScriptDictionary(sentence, programState().DesignMode,
-                                                            scriptDictionaryLookUp());
+    const bool design = programState().DesignMode;
+    std::function<QString(const QString&)> lookUp;
+    if (design)
+        lookUp = [](const QString& word) { return FormMovieScriptDic::loaded().findaword(word); };
+    return RolePlayChoice::ReplaceWordsFromScriptDictionary(sentence, design, lookUp);
 }
 
 bool MoviePlayerWindow::isRoleLine(int line) const
@@ -126,6 +124,12 @@ void MoviePlayerWindow::installSpeechHooks()
     h.pauseMovie = [this] {
         if (m_engine)
             m_engine->pause();
+    };
+    // Design mode: the author adds pairs to the word list, then the sentence is rewritten anew.
+    h.addToScriptDictionary = [this](QWidget* owner) {
+        FormMovieScriptDic::showModal(owner);
+        ProgramState& s = programState();
+        s.SentenceToSay = ReplaceWordsFromScriptDictionary(s.SentenceToSay);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "movies/FormFlashPlayer.h"
 #include "movies/FormHelpMovie.h"
 #include "movies/FormRolePlayStart.h"
+#include "movies/FormRolePlayTest1.h"
 #include "movies/MoviePlayerWindow.h"
 
 #include "core/Services.h"
@@ -13,6 +14,7 @@ void installMovieWindows()
     h.showMoviePlayer = [](bool newer) { (newer ? FormPlayMovieWMP2() : FormPlayMovieWMP()).showModal(); };
     h.showFlashPlayer = [](const QString& path) { FormFlashPlayer::showModal(path); };
     h.showFormHelpMovie = [] { FormHelpMovie::showModal(); };
+    h.showRolePlayTest = [](QWidget* owner) { FormRolePlayTest1::showModal(owner); };
     installRoleChoice();
 }
 

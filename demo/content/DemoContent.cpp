@@ -331,6 +331,8 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     addDemoSounds(lessons, edition);
     addCombinedPackContent(lessons, edition);
     addDemoHelpMovie(edition.root());
+    if (QString error; !addDemoMovieExtras(lessons, edition.root(), &error))
+        qFatal("%s", qPrintable(error));
 
     // Message texts that override the string table (the wording of this edition's discs).
     edition.addMessage(148, QStringLiteral("You can't put an object on another one; try an empty place."));

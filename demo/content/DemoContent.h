@@ -123,6 +123,10 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
 /// The start screen's tutorial movie "123.tzh/AVI/Help102.avi" (MJPEG pictures and PCM sound).
 void addDemoHelpMovie(const QString& root);
 
+/// The subtitle game's pointer "123.tzh/CUR/hand1.Cur" and the movie script word list
+/// "Res/mdb/MovieScriptDic.mdb", whose pairs give the dialogues' names as the recogniser spells them.
+bool addDemoMovieExtras(const Lessons& lessons, const QString& root, QString* error);
+
 /// The score templates "Res/xml/" of the books that keep scores, from the edition's answer keys
 /// and sounds; false with the reason when one cannot be written.
 bool writeScoreTemplates(const Edition& edition, QString* error);

@@ -6,6 +6,8 @@
 #include "audio/Pcm.h"
 #include "content/BookCatalogue.h"
 #include "movies/AviWriter.h"
+#include "movies/CursorFile.h"
+#include "movies/MovieScriptTable.h"
 #include "platform/CodePage.h"
 
 #include <QDir>
@@ -144,6 +146,48 @@ void addDemoHelpMovie(const QString& root)
     QFile f(root + QStringLiteral("/123.tzh/AVI/Help102.avi"));
     if (f.open(QIODevice::WriteOnly))
         f.write(Movies::aviBytes(movie));
+}
+
+bool addDemoMovieExtras(const Lessons& lessons, const QString& root, QString* error)
+{
+    // A pointing hand, its fingertip the hotspot.
+    QImage hand(32, 32, QImage::Format_ARGB32);
+    hand.fill(Qt::transparent);
+    {
+        QPainter p(&hand);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(QColor(255, 236, 200));
+        p.drawRoundedRect(QRectF(10, 1, 6, 16), 3, 3);
+        p.drawRoundedRect(QRectF(7, 13, 18, 16), 4, 4);
+    }
+    const QByteArray cursor = Movies::makeCursorFile(hand, QPoint(13, 1));
+    const QString cursorFolder = root + QStringLiteral("/123.tzh/CUR");
+    QDir().mkpath(cursorFolder);
+    QFile cur(cursorFolder + QStringLiteral("/hand1.Cur"));
+    if (cursor.isEmpty() || !cur.open(QIODevice::WriteOnly) || cur.write(cursor) != cursor.size()) {
+        *error = QStringLiteral("cannot write ") + cur.fileName();
+        return false;
+    }
+    cur.close();
+
+    static const QMap<QString, QString> spelled = {{QStringLiteral("Sara"), QStringLiteral("Sarah")},
+                                                   {QStringLiteral("Ali"), QStringLiteral("Ally")},
+                                                   {QStringLiteral("Reza"), QStringLiteral("Raza")},
+                                                   {QStringLiteral("Mina"), QStringLiteral("Meena")}};
+    const QString path = root + QStringLiteral("/Res/mdb/MovieScriptDic.mdb");
+    QFile::remove(path);
+    Movies::MovieScriptTable table;
+    if (!table.open(path)) {
+        *error = table.problem();
+        return false;
+    }
+    for (const QString& name : lessons.characters)
+        if (!table.append(name, spelled.value(name, name))) {
+            *error = QStringLiteral("cannot add %1 to %2").arg(name, path);
+            return false;
+        }
+    return true;
 }
 
 } // namespace Demo

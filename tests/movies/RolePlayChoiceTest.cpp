@@ -308,7 +308,7 @@ TEST_F(RoleChoiceDialogTest, ExitStartAndTheTestContext)
     EXPECT_EQ(s.RolePlayMode, 1);
     // test context: the role-play test opens with the chosen role
     int testOpened = 0;
-    FormRolePlayStart::hooks().showRolePlayTest = [&] {
+    Services::hooks().showRolePlayTest = [&](QWidget*) {
         ++testOpened;
         EXPECT_EQ(FormRolePlayStart::current(), nullptr); // this dialog is gone first
     };
@@ -318,7 +318,6 @@ TEST_F(RoleChoiceDialogTest, ExitStartAndTheTestContext)
     });
     EXPECT_EQ(testOpened, 1);
     EXPECT_EQ(s.RolePlayCharacter, 2);
-    FormRolePlayStart::hooks().showRolePlayTest = nullptr;
     // page context without a sound: no lines, the run ends at once and the dialog stays open
     bool stillOpen = false;
     choose(":Mina,Ali,", 0, [&](FormRolePlayStart& d) {

@@ -1,0 +1,52 @@
+#pragma once
+// The movie script word list's table: SQLite file with the table MovieScriptDic(Word1, Word2) and a
+// folded copy of Word1 (indexed) so that a look-up ignores letter case for every script, not only
+// for ASCII. A file there that is not SQLite (an old database of another engine) is never written:
+// the table stays closed and every look-up finds nothing.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Movies {
+
+class MovieScriptTable {
+public:
+    MovieScriptTable() = default;
+    ~MovieScriptTable();
+    MovieScriptTable(const MovieScriptTable&) = delete;
+    MovieScriptTable& operator=(const MovieScriptTable&) = delete;
+
+    /// Opens (or creates) the word list at path; false when it is foreign or cannot be opened
+    /// (`problem` says why).
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+    /// True when the file exists but is no SQLite database.
+    bool foreign() const { return m_foreign; }
+    QString problem() const { return m_problem; }
+    QString path() const { return m_path; }
+    QSqlDatabase database() const { return m_db; }
+
+    /// The table's rowid of the first row (table order) whose Word1 equals word in any letter case;
+    /// 0 when none. word2 receives its Word2.
+    qint64 find(const QString& word, QString* word2 = nullptr) const;
+    /// Appends a pair (tests, demo).
+    bool append(const QString& word1, const QString& word2);
+
+    /// The folded form stored beside Word1.
+    static QString fold(const QString& word) { return word.toCaseFolded(); }
+    static constexpr const char* kFoldColumn = "Word1Fold";
+
+private:
+    bool prepareTable();
+
+    QSqlDatabase m_db;
+    QString m_connection;
+    QString m_path;
+    QString m_problem;
+    bool m_foreign = false;
+};
+
+/// True when the file's first bytes are SQLite's header (or the file is missing or empty).
+bool isSqliteFileOrAbsent(const QString& path);
+
+} // namespace Movies
