@@ -1,4 +1,5 @@
 #include "content/MediaDisc.h"
+#include "core/BookCatalogue.h"
 #include "core/DiscCopy.h"
 #include "core/EditionCatalogue.h"
 #include "core/EditionTable.h"
@@ -13,51 +14,6 @@
 namespace Module1 {
 namespace {
 
-struct LabelRow {
-    const char* code;
-    const char* label;
-    int16_t disc;
-};
-
-// Books whose disc does not depend on the edition or pack running.
-constexpr LabelRow kPlainRows[] = {
-    {"G1", "Gavotte", 1}, {"G2", "GAVOTTE2", 1},
-    {"F1", "Ferncastle1", 1}, {"F2", "Ferncastle1", 1}, {"F3", "Ferncastle1", 1},
-    {"F4", "Ferncastle2", 2}, {"F5", "Ferncastle2", 2}, {"F6", "Ferncastle2", 2}, {"F7", "Ferncastle2", 2},
-    {"F8", "Ferncastle2", 2},
-    {"TA1", "Tallowby1", 1}, {"TA2", "Tallowby1", 1}, {"TA3", "Tallowby1", 1}, {"TA4", "Tallowby1", 1},
-    {"TA5", "Tallowby1", 1}, {"TA6", "Tallowby1", 1}, {"TA7", "Tallowby2", 2}, {"TA8", "Tallowby2", 2},
-    {"TA9", "Tallowby2", 2},
-    {"Q1", "Quillfen", 1}, {"Q2", "Quillfen", 1}, {"Q3", "Quillfen", 1}, {"Q4", "Quillfen", 1},
-    {"Q5", "Quillfen2", 2},
-    {"KH1", "KestraHighpoint", 1}, {"KH2", "KestraHighpoint", 1}, {"KH3", "KestraHighpoint", 1},
-    {"KH4", "KestraHighpoint", 1}, {"KH5", "KestraHighpoint", 1}, {"KH6", "KestraHighpoint", 1},
-    {"OA1", "QuendaOakridge", 1}, {"OA2", "QuendaOakridge", 1}, {"OA3", "QuendaOakridge", 1},
-    {"OA4", "QuendaOakridge", 1}, {"OA5", "QuendaOakridge", 1}, {"OA6", "QuendaOakridge", 1},
-    {"OA7", "QuendaOakridge", 1}, {"OA8", "QuendaOakridge", 1},
-    {"D1", "QuendaDunmore", 1}, {"D2", "QuendaDunmore", 1},
-    {"OB1", "QuendaOakridge2", 1}, {"OB2", "QuendaOakridge2", 1}, {"OB3", "QuendaOakridge2", 1},
-    {"OB4", "QuendaOakridge2", 1}, {"OB5", "QuendaOakridge2", 1},
-    {"K1", "QuendaKelverin", 1}, {"K2", "QuendaKelverin", 1}, {"K3", "QuendaKelverin", 1},
-    {"X1", "QuendaTradewell", 1},
-    {"V1", "QuendaVerbena1", 1}, {"V2", "QuendaVerbena2", 1}, {"V3", "QuendaVerbena3", 1},
-    {"V4", "QuendaVerbena4", 1},
-    {"C1", "QuendaColdharbour", 1}, {"C2", "QuendaColdharbour", 1}, {"C3", "QuendaColdharbour", 1},
-    {"C4", "QuendaColdharbour", 1},
-    {"L1", "QuendaLarkspur", 1}, {"L2", "QuendaLarkspur", 1}, {"L3", "QuendaLarkspur", 1},
-    {"P1", "QuendaPellucid1", 1}, {"P2", "QuendaPellucid2", 1}, {"P3", "QuendaPellucid3", 1},
-    {"OC1", "QuendaOakridge3", 1}, {"OC2", "QuendaOakridge3", 1},
-    {"N1", "Fullmoor1", 1}, {"N2", "Fullmoor2", 1}, {"N3", "Fullmoor3", 1}, {"N4", "Fullmoor4", 1},
-    {"N5", "Fullmoor5", 1}, {"N6", "Fullmoor6", 1},
-    {"J1", "Skyhold1", 1}, {"J2", "Skyhold2", 1}, {"J3", "Skyhold3", 1}, {"J4", "Skyhold4", 1},
-    {"E1", "Drillmark1", 1}, {"CG1", "Cargowen1", 1},
-    {"I1", "Gainsford1", 1}, {"I2", "Gainsford2", 1}, {"I3", "Gainsford3", 1}, {"I4", "Gainsford4", 1},
-    {"A1", "QuendaAuralis1", 1}, {"A2", "QuendaAuralis2", 2}, {"A3", "QuendaAuralis3", 1},
-    {"A4", "QuendaAuralis4", 2}, {"A5", "QuendaAuralis5", 1}, {"A6", "QuendaAuralis6", 2},
-    {"R1", "Ridgeway1", 1}, {"R2", "Ridgeway2", 2}, {"R3", "Ridgeway3", 1}, {"R4", "Ridgeway4", 2},
-    {"R5", "Ridgeway5", 1}, {"R6", "Ridgeway6", 2},
-};
-
 struct Label {
     QString label;
     int16_t disc = 0;
@@ -67,15 +23,6 @@ struct Label {
 Label row(const char* label, int16_t disc, const char* display = nullptr)
 {
     return {QString::fromLatin1(label), disc, display ? QString::fromLatin1(display) : QString()};
-}
-
-int bookIndex(const QString& code, const char* prefix, int first, int last)
-{
-    if (!code.startsWith(QLatin1String(prefix)))
-        return 0;
-    bool ok = false;
-    const int n = code.mid(int(qstrlen(prefix))).toInt(&ok);
-    return ok && n >= first && n <= last && code.size() == int(qstrlen(prefix)) + 1 ? n : 0;
 }
 
 // The four books of edition 10 (intro, books 1 to 3) by pack.
@@ -122,28 +69,33 @@ std::optional<Label> lindmoor3Label(int book)
     return row(kLabels[book], kDiscs[book]);
 }
 
+// A book's disc: the catalogue's label, or, for the books whose disc depends on the edition or pack
+// running, the rule of its series.
 std::optional<Label> findLabel(const QString& code)
 {
     const ProgramState& s = programState();
-    for (int book = 0; book < 4; ++book)
-        if (code == QLatin1String(kLindmoor3Books[book]))
-            return lindmoor3Label(book);
-    for (const LabelRow& r : kPlainRows)
-        if (code == QLatin1String(r.code))
-            return row(r.label, r.disc);
-    if (const int n = bookIndex(code, "M", 1, 4)) {
-        const bool second = n > 2;
+    const BookCatalogue::Book* book = BookCatalogue::findCode(code);
+    if (!book)
+        return std::nullopt;
+    if (book->label)
+        return row(book->label, book->disc);
+    const int n = book->number;
+    switch (book->edition) {
+    case 10:
+        return lindmoor3Label(n);
+    case 1: {
+        // Two books to a disc.
+        const bool second = n >= 2;
         if (s.ContentVersion == 2)
             return row(second ? "QuendaNewLindmoor2" : "QuendaNewLindmoor1", second ? 2 : 1);
         return row(second ? "Book2&Book3" : "Intro&Book1", second ? 2 : 1);
     }
-    if (const int n = bookIndex(code, "S", 1, 2)) {
+    case 5:
         if (s.PackNumber == 5)
             return n == 1 ? row("Brightfen8", 1, "Brightfen8 Strandway Book1")
                           : row("Brightfen9", 2, "Brightfen9 Strandway Book2");
         return row(s.EditionNumber == 25 ? "Strandway2" : "Strandway", 1);
-    }
-    if (const int n = bookIndex(code, "H", 1, 3)) {
+    case 11:
         if (s.EditionNumber == 11)
             return row("QuendaHarrowgate", 1);
         if (s.EditionNumber == 10 && s.PackNumber == 4)
@@ -158,16 +110,15 @@ std::optional<Label> findLabel(const QString& code)
             return row(kLabels[n - 1], int16_t(4 + n), kShown[n - 1]);
         }
         return Label{};
-    }
-    if (const int n = bookIndex(code, "R", 7, 8)) {
+    case 21:
+        // The two video books, by the edition's pack.
         switch (s.RidgewayPack) {
         case 100: return row("Ridgeway2", 1);
         case 200: return n == 7 ? row("Ridgeway3", 1) : row("Ridgeway4", 2);
         case 300: return row("Ridgeway5", 1);
         default: return Label{};
         }
-    }
-    if (const int n = bookIndex(code, "W", 1, 7)) {
+    case 19:
         if (s.EditionNumber == 10 && s.PackNumber == 10)
             return row("Omnibound", 1);
         if (s.PackNumber == 5) {
@@ -181,15 +132,15 @@ std::optional<Label> findLabel(const QString& code)
                           QString::fromLatin1(kShown[n - 1])};
         }
         return row("Wordhaven", 1);
-    }
-    if (const int n = bookIndex(code, "Y", 1, 4)) {
+    case 24:
         if (s.VelmoraPack == 5000)
             return row("VelmoraAll", 1);
         if (s.VelmoraPack == n * 1000)
             return Label{QStringLiteral("Velmora%1").arg(n), 1, QString()};
         return Label{};
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 bool findDrive(const QString& label, bool whole)
@@ -301,7 +252,7 @@ QString GetPackDiscLabel(const QString& bookCode, int16_t& disc, bool)
     if (s.EditionNumber != 10)
         return QString();
     for (int book = 0; book < 4; ++book) {
-        if (code != QLatin1String(kLindmoor3Books[book]))
+        if (code.compare(QLatin1String(BookCatalogue::code(10, book)), Qt::CaseInsensitive) != 0)
             continue;
         const int16_t fun = s.FirstUnitNumber;
         if (s.PackNumber == 6 + book && (fun == 1 || fun == 5 || fun == 9 || fun == 13)) {

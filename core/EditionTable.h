@@ -2,6 +2,7 @@
 // The values that each edition's setup gives the program state, as data. One generic procedure
 // (EditionSetup.cpp) reads a row and performs the common order of steps; what an edition does
 // differently is a field of its row, never a branch of its own.
+#include "core/BookCatalogue.h"
 #include "core/ProgramState.h"
 
 #include <QString>
@@ -113,6 +114,7 @@ struct LindmoorPack {
 const LindmoorPack* LindmoorPackRow(int16_t pack);
 
 /// Book codes of the four edition-10 books (intro, books 1 to 3), as in the book catalogue.
-inline constexpr const char* kLindmoor3Books[4] = {"T0", "T1", "T2", "T3"};
+inline constexpr const char* kLindmoor3Books[4] = {BookCatalogue::code(10, 0), BookCatalogue::code(10, 1),
+                                                    BookCatalogue::code(10, 2), BookCatalogue::code(10, 3)};
 
 } // namespace Module1

@@ -2,6 +2,7 @@
 
 #include "content/ArchiveFormat.h"
 #include "content/ArchivePacker.h"
+#include "content/BookCatalogue.h"
 #include "packer/PackerPatterns.h"
 #include "core/EditionCatalogue.h"
 #include "core/Options.h"
@@ -46,10 +47,11 @@ void message(const QString& text)
 }
 
 // Edition data of the batch commands: the book each one was made for.
-const QString kStrandwayBook = QStringLiteral("S1");    // edition 5, laid out anew for 908 pixels
-const QStringList kVelmoraBooks{QStringLiteral("Y1"), QStringLiteral("Y2"), QStringLiteral("Y3"), QStringLiteral("Y4")};
-const QString kFullmoorBook = QStringLiteral("N1");     // edition 26, whose sounds get the prefix "1"
-const QString kColdharbourTemplate = QStringLiteral("C1U01L01"); // edition 18's template page
+const QString kStrandwayBook = QString::fromLatin1(BookCatalogue::code(5, 1)); // laid out anew for 908 pixels
+const QStringList kVelmoraBooks = BookCatalogue::editionBookCodes(24);
+const QString kFullmoorBook = QString::fromLatin1(BookCatalogue::code(26, 1)); // its sounds get the prefix "1"
+// Edition 18's template page.
+const QString kColdharbourTemplate = QString::fromLatin1(BookCatalogue::code(18, 1)) + QStringLiteral("U01L01");
 const QString kSoundScriptBooks = QStringLiteral("T?");  // the books whose sound scripts are reported
 
 } // namespace

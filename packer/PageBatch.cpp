@@ -222,7 +222,9 @@ RecordEdit PrefixWaveNames(const QString& bookCode)
             field = &r.PicID;
             length = PageFile::PicLength;
         }
-        if (!field || code.isEmpty() || field->left(2).toUpper() != code)
+        // The whole code: edition 26's codes are three characters long, so its first two would
+        // match no sound at all.
+        if (!field || code.isEmpty() || field->left(code.size()).toUpper() != code)
             return false;
         return prefixOne(*field, length, problem);
     };

@@ -196,7 +196,7 @@ QString edition10BookCode(int book)
 
 QString harrowgateBookCode(int book)
 {
-    return QStringLiteral("H%1").arg(book);
+    return QString::fromLatin1(BookCatalogue::code(11, book));
 }
 
 std::optional<Opener> edition10Opener(int16_t pack)

@@ -2,6 +2,7 @@
 
 #include "content/MessageTexts.h"
 #include "content/PathManager.h"
+#include "core/BookCatalogue.h"
 #include "core/SystemServices.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
@@ -221,13 +222,13 @@ constexpr IndexAction kTradewellActions[] = {
     {7, A::Exit}, {6, A::Minimize}, {8, A::Learner},
 };
 
-// --- edition 18: books 3 and 4 carry the letter in lower case; the fifth button opens book 5 ---
+// --- edition 18: books 3 and 4 carry the letter in lower case (in the catalogue); the fifth button opens book 5 ---
 constexpr PartRow kColdharbourRows[] = {
     {0, "Start", "q"}, {1, "Lesson", "L"}, {2, "Section2", "T"}, {3, "Section3", "U"}, {4, "Section4", "V"},
     {5, "Reading1", "R"},
 };
 constexpr CatalogueBook kColdharbourBooks[] = {
-    {0, 1, 1, 80, true}, {1, 2, 1, 80, true}, {2, 3, 1, 80, true, 0, true}, {3, 4, 1, 80, true, 0, true},
+    {0, 1, 1, 80, true}, {1, 2, 1, 80, true}, {2, 3, 1, 80, true}, {3, 4, 1, 80, true},
     {11, 5, 1, 80, true},
 };
 
@@ -402,14 +403,13 @@ constexpr CatalogueBook kGainsfordBooks[] = {
     {0, 1, 1, 15, true}, {1, 2, 1, 15, true}, {2, 3, 1, 15, true}, {3, 4, 1, 15, true},
 };
 
-constexpr EditionOpener newer(int edition, const char* opener, const char* letters, int parts,
-                              std::span<const PartRow> rows, std::span<const CatalogueBook> books,
-                              std::span<const IndexAction> actions)
+constexpr EditionOpener newer(int edition, const char* opener, int parts, std::span<const PartRow> rows,
+                              std::span<const CatalogueBook> books, std::span<const IndexAction> actions)
 {
-    EditionOpener e{edition, opener, letters, parts, rows, books, actions};
+    EditionOpener e{edition, opener, parts, rows, books, actions};
     e.order = BookOrder::Newer;
     e.firstUnitPerBook = true;
-    e.bookCodeLength = uint8_t(std::char_traits<char>::length(letters) + 1);
+    e.bookCodeLength = uint8_t(BookCatalogue::codeLength(edition));
     return e;
 }
 constexpr EditionOpener withOrder(EditionOpener e, BookOrder order)
@@ -418,49 +418,50 @@ constexpr EditionOpener withOrder(EditionOpener e, BookOrder order)
     return e;
 }
 
-// Book code letters: each must equal the books' content folders and disc labels.
+// The books' codes come from the book catalogue (core/BookCatalogue.h), which the disc labels,
+// titles and setup defaults share.
 constexpr EditionOpener kOpeners[] = {
-    {1, "ButtonClickLindmoor", "M", 14, kLindmoorRows, kLindmoorBooks, kLindmoorActions},
-    {3, "ButtonClickFerncastle", "F", 11, kFerncastleRows, kFerncastleBooks, kFerncastleActions},
-    {4, "ButtonClickTallowby", "I", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
-    {5, "ButtonClickStrandway", "S", 14, kStrandwayRows, kStrandwayBooks, kStrandwayActions, DiscCheck::Media,
+    {1, "ButtonClickLindmoor", 14, kLindmoorRows, kLindmoorBooks, kLindmoorActions},
+    {3, "ButtonClickFerncastle", 11, kFerncastleRows, kFerncastleBooks, kFerncastleActions},
+    {4, "ButtonClickTallowby", 11, kTallowbyRows, kTallowbyBooks, kTallowbyActions},
+    {5, "ButtonClickStrandway", 14, kStrandwayRows, kStrandwayBooks, kStrandwayActions, DiscCheck::Media,
      true},
-    {6, "ButtonClickQuillfen", "Q", 13, kQuillfenRows, kQuillfenBooks, kQuillfenActions, DiscCheck::Book},
-    {7, "ButtonClickVerbena", "V", 17, kVerbenaRows, kVerbenaBooks, kVerbenaActions, DiscCheck::Media, false,
+    {6, "ButtonClickQuillfen", 13, kQuillfenRows, kQuillfenBooks, kQuillfenActions, DiscCheck::Book},
+    {7, "ButtonClickVerbena", 17, kVerbenaRows, kVerbenaBooks, kVerbenaActions, DiscCheck::Media, false,
      true},
-    {8, "ButtonClickHighpoint", "U", 37, kHighpointRows, kHighpointBooks, kHighpointActions},
-    {9, "ButtonClickOakridge1to8", "O", 13, kOakridgeRows, kOakridge8Books, kOakridge8Actions, DiscCheck::Media,
+    {8, "ButtonClickHighpoint", 37, kHighpointRows, kHighpointBooks, kHighpointActions},
+    {9, "ButtonClickOakridge1to8", 13, kOakridgeRows, kOakridge8Books, kOakridge8Actions, DiscCheck::Media,
      false, false, false},
-    {9, "ButtonClickOakridge", "O", 13, kOakridgeRows, kOakridgeBooks, kOakridgeActions, DiscCheck::Media, false,
+    {9, "ButtonClickOakridge", 13, kOakridgeRows, kOakridgeBooks, kOakridgeActions, DiscCheck::Media, false,
      false, false},
-    {12, "ButtonClickBrambleton", "B", 11, kBrambletonRows, kBrambletonBooks, kBrambletonActions,
+    {12, "ButtonClickBrambleton", 11, kBrambletonRows, kBrambletonBooks, kBrambletonActions,
      DiscCheck::Media, false, false, false},
-    {13, "ButtonClickDunmore", "D", 14, kDunmoreRows, kDunmoreBooks, kCommonActions, DiscCheck::Media, false,
+    {13, "ButtonClickDunmore", 14, kDunmoreRows, kDunmoreBooks, kCommonActions, DiscCheck::Media, false,
      false, false},
-    {14, "ButtonClickKelverin", "K", 14, kKelverinRows, kKelverinBooks, kKelverinActions, DiscCheck::Media,
+    {14, "ButtonClickKelverin", 14, kKelverinRows, kKelverinBooks, kKelverinActions, DiscCheck::Media,
      false, false, false},
-    {15, "ButtonClickAuralis", "A", 22, kKelverinRows, kAuralisBooks, kAuralisActions, DiscCheck::Media, false,
+    {15, "ButtonClickAuralis", 22, kKelverinRows, kAuralisBooks, kAuralisActions, DiscCheck::Media, false,
      false, false},
-    {16, "ButtonClickPellucid", "P", 12, kPellucidRows, kPellucidBooks, kPellucidActions, DiscCheck::Media,
+    {16, "ButtonClickPellucid", 12, kPellucidRows, kPellucidBooks, kPellucidActions, DiscCheck::Media,
      false, false, false},
-    {17, "ButtonClickTradewell", "X", 12, kTradewellRows, kTradewellBooks, kTradewellActions, DiscCheck::Media,
+    {17, "ButtonClickTradewell", 12, kTradewellRows, kTradewellBooks, kTradewellActions, DiscCheck::Media,
      false, false, false},
-    {18, "ButtonClickColdharbour", "C", 6, kColdharbourRows, kColdharbourBooks, kCommonActions,
+    {18, "ButtonClickColdharbour", 6, kColdharbourRows, kColdharbourBooks, kCommonActions,
      DiscCheck::Media, false, false, false},
     [] {
-        EditionOpener e{21, "ButtonClickRidgeway", "R", 11, kRidgewayRows, kRidgewayBooks, kRidgewayActions};
+        EditionOpener e{21, "ButtonClickRidgeway", 11, kRidgewayRows, kRidgewayBooks, kRidgewayActions};
         e.firstUnitPerBook = true;
         e.afterPageWindow = ridgewayAfterPageWindow;
         return e;
     }(),
     [] {
-        EditionOpener e = newer(22, "ButtonClickRizodEvazidar", "Z", 14, kRizodRows, kRizodBooks, kNewerActions);
+        EditionOpener e = newer(22, "ButtonClickRizodEvazidar", 14, kRizodRows, kRizodBooks, kNewerActions);
         e.indexFile = "Index1.idx";
         e.joinedFile = "joined1.dlx";
         return e;
     }(),
     [] {
-        EditionOpener e = withOrder(newer(23, "ButtonClickOakridge3", "E", 8, kOakridge3Rows, kOakridge3Books,
+        EditionOpener e = withOrder(newer(23, "ButtonClickOakridge3", 8, kOakridge3Rows, kOakridge3Books,
                                           kHelpPictureActions),
                                     BookOrder::NewerPlain);
         e.afterRows = oakridge3AfterRows;
@@ -468,24 +469,39 @@ constexpr EditionOpener kOpeners[] = {
         return e;
     }(),
     [] {
-        EditionOpener e = newer(24, "ButtonClickVelmora", "Y", 12, kVelmoraRows, kVelmoraBooks, kVelmoraActions);
+        EditionOpener e = newer(24, "ButtonClickVelmora", 12, kVelmoraRows, kVelmoraBooks, kVelmoraActions);
         e.beforeBook = velmoraScoreDocument;
         return e;
     }(),
     [] {
-        EditionOpener e = withOrder(newer(25, "ButtonClickStrandway1024", "S", 14, kStrandway1024Rows,
+        EditionOpener e = withOrder(newer(25, "ButtonClickStrandway1024", 14, kStrandway1024Rows,
                                           kStrandway1024Books, kHelpPictureActions),
                                     BookOrder::NewerPlain);
         e.bookDigit = strandway1024Book;
-        e.bookCodeLength = 2;
         return e;
     }(),
-    newer(26, "ButtonClickFullmoor", "NM", 11, kFullmoorRows, kFullmoorBooks, kHelpPictureActions),
-    newer(27, "ButtonClickSkyhold", "SK", 11, kSkyholdRows, kSkyholdBooks, kNewerActions),
-    newer(29, "ButtonClickDrillmark", "DR", 18, kDrillmarkRows, kDrillmarkBooks, kDrillmarkActions),
-    newer(30, "ButtonClickCargowen", "CG", 14, kCargowenRows, kCargowenBooks, kNewerActions),
-    newer(31, "ButtonClickGainsford", "GF", 19, kGainsfordRows, kGainsfordBooks, kNewerActions),
+    newer(26, "ButtonClickFullmoor", 11, kFullmoorRows, kFullmoorBooks, kHelpPictureActions),
+    newer(27, "ButtonClickSkyhold", 11, kSkyholdRows, kSkyholdBooks, kNewerActions),
+    newer(29, "ButtonClickDrillmark", 18, kDrillmarkRows, kDrillmarkBooks, kDrillmarkActions),
+    newer(30, "ButtonClickCargowen", 14, kCargowenRows, kCargowenBooks, kNewerActions),
+    newer(31, "ButtonClickGainsford", 19, kGainsfordRows, kGainsfordBooks, kNewerActions),
 };
+
+// Every book a table opens is in the catalogue, its code as long as the table's key part says.
+constexpr bool codesFitTheirKeys()
+{
+    for (const EditionOpener& e : kOpeners)
+        for (const CatalogueBook& b : e.books) {
+            const char* code = BookCatalogue::code(b.codeEdition ? b.codeEdition : e.edition, b.digit);
+            int n = 0;
+            while (code[n])
+                ++n;
+            if (n == 0 || n != e.bookCodeLength)
+                return false;
+        }
+    return true;
+}
+static_assert(codesFitTheirKeys(), "an opener's book is missing from the catalogue or its code does not fit");
 
 QList<CatalogueRow> catalogueRows(std::span<const PartRow> rows)
 {
@@ -653,20 +669,12 @@ std::span<const EditionOpener> openerTables()
 
 QString editionBookCode(int edition, int digit)
 {
-    if (edition == 2)
-        return gavotteBookCode(digit);
-    for (const EditionOpener& e : kOpeners)
-        if (e.edition == edition)
-            return QString::fromLatin1(e.codeLetter) + QString::number(digit);
-    return QString();
+    return QString::fromLatin1(BookCatalogue::code(edition, digit));
 }
 
 QString bookCodeOf(const EditionOpener& e, const CatalogueBook& book)
 {
-    QString code = editionBookCode(book.codeEdition ? book.codeEdition : e.edition, book.digit);
-    if (book.lowerLetter && !code.isEmpty())
-        code[0] = code[0].toLower();
-    return code;
+    return editionBookCode(book.codeEdition ? book.codeEdition : e.edition, book.digit);
 }
 
 const CatalogueBook* openerBook(const QString& opener, int index)
@@ -720,11 +728,7 @@ bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScre
 
 QString gavotteBookCode(int book)
 {
-    if (book == 1)
-        return QStringLiteral("GA");
-    if (book == 2 || book == 3)
-        return QStringLiteral("G%1").arg(book);
-    return QString();
+    return editionBookCode(2, book);
 }
 
 void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)

@@ -27,12 +27,11 @@ struct PartRow {
 /// One book of an edition: the button index that opens it and its unit numbers.
 struct CatalogueBook {
     int16_t index;
-    int16_t digit;       ///< the book's number in its code
+    int16_t digit;       ///< the book's number in the book catalogue (its code's number)
     int16_t firstUnit;
     int16_t lastUnit;
     bool lastBefore;     ///< unit numbers stored before the disc check (else LastUnitNumber after it)
-    int16_t codeEdition = 0;    ///< the book is another edition's (its letter), 0 for its own
-    bool lowerLetter = false;   ///< the letter in lower case
+    int16_t codeEdition = 0;    ///< the book is another edition's (its code), 0 for its own
 };
 
 struct IndexAction {
@@ -53,7 +52,6 @@ enum class DiscCheck {
 struct EditionOpener {
     int edition;
     const char* opener;     ///< the opener's own name ("ButtonClickLindmoor")
-    const char* codeLetter; ///< book code = letter + book digit
     int partCount;
     std::span<const PartRow> rows;
     std::span<const CatalogueBook> books;
@@ -63,7 +61,7 @@ struct EditionOpener {
     bool firstUnitPerBook = false; ///< FirstUnitNumber only as the book sets it, never reset to 1
     bool firstUnitBefore = true;   ///< FirstUnitNumber stored with LastUnitNumber before the disc
     BookOrder order = BookOrder::Classic;
-    uint8_t bookCodeLength = 2;
+    uint8_t bookCodeLength = 2;    ///< the length of every book code the table opens
     const char* indexFile = "Index.idx";   ///< the archive pair of the newer order
     const char* joinedFile = "joined.dlx";
     // Departures of single editions, run at their step; null for none.
@@ -81,7 +79,7 @@ const EditionOpener* openerTable(const QString& opener);
 /// Every opener table, for the start screen's stand-ins and for tests.
 std::span<const EditionOpener> openerTables();
 
-/// The book code of an edition's book number (edition letter and digit).
+/// The book code of an edition's book number, from the book catalogue.
 QString editionBookCode(int edition, int digit);
 /// The code a book of a table opens.
 QString bookCodeOf(const EditionOpener& e, const CatalogueBook& book);

@@ -168,8 +168,8 @@ QString seriesBookCode(Series series, int book)
 {
     switch (series) {
     case Series::Harrowgate: return harrowgateBookCode(book);
-    case Series::Larkspur: return QStringLiteral("L%1").arg(book);
-    case Series::Wordhaven: return QStringLiteral("W%1").arg(book);
+    case Series::Larkspur: return QString::fromLatin1(BookCatalogue::code(20, book));
+    case Series::Wordhaven: return QString::fromLatin1(BookCatalogue::code(19, book));
     }
     return QString();
 }

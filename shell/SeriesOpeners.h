@@ -5,6 +5,7 @@
 // with its launcher menus (core/windows/FormPopUp.h); and the older 37-button combined opener that
 // nothing routes to. Every book branch follows the one book protocol of BookOpeners.h.
 #include "shell/StartScreenActions.h"
+#include "core/BookCatalogue.h"
 
 #include <QString>
 #include <cstdint>
@@ -18,9 +19,10 @@ namespace Shell {
 
 enum class Series { Harrowgate, Larkspur, Wordhaven };
 
-/// Book codes: Harrowgate "H1".."H3", Larkspur "L1".."L3", Wordhaven level n "W"n, the course "CA1".
+/// Book codes, from the book catalogue: Harrowgate (edition 11), Larkspur (20), Wordhaven level n (19),
+/// the course (28).
 QString seriesBookCode(Series series, int book);
-inline const char* kCadenciaBookCode = "CA1";
+inline constexpr const char* kCadenciaBookCode = BookCatalogue::code(28, 1);
 
 /// One Wordhaven level by opener index (1, 2, 3, 11 to 14; index 0 keeps the book).
 struct WordhavenLevel {

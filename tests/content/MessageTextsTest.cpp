@@ -66,12 +66,24 @@ TEST(BookTitles, CodesInAnyCaseAndUnknownCodes)
     EXPECT_EQ(Module1::GetBookTitle("cA1"), "Cadencia Training");
     EXPECT_EQ(Module1::GetBookTitle("Q9"), QString());
     EXPECT_EQ(Module1::GetBookTitle(""), QString());
-    int count = 0;
+    // Renamed codes keep their books' titles.
+    EXPECT_EQ(Module1::GetBookTitle("F0"), "Ferncastle Starter");
+    EXPECT_EQ(Module1::GetBookTitle("F4"), "Ferncastle Upper-Intermediate");
+    EXPECT_EQ(Module1::GetBookTitle("GA"), "Gavotte 1");
+    EXPECT_EQ(Module1::GetBookTitle("J5"), "QuendaOakridge2");
+    EXPECT_EQ(Module1::GetBookTitle("C3"), "QuendaColdharbour");
+    EXPECT_EQ(Module1::GetBookTitle("nm6"), "Fullmoor6");
+    EXPECT_EQ(Module1::GetBookTitle("GF4"), "Gainsford Upper-Intermediate");
+    EXPECT_EQ(Module1::GetBookTitle("OA1"), QString()) << "a code of an earlier build";
+    int count = 0, titled = 0;
     const BookCatalogue::Book* books = BookCatalogue::books(count);
-    EXPECT_EQ(count, 91);
     std::set<std::string> codes;
-    for (int i = 0; i < count; ++i)
-        EXPECT_TRUE(codes.insert(books[i].code).second) << "duplicate code " << books[i].code;
+    for (int i = 0; i < count; ++i) {
+        const QString code = QString::fromLatin1(books[i].code).toUpper();
+        EXPECT_TRUE(codes.insert(code.toStdString()).second) << "duplicate code " << books[i].code;
+        titled += *books[i].title ? 1 : 0;
+    }
+    EXPECT_EQ(titled, 91) << "every title of the catalogue kept";
     EXPECT_EQ(BookCatalogue::edition10BookCode(3), "T3");
     EXPECT_EQ(BookCatalogue::edition10BookCode(4), QString());
 }

@@ -121,12 +121,25 @@ TEST_F(MediaDiscTest, LabelsOfOtherEditions)
         int disc;
     };
     const Case cases[] = {
-        {1, &ProgramState::ContentVersion, 2, "M3", "QuendaNewLindmoor2", 2},
+        // Edition 1's books count from 0, two to a disc.
+        {1, &ProgramState::ContentVersion, 2, "M2", "QuendaNewLindmoor2", 2},
         {1, &ProgramState::ContentVersion, 1, "M1", "Intro&Book1", 1},
-        {2, nullptr, 0, "G1", "Gavotte", 1},
+        {1, &ProgramState::ContentVersion, 1, "m3", "Book2&Book3", 2},
+        {2, nullptr, 0, "GA", "Gavotte", 1},
+        {2, nullptr, 0, "G2", "GAVOTTE2", 1},
+        {3, nullptr, 0, "F2", "Ferncastle1", 1},
+        {3, nullptr, 0, "F3", "Ferncastle2", 2},
         {3, nullptr, 0, "F6", "Ferncastle2", 2},
+        {4, nullptr, 0, "I5", "Tallowby1", 1},
+        {4, nullptr, 0, "I6", "Tallowby2", 2},
+        {6, nullptr, 0, "Q4", "Quillfen2", 2},
+        {8, nullptr, 0, "U0", "KestraHighpoint", 1},
+        {9, nullptr, 0, "O8", "QuendaOakridge", 1},
         {11, nullptr, 0, "H1", "QuendaHarrowgate", 1},
         {12, nullptr, 0, "H1", "", 77},
+        {12, nullptr, 0, "J5", "QuendaOakridge2", 1},
+        {18, nullptr, 0, "c4", "QuendaColdharbour", 1},
+        {23, nullptr, 0, "E2", "QuendaOakridge3", 1},
         {25, nullptr, 0, "S1", "Strandway2", 1},
         {5, nullptr, 0, "S2", "Strandway", 1},
         {15, nullptr, 0, "A4", "QuendaAuralis4", 2},
@@ -137,8 +150,15 @@ TEST_F(MediaDiscTest, LabelsOfOtherEditions)
         {24, &ProgramState::VelmoraPack, 3000, "Y3", "Velmora3", 1},
         {24, &ProgramState::VelmoraPack, 3000, "Y2", "", 77},
         {24, &ProgramState::VelmoraPack, 5000, "Y2", "VelmoraAll", 1},
-        {26, nullptr, 0, "N6", "Fullmoor6", 1},
+        {26, nullptr, 0, "NM6", "Fullmoor6", 1},
+        {27, nullptr, 0, "KS4", "Skyhold4", 1},
+        {29, nullptr, 0, "DR1", "Drillmark1", 1},
+        {31, nullptr, 0, "GF2", "Gainsford2", 1},
         {13, nullptr, 0, "D2", "QuendaDunmore", 1},
+        // Codes of earlier builds name no book any more.
+        {26, nullptr, 0, "N6", "", 77},
+        {4, nullptr, 0, "TA1", "", 77},
+        {9, nullptr, 0, "OA1", "", 77},
     };
     for (const Case& c : cases) {
         resetProgramState();

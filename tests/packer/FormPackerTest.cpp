@@ -185,27 +185,27 @@ TEST_F(FormPackerTest, BatchCommandsTakeTheirBooksPageFilesAndReportACorruptOneB
     PageObjectRecord sound;
     sound.FileType = 1;
     sound.ObjectType = OTSound;
-    sound.Text = QStringLiteral("N1U01S01.wav");
+    sound.Text = QStringLiteral("NM1U01S01.wav");
     const QByteArray page = PageFile::encodeRecords({sound});
-    writeFile(QStringLiteral("uni/N1U01L01.Con"), page);
-    writeFile(QStringLiteral("uni/N1U01L02.Con"), page + "broken");
-    writeFile(QStringLiteral("uni/N1U01L03.Can"), page);
-    writeFile(QStringLiteral("uni/N1U01S01.wav"), wave(85));
+    writeFile(QStringLiteral("uni/NM1U01L01.Con"), page);
+    writeFile(QStringLiteral("uni/NM1U01L02.Con"), page + "broken");
+    writeFile(QStringLiteral("uni/NM1U01L03.Can"), page);
+    writeFile(QStringLiteral("uni/NM1U01S01.wav"), wave(85));
     writeFile(QStringLiteral("uni/S1U01L01.Con"), page);
     FormPacker w;
     w.setFolder(dir() + QStringLiteral("uni"));
     w.CmdChangeWaveFileName->click();
-    EXPECT_EQ(w.listedFiles(), (QStringList{"N1U01L01.Con", "N1U01L02.Con", "N1U01L03.Can", "N1U01S01.wav"}));
-    EXPECT_EQ(trimField(PageFile::decodeRecords(read(dir() + QStringLiteral("uni/N1U01L01.Con"))).value(0).Text),
-              QStringLiteral("1N1U01S01.wav"));
-    EXPECT_EQ(trimField(PageFile::decodeRecords(read(dir() + QStringLiteral("uni/N1U01L03.Can"))).value(0).Text),
-              QStringLiteral("1N1U01S01.wav"))
+    EXPECT_EQ(w.listedFiles(), (QStringList{"NM1U01L01.Con", "NM1U01L02.Con", "NM1U01L03.Can", "NM1U01S01.wav"}));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(read(dir() + QStringLiteral("uni/NM1U01L01.Con"))).value(0).Text),
+              QStringLiteral("1NM1U01S01.wav"));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(read(dir() + QStringLiteral("uni/NM1U01L03.Can"))).value(0).Text),
+              QStringLiteral("1NM1U01S01.wav"))
         << "the last listed page file is taken too";
-    EXPECT_EQ(read(dir() + QStringLiteral("uni/N1U01L02.Con")), page + "broken");
-    EXPECT_EQ(read(dir() + QStringLiteral("uni/N1U01S01.wav")), wave(85));
+    EXPECT_EQ(read(dir() + QStringLiteral("uni/NM1U01L02.Con")), page + "broken");
+    EXPECT_EQ(read(dir() + QStringLiteral("uni/NM1U01S01.wav")), wave(85));
     EXPECT_EQ(read(dir() + QStringLiteral("uni/S1U01L01.Con")), page);
     ASSERT_EQ(w.ListError->count(), 1);
-    EXPECT_TRUE(w.ListError->item(0)->text().contains(QStringLiteral("N1U01L02.Con")));
+    EXPECT_TRUE(w.ListError->item(0)->text().contains(QStringLiteral("NM1U01L02.Con")));
     EXPECT_EQ(messages.value(messages.size() - 1), QStringLiteral("end"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("N2"));
 

@@ -72,7 +72,8 @@ protected:
 TEST_F(PackerPatternTableTest, EveryEditionButtonListsThePagesOfItsOwnBooks)
 {
     // What each edition's button lists with Check2 clear and ticked: "same" the edition's books,
-    // "first" its first book only, "units" units 01 to 04 of its books, "none" the list is left
+    // "two" its first two books (the French course's third book has no content of its own), "first"
+    // its first book only, "units" units 01 to 04 of its books, "none" the list is left
     // as it was, or another edition whose books it takes.
     struct Row {
         int edition;
@@ -80,7 +81,7 @@ TEST_F(PackerPatternTableTest, EveryEditionButtonListsThePagesOfItsOwnBooks)
         const char* ticked;
     };
     const Row rows[kEditions] = {
-        {1, "same", "units"},  {2, "same", "first"},  {3, "same", "same"},   {4, "same", "same"},
+        {1, "same", "units"},  {2, "two", "first"},  {3, "same", "same"},   {4, "same", "same"},
         {5, "same", "same"},   {6, "same", "same"},   {7, "same", "same"},   {8, "none", "none"},
         {9, "same", "same"},   {10, "same", "same"},  {11, "same", "same"},  {12, "same", "same"},
         {13, "same", "same"},  {14, "same", "none"},  {15, "same", "same"},  {16, "same", "none"},
@@ -116,6 +117,7 @@ TEST_F(PackerPatternTableTest, EveryEditionButtonListsThePagesOfItsOwnBooks)
             const int other = want.toInt(&number);
             const QStringList source = number ? BookCatalogue::editionBookCodes(other)
                                        : want == u"first" ? books.mid(0, 1)
+                                       : want == u"two"   ? books.mid(0, 2)
                                                           : books;
             for (const QString& b : source)
                 for (const QString& p : pagesOf(b, want == u"units"))

@@ -21,9 +21,9 @@ TEST_F(FormMainTest, TabGapFollowsTheBookAndTheEdition)
         int gap;
     };
     const Case cases[] = {
-        {5, "S1", 0},  {25, "S2", 0},   {29, "E1", 0},   {8, "KH1", 0},  {31, "I3", 0},
-        {2, "G2", 0},  {2, "G1", 5},    {7, "V2", 0},    {7, "V1", 5},   {30, "CG1", 1},
-        {12, "OB1", 5}, {10, "S1", 0},  {10, "T3", -2},  {14, "K1", 5},
+        {5, "S1", 0},  {25, "S2", 0},   {29, "DR1", 0},  {29, "DR2", 5}, {8, "U1", 0},  {31, "GF3", 0},
+        {2, "G2", 0},  {2, "GA", 5},    {7, "V2", 0},    {7, "V1", 5},   {30, "CG1", 1},
+        {12, "J1", 5}, {10, "S1", 0},  {10, "T3", -2},  {14, "K1", 5},  {27, "KS1", 5}, {26, "NM1", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "edition " << c.edition << ", book " << c.book);

@@ -7,6 +7,10 @@
 #include "shell/StartScreenActions.h"
 
 #include "controls/Button.h"
+#include "content/MediaDisc.h"
+#include "content/MessageTexts.h"
+#include "core/BookCatalogue.h"
+#include "core/EditionTable.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -561,4 +565,43 @@ TEST_F(EditionOpenerTest, ExitAsksAndNoKeepsTheStartScreen)
         EXPECT_FALSE(messageBoxText().isEmpty()) << opener;
     }
     EXPECT_EQ(pageWindows, 0);
+}
+
+TEST_F(EditionOpenerTest, SetupsTitlesAndDiscsKnowTheBooksThePressesOpen)
+{
+    // Every book a press opens is the catalogue's, and the setup's first book is one of them.
+    for (const ExpectedEdition& ed : expectations()) {
+        const Module1::EditionValues* row = Module1::EditionRow(ed.edition);
+        ASSERT_NE(row, nullptr) << ed.edition;
+        const QString first = QString::fromLatin1(row->bookCode);
+        EXPECT_EQ(first.size(), ed.edition >= 26 ? 3 : 2) << ed.edition;
+        EXPECT_NE(BookCatalogue::findCode(first), nullptr) << first.toStdString();
+        for (const ExpectedBook& b : ed.books)
+            EXPECT_NE(BookCatalogue::findCode(expectedCode(ed, b)), nullptr) << ed.opener << " " << b.index;
+    }
+    // The disc a press asks for and the title it shows are its book's.
+    struct Case { const char* opener; int edition; int index; const char* label; int disc; const char* title; };
+    const Case cases[] = {
+        {"ButtonClickFerncastle", 3, 0, "Ferncastle1", 1, "Ferncastle Starter"},
+        {"ButtonClickFerncastle", 3, 3, "Ferncastle2", 2, "Ferncastle Intermediate"},
+        {"ButtonClickTallowby", 4, 17, "Tallowby2", 2, ""},
+        {"ButtonClickHighpoint", 8, 0, "KestraHighpoint", 1, ""},
+        {"ButtonClickOakridge1to8", 9, 7, "QuendaOakridge", 1, ""},
+        {"ButtonClickBrambleton", 12, 0, "QuendaOakridge2", 1, "QuendaOakridge2"},
+        {"ButtonClickColdharbour", 18, 3, "QuendaColdharbour", 1, "QuendaColdharbour"},
+        {"ButtonClickOakridge3", 23, 1, "QuendaOakridge3", 1, "QuendaOakridge3"},
+        {"ButtonClickFullmoor", 26, 12, "Fullmoor5", 1, "Fullmoor5"},
+        {"ButtonClickSkyhold", 27, 3, "Skyhold4", 1, "Skyhold4"},
+        {"ButtonClickGainsford", 31, 3, "Gainsford4", 1, "Gainsford Upper-Intermediate"},
+    };
+    ProgramState& s = programState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opener << " index " << c.index);
+        s.EditionNumber = c.edition;
+        press(c.opener, c.index);
+        int16_t disc = 0;
+        EXPECT_EQ(Module1::GetDiscLabel(s.BookCode, disc, false), c.label);
+        EXPECT_EQ(disc, c.disc);
+        EXPECT_EQ(Module1::GetBookTitle(s.BookCode), c.title);
+    }
 }

@@ -1,0 +1,232 @@
+// Book buttons of other editions as a developer reaches them: the installed program, an empty
+// home, the edition started by the developer launcher's handler (editions 22 to 31 have no row of
+// their own there, so their setup runs as the handler runs it), then a mouse press on the start
+// screen. The demo carries pages of edition 10 only, so the page window is a recording hook and
+// each press is judged by the state it leaves: book code, unit, rows, and which windows it asked for.
+// Editions whose resource library the demo does not build run on a copy of the demo's library.
+#include "ShellTestSupport.h"
+#include "shell/FormHelp.h"
+#include "shell/FormSelectBook.h"
+
+#include "app/ProgramServices.h"
+#include "controls/Button.h"
+#include "core/BookCatalogue.h"
+#include "core/EditionCatalogue.h"
+#include "core/EditionSetup.h"
+#include "core/EditionTable.h"
+#include "core/FormSelectProgram.h"
+#include "core/LearnerFolder.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/Startup.h"
+#include "core/SystemServices.h"
+#include "core/windows/FormPopUp.h"
+#include "page/FormMain.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
+
+class EditionLauncherBooksTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (!QFile::exists(kInstalled + "Res/dll/Lindmoor32.dll"))
+            GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
+        m_program = dir() + "prog/";
+        ASSERT_TRUE(copyInstalledProgram(kInstalled, m_program));
+        Platform::setRegistry(
+            std::make_unique<Platform::Registry>(dir() + "home/registry.ini", m_program + "registry.ini"));
+        installProgramServices();
+        const QString program = m_program;
+        Services::hooks().programFolder = [program] { return program; };
+        // The demo carries no media fonts of these editions: their setups say so, and go on.
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t,
+                                                   const QString&) -> int16_t {
+            messages.append(text);
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        delete m_launcher;
+        delete FormMain::instance();
+        Shell::destroyStartScreen();
+        FormPopUp::unload();
+        ShellTest::TearDown();
+    }
+
+    // The edition as the launcher starts it; the page window and the learner windows are then
+    // recorded instead of shown.
+    FormSelectBook* start(int edition)
+    {
+        const Module1::EditionValues* row = Module1::EditionRow(edition);
+        EXPECT_NE(row, nullptr);
+        if (!row)
+            return nullptr;
+        const QString dll = m_program + "Res/dll/" + QString::fromLatin1(row->resourceDll);
+        if (!QFile::exists(dll))
+            EXPECT_TRUE(QFile::copy(m_program + "Res/dll/Lindmoor32.dll", dll));
+        m_launcher = new FormSelectProgram;
+        // The screen the extended start screens are made for (the offscreen one is smaller).
+        programState().ScreenWidth = 1024;
+        int launcherRow = -1;
+        for (int i = 0; i < FormSelectProgram::kRows && launcherRow < 0; ++i)
+            if (Module1::GetEditionByIndex(i) == edition)
+                launcherRow = i;
+        if (launcherRow >= 0) {
+            m_launcher->CmdSelectProgram_Click(launcherRow);
+        } else {
+            // What the handler does for a row, for an edition without one.
+            ProgramState& s = programState();
+            s.TempFolder = basCommon::GetTempFolder();
+            s.LauncherProgram = int16_t(edition);
+            s.EditionNumber = edition;
+            Module1::SetupProcedureFor(edition)();
+            s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
+            Module1::SetUserFolderOption();
+        }
+        auto& h = Services::hooks();
+        h.showFormMain = [this] {
+            ++pageWindows;
+            letterAtPageWindow = programState().LessonParts.value(9).Letter;
+        };
+        h.showFormUser = [this] { ++learnerWindows; pagesAtLearner = pageWindows; };
+        h.showFormUserAccount = [this] { ++learnerWindows; pagesAtLearner = pageWindows; };
+        h.showFormHelpMovie = [this] { ++movies; };
+        FormSelectBook* form = Shell::startScreen();
+        EXPECT_NE(form, nullptr);
+        if (form)
+            QTest::qWait(20);
+        return form;
+    }
+    // A mouse press on a start-screen button, as the learner gives it.
+    void press(FormSelectBook* form, int index)
+    {
+        Button* b = form->ButtonPush.value(index);
+        ASSERT_NE(b, nullptr) << "no button " << index;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(qMax(1, b->width() / 2), qMax(1, b->height() / 2)));
+    }
+    void screenshot(QWidget* w, const QString& name)
+    {
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
+    }
+
+    QString m_program;
+    FormSelectProgram* m_launcher = nullptr;
+    int pageWindows = 0, learnerWindows = 0, pagesAtLearner = -1, movies = 0;
+    QString letterAtPageWindow;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(EditionLauncherBooksTest, FullmoorFifthBookAsksForALearnerOnlyOnTheFirstPress)
+{
+    // Outside design mode this look lets only the pack's own book be pressed; the developer ticks
+    // the edition's Design box to reach the fifth (the edition's properties are kept by its pack).
+    programState().FullmoorPack = 1000;
+    Lock::SaveProgramProperty(26, QStringLiteral("Design"), QStringLiteral("True"));
+    FormSelectBook* form = start(26);
+    ASSERT_NE(form, nullptr);
+    ProgramState& s = programState();
+    ASSERT_EQ(s.EditionNumber, 26);
+    ASSERT_TRUE(s.DesignMode);
+    ASSERT_TRUE(form->ButtonPush.value(12) && form->ButtonPush.value(12)->isEnabled());
+    EXPECT_EQ(s.BookCode, QString::fromLatin1(BookCatalogue::code(26, 1))) << "the setup's first book";
+    screenshot(form, "launcher_edition26_start");
+    press(form, 12);
+    EXPECT_EQ(learnerWindows, 1);
+    EXPECT_EQ(pagesAtLearner, 0) << "the learner is chosen before the book opens";
+    EXPECT_EQ(pageWindows, 1);
+    EXPECT_EQ(s.BookCode, QString::fromLatin1(BookCatalogue::code(26, 5)));
+    EXPECT_EQ(s.BookCode.size(), s.BookCodeLength);
+    EXPECT_EQ(s.LastUnitNumber, 13);
+    EXPECT_EQ(s.UnitCode, "UAA");
+    EXPECT_EQ(s.StartUnitCode, "UAA");
+    ASSERT_EQ(s.LessonPartCount, 11);
+    EXPECT_EQ(s.LessonParts[10].Letter, "B");
+    EXPECT_EQ(s.LessonParts[9].Caption, "irregular verbs");
+    EXPECT_TRUE(s.UserChosen);
+
+    press(form, 12);
+    EXPECT_EQ(learnerWindows, 1) << "the next press opens the book without asking again";
+    EXPECT_EQ(pageWindows, 2);
+}
+
+TEST_F(EditionLauncherBooksTest, GavotteUnitPackOpensItsUnitWithTwoLetterParts)
+{
+    FormSelectBook* form = start(2);
+    ASSERT_NE(form, nullptr);
+    ProgramState& s = programState();
+    ASSERT_EQ(s.GavottePack, 100);
+    screenshot(form, "launcher_edition2_start");
+    s.BookCode = "??";
+    press(form, 5);
+    EXPECT_EQ(pageWindows, 1);
+    EXPECT_EQ(learnerWindows, 0);
+    EXPECT_EQ(s.BookCode, QString::fromLatin1(BookCatalogue::code(2, 1)));
+    EXPECT_EQ(s.BookCode.size(), 2) << "two letters, no number";
+    EXPECT_EQ(s.UnitCode, "U05");
+    EXPECT_EQ(s.LessonLetterLength, 2);
+    ASSERT_EQ(s.LessonParts.size(), 14);
+    EXPECT_EQ(s.LessonParts[0].Letter, "qq");
+    EXPECT_EQ(s.LessonParts[11].Letter, "CA");
+    EXPECT_EQ(s.LessonParts[11].Caption, "EXERCICES");
+}
+
+TEST_F(EditionLauncherBooksTest, RidgewayThirdPackCancelsTheTeacherOnceThePageWindowShows)
+{
+    FormSelectBook* form = start(21);
+    ASSERT_NE(form, nullptr);
+    ProgramState& s = programState();
+    ASSERT_EQ(s.RidgewayPack, 300);
+    press(form, 1);
+    EXPECT_EQ(pageWindows, 1);
+    EXPECT_EQ(letterAtPageWindow, "K") << "the teacher's part is still there when the window shows";
+    EXPECT_EQ(s.LessonParts[9].Letter, "K cancel");
+    EXPECT_EQ(s.BookCode, QString::fromLatin1(BookCatalogue::code(21, 1)));
+}
+
+TEST_F(EditionLauncherBooksTest, VelmoraHelpWithoutItsMovieShowsTheBookHelp)
+{
+    answerNextMessageBox(2); // the edition offers its tutorial on the first activation: no
+    FormSelectBook* form = start(24);
+    ASSERT_NE(form, nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(messageBoxAnswered());
+    bool helpShown = false;
+    EXPECT_TRUE(whileModal([&] { press(form, 5); }, [&](QWidget* w) {
+        auto* help = qobject_cast<FormHelp*>(w);
+        helpShown = help != nullptr;
+        if (help)
+            screenshot(help, "launcher_edition24_help");
+    }));
+    // The book help "Documnet" in place of the movie (the demo's extended library carries no
+    // picture of that name, so the window stands empty there).
+    EXPECT_TRUE(helpShown);
+    EXPECT_EQ(movies, 0);
+    EXPECT_EQ(programState().MovieFile, "");
+    EXPECT_EQ(pageWindows, 0);
+}
+
+TEST_F(EditionLauncherBooksTest, UnknownIndicesDoNothing)
+{
+    FormSelectBook* form = start(26);
+    ASSERT_NE(form, nullptr);
+    ProgramState& s = programState();
+    const QString book = s.BookCode;
+    for (int index : {-1, 11, 13, 40, 32767}) {
+        form->ButtonPush_Click(index);
+    }
+    EXPECT_EQ(s.BookCode, book);
+    EXPECT_EQ(pageWindows + learnerWindows + movies, 0);
+}
