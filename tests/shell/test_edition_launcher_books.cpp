@@ -204,15 +204,22 @@ TEST_F(EditionLauncherBooksTest, VelmoraHelpWithoutItsMovieShowsTheBookHelp)
     QTest::qWait(50);
     EXPECT_TRUE(messageBoxAnswered());
     bool helpShown = false;
+    QPixmap picture;
+    QImage shown;
     EXPECT_TRUE(whileModal([&] { press(form, 5); }, [&](QWidget* w) {
         auto* help = qobject_cast<FormHelp*>(w);
         helpShown = help != nullptr;
-        if (help)
-            screenshot(help, "launcher_edition24_help");
+        if (!help)
+            return;
+        picture = help->helpPicture();
+        shown = help->PictureMain->grab().toImage();
+        screenshot(help, "launcher_edition24_help");
     }));
-    // The book help "Documnet" in place of the movie (the demo's extended library carries no
-    // picture of that name, so the window stands empty there).
+    // The book help "Documnet" in place of the movie, from the extended library the edition runs on.
     EXPECT_TRUE(helpShown);
+    EXPECT_EQ(picture.height(), 1800) << "the demo's tall Documnet";
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, 4), QColor(0xF4, 0xF1, 0xE6)) << "the picture's top band";
     EXPECT_EQ(movies, 0);
     EXPECT_EQ(programState().MovieFile, "");
     EXPECT_EQ(pageWindows, 0);
