@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +76,10 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+
+    TimerMovie2 = new QTimer(this);
+    TimerMovie2->setInterval(10);
+    connect(TimerMovie2, &QTimer::timeout, this, &FormSR2::TimerMovie2_Timer);
 
     TextSentence = new QTextEdit(this);
     TextSentence->setObjectName(QStringLiteral("TextSentence"));
@@ -139,6 +144,13 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     CmdAddToDic = new QPushButton(QStringLiteral("Add Selected To Dic"), this);
     CmdAddToDic->setObjectName(QStringLiteral("CmdAddToDic"));
     CmdAddToDic->setGeometry(470, 10, 150, 24);
+    connect(CmdAddToDic, &QPushButton::clicked, this, [this] {
+        if (!hooks().addToScriptDictionary)
+            return;
+        hooks().addToScriptDictionary(this);
+        m_keptText = programState().SentenceToSay;
+        TextSentence->setPlainText(m_keptText);
+    });
     Check1 = new QCheckBox(QStringLiteral("Auto Stop "), this);
     Check1->hide();
 
@@ -443,6 +455,26 @@ void FormSR2::MyButtons_Click(int Index)
     default:
         break;
     }
+}
+
+void FormSR2::startTimerMovie2()
+{
+    TimerMovie2->start();
+}
+
+void FormSR2::TimerMovie2_Timer()
+{
+    ProgramState& s = programState();
+    if (s.PlayLastPosition <= 0) {
+        TimerMovie2->stop();
+        return;
+    }
+    if (!hooks().moviePositionMs || hooks().moviePositionMs() <= s.PlayLastPosition)
+        return;
+    if (hooks().pauseMovie)
+        hooks().pauseMovie();
+    s.PlayLastPosition = 0;
+    TimerMovie2->stop();
 }
 
 void FormSR2::MyButtonMute_Click()

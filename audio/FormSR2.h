@@ -33,6 +33,12 @@ public:
         std::function<void()> unloadRolePlayStart;
         /// FormPlayMovieWMP2.PlayaPartofMovie (movie role play).
         std::function<void()> playPartOfMovie;
+        /// The newer movie player's position (ms) and its pause, for TimerMovie2.
+        std::function<int32_t()> moviePositionMs;
+        std::function<void()> pauseMovie;
+        /// Design mode's add-to-dictionary button: the movie script word list, then SentenceToSay
+        /// rewritten with it.
+        std::function<void(QWidget* owner)> addToScriptDictionary;
     };
     static Hooks& hooks();
 
@@ -58,6 +64,10 @@ public:
     void MyButtonMute_Click();
     void MyButtonYesNo_Click();
     void TimerRecord_Timer();
+    /// TimerMovie2: while on, pauses the movie once it is past PlayLastPosition, then goes off.
+    void startTimerMovie2();
+    void TimerMovie2_Timer();
+    QTimer* TimerMovie2 = nullptr;
 
     /// The model's length D in seconds: the segment's, else the whole model sound's.
     float modelLength() const { return m_modelLength; }

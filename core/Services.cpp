@@ -86,10 +86,7 @@ Hooks standIns()
     h.showFlashPlayer = [](const QString&) {};
     h.showFormHelpMovie = [] {};
     h.showRolePlayTest = [](QWidget*) {};
-    h.showRolePlayStart = [notYet](const QString&) {
-        notYet(QStringLiteral("Role play"));
-        programState().RolePlayRunning = false; // nothing runs
-    };
+    h.showRolePlayStart = [](const QString&) { programState().RolePlayRunning = false; };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
     h.showFullDictionary = [notYet] {
         notYet(QStringLiteral("The dictionary window"));

@@ -152,6 +152,8 @@ void MoviePlayerWindow::releaseControls()
     MyAudioButtons.clear();
     MyButtons.clear();
     LabelF.clear();
+    ImageTag.clear();
+    ImagePersonaj = nullptr;
     MediaPlayer1 = nullptr;
 }
 
@@ -272,12 +274,10 @@ void MoviePlayerWindow::buildControls()
     pictureBandEffect->hide();
     ButtonRolePLay = new Button(this);
     ButtonRolePLay->setObjectName(QStringLiteral("ButtonRolePLay"));
+    ButtonRolePLay->setTag(QStringLiteral("Start Role Play"));
     ButtonRolePLay->hide();
-    connect(ButtonRolePLay, &Button::Click, this, [this] {
-        // Movie role play is reached through the role choice, which hands the chosen role back.
-        programState().RolePlayContext = 2;
-        Services::hooks().showRolePlayStart(speakerList());
-    });
+    connect(ButtonRolePLay, &Button::Click, this, &MoviePlayerWindow::ButtonRolePLay_Click);
+    buildRolePlayControls();
 
     // the subtitle editor of design mode
     TextEnglish = new QPlainTextEdit(this);
@@ -551,6 +551,10 @@ bool MoviePlayerWindow::Form_Load()
     ProgramState& s = programState();
     buildControls();
     m_loaded = false;
+    // A fresh opening shows "Start Role Play": a role play left running at the last close is over.
+    MovieRolePlayOn = false;
+    SegmentPlaying = false;
+    roleMute = false;
     failedWriteReported = false;
     cmdHideTag.clear();
     mediaPlayerTag.clear();
@@ -702,6 +706,9 @@ void MoviePlayerWindow::TimerMovie_Timer()
         applyMute();
         SegmentPlaying = false;
     }
+    const double duration = m_engine->duration();
+    if (m_newer && MovieRolePlayOn && seconds > 0 && duration > 0 && seconds >= std::floor(duration))
+        RolePlayStop();
     const int state = m_engine->playState();
     if (state == MediaEngine::Playing || state == MediaEngine::ScanForward) {
         TextPos->setText(QString::number(posMs));
@@ -716,6 +723,15 @@ void MoviePlayerWindow::TimerMovie_Timer()
             LineCursor = findSubtitleLine(SubtitleLines, posMs, delay);
             bool roleHandled = false;
             if (LineCursor < SubtitleLines.size()) {
+                if (m_newer && MovieRolePlayOn && !SegmentPlaying && LastRoleLine != LineCursor && isRoleLine(LineCursor)) {
+                    const int line = LineCursor;
+                    RolePlayStep(line);
+                    roleHandled = true;
+                    // Ticks ran meanwhile (the speech window is modal): this tick goes on with its line.
+                    LineCursor = line;
+                    if (!m_engine || !m_loaded)
+                        return;
+                }
                 const SubtitleLineRecord& l = SubtitleLines[LineCursor];
                 {
                     const QSignalBlocker b1(TextEnglish), b2(TextFarsi), b3(TextStart), b4(TextEnd);
@@ -817,6 +833,9 @@ void MoviePlayerWindow::onPlayState(int state)
     if (state == MediaEngine::Playing) {
         TimerMovie.start();
     } else if (state == MediaEngine::Stopped && m_loaded) {
+        // The movie ran to its end (the role play's own restart is no end).
+        if (m_newer && MovieRolePlayOn && !m_restartingMovie)
+            RolePlayStop();
         TimerMovie.stop();
         LastMouseButton = 1;
         MyAudioButtons_Click(2);
@@ -1262,6 +1281,10 @@ bool MoviePlayerWindow::eventFilter(QObject* watched, QEvent* e)
             return true;
         k->setAccepted(true);
         return false;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && watched->property("tagMarker").isValid()) {
+        ImageTag_Click(watched->property("tagMarker").toInt());
+        return true;
     }
     if (watched == TextBoxTranslate && e->type() == QEvent::MouseButtonRelease) {
         if (!Zoomed && !pack5())

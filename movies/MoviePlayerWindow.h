@@ -10,9 +10,13 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class Button;
+namespace Audio {
+class MMControl;
+}
 class NewHScrollBar;
 class QCheckBox;
 class QLabel;
@@ -80,6 +84,27 @@ public:
     /// ":" then every speaker of the lines once (trimmed, letter case ignored), each followed by ",".
     QString speakerList() const;
     void BandEffect(const QString& frame);
+
+    // --- movie role play (newer player) ---
+    void ButtonRolePLay_Click();
+    /// Ends movie role play: button back to its start look, markers and character picture gone.
+    void RolePlayStop();
+    void DisableRolePlay();
+    /// The role-play step for role line `line` of SubtitleLines (speak or play the recording).
+    void RolePlayStep(int line);
+    /// The speech window's model button: line LastRoleLine of the movie, stopped at its end.
+    void PlayaPartofMovie();
+    /// The sentence made speakable: design mode looks its words up in the movie script word list.
+    QString ReplaceWordsFromScriptDictionary(const QString& sentence) const;
+    static QString CearTextCompletly(const QString& word);
+    void ImageTag_Click(int marker);
+    /// The tag menu: 0 "Play MyVoice", 1 "Play Main Scene", 2 "Delete Tag" (does nothing).
+    void PopupEvents(int index);
+    /// True when line `line` belongs to the chosen role (roleText "All" or the line's speaker).
+    bool isRoleLine(int line) const;
+    /// The learner's recording of a line: "<movie base>_<start>.wav" (no folder; "" when unsafe).
+    QString recordingName(int line) const;
+
     QString GetCaption(int line);
     void setCheckEnglish(int value);
 
@@ -100,6 +125,9 @@ public:
     bool MovieRolePlayOn = false;
     bool SegmentPlaying = false;
     int LastRoleLine = -1;
+    int TagMarkerIndex = 0;
+    /// ExchangeObject.Text of movie role play: the speaker list to the role choice, then the role.
+    QString roleText;
     int CheckEnglish = 0;
     QString plainSubtitleFile; ///< the design-mode file that was read (the editors write it)
     bool userMute = false;     ///< the learner's mute button
@@ -127,6 +155,9 @@ public:
     QLabel* LabelTimer = nullptr;
     QLabel* pictureBandEffect = nullptr;
     Button* ButtonRolePLay = nullptr;
+    QList<QLabel*> ImageTag;      ///< the role's line markers on the seek bar (tag: line index)
+    QPixmap PictureTagRed, PictureTagGray;
+    QLabel* ImagePersonaj = nullptr; ///< the chosen character (the role choice fills it)
     QPlainTextEdit* TextEnglish = nullptr;
     QPlainTextEdit* TextFarsi = nullptr;
     QLineEdit* TextStart = nullptr;
@@ -166,6 +197,10 @@ protected:
 
 private:
     void buildControls();
+    void buildRolePlayControls();
+    void placeMarkers();
+    void installSpeechHooks();
+    Audio::MMControl& recordPlayer();
     void applyLook();
     void placeEditor();
     void readSubtitles();
@@ -190,6 +225,7 @@ private:
     QPixmap m_bandPicture;
     QPoint m_drag;
     bool m_loaded = false;
+    bool m_restartingMovie = false; ///< the role play's own stop and play of the movie
     bool m_keyFromEditor = false; ///< the key being handled was typed into an edit box
 };
 

@@ -110,6 +110,16 @@ FormPopUp::FormPopUp(QWidget* parent) : QWidget(parent)
         SoundScriptPopupSave.insert(index, a);
     }
 
+    MovieTag = new QMenu(QStringLiteral("MovieTag"), this);
+    MovieTag->setObjectName(QStringLiteral("MovieTag"));
+    const char* const tagItems[] = {"Play MyVoice", "Play Main Scene", "Delete Tag"};
+    for (int index = 0; index < 3; ++index) {
+        QAction* a = MovieTag->addAction(QString::fromLatin1(tagItems[index]));
+        a->setObjectName(QStringLiteral("MovieTag_%1").arg(index));
+        connect(a, &QAction::triggered, this, [this, index] { MovieTag_Click(index); });
+        MovieTagItems.insert(index, a);
+    }
+
     VoiceCommand = new QMenu(QStringLiteral("VoiceCommand"), this);
     VoiceCommand->setObjectName(QStringLiteral("VoiceCommand"));
     MicrosoftAgentHide = VoiceCommand->addAction(QStringLiteral("Hide"));
@@ -156,6 +166,23 @@ std::function<void(int)>& soundScriptHandler()
     return handler;
 }
 } // namespace
+
+static std::function<void(int)>& movieTagHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+void FormPopUp::setMovieTagHandler(std::function<void(int)> handler)
+{
+    movieTagHandler() = std::move(handler);
+}
+
+void FormPopUp::MovieTag_Click(int Index)
+{
+    if (movieTagHandler())
+        movieTagHandler()(Index);
+}
 
 void FormPopUp::setSoundScriptHandler(std::function<void(int)> handler)
 {

@@ -49,6 +49,13 @@ public:
     void SoundScriptPopup_Click(int Index);
     void SoundScriptPopupSave_Click(int Index);
 
+    // --- the newer movie player's tag-marker menu: items 0..2 ("Play MyVoice", "Play Main Scene",
+    // "Delete Tag"); the movie player installs what they do ---
+    QMenu* MovieTag = nullptr;
+    QMap<int, QAction*> MovieTagItems;
+    static void setMovieTagHandler(std::function<void(int)> handler);
+    void MovieTag_Click(int Index);
+
     /// What a launcher item does; the start screen installs these. Indices outside an array's
     /// items do nothing.
     struct LauncherHandlers {

@@ -124,6 +124,8 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
         return true;
     });
     QStringList movies;
+    QStringList roleChoices;
+    Services::hooks().showRolePlayStart = [&roleChoices](const QString& text) { roleChoices << text.trimmed(); };
     Services::hooks().showMoviePlayer = [&movies](bool newer) {
         movies << programState().MovieFile + (newer ? QStringLiteral(" newer") : QStringLiteral(" older"));
     };
@@ -151,9 +153,11 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
         case OTHyperlink:
             if (trimField(o.Text).endsWith("swf")) // the Flash movie opens in design mode only
                 break;
-            [[fallthrough]];
-        case OTRolePlay:
             EXPECT_EQ(messages.size(), 1) << "object " << i << " type " << int(o.ObjectType);
+            break;
+        case OTRolePlay:
+            // the role choice takes the object's text (its own window is tested with the movies)
+            EXPECT_EQ(roleChoices.value(roleChoices.size() - 1), trimField(o.Text)) << i;
             break;
         case OTMessageText:
             EXPECT_TRUE(programState().MessageTextOpen);

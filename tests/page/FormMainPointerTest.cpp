@@ -222,10 +222,14 @@ TEST_F(PointerWindowTest, PressesActOrSayWhatIsMissing)
     click(f, centre(page[Movie]));
     EXPECT_EQ(players, QList<bool>{false});
     EXPECT_TRUE(programState().MovieFile.endsWith("U02.mpg")) << programState().MovieFile.toStdString();
+    // The role-play object hands its text to the role choice, in page context.
+    QStringList handed;
+    Services::hooks().showRolePlayStart = [&handed](const QString& text) { handed << text.trimmed(); };
     click(f, centre(page[Role]));
-    EXPECT_FALSE(programState().RolePlayRunning);
-    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
-    EXPECT_TRUE(messages[0].contains("Role play")) << messages[0].toStdString();
+    EXPECT_TRUE(programState().RolePlayRunning);
+    EXPECT_EQ(programState().RolePlayContext, 0);
+    EXPECT_EQ(handed, QStringList{trimField(page[Role].Text)});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     EXPECT_EQ(programState().MovieSubtitleFile, "");
 
     // The role-play test takes this page's lines of its sound, and only this page's.
