@@ -23,6 +23,7 @@
 #include "core/SystemServices.h"
 #include "core/windows/FormPopUp.h"
 #include "page/FormMain.h"
+#include "page/PageNavigation.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -204,18 +205,102 @@ TEST_F(EditionLauncherBooksTest, VelmoraHelpWithoutItsMovieShowsTheBookHelp)
     QTest::qWait(50);
     EXPECT_TRUE(messageBoxAnswered());
     bool helpShown = false;
+    QPixmap picture;
+    QImage shown;
     EXPECT_TRUE(whileModal([&] { press(form, 5); }, [&](QWidget* w) {
         auto* help = qobject_cast<FormHelp*>(w);
         helpShown = help != nullptr;
-        if (help)
-            screenshot(help, "launcher_edition24_help");
+        if (!help)
+            return;
+        picture = help->helpPicture();
+        shown = help->PictureMain->grab().toImage();
+        screenshot(help, "launcher_edition24_help");
     }));
-    // The book help "Documnet" in place of the movie (the demo's extended library carries no
-    // picture of that name, so the window stands empty there).
+    // The book help "Documnet" in place of the movie, from the extended library the edition runs on.
     EXPECT_TRUE(helpShown);
+    EXPECT_EQ(picture.height(), 1800) << "the demo's tall Documnet";
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, 4), QColor(0xF4, 0xF1, 0xE6)) << "the picture's top band";
     EXPECT_EQ(movies, 0);
     EXPECT_EQ(programState().MovieFile, "");
     EXPECT_EQ(pageWindows, 0);
+}
+
+namespace {
+
+// A book's part tabs as its opener's rows lay them out: the rows with pages in the unit, in order.
+struct TabRowCase {
+    int edition;
+    const char* name;
+    int rowOneTabs; ///< tabs in the first row (the rest wrap into a second)
+};
+
+} // namespace
+
+TEST_F(EditionLauncherBooksTest, PartTabsOfThreeEditionsStandInTheirRows)
+{
+    // Edition 9 wraps after eight tabs; edition 29 lays its tabs overlapping by three pixels,
+    // with two-line captions; edition 26 keeps its eleven tabs in one plain row.
+    const TabRowCase cases[] = {{9, "launcher_edition9_tabs", 8}, {29, "launcher_edition29_tabs", 18},
+                                {26, "launcher_edition26_tabs", 11}};
+    for (const TabRowCase& c : cases) {
+        SCOPED_TRACE(c.edition);
+        FormSelectBook* form = start(c.edition);
+        ASSERT_NE(form, nullptr);
+        ProgramState& s = programState();
+        press(form, 0);
+        ASSERT_EQ(pageWindows, 1);
+        const QString book = s.BookCode;
+        ASSERT_EQ(book, QString::fromLatin1(BookCatalogue::code(c.edition, 1)));
+        // The demo carries no pages of this book: the real page window opens on an index naming
+        // one page of every part of the first unit, so every row has its tab.
+        // The window at its picture's size: the extended looks' 1024-pixel page does not fit the
+        // smaller offscreen screen.
+        Lock::SaveOptionFlag(QStringLiteral("OptionBlackBack"), true);
+        FormMain::install();
+        Services::hooks().showFormMain();
+        FormMain* page = FormMain::instance();
+        ASSERT_NE(page, nullptr);
+        const QString firstPage = QString(PageKeyLayout::current().PageDigits - 1, u'0') + u'1';
+        s.GlobalIndex.clear();
+        QStringList letters;
+        for (const LessonPartRecord& part : std::as_const(s.LessonParts))
+            if (!part.Letter.isEmpty() && !letters.contains(part.Letter)) {
+                letters << part.Letter;
+                JoinedIndexRecord r;
+                r.Name = book + s.UnitCode + part.Letter + firstPage + ".jpg";
+                s.GlobalIndex.append(r);
+            }
+        page->SetCurrentUnitLessonPartAndPage(book + s.UnitCode + letters.value(1) + firstPage, 0, 0, false);
+        QTest::qWait(20);
+        const int tabs = int(letters.size());
+        ASSERT_EQ(page->CmdTab.size(), tabs);
+        const Button* first = page->CmdTab[0];
+        for (int j = 1; j < tabs; ++j) {
+            const Button* prev = page->CmdTab[j - 1];
+            const Button* tab = page->CmdTab[j];
+            ASSERT_TRUE(tab->isVisible()) << j;
+            if (j < c.rowOneTabs) {
+                EXPECT_EQ(tab->y(), first->y()) << j;
+                const int step = tab->x() - prev->x();
+                if (c.edition == 29)
+                    EXPECT_EQ(step, prev->width() - 3) << j;
+                else
+                    EXPECT_EQ(step, tab->width() + page->TabGap) << j;
+            } else {
+                EXPECT_EQ(tab->y(), first->y() + first->height()) << j << ": the second row";
+                if (j == c.rowOneTabs)
+                    EXPECT_EQ(tab->x(), first->x()) << "the second row starts under the first tab";
+            }
+        }
+        EXPECT_EQ(page->CmdTab[1]->Caption(), s.LessonParts[1].Caption);
+        screenshot(page, c.name);
+        delete page;
+        delete m_launcher;
+        m_launcher = nullptr;
+        Shell::destroyStartScreen();
+        pageWindows = 0;
+    }
 }
 
 TEST_F(EditionLauncherBooksTest, UnknownIndicesDoNothing)
