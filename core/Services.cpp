@@ -86,6 +86,7 @@ Hooks standIns()
     h.showFlashPlayer = [](const QString&) {};
     h.showFormHelpMovie = [] {};
     h.showRolePlayTest = [](QWidget*) {};
+    h.showMovieGame = [](QWidget*) {};
     h.showRolePlayStart = [](const QString&) { programState().RolePlayRunning = false; };
     h.showSmallDictionary = [notYet](QWidget*) { notYet(QStringLiteral("The dictionary window")); };
     h.showFullDictionary = [notYet] {

@@ -166,6 +166,8 @@ struct Hooks {
     /// The role-play test (the role choice's Start in test context), modal: closes an earlier one;
     /// reads RolePlayCharacter, the role-play text and lines.
     std::function<void(QWidget* owner)> showRolePlayTest;
+    /// The subtitle game on MovieFile, modal.
+    std::function<void(QWidget* owner)> showMovieGame;
     /// The full dictionary window, modal; it looks up DicLookupWord when DicLookupPending is set.
     std::function<void()> showFullDictionary;
     /// Module1::GetFarsiMeaning: the word's Farsi meaning ready for display, and its record number

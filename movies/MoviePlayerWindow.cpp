@@ -434,7 +434,14 @@ void MoviePlayerWindow::applyLook()
                 bar->setThumbPic(bitmap(st.thumb));
             bar->show();
         } else if (auto* pb = qobject_cast<QPushButton*>(w); pb && !st.up.isEmpty()) {
-            pb->setIcon(QIcon(bitmap(st.up)));
+            // the picture is the whole button, not a small icon on a plain one
+            const QPixmap up = bitmap(st.up);
+            pb->setIcon(QIcon(up));
+            if (!up.isNull()) {
+                pb->setIconSize(up.size());
+                pb->resize(up.size());
+                pb->setFlat(true);
+            }
         }
         if (st.size.isValid() || st.size.width() == Skins::kFromRight) {
             const int width = st.size.width() == Skins::kFromRight ? backgroundWidth() : st.size.width();

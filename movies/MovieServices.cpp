@@ -1,5 +1,6 @@
 #include "movies/FormFlashPlayer.h"
 #include "movies/FormHelpMovie.h"
+#include "movies/FormMovieGame.h"
 #include "movies/FormRolePlayStart.h"
 #include "movies/FormRolePlayTest1.h"
 #include "movies/MoviePlayerWindow.h"
@@ -15,6 +16,7 @@ void installMovieWindows()
     h.showFlashPlayer = [](const QString& path) { FormFlashPlayer::showModal(path); };
     h.showFormHelpMovie = [] { FormHelpMovie::showModal(); };
     h.showRolePlayTest = [](QWidget* owner) { FormRolePlayTest1::showModal(owner); };
+    h.showMovieGame = [](QWidget* owner) { FormMovieGame::showModal(owner); };
     installRoleChoice();
 }
 

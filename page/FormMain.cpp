@@ -1249,6 +1249,18 @@ void FormMain::ImageBookMarkEdit_Click()
     Services::hooks().showFormBookmark(this);
 }
 
+void FormMain::CmdMovieGame_Click()
+{
+    ProgramState& s = programState();
+    if (!Module1::IsCorvanePack() || s.UnitCode == QLatin1String("UAA"))
+        return;
+    // The unit's movie: the book code with its "D" turned to "F", then the unit.
+    QString book = s.BookCode;
+    book.replace(u'D', u'F');
+    s.MovieFile = Module1::PathManager(book + s.UnitCode + QStringLiteral(".wmv"), true, 0);
+    Services::hooks().showMovieGame(this);
+}
+
 void FormMain::ImageBookMark_Click()
 {
     const QString key = programState().CurrentPageKey;

@@ -180,6 +180,8 @@ public:
     /// "Bookmark_add.gif".
     void CheckTag();
     void ButtonFlip_Click();
+    /// The movie game of the unit shown (Corvane packs, not in unit "UAA").
+    void CmdMovieGame_Click();
     void ButtonLinkSelvaran_Click();
     /// Prints the page after the print dialog: an HTML page from its own document, any other page
     /// from the page buffer in slices of the paper's width. Returns 0 when nothing was printed.

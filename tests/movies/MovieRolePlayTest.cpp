@@ -16,6 +16,7 @@
 #include "controls/PictureScrollBar.h"
 #include "core/windows/FormPopUp.h"
 #include "movies/FormRolePlayStart.h"
+#include "tests/walks/WindowBounds.h"
 
 #include <QFileInfo>
 #include <QTextEdit>
@@ -42,6 +43,11 @@ protected:
         Audio::setAudioBackend(std::move(backend));
         Audio::setSpeechEngine(std::make_unique<Audio::FakeSpeechEngine>());
         ProgramState& s = programState();
+        // the Corvane look draws from the Corvane packs' own library
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+        s.ResourceDllName = "CorvaneAll.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/CorvaneAll.dll");
+        ASSERT_NE(s.ResourceDllHandle, 0);
         s.CorvaneSkin = 1;
         s.MovieRolePlayVisible = true;
         s.EditionNumber = 10;
@@ -119,6 +125,8 @@ TEST_F(MovieRolePlayTest, SpeakModePausesAtEachLineOfTheRoleAndResumesAtItsEnd)
 {
     MoviePlayerWindow& w = open();
     ASSERT_TRUE(w.ButtonRolePLay->isVisible());
+    EXPECT_EQ(w.size(), QSize(1024, 768));
+    EXPECT_EQ(controlsOutside(&w), QStringList());
     EXPECT_EQ(w.speakerList(), ":Mina,Ali,");
     const QList<int> mina = lines(w, "Mina");
     ASSERT_GE(mina.size(), 2);
@@ -193,6 +201,7 @@ TEST_F(MovieRolePlayTest, SpeakModePausesAtEachLineOfTheRoleAndResumesAtItsEnd)
     // the same line is not handled again
     at(w, line.EndMs - 1);
     EXPECT_EQ(FormSR2::current(), nullptr);
+    EXPECT_EQ(controlsOutside(&w), QStringList()) << "the markers lie inside the window";
     w.grab().save(QUENDA_BINARY_DIR "/screens/movie_role_play_markers.png");
 
     // the speech window's Exit stops the role play at the next line

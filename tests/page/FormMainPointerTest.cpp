@@ -411,3 +411,42 @@ TEST_F(PointerWindowTest, DragsMoveObjectsAndScrollThePage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PointerWindowTest, TheMovieGameButtonOpensTheUnitsMovieInCorvanePacksOnly)
+{
+    FormMain* f = openFixture();
+    ASSERT_TRUE(f);
+    struct Case {
+        int16_t pack;
+        const char* book;
+        const char* unit;
+        const char* movie; // nullptr: the game does not open
+    } const cases[] = {
+        {6, "T2", "U02", "T2U02.wmv"},
+        {6, "D2", "U03", "F2U03.wmv"}, // the movies' book letter
+        {6, "T2", "UAA", nullptr},     // the unit page has no movie
+        {2, "T2", "U02", nullptr},     // not a Corvane pack
+    };
+    for (const Case& c : cases) {
+        ProgramState& s = programState();
+        s.EditionNumber = 10;
+        s.PackNumber = c.pack;
+        s.BookCode = QString::fromLatin1(c.book);
+        s.UnitCode = QString::fromLatin1(c.unit);
+        s.MovieFile.clear();
+        QStringList opened;
+        Services::hooks().showMovieGame = [&opened](QWidget*) { opened << programState().MovieFile; };
+        f->CmdMovieGame_Click();
+        SCOPED_TRACE(std::string(c.book) + c.unit + " pack " + std::to_string(c.pack));
+        if (!c.movie) {
+            EXPECT_TRUE(opened.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QFileInfo(opened[0]).fileName(), QString::fromLatin1(c.movie));
+    }
+}
+
+} // namespace
