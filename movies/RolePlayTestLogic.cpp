@@ -1,4 +1,5 @@
 #include "movies/RolePlayTestLogic.h"
+#include "audio/AudioHelpers.h"
 
 #include "core/VbRuntime.h"
 
@@ -20,15 +21,8 @@ void seedMovieRandom(quint32 seed)
 
 QString Cleartext(const QString& text)
 {
-    QString t = text;
-    t.replace(u'-', u' ');
-    t.replace(u'/', u' ');
-    t.replace(QStringLiteral("    "), QStringLiteral(" "));
-    t.replace(QStringLiteral("   "), QStringLiteral(" "));
-    t.replace(QStringLiteral("  "), QStringLiteral(" "));
-    t.replace(u'"', u' ');
-    t.remove(QStringLiteral("..."));
-    return t;
+    // The same clean-up the say-the-sentence window gives its sentence.
+    return Module1::NormalizeSentence(text);
 }
 
 void sortRolePlayLines(QList<PageObjectRecord>& lines)
