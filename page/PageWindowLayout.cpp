@@ -72,6 +72,19 @@ const QString kAudioF = QStringLiteral("ButtonAudioF");
 const QString kUnits = QStringLiteral("ButtonUnitnavigator");
 const QString kControl = QStringLiteral("ButtonControl");
 
+/// The audio bar's play, pause and stop buttons, as every page look dresses them.
+void playPauseStop(Dresser& d)
+{
+    d.pictures(kAudio, 0, res("Mainform_Aduio_play_up"), res("Mainform_Aduio_play_Down"));
+    d.tipRes(kAudio, 0, 114);
+    d.t.createMember(kAudio, 1);
+    d.pictures(kAudio, 1, res("Mainform_Aduio_pause_up"), res("Mainform_Aduio_pause_Down"));
+    d.tipRes(kAudio, 1, 113);
+    d.t.createMember(kAudio, 2);
+    d.pictures(kAudio, 2, res("Mainform_Aduio_stop_up"), res("Mainform_Aduio_stop_Down"));
+    d.tipRes(kAudio, 2, 112);
+}
+
 } // namespace
 
 QString partnerSiteAddress()
@@ -238,14 +251,7 @@ void standardLook(PageLayoutTarget& target, bool bf)
     }
 
     // 10. Audio bar: play, fast rewind, pause, fast forward, stop, and the position bar.
-    d.pictures(kAudio, 0, res("Mainform_Aduio_play_up"), res("Mainform_Aduio_play_Down"));
-    d.tipRes(kAudio, 0, 114);
-    target.createMember(kAudio, 1);
-    d.pictures(kAudio, 1, res("Mainform_Aduio_pause_up"), res("Mainform_Aduio_pause_Down"));
-    d.tipRes(kAudio, 1, 113);
-    target.createMember(kAudio, 2);
-    d.pictures(kAudio, 2, res("Mainform_Aduio_stop_up"), res("Mainform_Aduio_stop_Down"));
-    d.tipRes(kAudio, 2, 112);
+    playPauseStop(d);
     d.pictures(kAudioF, 0, program(101), program(102));
     d.tip(kAudioF, 0, QStringLiteral("Fast Rewind"));
     target.createMember(kAudioF, 1);
@@ -525,14 +531,7 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
     }
 
     // 10. Audio bar: fast rewind, play, pause, stop, fast forward along y 715.
-    d.pictures(kAudio, 0, res("Mainform_Aduio_play_up"), res("Mainform_Aduio_play_Down"));
-    d.tipRes(kAudio, 0, 114);
-    target.createMember(kAudio, 1);
-    d.pictures(kAudio, 1, res("Mainform_Aduio_pause_up"), res("Mainform_Aduio_pause_Down"));
-    d.tipRes(kAudio, 1, 113);
-    target.createMember(kAudio, 2);
-    d.pictures(kAudio, 2, res("Mainform_Aduio_stop_up"), res("Mainform_Aduio_stop_Down"));
-    d.tipRes(kAudio, 2, 112);
+    playPauseStop(d);
     d.pictures(kAudioF, 0, res("Mainform_Aduio_Backward_Up"), res("Mainform_Aduio_Backward_Down"));
     d.tip(kAudioF, 0, QStringLiteral("Fast Rewind"));
     target.createMember(kAudioF, 1);

@@ -3,6 +3,8 @@
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/windows/MessageForm.h"
+#include "core/ProgramState.h"
+#include "platform/PeResources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,4 +105,31 @@ bool copyInstalledProgram(const QString& installed, const QString& program)
         return false;
     }
     return true;
+}
+
+bool useInstalledDemo(const QString& programFolder, int16_t pack, const QString& library, bool help)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    const QString resources = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/");
+    if (help) {
+        QDir().mkpath(programFolder + "Res/dll");
+        QFile::copy(resources + "Help.dll", programFolder + "Res/dll/Help.dll");
+    }
+    QDir().mkpath(programFolder + "Res/UNI");
+    for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
+        QFile::copy(edition + "Res/UNI/" + name, programFolder + "Res/UNI/" + name);
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = pack;
+    s.ResourceDllName = library;
+    s.ResourceDllHandle = Platform::loadResourceLibrary(resources + library);
+    s.ProgramFolder = programFolder;
+    s.MediaFolder = edition;
+    s.TempFolder = programFolder + "tmp/";
+    QDir().mkpath(s.TempFolder);
+    s.CurrentUser = "default";
+    s.UserChosen = true;
+    s.IndexFileName = "Index.idx";
+    s.JoinedFileName = "joined.dlx";
+    return s.ResourceDllHandle != 0;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -41,3 +42,10 @@ bool whileModal(const std::function<void()>& open, const std::function<void(QWid
 /// `program` without the executables, with its settings naming the copy's folder as an
 /// installation in that place would; false (and a test failure) when a file cannot be copied.
 bool copyInstalledProgram(const QString& installed, const QString& program);
+
+/// The program as installed with the demo edition, in `programFolder` (ending in "/"): the demo's
+/// page files in "Res/UNI", a "tmp/" folder, with `help` the help library in "Res/dll". The state is
+/// edition 10's `pack` with the demo resource library `library` loaded, the edition as the media
+/// folder, the default learner chosen and the book archive pair named. False when the library does
+/// not load.
+bool useInstalledDemo(const QString& programFolder, int16_t pack, const QString& library, bool help);

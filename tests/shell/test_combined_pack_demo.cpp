@@ -35,24 +35,9 @@ protected:
         const QString resources = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/");
         if (!QDir(edition + "123.tzh/CA1").exists() || !QFile::exists(resources + "CorvaneAll.dll"))
             GTEST_SKIP() << "the demo edition is not built";
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + name, dir() + "Res/UNI/" + name);
+        ASSERT_TRUE(useInstalledDemo(dir(), 11, "CorvaneAll.dll", false));
         ProgramState& s = programState();
-        s.EditionNumber = 10;
-        s.PackNumber = 11;
-        s.ResourceDllName = "CorvaneAll.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(resources + "CorvaneAll.dll");
-        ASSERT_NE(s.ResourceDllHandle, 0);
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        s.CurrentUser = "default";
-        s.UserChosen = true;
         s.BookCode = "T0";
-        s.IndexFileName = "Index.idx";
-        s.JoinedFileName = "joined.dlx";
         Lock::SaveOptionFlag("OptionBlackBack", true);
         Lock::SaveOptionFlag("ShowHelpMovie", true); // the tutorial question was answered before
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {

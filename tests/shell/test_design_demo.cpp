@@ -31,24 +31,9 @@ protected:
         if (!QFile::exists(edition + "Res/UNI/T2U01A01.Con") || !QFile::exists(resources + "Lindmoor32.dll"))
             GTEST_SKIP() << "the demo edition is not built";
         // The installed program folder: the page files beside the program, the content as media.
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + name, dir() + "Res/UNI/" + name);
+        ASSERT_TRUE(useInstalledDemo(dir(), 2, "Lindmoor32.dll", false));
         ProgramState& s = programState();
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
         s.DesignMode = true; // the launcher's "Design" switch
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(resources + "Lindmoor32.dll");
-        ASSERT_NE(s.ResourceDllHandle, 0);
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        s.CurrentUser = "default";
-        s.UserChosen = true;
-        s.IndexFileName = "Index.idx";
-        s.JoinedFileName = "joined.dlx";
         s.PageArchiveInverted = true;
         // The header places the edition's setup gives pack 2.
         s.CheckAnswerButtonPos = {700, 63};

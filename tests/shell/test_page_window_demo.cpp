@@ -32,25 +32,8 @@ protected:
         if (!QDir(edition).exists() || !QFile::exists(resources + "Help.dll"))
             GTEST_SKIP() << "the demo edition is not built";
         // The program folder: the resource and help libraries and the page archive of the demo.
-        QDir().mkpath(dir() + "Res/dll");
-        QDir().mkpath(dir() + "Res/UNI");
-        QFile::copy(resources + "Help.dll", dir() + "Res/dll/Help.dll");
-        for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + name, dir() + "Res/UNI/" + name);
+        ASSERT_TRUE(useInstalledDemo(dir(), 2, "Lindmoor32.dll", true));
         ProgramState& s = programState();
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(resources + "Lindmoor32.dll");
-        ASSERT_NE(s.ResourceDllHandle, 0);
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        s.CurrentUser = "default";
-        s.UserChosen = true;
-        s.IndexFileName = "Index.idx";
-        s.JoinedFileName = "joined.dlx";
         s.PageArchiveInverted = true;
         s.CheckAnswerButtonPos = {700, 63};
         s.UnitNavigatorButtonPos = {531, 65};

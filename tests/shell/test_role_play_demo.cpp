@@ -45,26 +45,10 @@ protected:
             GTEST_SKIP() << "the demo edition is not built";
         Audio::setAudioBackend(std::make_unique<Audio::FakeAudioBackend>());
         Audio::setSpeechEngine(std::make_unique<Audio::FakeSpeechEngine>());
-        QDir().mkpath(dir() + "Res/dll");
-        QDir().mkpath(dir() + "Res/UNI");
-        QFile::copy(resources + "Help.dll", dir() + "Res/dll/Help.dll");
-        for (const QString& name : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + name, dir() + "Res/UNI/" + name);
+        useInstalledDemo(dir(), 2, "Lindmoor32.dll", true);
         ProgramState& s = programState();
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
         s.ContentVersion = 2;
         s.UseMciSound = true;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(resources + "Lindmoor32.dll");
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        s.CurrentUser = "default";
-        s.UserChosen = true;
-        s.IndexFileName = "Index.idx";
-        s.JoinedFileName = "joined.dlx";
         s.PageArchiveInverted = true;
         Lock::SaveOptionFlag("Transition", false);
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
