@@ -153,6 +153,26 @@ public:
         }
     }
 
+    /// Upload: waits until the server has accepted the file (curl asks for its first bytes only then)
+    /// or the transfer ended; false when it ended in failure.
+    bool waitForUploadStart()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_asked || m_finished)
+                    return !(m_finished && m_code != CURLE_OK);
+                if (!onWindowThread()) {
+                    m_cv.wait(lock, [&] { return m_asked || m_finished; });
+                    continue;
+                }
+            }
+            waitForWake([&] { return m_asked || m_finished; });
+        }
+    }
+
+    /// Upload: hands the bytes to the transfer and waits until it has taken them all; false when the
+    /// transfer ended before.
     bool write(const QByteArray& data)
     {
         {
@@ -162,7 +182,20 @@ public:
             m_buffer.append(data);
         }
         m_cv.notify_all();
-        return true;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (available() == 0)
+                    return true;
+                if (m_finished)
+                    return false;
+                if (!onWindowThread()) {
+                    m_cv.wait(lock, [&] { return available() == 0 || m_finished; });
+                    continue;
+                }
+            }
+            waitForWake([&] { return available() == 0 || m_finished; });
+        }
     }
 
     /// Ends the transfer: an upload is finished with what was written, a download is abandoned.
@@ -234,10 +267,23 @@ private:
     {
         auto* self = static_cast<FtpStream*>(user);
         std::unique_lock lock(self->m_mutex);
+        if (!self->m_asked) {
+            self->m_asked = true; // the server accepted the file
+            lock.unlock();
+            self->m_cv.notify_all();
+            self->wake();
+            lock.lock();
+        }
         self->m_cv.wait(lock, [&] { return self->available() > 0 || self->m_closing; });
         const size_t take = std::min(size * n, size_t(self->available()));
         memcpy(data, self->m_buffer.constData() + self->m_pos, take);
         self->consume(qsizetype(take));
+        const bool drained = self->available() == 0;
+        lock.unlock();
+        if (drained) {
+            self->m_cv.notify_all();
+            self->wake();
+        }
         return take; // 0 once closed and drained: the end of the file
     }
 
@@ -260,6 +306,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_finished = false, m_closing = false, m_cancel = false;
+    bool m_asked = false; ///< upload: curl asked for bytes, so the server took the file
     CURLcode m_code = CURLE_OK;
     std::atomic<bool> m_wakePending{false};
     QEventLoop* m_loop = nullptr;
@@ -637,10 +684,9 @@ bool ASPFTP::bOpenFile(const QString& strFilename)
     m_stream = std::make_unique<Online::FtpStream>(this, m_writeAccess);
     m_stream->start();
     mlngINetConnFTP = reinterpret_cast<intptr_t>(m_stream.get());
-    if (m_writeAccess)
-        return true;
-    // Wait for the first byte or the end, so that a missing file fails here as it does on open.
-    if (!m_stream->waitForData()) {
+    // Wait until the server accepted the upload, or for the first byte or the end of a download, so
+    // that a refused or missing file fails here as it does on open.
+    if (!(m_writeAccess ? m_stream->waitForUploadStart() : m_stream->waitForData())) {
         const CURLcode code = m_stream->stop();
         SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
                                            : QString::fromUtf8(curl_easy_strerror(code)));
@@ -696,8 +742,14 @@ bool ASPFTP::bWriteFile(const QString& strData)
         SetErrorText(-1, QStringLiteral("No File Opened."));
         return false;
     }
-    if (!m_writeAccess || !m_stream->write(strData.toLatin1())) {
+    if (!m_writeAccess) {
         SetErrorText(6, QStringLiteral("The handle is invalid."));
+        return false;
+    }
+    if (!m_stream->write(strData.toLatin1())) {
+        const CURLcode code = m_stream->code();
+        SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
+                                           : QString::fromUtf8(curl_easy_strerror(code)));
         return false;
     }
     return true;

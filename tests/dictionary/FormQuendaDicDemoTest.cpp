@@ -167,6 +167,8 @@ TEST_F(DictionaryDemoTest, FrenchModeShowsTheFirstHeadwordsPageInTheDictionaryLo
     EXPECT_TRUE(f.dictionarySkin());
     EXPECT_FALSE(f.Picture2->isVisible());
     EXPECT_EQ(f.TextSearch->pos(), QPoint(13, 31));
+    EXPECT_EQ(f.ListEntry->pos(), QPoint(13, 70));
+    EXPECT_EQ(f.VScroll1->pos(), QPoint(215, 70)) << "the scroll bar stands beside the list's top";
     EXPECT_EQ(f.TextSearch->text(), "mot10"); // the first row's look-up writes the box
     QFile page(programState().TempFolder + "Temp.htm");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
