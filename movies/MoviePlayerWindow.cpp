@@ -186,6 +186,13 @@ void MoviePlayerWindow::buildControls()
     MediaPlayer1->setEngine(m_engine.get());
     MediaPlayer1->setGeometry(8, 8, 347, 285);
     connect(m_engine.get(), &MediaEngine::frameChanged, MediaPlayer1, qOverload<>(&QWidget::update));
+    connect(m_engine.get(), &MediaEngine::frameChanged, this, [this] {
+        if (!m_sizePending || !m_engine || m_engine->pictureSize().isEmpty())
+            return;
+        m_sizePending = false;
+        if (m_engine->pictureSize() == QSize(720, 576))
+            MyButtons_Click(1);
+    });
     connect(MediaPlayer1, &VideoView::clicked, this, [this] {
         if (std::exchange(m_clickEndsDoubleClick, false))
             return; // the release that ends a double click is no click of its own
@@ -663,6 +670,9 @@ bool MoviePlayerWindow::Form_Load()
         resize(1028, 572);
         Module1::CenterForm(this);
     }
+    // A movie of 720 x 576 pictures opens zoomed. The media back end may learn the size only with the
+    // first picture: then the zoom waits for it.
+    m_sizePending = m_engine->pictureSize().isEmpty();
     if (m_engine->pictureSize() == QSize(720, 576))
         MyButtons_Click(1);
     if (corvane() && !s.SmallScreenMode) {
@@ -969,7 +979,7 @@ void MoviePlayerWindow::MyButtons_Click(int index)
             close();
         break;
     case 4:
-        userMute = MyButtons[4]->Value() != 0;
+        userMute = MyButtons[4]->isbuttondown(); // a toggle: its state is "button down", not Value
         MyButtons[4]->setToolTip(userMute ? QStringLiteral("Mute Active") : QStringLiteral("Mute Inactive"));
         applyMute();
         break;
@@ -1161,7 +1171,7 @@ void MoviePlayerWindow::CmdEnglishCorvane_Click()
 {
     if (!built())
         return;
-    const bool down = CmdEnglishCorvane->Value() != 0;
+    const bool down = CmdEnglishCorvane->isbuttondown(); // a toggle, as the mute button
     setCheckEnglish(down ? 1 : 0);
     CmdEnglishCorvane->setToolTip(down ? QStringLiteral("Farsi") : QStringLiteral("English"));
 }

@@ -234,6 +234,7 @@ private:
     bool m_restartingMovie = false; ///< the role play's own stop and play of the movie
     bool m_stopPressed = false;     ///< the stop report that comes is the Stop button's, not the movie's end
     bool m_clickEndsDoubleClick = false;
+    bool m_sizePending = false;     ///< the picture size was unknown at load: the first picture decides the zoom
     QRect m_playerGeometry;         ///< the movie picture's place before the full screen of generation 1
     bool m_keyFromEditor = false; ///< the key being handled was typed into an edit box
 };

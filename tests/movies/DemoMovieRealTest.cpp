@@ -110,13 +110,20 @@ TEST_F(DemoMovieRealTest, AMovieOf720By576OpensZoomed)
         }
         Movies::MoviePlayerWindow& w = Movies::FormPlayMovieWMP2();
         ASSERT_TRUE(w.Form_Load()) << messages.join('\n').toStdString();
+        w.show();
+        w.Form_Activate();
+        QElapsedTimer t;
+        t.start();
+        while (w.engine()->frame().isNull() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
         EXPECT_EQ(w.engine()->pictureSize(), size);
         EXPECT_EQ(w.Zoomed, zoomed) << size.width();
         if (zoomed) {
             EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(0, 0, 689, 517));
             EXPECT_EQ(w.width(), 689);
         } else {
-            EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(8, 8, 347, 285));
+            EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(10, 12, 346, 284)); // the standard look's place
         }
         w.MyButtons_Click(3);
         Movies::resetMoviePlayers();

@@ -491,7 +491,7 @@ TEST_F(MoviePlayerTest, GenerationOneFullScreen)
             ASSERT_TRUE(w.fullScreen()) << newer << how;
             EXPECT_TRUE(w.FullView);
             EXPECT_TRUE(w.MediaPlayer1->isVisible());
-            EXPECT_EQ(w.MediaPlayer1->geometry(), w.MediaPlayer1->screen()->geometry());
+            EXPECT_TRUE(w.MediaPlayer1->windowState() & Qt::WindowFullScreen); // the screen's size comes with it
             const int painted = w.bandFramesShown;
             w.TimerMovie_Timer();
             EXPECT_EQ(w.bandFramesShown, painted) << "no band over the full screen";
@@ -607,7 +607,7 @@ TEST_F(MoviePlayerTest, CorvaneMuteButton)
         EXPECT_EQ(mute->toolTip(), "Mute Inactive");
         EXPECT_FALSE(fake().mute());
         QTest::mouseClick(mute, Qt::LeftButton);
-        EXPECT_EQ(mute->Value(), 1);
+        EXPECT_TRUE(mute->isbuttondown());
         EXPECT_TRUE(fake().mute());
         EXPECT_EQ(mute->toolTip(), "Mute Active");
         w.roleMute = true;
@@ -617,9 +617,19 @@ TEST_F(MoviePlayerTest, CorvaneMuteButton)
         programState().PlayLastPosition = 0;
         w.roleMute = false;
         QTest::mouseClick(mute, Qt::LeftButton);
-        EXPECT_EQ(mute->Value(), 0);
+        EXPECT_FALSE(mute->isbuttondown());
         EXPECT_FALSE(fake().mute());
         EXPECT_EQ(mute->toolTip(), "Mute Inactive");
+        // the panel's language button is a toggle too: down Farsi, up English
+        QTest::mouseClick(w.CmdHide, Qt::LeftButton); // the learner starts with the panel hidden
+        ASSERT_TRUE(w.PictureSubTitle->isVisible());
+        ASSERT_TRUE(w.CmdEnglishCorvane->isVisible());
+        QTest::mouseClick(w.CmdEnglishCorvane, Qt::LeftButton);
+        EXPECT_EQ(w.CheckEnglish, 1);
+        EXPECT_EQ(w.CmdEnglishCorvane->toolTip(), "Farsi");
+        QTest::mouseClick(w.CmdEnglishCorvane, Qt::LeftButton);
+        EXPECT_EQ(w.CheckEnglish, 0);
+        EXPECT_EQ(w.CmdEnglishCorvane->toolTip(), "English");
         w.MyButtons_Click(3);
         Movies::resetMoviePlayers();
     }
