@@ -1,5 +1,7 @@
 #include "platform/PeResources.h"
 
+#include <limits>
+
 #include <QFile>
 #include <QMutex>
 #include <QSet>
@@ -471,10 +473,21 @@ PeResources PeResources::fromBytes(const QByteArray& image)
 
 PeResources PeResources::fromFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
         return {};
-    return fromBytes(f.readAll());
+    // Mapped rather than read: a library holds every picture of an edition (tens of megabytes),
+    // and only the pages of its directory and of the pictures asked for are then read from disk.
+    const qint64 size = file->size();
+    if (size > 0 && size <= std::numeric_limits<qsizetype>::max()) {
+        if (const uchar* data = file->map(0, size)) {
+            PeResources r = fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+            if (r.m_valid)
+                r.m_mapping = std::move(file);
+            return r;
+        }
+    }
+    return fromBytes(file->readAll());
 }
 
 QByteArray PeResources::bitmapData(const QString& name) const
