@@ -1,5 +1,6 @@
 // The FTP client against a real server on loopback: every operation, its results and error texts.
 #include "FtpPeer.h"
+#include "OpenLibraries.h"
 #include "TestEnv.h"
 
 #include "online/ASPFTP.h"
@@ -56,6 +57,15 @@ TEST_F(AspFtpTest, ConnectNeedsAServerAndConnectsOnce)
     ASSERT_TRUE(ftp.bConnect()) << ftp.sError().toStdString();
     peer->kill(); // a second connect asks nothing of the server
     EXPECT_TRUE(ftp.bConnect());
+    EXPECT_EQ(ftp.sGetCurrentDir(), "/");
+}
+
+TEST_F(AspFtpTest, TheTransferLibraryOpensWithTheFirstConnection)
+{
+    // Starting the program does not pay for libcurl and its TLS libraries; the first connection does.
+    EXPECT_FALSE(sharedLibraryOpen(QStringLiteral("libcurl.so")));
+    ASSERT_TRUE(ftp.bConnect()) << ftp.sError().toStdString();
+    EXPECT_TRUE(sharedLibraryOpen(QStringLiteral("libcurl.so")));
     EXPECT_EQ(ftp.sGetCurrentDir(), "/");
 }
 
