@@ -221,10 +221,11 @@ void BM_DemoSentencesWordErrorRate(benchmark::State& state)
     state.counters["WER_%"] = g_wer.words ? 100.0 * g_wer.errors / g_wer.words : 0;
 }
 
+// The word error rate first, on a fresh clock and microphone.
+BENCHMARK(BM_DemoSentencesWordErrorRate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DecodeInOneCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SRInit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOfSpeechToRecognized)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DemoSentencesWordErrorRate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
