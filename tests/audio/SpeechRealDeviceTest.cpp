@@ -219,7 +219,8 @@ TEST_F(SpeechRealDevice, TheTimingScoreDoesNotDependOnTheSilenceBeforeTheAttempt
     int misses = 0;
     QObject::connect(w.recogniser(), &SR::PhraseFalseRecognized, &w, [&] { ++misses; });
     QList<double> timing;
-    for (int silenceMs : {1000, 5000}) {
+    // The longer wait first: the recogniser learns the room's quiet from the first second it hears.
+    for (int silenceMs : {5000, 1000}) {
         SCOPED_TRACE(silenceMs);
         const qsizetype before = w.PronounceScoreHistory.size();
         for (int attempt = 0; attempt < 3 && w.PronounceScoreHistory.size() == before; ++attempt) {
