@@ -32,7 +32,7 @@ Registry::Registry(QString userFile, QString machineFile)
 {
     static QAtomicInteger<quint64> instances{0};
     m_instanceId = instances.fetchAndAddRelaxed(1) + 1;
-    m_user.load();
+    m_userStatus = m_user.load();
     m_machine.load();
     normalizeSections(m_user);
     normalizeSections(m_machine);
@@ -124,11 +124,13 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     normalizeSections(current);
     if (!change(current)) {
         m_user = current;
+        m_userStatus = IniFile::LoadStatus::Ok;
         return false;
     }
     if (!current.save())
         return keepInMemory(current.errorString());
     m_user = current;
+    m_userStatus = IniFile::LoadStatus::Ok;
     return true;
 }
 
@@ -237,6 +239,12 @@ QStringList Registry::valueNames(RegRoot root, const QString& path) const
 {
     QMutexLocker lock(&m_mutex);
     return part(root).keys(normalizePath(path));
+}
+
+bool Registry::userPartReadable() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_userStatus != IniFile::LoadStatus::Unreadable;
 }
 
 QString Registry::lastError() const

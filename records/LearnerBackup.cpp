@@ -1,4 +1,5 @@
 #include "records/LearnerBackup.h"
+#include "records/LearnerBackup_p.h"
 
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
@@ -61,13 +62,30 @@ QString uniqueSibling(const QString& folder, const QString& what)
            + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-bool moveFile(const QString& from, const QString& to)
+bool renameInto(const QString& from, const QString& to)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+bool moveFile(const QString& from, const QString& to)
+{
+    const auto& hook = detail::moveFileHook();
+    return hook ? hook(from, to) : renameInto(from, to);
+}
+
 } // namespace
+
+std::function<bool(const QString& from, const QString& to)>& detail::moveFileHook()
+{
+    static std::function<bool(const QString&, const QString&)> hook;
+    return hook;
+}
+
+bool detail::renameFile(const QString& from, const QString& to)
+{
+    return renameInto(from, to);
+}
 
 NdfScan ScanNdf(QIODevice& d)
 {
@@ -297,12 +315,20 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     // 2. Move aside what the restore replaces, then move the staged files in.
     QStringList displaced; // relative paths now below `old`
     QStringList placed;    // relative paths moved into the folder
+    // Puts the folder back; a replaced file that cannot be moved back stays where it was put aside,
+    // and the problem names it and that place.
     const auto undo = [&] {
         for (const QString& p : placed)
             QFile::remove(folder + u'/' + p);
+        QStringList stranded;
         for (const QString& p : displaced)
-            moveFile(old + u'/' + p, folder + u'/' + p);
-        QDir(old).removeRecursively();
+            if (!moveFile(old + u'/' + p, folder + u'/' + p))
+                stranded.append(p);
+        if (stranded.isEmpty())
+            QDir(old).removeRecursively();
+        else
+            result.problem += QStringLiteral(" These files could not be put back and are kept in \"%1\": %2.")
+                                  .arg(old, stranded.join(QStringLiteral(", ")));
         cleanUp();
     };
     QStringList toDisplace;
