@@ -118,6 +118,7 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
         return keepInMemory(QStringLiteral("The settings file \"%1\" is locked by another program.").arg(m_user.path()));
     IniFile current(m_user.path());
     if (current.load() == IniFile::LoadStatus::Unreadable) {
+        m_userStatus = IniFile::LoadStatus::Unreadable;
         // Writing only what this program holds would drop what the others wrote.
         return keepInMemory(QStringLiteral("The settings file \"%1\" cannot be read.").arg(m_user.path()));
     }
