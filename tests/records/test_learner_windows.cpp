@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -107,8 +108,9 @@ protected:
         w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
     }
 
-    /// Runs `act` on the restore's question once it shows.
-    void whenAsked(std::function<void(QDialog*)> act)
+    /// Runs `act` on the restore's question once it shows; the watch ends there or when the
+    /// returned timer is deleted.
+    QTimer* whenAsked(std::function<void(QDialog*)> act)
     {
         auto* timer = new QTimer(qApp);
         timer->setInterval(10);
@@ -122,6 +124,7 @@ protected:
                 }
         });
         timer->start();
+        return timer;
     }
     static void press(QDialog* box, QDialogButtonBox::StandardButton which)
     {
@@ -575,8 +578,16 @@ TEST_F(LearnerWindowsTest, ProgramFolderNamesAreRefusedInEveryWindowThatMakesLea
         FormRestore r;
         r.show();
         r.ComboUsers->setCurrentIndex(entry);
+        bool asked = false;
+        const QPointer<QTimer> watch = whenAsked([&](QDialog* box) {
+            asked = true;
+            press(box, QDialogButtonBox::No);
+        });
         r.CmdRestore_Click();
-        EXPECT_TRUE(messages.last().contains("program's own")) << messages.last().toStdString();
+        delete watch.data();
+        EXPECT_FALSE(asked) << "the program's folder is never offered for emptying";
+        EXPECT_TRUE(messages.value(messages.size() - 1).contains("program's own"))
+            << messages.value(messages.size() - 1).toStdString();
     }
     FormRestore::chooseSource() = nullptr;
     programState().CorvaneSkin = 0;
