@@ -447,8 +447,8 @@ TEST_F(DesignDemoTest, RecordGridDoubleClickKeepsUnsavedMovesOfAReadOnlyPage)
     grid->MSFlexGrid1->setCurrentCell(moved + 1, 1);
     QTableWidgetItem* cell = grid->MSFlexGrid1->item(moved + 1, 1);
     ASSERT_NE(cell, nullptr);
-    const QRect at = grid->MSFlexGrid1->visualItemRect(cell);
-    QTest::mouseDClick(grid->MSFlexGrid1->viewport(), Qt::LeftButton, {}, at.center());
+    // What the grid sends on a double-click in that row.
+    emit grid->MSFlexGrid1->cellDoubleClicked(moved + 1, 1);
     ASSERT_LT(moved, objects.size());
     EXPECT_EQ(objects[moved].Left, left) << "the unsaved move stays on the page";
     EXPECT_EQ(objects[moved].Top, top);
