@@ -502,10 +502,12 @@ void FormControlProps::MSFlexGrid1_DblClick()
     p.setPen(QPen(QColor(255, 0, 0), 5));
     p.drawRect(r);
     p.end();
-    // What the author changed is stored before the page's objects are read again.
-    f->model.SaveObjects2File();
-    f->model.PageObjects.clear();
-    f->model.SetObjectProperties();
+    // The page's objects are read again only when all of them were stored: a read-only page (the
+    // state after Save) keeps the author's unsaved changes in memory until Save.
+    if (f->model.SaveObjects2File()) {
+        f->model.PageObjects.clear();
+        f->model.SetObjectProperties();
+    }
     f->BitbltPicture();
 }
 

@@ -50,6 +50,10 @@ QString LearnerNameProblem(const QString& name)
         return QStringLiteral("The learner name \"%1\" cannot name a folder: it must not be \".\" or "
                               "\"..\" nor hold \"/\", \"\\\" or control characters.")
             .arg(name);
+    if (IsProgramResName(name))
+        return QStringLiteral("\"%1\" is the name of one of the program's own folders or files, so it cannot be "
+                              "a learner's name. Please choose another name.")
+            .arg(name);
     return QString();
 }
 

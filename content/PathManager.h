@@ -20,7 +20,8 @@ QString PathManager(const QString& fileName, bool fromMedia, int16_t kind);
 QString GetUserFileExt(uint8_t index);
 
 /// Why a learner name cannot name the learner's folder; empty when it can. The name must be one
-/// path component: not empty, not "." or "..", no separator, no control character.
+/// path component: not empty, not "." or "..", no separator, no control character; and not a name
+/// of the program's own beside the learners' folders (`IsProgramResName`).
 QString LearnerNameProblem(const QString& name);
 
 /// The property "Limited" of the running edition; cached until the registry store changes.

@@ -47,6 +47,20 @@ bool makeFolder(const QString& path)
 
 } // namespace
 
+bool IsProgramResName(const QString& name)
+{
+    // Every folder the path manager sends content to below "Res/", and the lists kept there.
+    static const QStringList names = {
+        QStringLiteral("AVI"),  QStringLiteral("bin"),   QStringLiteral("BMP"),       QStringLiteral("CUR"),
+        QStringLiteral("DATA"), QStringLiteral("dll"),   QStringLiteral("Far"),       QStringLiteral("Fon"),
+        QStringLiteral("gif"),  QStringLiteral("htm"),   QStringLiteral("ID"),        QStringLiteral("INI"),
+        QStringLiteral("mdb"),  QStringLiteral("MPG"),   QStringLiteral("Quiz"),      QStringLiteral("SG3"),
+        QStringLiteral("UNI"),  QStringLiteral("Wav"),   QStringLiteral("xml"),       QStringLiteral("Users.inf"),
+        QStringLiteral("UserAccount.inf"),
+    };
+    return names.contains(name.trimmed(), Qt::CaseInsensitive);
+}
+
 QString AppDataBase()
 {
     const int32_t edition = programState().EditionNumber;
@@ -75,7 +89,7 @@ bool FolderIsWritable(const QString& folder, const QString& probeName)
 void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner)
 {
     const QString name = learner.trimmed();
-    if (!Platform::isSinglePathComponent(name))
+    if (!Platform::isSinglePathComponent(name) || IsProgramResName(name))
         return;
     const QString source = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
     const QString target = Platform::resolvePath(FolderWithSlash(baseFolder) + QStringLiteral("Res/") + name + u'/');
@@ -127,7 +141,8 @@ bool MakeCurrentLearnerFolder()
 {
     const ProgramState& s = programState();
     const QString learner = s.CurrentUser.trimmed();
-    if (!Platform::isSinglePathComponent(learner))
+    // A program folder ("xml" holds the templates every learner starts from) is never a learner's.
+    if (!Platform::isSinglePathComponent(learner) || IsProgramResName(learner))
         return false;
     const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
     const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);

@@ -26,6 +26,11 @@ QString AppDataBase();
 /// Nothing is copied for a learner name that is not one path component.
 void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner);
 
+/// True when the name (trimmed, without regard to case) is one the program itself uses beside the
+/// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...) or
+/// one of its own files there ("Users.inf", "UserAccount.inf"). Such a name is never a learner's.
+bool IsProgramResName(const QString& name);
+
 /// True when a folder can be made in the folder (it is made and removed again under a unique name).
 bool FolderIsWritable(const QString& folder, const QString& probeName);
 

@@ -198,12 +198,13 @@ void PageModel::SetObjectProperties()
     }
 }
 
-void PageModel::SaveObjects2File()
+bool PageModel::SaveObjects2File()
 {
     const ProgramState& s = programState();
     CheckReadonlyForeColor = CheckReadonly ? 255 : 65280;
     if (PageKey.isEmpty())
-        return;
+        return true;
+    bool stored = true;
     for (int i = int(PageFileTypes.size()) - 1; i >= 0; --i) {
         const uint8_t type = PageFileTypes[size_t(i)];
         const bool learnerFile = type == PageFileVar || type == PageFileCav;
@@ -221,6 +222,7 @@ void PageModel::SaveObjects2File()
             out.append(r);
         }
         if (isReadOnlyFile(path)) {
+            stored = false;
             if (s.DesignMode && !CheckReadonly) {
                 Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
             } else if (s.DesignMode && authorFile && ReadOnlyNoticePage != PageKey) {
@@ -235,10 +237,13 @@ void PageModel::SaveObjects2File()
             continue;
         }
         QString error;
-        if (!writePageFile(path, out, &error))
+        if (!writePageFile(path, out, &error)) {
+            stored = false;
             Services::hooks().plainMessageBox(QStringLiteral("The page file %1 could not be saved: %2")
                                                   .arg(QFileInfo(path).fileName(), error));
+        }
     }
+    return stored;
 }
 
 void PageModel::GetDefaultPropValues()

@@ -53,8 +53,10 @@ public:
     /// Appends the objects of the page's files to PageObjects (the caller clears it first) and keeps
     /// the learner's answer file in step with the answer key.
     void SetObjectProperties();
-    /// Writes PageObjects back into the page files that the mode allows.
-    void SaveObjects2File();
+    /// Writes PageObjects back into the page files that the mode allows. False when a file that
+    /// should have been written was not (read-only, or the write failed): PageObjects then holds
+    /// changes that only memory keeps.
+    bool SaveObjects2File();
     /// Fills DefaultObjects from "param1.def" when it exists.
     void GetDefaultPropValues();
     /// Writes DefaultObjects (elements 0 to 29) to "param1.def".

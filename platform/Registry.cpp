@@ -36,7 +36,8 @@ Registry::Registry(QString userFile, QString machineFile)
     m_instanceId = instances.fetchAndAddRelaxed(1) + 1;
     // Taken before reading: a write by another program while we read shows as a change later.
     const FileStamp stamp = stampOf(m_user.path());
-    if (m_user.load() != IniFile::LoadStatus::Unreadable)
+    m_userStatus = m_user.load();
+    if (m_userStatus != IniFile::LoadStatus::Unreadable)
         m_userStamp = stamp;
     m_machine.load();
     normalizeSections(m_user);
@@ -137,6 +138,7 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     if (m_userStamp != stamp) {
         current = IniFile(m_user.path());
         if (current.load() == IniFile::LoadStatus::Unreadable) {
+            m_userStatus = IniFile::LoadStatus::Unreadable;
             // Writing only what this program holds would drop what the others wrote.
             return keepInMemory(QStringLiteral("The settings file \"%1\" cannot be read.").arg(m_user.path()));
         }
@@ -145,12 +147,14 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     }
     if (!change(current)) {
         m_user = current;
+        m_userStatus = IniFile::LoadStatus::Ok;
         return false;
     }
     if (!current.save())
         return keepInMemory(current.errorString());
     m_user = current;
     m_userStamp = stampOf(m_user.path());
+    m_userStatus = IniFile::LoadStatus::Ok;
     return true;
 }
 
@@ -265,6 +269,12 @@ QStringList Registry::valueNames(RegRoot root, const QString& path) const
 {
     QMutexLocker lock(&m_mutex);
     return part(root).keys(normalizePath(path));
+}
+
+bool Registry::userPartReadable() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_userStatus != IniFile::LoadStatus::Unreadable;
 }
 
 QString Registry::lastError() const

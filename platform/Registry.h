@@ -39,6 +39,9 @@ public:
     QStringList valueNames(RegRoot root, const QString& path) const;
 
     QString lastError() const;
+    /// False while the user's file exists but could not be read when last loaded: its values then
+    /// read as missing, which must not pass for "no value".
+    bool userPartReadable() const;
     /// Changes with every write, so callers may cache what they read.
     quint64 generation() const { return m_generation.loadRelaxed(); }
     /// Distinct for every store made in this run (a new store may reuse an old one's address).
@@ -72,6 +75,7 @@ private:
     /// The user file as m_user last read or wrote it; unset when m_user may differ from the file.
     std::optional<FileStamp> m_userStamp;
     IniFile m_machine;
+    IniFile::LoadStatus m_userStatus = IniFile::LoadStatus::Missing;
     QString m_error;
     QAtomicInteger<quint64> m_generation{1};
     quint64 m_instanceId = 0;

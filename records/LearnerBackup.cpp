@@ -1,4 +1,5 @@
 #include "records/LearnerBackup.h"
+#include "records/LearnerBackup_p.h"
 
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <cstring>
 
 namespace Records {
 namespace {
@@ -54,6 +56,21 @@ bool copyBytes(QIODevice& in, QIODevice& out, qint64 length)
     return true;
 }
 
+/// Reads up to `length` bytes into `to`, as many as the file holds; -1 on an error.
+qint64 readFully(QIODevice& in, char* to, qint64 length)
+{
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 n = in.read(to + done, length - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 QString uniqueSibling(const QString& folder, const QString& what)
 {
     const QFileInfo info(folder);
@@ -61,13 +78,30 @@ QString uniqueSibling(const QString& folder, const QString& what)
            + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-bool moveFile(const QString& from, const QString& to)
+bool renameInto(const QString& from, const QString& to)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+bool moveFile(const QString& from, const QString& to)
+{
+    const auto& hook = detail::moveFileHook();
+    return hook ? hook(from, to) : renameInto(from, to);
+}
+
 } // namespace
+
+std::function<bool(const QString& from, const QString& to)>& detail::moveFileHook()
+{
+    static std::function<bool(const QString&, const QString&)> hook;
+    return hook;
+}
+
+bool detail::renameFile(const QString& from, const QString& to)
+{
+    return renameInto(from, to);
+}
 
 NdfScan ScanNdf(QIODevice& d)
 {
@@ -187,18 +221,20 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     }
 
     // Written beside the target and put in its place only once it reads back equal to the sources.
+    // Two buffers serve the whole run: fresh memory for every file costs more than the copying.
     const QString part = target + QStringLiteral(".part~");
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         result.problem = QStringLiteral("The backup file \"%1\" cannot be written: %2").arg(target, out.errorString());
         return result;
     }
+    QByteArray first(kChunk, Qt::Uninitialized), second(kChunk, Qt::Uninitialized);
     QList<QString> written;
     const int count = int(files.size());
     for (int i = 0; i < count; ++i) {
         const QString& f = files[i];
         QFile in(folder + u'/' + f);
-        if (!in.open(QIODevice::ReadOnly)) {
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             result.problem = QStringLiteral("No backup was made: \"%1\" cannot be read.").arg(f);
             break;
         }
@@ -207,8 +243,20 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
             QString stored = f;
             stored.replace(u'/', u'\\');
             const QByteArray name = Platform::toAnsi(stored);
-            if (out.write(int32Bytes(qint32(name.size())) + name + int32Bytes(qint32(size))) != 8 + name.size()
-                || !copyBytes(in, out, size)) {
+            // The entry's head goes out with its first bytes.
+            const QByteArray head = int32Bytes(qint32(name.size())) + name + int32Bytes(qint32(size));
+            if (head.size() > first.size())
+                first.resize(head.size() + kChunk);
+            std::memcpy(first.data(), head.constData(), size_t(head.size()));
+            qint64 fill = head.size();
+            bool ok = true;
+            for (qint64 left = size; ok && left > 0;) {
+                const qint64 n = readFully(in, first.data() + fill, std::min(left, qint64(first.size()) - fill));
+                ok = n > 0 && out.write(first.constData(), fill + n) == fill + n;
+                left -= std::max<qint64>(n, 0);
+                fill = 0;
+            }
+            if (!ok) {
                 result.problem = QStringLiteral("No backup was made: \"%1\" could not be copied (%2).")
                                      .arg(f, out.error() != QFile::NoError ? out.errorString() : in.errorString());
                 break;
@@ -218,7 +266,7 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
         if (progress)
             progress(i, count);
     }
-    if (result.problem.isEmpty() && (!out.flush() || out.error() != QFile::NoError))
+    if (result.problem.isEmpty() && out.error() != QFile::NoError)
         result.problem = QStringLiteral("No backup was made: %1").arg(out.errorString());
     out.close();
 
@@ -228,14 +276,17 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
         NdfScan scan;
         if (back.open(QIODevice::ReadOnly))
             scan = ScanNdf(back);
-        bool same = back.isOpen() && scan.problem.isEmpty() && scan.entries.size() == written.size();
+        back.close();
+        bool same = scan.problem.isEmpty() && scan.entries.size() == written.size()
+                    && back.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         for (qsizetype i = 0; same && i < written.size(); ++i) {
             QFile src(folder + u'/' + written[i]);
-            same = scan.entries[i].name == written[i] && src.open(QIODevice::ReadOnly)
+            same = scan.entries[i].name == written[i] && src.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
                    && src.size() == scan.entries[i].dataLength && back.seek(scan.entries[i].dataOffset);
             for (qint64 left = scan.entries[i].dataLength; same && left > 0;) {
                 const qint64 n = std::min(left, kChunk);
-                same = back.read(n) == src.read(n);
+                same = readFully(back, first.data(), n) == n && readFully(src, second.data(), n) == n
+                       && std::memcmp(first.constData(), second.constData(), size_t(n)) == 0;
                 left -= n;
             }
         }
@@ -297,12 +348,20 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     // 2. Move aside what the restore replaces, then move the staged files in.
     QStringList displaced; // relative paths now below `old`
     QStringList placed;    // relative paths moved into the folder
+    // Puts the folder back; a replaced file that cannot be moved back stays where it was put aside,
+    // and the problem names it and that place.
     const auto undo = [&] {
         for (const QString& p : placed)
             QFile::remove(folder + u'/' + p);
+        QStringList stranded;
         for (const QString& p : displaced)
-            moveFile(old + u'/' + p, folder + u'/' + p);
-        QDir(old).removeRecursively();
+            if (!moveFile(old + u'/' + p, folder + u'/' + p))
+                stranded.append(p);
+        if (stranded.isEmpty())
+            QDir(old).removeRecursively();
+        else
+            result.problem += QStringLiteral(" These files could not be put back and are kept in \"%1\": %2.")
+                                  .arg(old, stranded.join(QStringLiteral(", ")));
         cleanUp();
     };
     QStringList toDisplace;

@@ -14,6 +14,64 @@
 #include <algorithm>
 
 namespace Records {
+namespace {
+
+/// True when an entry of the program's own lies below "Res/" under that name: a file beside the
+/// learners' folders, or anything at all in the program folder's "Res/" while the learners live
+/// elsewhere.
+bool namesProgramEntry(const QString& name)
+{
+    const auto entries = [](const QString& folder, QDir::Filters filters) {
+        return folder.isEmpty() ? QStringList()
+                                : QDir(Platform::resolvePath(folder)).entryList(filters | QDir::Hidden | QDir::System);
+    };
+    QString program = programState().ProgramFolder;
+    program.replace(u'\\', u'/');
+    if (!program.isEmpty() && !program.endsWith(u'/'))
+        program += u'/';
+    const QString programRes = program.isEmpty() ? QString() : program + QStringLiteral("Res/");
+    QStringList own = entries(UserDataBase() + QStringLiteral("Res/"), QDir::Files);
+    own += entries(programRes, Module1::LimitedMode() ? QDir::AllEntries | QDir::NoDotAndDotDot : QDir::Files);
+    return own.contains(name, Qt::CaseInsensitive);
+}
+
+/// True when the program puts files of that name in a learner's folder.
+bool isLearnerFileName(const QString& name)
+{
+    static const QStringList ends = {QStringLiteral("XML"), QStringLiteral("VAR"), QStringLiteral("CAV"),
+                                     QStringLiteral("DEF"), QStringLiteral("WAV"), QStringLiteral("MP3"),
+                                     QStringLiteral("TAG"), QStringLiteral("QZB")};
+    return !name.startsWith(u'.') && ends.contains(name.right(3).toUpper());
+}
+
+/// What in the learner's folder the program did not put there, as paths below it.
+QStringList foreignEntries(const QString& folder)
+{
+    QStringList foreign;
+    const QDir dir(folder);
+    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                QDir::Name | QDir::IgnoreCase)) {
+        if (e.isSymLink()) {
+            foreign.append(e.fileName());
+        } else if (e.isDir() && e.fileName().compare(QStringLiteral("Pronounce"), Qt::CaseInsensitive) == 0) {
+            // The sentence practice keeps its recordings there.
+            for (const QFileInfo& r : QDir(e.filePath())
+                                          .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                             | QDir::System,
+                                                         QDir::Name | QDir::IgnoreCase)) {
+                const QString end = r.fileName().right(3).toUpper();
+                if (r.isSymLink() || !r.isFile() || r.fileName().startsWith(u'.')
+                    || (end != u"WAV" && end != u"MP3"))
+                    foreign.append(e.fileName() + u'/' + r.fileName());
+            }
+        } else if (!e.isFile() || !isLearnerFileName(e.fileName())) {
+            foreign.append(e.fileName());
+        }
+    }
+    return foreign;
+}
+
+} // namespace
 
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
 {
@@ -32,6 +90,13 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
         // The name becomes part of a settings key, whose section header a "]" would end early.
         c.verdict = NameVerdict::Invalid;
         c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(c.name);
+        return c;
+    }
+    if (namesProgramEntry(c.name)) {
+        c.verdict = NameVerdict::Invalid;
+        c.problem = QStringLiteral("\"%1\" is the name of one of the program's own folders or files, so it cannot "
+                                   "be a learner's name. Please choose another name.")
+                        .arg(c.name);
         return c;
     }
     if (const Platform::AnsiText ansi = Platform::encodeAnsi(c.name); !ansi.ok()) {
@@ -78,18 +143,30 @@ bool MakeLearnerFolder(const QString& name)
     return !path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
 }
 
-bool RemoveLearnerFolder(const QString& name)
+FolderRemoval RemoveLearnerFolder(const QString& name)
 {
+    FolderRemoval r;
     const QString path = LearnerFolderPath(name);
     if (path.isEmpty())
-        return false;
+        return r;
     const QFileInfo info(path);
-    if (!info.exists())
-        return true;
+    if (!info.exists() && !info.isSymLink()) {
+        r.removed = true;
+        return r;
+    }
     // A link in place of the folder is removed as a link; what it points at is not the learner's.
-    if (info.isSymLink())
-        return QFile::remove(path);
-    return QDir(path).removeRecursively();
+    if (info.isSymLink()) {
+        r.removed = QFile::remove(path);
+        return r;
+    }
+    if (!info.isDir()) {
+        r.foreign.append(info.fileName());
+        return r;
+    }
+    r.foreign = foreignEntries(path);
+    if (r.foreign.isEmpty())
+        r.removed = QDir(path).removeRecursively();
+    return r;
 }
 
 QString UsersFilePath()

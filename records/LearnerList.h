@@ -14,7 +14,8 @@ enum class NameVerdict {
     Ok,      ///< a new name that can name a folder and a settings key
     Empty,   ///< nothing but blanks
     Taken,   ///< "default" or a name of the list, compared trimmed and without regard to case
-    Invalid, ///< cannot be one folder name, holds "]" or a character the ANSI code page lacks
+    Invalid, ///< cannot be one folder name, holds "]" or a character the ANSI code page lacks, or
+             ///< names one of the program's own folders or files beside the learners' folders
 };
 
 struct NameCheck {
@@ -24,11 +25,13 @@ struct NameCheck {
 };
 
 /// Checks a typed name against the rule and the names already in use. Learners share folders and
-/// settings keys on a file system that ignores case, so "Ali" and " ali " are the same learner.
+/// settings keys on a file system that ignores case, so "Ali" and " ali " are the same learner. A
+/// name of the program's own below "Res/" (its folders, and any file it keeps there) is Invalid.
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing);
 
 /// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot
-/// (an empty line, a name with a folder part) has no folder to make or remove.
+/// (an empty line, a name with a folder part, a folder of the program's own) has no folder to make
+/// or remove.
 bool IsUsableLearnerName(const QString& name);
 
 /// The user-data base: the program folder, or the application-data base while "Limited" is set;
@@ -39,8 +42,15 @@ QString UserDataBase();
 QString LearnerFolderPath(const QString& name);
 /// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
 bool MakeLearnerFolder(const QString& name);
-/// Removes the learner's folder with everything in it. True when it is gone afterwards.
-bool RemoveLearnerFolder(const QString& name);
+/// What removing a learner's folder did.
+struct FolderRemoval {
+    bool removed = false; ///< the folder is gone (or there was none)
+    QStringList foreign;  ///< what the program did not put there; the folder was then kept whole
+};
+/// Removes the learner's folder when it holds only what the program puts in a learner's folder
+/// (score documents, answers, recordings, bookmarks, test results, the "Pronounce" recordings); a
+/// folder holding anything else is kept as it is. Never touches a name that is not usable.
+FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// The full path of "Users.inf".
 QString UsersFilePath();

@@ -40,7 +40,12 @@ StoredValue readStored(const QString& key)
         v.value = ini.value(QStringLiteral("HKEY_CURRENT_USER") + key, kPass);
         return v;
     }
-    v.value = Platform::registry().value(Platform::RegRoot::CurrentUser, key, kPass);
+    const Platform::Registry& r = Platform::registry();
+    if (!r.userPartReadable()) {
+        v.readable = false;
+        return v;
+    }
+    v.value = r.value(Platform::RegRoot::CurrentUser, key, kPass);
     return v;
 }
 

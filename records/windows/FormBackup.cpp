@@ -1,5 +1,6 @@
 #include "records/windows/FormBackup.h"
 
+#include "content/PathManager.h"
 #include "core/CommonDialogs.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
@@ -10,10 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Records;
 
@@ -56,6 +59,39 @@ QString learnerFolderOf(const QComboBox* combo)
 void say(const QString& text)
 {
     Services::hooks().plainMessageBox(text);
+}
+
+/// Why the chosen entry has no folder: the name's own problem where it has one.
+QString noFolder(const QComboBox* combo, const QString& otherwise)
+{
+    const QString why = Module1::LearnerNameProblem(combo->currentText().trimmed());
+    return why.isEmpty() ? otherwise : otherwise + u' ' + why;
+}
+
+/// The restore's question with Yes and No; the button pressed, or 0 when the box was closed.
+int askDeleteFiles(QWidget* owner)
+{
+    QDialog box(owner);
+    box.setObjectName(QStringLiteral("AskDeleteFiles"));
+    box.setWindowTitle(QStringLiteral("Restore"));
+    auto* text = new QLabel(QStringLiteral("There are some files in selected user folder, do you wand to delete files? "),
+                            &box);
+    text->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &box);
+    // Enter must not delete the learner's files: No is the default.
+    buttons->button(QDialogButtonBox::Yes)->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::No)->setDefault(true);
+    int pressed = 0;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+        pressed = buttons->standardButton(b);
+        box.accept();
+    });
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    box.setFixedWidth(360);
+    buttons->button(QDialogButtonBox::No)->setFocus();
+    return box.exec() == QDialog::Accepted ? pressed : 0;
 }
 
 } // namespace
@@ -147,7 +183,7 @@ void FormBackup::CmdBackup_Click()
         target += QStringLiteral(".ndf");
     const QString folder = learnerFolderOf(ComboUsers);
     if (folder.isEmpty()) {
-        say(QStringLiteral("This learner has no folder of its own to back up."));
+        say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to back up.")));
         return;
     }
     auto* strip = static_cast<ProgressStrip*>(Picture1);
@@ -199,7 +235,7 @@ void FormRestore::CmdRestore_Click()
     }
     const QString folder = learnerFolderOf(ComboUsers);
     if (folder.isEmpty()) {
-        say(QStringLiteral("This learner has no folder of its own to restore into."));
+        say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to restore into.")));
         return;
     }
     // The backup is chosen and checked whole before anything in the folder changes.
@@ -221,11 +257,11 @@ void FormRestore::CmdRestore_Click()
     }
     bool replaceAll = false;
     if (!BackupFileList(folder, true).isEmpty()) {
-        // Yes and No: the message box's OK and Cancel.
-        replaceAll = Services::hooks().showMessageForm(
-                         QStringLiteral("There are some files in selected user folder, do you wand to delete files? "),
-                         -3355, false, 0, QString())
-                     == 1;
+        // Closing the question (or Esc) answers neither: nothing is restored and nothing changes.
+        const int answer = askDeleteFiles(this);
+        if (answer != QDialogButtonBox::Yes && answer != QDialogButtonBox::No)
+            return;
+        replaceAll = answer == QDialogButtonBox::Yes;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const NdfResult r = RestoreBackup(source, scan, folder, replaceAll, [](int, int) {

@@ -242,12 +242,28 @@ void FormUser::deleteListed()
         return;
     const QString name = ListUsers->item(row)->text().trimmed();
     // An entry that names no folder of its own (an empty line, "Default" sharing the built-in
-    // learner's folder, a name with a folder part) leaves the list without touching any folder.
+    // learner's folder, a name with a folder part, a folder of the program's own) leaves the list
+    // without touching any folder.
     const bool ownFolder = IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
-    if (ownFolder && !RemoveLearnerFolder(name))
-        say(QStringLiteral("The learner's folder \"%1\" could not be removed completely.").arg(LearnerFolderPath(name)));
+    QString note;
+    if (ownFolder) {
+        const QString folder = LearnerFolderPath(name);
+        const FolderRemoval removal = RemoveLearnerFolder(name);
+        if (!removal.foreign.isEmpty())
+            note = QStringLiteral("The learner's folder \"%1\" was kept: it holds what the program did not put "
+                                  "there (%2).")
+                       .arg(folder, removal.foreign.join(QStringLiteral(", ")));
+        else if (!removal.removed)
+            note = QStringLiteral("The learner's folder \"%1\" could not be removed completely.").arg(folder);
+    } else if (Module1::IsProgramResName(name)) {
+        note = QStringLiteral("\"%1\" was taken off the list; its folder is the program's own and was left as "
+                              "it is.")
+                   .arg(name);
+    }
     delete ListUsers->takeItem(row);
     SaveInformationToFile();
+    if (!note.isEmpty())
+        say(note);
 }
 
 void FormUser::addListed()

@@ -421,6 +421,55 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
     EXPECT_FALSE(Page::isReadOnlyFile(f->model.pageFilePath(PageFileCon)));
 }
 
+TEST_F(DesignDemoTest, RecordGridDoubleClickKeepsUnsavedMovesOfAReadOnlyPage)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CmdSave->click();
+    ASSERT_TRUE(f->CheckReadonly->isChecked());
+    ASSERT_TRUE(Page::isReadOnlyFile(f->model.pageFilePath(PageFileCon)));
+    const QList<PageObjectRecord> stored = fileOf(f, PageFileCon);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    int moved = -1;
+    for (int i = 0; i < objects.size() && moved < 0; ++i)
+        if (objects[i].FileType == PageFileCon && objects[i].Lock == 0)
+            moved = i;
+    ASSERT_GE(moved, 0);
+    // The author moves an object and has not saved yet.
+    const int left = objects[moved].Left + 37;
+    objects[moved].Left = left;
+    objects[moved].Right += 37;
+    const int top = objects[moved].Top;
+
+    f->CmdControlProps->click();
+    Authoring::FormControlProps* grid = Authoring::FormControlProps::instance();
+    ASSERT_NE(grid, nullptr);
+    grid->MSFlexGrid1->setCurrentCell(moved + 1, 1);
+    QTableWidgetItem* cell = grid->MSFlexGrid1->item(moved + 1, 1);
+    ASSERT_NE(cell, nullptr);
+    // What the grid sends on a double-click in that row.
+    emit grid->MSFlexGrid1->cellDoubleClicked(moved + 1, 1);
+    ASSERT_LT(moved, objects.size());
+    EXPECT_EQ(objects[moved].Left, left) << "the unsaved move stays on the page";
+    EXPECT_EQ(objects[moved].Top, top);
+    EXPECT_EQ(fileOf(f, PageFileCon).size(), stored.size());
+    bool onDisk = false;
+    for (const PageObjectRecord& o : fileOf(f, PageFileCon))
+        onDisk = onDisk || (o.Left == left && o.Top == top);
+    EXPECT_FALSE(onDisk) << "a read-only page is not written";
+
+    // Unticked, the double-click stores the page and reads back what it stored.
+    f->CheckReadonly->setChecked(false);
+    grid->MSFlexGrid1_DblClick();
+    for (const PageObjectRecord& o : fileOf(f, PageFileCon))
+        onDisk = onDisk || (o.Left == left && o.Top == top);
+    EXPECT_TRUE(onDisk);
+    bool inMemory = false;
+    for (const PageObjectRecord& o : objects)
+        inMemory = inMemory || (o.Left == left && o.Top == top);
+    EXPECT_TRUE(inMemory);
+}
+
 TEST_F(DesignDemoTest, DesignChecksMarkAndMendThePage)
 {
     FormMain* f = open(true, "T2U01A01");

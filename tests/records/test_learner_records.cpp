@@ -7,6 +7,7 @@
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
 #include "records/LearnerBackup.h"
+#include "records/LearnerBackup_p.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/LearnerProfile.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 using namespace Records;
@@ -125,7 +127,7 @@ TEST_F(LearnerRecordsTest, UsersFileKeepsEmptyLinesAndFarsiNames)
     writeFile("prog/Res/Users.inf", "x\r\ny");
     EXPECT_EQ(ReadUsersFile().names, (QStringList{"x", "y"}));
     EXPECT_TRUE(LearnerFolderPath("").isEmpty());
-    EXPECT_FALSE(RemoveLearnerFolder(""));
+    EXPECT_FALSE(RemoveLearnerFolder("").removed);
     EXPECT_TRUE(QDir(res()).exists());
 }
 
@@ -161,6 +163,71 @@ TEST_F(LearnerRecordsTest, UnreadablePortableStoreRefusesGuardedChoices)
     QFile::remove(s.PortableIniPath);
     QDir().mkpath(s.PortableIniPath);
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Unreadable);
+}
+
+TEST_F(LearnerRecordsTest, UnreadableRegistryStoreRefusesGuardedChoices)
+{
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    // The user's settings file cannot be read when the program starts (a folder where it should be):
+    // its missing values must not read as "no password".
+    const QString user = dir() + "locked/registry.ini";
+    QDir().mkpath(user);
+    Platform::setRegistry(std::make_unique<Platform::Registry>(user, dir() + "machine/registry.ini"));
+    EXPECT_FALSE(Platform::registry().userPartReadable());
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_TRUE(Lock::HasUserPassword(10, "Reza"));
+    // A readable store without the learner's value is the empty password, as before.
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "fresh/registry.ini", QString()));
+    EXPECT_TRUE(Platform::registry().userPartReadable());
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Match);
+}
+
+// --- learners' folders and the program's own ---
+
+TEST_F(LearnerRecordsTest, ProgramNamesBesideTheLearnersAreNeverLearners)
+{
+    writeFile("prog/Res/dll/Lindmoor32.dll", "MZ");
+    writeFile("prog/Res/Notes.dat", "the program's");
+    for (const char* name : {"dll", "DLL", "uNi", "Xml", "WAV", "Quiz", "users.inf", "USERACCOUNT.INF", "notes.DAT"}) {
+        const NameCheck c = CheckNewLearnerName(name, {});
+        EXPECT_EQ(c.verdict, NameVerdict::Invalid) << name;
+        EXPECT_TRUE(c.problem.contains("program's own")) << name;
+    }
+    for (const char* name : {"dll", "Xml", "uNi"}) {
+        EXPECT_FALSE(IsUsableLearnerName(name)) << name;
+        EXPECT_TRUE(LearnerFolderPath(name).isEmpty()) << name;
+        EXPECT_FALSE(MakeLearnerFolder(name)) << name;
+        EXPECT_FALSE(RemoveLearnerFolder(name).removed) << name;
+    }
+    EXPECT_EQ(fileBytes(res() + "dll/Lindmoor32.dll"), "MZ");
+    EXPECT_EQ(CheckNewLearnerName("dlls", {}).verdict, NameVerdict::Ok);
+    EXPECT_EQ(CheckNewLearnerName("Notes", {}).verdict, NameVerdict::Ok);
+}
+
+TEST_F(LearnerRecordsTest, ALearnerFolderGoesOnlyWhenItHoldsWhatTheProgramPutThere)
+{
+    const struct {
+        const char* file;
+        bool foreign;
+    } cases[] = {
+        {"Book1.xml", false}, {"T2U01A01.var", false}, {"T2U01A01.Cav", false}, {"param1.def", false},
+        {"say.WAV", false},   {"say.mp3", false},      {"marks.tag", false},    {"QuizRec.qzb", false},
+        {"Pronounce/w.wav", false}, {"notes.txt", true}, {"Pronounce/w.txt", true}, {"photos/a.xml", true},
+        {".hidden.xml", true},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("prog/Res/Ali/") + c.file, "x");
+        writeFile("prog/Res/Ali/Book2.xml", "scores");
+        const FolderRemoval r = RemoveLearnerFolder("ali");
+        EXPECT_EQ(r.removed, !c.foreign) << c.file;
+        EXPECT_EQ(QDir(res() + "Ali").exists(), c.foreign) << c.file;
+        if (c.foreign) {
+            EXPECT_EQ(r.foreign.size(), 1) << c.file;
+            EXPECT_EQ(fileBytes(res() + "Ali/Book2.xml"), "scores") << "kept whole: " << c.file;
+            QDir(res() + "Ali").removeRecursively();
+        }
+    }
 }
 
 // --- accounts ---
@@ -380,6 +447,38 @@ TEST_F(LearnerRecordsTest, AFailedRestorePutsTheFolderBack)
     EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
               (QStringList{"Ali", "default", "Sara"}))
         << "no staging folder is left behind";
+}
+
+TEST_F(LearnerRecordsTest, AFileThatCannotBePutBackAfterAFailedRestoreIsKeptAndNamed)
+{
+    writeFile("prog/Res/Ali/a.txt", "new a");
+    writeFile("prog/Res/Ali/b.txt", "new b");
+    const QString ndf = dir() + "ali.ndf";
+    ASSERT_TRUE(WriteBackup(res() + "Ali", ndf, true).ok);
+    QFile in(ndf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const NdfScan scan = ScanNdf(in);
+    in.close();
+    writeFile("prog/Res/Sara/a.txt", "old a");
+    writeFile("prog/Res/Sara/keep.txt", "the learner's only copy");
+    // "b.txt" cannot be moved in, and "keep.txt" then cannot be moved back.
+    detail::moveFileHook() = [&](const QString& from, const QString& to) {
+        if (to.endsWith("/Sara/b.txt") || to.endsWith("/Sara/keep.txt"))
+            return false;
+        return detail::renameFile(from, to);
+    };
+    const NdfResult r = RestoreBackup(ndf, scan, res() + "Sara", true);
+    detail::moveFileHook() = nullptr;
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.problem.contains("keep.txt")) << r.problem.toStdString();
+    EXPECT_EQ(fileBytes(res() + "Sara/a.txt"), "old a");
+    QString kept;
+    for (const QString& e : QDir(res()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (QFile::exists(res() + e + "/keep.txt"))
+            kept = res() + e + "/keep.txt";
+    ASSERT_FALSE(kept.isEmpty()) << "the file that could not go back is still on disk";
+    EXPECT_EQ(fileBytes(kept), "the learner's only copy");
+    EXPECT_TRUE(r.problem.contains(QFileInfo(kept).absolutePath())) << "the problem says where it is";
 }
 
 TEST_F(LearnerRecordsTest, DamagedBackupsAreRefusedWhole)

@@ -20,13 +20,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -102,6 +106,43 @@ protected:
     {
         QDir().mkpath(QUENDA_BINARY_DIR "/screens");
         w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
+    }
+
+    /// Runs `act` on the restore's question once it shows; the watch ends there or when the
+    /// returned timer is deleted.
+    QTimer* whenAsked(std::function<void(QDialog*)> act)
+    {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<QDialog*>(top); w && w->isVisible() && w->objectName() == "AskDeleteFiles") {
+                    timer->stop();
+                    timer->deleteLater();
+                    act(w);
+                    return;
+                }
+        });
+        timer->start();
+        return timer;
+    }
+    static void press(QDialog* box, QDialogButtonBox::StandardButton which)
+    {
+        QPushButton* b = box->findChild<QDialogButtonBox*>()->button(which);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    /// Every file below the folder with its bytes, by relative path.
+    static QMap<QString, QByteArray> tree(const QString& folder)
+    {
+        QMap<QString, QByteArray> out;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            out.insert(QDir(folder).relativeFilePath(p), QFileInfo(p).isDir() ? QByteArray("<dir>") : fileBytes(p));
+        }
+        return out;
     }
 
     QStringList shown;
@@ -384,10 +425,15 @@ TEST_F(LearnerWindowsTest, BackupOfOneLearnerRestoresIntoAnother)
     FormRestore r;
     r.show();
     r.ComboUsers->setCurrentIndex(1);
-    answer = 2; // keep the files there
     screenshot(&r, "form_restore");
+    QString asked;
+    whenAsked([&](QDialog* box) {
+        asked = box->findChild<QLabel*>()->text();
+        screenshot(box, "form_restore_question");
+        press(box, QDialogButtonBox::No); // keep the files there
+    });
     r.CmdRestore_Click();
-    EXPECT_EQ(shown.last(), "There are some files in selected user folder, do you wand to delete files? ");
+    EXPECT_EQ(asked, "There are some files in selected user folder, do you wand to delete files? ");
     EXPECT_EQ(messages.last(), "Restore completed successfully.");
     EXPECT_EQ(fileBytes(res() + "default/Book1.xml"), fileBytes(res() + "Ali/Book1.xml"));
     EXPECT_EQ(fileBytes(res() + "default/voice.wav"), fileBytes(res() + "Ali/voice.wav"));
@@ -455,3 +501,182 @@ TEST_F(LearnerWindowsTest, ProfileIsSavedExportedAndImported)
 }
 
 } // namespace
+
+namespace {
+
+/// The names the program keeps below "Res/" beside the learners, in several spellings, and a file
+/// of its own that lies there.
+const char* const kProgramNames[] = {"dll", "DLL", "Uni", "uni", "XML", "xMl", "Far", "MDB",
+                                     "users.INF", "USERACCOUNT.inf", "Notes.dat"};
+
+} // namespace
+
+TEST_F(LearnerWindowsTest, ProgramFolderNamesAreRefusedInEveryWindowThatMakesLearners)
+{
+    writeFile("prog/Res/dll/Lindmoor32.dll", "MZ library");
+    writeFile("prog/Res/UNI/T2U01A01.Con", "page");
+    writeFile("prog/Res/xml/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Far/DataDic.Far", "dictionary");
+    writeFile("prog/Res/mdb/MovieScriptDic.mdb", "db");
+    writeFile("prog/Res/Notes.dat", "the program's own file");
+    writeFile("prog/Res/Users.inf", "");
+    const QMap<QString, QByteArray> before = tree(res());
+    const auto refused = [&](const char*) { return shown.value(shown.size() - 1).contains("program's own"); };
+
+    FormUser list;
+    list.show();
+    for (const char* name : kProgramNames) {
+        shown.clear();
+        type(list.TextUser, name);
+        click(list.MyButtons[3]);
+        EXPECT_TRUE(refused(name)) << "list look: " << name << " " << shown.value(0).toStdString();
+    }
+    EXPECT_EQ(list.ListUsers->count(), 1);
+
+    programState().CorvaneSkin = 1;
+    FormUser corvane;
+    corvane.show();
+    ASSERT_TRUE(corvane.corvaneLook());
+    for (const char* name : kProgramNames) {
+        shown.clear();
+        whenShown<FormUserAdd>([&](FormUserAdd* add) {
+            type(add->TextName, name);
+            type(add->TextPass1, "pw");
+            type(add->TextPass2, "pw");
+            click(add->MyButtons[0]);
+            EXPECT_TRUE(refused(name)) << "password look: " << name;
+            click(add->MyButtons[2]);
+        });
+        click(corvane.MyButtons[1]);
+    }
+    EXPECT_EQ(corvane.ComboUser->count(), 1);
+
+    FormUserAccount accounts;
+    accounts.show();
+    for (const char* name : kProgramNames) {
+        shown.clear();
+        whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
+            type(add->TextUserName, name);
+            type(add->TextPass1, "pw");
+            type(add->TextPass2, "pw");
+            click(add->MyButtons[0]);
+            EXPECT_TRUE(refused(name)) << "accounts: " << name;
+            click(add->MyButtons[2]);
+        });
+        click(accounts.MyButtons[1]);
+    }
+    EXPECT_FALSE(QFile::exists(res() + "UserAccount.inf"));
+    EXPECT_EQ(tree(res()), before) << "no window made or changed anything below Res/";
+
+    // A list written before these names were refused: restoring into "xml" or "Uni" is refused,
+    // and choosing them never makes them the learner.
+    writeFile("prog/Res/Users.inf", "xml\r\nUni\r\n");
+    const QMap<QString, QByteArray> listed = tree(res());
+    writeFile("out/ali.ndf", QByteArray::fromHex("09000000") + "Book1.xml" + QByteArray::fromHex("04000000") + "mine");
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/ali.ndf"; };
+    for (int entry : {2, 3}) {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(entry);
+        bool asked = false;
+        const QPointer<QTimer> watch = whenAsked([&](QDialog* box) {
+            asked = true;
+            press(box, QDialogButtonBox::No);
+        });
+        r.CmdRestore_Click();
+        delete watch.data();
+        EXPECT_FALSE(asked) << "the program's folder is never offered for emptying";
+        EXPECT_TRUE(messages.value(messages.size() - 1).contains("program's own"))
+            << messages.value(messages.size() - 1).toStdString();
+    }
+    FormRestore::chooseSource() = nullptr;
+    programState().CorvaneSkin = 0;
+    FormUser chooser;
+    chooser.show();
+    chooser.ListUsers->setCurrentRow(1);
+    click(chooser.MyButtons[0]);
+    EXPECT_EQ(programState().CurrentUser, "default");
+    EXPECT_EQ(tree(res()), listed);
+}
+
+TEST_F(LearnerWindowsTest, DeletingALearnerNeverReachesWhatTheProgramDidNotMakeForIt)
+{
+    writeFile("prog/Res/dll/Lindmoor32.dll", "MZ library");
+    writeFile("prog/Res/xml/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Users.inf", "Dll\r\nXML\r\nAli\r\nSara\r\n");
+    writeFile("prog/Res/Ali/Book1.xml", "<Book1 score='3'/>");
+    writeFile("prog/Res/Ali/notes.txt", "the learner's own notes");
+    writeFile("prog/Res/Sara/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Sara/U01.var", "answers");
+    writeFile("prog/Res/Sara/Pronounce/word.wav", "RIFF");
+    const QMap<QString, QByteArray> dll = tree(res() + "dll"), xml = tree(res() + "xml"), ali = tree(res() + "Ali");
+
+    FormUser f;
+    f.show();
+    ASSERT_EQ(f.ListUsers->count(), 5);
+    answer = 1;
+    for (const char* name : {"Dll", "XML"}) {
+        f.ListUsers->setCurrentRow(1);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), name);
+        click(f.MyButtons[1]);
+        EXPECT_TRUE(shown.last().contains("program's own")) << shown.last().toStdString();
+    }
+    EXPECT_EQ(tree(res() + "dll"), dll) << "the resource libraries stay byte for byte";
+    EXPECT_EQ(tree(res() + "xml"), xml) << "the score templates stay byte for byte";
+
+    f.ListUsers->setCurrentRow(1);
+    ASSERT_EQ(f.ListUsers->currentItem()->text(), "Ali");
+    click(f.MyButtons[1]);
+    EXPECT_TRUE(shown.last().contains("notes.txt")) << shown.last().toStdString();
+    EXPECT_EQ(tree(res() + "Ali"), ali) << "a folder holding what the program did not put there is kept";
+
+    f.ListUsers->setCurrentRow(1);
+    ASSERT_EQ(f.ListUsers->currentItem()->text(), "Sara");
+    click(f.MyButtons[1]);
+    EXPECT_FALSE(QDir(res() + "Sara").exists()) << "a folder of the program's own files goes";
+    EXPECT_EQ(f.ListUsers->count(), 1);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+}
+
+TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\n");
+    writeFile("prog/Res/Ali/Book1.xml", "<Book1 newer/>");
+    writeFile("prog/Res/Ali/keep.txt", "keep");
+    writeFile("out/ali.ndf", QByteArray::fromHex("09000000") + "Book1.xml" + QByteArray::fromHex("0A000000")
+                                 + "<Book1 o/>");
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/ali.ndf"; };
+    const QMap<QString, QByteArray> before = tree(res());
+    const std::function<void(QDialog*)> closers[] = {
+        [](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [](QDialog* box) { box->close(); },
+    };
+    for (const auto& close : closers) {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(2);
+        bool asked = false;
+        whenAsked([&](QDialog* box) {
+            asked = true;
+            EXPECT_NE(box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes), nullptr);
+            EXPECT_NE(box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No), nullptr);
+            close(box);
+        });
+        messages.clear();
+        r.CmdRestore_Click();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(messages.contains("Restore completed successfully."));
+        EXPECT_EQ(tree(res()), before) << "nothing restored, nothing changed";
+    }
+
+    // Yes empties the folder first; the backup's files come in.
+    FormRestore r;
+    r.show();
+    r.ComboUsers->setCurrentIndex(2);
+    whenAsked([&](QDialog* box) { press(box, QDialogButtonBox::Yes); });
+    r.CmdRestore_Click();
+    EXPECT_EQ(messages.last(), "Restore completed successfully.");
+    EXPECT_EQ(fileBytes(res() + "Ali/Book1.xml"), "<Book1 o/>");
+    EXPECT_FALSE(QFile::exists(res() + "Ali/keep.txt"));
+    FormRestore::chooseSource() = nullptr;
+}
