@@ -1,8 +1,8 @@
 #include "online/UpdateStaging.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Online {
 
@@ -90,9 +90,7 @@ bool UpdateStaging::commit(QString* why)
 {
     const QString staging = stagingPath();
     {
-        QSaveFile journal(journalPath(staging));
-        if (!journal.open(QIODevice::WriteOnly)
-            || journal.write(m_received.join(u'\n').toUtf8()) < 0 || !journal.commit()) {
+        if (!Platform::writeFileAtomically(journalPath(staging), m_received.join(u'\n').toUtf8())) {
             if (why)
                 *why = QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(m_program));
             return false;
