@@ -193,7 +193,7 @@ TEST(SaveRoad, NoBareSaveFileOutsideThePlatformLayer)
         const QString path = it.next();
         const QString relative = path.mid(root.size());
         if (relative.startsWith("platform/") || relative.startsWith("build") || relative.startsWith('.')
-            || relative == "tests/shell/test_saves_on_full_disk.cpp")
+            || relative == "tests/online/test_saves_on_full_disk.cpp")
             continue;
         ++scanned;
         QFile f(path);
