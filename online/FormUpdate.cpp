@@ -367,6 +367,13 @@ void FormUpdate::DownloadUpdateFiles()
                         + QStringLiteral("Bytes."));
         Label2->setText(QStringLiteral("file:") + QString::number(i + 1) + QStringLiteral("/ ") + QString::number(count));
         m_transfer = client.bOpenFile(m_remoteFolder + u'/' + name);
+        // A cancel asked for while the file was being opened ends the update here.
+        if (cancelConfirmed()) {
+            if (m_transfer)
+                client.bCloseFile();
+            abandonDownload(staging);
+            return;
+        }
         if (!m_transfer) {
             staging.discard();
             m_downloading = false;
@@ -387,8 +394,15 @@ void FormUpdate::DownloadUpdateFiles()
         int32_t got = 0;
         bool broken = false;
         do {
-            if (!client.InternetReadFile(client.mlngINetConnFTP, block, sizeof block, got)
-                || !staging.write(block, got, &why)) {
+            if (!client.InternetReadFile(client.mlngINetConnFTP, block, sizeof block, got)) {
+                broken = true;
+                break;
+            }
+            // Bytes past the signed size are never stored: the file is cut off there and refused.
+            const bool overlong = got > size - received;
+            if (overlong)
+                got = int32_t(size - received);
+            if (!staging.write(block, got, &why) || overlong) {
                 broken = true;
                 break;
             }
@@ -408,20 +422,12 @@ void FormUpdate::DownloadUpdateFiles()
             setBarValue(ProgressBar1, received);
             setBarValue(ProgressBar2, runningTotal);
             QCoreApplication::processEvents();
-            if (m_cancelRequest) {
-                if (message(QStringLiteral("Are you sure you want to cancel downloading...."), -3355) != 1)
-                    m_cancelRequest = false;
-            }
+            cancelConfirmed();
         } while (got == 1024 && !m_cancelRequest);
 
         if (m_cancelRequest) {
             client.bCloseFile();
-            staging.discard();
-            ResetAll();
-            m_cancelRequest = false;
-            m_transfer = false;
-            m_downloading = false;
-            close();
+            abandonDownload(staging);
             return;
         }
         client.bCloseFile();
@@ -433,6 +439,10 @@ void FormUpdate::DownloadUpdateFiles()
             return;
         }
         finishedSeconds += std::round(double(clock.elapsed()) / 1000);
+        if (cancelConfirmed()) {
+            abandonDownload(staging);
+            return;
+        }
     }
 
     if (!staging.commit(&why)) {
@@ -457,17 +467,45 @@ void FormUpdate::MyButton_Click(int index)
         MyButton[0]->setEnabled(false);
         DownloadUpdateFiles();
     } else if (index == 1) {
-        if (m_transfer)
+        if (m_downloading)
             m_cancelRequest = true;
         else
             close();
     }
 }
 
+bool FormUpdate::cancelConfirmed()
+{
+    if (m_cancelRequest && message(QStringLiteral("Are you sure you want to cancel downloading...."), -3355) != 1)
+        m_cancelRequest = false;
+    return m_cancelRequest;
+}
+
+void FormUpdate::abandonDownload(Online::UpdateStaging& staging)
+{
+    staging.discard();
+    ResetAll();
+    m_cancelRequest = false;
+    m_transfer = false;
+    m_downloading = false;
+    close();
+}
+
+void FormUpdate::reject()
+{
+    // Esc during an update asks to cancel it, as Exit does; the download loop asks the question.
+    if (m_downloading) {
+        m_cancelRequest = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void FormUpdate::closeEvent(QCloseEvent* event)
 {
-    // While a remote file is open the Exit button asks to cancel instead.
-    if (m_transfer) {
+    // From the first file opened to the last one put in place, closing asks to cancel instead
+    // (the question comes from the download loop).
+    if (m_downloading) {
         m_cancelRequest = true;
         event->ignore();
         return;
