@@ -354,7 +354,12 @@ void FormUpdate::DownloadUpdateFiles()
     setBarMaximum(ProgressBar2, qint64(m_total));
     qint64 runningTotal = 0;
     const int count = List1->count();
-    char block[1024];
+    // Large reads and a window redrawn a few dozen times a second, not after every kilobyte: the
+    // checks stay per byte, the drawing is what costs.
+    constexpr int32_t kBlock = 64 * 1024;
+    constexpr qint64 kRedrawMs = 40;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    char* block = buffer.data();
 
     for (int i = 0; i < count; ++i) {
         const Online::UpdateFile& file = m_manifest.files[i];
@@ -393,8 +398,9 @@ void FormUpdate::DownloadUpdateFiles()
         clock.start();
         int32_t got = 0;
         bool broken = false;
+        qint64 lastRedraw = -kRedrawMs;
         do {
-            if (!client.InternetReadFile(client.mlngINetConnFTP, block, sizeof block, got)) {
+            if (!client.InternetReadFile(client.mlngINetConnFTP, block, kBlock, got)) {
                 broken = true;
                 break;
             }
@@ -408,6 +414,9 @@ void FormUpdate::DownloadUpdateFiles()
             }
             received += got;
             runningTotal += got;
+            if (got == kBlock && clock.elapsed() - lastRedraw < kRedrawMs)
+                continue;
+            lastRedraw = clock.elapsed();
             lbFar->setText(Online::formatDecimal(double(runningTotal) / 1024) + QStringLiteral(" KB"));
             if (received != 0) {
                 const qint64 elapsed = clock.elapsed();
@@ -423,7 +432,7 @@ void FormUpdate::DownloadUpdateFiles()
             setBarValue(ProgressBar2, runningTotal);
             QCoreApplication::processEvents();
             cancelConfirmed();
-        } while (got == 1024 && !m_cancelRequest);
+        } while (got == kBlock && !m_cancelRequest);
 
         if (m_cancelRequest) {
             client.bCloseFile();
