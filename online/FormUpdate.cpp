@@ -414,7 +414,8 @@ void FormUpdate::DownloadUpdateFiles()
             }
             received += got;
             runningTotal += got;
-            if (got == kBlock && clock.elapsed() - lastRedraw < kRedrawMs)
+            // A cancel asked for while the block came in is asked about at once.
+            if (got == kBlock && !m_cancelRequest && clock.elapsed() - lastRedraw < kRedrawMs)
                 continue;
             lastRedraw = clock.elapsed();
             lbFar->setText(Online::formatDecimal(double(runningTotal) / 1024) + QStringLiteral(" KB"));

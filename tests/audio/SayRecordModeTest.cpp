@@ -101,14 +101,14 @@ TEST_F(SayRecordMode, ATakeEndsByItselfAfterTheModelsLengthAndIsSaved)
 
     QTest::mouseClick(w.MyButtons[6], Qt::LeftButton);
     EXPECT_FALSE(w.MyButtons[6]->isEnabled()) << "no second take while one runs";
-    clock->advance(750);
-    EXPECT_EQ(w.PictureGage->property("gageText").toString(), QStringLiteral("50%"));
-    const int half = w.PictureGage->property("gageWidth").toInt();
-    EXPECT_NEAR(half, w.PictureGage->width() / 2, 3);
+    clock->advance(1050); // 1 s of 1.5 s
+    EXPECT_EQ(w.PictureGage->property("gageText").toString(), QStringLiteral("66%"));
+    EXPECT_NEAR(w.PictureGage->property("gageWidth").toInt(), w.PictureGage->width() * 2 / 3, 3);
     EXPECT_EQ(bytesOf(learnerRecording()), "an earlier take") << "replaced only when the take is saved";
 
-    clock->advance(900);
+    clock->advance(700);
     EXPECT_TRUE(w.MyButtons[6]->isEnabled()) << "the take ended by itself";
+    EXPECT_EQ(w.CmdRecordVoice->text(), QStringLiteral("Record"));
     const Audio::WavInfo saved = Audio::parseWav(bytesOf(learnerRecording()));
     ASSERT_TRUE(saved.valid);
     EXPECT_EQ(saved.sampleRate, 44100);

@@ -31,6 +31,7 @@ namespace {
 
 class SavesOnFullDisk : public QuendaTest {
 protected:
+    std::unique_ptr<FormSendInfo> sendInfo;
     void SetUp() override
     {
         QuendaTest::SetUp();
@@ -93,8 +94,7 @@ TEST_F(SavesOnFullDisk, EveryWriterKeepsTheOldFileAndSaysSo)
          [this] { return !Module1::SaveBookmark("T1U03A01", "Renamed", 1) && !messages.isEmpty(); }},
         {"exported profile", dir() + "progress.apc", "an older export",
          [this] {
-             FormSendInfo f;
-             f.CmdExport_Click();
+             sendInfo->CmdExport_Click();
              return !messages.isEmpty() && messages.last().contains("could not be written");
          }},
         {"subtitles", dir() + "movie.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nOld\r\n",
@@ -104,10 +104,10 @@ TEST_F(SavesOnFullDisk, EveryWriterKeepsTheOldFileAndSaysSo)
                  lines.append({i * 1000, i * 1000 + 900, QStringLiteral("Line %1 of the new file").arg(i), {}, {}});
              return Movies::writeSubtitleFile(dir() + "movie.srt", lines).status == Movies::WriteStatus::Failed;
          }},
-        {"spell-check word list", Module1::customDictionaryPath(), "colour\n",
+        {"spell-check word list", Dictionary::customDictionaryPath(), "colour\n",
          [] {
              QString why;
-             return !Module1::addToCustomDictionary("neighbourhoods", &why) && !why.isEmpty();
+             return !Dictionary::addToCustomDictionary("neighbourhoods", &why) && !why.isEmpty();
          }},
         {"padded recording", dir() + "said.wav", wav(64),
          [this] { return !SR().AddSilentSoundFile(dir() + "said.wav", 500) && !messages.isEmpty(); }},
@@ -144,6 +144,7 @@ TEST_F(SavesOnFullDisk, EveryWriterKeepsTheOldFileAndSaysSo)
             writeFile("prog/Res/default/Intro.xml",
                       "<?xml version=\"1.0\"?>\n<Intro><Unit01/>" + QByteArray(300, ' ') + "</Intro>\n");
             FormSendInfo::chooseTarget() = [&c](QWidget*, const QString&) { return c.path; };
+            sendInfo = std::make_unique<FormSendInfo>(); // opened before the disk fills
         }
         if (QString(c.name) == "converted sound")
             writeFile("in.wav", wav(4000));
@@ -152,13 +153,14 @@ TEST_F(SavesOnFullDisk, EveryWriterKeepsTheOldFileAndSaysSo)
         const QStringList before = folder.entryList(QDir::Files);
         bool reported = false;
         {
-            FullDisk full(old.size() + 4);
+            FullDisk full(rlim_t(old.size() / 2)); // not even the old file would fit
             reported = c.save();
         }
-        EXPECT_TRUE(reported);
+        EXPECT_TRUE(reported) << messages.join('|').toStdString();
         EXPECT_EQ(bytesOf(c.path), old);
         EXPECT_EQ(folder.entryList(QDir::Files), before) << "no temporary file left beside it";
     }
+    sendInfo.reset();
     FormSendInfo::chooseTarget() = nullptr;
 }
 
