@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 QPointer<FormSR2> g_current;
@@ -556,25 +557,37 @@ void FormSR2::StopRecording()
     TimerRecord->stop();
     CmdRecordVoice->setText(QStringLiteral("Record"));
     Audio::MMControl& rec = recorder();
-    rec.setCommand(QStringLiteral("save"));
-    rec.setCommand(QStringLiteral("stop"));
-    rec.setCommand(QStringLiteral("close"));
+    // Each command resets the error, so the save's own result is read at once: a take that was not
+    // saved whole must never replace the learner's recording.
+    QString failure;
+    for (const QString& command : {QStringLiteral("save"), QStringLiteral("stop"), QStringLiteral("close")}) {
+        rec.setCommand(command);
+        if (rec.Error() != 0 && command == QLatin1String("save"))
+            failure = rec.ErrorMessage();
+    }
     rec.Wait = false;
-    commitRecording();
+    commitRecording(failure);
     LabelTimer->setText(Mytimeformat(m_modelLength));
     m_elapsed = 0;
     printgage(-1);
 }
 
-void FormSR2::commitRecording()
+void FormSR2::commitRecording(const QString& failure)
 {
     if (m_recordingTemp.isEmpty())
         return;
     const QString target = m_recordingTemp.chopped(8); // less ".rec.wav"
-    if (recorder().Error() == 0 && QFile(m_recordingTemp).size() > 44)
-        std::rename(QFile::encodeName(m_recordingTemp).constData(), QFile::encodeName(target).constData());
+    QString why = failure;
+    if (why.isEmpty() && QFile(m_recordingTemp).size() <= 44)
+        why = QStringLiteral("Nothing was recorded.");
+    if (why.isEmpty()
+        && std::rename(QFile::encodeName(m_recordingTemp).constData(), QFile::encodeName(target).constData()) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(m_recordingTemp);
     m_recordingTemp.clear();
+    if (!why.isEmpty())
+        Services::hooks().showMessageForm(
+            QStringLiteral("Your recording could not be saved, so your earlier one is kept. ") + why, 1, false, 0, QString());
 }
 
 void FormSR2::PlayMyVoice()

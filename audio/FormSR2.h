@@ -110,7 +110,9 @@ private:
     void Mysr_PhraseFalseRecognized(const QString& Phrase);
     void TextSentence_Change();
     void showMark(const QString& name);
-    void commitRecording();
+    /// Puts the take in place of the learner's recording; with a failure (or nothing recorded) the
+    /// old recording stays and the learner is told.
+    void commitRecording(const QString& failure);
 
     std::unique_ptr<SR> Mysr;
     std::unique_ptr<Audio::Ticker> TimerRecord;

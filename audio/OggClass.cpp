@@ -3,10 +3,10 @@
 #include "audio/Decoder.h"
 #include "audio/WavFile.h"
 #include "core/ProgramState.h"
+#include "platform/SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 OGGClass::~OGGClass()
 {
@@ -89,15 +89,13 @@ int convert(const QString& input, const QString& output)
         return 50;
     if (d.pcm.sampleRate < 1000 || d.pcm.sampleRate > 384000)
         return 51;
-    QSaveFile f(output);
-    if (!f.open(QIODevice::WriteOnly))
+    Platform::AtomicFileWriter f(output);
+    if (!f.open())
         return 42;
     const QByteArray data = d.pcm.bytes(0, d.pcm.frames());
-    if (f.write(Audio::canonicalWavHeader(d.pcm.sampleRate, d.pcm.channels, 16, uint32_t(data.size())))
-        != 44)
+    if (!f.write(Audio::canonicalWavHeader(d.pcm.sampleRate, d.pcm.channels, 16, uint32_t(data.size()))))
         return 44;
-    // The flush reports a short write (a full disk), which the commit alone would let pass.
-    if (f.write(data) != data.size() || !f.flush() || !f.commit())
+    if (!f.write(data) || !f.commit())
         return 45;
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "audio/SR.h"
+#include "platform/SafeSave.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QVersionNumber>
 #include <cmath>
@@ -112,15 +112,15 @@ SR::~SR()
     StopSR();
 }
 
-void SR::AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime)
+bool SR::AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime)
 {
     QFile file(SrcFile);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const QByteArray all = file.readAll();
     file.close();
     if (all.size() < 44)
-        return;
+        return false;
     const int64_t silence = std::llround(std::nearbyint(SilentTime * 44.1 * 2 - 1)) + 1;
     QByteArray out = all.left(44);
     out += QByteArray(silence, '\0');
@@ -128,11 +128,12 @@ void SR::AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime)
     out += QByteArray(silence, '\0');
     Audio::writeLe32(out, 4, uint32_t(out.size() - 8));
     Audio::writeLe32(out, 40, uint32_t(out.size() - 44));
-    QSaveFile save(SrcFile);
-    if (save.open(QIODevice::WriteOnly)) {
-        save.write(out);
-        save.commit();
+    QString why;
+    if (!Platform::writeFileAtomically(SrcFile, out, &why)) {
+        debugMessage(QStringLiteral("The recording \"%1\" could not be written: %2").arg(SrcFile, why));
+        return false;
     }
+    return true;
 }
 
 void SR::setFreeDictation(bool value)
@@ -184,9 +185,9 @@ int16_t SR::getWordCount(const QString& aWord)
 int16_t SR::makeGrammarFile(QString& list)
 {
     const QByteArray bytes = Audio::grammarFileBytes(list, programState().EditionNumber);
-    QSaveFile file(tempFolder() + QStringLiteral("temp1.xml"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        debugMessage(QStringLiteral("Make Grammar File") + file.errorString());
+    QString why;
+    if (!Platform::writeFileAtomically(tempFolder() + QStringLiteral("temp1.xml"), bytes, &why))
+        debugMessage(QStringLiteral("Make Grammar File") + why);
     return 0;
 }
 

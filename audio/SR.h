@@ -41,7 +41,8 @@ public:
 
     /// Pads a canonical 44-byte-header WAV file with SilentTime ms of 44.1 kHz 16-bit mono silence
     /// at both ends.
-    void AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime);
+    /// False (told in DebugMode) when the file could not be padded; it is then left as it was.
+    bool AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime);
 
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool value) { m_enabled = value; }

@@ -8,13 +8,13 @@
 #include "core/VbRuntime.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -131,18 +131,18 @@ public:
             }
         }
 
-        QSaveFile data(dataPath), index(indexPath);
-        if (!data.open(QIODevice::WriteOnly)) {
+        Platform::AtomicFileWriter data(dataPath), index(indexPath);
+        if (!data.open()) {
             fail(data.errorString() + u' ' + dataPath);
             return false;
         }
-        if (!index.open(QIODevice::WriteOnly)) {
+        if (!index.open()) {
             fail(index.errorString() + u' ' + indexPath);
             return false;
         }
         auto abandon = [&](const QString& why) {
-            data.cancelWriting();
-            index.cancelWriting();
+            data.cancel();
+            index.cancel();
             fail(why);
             return false;
         };
@@ -171,22 +171,19 @@ public:
             if (m.complemented)
                 Archive::complement(bytes.data(), bytes.size());
             // Stored: the last `split` bytes, then the first length - split bytes.
-            if (data.write(bytes.constData() + (length - split), split) != split
-                || data.write(bytes.constData(), length - split) != length - split)
+            if (!data.write(bytes.constData() + (length - split), split)
+                || !data.write(bytes.constData(), length - split))
                 return abandon(data.errorString() + u' ' + dataPath);
             const QByteArray record = Archive::encodeRecord(
                 m.ansiName, static_cast<int32_t>(start), Archive::encodeSplitLength(static_cast<int32_t>(split)), form);
-            if (index.write(record) != record.size())
+            if (!index.write(record))
                 return abandon(index.errorString() + u' ' + indexPath);
             start += length;
             ++written;
             progress(caption(m));
         }
-        // commit() alone lets a short buffered write pass on a full disk; flush reports it.
-        if (!data.flush() || !index.flush())
-            return abandon(QStringLiteral("The disk is full or cannot be written: ") + dataPath);
         if (!data.commit()) {
-            index.cancelWriting();
+            index.cancel();
             fail(data.errorString() + u' ' + dataPath);
             return false;
         }

@@ -15,6 +15,7 @@
 #include "dictionary/WordPlayer.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtEndian>
 
@@ -502,12 +502,7 @@ QString FormQuendaDic::ShowHTML(const QString&)
         QFile f(path);
         return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     });
-    const QString target = temp + QStringLiteral("Temp.htm");
-    QFile::remove(target);
-    QSaveFile out(target);
-    if (out.open(QIODevice::WriteOnly) && out.write(page) == page.size())
-        out.commit();
-    WebBrowser1->navigate(target);
+    showPage(temp + QStringLiteral("Temp.htm"), page);
     return QString();
 }
 
@@ -559,12 +554,18 @@ QString FormQuendaDic::GetFrenchMeaningbyIndex()
 
 void FormQuendaDic::showFrenchPage()
 {
-    const QString target = programState().TempFolder + QStringLiteral("Temp.htm");
-    QFile::remove(target);
-    const QByteArray page = FrenchMeaningPage(Platform::toAnsi(GetFrenchMeaningbyIndex()));
-    QSaveFile out(target);
-    if (out.open(QIODevice::WriteOnly) && out.write(page) == page.size())
-        out.commit();
+    showPage(programState().TempFolder + QStringLiteral("Temp.htm"),
+             FrenchMeaningPage(Platform::toAnsi(GetFrenchMeaningbyIndex())));
+}
+
+void FormQuendaDic::showPage(const QString& target, const QByteArray& page)
+{
+    // A page that could not be written whole is not shown; the one on screen stays.
+    QString why;
+    if (!Platform::writeFileAtomically(target, page, &why)) {
+        Services::hooks().plainMessageBox(QStringLiteral("The page \"%1\" could not be written: %2").arg(target, why));
+        return;
+    }
     WebBrowser1->navigate(target);
 }
 

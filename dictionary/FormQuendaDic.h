@@ -93,6 +93,7 @@ private:
     void preparePagePictures();
     void ListEntry_KeyDown(int key);
     void showFrenchPage();
+    void showPage(const QString& target, const QByteArray& page);
     void followLocalLink(const QUrl& url);
     int32_t listCount() const;
     QString listPath() const;

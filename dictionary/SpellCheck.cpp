@@ -1,4 +1,5 @@
 #include "dictionary/SpellCheck.h"
+#include "platform/SafeSave.h"
 
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QTimer>
@@ -124,12 +124,7 @@ bool addToCustomDictionary(const QString& word, QString* why)
     QStringList words = readCustomDictionary();
     words << w;
     QDir().mkpath(QFileInfo(customDictionaryPath()).absolutePath());
-    QSaveFile out(customDictionaryPath());
-    if (!out.open(QIODevice::WriteOnly) || out.write((words.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit()) {
-        if (why)
-            *why = out.errorString();
-        return false;
-    }
+    return Platform::writeFileAtomically(customDictionaryPath(), (words.join(u'\n') + u'\n').toUtf8(), why);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "movies/SubtitleFile.h"
+#include "platform/SafeSave.h"
 
 #include "content/JoinedArchive.h"
 #include "content/MessageTexts.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Module1 {
 
@@ -302,8 +302,7 @@ WriteOutcome writeSubtitleFile(const QString& path, const QList<SubtitleLineReco
         out.notice = b.refusal;
         return out;
     }
-    QSaveFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(b.bytes) != b.bytes.size() || !f.commit()) {
+    if (path.isEmpty() || !Platform::writeFileAtomically(path, b.bytes)) {
         out.status = WriteStatus::Failed;
         out.notice = QStringLiteral("The subtitle file \"%1\" could not be written.").arg(QFileInfo(path).fileName());
         return out;

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVersionNumber>
+#include <memory>
 
 namespace {
 
@@ -203,12 +204,23 @@ void FormInternet::navigate(const QUrl& url)
     QNetworkRequest request(url);
     request.setTransferTimeout(kTimeoutMs);
     QNetworkReply* reply = Inet1->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    // The page is read as it comes and never kept past its cap: a server that sends without end
+    // is cut off there rather than filling the memory.
+    auto html = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::readyRead, this, [reply, html] {
+        if (html->size() < kPageLimit)
+            *html += reply->read(kPageLimit - html->size());
+        if (html->size() >= kPageLimit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, html] {
         reply->deleteLater();
-        const QByteArray html = reply->read(kPageLimit);
-        const bool ok = reply->error() == QNetworkReply::NoError;
+        if (html->size() < kPageLimit)
+            *html += reply->read(kPageLimit - html->size());
+        const bool ok = reply->error() == QNetworkReply::NoError
+                        || (reply->error() == QNetworkReply::OperationCanceledError && html->size() >= kPageLimit);
         if (ok)
-            WebBrowser1->setHtml(QString::fromUtf8(html));
+            WebBrowser1->setHtml(QString::fromUtf8(*html));
         else
             WebBrowser1->setPlainText(QStringLiteral("The page could not be loaded: ") + reply->errorString());
         emit pageLoaded(ok);

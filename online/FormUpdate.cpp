@@ -354,7 +354,12 @@ void FormUpdate::DownloadUpdateFiles()
     setBarMaximum(ProgressBar2, qint64(m_total));
     qint64 runningTotal = 0;
     const int count = List1->count();
-    char block[1024];
+    // Large reads and a window redrawn a few dozen times a second, not after every kilobyte: the
+    // checks stay per byte, the drawing is what costs.
+    constexpr int32_t kBlock = 64 * 1024;
+    constexpr qint64 kRedrawMs = 40;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    char* block = buffer.data();
 
     for (int i = 0; i < count; ++i) {
         const Online::UpdateFile& file = m_manifest.files[i];
@@ -367,6 +372,13 @@ void FormUpdate::DownloadUpdateFiles()
                         + QStringLiteral("Bytes."));
         Label2->setText(QStringLiteral("file:") + QString::number(i + 1) + QStringLiteral("/ ") + QString::number(count));
         m_transfer = client.bOpenFile(m_remoteFolder + u'/' + name);
+        // A cancel asked for while the file was being opened ends the update here.
+        if (cancelConfirmed()) {
+            if (m_transfer)
+                client.bCloseFile();
+            abandonDownload(staging);
+            return;
+        }
         if (!m_transfer) {
             staging.discard();
             m_downloading = false;
@@ -386,14 +398,26 @@ void FormUpdate::DownloadUpdateFiles()
         clock.start();
         int32_t got = 0;
         bool broken = false;
+        qint64 lastRedraw = -kRedrawMs;
         do {
-            if (!client.InternetReadFile(client.mlngINetConnFTP, block, sizeof block, got)
-                || !staging.write(block, got, &why)) {
+            if (!client.InternetReadFile(client.mlngINetConnFTP, block, kBlock, got)) {
+                broken = true;
+                break;
+            }
+            // Bytes past the signed size are never stored: the file is cut off there and refused.
+            const bool overlong = got > size - received;
+            if (overlong)
+                got = int32_t(size - received);
+            if (!staging.write(block, got, &why) || overlong) {
                 broken = true;
                 break;
             }
             received += got;
             runningTotal += got;
+            // A cancel asked for while the block came in is asked about at once.
+            if (got == kBlock && !m_cancelRequest && clock.elapsed() - lastRedraw < kRedrawMs)
+                continue;
+            lastRedraw = clock.elapsed();
             lbFar->setText(Online::formatDecimal(double(runningTotal) / 1024) + QStringLiteral(" KB"));
             if (received != 0) {
                 const qint64 elapsed = clock.elapsed();
@@ -408,20 +432,12 @@ void FormUpdate::DownloadUpdateFiles()
             setBarValue(ProgressBar1, received);
             setBarValue(ProgressBar2, runningTotal);
             QCoreApplication::processEvents();
-            if (m_cancelRequest) {
-                if (message(QStringLiteral("Are you sure you want to cancel downloading...."), -3355) != 1)
-                    m_cancelRequest = false;
-            }
-        } while (got == 1024 && !m_cancelRequest);
+            cancelConfirmed();
+        } while (got == kBlock && !m_cancelRequest);
 
         if (m_cancelRequest) {
             client.bCloseFile();
-            staging.discard();
-            ResetAll();
-            m_cancelRequest = false;
-            m_transfer = false;
-            m_downloading = false;
-            close();
+            abandonDownload(staging);
             return;
         }
         client.bCloseFile();
@@ -433,6 +449,10 @@ void FormUpdate::DownloadUpdateFiles()
             return;
         }
         finishedSeconds += std::round(double(clock.elapsed()) / 1000);
+        if (cancelConfirmed()) {
+            abandonDownload(staging);
+            return;
+        }
     }
 
     if (!staging.commit(&why)) {
@@ -457,17 +477,45 @@ void FormUpdate::MyButton_Click(int index)
         MyButton[0]->setEnabled(false);
         DownloadUpdateFiles();
     } else if (index == 1) {
-        if (m_transfer)
+        if (m_downloading)
             m_cancelRequest = true;
         else
             close();
     }
 }
 
+bool FormUpdate::cancelConfirmed()
+{
+    if (m_cancelRequest && message(QStringLiteral("Are you sure you want to cancel downloading...."), -3355) != 1)
+        m_cancelRequest = false;
+    return m_cancelRequest;
+}
+
+void FormUpdate::abandonDownload(Online::UpdateStaging& staging)
+{
+    staging.discard();
+    ResetAll();
+    m_cancelRequest = false;
+    m_transfer = false;
+    m_downloading = false;
+    close();
+}
+
+void FormUpdate::reject()
+{
+    // Esc during an update asks to cancel it, as Exit does; the download loop asks the question.
+    if (m_downloading) {
+        m_cancelRequest = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void FormUpdate::closeEvent(QCloseEvent* event)
 {
-    // While a remote file is open the Exit button asks to cancel instead.
-    if (m_transfer) {
+    // From the first file opened to the last one put in place, closing asks to cancel instead
+    // (the question comes from the download loop).
+    if (m_downloading) {
         m_cancelRequest = true;
         event->ignore();
         return;

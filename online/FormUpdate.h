@@ -55,9 +55,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Asks the learner when a cancel was requested; true when the update is to stop now.
+    bool cancelConfirmed();
+    /// Drops what was received (the program folder stays as it was) and closes the window.
+    void abandonDownload(Online::UpdateStaging& staging);
     bool loadManifest();
     void stopWithMessage(const QString& text);
     void setBarMaximum(QProgressBar* bar, qint64 bytes);

@@ -1,8 +1,9 @@
 #include "online/UpdateStaging.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
+#include <openssl/evp.h>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Online {
 
@@ -14,7 +15,23 @@ QString journalPath(const QString& staging) { return staging + QStringLiteral("j
 
 QString UpdateStaging::folderName() { return QStringLiteral(".quenda-update"); }
 
-UpdateStaging::UpdateStaging(QString programFolder) : m_program(std::move(programFolder))
+struct UpdateStaging::Sha256 {
+    Sha256() : ctx(EVP_MD_CTX_new()) { reset(); }
+    ~Sha256() { EVP_MD_CTX_free(ctx); }
+    void reset() { EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr); }
+    void addData(const char* data, qint64 length) { EVP_DigestUpdate(ctx, data, size_t(length)); }
+    QByteArray result()
+    {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(ctx, out, &size);
+        return QByteArray(reinterpret_cast<const char*>(out), int(size));
+    }
+    EVP_MD_CTX* ctx;
+};
+
+UpdateStaging::UpdateStaging(QString programFolder)
+    : m_program(std::move(programFolder)), m_hash(std::make_unique<Sha256>())
 {
     if (!m_program.endsWith(u'/'))
         m_program += u'/';
@@ -46,7 +63,7 @@ bool UpdateStaging::openFile(const UpdateFile& file, QString* why)
     }
     m_current = file;
     m_written = 0;
-    m_hash.reset();
+    m_hash->reset();
     m_file = std::make_unique<QFile>(stagingPath() + QStringLiteral("new/") + file.name);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (why)
@@ -64,7 +81,7 @@ bool UpdateStaging::write(const char* data, qint64 length, QString* why)
             *why = m_file ? m_file->errorString() : QStringLiteral("no file is open");
         return false;
     }
-    m_hash.addData(QByteArrayView(data, length));
+    m_hash->addData(data, length);
     m_written += length;
     return true;
 }
@@ -76,7 +93,7 @@ bool UpdateStaging::finishFile(QString* why)
     const bool flushed = m_file->flush();
     m_file->close();
     m_file.reset();
-    if (!flushed || m_written != m_current.size || m_hash.result() != m_current.sha256) {
+    if (!flushed || m_written != m_current.size || m_hash->result() != m_current.sha256) {
         if (why)
             *why = m_current.name;
         QFile::remove(stagingPath() + QStringLiteral("new/") + m_current.name);
@@ -90,9 +107,7 @@ bool UpdateStaging::commit(QString* why)
 {
     const QString staging = stagingPath();
     {
-        QSaveFile journal(journalPath(staging));
-        if (!journal.open(QIODevice::WriteOnly)
-            || journal.write(m_received.join(u'\n').toUtf8()) < 0 || !journal.commit()) {
+        if (!Platform::writeFileAtomically(journalPath(staging), m_received.join(u'\n').toUtf8())) {
             if (why)
                 *why = QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(m_program));
             return false;

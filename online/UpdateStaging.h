@@ -6,7 +6,6 @@
 // next start put the old files back after a crash in the middle.
 #include "online/UpdateManifest.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -44,7 +43,8 @@ private:
     QString m_program;
     QStringList m_received;
     std::unique_ptr<QFile> m_file;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    struct Sha256; // OpenSSL's: the update's checks must not cost more than its transfer
+    std::unique_ptr<Sha256> m_hash;
     UpdateFile m_current;
     qint64 m_written = 0;
 };

@@ -183,4 +183,60 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
     return true;
 }
 
+AtomicFileWriter::AtomicFileWriter(const QString& path) : m_file(std::make_unique<QSaveFile>(path)) {}
+
+// An uncommitted QSaveFile removes its temporary file when destroyed.
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+bool AtomicFileWriter::open()
+{
+    if (m_file->open(QIODevice::WriteOnly))
+        return true;
+    m_error = m_file->errorString();
+    m_spoilt = true;
+    return false;
+}
+
+bool AtomicFileWriter::write(const char* data, qint64 size)
+{
+    if (m_spoilt || !m_file->isOpen())
+        return false;
+    if (m_file->write(data, size) == size)
+        return true;
+    m_error = kShortWrite;
+    m_spoilt = true;
+    return false;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (!m_file->isOpen()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the file was not open");
+        return false;
+    }
+    // The explicit flush and sync report a short write, which commit() would let pass.
+    if (m_spoilt || !m_file->flush() || ::fsync(m_file->handle()) != 0) {
+        if (m_error.isEmpty())
+            m_error = kShortWrite;
+        m_file->cancelWriting();
+        m_file->commit(); // closes without touching the target
+        return false;
+    }
+    if (!m_file->commit()) {
+        m_error = m_file->errorString();
+        return false;
+    }
+    return true;
+}
+
+void AtomicFileWriter::cancel()
+{
+    if (m_file->isOpen()) {
+        m_file->cancelWriting();
+        m_file->commit(); // closes without touching the target
+    }
+    m_spoilt = true;
+}
+
 } // namespace Platform

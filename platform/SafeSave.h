@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QSaveFile;
+
 namespace Platform {
 
 /// Replaces the file at `path` with `bytes`: afterwards either the whole new file is there, or the
@@ -21,5 +25,31 @@ struct FileContent {
 /// temporary names first, then renamed into place; a failure on the way puts every old file back,
 /// so readers find either the whole old set or the whole new one. False with `error` set otherwise.
 bool replaceFilesTogether(const QList<FileContent>& files, QString* error = nullptr);
+
+/// A file written in parts (too large to hold whole) with the same promise as
+/// writeFileAtomically: after commit() either every written byte is in place or the old file is
+/// untouched. A writer destroyed without commit() leaves the old file as it was.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool open();
+    /// False when not every byte could be written; the writer is then spoilt and commit() fails.
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    /// Puts the file in place when every byte reached the disk.
+    bool commit();
+    /// Drops what was written; the old file stays.
+    void cancel();
+    QString errorString() const { return m_error; }
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    QString m_error;
+    bool m_spoilt = false;
+};
 
 } // namespace Platform

@@ -1,4 +1,5 @@
 #include "records/Bookmarks.h"
+#include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace Records {
@@ -70,10 +70,10 @@ bool writeRecord(const QString& path, int recordSize, qsizetype index, const QBy
         return false;
     bytes.replace(at, std::min<qsizetype>(recordSize, bytes.size() - at), record);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString why;
+    if (!Platform::writeFileAtomically(path, bytes, &why)) {
         Services::hooks().plainMessageBox(
-            QStringLiteral("The bookmark file \"%1\" could not be written: %2").arg(path, f.errorString()));
+            QStringLiteral("The bookmark file \"%1\" could not be written: %2").arg(path, why));
         return false;
     }
     return true;
@@ -222,12 +222,11 @@ bool SaveBookmark(const QString& pageCode, const QString& name, int16_t rename)
                 continue;
             BookmarkRecord renamed = r;
             renamed.Name = name;
-            writeRecord(file.path, kBookmarkRecordSize, i, SerializeBookmark(renamed));
-            return true;
+            // A record that could not be written was not renamed.
+            return writeRecord(file.path, kBookmarkRecordSize, i, SerializeBookmark(renamed));
         }
         if (r.Deleted != 0) {
-            writeRecord(file.path, kBookmarkRecordSize, i, SerializeBookmark(fresh));
-            return true;
+            return writeRecord(file.path, kBookmarkRecordSize, i, SerializeBookmark(fresh));
         }
     }
     writeRecord(file.path, kBookmarkRecordSize, file.records.size(), SerializeBookmark(fresh));

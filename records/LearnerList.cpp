@@ -1,4 +1,5 @@
 #include "records/LearnerList.h"
+#include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
 #include "core/LearnerFolder.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -213,10 +213,10 @@ bool WriteUsersFile(const QStringList& names, QString* error)
     QByteArray bytes;
     for (const QString& n : names)
         bytes += Platform::toAnsi(n) + "\r\n";
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString why;
+    if (!Platform::writeFileAtomically(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The learner list \"%1\" could not be written: %2").arg(path, f.errorString());
+            *error = QStringLiteral("The learner list \"%1\" could not be written: %2").arg(path, why);
         return false;
     }
     return true;

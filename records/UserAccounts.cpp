@@ -1,4 +1,5 @@
 #include "records/UserAccounts.h"
+#include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
 #include "platform/CodePage.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <sodium.h>
@@ -49,10 +49,10 @@ const auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    QString why;
+    if (!Platform::writeFileAtomically(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The account file \"%1\" could not be written: %2").arg(path, f.errorString());
+            *error = QStringLiteral("The account file \"%1\" could not be written: %2").arg(path, why);
         return false;
     }
     return true;

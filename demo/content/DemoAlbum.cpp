@@ -1,9 +1,9 @@
 // The page-flip album's page-turn sound in the demo edition: "flip.wav" in the program folder.
 #include "DemoContent.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -72,11 +72,10 @@ bool writeAlbumSound(const QString& root, QString* error)
 {
     const QString path = root + QStringLiteral("/flip.wav");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    const QByteArray wav = pageTurnWave();
-    if (f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size() && f.commit())
+    QString why;
+    if (Platform::writeFileAtomically(path, pageTurnWave(), &why))
         return true;
-    *error = f.errorString() + u' ' + path;
+    *error = why + u' ' + path;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
 #include "platform/CodePage.h"
+#include "platform/SafeSave.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -27,11 +27,11 @@ namespace {
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+    QString why;
+    if (Platform::writeFileAtomically(path, bytes, &why))
         return true;
     if (error)
-        *error = f.errorString() + u' ' + path;
+        *error = why + u' ' + path;
     return false;
 }
 

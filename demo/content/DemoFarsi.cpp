@@ -8,11 +8,11 @@
 #include "DemoContent.h"
 
 #include "controls/FarsiShaper.h"
+#include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -399,10 +399,10 @@ QByteArray displayFont(const QByteArray& source, const QMap<uint8_t, char16_t>& 
 bool save(const QString& path, const QByteArray& bytes, QString* error)
 {
     QDir().mkpath(path.section(u'/', 0, -2));
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+    QString why;
+    if (Platform::writeFileAtomically(path, bytes, &why))
         return true;
-    *error = f.errorString() + u' ' + path;
+    *error = why + u' ' + path;
     return false;
 }
 

@@ -4,6 +4,8 @@
 // script into the DLL. Which groups and strings make which library is said by libraries.txt.
 //
 // Usage: quenda_make_resources <output folder> <strings.txt> <bitmap group>...
+#include "platform/SafeSave.h"
+
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -260,9 +261,9 @@ QString rcString(const QString& text)
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        fail(QStringLiteral("cannot write ") + path);
+    QString why;
+    if (!Platform::writeFileAtomically(path, bytes, &why))
+        fail(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + why);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "records/windows/FormSendInfo.h"
+#include "platform/SafeSave.h"
 
 #include "core/CommonDialogs.h"
 #include "core/ProgramState.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 using namespace Records;
 
@@ -243,7 +243,7 @@ void FormSendInfo::CmdExport_Click()
     if (target.isEmpty())
         return;
     const QByteArray out = ScrambleExport(bytes);
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-        say(QStringLiteral("The progress file \"%1\" could not be written: %2").arg(target, f.errorString()));
+    QString why;
+    if (!Platform::writeFileAtomically(target, out, &why))
+        say(QStringLiteral("The progress file \"%1\" could not be written: %2").arg(target, why));
 }

@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "online/FormUpdate.h"
+#include "online/UpdateManifest.h"
 #include "online/UpdateStaging.h"
 
 #include <QDir>
@@ -15,7 +16,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <QCryptographicHash>
 
 namespace {
 
@@ -232,6 +235,97 @@ TEST_F(FormUpdateTest, CancelAsksAndThenChangesNothing)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(programFiles(), before);
     EXPECT_TRUE(started.isEmpty());
+}
+
+// Esc, the close box and Exit while a file is being opened all ask before the update stops; an
+// answer of OK stops it there, and the program folder stays as it was.
+TEST_F(FormUpdateTest, EscCloseAndExitWhileAFileOpensAskAndStopTheUpdate)
+{
+    const QList<UpdateEntry> slow = {{"restart-quenda", "#!/bin/sh\n"}, {"large.bin", QByteArray(2 * 1024 * 1024, 'L')}};
+    publish(slow);
+    startServer();
+    const auto before = programFiles();
+    const struct {
+        const char* what;
+        bool whileOpening; // else while the second file is under way
+        std::function<void(FormUpdate&)> ask;
+    } cases[] = {
+        {"Esc", false, [](FormUpdate& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"the close box", false, [](FormUpdate& w) { w.close(); }},
+        {"Exit while a file opens", true, [](FormUpdate& w) { w.MyButton_Click(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        started.clear();
+        cancelAnswer = 1;
+        FormUpdate w;
+        ASSERT_TRUE(w.Form_Load());
+        w.show();
+        bool asked = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            const bool opening = w.Label2->text().startsWith("file:2") && w.ProgressBar1->value() == 0;
+            const bool running = w.Label2->text().startsWith("file:2") && w.ProgressBar1->value() > 0;
+            if (!asked && (c.whileOpening ? opening : running)) {
+                asked = true;
+                c.ask(w);
+            }
+        });
+        press.start(0);
+        bool ended = false;
+        try {
+            w.MyButton_Click(0);
+        } catch (const Ended&) {
+            ended = true;
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(ended) << "the update ran on and ended the program";
+        EXPECT_EQ(boxes, QStringList{"Are you sure you want to cancel downloading...."});
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(programFiles(), before);
+        EXPECT_TRUE(started.isEmpty());
+    }
+}
+
+// A file that runs on past its signed size is cut off there and refused; the rest is never read.
+TEST_F(FormUpdateTest, AFileLongerThanSignedIsCutOffAndRefused)
+{
+    publish(kUpdate);
+    startServer();
+    const auto before = programFiles();
+    FormUpdate w;
+    ASSERT_TRUE(w.Form_Load());
+    // Once listed and signed, the server's file grows far past its size.
+    writeFile("server/UpdateApps/CorvaneAll/big.bin", kUpdate[2].bytes + QByteArray(8 * 1024 * 1024, 'x'));
+    w.MyButton_Click(0);
+    EXPECT_EQ(boxes, QStringList{"The update file big.bin was not received correctly."});
+    const double total = 2048 + kUpdate[0].bytes.size() + kUpdate[1].bytes.size();
+    EXPECT_LE(w.lbFar->text().section(' ', 0, 0).toDouble(), total / 1024) << "read no further than the signed size";
+    EXPECT_LE(w.ProgressBar2->value(), w.ProgressBar2->maximum());
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_TRUE(started.isEmpty());
+}
+
+// A rename that fails in the middle of the swap puts back every file already swapped.
+TEST_F(FormUpdateTest, AFailedRenameInsideTheSwapPutsEverythingBack)
+{
+    const auto before = programFiles();
+    Online::UpdateStaging staging(programFolder());
+    QString why;
+    ASSERT_TRUE(staging.begin(&why));
+    for (const UpdateEntry& e : kUpdate) {
+        const Online::UpdateFile file{e.name, e.bytes.size(), QCryptographicHash::hash(e.bytes, QCryptographicHash::Sha256)};
+        ASSERT_TRUE(staging.openFile(file, &why));
+        ASSERT_TRUE(staging.write(e.bytes.constData(), e.bytes.size(), &why));
+        ASSERT_TRUE(staging.finishFile(&why)) << why.toStdString();
+    }
+    // The last file's new copy is gone when its turn comes: its rename fails after two swaps.
+    QFile::remove(programFolder() + Online::UpdateStaging::folderName() + "/new/big.bin");
+    EXPECT_FALSE(staging.commit(&why));
+    EXPECT_TRUE(why.contains("big.bin")) << why.toStdString();
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_FALSE(QFileInfo::exists(programFolder() + Online::UpdateStaging::folderName()));
 }
 
 TEST_F(FormUpdateTest, ASwapCutShortIsPutBackAtTheNextStart)
