@@ -1,4 +1,5 @@
 #include "movies/MediaEngine.h"
+#include "movies/VideoFrameImage.h"
 
 #include "audio/AudioHelpers.h"
 
@@ -53,7 +54,7 @@ public:
         connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
             if (!f.isValid())
                 return;
-            m_frame = f.toImage();
+            m_frame = imageFromVideoFrame(f);
             emit frameChanged();
         });
     }
