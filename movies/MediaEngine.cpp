@@ -75,7 +75,9 @@ public:
             m_player.setSource(QUrl());
             return;
         }
-        if (!QFileInfo(path).isFile()) {
+        // Only a full path is opened: a bare name (a page naming a file no folder holds) never reaches
+        // whatever the working folder happens to hold.
+        if (!QFileInfo(path).isAbsolute() || !QFileInfo(path).isFile()) {
             m_failed = true;
             return;
         }
