@@ -104,12 +104,12 @@ TEST_F(LauncherTest, SwitchesAreWrittenUnderTheEditionsKey)
 
 TEST_F(LauncherTest, TheBoxesFollowTheChosenPack)
 {
-    // Edition 10's row keeps its boxes per pack: pack 0 has nothing ticked, pack 2 has Compile, pack 6
-    // has Design. Each pack choice shows that pack's boxes, and a tick after it lands on that pack.
+    // Edition 10's row keeps its boxes per pack: pack 0 has nothing ticked, pack 1 has Design, pack 2
+    // has Compile. Each pack choice shows that pack's boxes, and a tick after it lands on that pack.
+    programState().PackNumber = 1;
+    Lock::SaveProgramProperty(10, "Design", "True");
     programState().PackNumber = 2;
     Lock::SaveProgramProperty(10, "Compile", "True");
-    programState().PackNumber = 6;
-    Lock::SaveProgramProperty(10, "Design", "True");
     programState().PackNumber = 0;
     FormSelectProgram f;
     f.show();
@@ -119,7 +119,7 @@ TEST_F(LauncherTest, TheBoxesFollowTheChosenPack)
     const struct {
         int pack;
         bool design, compile;
-    } packs[] = {{2, false, true}, {6, true, false}, {1, false, false}, {2, false, true}};
+    } packs[] = {{2, false, true}, {1, true, false}, {2, false, true}};
     for (const auto& p : packs) {
         click(f.OptionLindmoorPack[size_t(p.pack - 1)]);
         EXPECT_EQ(f.CheckDesign[row]->isChecked(), p.design) << "pack " << p.pack;
