@@ -14,6 +14,7 @@
 #include "shell/FormSelectBook.h"
 
 #include <QFile>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTest>
 

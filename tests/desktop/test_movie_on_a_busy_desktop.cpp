@@ -8,6 +8,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
 #include "audio/WavFile.h"
+#include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "movies/MediaEngine.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QTest>
