@@ -14,6 +14,7 @@
 #include "shell/FormSelectBook.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTest>
@@ -33,11 +34,13 @@ TEST_F(LauncherWalk, CorvanePackSixDialogueLineIsHeardAtFirstStart)
     EXPECT_EQ(f->Volume2->toolTip(), "Volume");
     EXPECT_EQ(f->Volume2->Value(), f->Volume2->Max()) << "full volume: the learner never set one";
 
+    f->WebBrowser1_BeforeNavigate2(QUrl(QStringLiteral("T0U01L01_GO"))); // unit 1's dialogue page
+    ASSERT_EQ(programState().CurrentPageKey, "T0U01L01");
     int line = -1;
     for (int i = 0; i < f->model.PageObjects.size() && line < 0; ++i)
         if (Page::isScriptLine(f->model.PageObjects[i]))
             line = i;
-    ASSERT_GE(line, 0) << "a dialogue line on the part's first page";
+    ASSERT_GE(line, 0) << "a dialogue line on unit 1's page";
     const PageObjectRecord o = f->model.PageObjects[line];
     const QPoint centre((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
     f->VScroll1->setValue(std::clamp(centre.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));

@@ -114,7 +114,7 @@ TEST_F(LauncherWalk, UnitTwoMoviePlaysFromItsIconOnABusyDesktop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Position() > 100; }, 10000));
 
     keepModal.insert(QStringLiteral("Movies::MoviePlayerWindow"));
-    int reachedMs = -1;
+    int reachedMs = -1, secondLineEnd = 0;
     QString window, caption, expected;
     bool closing = false;
     QElapsedTimer since;
@@ -130,6 +130,7 @@ TEST_F(LauncherWalk, UnitTwoMoviePlaysFromItsIconOnABusyDesktop)
             since.start();
         }
         const auto& second = w->SubtitleLines.value(2);
+        secondLineEnd = second.EndMs;
         const int ms = int(w->engine()->currentPosition() * 1000);
         reachedMs = std::max(reachedMs, ms);
         if (ms > second.StartMs + 300 && ms < second.EndMs - 100 && caption.isEmpty()) {
@@ -154,7 +155,8 @@ TEST_F(LauncherWalk, UnitTwoMoviePlaysFromItsIconOnABusyDesktop)
     recorder.setCommand("Save");
 
     EXPECT_EQ(window, "FormPlayMovieWMP");
-    EXPECT_GT(reachedMs, 4000) << "the movie played on";
+    EXPECT_GT(secondLineEnd, 1000);
+    EXPECT_GT(reachedMs, secondLineEnd) << "the movie played on past its second line";
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(caption, expected) << "the subtitle follows the movie";
     EXPECT_GT(loudSamples(heard), 22050 / 10) << "the movie's sound reached the sink";
