@@ -142,12 +142,17 @@ void FormSelectProgram::Form_Load()
     choosePack(OptionVerbenaPack, s.VerbenaPack);
     choosePack(OptionAuralisPack, s.AuralisPack);
     choosePack(OptionRidgewayPack, s.RidgewayPack);
+    showStoredBoxes();
+    Services::hooks().loadCharTables();
+}
+
+void FormSelectProgram::showStoredBoxes()
+{
     for (int i = 0; i < kRows; ++i) {
         const int edition = Module1::GetEditionByIndex(i);
         CheckDesign[size_t(i)]->setChecked(Lock::GetProgramPropertyFlag(edition, QStringLiteral("Design")));
         CheckCompile[size_t(i)]->setChecked(Lock::GetProgramPropertyFlag(edition, QStringLiteral("Compile")));
     }
-    Services::hooks().loadCharTables();
 }
 
 void FormSelectProgram::CheckDesign_Click(int index)
@@ -165,21 +170,26 @@ void FormSelectProgram::CheckCompile_Click(int index)
 void FormSelectProgram::OptionLindmoorPack_Click(int index)
 {
     savePack(kLindmoor, index);
+    // The boxes belong to the pack's own settings: show the newly chosen pack's.
+    showStoredBoxes();
 }
 
 void FormSelectProgram::OptionVerbenaPack_Click(int index)
 {
     savePack(kVerbena, index);
+    showStoredBoxes();
 }
 
 void FormSelectProgram::OptionAuralisPack_Click(int index)
 {
     savePack(kAuralis, index);
+    showStoredBoxes();
 }
 
 void FormSelectProgram::OptionRidgewayPack_Click(int index)
 {
     savePack(kRidgeway, index);
+    showStoredBoxes();
 }
 
 void FormSelectProgram::CmdSelectProgram_Click(int index)

@@ -48,4 +48,6 @@ protected:
 private:
     void buildControls();
     void Form_Load();
+    /// The Design and Compile boxes from the stored settings of each row's edition and chosen pack.
+    void showStoredBoxes();
 };

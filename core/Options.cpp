@@ -31,12 +31,13 @@ bool portable()
 struct ReadCache {
     quint64 registry = 0;
     quint64 generation = 0;
-    QHash<QString, QString> values;
+    QHash<QString, std::optional<QString>> values;
 };
 
-QString readUserValueUncached(const QString& keyPath, const QString& name);
+std::optional<QString> readUserValueUncached(const QString& keyPath, const QString& name);
 
-QString readUserValue(const QString& keyPath, const QString& name)
+// The user's value, or nothing when the key or the value is missing.
+std::optional<QString> userValue(const QString& keyPath, const QString& name)
 {
     static thread_local ReadCache cache;
     const Platform::Registry& r = Platform::registry();
@@ -49,20 +50,27 @@ QString readUserValue(const QString& keyPath, const QString& name)
     auto it = cache.values.constFind(id);
     if (it != cache.values.constEnd())
         return *it;
-    const QString v = readUserValueUncached(keyPath, name);
+    const std::optional<QString> v = readUserValueUncached(keyPath, name);
     cache.values.insert(id, v);
     return v;
 }
 
-QString readUserValueUncached(const QString& keyPath, const QString& name)
+QString readUserValue(const QString& keyPath, const QString& name)
 {
-    QString text;
+    return userValue(keyPath, name).value_or(QString());
+}
+
+std::optional<QString> readUserValueUncached(const QString& keyPath, const QString& name)
+{
+    std::optional<QString> result;
     HKEY key = 0;
     if (RegOpenKeyPath(HKEY_CURRENT_USER, keyPath, key)) {
-        RegQueryString(key, name, text);
+        QString text;
+        if (RegQueryString(key, name, text))
+            result = text;
         RegCloseKeyHandle(key);
     }
-    return text;
+    return result;
 }
 
 void writeUserValue(const QString& keyPath, const QString& name, const QString& value)
@@ -96,18 +104,38 @@ void copyHardPaths(HKEY from, HKEY to)
     }
 }
 
+// The installation's machine-wide key of a program (edition 2's pack 200 may still have the older
+// key only); false when neither is there.
+bool openMachineKey(int32_t program, HKEY& machine)
+{
+    if (RegOpenKeyPath(HKEY_CLASSES_ROOT, ProgramKeyName(program), machine))
+        return true;
+    const ProgramState& s = programState();
+    return s.EditionNumber == 2 && s.GavottePack == 200
+           && RegOpenKeyPath(HKEY_CLASSES_ROOT, QStringLiteral("SoftWare\\QuendaRadarivaProps\\200"), machine);
+}
+
+// The installation's value of a program's property; nothing when its key or the value is missing.
+std::optional<QString> machineValue(int32_t program, const QString& property)
+{
+    HKEY machine = 0;
+    if (!openMachineKey(program, machine))
+        return std::nullopt;
+    std::optional<QString> result;
+    QString text;
+    if (RegQueryString(machine, property, text))
+        result = text;
+    RegCloseKeyHandle(machine);
+    return result;
+}
+
 // First read of a program's property for a user who has no key yet: take it over from the
 // installation's machine-wide key. Returns the flag read there.
 bool copyFromMachine(int32_t program, const QString& property)
 {
     const QString userKey = ProgramKeyName(program);
     HKEY machine = 0;
-    bool found = RegOpenKeyPath(HKEY_CLASSES_ROOT, userKey, machine);
-    const ProgramState& s = programState();
-    if (!found && s.EditionNumber == 2 && s.GavottePack == 200)
-        found = RegOpenKeyPath(HKEY_CLASSES_ROOT, QStringLiteral("SoftWare\\QuendaRadarivaProps\\200"),
-                               machine);
-    if (!found)
+    if (!openMachineKey(program, machine))
         return false;
     QString value;
     RegQueryString(machine, property, value);
@@ -115,9 +143,6 @@ bool copyFromMachine(int32_t program, const QString& property)
     HKEY user = 0;
     if (RegCreateKeyPath(HKEY_CURRENT_USER, userKey, QString(), user)) {
         RegSetString(user, property, value);
-        // Only the asked value and the hard-disk folders come over: the user's key, once made, is
-        // the only one read, so whichever property is read first decides what the installation
-        // hands on (on the program's own start "RunFromHard"; from the launcher "Design").
         copyHardPaths(machine, user);
         RegCloseKeyHandle(user);
     }
@@ -186,12 +211,13 @@ bool GetProgramPropertyFlag(int32_t program, const QString& property)
     if (portable())
         return readsTrue(basCommon::ReadIniValue(programState().PortableIniPath,
                                                  PortablePropertySection(program), property));
-    HKEY key = 0;
-    if (RegOpenKeyPath(HKEY_CURRENT_USER, ProgramKeyName(program), key)) {
-        QString text;
-        RegQueryString(key, property, text);
-        RegCloseKeyHandle(key);
-        return readsTrue(text);
+    // A value the learner has not set is the installation's, value by value: a user key made for one
+    // setting (the launcher's pack, the account mode) must not hide the installed run-from-hard mode.
+    if (Platform::registry().keyExists(Platform::RegRoot::CurrentUser,
+                                       Platform::Registry::normalizePath(ProgramKeyName(program)))) {
+        if (const auto own = userValue(ProgramKeyName(program), property))
+            return readsTrue(*own);
+        return readsTrue(machineValue(program, property).value_or(QString()));
     }
     return copyFromMachine(program, property);
 }
@@ -219,7 +245,10 @@ QString GetProgramProperty(int32_t program, const QString& property)
     if (programState().PortableMode)
         return basCommon::ReadIniValue(programState().PortableIniPath,
                                        Lock::PortablePropertySection(program), property);
-    return Lock::readUserValue(Lock::ProgramKeyName(program), property);
+    // A value the learner has not set is the installation's.
+    if (const auto own = Lock::userValue(Lock::ProgramKeyName(program), property))
+        return *own;
+    return Lock::machineValue(program, property).value_or(QString());
 }
 
 } // namespace Module1

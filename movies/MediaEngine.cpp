@@ -1,4 +1,5 @@
 #include "movies/MediaEngine.h"
+#include "movies/VideoFrameImage.h"
 
 #include "audio/AudioHelpers.h"
 
@@ -53,7 +54,7 @@ public:
         connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
             if (!f.isValid())
                 return;
-            m_frame = f.toImage();
+            m_frame = imageFromVideoFrame(f);
             emit frameChanged();
         });
     }
@@ -74,7 +75,9 @@ public:
             m_player.setSource(QUrl());
             return;
         }
-        if (!QFileInfo(path).isFile()) {
+        // Only a full path is opened: a bare name (a page naming a file no folder holds) never reaches
+        // whatever the working folder happens to hold.
+        if (!QFileInfo(path).isAbsolute() || !QFileInfo(path).isFile()) {
             m_failed = true;
             return;
         }

@@ -1257,7 +1257,10 @@ void FormMain::CmdMovieGame_Click()
     // The unit's movie: the book code with its "D" turned to "F", then the unit.
     QString book = s.BookCode;
     book.replace(u'D', u'F');
-    s.MovieFile = Module1::PathManager(book + s.UnitCode + QStringLiteral(".wmv"), true, 0);
+    const QString name = book + s.UnitCode + QStringLiteral(".wmv");
+    s.MovieFile = Module1::PathManager(name, true, 0);
+    if (s.MovieFile.isEmpty())
+        s.MovieFile = name; // named in the game's message when it cannot be played
     Services::hooks().showMovieGame(this);
 }
 

@@ -146,9 +146,10 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
     }
 
     case Page::PressAction::PlayRecording: {
-        const QString path = Module1::PathManager(trimField(o.Text) + QStringLiteral(".wav"), false, -1);
+        const QString name = trimField(o.Text) + QStringLiteral(".wav");
+        const QString path = Module1::PathManager(name, false, -1);
         if (path.isEmpty() || !basCommon::FileExists(path)) {
-            Module1::ShowStartupError(-1002, QString());
+            Module1::ShowStartupError(-1002, path.isEmpty() ? name : path);
             return commonEnd();
         }
         PlayLearnerRecording(path);
@@ -162,6 +163,9 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
         QApplication::setOverrideCursor(Qt::WaitCursor);
         s.MovieSubtitleFile = trimField(o.Picmask);
         s.MovieFile = Module1::PathManager(trimField(o.Text), true, 0);
+        // A name no folder rule takes stays as the object gives it, so the player's message names it.
+        if (s.MovieFile.isEmpty())
+            s.MovieFile = trimField(o.Text);
         if (s.EditionNumber == 1) {
             s.MovieFile.replace(QStringLiteral("\\I"), QStringLiteral("\\D"));
             s.MovieFile.replace(QStringLiteral("/I"), QStringLiteral("/D"));

@@ -140,7 +140,12 @@ void FormMain::createAudioControls()
         if (!m_audioBarRefreshing)
             pageAudio->Volume_Change(Volume->Value());
     });
-    connect(Volume2, &PictureScrollBar::Change, this, [this] { pageAudio->Volume2_Change(Volume2->Value()); });
+    // The horizontal bar sets the device volume only once it is shown: while the window is built and
+    // laid out it passes through its left end (its Init), which would silence every sound of the pack.
+    connect(Volume2, &PictureScrollBar::Change, this, [this] {
+        if (Volume2->isVisible())
+            pageAudio->Volume2_Change(Volume2->Value());
+    });
 }
 
 void FormMain::wireAudioMember(const QString& control, int index, Button* b)

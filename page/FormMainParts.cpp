@@ -283,7 +283,9 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
         s.CurrentPageKey = key;
         QImage picture;
         if (file.isEmpty()) {
-            Services::hooks().showMessageForm(QStringLiteral("Invalid Path Or File Not Found"), 1, false, 0, QString());
+            // The page's member in the book's archive, named, so a missing page can be told apart.
+            Services::hooks().showMessageForm(QStringLiteral("Invalid Path Or File Not Found: ") + key, 1, false,
+                                              0, QString());
         } else {
             picture = readPicture(file);
             if (picture.isNull())

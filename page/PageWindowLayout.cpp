@@ -590,8 +590,12 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
     d.place(volume2, -1, 687, 744);
     set(volume2, -1, "NavigationButtonFlag", true);
     set(volume2, -1, "Max", 32766);
+    // The bar's Init moves it to its left end, and the bar sets the device volume on every move: read
+    // the volume first, so the learner hears the sounds at the volume they had, not in silence.
+    const int32_t startVolume = target.waveVolume();
     target.call(volume2, -1, QStringLiteral("Init"));
-    set(volume2, -1, "Value", target.waveVolume());
+    set(volume2, -1, "Value", startVolume);
+    d.tip(volume2, -1, QStringLiteral("Volume"));
     d.visible(volume2, -1);
     d.visible(QStringLiteral("pictureVolumeEffect"), -1, false);
     d.visible(QStringLiteral("Volume"), -1, false);

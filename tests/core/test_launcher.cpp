@@ -102,6 +102,35 @@ TEST_F(LauncherTest, SwitchesAreWrittenUnderTheEditionsKey)
     EXPECT_EQ(property("1", "Design"), "True");
 }
 
+TEST_F(LauncherTest, TheBoxesFollowTheChosenPack)
+{
+    // Edition 10's row keeps its boxes per pack: pack 0 has nothing ticked, pack 1 has Design, pack 2
+    // has Compile. Each pack choice shows that pack's boxes, and a tick after it lands on that pack.
+    programState().PackNumber = 1;
+    Lock::SaveProgramProperty(10, "Design", "True");
+    programState().PackNumber = 2;
+    Lock::SaveProgramProperty(10, "Compile", "True");
+    programState().PackNumber = 0;
+    FormSelectProgram f;
+    f.show();
+    const int row = 1; // edition 10
+    EXPECT_FALSE(f.CheckDesign[row]->isChecked());
+    EXPECT_FALSE(f.CheckCompile[row]->isChecked());
+    const struct {
+        int pack;
+        bool design, compile;
+    } packs[] = {{2, false, true}, {1, true, false}, {2, false, true}};
+    for (const auto& p : packs) {
+        click(f.OptionLindmoorPack[size_t(p.pack - 1)]);
+        EXPECT_EQ(f.CheckDesign[row]->isChecked(), p.design) << "pack " << p.pack;
+        EXPECT_EQ(f.CheckCompile[row]->isChecked(), p.compile) << "pack " << p.pack;
+    }
+    // The README's order: the pack first, then the box.
+    click(f.CheckDesign[row]);
+    EXPECT_EQ(property("102", "Design"), "True");
+    EXPECT_EQ(property("100", "Design"), "<absent>") << "not the pack shown before";
+}
+
 TEST_F(LauncherTest, EditionButtonsStartTheEditionAndKeepThePrivateTempFolder)
 {
     Lock::SaveProgramProperty(1010, "Pack", "2");

@@ -97,29 +97,43 @@ TEST_F(OptionsTest, FirstPropertyReadCopiesFromTheMachineWideKey)
     writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=True\r\n"
                              "HardPath1=/media/copy1/\r\nHardPath2=/media/copy2/\r\nDesign=True\r\n");
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
-    EXPECT_EQ(Module1::GetProgramProperty(10, "RunFromHard"), ""); // no fall-back for texts
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
-    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/media/copy2/");
-    // Only the asked value and the folders came over: the user's key alone is read from now on.
-    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Design"));
+    // The asked value and the folders are copied into the user's new key.
+    const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "RunFromHard"), "True");
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath1"), "/media/copy1/");
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath2"), "/media/copy2/");
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "Design"), std::nullopt);
+    // What was not copied is still the installation's.
+    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "Design"), "True");
 }
 
-TEST_F(OptionsTest, ReadingDesignFirstLeavesRunFromHardBehind)
+TEST_F(OptionsTest, AUserKeyHidesNoneOfTheInstallationsValues)
 {
-    // The developer launcher reads "Design" before the edition's start reads "RunFromHard": the
-    // folders come over, the mode does not (the Media Path window switches it on).
-    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\106]\r\nRunFromHard=True\r\n"
-                             "HardPath1=/media/copy1/\r\nHardPath3=/media/gap/\r\n");
-    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
-    programState().PackNumber = 6;
-    EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Design"));
+    // The launcher's first read ("Design"), the account mode set by hand, the launcher's pack choice:
+    // each leaves a user key with one value, and the installed run-from-hard mode still holds.
+    const char* firstUserValue[] = {"Design=", "AccountLoginMode=False", "Pack=2"};
+    for (const char* own : firstUserValue) {
+        writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\106]\r\nRunFromHard=True\r\n"
+                                 "HardPath1=/media/copy1/\r\nHardPath3=/media/gap/\r\n");
+        writeFile("user.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\106]\r\n%1\r\n").arg(own).toUtf8());
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+        programState().PackNumber = 6;
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard")) << own;
+        EXPECT_EQ(Module1::GetProgramProperty(10, "RunFromHard"), "True") << own;
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/") << own;
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "/media/gap/") << own;
+        EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Compile")) << own << ": set nowhere";
+        EXPECT_EQ(Module1::GetProgramProperty(10, "Compile"), "") << own;
+    }
+    // A value the user saved is theirs, even where the installation says otherwise.
+    Lock::SaveProgramProperty(10, "RunFromHard", "False");
+    Lock::SaveProgramProperty(10, "HardPath1", "/mine/");
     EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
-    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "") << "hard paths stop at the first gap";
-    // A value the user saved is theirs from then on.
-    Lock::SaveProgramProperty(10, "RunFromHard", "True");
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/mine/");
+    Lock::SaveProgramProperty(10, "HardPath1", "");
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "") << "an emptied value stays empty";
 }
 
 TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)
@@ -128,8 +142,9 @@ TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)
                              "HardPath1=/a/\r\nHardPath3=/c/\r\n");
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/a/");
-    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "");
+    const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath1"), "/a/");
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath3"), std::nullopt);
 }
 
 TEST_F(OptionsTest, NoMachineKeyReadsFalseAndCreatesNothing)

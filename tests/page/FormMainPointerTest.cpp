@@ -292,6 +292,7 @@ TEST_F(PointerWindowTest, TheLearnersRecordingPlaysOrIsReportedMissing)
     click(f, centre(record));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("File Not Found:")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith("myvoice.wav")) << "the message names the recording: " << shown[0].toStdString();
     EXPECT_EQ(f->pageAudio->mmControls().MMControl1.Mode(), Audio::Mci::NotOpen);
 
     Audio::PcmBuffer pcm;

@@ -157,7 +157,7 @@ TEST_F(FormMainTest, MissingPagePictureIsReportedAndTheWindowGoesOn)
     ASSERT_EQ(visiblePageButtons(f), 3);
     f->CmdPageNumber[2]->Click();
     EXPECT_EQ(key(), "T2U02L03");
-    EXPECT_EQ(shown, QStringList{"Invalid Path Or File Not Found"});
+    EXPECT_EQ(shown, QStringList{"Invalid Path Or File Not Found: T2U02L03"}) << "the message names the page";
     EXPECT_TRUE(f->PictureMain->isVisible());
     f->CmdPageNumber[0]->Click();
     EXPECT_EQ(key(), "T2U02L01");
@@ -209,7 +209,8 @@ TEST_F(FormMainTest, MissingOrEmptyIndexLeavesNoOtherBooksPages)
     FormMain* f = FormMain::instance();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(programState().GlobalIndex.isEmpty());
-    EXPECT_EQ(shown, QStringList{"Invalid Path Or File Not Found"});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Invalid Path Or File Not Found: T")) << shown[0].toStdString();
     EXPECT_TRUE(tabCaptions(f).isEmpty());
     f->ButtonUnitnavigator[2]->Click();
     EXPECT_EQ(key(), "T2U01L01");

@@ -383,13 +383,12 @@ void NewLearnerTest::answerPackSix(const QString& programFolder, const QString& 
     startProgram(programFolder);
     Lock::SaveProgramProperty(1010, "Pack", "6");
 
-    // The launcher's first read of the pack's settings takes over the installation's folders but not
-    // its run-from-hard mode: the developer switches it on in the Media Path window.
+    // The launcher's first read of the pack's settings leaves the installation's run-from-hard mode
+    // and folders in force: the Media Path window shows them as they are.
     startFromLauncher(programFolder);
     {
         FormCDPath media(Shell::startScreen());
-        ASSERT_FALSE(media.CheckRunFromHard->isChecked());
-        media.CheckRunFromHard->click();
+        ASSERT_TRUE(media.CheckRunFromHard->isChecked());
         EXPECT_EQ(media.TextPath1->text(), programFolder) << "the installation's folder came over";
         media.CmdOk_Click();
         EXPECT_EQ(media.result(), QDialog::Accepted);

@@ -185,3 +185,24 @@ TEST_F(InstalledStartWindowsTest, CombinedPackThroughTheLauncher)
     EXPECT_EQ(programState().XmlFileName, "Book2.xml");
     screenshot(f, "installed_combined_pack_book2");
 }
+
+// A user's settings with a section for the program's key that holds one unrelated value (the account
+// mode, as the launcher or a person writes it): the installation's run-from-hard mode still holds, so
+// plain start-up shows the start screen and asks for no disc.
+TEST_F(InstalledStartWindowsTest, AUserSectionForTheProgramKeepsTheInstallationsSettings)
+{
+    writeFile("home/registry.ini", "[SoftWare\\QuendaRadarivaProps\\102]\r\nAccountLoginMode=False\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini",
+                                                               dir() + "prog/registry.ini"));
+    QStringList said;
+    Services::hooks().showMessageForm = [&said](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+        said << text;
+        return 2; // a question's Cancel
+    };
+    Module1::Main();
+    FormSelectBook* start = Shell::startScreen();
+    ASSERT_NE(start, nullptr) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(start->isVisible());
+    for (const QString& text : said)
+        EXPECT_FALSE(text.contains(u"Insert CD")) << text.toStdString();
+}

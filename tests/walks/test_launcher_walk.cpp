@@ -4,6 +4,7 @@
 // whose setup takes no folder from the hard-disk copy say that the fonts could not be loaded.
 #include "LauncherWalk.h"
 
+#include "core/EditionCatalogue.h"
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
 #include "shell/FormSelectBook.h"
@@ -140,5 +141,20 @@ TEST_F(LauncherWalk, InstalledExecutableShowsItsWindow)
     if (!launcher.waitForFinished(5000)) {
         launcher.kill();
         launcher.waitForFinished(5000);
+    }
+}
+
+// On a fresh home every launcher row starts from the copy the demo installs: the launcher's first
+// read makes the user's key for the edition, and the installed run-from-hard mode still holds.
+TEST_F(LauncherWalk, EveryRowStartsWithoutADiscQuestionOnAFreshHome)
+{
+    startLauncher();
+    for (int row = 0; row < FormSelectProgram::kRows; ++row) {
+        const int edition = Module1::GetEditionByIndex(row);
+        clearSaid();
+        pressEdition(edition);
+        for (const QString& line : said())
+            EXPECT_FALSE(line.contains(u"Insert CD")) << "edition " << edition << ": " << line.toStdString();
+        closeEdition();
     }
 }
