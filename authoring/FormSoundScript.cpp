@@ -270,13 +270,16 @@ void FormSoundScript::Form_Load()
             openLinePlayer(TextSoundFileName->text().trimmed());
         }
     }
+    // The list keeps the pattern of the sound file name (every ".wav" while the name is empty).
     FileSoundFileName->clear();
-    for (const QString& name : QDir(fileListFolder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
+    const QString pattern = TextSoundFileName->text().trimmed() + QStringLiteral("*.wav");
+    for (const QString& name : QDir(fileListFolder).entryList({pattern}, QDir::Files, QDir::Name))
         FileSoundFileName->addItem(name);
     if (!o.PicDown.isEmpty() && o.PicDown.at(0) != QChar(0)) {
-        TextStartPos->setText(o.PicDown);
-        TextEndPos->setText(o.PicMove);
-        TextSort->setText(o.Picmask);
+        // The boxes show what the author typed, not the field's padding.
+        TextStartPos->setText(withoutPadding(o.PicDown));
+        TextEndPos->setText(withoutPadding(o.PicMove));
+        TextSort->setText(withoutPadding(o.Picmask));
         TextCharacter->setText(QString::number(o.Color));
         CheckUseDic->setChecked(o.Solid != 0);
         CheckShowTranslation->setChecked(o.BackColor == 0);
@@ -285,7 +288,7 @@ void FormSoundScript::Form_Load()
         CheckHidden->setChecked(o.PageObjectFont.FontBold != 0);
         TextStartPos2->setText(o.StartPos2 == 0 ? QString() : QString::number(o.StartPos2));
         TextEndPos2->setText(o.EndPos2 == 0 ? QString() : QString::number(o.EndPos2));
-        TextSoundFileName2->setText(o.PageObjectFont.FontName);
+        TextSoundFileName2->setText(withoutPadding(o.PageObjectFont.FontName));
         CheckinVisible->setChecked(o.Invisible != 0);
         CheckInvisibleErhsad->setChecked(o.InvisibleErshad != 0);
     }

@@ -202,6 +202,8 @@ void PageModel::SaveObjects2File()
 {
     const ProgramState& s = programState();
     CheckReadonlyForeColor = CheckReadonly ? 255 : 65280;
+    if (paintCheckReadonly)
+        paintCheckReadonly(CheckReadonlyForeColor);
     if (PageKey.isEmpty())
         return;
     for (int i = int(PageFileTypes.size()) - 1; i >= 0; --i) {

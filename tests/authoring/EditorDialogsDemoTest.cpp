@@ -8,6 +8,7 @@
 #include "authoring/CaptionedDialogs.h"
 #include "authoring/EditorDialogs.h"
 #include "authoring/FormAuthoring.h"
+#include "authoring/FormSoundScript.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -490,7 +492,7 @@ TEST_F(DialogDemoTest, AuthorEditsCheckMarksTextBoxesAndCheckBoxGroups)
     ASSERT_GE(tb, 0);
     EXPECT_EQ(trimField(f->model.PageObjects[tb].Text), "go/went");
     whenShown<Authoring::FormTextBox>([](Authoring::FormTextBox* d) {
-        EXPECT_EQ(d->Text1->text(), "go/went");
+        EXPECT_EQ(d->Text1->toPlainText(), "go/went");
         d->Text2->setText("past");
         d->CheckMultiline->setChecked(true);
         shoot(d, "dialog_textbox");
@@ -754,3 +756,397 @@ TEST_F(DialogDemoTest, AuthorConfirmsMediaLinkAndMessageDialogs)
 }
 
 } // namespace
+
+namespace {
+
+/// Runs the named dialog modally over rec with the tag "OLD"; act sees it shown.
+void runDialog(const QString& name, PageObjectRecord& rec, FormMain* f, std::function<void(QDialog*)> act)
+{
+    whenShown<QDialog>(std::move(act));
+    const QString tag = QStringLiteral("OLD");
+    if (name == u"FormSoundScript") {
+        Authoring::FormSoundScript w(rec, f);
+        w.Tag = tag;
+        w.Form_Load();
+        w.exec();
+        return;
+    }
+#define RUN(T)                                                                                                 \
+    if (name == QLatin1String(#T)) {                                                                           \
+        Authoring::T d(rec, f);                                                                                \
+        d.run(tag);                                                                                            \
+        return;                                                                                                \
+    }
+    RUN(FormText) RUN(FormTextBox) RUN(FormMemo) RUN(FormCheck) RUN(FormCheckBox) RUN(FormBoxNew)
+    RUN(FormShapeTip) RUN(FormRec) RUN(FormSound) RUN(FormMovie) RUN(FormRolePlay1) RUN(FormHyperLink)
+    RUN(FormHyperlinkIcon) RUN(FormSoundHyperLink) RUN(FormMsg) RUN(FormMsgText)
+#undef RUN
+    ADD_FAILURE() << "no dialog " << name.toStdString();
+}
+
+/// The boxes of a dialog that take the focus, in a fixed order.
+QList<QWidget*> boxesOf(QDialog* d)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w)
+                         || qobject_cast<QCheckBox*>(w) || qobject_cast<QListWidget*>(w)
+                         || qobject_cast<QRadioButton*>(w);
+        if (box && w->isVisibleTo(d) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus
+            && !qobject_cast<QComboBox*>(w->parentWidget()))
+            boxes.append(w);
+    }
+    if (boxes.isEmpty())
+        boxes.append(d); // no box: the keys go to the window itself
+    return boxes;
+}
+
+enum class Outcome { Nothing, NewLine, Cancel, Ok };
+
+const char* outcomeName(Outcome o)
+{
+    switch (o) {
+    case Outcome::Nothing: return "nothing";
+    case Outcome::NewLine: return "a new line";
+    case Outcome::Cancel: return "Cancel";
+    case Outcome::Ok: return "Ok";
+    }
+    return "";
+}
+
+QString textOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return {};
+}
+
+} // namespace
+
+// Esc, Enter and Shift+Enter with the focus on each box of every editor dialog, in design mode and
+// (for the dialogs learners reach) outside it: the keys do what the dialog's own rules give them,
+// and nothing of QDialog's (Esc closing the window, Enter pressing a button).
+TEST_F(DialogDemoTest, DialogKeysDoOnlyWhatTheirDialogGives)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    const auto pageRecord = [f](uint8_t type, int16_t associate = -99) {
+        const int i = firstOfType(f, type, associate);
+        return i >= 0 ? f->model.PageObjects[i] : PageObjectRecord();
+    };
+    PageObjectRecord textBox = pageRecord(OTText);
+    textBox.ObjectType = OTTextbox;
+    textBox.Text = QStringLiteral("go/went//past");
+    PageObjectRecord memo = pageRecord(OTText);
+    memo.ObjectType = OTMemo;
+    memo.Text = QStringLiteral("a note");
+    memo.PicID = QStringLiteral("Memo1_Up");
+    PageObjectRecord shape = pageRecord(OTshapeTip);
+    shape.ObjectType = otshape;
+    PageObjectRecord record = pageRecord(OTText);
+    record.ObjectType = OTRecord;
+    record.Text = QStringLiteral("T2U01A01R01");
+    record.PicID = QStringLiteral("MIc1_Up");
+
+    struct Dialog {
+        const char* name;
+        PageObjectRecord record;
+        bool learner; ///< reached outside design mode too
+    };
+    const Dialog dialogs[] = {
+        {"FormText", pageRecord(OTText), true},
+        {"FormTextBox", textBox, false},
+        {"FormMemo", memo, true},
+        {"FormCheck", pageRecord(OTCheckMark), true},
+        {"FormCheckBox", pageRecord(OTCheckBox), false},
+        {"FormBoxNew", shape, true},
+        {"FormShapeTip", pageRecord(OTshapeTip), true},
+        {"FormRec", record, true},
+        {"FormSound", pageRecord(OTSound), false},
+        {"FormMovie", pageRecord(OTMovie), false},
+        {"FormRolePlay1", pageRecord(OTRolePlay), false},
+        {"FormHyperLink", pageRecord(OTHyperlink), false},
+        {"FormHyperlinkIcon", pageRecord(OTHyperlinkIcon), false},
+        {"FormSoundHyperLink", pageRecord(OTSoundHyperlink, 0), false},
+        {"FormMsg", pageRecord(OTMessage), false},
+        {"FormMsgText", pageRecord(OTMessageText), false},
+        {"FormSoundScript", pageRecord(OTSoundHyperlink, 14), false},
+    };
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* name;
+    };
+    const Key keys[] = {{Qt::Key_Escape, Qt::NoModifier, "Esc"},
+                        {Qt::Key_Return, Qt::NoModifier, "Enter"},
+                        {Qt::Key_Return, Qt::ShiftModifier, "Shift+Enter"}};
+
+    // What each dialog's rules give a key on a box.
+    const auto expected = [](const QString& dialog, bool design, const Key& k, QDialog* d, QWidget* box) {
+        const bool esc = k.key == Qt::Key_Escape;
+        const bool shift = k.mods & Qt::ShiftModifier;
+        const bool multiLine = qobject_cast<QPlainTextEdit*>(box) != nullptr;
+        if (dialog == u"FormText" || dialog == u"FormTextBox") {
+            if (design)
+                return esc ? Outcome::Cancel : shift ? Outcome::Ok : multiLine ? Outcome::NewLine : Outcome::Nothing;
+            // Outside design mode Enter on the text is Ok; the window has no Esc.
+            if (esc || !multiLine)
+                return Outcome::Nothing;
+            return shift ? Outcome::NewLine : Outcome::Ok;
+        }
+        if (dialog == u"FormSoundScript") {
+            auto* w = static_cast<Authoring::FormSoundScript*>(d);
+            if (esc)
+                return Outcome::Cancel;
+            const bool okBox = box == w->TextSoundFileName || box == w->TextStartPos || box == w->TextEndPos
+                               || box == w->TextMeaning;
+            return okBox ? Outcome::Ok : Outcome::Nothing;
+        }
+        if (dialog == u"FormMemo" || dialog == u"FormMsgText")
+            return !esc && multiLine ? Outcome::NewLine : Outcome::Nothing;
+        return Outcome::Nothing;
+    };
+
+    for (const bool design : {true, false}) {
+        for (const Dialog& dialog : dialogs) {
+            if (!design && !dialog.learner)
+                continue;
+            programState().DesignMode = design;
+            const QString name = QString::fromLatin1(dialog.name);
+            // The dialog's boxes, counted once.
+            int boxCount = 0;
+            PageObjectRecord probe = dialog.record;
+            runDialog(name, probe, f, [&boxCount](QDialog* d) {
+                boxCount = int(boxesOf(d).size());
+                d->reject();
+            });
+            for (const Key& k : keys) {
+                for (int b = 0; b < boxCount; ++b) {
+                    PageObjectRecord rec = dialog.record;
+                    Outcome want = Outcome::Nothing, got = Outcome::Nothing;
+                    QString boxName;
+                    runDialog(name, rec, f, [&](QDialog* d) {
+                        QPointer<QDialog> guard(d);
+                        QWidget* box = boxesOf(d).value(b);
+                        if (!box) {
+                            d->reject();
+                            return;
+                        }
+                        boxName = box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className())
+                                                              : box->objectName();
+                        want = expected(name, design, k, d, box);
+                        const QString before = textOf(box);
+                        box->setFocus();
+                        QTest::keyClick(box, k.key, k.mods);
+                        if (!guard || !guard->isVisible()) {
+                            got = guard && guard->result() == QDialog::Accepted ? Outcome::Ok : Outcome::Cancel;
+                            return;
+                        }
+                        got = textOf(box).size() > before.size() ? Outcome::NewLine : Outcome::Nothing;
+                        guard->reject();
+                    });
+                    SCOPED_TRACE(std::string(dialog.name) + (design ? " in design mode, " : ", ") + k.name + " on "
+                                 + boxName.toStdString());
+                    EXPECT_STREQ(outcomeName(got), outcomeName(want));
+                    if (got != Outcome::Ok && name != u"FormCheckBox") { // its shape list writes at once
+                        // Closed without Ok (or left with Cancel): the record is as it was.
+                        EXPECT_EQ(PageFile::encodeRecord(rec), PageFile::encodeRecord(dialog.record));
+                    }
+                    if (got == Outcome::Ok && name == u"FormTextBox")
+                        EXPECT_EQ(rec.ObjectType, OTTextbox) << "Ok keeps the text box a text box";
+                }
+            }
+        }
+    }
+}
+
+// A press on a label of a skinned dialog is no press on its background: the window is not dragged.
+TEST_F(DialogDemoTest, OnlyTheBackgroundDragsASkinnedDialog)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord tip = f->model.PageObjects[firstOfType(f, OTshapeTip)];
+    bool checked = false;
+    runDialog(QStringLiteral("FormShapeTip"), tip, f, [&checked](QDialog* d) {
+        auto* s = static_cast<Authoring::ShapeDialog*>(d);
+        for (QLabel* label : {s->Picture1, s->Picture2}) {
+            ASSERT_NE(label, nullptr);
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(s->pressPoint().x(), 0) << "a press on " << label->objectName().toStdString();
+            EXPECT_FALSE(s->TimerMove->isActive());
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        // The background itself drags.
+        QPoint free(-1, -1);
+        for (int y = 2; y < s->height() && free.x() < 0; y += 3)
+            for (int x = 2; x < s->width(); x += 3)
+                if (!s->childAt(x, y)) {
+                    free = QPoint(x, y);
+                    break;
+                }
+        ASSERT_GE(free.x(), 0);
+        QTest::mousePress(s, Qt::LeftButton, {}, free);
+        EXPECT_EQ(s->pressPoint().x(), free.x());
+        EXPECT_TRUE(s->TimerMove->isActive());
+        QTest::mouseRelease(s, Qt::LeftButton, {}, free);
+        checked = true;
+        s->reject();
+    });
+    EXPECT_TRUE(checked);
+}
+
+// Stored fields come back from the page file at their full width; the boxes show them without the
+// padding, so that a character added to a stored value is taken.
+TEST_F(DialogDemoTest, FieldsReadFromThePageFileCanBeLengthened)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    f->model.SaveObjects2File();
+    const QList<PageObjectRecord> stored = fileOf(f, PageFileCon);
+    const auto storedOf = [&stored](uint8_t type, const std::function<bool(const PageObjectRecord&)>& also = {}) {
+        for (const PageObjectRecord& o : stored)
+            if (o.ObjectType == type && (!also || also(o)))
+                return o;
+        ADD_FAILURE() << "no stored object of type " << int(type);
+        return PageObjectRecord();
+    };
+    const auto prepend = [](QLineEdit* e, const QString& typed) {
+        e->setFocus();
+        e->home(false);
+        QTest::keyClicks(e, typed);
+    };
+
+    // The shape tip.
+    PageObjectRecord tip = storedOf(OTshapeTip);
+    const QString tipText = trimField(tip.Text);
+    runDialog(QStringLiteral("FormShapeTip"), tip, f, [&](QDialog* d) {
+        auto* w = static_cast<Authoring::ShapeDialog*>(d);
+        EXPECT_EQ(w->TextTip->text(), tipText);
+        prepend(w->TextTip, "A ");
+        click(w->MyButtons.value(2));
+    });
+    EXPECT_EQ(trimField(tip.Text), "A " + tipText);
+
+    // The check-box group name, outside edition 22 and in it.
+    for (const int edition : {10, 22}) {
+        SCOPED_TRACE(edition);
+        programState().EditionNumber = edition;
+        PageObjectRecord box = storedOf(OTCheckBox);
+        const QString group = trimField(box.Text);
+        runDialog(QStringLiteral("FormCheckBox"), box, f, [&](QDialog* d) {
+            auto* w = static_cast<Authoring::FormCheckBox*>(d);
+            EXPECT_EQ(w->TextGroupName->text(), group);
+            prepend(w->TextGroupName, "9");
+            click(w->MyButtons.value(3));
+        });
+        EXPECT_EQ(trimField(box.Text), "9" + group);
+    }
+    programState().EditionNumber = 10;
+
+    // The message text's check-box name.
+    PageObjectRecord message = storedOf(OTMessageText);
+    message.PersonajID = VbTrue;
+    message.Picmask = QStringLiteral("Q7");
+    message = PageFile::decodeRecord(PageFile::encodeRecord(message)); // as a page file gives it
+    runDialog(QStringLiteral("FormMsgText"), message, f, [&](QDialog* d) {
+        auto* w = static_cast<Authoring::FormMsgText*>(d);
+        EXPECT_EQ(w->TextCheckboxName->text(), "Q7");
+        prepend(w->TextCheckboxName, "Q");
+        click(w->CmdOK);
+    });
+    EXPECT_EQ(trimField(message.Picmask), "QQ7");
+
+    // The script line's Start, End, Sort and Sound File 2.
+    PageObjectRecord line = storedOf(OTSoundHyperlink, [](const PageObjectRecord& o) {
+        return o.Associate == 14 && trimField(o.PicMove) == "1200" && !trimField(o.PageObjectFont.FontName).isEmpty();
+    });
+    const QString start = trimField(line.PicDown), sort = trimField(line.Picmask);
+    const QString second = trimField(line.PageObjectFont.FontName);
+    bool accepted = false;
+    runDialog(QStringLiteral("FormSoundScript"), line, f, [&](QDialog* d) {
+        auto* w = static_cast<Authoring::FormSoundScript*>(d);
+        EXPECT_EQ(w->TextEndPos->text(), "1200");
+        EXPECT_EQ(w->TextSoundFileName2->text(), second);
+        prepend(w->TextStartPos, "1");
+        prepend(w->TextEndPos, "1");
+        prepend(w->TextSort, "1");
+        prepend(w->TextSoundFileName2, "x");
+        click(w->CmdOK);
+        accepted = d->result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(trimField(line.PicDown), "1" + start);
+    EXPECT_EQ(trimField(line.PicMove), "11200");
+    EXPECT_EQ(trimField(line.Picmask), "1" + sort);
+    EXPECT_EQ(trimField(line.PageObjectFont.FontName), "x" + second);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+// The "ReadOnly" box after Save is green and ticked; the next save, which the box keeps from the
+// protected files, paints it red.
+TEST_F(DialogDemoTest, ReadOnlyBoxTurnsRedOnTheSavesAfterSave)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    f->CmdSave->click();
+    EXPECT_TRUE(f->CheckReadonly->isChecked());
+    EXPECT_TRUE(f->CheckReadonly->styleSheet().contains("#00ff00")) << f->CheckReadonly->styleSheet().toStdString();
+    const QPoint p = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    EXPECT_TRUE(f->CheckReadonly->styleSheet().contains("#ff0000")) << f->CheckReadonly->styleSheet().toStdString();
+}
+
+// "Set Font" without "Choose Font..." gives the objects the sample's own font, a real one.
+TEST_F(DialogDemoTest, SetFontWithoutChoosingGivesTheSamplesFont)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    const int i = firstOfType(f, OTText);
+    ASSERT_GE(i, 0);
+    QString family;
+    int points = 0;
+    whenShown<Authoring::FormProperties>([&](Authoring::FormProperties* p) {
+        family = p->LabelTest->font().family();
+        points = p->LabelTest->font().pointSize();
+        p->CmdChangeProp[4]->click();
+        p->CmdCancel_Click();
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, Page::ShiftKey);
+    const PageObjectFont& font = f->model.PageObjects[i].PageObjectFont;
+    EXPECT_FALSE(family.isEmpty());
+    EXPECT_EQ(trimField(font.FontName), family);
+    EXPECT_GT(font.FontSize, 0);
+    EXPECT_EQ(font.FontSize, points);
+}
+
+// The modal properties window follows its object when "Delete Controls" compacts the page: its
+// result goes to that object, not to the one that moved into its place.
+TEST_F(DialogDemoTest, ModalPropertiesFollowTheirObjectThroughACompaction)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    const int tip = firstOfType(f, OTshapeTip);
+    ASSERT_GT(tip, 1);
+    const int count = int(objects.size());
+    QList<PageObjectRecord> compacted;
+    answer = true;
+    whenShown<Authoring::FormProperties>([&](Authoring::FormProperties* p) {
+        objects[0].Selected = 1; // "Delete Controls" removes the selection, before the window's object
+        p->CmdDeleteObjects_Click();
+        compacted = objects;
+        p->CmdCancel_Click();
+    });
+    Authoring::EditPageObject(*f, tip, 5, 5, Page::ShiftKey);
+    ASSERT_LT(compacted.size(), count) << "the page was compacted";
+    ASSERT_EQ(objects.size(), compacted.size());
+    for (int i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(PageFile::encodeRecord(objects[i]), PageFile::encodeRecord(compacted[i])) << "object " << i;
+}
