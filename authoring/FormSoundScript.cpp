@@ -241,14 +241,40 @@ void FormSoundScript::setSwatch(int32_t colour)
     LabelBackColor->setStyleSheet(colourStyle(colour));
 }
 
+namespace {
+
+/// The layout under root that holds w itself, or nullptr.
+QLayout* layoutHolding(QLayout* root, QWidget* w)
+{
+    if (!root)
+        return nullptr;
+    if (root->indexOf(w) >= 0)
+        return root;
+    for (int i = 0; i < root->count(); ++i)
+        if (QLayout* inner = layoutHolding(root->itemAt(i)->layout(), w))
+            return inner;
+    return nullptr;
+}
+
+} // namespace
+
 void FormSoundScript::Form_Load()
 {
     const ProgramState& s = programState();
     const PageObjectRecord& o = ExchangeObject;
     m_loading = true;
     if (s.EditionNumber == 7) {
+        // The meaning box takes the wave view's place and size.
+        const QSize viewSize = PictureWaveGraph->sizeHint().expandedTo(PictureWaveGraph->minimumSizeHint());
+        QLayout* from = layoutHolding(layout(), TextMeaning);
+        QLayout* to = layoutHolding(layout(), PictureWaveGraph);
+        if (from && to) {
+            from->removeWidget(TextMeaning);
+            delete to->replaceWidget(PictureWaveGraph, TextMeaning);
+            TextMeaning->setMinimumSize(viewSize);
+        }
         PictureWaveGraph->hide();
-        TextMeaning->setAlignment(Qt::AlignRight);
+        TextMeaning->setAlignment(Qt::AlignRight | Qt::AlignTop);
         CmdReplaceCharForVerbena->show();
     }
     fileListFolder = QFileInfo(Module1::PathManager(QStringLiteral("x.wav"), true, -2)).absolutePath();
@@ -443,8 +469,9 @@ void FormSoundScript::Command10_Click(bool second)
     view->waveMouseUp();
     const int32_t start = toLong(startBox->text());
     const int32_t end = toLong(endBox->text());
-    m.beginSec = start / 1000.0;
-    m.endSec = end / 1000.0;
+    // The grid's begin and end cells take the boxes' millisecond texts as they are.
+    m.beginSec = Vb::Val(startBox->text());
+    m.endSec = Vb::Val(endBox->text());
     m.lengthSec = (end - start) / 1000.0;
     m.SelectionStartMs = start;
     m.SelectionEndMs = end;
@@ -453,7 +480,6 @@ void FormSoundScript::Command10_Click(bool second)
     m.frameLeft = left;
     m.frameWidth = int(std::floor((end - m.viewStartMs) * scale)) - left;
     m.frameVisible = true;
-    // The grid's "Time (sec)" row shows the stretch in seconds.
     view->refresh();
     view->Command1_Click();
 }
