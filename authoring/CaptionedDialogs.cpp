@@ -531,11 +531,12 @@ FormHyperLink::FormHyperLink(PageObjectRecord& exchange, QWidget* parent, bool i
         connect(FileSoundFileName, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text().chopped(4)); });
         files->folder = bookMediaFolder(s.MediaFolder);
+        files->pattern = QStringLiteral("*.jpg;*.htm");
+        files->refresh();
     }
+    // (The icon dialog's list is filled above; filling it again would drop the entry it selected.)
     row->addLayout(form, 1);
     m_layout->addLayout(row);
-    files->pattern = QStringLiteral("*.jpg;*.htm");
-    files->refresh();
 }
 
 void FormHyperLink::CmdOK_Click()

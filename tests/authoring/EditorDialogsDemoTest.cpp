@@ -679,9 +679,27 @@ TEST_F(DialogDemoTest, AuthorConfirmsMediaLinkAndMessageDialogs)
     EXPECT_TRUE(trimField(f->model.PageObjects[rp].Text).endsWith(".wav:,"));
     EXPECT_EQ(f->model.PageObjects[rp].BackColor, 3);
 
-    // Link icon: "HTML" then "SWF" and back; the help page chosen; 38 icons in rows of twelve.
+    // Link icon: the name handed over in the page window's Text1 stays selected in the list.
     i = firstOfType(f, OTHyperlinkIcon);
     ASSERT_GE(i, 0);
+    QString listed;
+    whenShown<Authoring::FormHyperlinkIcon>([&listed](Authoring::FormHyperlinkIcon* d) {
+        if (d->FileSoundFileName->count() > 1)
+            listed = d->FileSoundFileName->item(1)->text();
+        click(d->CmdCancel);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    ASSERT_FALSE(listed.isEmpty());
+    f->Text1->setText(listed);
+    int selectedRow = -1;
+    whenShown<Authoring::FormHyperlinkIcon>([&selectedRow](Authoring::FormHyperlinkIcon* d) {
+        selectedRow = d->FileSoundFileName->currentRow();
+        click(d->CmdCancel);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(selectedRow, 1);
+
+    // Link icon: "HTML" then "SWF" and back; the help page chosen; 38 icons in rows of twelve.
     whenShown<Authoring::FormHyperlinkIcon>([](Authoring::FormHyperlinkIcon* d) {
         EXPECT_EQ(d->ButtonMyIcon.size(), 38);
         EXPECT_EQ(d->ButtonMyIcon.value(12)->pos(), QPoint(10, 50));
