@@ -897,7 +897,8 @@ bool FormCheck::eventFilter(QObject* watched, QEvent* event)
             Signs_Click(i);
             return true;
         }
-        if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && i != model.sign && i != pointed) {
+        // Also the sign pointed at before: the pointer may have left it for the window and come back.
+        if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && i != model.sign) {
             RemovemouseMoveSelection();
             pointed = i;
             paintSample(Signs[i], 255, 0xFFFFFF);

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -523,6 +524,20 @@ TEST_F(DialogDemoTest, AuthorEditsCheckMarksTextBoxesAndCheckBoxGroups)
     whenShown<Authoring::FormCheck>([](Authoring::FormCheck* d) {
         EXPECT_EQ(d->model.sign, 0);
         EXPECT_EQ(d->model.sizeOption, -1) << "20 is none of the three sizes";
+        // The sign under the pointer turns red, back to black when the pointer leaves it for a
+        // button, and red again when it comes back.
+        const auto moveOver = [](QWidget* w) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        const auto ink = [d](int sign) { return d->Signs[sign]->palette().color(QPalette::WindowText); };
+        moveOver(d->Signs[2]);
+        EXPECT_EQ(ink(2), QColor(255, 0, 0));
+        moveOver(d->MyButtons.value(0));
+        EXPECT_EQ(ink(2), QColor(0, 0, 0));
+        moveOver(d->Signs[2]);
+        EXPECT_EQ(ink(2), QColor(255, 0, 0)) << "the sign the pointer came back to";
         QTest::mouseClick(d->Signs[3], Qt::LeftButton);
         click(d->buttonArray("MyOptionButtons").value(2));
         click(d->buttonArray("MyCheckButton").value(0));
