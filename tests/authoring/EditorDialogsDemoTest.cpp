@@ -1183,3 +1183,18 @@ TEST_F(DialogDemoTest, ModalPropertiesFollowTheirObjectThroughACompaction)
     for (int i = 0; i < objects.size(); ++i)
         EXPECT_EQ(PageFile::encodeRecord(objects[i]), PageFile::encodeRecord(compacted[i])) << "object " << i;
 }
+
+// The demo page's recording object carries a recording name, and its dialog opens without a word.
+TEST_F(DialogDemoTest, DemoRecordingOpensByItsName)
+{
+    FormMain* f = open(true, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    const int i = firstOfType(f, OTRecord);
+    ASSERT_GE(i, 0);
+    EXPECT_TRUE(trimField(f->model.PageObjects[i].Text).startsWith("T2U01L01R"));
+    bool seen = false;
+    whenShown<Authoring::FormRec>([](Authoring::FormRec* d) { click(d->MyButtons.value(1)); }, &seen);
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(messages.join("|").contains("not a file name")) << messages.join("|").toStdString();
+}
