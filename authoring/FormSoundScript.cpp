@@ -3,6 +3,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/OggClass.h"
 #include "audio/WaveformView.h"
+#include "authoring/EditorDialogModels.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
