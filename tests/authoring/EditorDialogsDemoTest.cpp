@@ -1198,3 +1198,184 @@ TEST_F(DialogDemoTest, DemoRecordingOpensByItsName)
     EXPECT_TRUE(seen);
     EXPECT_FALSE(messages.join("|").contains("not a file name")) << messages.join("|").toStdString();
 }
+
+namespace {
+
+/// One picture button as the skin tables give it: array, index, left, top, tooltip number (0: none
+/// set, -1: "Save & Exit"), up, pressed and hover bitmaps (empty: none).
+struct SkinRow {
+    const char* array;
+    int index;
+    int left, top;
+    int tip;
+    const char* up;
+    const char* down;
+    const char* move;
+};
+
+QString tipText(int tip)
+{
+    // The tooltip texts of the resource strings, as the skin tables name them.
+    static const QMap<int, QString> texts = {
+        {101, "Ok"}, {102, "Cancel"}, {103, "Delete"}, {107, "Exit"}, {112, "Stop"}, {113, "Pause"},
+        {114, "Play"}, {116, "Record"}, {117, "Rewind"}, {118, "Font"}, {119, "Font Color"},
+        {120, "Font Back Color"}, {121, "Check Mark Color"}, {122, "Check Mark Back Color"}, {124, "Border Color"},
+        {125, "Back Color"}, {139, "Save"}, {140, "Background Transparent"}};
+    return tip == -1 ? texts[139] + " & " + texts[107] : texts.value(tip);
+}
+
+#define TEXT_BITMAPS(c, m) "MainForm_Tools_Text_" c "_Up", "MainForm_Tools_Text_" c "_Down", "MainForm_Tools_Text_" m
+const SkinRow kTextRows[] = {
+    {"MyButtons", 0, 21, 24, 119, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
+    {"MyButtons", 1, 106, 24, 120, TEXT_BITMAPS("BackColor", "backColoe_Move")},
+    {"MyButtons", 2, 192, 24, 118, TEXT_BITMAPS("Font", "Font_Move")},
+    {"MyButtons", 3, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 4, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 5, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 6, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+const SkinRow kCheckBoxRows[] = {
+    {"MyButtons", 0, 21, 24, 119, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
+    {"MyButtons", 1, 106, 24, 120, TEXT_BITMAPS("BackColor", "backColoe_Move")},
+    {"MyButtons", 2, 192, 24, 118, TEXT_BITMAPS("Font", "Font_Move")},
+    {"MyButtons", 3, 63, 205, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 4, 129, 205, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 5, 200, 205, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 6, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+const SkinRow kBoxRows[] = {
+    {"MyButtons", 0, 21, 24, 124, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
+    {"MyButtons", 1, 156, 24, 125, TEXT_BITMAPS("BackColor", "backColoe_Move")},
+    {"MyButtons", 2, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 3, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 4, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 5, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+const SkinRow kMemoRows[] = {
+    {"MyButtons", 0, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 1, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 2, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 3, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+#undef TEXT_BITMAPS
+#define CHECK(u, d, m) "MainForm_Tools_Check_" u, "MainForm_Tools_Check_" d, "MainForm_Tools_Check_" m
+const SkinRow kCheckRows[] = {
+    {"MyButtons", 0, 40, 28, 121, CHECK("ForceColor_UP", "ForceColor_Down", "ForceColor_Move")},
+    {"MyButtons", 1, 215, 28, 122, CHECK("BackColor_Up", "BackColor_Down", "BackColor_Move")},
+    {"MyButtons", 2, 83, 299, 101, CHECK("OK_Up", "OK_Down", "OK_Move")},
+    {"MyButtons", 3, 198, 299, 102, CHECK("Cancel_Up", "Cancel_Down", "Cancel_move")},
+    {"MyButtons", 4, 303, 301, 103, CHECK("Delete_Up", "Delete_Down", "Delete_Move")},
+    {"MyButtons", 5, 384, 0, 107, CHECK("Exit_Up", "Exit_Down", "Exit_Move")},
+    {"MyOptionButtons", 0, 289, 156, 0, CHECK("Small_UP", "Small_Down", "Small_Move")},
+    {"MyOptionButtons", 1, 289, 187, 0, CHECK("Medium_UP", "Medium_Down", "Medium_Move")},
+    {"MyOptionButtons", 2, 289, 218, 0, CHECK("Large_Up", "Large_Down", "Large_Move")},
+    {"MyCheckButton", 0, 33, 110, 140, "MainForm_Tools_Check_Transparent_UP", "MainForm_Tools_Check_Transparent_Down", ""},
+};
+#undef CHECK
+#define REC(c, m) "MainForm_Tools_SoundRecord_" c "_UP", "MainForm_Tools_SoundRecord_" c "_Down", "MainForm_Tools_SoundRecord_" m
+#define REC2(c, m) "MainForm_Tools_SoundRecord_" c "_Up", "MainForm_Tools_SoundRecord_" c "_Down", "MainForm_Tools_SoundRecord_" m
+const SkinRow kRecRows[] = {
+    {"MyButtons", 0, 20, 120, -1, REC("OK", "OK_Move")},
+    {"MyButtons", 1, 47, 120, 102, REC("Cancel", "Cancel_Move")},
+    {"MyButtons", 2, 74, 120, 103, REC2("Delete", "Delete_Move")},
+    {"MyButtons", 3, 384, 0, 107, REC2("Exit", "Exit_Move")},
+    {"AudioButtons", 0, 154, 123, 114, REC2("Play", "Play_move")},
+    {"AudioButtons", 1, 180, 123, 113, REC2("Pause", "Pause_move")},
+    {"AudioButtons", 2, 206, 123, 112, REC2("Stop", "Stop_move")},
+    {"AudioButtons", 3, 232, 123, 116, REC2("Record", "Record_move")},
+    {"AudioButtons", 4, 258, 123, 117, REC2("First", "First_move")},
+};
+#undef REC
+#undef REC2
+
+} // namespace
+
+// Each skinned dialog dressed from the edition's resource library, as its skin table says: the
+// window takes its background's size; every button sits at its place with the table's bitmaps (and
+// their sizes) and tooltip; the box dialogs' width rows and the recorder's position bar are placed.
+TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    programState().RadarivaOffset = 0;
+    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
+    ASSERT_TRUE(library);
+    const auto same = [&library](const QPixmap& shown, const char* name) {
+        if (!*name)
+            return shown.isNull();
+        const QImage want = library->bitmap(QString::fromLatin1(name));
+        return !want.isNull() && shown.toImage().convertToFormat(QImage::Format_RGB32)
+                                     == want.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Case {
+        const char* dialog;
+        uint8_t type;
+        const char* background; ///< empty: the window keeps its own face
+        const SkinRow* rows;
+        int count;
+    };
+    const Case cases[] = {
+        {"FormText", OTText, "MainForm_Tools_Text_Background", kTextRows, int(std::size(kTextRows))},
+        {"FormTextBox", OTTextbox, "MainForm_Tools_Text_Background", kTextRows, int(std::size(kTextRows))},
+        {"FormCheckBox", OTCheckBox, "", kCheckBoxRows, int(std::size(kCheckBoxRows))},
+        {"FormBoxNew", otshape, "MainForm_Tools_Text_Background1", kBoxRows, int(std::size(kBoxRows))},
+        {"FormShapeTip", OTshapeTip, "MainForm_Tools_Text_Background1", kBoxRows, int(std::size(kBoxRows))},
+        {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows, int(std::size(kCheckRows))},
+        {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows, int(std::size(kRecRows))},
+        {"FormMemo", OTMemo, "MainForm_Tools_Text_Background1", kMemoRows, int(std::size(kMemoRows))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        PageObjectRecord rec = f->model.PageObjects.value(std::max(0, firstOfType(f, OTText)));
+        rec.ObjectType = c.type;
+        if (c.type == OTRecord)
+            rec.Text = "T2U01A01R001";
+        bool seen = false;
+        runDialog(QString::fromLatin1(c.dialog), rec, f, [&](QDialog* d) {
+            seen = true;
+            auto* s = static_cast<Authoring::SkinnedDialog*>(d);
+            if (*c.background) {
+                const QImage bg = library->bitmap(QString::fromLatin1(c.background));
+                ASSERT_FALSE(bg.isNull());
+                EXPECT_EQ(s->size(), bg.size()) << "the window takes its background's size";
+            }
+            int shownButtons = 0;
+            for (const QString array : {"MyButtons", "MyOptionButtons", "MyCheckButton", "AudioButtons"})
+                shownButtons += int(s->buttonArray(array).size());
+            EXPECT_EQ(shownButtons, c.count) << "no button beyond the table";
+            for (int i = 0; i < c.count; ++i) {
+                const SkinRow& r = c.rows[i];
+                SCOPED_TRACE(std::string(r.array) + " " + std::to_string(r.index));
+                Button* b = s->buttonArray(QString::fromLatin1(r.array)).value(r.index);
+                ASSERT_NE(b, nullptr);
+                EXPECT_EQ(b->pos(), QPoint(r.left, r.top));
+                EXPECT_TRUE(b->isVisible());
+                EXPECT_TRUE(same(b->Picture(), r.up)) << r.up;
+                EXPECT_TRUE(same(b->PictureDown(), r.down)) << r.down;
+                EXPECT_TRUE(same(b->PictureMove(), r.move)) << r.move;
+                EXPECT_EQ(b->size(), library->bitmap(QString::fromLatin1(r.up)).size());
+                if (r.tip != 0)
+                    EXPECT_EQ(b->toolTip(), tipText(r.tip));
+                EXPECT_TRUE(b->geometry().right() < s->width() && b->geometry().bottom() < s->height())
+                    << "inside the window";
+            }
+            if (auto* shape = qobject_cast<Authoring::ShapeDialog*>(d)) {
+                ASSERT_EQ(shape->Signs.size(), 4);
+                for (int i = 0; i < 4; ++i) {
+                    const QRect frame = shape->Signs[i]->geometry();
+                    const QRect line = shape->PictureLine[i]->geometry();
+                    EXPECT_EQ(frame.width(), 274);
+                    EXPECT_EQ(frame.left(), (s->width() - 274) / 2);
+                    EXPECT_EQ(line.width(), 274 - 6);
+                    EXPECT_EQ(line.left(), frame.left() + 3);
+                    EXPECT_EQ(line.height(), i + 2);
+                    EXPECT_EQ(line.top(), frame.top() + (frame.height() - line.height()) / 2);
+                }
+            }
+            if (auto* recorder = qobject_cast<Authoring::FormRec*>(d))
+                EXPECT_EQ(recorder->HScroll1->pos(), QPoint(139, 85));
+            s->reject();
+        });
+        EXPECT_TRUE(seen);
+    }
+}
