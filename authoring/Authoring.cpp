@@ -597,7 +597,6 @@ namespace {
 void changeProperties(FormMain& f, int current, int option, int32_t val1, const QString& val2,
                       FormProperties* window)
 {
-    const QList<PageObjectRecord> before = f.model.PageObjects;
     const ChangeResult r = Authoring::ChangeProperties(f.model.PageObjects, current, option, val1, val2,
                                                        f.model.ExchangeObject, programState().EditionNumber,
                                                        ui().mp3Factor);
@@ -607,9 +606,9 @@ void changeProperties(FormMain& f, int current, int option, int32_t val1, const 
     }
     if (r.removed > 0) {
         if (FormProperties* p = FormProperties::instance())
-            p->followCompaction(before);
+            p->followCompaction(r.beforeCompaction);
         if (window && window != FormProperties::instance())
-            window->followCompaction(before);
+            window->followCompaction(r.beforeCompaction);
     }
     repaint(f);
 }

@@ -1131,7 +1131,7 @@ void ShapeDialog::Form_Activate()
     paintSample(Picture1, 0, model.border);
     paintSample(Picture2, 0, model.fill);
     if (TextTip)
-        TextTip->setText(m_ex.Text);
+        TextTip->setText(model.tip);
     if (!model.fillEnabled) {
         DisableBackcolorButton(true);
         Picture2->setEnabled(false);

@@ -17,6 +17,8 @@
 #include "page/PageServices.h"
 #include "platform/PeResources.h"
 
+#include <QLayout>
+#include <QListWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>

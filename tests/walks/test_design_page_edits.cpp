@@ -161,7 +161,7 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     EXPECT_EQ(again[box2].ObjectType, OTTextbox) << "still a text box";
     QString key = trimField(again[box2].Text);
     key.remove(u'\r');
-    EXPECT_EQ(key, "go/went\ngone");
+    EXPECT_EQ(key, "go/went\ngone//") << "the answers, and the empty second box after \"//\"";
     shot(page, QStringLiteral("design_walk_after_restart"));
     closeEdition();
 }
