@@ -303,10 +303,12 @@ int16_t EditPageObject(FormMain& f, int index, int x, int y, int shift)
         Module1::CopyPageObjectRecord(ex, objects[index]);
         FormProperties window(&f);
         window.modal = true;
+        window.modalIndex = index;
         window.RefreshBoxes();
         window.exec();
-        if (valid(objects, index))
-            Module1::CopyPageObjectRecord(objects[index], ex);
+        // "Delete Controls" may have compacted the page: the result goes to the same object.
+        if (valid(objects, window.modalIndex))
+            Module1::CopyPageObjectRecord(objects[window.modalIndex], ex);
         repaint(f);
         save(f);
         return 0;
@@ -592,9 +594,9 @@ void addNewObjectHorizentalLeft(FormMain& f, int x, int y, bool horizontal)
 
 namespace {
 
-void changeProperties(FormMain& f, int current, int option, int32_t val1, const QString& val2)
+void changeProperties(FormMain& f, int current, int option, int32_t val1, const QString& val2,
+                      FormProperties* window)
 {
-    const QList<PageObjectRecord> before = f.model.PageObjects;
     const ChangeResult r = Authoring::ChangeProperties(f.model.PageObjects, current, option, val1, val2,
                                                        f.model.ExchangeObject, programState().EditionNumber,
                                                        ui().mp3Factor);
@@ -602,20 +604,23 @@ void changeProperties(FormMain& f, int current, int option, int32_t val1, const 
         ui().message(r.message);
         return;
     }
-    if (r.removed > 0)
+    if (r.removed > 0) {
         if (FormProperties* p = FormProperties::instance())
-            p->followCompaction(before);
+            p->followCompaction(r.beforeCompaction);
+        if (window && window != FormProperties::instance())
+            window->followCompaction(r.beforeCompaction);
+    }
     repaint(f);
 }
 
 } // namespace
 
-void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2, const FormProperties* from)
+void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2, FormProperties* from)
 {
-    const FormProperties* p = from ? from : FormProperties::instance();
+    FormProperties* p = from ? from : FormProperties::instance();
     const int current = p ? int(PageNavigation::numericValue(p->Tag)) : 0;
     f.CurrentObjectIndex = current;
-    changeProperties(f, current, option, val1, val2);
+    changeProperties(f, current, option, val1, val2, p);
 }
 
 void CmdControlProps_Click(FormMain& f)
@@ -681,7 +686,7 @@ void install()
             return;
         if (FormProperties* p = FormProperties::instance())
             p->Tag = QString::number(selectIndex);
-        changeProperties(*f, selectIndex, 11, dx, QString::number(dy));
+        changeProperties(*f, selectIndex, 11, dx, QString::number(dy), nullptr);
     };
     h.DeleteAnObject = [] {
         if (FormMain* f = pageWindow())

@@ -1,5 +1,6 @@
 // The properties window and the record grid window of design mode.
 #include "authoring/FormAuthoring.h"
+#include "authoring/DialogKeys_p.h"
 
 #include "controls/PictureScrollBar.h"
 #include "controls/TabButton.h"
@@ -142,6 +143,10 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     LabelTest = new QLabel(QStringLiteral("T"), fnt);
     LabelTest->setObjectName(QStringLiteral("LabelTest"));
     LabelTest->setGeometry(4, 4, 60, 40);
+    // The sample starts with a real font, so that "Set Font" without "Choose Font..." gives one.
+    sampleFont.FontName = QStringLiteral("Arial");
+    sampleFont.FontSize = 8;
+    LabelTest->setFont(Page::pageFont(sampleFont));
     QPushButton* chooseFont = button(fnt, QStringLiteral("Choose Font..."), 70, 4);
     CmdChangeProp[4] = button(fnt, QStringLiteral("Set Font"), 70, 34);
     connect(chooseFont, &QPushButton::clicked, this, &FormProperties::CmdChooseFont_Click);
@@ -190,8 +195,18 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     connect(refresh, &QPushButton::clicked, this, &FormProperties::RefreshBoxes);
     connect(del, &QPushButton::clicked, this, &FormProperties::CmdDelete_Click);
     connect(delControls, &QPushButton::clicked, this, &FormProperties::CmdDeleteObjects_Click);
+    noDefaultButtons(this);
 
     TabButton1_TabClick(4);
+}
+
+void FormProperties::keyPressEvent(QKeyEvent* event)
+{
+    if (isDialogKey(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FormProperties::TabButton1_TabClick(int TabNumber)
@@ -404,7 +419,11 @@ void FormProperties::CmdChangeProp_Click(int Index)
 
 void FormProperties::followCompaction(const QList<PageObjectRecord>& before)
 {
-    if (modal || Tag.isEmpty())
+    if (modal) {
+        modalIndex = indexAfterCompaction(before, modalIndex);
+        return;
+    }
+    if (Tag.isEmpty())
         return;
     const int index = indexAfterCompaction(before, int(PageNavigation::numericValue(Tag)));
     if (index < 0)

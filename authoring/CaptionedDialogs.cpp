@@ -1,6 +1,7 @@
 // The captioned editor dialogs: fields from the exchange record, an icon row, a file list from the
 // book's media, and Ok, Cancel and Delete.
 #include "authoring/CaptionedDialogs.h"
+#include "authoring/DialogKeys_p.h"
 
 #include "audio/AudioDevice.h"
 #include "audio/PageAudio.h"
@@ -144,7 +145,6 @@ CaptionedDialog::CaptionedDialog(const QString& name, const QString& caption, Pa
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
     connect(CmdCancel, &QPushButton::clicked, this, &CaptionedDialog::CmdCancel_Click);
     connect(CmdDelete, &QPushButton::clicked, this, &CaptionedDialog::CmdDelete_Click);
-    CmdOK->setDefault(true);
 }
 
 int CaptionedDialog::run(const QString& tag)
@@ -156,9 +156,20 @@ int CaptionedDialog::run(const QString& tag)
     buttons->addWidget(CmdCancel);
     buttons->addWidget(CmdDelete);
     m_layout->addLayout(buttons);
+    noDefaultButtons(this);
     adjustSize();
     Module1::CenterForm(this);
     return exec();
+}
+
+void CaptionedDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not cancel and Enter presses no button: the dialogs give these keys no action.
+    if (isDialogKey(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CaptionedDialog::CmdDelete_Click()
@@ -520,11 +531,12 @@ FormHyperLink::FormHyperLink(PageObjectRecord& exchange, QWidget* parent, bool i
         connect(FileSoundFileName, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text().chopped(4)); });
         files->folder = bookMediaFolder(s.MediaFolder);
+        files->pattern = QStringLiteral("*.jpg;*.htm");
+        files->refresh();
     }
+    // (The icon dialog's list is filled above; filling it again would drop the entry it selected.)
     row->addLayout(form, 1);
     m_layout->addLayout(row);
-    files->pattern = QStringLiteral("*.jpg;*.htm");
-    files->refresh();
 }
 
 void FormHyperLink::CmdOK_Click()

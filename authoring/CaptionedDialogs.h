@@ -69,6 +69,7 @@ protected:
     void buildIcons(IconChoice& choice, const QString& maskSuffix, int perRow = 0);
     /// Ok's common end: shows a refusal or takes the record.
     bool take(const QString& problem, const PageObjectRecord& r);
+    void keyPressEvent(QKeyEvent* event) override;
     /// A double click on an icon is Ok (message dialogs).
     bool m_iconDoubleClickIsOk = false;
     QVBoxLayout* m_layout = nullptr;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -123,6 +124,11 @@ DesignTools::DesignTools(FormMain* form) : QObject(form), m_form(form)
             CheckReadonly_Click();
     });
     connect(form->CheckInfo, &QCheckBox::toggled, this, &DesignTools::CheckInfo_Click);
+    // Every save paints the box: red while the files are protected, green when not.
+    form->model.paintCheckReadonly = [box = QPointer<QCheckBox>(form->CheckReadonly)](int32_t colour) {
+        if (box)
+            paintReadonlyColour(box, colour);
+    };
 }
 
 void DesignTools::attach()

@@ -43,6 +43,14 @@ QString fieldProblem(const QString& text, int width, const QString& field)
     return {};
 }
 
+QString withoutPadding(const QString& field)
+{
+    qsizetype e = field.size();
+    while (e > 0 && (field[e - 1] == u' ' || field[e - 1] == QChar(0)))
+        --e;
+    return field.left(e);
+}
+
 std::optional<int32_t> wholeNumberBox(const QString& text)
 {
     const QString t = text.trimmed();
@@ -292,7 +300,7 @@ ShapeModel ShapeModel::read(const PageObjectRecord& r, bool isNew, bool tipDialo
     m.border = isNew ? 0 : r.Color;
     m.fill = r.BackColor;
     if (tipDialog)
-        m.tip = r.Text;
+        m.tip = withoutPadding(r.Text);
     m.fillEnabled = r.ObjectType == (tipDialog ? OTshapeTip : otshape);
     // The tip dialog's filled box never follows the record.
     m.filled = !tipDialog && r.ObjectType == otshape && r.Solid != 0;
@@ -654,7 +662,7 @@ MessageTextModel MessageTextModel::read(const PageObjectRecord& r)
     m.text = trimField(r.Text);
     m.messageLink = r.Solid != 0;
     m.invisible = r.PersonajID != 0;
-    m.checkBoxName = r.Picmask;
+    m.checkBoxName = withoutPadding(r.Picmask);
     m.icons.show(r.PicID);
     return m;
 }
@@ -691,7 +699,7 @@ CheckBoxModel CheckBoxModel::read(const PageObjectRecord& r, bool isNew, int edi
         m.size = 13;
         return m;
     }
-    const QString text = r.Text;
+    const QString text = withoutPadding(r.Text);
     if (edition == 22 && text.contains(u':')) {
         m.group = text.section(u':', 0, 0);
         m.tip = text.section(u':', 1);

@@ -24,6 +24,10 @@ int16_t roundFontSize(double points);
 /// long, or a character the page file's code page cannot store.
 QString fieldProblem(const QString& text, int width, const QString& field);
 
+/// A stored text field as its box shows it: the trailing blanks (and NULs) of the field's width
+/// removed, leading blanks kept.
+QString withoutPadding(const QString& field);
+
 /// A box that must hold a whole number: empty is 0, a leading number is read as usual, text without
 /// one is refused (nullopt).
 std::optional<int32_t> wholeNumberBox(const QString& text);

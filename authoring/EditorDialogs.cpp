@@ -5,6 +5,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/PageAudio.h"
 #include "authoring/CaptionedDialogs.h"
+#include "authoring/DialogKeys_p.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -187,6 +188,7 @@ int SkinnedDialog::run(const QString& tag)
     // Every key passes the window first.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    noDefaultButtons(this);
     return exec();
 }
 
@@ -247,9 +249,24 @@ bool SkinnedDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void SkinnedDialog::keyPressEvent(QKeyEvent* event)
+{
+    // A key without a box in focus, or one its box left: the window's keys, and none of QDialog's.
+    if (previewKey(this, event->key(), event->modifiers()) || isDialogKey(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void SkinnedDialog::mousePressEvent(QMouseEvent* event)
 {
-    // Only a press on the background itself drags; the leftmost column does not.
+    // Only a press on the background itself drags (a label passes its presses on to the window);
+    // the leftmost column does not.
+    if (childAt(event->position().toPoint())) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
     m_pressX = int(event->position().x());
     m_pressY = int(event->position().y());
     if (m_pressX >= 1)
@@ -445,11 +462,21 @@ FormTextBox::FormTextBox(PageObjectRecord& exchange, QWidget* parent)
     Label1 = new QLabel(QStringLiteral("Sample"), this);
     Label1->setGeometry(21, 56, 262, 18);
     Label1->setAlignment(Qt::AlignCenter);
-    Text1 = new QLineEdit(this);
+    // A multi-line box: in design mode a plain Enter starts a new line of the answer key.
+    Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(21, 76, 262, s.DesignMode ? 45 : 24);
-    Text1->setMaxLength(PageFile::TextLength);
+    Text1->setTabChangesFocus(true);
     Text1->installEventFilter(this);
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] {
+        // The box stops at the field's width.
+        const QString t = Text1->toPlainText();
+        if (t.size() > PageFile::TextLength) {
+            const QSignalBlocker block(Text1);
+            Text1->setPlainText(t.left(PageFile::TextLength));
+            Text1->moveCursor(QTextCursor::End);
+        }
+    });
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(21, 126, 180, 24);
@@ -468,7 +495,7 @@ void FormTextBox::Form_Activate()
     const ProgramState& s = programState();
     const TextBoxModel m = TextBoxModel::read(m_ex, isNew());
     sample = m.sample;
-    Text1->setText(m.answers);
+    Text1->setPlainText(m.answers);
     Text2->setText(m.rule);
     CheckMultiline->setChecked(m.multiline);
     if (!isNew() && s.DesignMode)
@@ -516,7 +543,7 @@ void FormTextBox::MyButtons_Click(int Index)
 void FormTextBox::ok(bool convert)
 {
     TextBoxModel m;
-    m.answers = Text1->text();
+    m.answers = Text1->toPlainText();
     m.rule = Text2->text();
     m.multiline = CheckMultiline->isChecked();
     m.sample = sample;
@@ -532,7 +559,8 @@ void FormTextBox::ok(bool convert)
 
 bool FormTextBox::previewKey(QObject* target, int key, Qt::KeyboardModifiers mods)
 {
-    if (textDialogKey(target == Text1, key, mods, [this] { ok(); }, [this] { Text1->selectAll(); }))
+    if (textDialogKey(target == Text1 || target == Text1->viewport(), key, mods, [this] { ok(); },
+                      [this] { Text1->selectAll(); }))
         return true;
     return SkinnedDialog::previewKey(target, key, mods);
 }
@@ -546,7 +574,7 @@ bool FormTextBox::eventFilter(QObject* watched, QEvent* event)
 
 void FormTextBox::Form_Unload()
 {
-    if (isNew() && (Text1->text().isEmpty() || trimField(m_ex.Text).isEmpty()))
+    if (isNew() && (Text1->toPlainText().isEmpty() || trimField(m_ex.Text).isEmpty()))
         m_ex.Lock = VbTrue;
 }
 
@@ -569,13 +597,16 @@ FormMemo::FormMemo(PageObjectRecord& exchange, QWidget* parent) : SkinnedDialog(
             Text1->moveCursor(QTextCursor::End);
         }
     });
-    // The command buttons sit below the skin, outside the fitted window.
+    // The command buttons sit below the skin, outside the fitted window: hidden, so that the skin's
+    // Ok, Cancel and Delete are the only ones shown.
     CmdOK = new QPushButton(QStringLiteral("Ok"), this);
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdDelete = new QPushButton(QStringLiteral("Delete"), this);
     CmdOK->setGeometry(20, 260, 70, 24);
     CmdCancel->setGeometry(100, 260, 70, 24);
     CmdDelete->setGeometry(180, 260, 70, 24);
+    for (QPushButton* b : {CmdOK, CmdCancel, CmdDelete})
+        b->hide();
     connect(CmdOK, &QPushButton::clicked, this, [this] { store(false); });
     connect(CmdCancel, &QPushButton::clicked, this, &FormMemo::cancel);
     connect(CmdDelete, &QPushButton::clicked, this, &FormMemo::deleteObject);
@@ -866,7 +897,8 @@ bool FormCheck::eventFilter(QObject* watched, QEvent* event)
             Signs_Click(i);
             return true;
         }
-        if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && i != model.sign && i != pointed) {
+        // Also the sign pointed at before: the pointer may have left it for the window and come back.
+        if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) && i != model.sign) {
             RemovemouseMoveSelection();
             pointed = i;
             paintSample(Signs[i], 255, 0xFFFFFF);
@@ -1099,7 +1131,7 @@ void ShapeDialog::Form_Activate()
     paintSample(Picture1, 0, model.border);
     paintSample(Picture2, 0, model.fill);
     if (TextTip)
-        TextTip->setText(m_ex.Text);
+        TextTip->setText(model.tip);
     if (!model.fillEnabled) {
         DisableBackcolorButton(true);
         Picture2->setEnabled(false);

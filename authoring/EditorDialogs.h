@@ -21,6 +21,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QKeyEvent;
 class NewHScrollBar;
 namespace Audio {
 class MMControl;
@@ -72,6 +73,9 @@ protected:
     void registerVoice();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Keys that reach the window itself: its own keys, and none of QDialog's (Esc closing it,
+    /// Enter pressing a button).
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -114,7 +118,8 @@ class FormTextBox : public SkinnedDialog {
     Q_OBJECT
 public:
     FormTextBox(PageObjectRecord& exchange, QWidget* parent = nullptr);
-    QLineEdit* Text1 = nullptr;
+    QPlainTextEdit* Text1 = nullptr; ///< takes line breaks in design mode
+
     QLineEdit* Text2 = nullptr;
     QCheckBox* CheckMultiline = nullptr;
     QLabel* Label1 = nullptr;

@@ -18,6 +18,7 @@ class FormMain;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -89,7 +90,7 @@ class FormProperties;
 /// FormMain.ChangeProperties over the page shown, the current object from the Tag of the properties
 /// window that asks (the loaded one when none is named; an empty Tag gives 0).
 void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2,
-                      const FormProperties* from = nullptr);
+                      FormProperties* from = nullptr);
 void CmdControlProps_Click(FormMain& f);
 /// The repaint of the page window after a change.
 void repaint(FormMain& f);
@@ -162,6 +163,9 @@ public:
 
     QString Tag; ///< the index of the object the window was opened on (modeless roads)
     bool modal = false;
+    /// On the modal road: the index of the object the window edits, following compactions of the
+    /// page (-1 once that object went).
+    int modalIndex = -1;
 
     TabButton* TabButton1 = nullptr;
     QWidget* Frame[5] = {};
@@ -194,9 +198,13 @@ public:
     void CmdChooseBackColor_Click();
     void CmdChooseFont_Click();
     void CmdChangeProp_Click(int Index);
-    /// The index in Tag follows the objects after a compaction; the window closes when its object
-    /// went.
+    /// The index in Tag (modal road: modalIndex) follows the objects after a compaction; the
+    /// modeless window closes when its object went.
     void followCompaction(const QList<PageObjectRecord>& before);
+
+protected:
+    /// Esc and Enter do nothing here: the window has no keys of its own.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // --- record grid window -------------------------------------------------------------------------

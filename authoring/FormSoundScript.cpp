@@ -3,6 +3,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/OggClass.h"
 #include "audio/WaveformView.h"
+#include "authoring/EditorDialogModels.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
@@ -241,14 +242,40 @@ void FormSoundScript::setSwatch(int32_t colour)
     LabelBackColor->setStyleSheet(colourStyle(colour));
 }
 
+namespace {
+
+/// The layout under root that holds w itself, or nullptr.
+QLayout* layoutHolding(QLayout* root, QWidget* w)
+{
+    if (!root)
+        return nullptr;
+    if (root->indexOf(w) >= 0)
+        return root;
+    for (int i = 0; i < root->count(); ++i)
+        if (QLayout* inner = layoutHolding(root->itemAt(i)->layout(), w))
+            return inner;
+    return nullptr;
+}
+
+} // namespace
+
 void FormSoundScript::Form_Load()
 {
     const ProgramState& s = programState();
     const PageObjectRecord& o = ExchangeObject;
     m_loading = true;
     if (s.EditionNumber == 7) {
+        // The meaning box takes the wave view's place and size.
+        const QSize viewSize = PictureWaveGraph->sizeHint().expandedTo(PictureWaveGraph->minimumSizeHint());
+        QLayout* from = layoutHolding(layout(), TextMeaning);
+        QLayout* to = layoutHolding(layout(), PictureWaveGraph);
+        if (from && to) {
+            from->removeWidget(TextMeaning);
+            delete to->replaceWidget(PictureWaveGraph, TextMeaning);
+            TextMeaning->setMinimumSize(viewSize);
+        }
         PictureWaveGraph->hide();
-        TextMeaning->setAlignment(Qt::AlignRight);
+        TextMeaning->setAlignment(Qt::AlignRight | Qt::AlignTop);
         CmdReplaceCharForVerbena->show();
     }
     fileListFolder = QFileInfo(Module1::PathManager(QStringLiteral("x.wav"), true, -2)).absolutePath();
@@ -270,13 +297,16 @@ void FormSoundScript::Form_Load()
             openLinePlayer(TextSoundFileName->text().trimmed());
         }
     }
+    // The list keeps the pattern of the sound file name (every ".wav" while the name is empty).
     FileSoundFileName->clear();
-    for (const QString& name : QDir(fileListFolder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
+    const QString pattern = TextSoundFileName->text().trimmed() + QStringLiteral("*.wav");
+    for (const QString& name : QDir(fileListFolder).entryList({pattern}, QDir::Files, QDir::Name))
         FileSoundFileName->addItem(name);
     if (!o.PicDown.isEmpty() && o.PicDown.at(0) != QChar(0)) {
-        TextStartPos->setText(o.PicDown);
-        TextEndPos->setText(o.PicMove);
-        TextSort->setText(o.Picmask);
+        // The boxes show what the author typed, not the field's padding.
+        TextStartPos->setText(withoutPadding(o.PicDown));
+        TextEndPos->setText(withoutPadding(o.PicMove));
+        TextSort->setText(withoutPadding(o.Picmask));
         TextCharacter->setText(QString::number(o.Color));
         CheckUseDic->setChecked(o.Solid != 0);
         CheckShowTranslation->setChecked(o.BackColor == 0);
@@ -285,7 +315,7 @@ void FormSoundScript::Form_Load()
         CheckHidden->setChecked(o.PageObjectFont.FontBold != 0);
         TextStartPos2->setText(o.StartPos2 == 0 ? QString() : QString::number(o.StartPos2));
         TextEndPos2->setText(o.EndPos2 == 0 ? QString() : QString::number(o.EndPos2));
-        TextSoundFileName2->setText(o.PageObjectFont.FontName);
+        TextSoundFileName2->setText(withoutPadding(o.PageObjectFont.FontName));
         CheckinVisible->setChecked(o.Invisible != 0);
         CheckInvisibleErhsad->setChecked(o.InvisibleErshad != 0);
     }
@@ -440,8 +470,9 @@ void FormSoundScript::Command10_Click(bool second)
     view->waveMouseUp();
     const int32_t start = toLong(startBox->text());
     const int32_t end = toLong(endBox->text());
-    m.beginSec = start / 1000.0;
-    m.endSec = end / 1000.0;
+    // The grid's begin and end cells take the boxes' millisecond texts as they are.
+    m.beginSec = Vb::Val(startBox->text());
+    m.endSec = Vb::Val(endBox->text());
     m.lengthSec = (end - start) / 1000.0;
     m.SelectionStartMs = start;
     m.SelectionEndMs = end;
@@ -450,7 +481,6 @@ void FormSoundScript::Command10_Click(bool second)
     m.frameLeft = left;
     m.frameWidth = int(std::floor((end - m.viewStartMs) * scale)) - left;
     m.frameVisible = true;
-    // The grid's "Time (sec)" row shows the stretch in seconds.
     view->refresh();
     view->Command1_Click();
 }

@@ -429,7 +429,10 @@ ChangeResult ChangeProperties(QList<PageObjectRecord>& objects, int currentIndex
             break;
         }
     }
+    const QList<PageObjectRecord> marked = objects;
     result.removed = DeleteAnObject(objects);
+    if (result.removed > 0)
+        result.beforeCompaction = marked;
     return result;
 }
 

@@ -75,6 +75,9 @@ struct ChangeResult {
     bool refused = false; ///< nothing changed (message says why)
     QString message;
     int removed = 0;      ///< objects dropped by option 10
+    /// The objects as they were just before the compaction (removed ones with Lock set), when any
+    /// was removed: what windows holding an index follow it by.
+    QList<PageObjectRecord> beforeCompaction;
 };
 
 /// What option 18 needs of the audio layer: the ratio of the sound's MP3 length to its player

@@ -302,7 +302,11 @@ void frmSpellIt::cmdChange_Click()
         return;
     QTextCursor c = rtfSpell->textCursor();
     c.insertText(txtSpell->text());
-    m_entries[m_entry - 1].text = rtfSpell->toPlainText();
+    // The editor holds line breaks as LF; the page's text keeps the CR LF breaks it had.
+    QString text = rtfSpell->toPlainText();
+    if (m_entries[m_entry - 1].text.contains(QStringLiteral("\r\n")))
+        text.replace(u'\n', QStringLiteral("\r\n"));
+    m_entries[m_entry - 1].text = text;
     m_entries[m_entry - 1].checked = true;
     scan();
 }

@@ -202,6 +202,8 @@ bool PageModel::SaveObjects2File()
 {
     const ProgramState& s = programState();
     CheckReadonlyForeColor = CheckReadonly ? 255 : 65280;
+    if (paintCheckReadonly)
+        paintCheckReadonly(CheckReadonlyForeColor);
     if (PageKey.isEmpty())
         return true;
     bool stored = true;

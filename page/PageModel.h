@@ -40,6 +40,8 @@ public:
     bool CheckReadonly = false;
     /// Its foreground colour, painted by every save: 255 when ticked, 65280 when not.
     int32_t CheckReadonlyForeColor = 0;
+    /// Paints that colour on the window's box (set by page authoring; nothing without it).
+    std::function<void(int32_t foreColor)> paintCheckReadonly;
     /// The page whose author was told that its protected files keep changes only through Save.
     QString ReadOnlyNoticePage;
     /// The check-answer button is down.

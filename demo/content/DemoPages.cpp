@@ -25,7 +25,7 @@ namespace {
 
 /// One object of every type 0 to 21, in two rows below the dialogue of the page picture.
 QList<PageObjectRecord> everyType(const QString& soundName, const QString& english, const QString& farsi,
-                                  const QString& names)
+                                  const QString& names, const QString& recordName)
 {
     static const char* const icons[22] = {"Page_Sound", "Page_Movie", "", "Page_Memo", "", "", "", "",
                                           "Page_Picture", "", "Page_Record", "Page_Message", "",
@@ -50,6 +50,7 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
         case 6: o.Color = 0x0000C0; o.PageObjectFont.FontSize = 29; break;
         case 7: o.Color = 0x008000; o.PageObjectFont.FontSize = 16; break;
         case 9: o.Text = QStringLiteral("U01L01"); break;
+        case 10: o.Text = recordName; break; // a page recording's name: page key, "R", number
         case 12: o.Associate = 14; o.Text = farsi + QStringLiteral("//") + english; o.PicID = soundName;
                  o.PicDown = QStringLiteral("0"); o.PicMove = QStringLiteral("1500"); o.Picmask = QStringLiteral("1"); break;
         case 14: o.Text = english; break;
@@ -81,12 +82,13 @@ void addDemoPageFiles(const Lessons& lessons, Edition& edition)
         const QString unit = u'U' + u.number;
         const QString key = book + unit + QStringLiteral("L01");
         const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
-        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi, names)));
+        const QString record = key + QStringLiteral("R001");
+        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi, names, record)));
         // The answer key of the page's two exercise boxes.
-        PageObjectRecord box = everyType(sound, english, farsi, names)[18];
+        PageObjectRecord box = everyType(sound, english, farsi, names, record)[18];
         box.FileType = 3;
         box.Text = QStringLiteral("name/Name//noun");
-        PageObjectRecord check = everyType(sound, english, farsi, names)[19];
+        PageObjectRecord check = everyType(sound, english, farsi, names, record)[19];
         check.FileType = 3;
         check.Solid = -1;
         edition.addPageMember(key + QStringLiteral(".Can"), PageFile::encodeRecords({box, check}));

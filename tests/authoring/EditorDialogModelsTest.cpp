@@ -347,7 +347,8 @@ TEST(EditorDialogModels, ShapesWidthCodesFillAndRotation)
         EXPECT_EQ(r.Color, 0x00FF00);
         EXPECT_EQ(r.Solid, m.filled ? VbTrue : VbFalse);
         if (c.tip) {
-            EXPECT_EQ(r.Text, old.Text) << "the tip box shows and keeps the whole field";
+            EXPECT_EQ(m.tip, "tip text") << "the tip box shows the tip without its padding";
+            EXPECT_EQ(r.Text, "tip text");
             expectOnlyChanged(old, r, {"Lock", "Color", "BackColor", "Solid", "Text", "Font"});
         } else {
             EXPECT_EQ(r.PointX, 15);

@@ -8,6 +8,7 @@
 #include "authoring/CaptionedDialogs.h"
 #include "authoring/EditorDialogs.h"
 #include "authoring/FormAuthoring.h"
+#include "authoring/FormSoundScript.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
@@ -23,11 +24,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -490,7 +493,7 @@ TEST_F(DialogDemoTest, AuthorEditsCheckMarksTextBoxesAndCheckBoxGroups)
     ASSERT_GE(tb, 0);
     EXPECT_EQ(trimField(f->model.PageObjects[tb].Text), "go/went");
     whenShown<Authoring::FormTextBox>([](Authoring::FormTextBox* d) {
-        EXPECT_EQ(d->Text1->text(), "go/went");
+        EXPECT_EQ(d->Text1->toPlainText(), "go/went");
         d->Text2->setText("past");
         d->CheckMultiline->setChecked(true);
         shoot(d, "dialog_textbox");
@@ -521,6 +524,20 @@ TEST_F(DialogDemoTest, AuthorEditsCheckMarksTextBoxesAndCheckBoxGroups)
     whenShown<Authoring::FormCheck>([](Authoring::FormCheck* d) {
         EXPECT_EQ(d->model.sign, 0);
         EXPECT_EQ(d->model.sizeOption, -1) << "20 is none of the three sizes";
+        // The sign under the pointer turns red, back to black when the pointer leaves it for a
+        // button, and red again when it comes back.
+        const auto moveOver = [](QWidget* w) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        const auto ink = [d](int sign) { return d->Signs[sign]->palette().color(QPalette::WindowText); };
+        moveOver(d->Signs[2]);
+        EXPECT_EQ(ink(2), QColor(255, 0, 0));
+        moveOver(d->MyButtons.value(0));
+        EXPECT_EQ(ink(2), QColor(0, 0, 0));
+        moveOver(d->Signs[2]);
+        EXPECT_EQ(ink(2), QColor(255, 0, 0)) << "the sign the pointer came back to";
         QTest::mouseClick(d->Signs[3], Qt::LeftButton);
         click(d->buttonArray("MyOptionButtons").value(2));
         click(d->buttonArray("MyCheckButton").value(0));
@@ -677,9 +694,27 @@ TEST_F(DialogDemoTest, AuthorConfirmsMediaLinkAndMessageDialogs)
     EXPECT_TRUE(trimField(f->model.PageObjects[rp].Text).endsWith(".wav:,"));
     EXPECT_EQ(f->model.PageObjects[rp].BackColor, 3);
 
-    // Link icon: "HTML" then "SWF" and back; the help page chosen; 38 icons in rows of twelve.
+    // Link icon: the name handed over in the page window's Text1 stays selected in the list.
     i = firstOfType(f, OTHyperlinkIcon);
     ASSERT_GE(i, 0);
+    QString listed;
+    whenShown<Authoring::FormHyperlinkIcon>([&listed](Authoring::FormHyperlinkIcon* d) {
+        if (d->FileSoundFileName->count() > 1)
+            listed = d->FileSoundFileName->item(1)->text();
+        click(d->CmdCancel);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    ASSERT_FALSE(listed.isEmpty());
+    f->Text1->setText(listed);
+    int selectedRow = -1;
+    whenShown<Authoring::FormHyperlinkIcon>([&selectedRow](Authoring::FormHyperlinkIcon* d) {
+        selectedRow = d->FileSoundFileName->currentRow();
+        click(d->CmdCancel);
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_EQ(selectedRow, 1);
+
+    // Link icon: "HTML" then "SWF" and back; the help page chosen; 38 icons in rows of twelve.
     whenShown<Authoring::FormHyperlinkIcon>([](Authoring::FormHyperlinkIcon* d) {
         EXPECT_EQ(d->ButtonMyIcon.size(), 38);
         EXPECT_EQ(d->ButtonMyIcon.value(12)->pos(), QPoint(10, 50));
@@ -754,3 +789,595 @@ TEST_F(DialogDemoTest, AuthorConfirmsMediaLinkAndMessageDialogs)
 }
 
 } // namespace
+
+namespace {
+
+/// Runs the named dialog modally over rec with the tag "OLD"; act sees it shown.
+void runDialog(const QString& name, PageObjectRecord& rec, FormMain* f, std::function<void(QDialog*)> act)
+{
+    whenShown<QDialog>(std::move(act));
+    const QString tag = QStringLiteral("OLD");
+    if (name == u"FormSoundScript") {
+        Authoring::FormSoundScript w(rec, f);
+        w.Tag = tag;
+        w.Form_Load();
+        w.exec();
+        return;
+    }
+#define RUN(T)                                                                                                 \
+    if (name == QLatin1String(#T)) {                                                                           \
+        Authoring::T d(rec, f);                                                                                \
+        d.run(tag);                                                                                            \
+        return;                                                                                                \
+    }
+    RUN(FormText) RUN(FormTextBox) RUN(FormMemo) RUN(FormCheck) RUN(FormCheckBox) RUN(FormBoxNew)
+    RUN(FormShapeTip) RUN(FormRec) RUN(FormSound) RUN(FormMovie) RUN(FormRolePlay1) RUN(FormHyperLink)
+    RUN(FormHyperlinkIcon) RUN(FormSoundHyperLink) RUN(FormMsg) RUN(FormMsgText)
+#undef RUN
+    ADD_FAILURE() << "no dialog " << name.toStdString();
+}
+
+/// The boxes of a dialog that take the focus, in a fixed order.
+QList<QWidget*> boxesOf(QDialog* d)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w)
+                         || qobject_cast<QCheckBox*>(w) || qobject_cast<QListWidget*>(w)
+                         || qobject_cast<QRadioButton*>(w);
+        if (box && w->isVisibleTo(d) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus
+            && !qobject_cast<QComboBox*>(w->parentWidget()))
+            boxes.append(w);
+    }
+    if (boxes.isEmpty())
+        boxes.append(d); // no box: the keys go to the window itself
+    return boxes;
+}
+
+enum class Outcome { Nothing, NewLine, Cancel, Ok };
+
+const char* outcomeName(Outcome o)
+{
+    switch (o) {
+    case Outcome::Nothing: return "nothing";
+    case Outcome::NewLine: return "a new line";
+    case Outcome::Cancel: return "Cancel";
+    case Outcome::Ok: return "Ok";
+    }
+    return "";
+}
+
+QString textOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return {};
+}
+
+} // namespace
+
+// Esc, Enter and Shift+Enter with the focus on each box of every editor dialog, in design mode and
+// (for the dialogs learners reach) outside it: the keys do what the dialog's own rules give them,
+// and nothing of QDialog's (Esc closing the window, Enter pressing a button).
+TEST_F(DialogDemoTest, DialogKeysDoOnlyWhatTheirDialogGives)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    const auto pageRecord = [f](uint8_t type, int16_t associate = -99) {
+        const int i = firstOfType(f, type, associate);
+        return i >= 0 ? f->model.PageObjects[i] : PageObjectRecord();
+    };
+    PageObjectRecord textBox = pageRecord(OTText);
+    textBox.ObjectType = OTTextbox;
+    textBox.Text = QStringLiteral("go/went//past");
+    PageObjectRecord memo = pageRecord(OTText);
+    memo.ObjectType = OTMemo;
+    memo.Text = QStringLiteral("a note");
+    memo.PicID = QStringLiteral("Memo1_Up");
+    PageObjectRecord shape = pageRecord(OTshapeTip);
+    shape.ObjectType = otshape;
+    PageObjectRecord record = pageRecord(OTText);
+    record.ObjectType = OTRecord;
+    record.Text = QStringLiteral("T2U01A01R01");
+    record.PicID = QStringLiteral("MIc1_Up");
+
+    struct Dialog {
+        const char* name;
+        PageObjectRecord record;
+        bool learner; ///< reached outside design mode too
+    };
+    const Dialog dialogs[] = {
+        {"FormText", pageRecord(OTText), true},
+        {"FormTextBox", textBox, false},
+        {"FormMemo", memo, true},
+        {"FormCheck", pageRecord(OTCheckMark), true},
+        {"FormCheckBox", pageRecord(OTCheckBox), false},
+        {"FormBoxNew", shape, true},
+        {"FormShapeTip", pageRecord(OTshapeTip), true},
+        {"FormRec", record, true},
+        {"FormSound", pageRecord(OTSound), false},
+        {"FormMovie", pageRecord(OTMovie), false},
+        {"FormRolePlay1", pageRecord(OTRolePlay), false},
+        {"FormHyperLink", pageRecord(OTHyperlink), false},
+        {"FormHyperlinkIcon", pageRecord(OTHyperlinkIcon), false},
+        {"FormSoundHyperLink", pageRecord(OTSoundHyperlink, 0), false},
+        {"FormMsg", pageRecord(OTMessage), false},
+        {"FormMsgText", pageRecord(OTMessageText), false},
+        {"FormSoundScript", pageRecord(OTSoundHyperlink, 14), false},
+    };
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* name;
+    };
+    const Key keys[] = {{Qt::Key_Escape, Qt::NoModifier, "Esc"},
+                        {Qt::Key_Return, Qt::NoModifier, "Enter"},
+                        {Qt::Key_Return, Qt::ShiftModifier, "Shift+Enter"}};
+
+    // What each dialog's rules give a key on a box.
+    const auto expected = [](const QString& dialog, bool design, const Key& k, QDialog* d, QWidget* box) {
+        const bool esc = k.key == Qt::Key_Escape;
+        const bool shift = k.mods & Qt::ShiftModifier;
+        const bool multiLine = qobject_cast<QPlainTextEdit*>(box) != nullptr;
+        if (dialog == u"FormText" || dialog == u"FormTextBox") {
+            if (design)
+                return esc ? Outcome::Cancel : shift ? Outcome::Ok : multiLine ? Outcome::NewLine : Outcome::Nothing;
+            // Outside design mode Enter on the text is Ok; the window has no Esc.
+            if (esc || !multiLine)
+                return Outcome::Nothing;
+            return shift ? Outcome::NewLine : Outcome::Ok;
+        }
+        if (dialog == u"FormSoundScript") {
+            auto* w = static_cast<Authoring::FormSoundScript*>(d);
+            if (esc)
+                return Outcome::Cancel;
+            const bool okBox = box == w->TextSoundFileName || box == w->TextStartPos || box == w->TextEndPos
+                               || box == w->TextMeaning;
+            return okBox ? Outcome::Ok : Outcome::Nothing;
+        }
+        if (dialog == u"FormMemo" || dialog == u"FormMsgText")
+            return !esc && multiLine ? Outcome::NewLine : Outcome::Nothing;
+        return Outcome::Nothing;
+    };
+
+    for (const bool design : {true, false}) {
+        for (const Dialog& dialog : dialogs) {
+            if (!design && !dialog.learner)
+                continue;
+            programState().DesignMode = design;
+            const QString name = QString::fromLatin1(dialog.name);
+            // The dialog's boxes, counted once.
+            int boxCount = 0;
+            PageObjectRecord probe = dialog.record;
+            runDialog(name, probe, f, [&boxCount](QDialog* d) {
+                boxCount = int(boxesOf(d).size());
+                d->reject();
+            });
+            for (const Key& k : keys) {
+                for (int b = 0; b < boxCount; ++b) {
+                    PageObjectRecord rec = dialog.record;
+                    Outcome want = Outcome::Nothing, got = Outcome::Nothing;
+                    QString boxName;
+                    runDialog(name, rec, f, [&](QDialog* d) {
+                        QPointer<QDialog> guard(d);
+                        QWidget* box = boxesOf(d).value(b);
+                        if (!box) {
+                            d->reject();
+                            return;
+                        }
+                        boxName = box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className())
+                                                              : box->objectName();
+                        want = expected(name, design, k, d, box);
+                        const QString before = textOf(box);
+                        box->setFocus();
+                        QTest::keyClick(box, k.key, k.mods);
+                        if (!guard || !guard->isVisible()) {
+                            got = guard && guard->result() == QDialog::Accepted ? Outcome::Ok : Outcome::Cancel;
+                            return;
+                        }
+                        got = textOf(box).size() > before.size() ? Outcome::NewLine : Outcome::Nothing;
+                        guard->reject();
+                    });
+                    SCOPED_TRACE(std::string(dialog.name) + (design ? " in design mode, " : ", ") + k.name + " on "
+                                 + boxName.toStdString());
+                    EXPECT_STREQ(outcomeName(got), outcomeName(want));
+                    if (got != Outcome::Ok && name != u"FormCheckBox") { // its shape list writes at once
+                        // Closed without Ok (or left with Cancel): the record is as it was.
+                        EXPECT_EQ(PageFile::encodeRecord(rec), PageFile::encodeRecord(dialog.record));
+                    }
+                    if (got == Outcome::Ok && name == u"FormTextBox")
+                        EXPECT_EQ(rec.ObjectType, OTTextbox) << "Ok keeps the text box a text box";
+                }
+            }
+        }
+    }
+}
+
+// A press on a label of a skinned dialog is no press on its background: the window is not dragged.
+TEST_F(DialogDemoTest, OnlyTheBackgroundDragsASkinnedDialog)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord tip = f->model.PageObjects[firstOfType(f, OTshapeTip)];
+    bool checked = false;
+    runDialog(QStringLiteral("FormShapeTip"), tip, f, [&checked](QDialog* d) {
+        auto* s = static_cast<Authoring::ShapeDialog*>(d);
+        for (QLabel* label : {s->Picture1, s->Picture2}) {
+            ASSERT_NE(label, nullptr);
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(s->pressPoint().x(), 0) << "a press on " << label->objectName().toStdString();
+            EXPECT_FALSE(s->TimerMove->isActive());
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        // The background itself drags.
+        QPoint free(-1, -1);
+        for (int y = 2; y < s->height() && free.x() < 0; y += 3)
+            for (int x = 2; x < s->width(); x += 3)
+                if (!s->childAt(x, y)) {
+                    free = QPoint(x, y);
+                    break;
+                }
+        ASSERT_GE(free.x(), 0);
+        QTest::mousePress(s, Qt::LeftButton, {}, free);
+        EXPECT_EQ(s->pressPoint().x(), free.x());
+        EXPECT_TRUE(s->TimerMove->isActive());
+        QTest::mouseRelease(s, Qt::LeftButton, {}, free);
+        checked = true;
+        s->reject();
+    });
+    EXPECT_TRUE(checked);
+}
+
+// Stored fields come back from the page file at their full width; the boxes show them without the
+// padding, so that a character added to a stored value is taken.
+TEST_F(DialogDemoTest, FieldsReadFromThePageFileCanBeLengthened)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    f->model.SaveObjects2File();
+    const QList<PageObjectRecord> stored = fileOf(f, PageFileCon);
+    const auto storedOf = [&stored](uint8_t type, const std::function<bool(const PageObjectRecord&)>& also = {}) {
+        for (const PageObjectRecord& o : stored)
+            if (o.ObjectType == type && (!also || also(o)))
+                return o;
+        ADD_FAILURE() << "no stored object of type " << int(type);
+        return PageObjectRecord();
+    };
+    const auto prepend = [](QLineEdit* e, const QString& typed) {
+        e->setFocus();
+        e->home(false);
+        QTest::keyClicks(e, typed);
+    };
+
+    // The shape tip.
+    PageObjectRecord tip = storedOf(OTshapeTip);
+    const QString tipText = trimField(tip.Text);
+    runDialog(QStringLiteral("FormShapeTip"), tip, f, [&](QDialog* d) {
+        auto* w = static_cast<Authoring::ShapeDialog*>(d);
+        EXPECT_EQ(w->TextTip->text(), tipText);
+        prepend(w->TextTip, "A ");
+        click(w->MyButtons.value(2));
+    });
+    EXPECT_EQ(trimField(tip.Text), "A " + tipText);
+
+    // The check-box group name, outside edition 22 and in it.
+    for (const int edition : {10, 22}) {
+        SCOPED_TRACE(edition);
+        programState().EditionNumber = edition;
+        PageObjectRecord box = storedOf(OTCheckBox);
+        const QString group = trimField(box.Text);
+        runDialog(QStringLiteral("FormCheckBox"), box, f, [&](QDialog* d) {
+            auto* w = static_cast<Authoring::FormCheckBox*>(d);
+            EXPECT_EQ(w->TextGroupName->text(), group);
+            prepend(w->TextGroupName, "9");
+            click(w->MyButtons.value(3));
+        });
+        EXPECT_EQ(trimField(box.Text), "9" + group);
+    }
+    programState().EditionNumber = 10;
+
+    // The message text's check-box name.
+    PageObjectRecord message = storedOf(OTMessageText);
+    message.PersonajID = VbTrue;
+    message.Picmask = QStringLiteral("Q7");
+    message = PageFile::decodeRecord(PageFile::encodeRecord(message)); // as a page file gives it
+    runDialog(QStringLiteral("FormMsgText"), message, f, [&](QDialog* d) {
+        auto* w = static_cast<Authoring::FormMsgText*>(d);
+        EXPECT_EQ(w->TextCheckboxName->text(), "Q7");
+        prepend(w->TextCheckboxName, "Q");
+        click(w->CmdOK);
+    });
+    EXPECT_EQ(trimField(message.Picmask), "QQ7");
+
+    // The script line's Start, End, Sort and Sound File 2.
+    PageObjectRecord line = storedOf(OTSoundHyperlink, [](const PageObjectRecord& o) {
+        return o.Associate == 14 && trimField(o.PicMove) == "1200" && !trimField(o.PageObjectFont.FontName).isEmpty();
+    });
+    const QString start = trimField(line.PicDown), sort = trimField(line.Picmask);
+    const QString second = trimField(line.PageObjectFont.FontName);
+    bool accepted = false;
+    runDialog(QStringLiteral("FormSoundScript"), line, f, [&](QDialog* d) {
+        auto* w = static_cast<Authoring::FormSoundScript*>(d);
+        EXPECT_EQ(w->TextEndPos->text(), "1200");
+        EXPECT_EQ(w->TextSoundFileName2->text(), second);
+        prepend(w->TextStartPos, "1");
+        prepend(w->TextEndPos, "1");
+        prepend(w->TextSort, "1");
+        prepend(w->TextSoundFileName2, "x");
+        click(w->CmdOK);
+        accepted = d->result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(trimField(line.PicDown), "1" + start);
+    EXPECT_EQ(trimField(line.PicMove), "11200");
+    EXPECT_EQ(trimField(line.Picmask), "1" + sort);
+    EXPECT_EQ(trimField(line.PageObjectFont.FontName), "x" + second);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+// The "ReadOnly" box after Save is green and ticked; the next save, which the box keeps from the
+// protected files, paints it red.
+TEST_F(DialogDemoTest, ReadOnlyBoxTurnsRedOnTheSavesAfterSave)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    f->CmdSave->click();
+    EXPECT_TRUE(f->CheckReadonly->isChecked());
+    EXPECT_TRUE(f->CheckReadonly->styleSheet().contains("#00ff00")) << f->CheckReadonly->styleSheet().toStdString();
+    const QPoint p = freePoint(f);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    EXPECT_TRUE(f->CheckReadonly->styleSheet().contains("#ff0000")) << f->CheckReadonly->styleSheet().toStdString();
+}
+
+// "Set Font" without "Choose Font..." gives the objects the sample's own font, a real one.
+TEST_F(DialogDemoTest, SetFontWithoutChoosingGivesTheSamplesFont)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    const int i = firstOfType(f, OTText);
+    ASSERT_GE(i, 0);
+    // An object without a font of its own: the sample keeps the one it starts with.
+    f->model.PageObjects[i].PageObjectFont = PageObjectFont();
+    QString family;
+    whenShown<Authoring::FormProperties>([&](Authoring::FormProperties* p) {
+        family = p->LabelTest->font().family();
+        p->CmdChangeProp[4]->click();
+        p->CmdCancel_Click();
+    });
+    Authoring::EditPageObject(*f, i, 5, 5, Page::ShiftKey);
+    const PageObjectFont& font = f->model.PageObjects[i].PageObjectFont;
+    EXPECT_FALSE(family.isEmpty());
+    EXPECT_EQ(trimField(font.FontName), family);
+    EXPECT_GT(font.FontSize, 0);
+}
+
+// The modal properties window follows its object when "Delete Controls" compacts the page: its
+// result goes to that object, not to the one that moved into its place.
+TEST_F(DialogDemoTest, ModalPropertiesFollowTheirObjectThroughACompaction)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    const int tip = firstOfType(f, OTshapeTip);
+    ASSERT_GT(tip, 1);
+    const int count = int(objects.size());
+    QList<PageObjectRecord> compacted;
+    answer = true;
+    whenShown<Authoring::FormProperties>([&](Authoring::FormProperties* p) {
+        objects[0].Selected = 1; // "Delete Controls" removes the selection, before the window's object
+        p->CmdDeleteObjects_Click();
+        compacted = objects;
+        p->CmdCancel_Click();
+    });
+    Authoring::EditPageObject(*f, tip, 5, 5, Page::ShiftKey);
+    ASSERT_LT(compacted.size(), count) << "the page was compacted";
+    ASSERT_EQ(objects.size(), compacted.size());
+    for (int i = 0; i < objects.size(); ++i) {
+        PageObjectRecord now = objects[i], then = compacted[i];
+        now.Selected = then.Selected = 0; // the save after the window clears the selection marks
+        EXPECT_EQ(PageFile::encodeRecord(now), PageFile::encodeRecord(then)) << "object " << i;
+    }
+}
+
+// The demo page's recording object carries a recording name, and its dialog opens without a word.
+TEST_F(DialogDemoTest, DemoRecordingOpensByItsName)
+{
+    FormMain* f = open(true, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    const int i = firstOfType(f, OTRecord);
+    ASSERT_GE(i, 0);
+    EXPECT_TRUE(trimField(f->model.PageObjects[i].Text).startsWith("T2U01L01R"));
+    bool seen = false;
+    whenShown<Authoring::FormRec>([](Authoring::FormRec* d) { click(d->MyButtons.value(1)); }, &seen);
+    Authoring::EditPageObject(*f, i, 5, 5, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(messages.join("|").contains("not a file name")) << messages.join("|").toStdString();
+}
+
+namespace {
+
+/// One picture button as the skin tables give it: array, index, left, top, tooltip number (0: none
+/// set, -1: "Save & Exit"), up, pressed and hover bitmaps (empty: none).
+struct SkinRow {
+    const char* array;
+    int index;
+    int left, top;
+    int tip;
+    const char* up;
+    const char* down;
+    const char* move;
+};
+
+QString tipText(int tip)
+{
+    // The tooltip texts of the resource strings, as the skin tables name them.
+    static const QMap<int, QString> texts = {
+        {101, "Ok"}, {102, "Cancel"}, {103, "Delete"}, {107, "Exit"}, {112, "Stop"}, {113, "Pause"},
+        {114, "Play"}, {116, "Record"}, {117, "Rewind"}, {118, "Font"}, {119, "Font Color"},
+        {120, "Font Back Color"}, {121, "Check Mark Color"}, {122, "Check Mark Back Color"}, {124, "Border Color"},
+        {125, "Back Color"}, {139, "Save"}, {140, "Background Transparent"}};
+    return tip == -1 ? texts[139] + " & " + texts[107] : texts.value(tip);
+}
+
+#define TEXT_BITMAPS(c, m) "MainForm_Tools_Text_" c "_Up", "MainForm_Tools_Text_" c "_Down", "MainForm_Tools_Text_" m
+const SkinRow kTextRows[] = {
+    {"MyButtons", 0, 21, 24, 119, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
+    {"MyButtons", 1, 106, 24, 120, TEXT_BITMAPS("BackColor", "backColoe_Move")},
+    {"MyButtons", 2, 192, 24, 118, TEXT_BITMAPS("Font", "Font_Move")},
+    {"MyButtons", 3, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 4, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 5, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 6, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+const SkinRow kCheckBoxRows[] = {
+    {"MyButtons", 0, 21, 24, 119, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
+    {"MyButtons", 1, 106, 24, 120, TEXT_BITMAPS("BackColor", "backColoe_Move")},
+    {"MyButtons", 2, 192, 24, 118, TEXT_BITMAPS("Font", "Font_Move")},
+    {"MyButtons", 3, 63, 205, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 4, 129, 205, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 5, 200, 205, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 6, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+const SkinRow kBoxRows[] = {
+    {"MyButtons", 0, 21, 24, 124, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
+    {"MyButtons", 1, 156, 24, 125, TEXT_BITMAPS("BackColor", "backColoe_Move")},
+    {"MyButtons", 2, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 3, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 4, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 5, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+const SkinRow kMemoRows[] = {
+    {"MyButtons", 0, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+    {"MyButtons", 1, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+    {"MyButtons", 2, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+    {"MyButtons", 3, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+};
+#undef TEXT_BITMAPS
+#define CHECK(u, d, m) "MainForm_Tools_Check_" u, "MainForm_Tools_Check_" d, "MainForm_Tools_Check_" m
+const SkinRow kCheckRows[] = {
+    {"MyButtons", 0, 40, 28, 121, CHECK("ForceColor_UP", "ForceColor_Down", "ForceColor_Move")},
+    {"MyButtons", 1, 215, 28, 122, CHECK("BackColor_Up", "BackColor_Down", "BackColor_Move")},
+    {"MyButtons", 2, 83, 299, 101, CHECK("OK_Up", "OK_Down", "OK_Move")},
+    {"MyButtons", 3, 198, 299, 102, CHECK("Cancel_Up", "Cancel_Down", "Cancel_move")},
+    {"MyButtons", 4, 303, 301, 103, CHECK("Delete_Up", "Delete_Down", "Delete_Move")},
+    {"MyButtons", 5, 384, 0, 107, CHECK("Exit_Up", "Exit_Down", "Exit_Move")},
+    {"MyOptionButtons", 0, 289, 156, 0, CHECK("Small_UP", "Small_Down", "Small_Move")},
+    {"MyOptionButtons", 1, 289, 187, 0, CHECK("Medium_UP", "Medium_Down", "Medium_Move")},
+    {"MyOptionButtons", 2, 289, 218, 0, CHECK("Large_Up", "Large_Down", "Large_Move")},
+    {"MyCheckButton", 0, 33, 110, 140, "MainForm_Tools_Check_Transparent_UP", "MainForm_Tools_Check_Transparent_Down", ""},
+};
+#undef CHECK
+#define REC(c, m) "MainForm_Tools_SoundRecord_" c "_UP", "MainForm_Tools_SoundRecord_" c "_Down", "MainForm_Tools_SoundRecord_" m
+#define REC2(c, m) "MainForm_Tools_SoundRecord_" c "_Up", "MainForm_Tools_SoundRecord_" c "_Down", "MainForm_Tools_SoundRecord_" m
+const SkinRow kRecRows[] = {
+    {"MyButtons", 0, 20, 120, -1, REC("OK", "OK_Move")},
+    {"MyButtons", 1, 47, 120, 102, REC("Cancel", "Cancel_Move")},
+    {"MyButtons", 2, 74, 120, 103, REC2("Delete", "Delete_Move")},
+    {"MyButtons", 3, 384, 0, 107, REC2("Exit", "Exit_Move")},
+    {"AudioButtons", 0, 154, 123, 114, REC2("Play", "Play_move")},
+    {"AudioButtons", 1, 180, 123, 113, REC2("Pause", "Pause_move")},
+    {"AudioButtons", 2, 206, 123, 112, REC2("Stop", "Stop_move")},
+    {"AudioButtons", 3, 232, 123, 116, REC2("Record", "Record_move")},
+    {"AudioButtons", 4, 258, 123, 117, REC2("First", "First_move")},
+};
+#undef REC
+#undef REC2
+
+} // namespace
+
+// Each skinned dialog dressed from the edition's resource library, as its skin table says: the
+// window takes its background's size; every button sits at its place with the table's bitmaps (and
+// their sizes) and tooltip; the box dialogs' width rows and the recorder's position bar are placed.
+TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    programState().RadarivaOffset = 0;
+    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
+    ASSERT_TRUE(library);
+    const auto same = [&library](const QPixmap& shown, const char* name) {
+        if (!*name)
+            return shown.isNull();
+        const QImage want = library->bitmap(QString::fromLatin1(name));
+        return !want.isNull() && shown.toImage().convertToFormat(QImage::Format_RGB32)
+                                     == want.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Case {
+        const char* dialog;
+        uint8_t type;
+        const char* background; ///< empty: the window keeps its own face
+        const SkinRow* rows;
+        int count;
+    };
+    const Case cases[] = {
+        {"FormText", OTText, "MainForm_Tools_Text_Background", kTextRows, int(std::size(kTextRows))},
+        {"FormTextBox", OTTextbox, "MainForm_Tools_Text_Background", kTextRows, int(std::size(kTextRows))},
+        {"FormCheckBox", OTCheckBox, "", kCheckBoxRows, int(std::size(kCheckBoxRows))},
+        {"FormBoxNew", otshape, "MainForm_Tools_Text_Background1", kBoxRows, int(std::size(kBoxRows))},
+        {"FormShapeTip", OTshapeTip, "MainForm_Tools_Text_Background1", kBoxRows, int(std::size(kBoxRows))},
+        {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows, int(std::size(kCheckRows))},
+        {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows, int(std::size(kRecRows))},
+        {"FormMemo", OTMemo, "MainForm_Tools_Text_Background1", kMemoRows, int(std::size(kMemoRows))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        PageObjectRecord rec = f->model.PageObjects.value(std::max(0, firstOfType(f, OTText)));
+        rec.ObjectType = c.type;
+        if (c.type == OTRecord)
+            rec.Text = "T2U01A01R001";
+        bool seen = false;
+        runDialog(QString::fromLatin1(c.dialog), rec, f, [&](QDialog* d) {
+            seen = true;
+            auto* s = static_cast<Authoring::SkinnedDialog*>(d);
+            if (*c.background) {
+                const QImage bg = library->bitmap(QString::fromLatin1(c.background));
+                ASSERT_FALSE(bg.isNull());
+                EXPECT_EQ(s->size(), bg.size()) << "the window takes its background's size";
+            }
+            int shownButtons = 0;
+            for (const QString array : {"MyButtons", "MyOptionButtons", "MyCheckButton", "AudioButtons"})
+                shownButtons += int(s->buttonArray(array).size());
+            EXPECT_EQ(shownButtons, c.count) << "no button beyond the table";
+            for (int i = 0; i < c.count; ++i) {
+                const SkinRow& r = c.rows[i];
+                SCOPED_TRACE(std::string(r.array) + " " + std::to_string(r.index));
+                Button* b = s->buttonArray(QString::fromLatin1(r.array)).value(r.index);
+                ASSERT_NE(b, nullptr);
+                EXPECT_EQ(b->pos(), QPoint(r.left, r.top));
+                EXPECT_TRUE(b->isVisible());
+                EXPECT_TRUE(same(b->Picture(), r.up)) << r.up;
+                EXPECT_TRUE(same(b->PictureDown(), r.down)) << r.down;
+                EXPECT_TRUE(same(b->PictureMove(), r.move)) << r.move;
+                EXPECT_EQ(b->size(), library->bitmap(QString::fromLatin1(r.up)).size());
+                if (r.tip != 0)
+                    EXPECT_EQ(b->toolTip(), tipText(r.tip));
+                EXPECT_TRUE(b->geometry().right() < s->width() && b->geometry().bottom() < s->height())
+                    << "inside the window";
+            }
+            if (auto* shape = qobject_cast<Authoring::ShapeDialog*>(d)) {
+                ASSERT_EQ(shape->Signs.size(), 4);
+                for (int i = 0; i < 4; ++i) {
+                    const QRect frame = shape->Signs[i]->geometry();
+                    const QRect line = shape->PictureLine[i]->geometry();
+                    EXPECT_EQ(frame.width(), 274);
+                    EXPECT_EQ(frame.left(), (s->width() - 274) / 2);
+                    EXPECT_EQ(line.width(), 274 - 6);
+                    EXPECT_EQ(line.left(), frame.left() + 3);
+                    EXPECT_EQ(line.height(), i + 2);
+                    EXPECT_EQ(line.top(), frame.top() + (frame.height() - line.height()) / 2);
+                }
+            }
+            if (auto* recorder = qobject_cast<Authoring::FormRec*>(d))
+                EXPECT_EQ(recorder->HScroll1->pos(), QPoint(139, 85));
+            s->reject();
+        });
+        EXPECT_TRUE(seen);
+    }
+}

@@ -17,6 +17,8 @@
 #include "page/PageServices.h"
 #include "platform/PeResources.h"
 
+#include <QLayout>
+#include <QListWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -201,7 +203,8 @@ TEST_F(SoundScriptTest, SecondSoundMp3ZoomRestoreAndPlayback)
         messages.clear();
         w.TextStartPos2->setText("0");
         w.Command11->click();
-        EXPECT_EQ(w.PictureWaveGraph->Label16[2]->text(), "2.4");
+        EXPECT_EQ(w.PictureWaveGraph->Label16[1]->text(), "0");
+        EXPECT_EQ(w.PictureWaveGraph->Label16[2]->text(), "2400") << "the end box's millisecond text";
         w.grab().save(QUENDA_BINARY_DIR "/screens/sound_script_second.png");
         w.PictureWaveGraph->Command3_Click();
     });
@@ -325,10 +328,23 @@ TEST_F(SoundScriptTest, OkFieldMapAndRefusals)
         w.Form_Load();
         EXPECT_EQ(w.TextSoundFileName2->text(), "1T2U01S01B.wav");
     }
+    QRect viewPlace;
+    {
+        Authoring::FormSoundScript w(ex);
+        w.Form_Load();
+        w.layout()->activate();
+        viewPlace = w.PictureWaveGraph->geometry();
+    }
     programState().EditionNumber = 7;
     {
         Authoring::FormSoundScript w(ex);
         w.Form_Load();
+        w.layout()->activate();
+        // The meaning box lies where the wave view lies in the other editions, as large.
+        EXPECT_EQ(w.TextMeaning->x(), viewPlace.x());
+        EXPECT_GT(w.TextMeaning->y(), w.CmdDrawWaveChartWave2->geometry().bottom());
+        EXPECT_EQ(w.TextMeaning->width(), viewPlace.width());
+        EXPECT_GE(w.TextMeaning->height(), viewPlace.height());
         EXPECT_TRUE(w.PictureWaveGraph->isHidden());
         EXPECT_FALSE(w.CmdReplaceCharForVerbena->isHidden());
         w.TextMeaning->setText("a?b");
@@ -336,6 +352,18 @@ TEST_F(SoundScriptTest, OkFieldMapAndRefusals)
         EXPECT_EQ(w.TextMeaning->text(), QString("a") + QChar(0x064A) + "b");
     }
     programState().EditionNumber = 0;
+
+    // The file list keeps the pattern of the loaded sound name.
+    {
+        PageObjectRecord named = ex;
+        named.PicID = "1T2U01S";
+        Authoring::FormSoundScript w(named);
+        w.Form_Load();
+        ASSERT_GT(w.FileSoundFileName->count(), 0);
+        for (int i = 0; i < w.FileSoundFileName->count(); ++i)
+            EXPECT_TRUE(w.FileSoundFileName->item(i)->text().startsWith("1T2U01S"))
+                << w.FileSoundFileName->item(i)->text().toStdString();
+    }
 
     // A line without a sound keeps the last file and starts where the last line ended.
     programState().KeepLastScriptFile = true;

@@ -93,6 +93,19 @@ private:
     QStringList m_wrong;
 };
 
+// A page text with CR LF line breaks is written back with CR LF after a change.
+TEST_F(SpellCheckTest, ChangeKeepsTheTextsLineBreaks)
+{
+    QList<SpellEntry> entries = {{"2", "One line\r\nTwo lnie here\r\nThree"}};
+    frmSpellIt f(entries, std::make_unique<FakeSpeller>(QStringList{"lnie"}), QString());
+    f.show();
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    ASSERT_EQ(f.lblFind->text(), "lnie");
+    f.txtSpell->setText("line");
+    QTest::mouseClick(f.cmdChange, Qt::LeftButton);
+    EXPECT_EQ(entries[0].text, "One line\r\nTwo line here\r\nThree");
+}
+
 TEST_F(SpellCheckTest, OneLetterLastWordAndAWordWithoutSuggestions)
 {
     QList<SpellEntry> entries = {{"2", "Go q"}, {"2", "zz top"}};
