@@ -54,7 +54,7 @@ install_dist() {
 # A PulseAudio server with a null sink and a source that records what the sink plays.
 start_pulseaudio() {
   command -v pulseaudio >/dev/null || return 0
-  if pactl info >/dev/null 2>&1; then return 0; fi
+  if pactl info >/dev/null 2>&1; then export_pulse_address; return 0; fi
   pulseaudio --daemonize=yes -n --exit-idle-time=-1 \
     --load="module-null-sink sink_name=nul" --load=module-native-protocol-unix \
     --load="module-remap-source master=nul.monitor source_name=virtmic" >/dev/null 2>&1 || true
@@ -64,6 +64,20 @@ start_pulseaudio() {
   done
   pactl set-default-sink nul >/dev/null 2>&1 || true
   pactl set-default-source virtmic >/dev/null 2>&1 || true
+  export_pulse_address
+}
+
+# Tests that run the program with an empty home find the server by its address and cookie, which a
+# client otherwise looks up under the home folder.
+export_pulse_address() {
+  local server
+  server=$(pactl info 2>/dev/null | sed -n 's/^Server String: //p')
+  [ -n "$server" ] || return 0
+  case "$server" in /*) server="unix:$server" ;; esac
+  export PULSE_SERVER="$server"
+  local cookie="${XDG_CONFIG_HOME:-$HOME/.config}/pulse/cookie"
+  [ -f "$cookie" ] && export PULSE_COOKIE="$cookie"
+  return 0
 }
 
 # A short libFuzzer run of every fuzz target on a copy of its seeds (clang builds only).

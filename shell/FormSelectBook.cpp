@@ -322,15 +322,26 @@ FormSelectBook::FormSelectBook(QWidget* parent) : QWidget(parent, Qt::Window | Q
     Timer1 = timer("Timer1", 0, &FormSelectBook::Timer1_Timer);
     TimerInternet = timer("TimerInternet", 1000, &FormSelectBook::TimerInternet_Timer);
 
+    logoOwner() = this;
     Shell::setStopLogoAnimation([self = QPointer<FormSelectBook>(this)] {
         if (self)
             self->TimerQuenda->stop();
     });
 }
 
+FormSelectBook*& FormSelectBook::logoOwner()
+{
+    static FormSelectBook* owner = nullptr;
+    return owner;
+}
+
 FormSelectBook::~FormSelectBook()
 {
-    Shell::setStopLogoAnimation({});
+    // An older start screen deleted late must not take the newer one's stop away.
+    if (logoOwner() == this) {
+        logoOwner() = nullptr;
+        Shell::setStopLogoAnimation({});
+    }
 }
 
 Button* FormSelectBook::createButton(int index)

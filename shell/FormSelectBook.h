@@ -121,6 +121,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    /// The start screen whose logo the book openers stop (the newest one made).
+    static FormSelectBook*& logoOwner();
     friend class StartScreenSkin;
     void dispatchLayout();
     void logoBox();
