@@ -183,8 +183,8 @@ void Button::setPicture(const QPixmap& picture)
 {
     emit PropertyChanged(QStringLiteral("Picture"));
     m_picture = picture;
-    if (!picture.isNull())
-        resize(picture.size());
+    // The button takes its normal picture's size: without one it has no visible size.
+    resize(picture.size());
     // A container that works in another unit than pixels cannot place skinned controls.
     const QVariant parentScale = parentWidget() ? parentWidget()->property("ScaleMode") : QVariant();
     if (parentScale.isValid() && parentScale.toInt() != 3)

@@ -740,6 +740,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
         // One button per unit of the first book; the book code is set by every press.
         s.BookCode = gavotteBookCode(1);
         if (index >= 0 && index <= 26) {
+            s.StartUnitCode.clear(); // the catalogue names no start unit
             ResizeLessonParts(14);
             s.LastUnitNumber = 26;
             SetPageKeyLayout(2, 1, 2, 2, 1, 1, 2);
@@ -761,6 +762,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
     case 200:
         // Every press fills the second book's state, whatever it then does.
         s.BookCode = gavotteBookCode(2);
+        s.StartUnitCode.clear();
         ResizeLessonParts(16);
         SetPageKeyLayout(2, 1, 2, 1, 2, 1, 3);
         s.LastUnitNumber = 13;

@@ -159,8 +159,13 @@ void FormMessage::SetPicturesToControls()
             close->move(background.width() - close->width(), 0);
         }
     }
-    for (Button* b : MyButtons)
+    for (Button* b : MyButtons) {
+        // A button without its picture has no size of its own; this window keeps it pressable where
+        // it lies, at the design size, since the box has no other way to close.
+        if (b->Picture().isNull() && b->size().isEmpty())
+            b->resize(2, 2);
         b->show();
+    }
 }
 
 void FormMessage::MyButtons_Click(int index)

@@ -299,6 +299,20 @@ TEST_F(ButtonTest, ResizeSnapsBackExceptInSmallScreenMode)
     EXPECT_EQ(button->size(), QSize(56, 21));
 }
 
+TEST_F(ButtonTest, WithoutANormalPictureTheButtonHasNoVisibleSize)
+{
+    // The button takes its normal picture's size, so a missing picture leaves it 0 x 0, both on a
+    // fresh 2 x 2 member and on one that had a picture before.
+    Button fresh(window.get());
+    fresh.resize(2, 2);
+    fresh.setPicture(QPixmap());
+    EXPECT_EQ(fresh.size(), QSize(0, 0));
+    button->setPicture(QPixmap());
+    EXPECT_EQ(button->size(), QSize(0, 0));
+    button->setPicture(solid(Normal, QSize(33, 17)));
+    EXPECT_EQ(button->size(), QSize(33, 17));
+}
+
 TEST_F(ButtonTest, DisabledButtonIgnoresThePointerAndDrawsAtTheTop)
 {
     // Row 0 of each picture is marked, so a copy lifted by one pixel shows.

@@ -224,6 +224,8 @@ TEST_F(FormMainTest, PartTabsRebuiltFromATabsOwnPressGoOnlyAfterThePress)
     // A tab named like the book's first part starts the next unit, whose tabs replace this unit's.
     programState().LessonParts[0].Name = "Activities";
     QPointer<Button> pressed = f->CmdTab[1];
+    if (pressed->size().isEmpty()) // no skin library here: a tab picture to press on
+        pressed->setPicture(QPixmap(60, 20));
     QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, pressed->rect().center());
     EXPECT_EQ(key(), "T2U02L01");
     ASSERT_FALSE(pressed.isNull()) << "not deleted inside its own press";

@@ -200,6 +200,8 @@ TEST_F(FormMainTest, CorvaneShowHelpToggleSwitchesHoverHelpOffAndOnAgain)
     EXPECT_TRUE(toggle->isbuttondown());
     EXPECT_TRUE(f->helpOn());
 
+    if (toggle->size().isEmpty()) // no skin library here: a picture to press on
+        toggle->setPicture(QPixmap(40, 20));
     const QPoint centre = toggle->rect().center();
     QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_FALSE(toggle->isbuttondown());

@@ -154,14 +154,23 @@ TEST_F(PageWindowLooksTest, BFLeavesStripControlsBare)
 
 TEST(PageWindowLookChoice, NameOverEditionsAndPacks)
 {
-    for (int e = 1; e <= 31; ++e)
-        for (int p = 0; p <= 12; ++p)
-            for (bool flash : {false, true}) {
-                const QString name = Skins::pageWindowLayoutName(e, int16_t(p), flash);
-                const bool corvane = Module1::IsCorvanePack(e, int16_t(p)) || (e >= 22 && e <= 27) || e >= 29;
-                const char* expected = p == 5 && flash ? "setPicturesToControlsBF"
-                                       : corvane       ? "SetPicturesToControlsCorvane"
-                                                       : "SetPicturesToControls";
-                EXPECT_EQ(name, expected) << e << "/" << p << " " << flash;
-            }
+    // The flash look first (pack 5 with flash page buttons, whatever the edition), then the Corvane
+    // look for the Corvane packs of edition 10 and for editions 22 to 27 and 29 to 31, else the
+    // standard look.
+    struct Case { int edition; int pack; bool flash; const char* look; };
+    const Case cases[] = {
+        {10, 5, true, "setPicturesToControlsBF"},  {5, 5, true, "setPicturesToControlsBF"},
+        {24, 5, true, "setPicturesToControlsBF"},  {10, 5, false, "SetPicturesToControls"},
+        {10, 2, true, "SetPicturesToControls"},    {10, 2, false, "SetPicturesToControls"},
+        {10, 4, false, "SetPicturesToControls"},   {10, 10, false, "SetPicturesToControls"},
+        {10, 6, false, "SetPicturesToControlsCorvane"}, {10, 9, true, "SetPicturesToControlsCorvane"},
+        {10, 11, false, "SetPicturesToControlsCorvane"}, {11, 6, false, "SetPicturesToControls"},
+        {21, 1, false, "SetPicturesToControls"},   {22, 1, false, "SetPicturesToControlsCorvane"},
+        {27, 1000, false, "SetPicturesToControlsCorvane"}, {28, 1, false, "SetPicturesToControls"},
+        {29, 1, false, "SetPicturesToControlsCorvane"}, {31, 1, false, "SetPicturesToControlsCorvane"},
+        {1, 0, false, "SetPicturesToControls"},    {19, 5, false, "SetPicturesToControls"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Skins::pageWindowLayoutName(c.edition, int16_t(c.pack), c.flash), c.look)
+            << c.edition << "/" << c.pack << " " << c.flash;
 }

@@ -197,13 +197,14 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     answer = 2;
     click(f.MyButtons[1]);
     EXPECT_EQ(f.ListUsers->count(), 2) << "Cancel keeps the learner";
+    writeFile("prog/Res/default/Intro.xml", "<Intro/>");
     answer = 1;
     click(f.MyButtons[1]);
     EXPECT_EQ(shown.last(), "Delete this user?");
     EXPECT_EQ(f.ListUsers->count(), 1);
     EXPECT_FALSE(QDir(res() + "Ali").exists()) << "the folder goes with its sub-folders";
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
-    EXPECT_TRUE(QDir(res() + "default").exists() || !QDir(res() + "default").exists());
+    EXPECT_EQ(fileBytes(res() + "default/Intro.xml"), "<Intro/>") << "only the chosen learner's folder goes";
 }
 
 TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)

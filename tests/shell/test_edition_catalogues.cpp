@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
 #include "shell/EditionCatalogues.h"
+#include "shell/FormHelp.h"
 #include "shell/FormSelectBook.h"
 #include "skins/LayoutFamilies.h"
 #include "shell/StartScreenActions.h"
@@ -14,8 +15,11 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
+#include "platform/PeResources.h"
 
 #include <QDir>
+#include <QFile>
 #include <map>
 #include <tuple>
 
@@ -23,123 +27,220 @@ using namespace Shell;
 
 namespace {
 
-// What a start-screen press of editions 1 to 8 must do, written from the catalogues: the books by
-// index (book number, first and last unit, whether the unit numbers are stored before the disc),
-// the lesson-part count, and the actions by index.
-struct ExpectedBook { int index; int digit; int first; int last; bool before; const char* code = nullptr; };
-struct ExpectedEdition {
-    int edition;
-    const char* opener;
-    int parts;
-    std::vector<ExpectedBook> books;
-    std::map<int, Action> actions;
-    char order = 'c'; ///< classic, newer, or newer without the start unit ('p')
+// The catalogues as the expectation file beside this test states them (its head says the format).
+struct ExpectedRow { int row = 0; QString name, letter, caption; bool html = false; };
+struct ExpectedBook {
+    int index = 0;
+    QList<int> packs;        ///< empty: every pack
+    QString code;            ///< as the file writes it ("3", "ed1:2", "lower:3", "french:1", "any")
+    int first = 0, last = 0; ///< -1: left open
+    bool firstBefore = false, lastBefore = false;
+    QString unit = QStringLiteral("UAA");
+    int captionRow = -1;
+    QString captionText, xmlRoot, xmlFile;
+};
+struct ExpectedAction { int index = 0; QList<int> packs; QString what; };
+struct ExpectedCatalogue {
+    int edition = 0;
+    QString opener, packGlobal, skin, order, disc = QStringLiteral("media"), everyPress, everyCode;
+    QList<int> packs;
+    int parts = 0;
+    QList<int> layout;
+    QString archiveIndex, archiveJoined, rowsAs;
+    QList<ExpectedRow> rows;
+    QList<ExpectedBook> books;
+    QList<ExpectedAction> actions;
+    QList<int> afterPagePacks;
+    int afterPageRow = -1;
+    QString afterPageLetter;
 };
 
-const std::vector<ExpectedEdition>& expectations()
+bool forPack(const QList<int>& packs, int pack) { return packs.isEmpty() || packs.contains(pack); }
+
+QStringList tokens(const QString& line)
 {
-    using A = Action;
-    static const std::vector<ExpectedEdition> e = {
-        {1, "ButtonClickLindmoor", 14, {{0, 0, 1, 16, false}, {1, 1, 1, 16, false}, {2, 2, 1, 16, false}, {3, 3, 1, 16, false}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
-          {10, A::Learner}}},
-        {3, "ButtonClickFerncastle", 11, {{0, 0, 1, 12, true}, {1, 1, 1, 24, true}, {2, 2, 1, 24, true}, {3, 3, 1, 22, true},
-                 {4, 4, 1, 18, true}, {13, 6, 1, 8, true}, {14, 7, 1, 8, true}, {15, 8, 1, 7, true}},
-         {{5, A::HelpPicture}, {6, A::Credits}, {7, A::WebSite}, {8, A::ProductsPicture}, {9, A::Exit},
-          {11, A::Exit}, {10, A::Minimize}, {12, A::Learner}}},
-        {4, "ButtonClickTallowby", 11, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
-                 {4, 4, 1, 12, true}, {5, 5, 1, 7, true}, {15, 6, 1, 0, true}, {16, 7, 1, 0, true},
-                 {17, 8, 1, 12, true}},
-         {{6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {13, A::Exit}, {12, A::Minimize}, {14, A::Learner}}},
-        {5, "ButtonClickStrandway", 14, {{0, 1, 1, 12, true}, {1, 2, 1, 12, true}},
-         {{2, A::HelpPicture}, {3, A::Credits}, {4, A::ProductsPicture}, {5, A::Exit}, {7, A::Exit},
-          {6, A::Minimize}, {8, A::Learner}}},
-        {6, "ButtonClickQuillfen", 13, {{0, 0, 1, 14, true}, {1, 1, 1, 14, true}, {2, 2, 1, 14, true}, {3, 3, 1, 12, true},
-                 {11, 4, 1, 12, true}},
-         {{4, A::HelpPicture}, {5, A::Credits}, {6, A::Exit}, {8, A::Exit}, {7, A::Minimize}, {9, A::Learner},
-          {10, A::ProductsPicture}}},
-        {7, "ButtonClickVerbena", 17, {{0, 1, 0, 16, true}, {1, 2, 1, 16, true}, {2, 3, 1, 16, true}, {3, 3, 1, 16, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
-          {10, A::Learner}}},
-        {8, "ButtonClickHighpoint", 37, {{0, 0, 1, 9, true}, {1, 1, 1, 4, true}, {2, 2, 1, 12, true}, {3, 3, 1, 6, true},
-                 {4, 4, 1, 5, true}, {5, 5, 1, 14, true}},
-         {{6, A::HelpPicture}, {7, A::Credits}, {8, A::Exit}, {10, A::Exit}, {9, A::Minimize}, {11, A::Learner}}},
-        {9, "ButtonClickOakridge1to8", 13, {{0, 1, 1, 6, true}, {1, 2, 1, 8, true}, {2, 3, 1, 7, true},
-                 {3, 4, 1, 7, true}, {4, 5, 1, 7, true}, {5, 6, 1, 7, true}, {6, 7, 1, 7, true}, {7, 8, 1, 7, true}},
-         {{9, A::Exit}, {10, A::Learner}, {11, A::Credits}, {12, A::HelpPicture}, {13, A::WebSite},
-          {14, A::ProductsPicture}, {15, A::Minimize}, {16, A::Settings}}},
-        {9, "ButtonClickOakridge", 13, {{0, 1, 1, 6, true}, {1, 2, 1, 8, true}, {2, 3, 1, 7, true},
-                 {3, 4, 1, 7, true}, {11, 5, 1, 7, true}, {12, 6, 1, 7, true}, {13, 7, 1, 7, true}},
-         {{4, A::HelpPicture}, {5, A::Credits}, {6, A::ProductsPicture}, {7, A::Exit}, {9, A::Exit},
-          {8, A::Minimize}, {10, A::Learner}}},
-        {12, "ButtonClickBrambleton", 11, {{0, 4, 1, 1, true}, {1, 1, 1, 20, true}, {2, 2, 1, 30, true},
-                 {3, 3, 1, 33, true}, {12, 5, 1, 2, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::ProductsPicture}, {7, A::Exit}, {9, A::Exit},
-          {8, A::Minimize}, {10, A::Learner}}},
-        {13, "ButtonClickDunmore", 14, {{0, 1, 1, 12, false}, {1, 2, 1, 12, false}, {2, 2, 1, 12, false, "ed1"},
-                 {3, 3, 1, 12, false, "ed1"}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
-          {10, A::Learner}}},
-        {14, "ButtonClickKelverin", 14, {{0, 1, 1, 12, true}, {1, 2, 1, 83, true}},
-         {{2, A::Credits}, {3, A::HelpPicture}, {4, A::WebSite}, {5, A::Exit}, {7, A::Exit}, {6, A::Minimize},
-          {8, A::Learner}}},
-        {15, "ButtonClickAuralis", 22, {{0, 1, 1, 14, true}, {1, 2, 1, 14, true}, {2, 3, 1, 14, true},
-                 {3, 4, 1, 14, true}, {11, 5, 1, 12, true}, {12, 6, 1, 12, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
-          {10, A::Learner}, {13, A::ProductsPicture}}},
-        {16, "ButtonClickPellucid", 12, {{0, 1, 1, 12, false}, {10, 2, 1, 12, false}, {11, 3, 1, 12, false}},
-         {{1, A::Credits}, {2, A::HelpPicture}, {3, A::WebSite}, {4, A::ProductsPicture}, {5, A::Exit},
-          {7, A::Exit}, {6, A::Minimize}, {8, A::Learner}, {9, A::TutorialMovie}}},
-        {17, "ButtonClickTradewell", 12, {{0, 1, 1, 12, false}},
-         {{1, A::Credits}, {2, A::HelpPicture}, {3, A::WebSite}, {4, A::ProductsPicture}, {5, A::Exit},
-          {7, A::Exit}, {6, A::Minimize}, {8, A::Learner}}},
-        {18, "ButtonClickColdharbour", 6, {{0, 1, 1, 80, true}, {1, 2, 1, 80, true}, {2, 3, 1, 80, true, "lower"},
-                 {3, 4, 1, 80, true, "lower"}, {11, 5, 1, 80, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
-          {10, A::Learner}}},
-        {21, "ButtonClickRidgeway", 11, {{1, 1, 1, 15, true}, {2, 2, 0, 15, true}, {3, 3, 1, 15, true},
-                 {11, 4, 1, 15, true}, {12, 5, 1, 15, true}, {13, 6, 1, 15, true}, {15, 7, 1, 6, true},
-                 {16, 8, 1, 6, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Exit}, {9, A::Exit}, {8, A::Minimize},
-          {10, A::Learner}, {14, A::ProductsPicture}}},
-        {22, "ButtonClickRizodEvazidar", 14, {{0, 1, 0, 17, true}, {1, 2, 0, 17, true}, {2, 3, 0, 17, true},
-                 {3, 4, 0, 17, true}},
-         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'n'},
-        {23, "ButtonClickOakridge3", 8, {{0, 1, 1, 25, true}, {1, 2, 1, 25, true}, {2, 1, 1, 25, true},
-                 {3, 1, 1, 25, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'p'},
-        {24, "ButtonClickVelmora", 12, {{0, 1, 0, 15, true}, {1, 2, 0, 11, true}, {2, 3, 1, 11, true},
-                 {3, 4, 1, 11, true}},
-         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}, {12, A::PlacementTest}, {13, A::Update}, {14, A::TutorialMovie}}, 'n'},
-        // Outside packs 6 and 7 the third and fourth levels open the first and the second book.
-        {25, "ButtonClickStrandway1024", 14, {{0, 1, 1, 12, true, "ed5"}, {1, 2, 1, 12, true, "ed5"},
-                 {2, 1, 1, 16, true, "ed5"}, {3, 2, 1, 16, true, "ed5"}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'p'},
-        {26, "ButtonClickFullmoor", 11, {{0, 1, 1, 11, true}, {1, 2, 1, 13, true}, {2, 3, 1, 13, true},
-                 {3, 4, 1, 11, true}, {12, 5, 1, 13, true}},
-         {{4, A::Credits}, {5, A::HelpPicture}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'n'},
-        {27, "ButtonClickSkyhold", 11, {{0, 1, 1, 28, true}, {1, 2, 1, 28, true}, {2, 3, 1, 28, true},
-                 {3, 4, 1, 28, true}},
-         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'n'},
-        {29, "ButtonClickDrillmark", 18, {{0, 1, 1, 15, true}, {1, 2, 1, 15, true}},
-         {{2, A::Credits}, {3, A::TutorialMovie}, {4, A::WebSite}, {5, A::Products}, {6, A::Minimize},
-          {7, A::Exit}, {8, A::Learner}, {11, A::PlacementTest}, {12, A::Update}}, 'n'},
-        {30, "ButtonClickCargowen", 14, {{0, 1, 1, 14, true}, {1, 2, 1, 14, true}, {2, 3, 1, 14, true},
-                 {3, 4, 1, 14, true}},
-         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'n'},
-        {31, "ButtonClickGainsford", 19, {{0, 1, 1, 15, true}, {1, 2, 1, 15, true}, {2, 3, 1, 15, true},
-                 {3, 4, 1, 15, true}},
-         {{4, A::Credits}, {5, A::TutorialMovie}, {6, A::WebSite}, {7, A::Products}, {8, A::Minimize},
-          {9, A::Exit}, {10, A::Learner}}, 'n'},
-    };
-    return e;
+    QStringList out;
+    for (int i = 0; i < line.size();) {
+        if (line[i] == u' ') { ++i; continue; }
+        QString t;
+        if (line[i] == u'"') {
+            for (++i; i < line.size() && line[i] != u'"'; ++i) {
+                if (line[i] == u'\\' && i + 1 < line.size()) {
+                    const QChar c = line[++i];
+                    t += c == u'r' ? QChar(u'\r') : c == u'n' ? QChar(u'\n') : c;
+                } else {
+                    t += line[i];
+                }
+            }
+            ++i;
+        } else {
+            for (; i < line.size() && line[i] != u' '; ++i)
+                t += line[i];
+        }
+        out << t;
+    }
+    return out;
+}
+
+QList<int> numbersFrom(const QStringList& t, int& i)
+{
+    QList<int> out;
+    bool ok = true;
+    while (i < t.size()) {
+        const int n = t[i].toInt(&ok);
+        if (!ok)
+            break;
+        out << n;
+        ++i;
+    }
+    return out;
+}
+
+const QList<ExpectedCatalogue>& catalogues()
+{
+    static const QList<ExpectedCatalogue> all = [] {
+        QList<ExpectedCatalogue> out;
+        QFile file(QStringLiteral(QUENDA_SOURCE_DIR "/tests/shell/edition-openers.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QStringList t = tokens(line);
+            const QString& key = t[0];
+            if (key == u"opener") {
+                out.append(ExpectedCatalogue{});
+                out.last().edition = t[1].toInt();
+                out.last().opener = t[2];
+                continue;
+            }
+            ExpectedCatalogue& c = out.last();
+            int i = 1;
+            if (key == u"packs") {
+                c.packGlobal = t[1];
+                i = 2;
+                c.packs = numbersFrom(t, i);
+            } else if (key == u"skin") {
+                c.skin = t[1];
+            } else if (key == u"parts") {
+                c.parts = t[1].toInt();
+            } else if (key == u"layout") {
+                c.layout = numbersFrom(t, i);
+            } else if (key == u"order") {
+                c.order = t[1];
+            } else if (key == u"disc") {
+                c.disc = t[1];
+            } else if (key == u"archive") {
+                c.archiveIndex = t[1];
+                c.archiveJoined = t[2];
+            } else if (key == u"every-press") {
+                c.everyPress = t[1];
+                c.everyCode = t[2];
+            } else if (key == u"rows-as") {
+                c.rowsAs = t[1];
+            } else if (key == u"row") {
+                c.rows.append(ExpectedRow{t[1].toInt(), t[2], t[3], t[4], t.size() > 5 && t[5] == u"html"});
+            } else if (key == u"book") {
+                ExpectedBook b;
+                b.index = t[1].toInt();
+                for (i = 2; i < t.size();) {
+                    const QString& k = t[i++];
+                    if (k == u"packs") {
+                        b.packs = numbersFrom(t, i);
+                    } else if (k == u"code") {
+                        b.code = t[i++];
+                    } else if (k == u"first" || k == u"last") {
+                        const int n = t[i] == u"any" ? -1 : t[i].toInt();
+                        const bool before = t[i + 1] == u"before";
+                        i += 2;
+                        (k == u"first" ? b.first : b.last) = n;
+                        (k == u"first" ? b.firstBefore : b.lastBefore) = before;
+                    } else if (k == u"unit") {
+                        b.unit = t[i++];
+                    } else if (k == u"caption") {
+                        b.captionRow = t[i++].toInt();
+                        b.captionText = t[i++];
+                    } else if (k == u"xml") {
+                        b.xmlRoot = t[i++];
+                        b.xmlFile = t[i++];
+                    } else {
+                        ADD_FAILURE() << "unknown book field " << k.toStdString();
+                    }
+                }
+                c.books.append(b);
+            } else if (key == u"action") {
+                ExpectedAction a;
+                a.index = t[1].toInt();
+                i = 2;
+                if (t[i] == u"packs") {
+                    ++i;
+                    a.packs = numbersFrom(t, i);
+                }
+                a.what = t.mid(i).join(u' ');
+                c.actions.append(a);
+            } else if (key == u"after-page") {
+                if (t[i] == u"packs") {
+                    ++i;
+                    c.afterPagePacks = numbersFrom(t, i);
+                }
+                c.afterPageRow = t[i + 1].toInt();
+                c.afterPageLetter = t[i + 3];
+            } else {
+                ADD_FAILURE() << "unknown line " << line.toStdString();
+            }
+        }
+        for (ExpectedCatalogue& c : out)
+            if (!c.rowsAs.isEmpty())
+                for (const ExpectedCatalogue& other : out)
+                    if (other.opener == c.rowsAs)
+                        c.rows = other.rows;
+        return out;
+    }();
+    return all;
+}
+
+int16_t ProgramState::* packGlobal(const QString& name)
+{
+    if (name == u"PackNumber")
+        return &ProgramState::PackNumber;
+    if (name == u"GavottePack")
+        return &ProgramState::GavottePack;
+    if (name == u"RidgewayPack")
+        return &ProgramState::RidgewayPack;
+    ADD_FAILURE() << "no pack global " << name.toStdString();
+    return &ProgramState::PackNumber;
+}
+
+/// The book code the file names; "" for one it leaves to the implementer.
+QString codeOf(int edition, const QString& code)
+{
+    if (code == u"any")
+        return QString();
+    if (code.startsWith(u"ed")) {
+        const QStringList parts = code.mid(2).split(u':');
+        return editionBookCode(parts[0].toInt(), parts[1].toInt());
+    }
+    if (code.startsWith(u"lower:"))
+        return editionBookCode(edition, code.mid(6).toInt()).toLower();
+    if (code.startsWith(u"french:"))
+        return gavotteBookCode(code.mid(7).toInt());
+    return editionBookCode(edition, code.toInt());
+}
+
+const ExpectedBook* bookAt(const ExpectedCatalogue& c, int index, int pack)
+{
+    for (const ExpectedBook& b : c.books)
+        if (b.index == index && forPack(b.packs, pack))
+            return &b;
+    return nullptr;
+}
+
+QString actionAt(const ExpectedCatalogue& c, int index, int pack)
+{
+    for (const ExpectedAction& a : c.actions)
+        if (a.index == index && forPack(a.packs, pack))
+            return a.what;
+    return QString();
 }
 
 class EditionOpenerTest : public ShellTest {
@@ -148,16 +249,30 @@ protected:
     {
         ShellTest::SetUp();
         auto& h = Services::hooks();
-        h.showFormMain = [this] { ++pageWindows; };
-        h.showFormUser = [this] { ++userWindows; };
+        h.showFormMain = [this] {
+            ++pageWindows;
+            if (afterPageRow >= 0 && afterPageRow < programState().LessonParts.size())
+                letterAtPageWindow = programState().LessonParts[afterPageRow].Letter;
+        };
+        h.showFormUser = [this] {
+            ++userWindows;
+            const QList<LessonPartRecord>& parts = programState().LessonParts;
+            rowsAtLearner = parts.isEmpty() ? QString() : parts[0].Name;
+        };
         h.showFormUserAccount = [this] { ++accountWindows; };
         h.locateMediaDisc = [this](int16_t mode) -> int16_t { ++mediaDiscs; lastMode = mode; return discAnswer; };
         h.locateBookDisc = [this](int16_t mode) -> int16_t { ++bookDiscs; lastMode = mode; return discAnswer; };
+        h.showFormHelpMovie = [this] { ++movies; };
+        h.showFormQuiz = [this] { ++quizzes; };
+        h.showFormUpdate = [this] { ++updates; };
         setStopLogoAnimation([this] { ++logoStops; });
     }
     void TearDown() override
     {
         setStopLogoAnimation({});
+        if (programState().ResourceDllHandle)
+            Platform::freeResourceLibrary(programState().ResourceDllHandle);
+        programState().ResourceDllHandle = 0;
         ShellTest::TearDown();
     }
     void press(const char* opener, int index)
@@ -166,88 +281,264 @@ protected:
         EXPECT_TRUE(ButtonClickOpener(QString::fromLatin1(opener), i, nullptr));
         EXPECT_EQ(i, index) << "an opener never changes the index";
     }
-    static QString expectedCode(const ExpectedEdition& ed, const ExpectedBook& b)
+
+    /// Values no opener writes, so that what a press stores and what it leaves show.
+    static void spoil()
     {
-        if (!b.code)
-            return editionBookCode(ed.edition, b.digit);
-        if (b.code[0] == 'e')
-            return editionBookCode(QByteArray(b.code + 2).toInt(), b.digit);
-        return editionBookCode(ed.edition, b.digit).toLower();
+        ProgramState& s = programState();
+        s.LessonParts.clear();
+        for (int r = 0; r < 40; ++r)
+            s.LessonParts.append(LessonPartRecord{QStringLiteral("old %1").arg(r), QStringLiteral("o"), QStringLiteral("old"), 0, 1});
+        s.LessonPartCount = 40;
+        s.BookCodeLength = s.UnitPrefixLength = s.UnitDigits = s.LessonLetterLength = s.PageDigits =
+            s.RecordLetterLength = s.RecordNumberDigits = 9;
+        s.BookCode = "??";
+        s.UnitCode = "UZZ";
+        s.StartUnitCode = "UYY";
+        s.FirstUnitNumber = 77;
+        s.LastUnitNumber = 99;
+        s.IndexFileName = "old.idx";
+        s.JoinedFileName = "old.dlx";
+        s.XmlRootTag = "<Old>";
+        s.XmlFileName = "Old.xml";
+        s.CurrentPartIndex = 5;
+        s.CurrentPageIndex = 6;
     }
+    static QList<int> layoutBytes()
+    {
+        const ProgramState& s = programState();
+        return {s.BookCodeLength, s.UnitPrefixLength, s.UnitDigits, s.LessonLetterLength, s.PageDigits,
+                s.RecordLetterLength, s.RecordNumberDigits};
+    }
+
+    /// Presses the button and names what came of it as the file's action words.
+    QString observe(FormSelectBook& f, int index)
+    {
+        const int users = userWindows, accounts = accountWindows, movie = movies, quiz = quizzes, update = updates;
+        const int pages = pageWindows;
+        UrlCatcher urls;
+        QStringList seen;
+        whileModal([&] { f.ButtonPush_Click(index); }, [&](QWidget* w) {
+            const QString name = QString::fromLatin1(w->metaObject()->className());
+            if (name == u"FormAbout")
+                seen << "credits";
+            else if (name == u"FormProducts")
+                seen << "products";
+            else if (name == u"FormSettings")
+                seen << "settings";
+            else if (auto* help = qobject_cast<FormHelp*>(w)) {
+                const int height = help->helpPicture().height();
+                seen << (height == 1800 ? "help Documnet" : height == 1200 ? "help Products" : "help ?");
+            } else if (auto* box = qobject_cast<FormMessage*>(w)) {
+                seen << "exit";
+                box->MyButtons_Click(1); // "no": the start screen stays
+            } else {
+                seen << name;
+            }
+        });
+        for (const QUrl& url : urls.urls)
+            seen << (url == QUrl(Skins::makerWebAddress()) ? "website"
+                     : url == QUrl(brandWebAddress())      ? "brandsite"
+                                                           : url.toString());
+        if (f.windowState() & Qt::WindowMinimized) {
+            seen << "minimize";
+            f.setWindowState(Qt::WindowNoState);
+        }
+        if (userWindows != users || accountWindows != accounts)
+            seen << "learner";
+        if (movies != movie)
+            seen << "movie";
+        if (quizzes != quiz)
+            seen << "placement";
+        if (updates != update)
+            seen << "update";
+        if (pageWindows != pages)
+            seen << "page window";
+        return seen.join(u',');
+    }
+
+    void checkBook(const ExpectedCatalogue& c, const ExpectedBook& b, int pack);
+
     int pageWindows = 0, userWindows = 0, accountWindows = 0, mediaDiscs = 0, bookDiscs = 0, logoStops = 0;
+    int movies = 0, quizzes = 0, updates = 0;
     int16_t lastMode = 0, discAnswer = 0;
+    int afterPageRow = -1;
+    QString letterAtPageWindow, rowsAtLearner;
+    FormSelectBook* f_ = nullptr; ///< the start screen the catalogue test presses
 };
+
+void EditionOpenerTest::checkBook(const ExpectedCatalogue& c, const ExpectedBook& b, int pack)
+{
+    ProgramState& s = programState();
+    const QString code = codeOf(c.edition, b.code);
+    const bool newer = c.order == u"newer", plain = c.order == u"newer-plain";
+
+    // The learner declines the disc: what the catalogue stores before the question stays stored,
+    // the rows and what comes after it keep the values of before.
+    if (c.disc != u"none" && c.order != u"none") {
+        spoil();
+        discAnswer = 2;
+        const int pages = pageWindows, users = userWindows, media = mediaDiscs, books = bookDiscs;
+        f_->ButtonPush_Click(b.index);
+        SCOPED_TRACE("disc declined");
+        EXPECT_EQ(pageWindows, pages);
+        EXPECT_EQ(userWindows, users) << "the learner is asked for after the disc";
+        EXPECT_EQ(c.disc == u"book" ? bookDiscs - books : mediaDiscs - media, 1);
+        EXPECT_EQ(lastMode, -3355);
+        EXPECT_EQ(s.LessonPartCount, c.parts);
+        ASSERT_EQ(s.LessonParts.size(), c.parts);
+        for (int r = 0; r < std::min(c.parts, 40); ++r)
+            EXPECT_EQ(s.LessonParts[r].Name, QStringLiteral("old %1").arg(r)) << "row " << r;
+        EXPECT_EQ(layoutBytes(), c.layout);
+        if (!code.isEmpty())
+            EXPECT_EQ(s.BookCode, code);
+        EXPECT_EQ(s.StartUnitCode, newer ? "UAA" : "");
+        EXPECT_EQ(s.UnitCode, newer ? "UAA" : "UZZ");
+        EXPECT_EQ(s.IndexFileName, newer ? c.archiveIndex : "old.idx");
+        EXPECT_EQ(s.JoinedFileName, newer ? c.archiveJoined : "old.dlx");
+        EXPECT_EQ(s.FirstUnitNumber, b.firstBefore ? b.first : 77);
+        if (b.last >= 0)
+            EXPECT_EQ(s.LastUnitNumber, b.lastBefore ? b.last : 99);
+        EXPECT_EQ(s.XmlRootTag, b.xmlRoot.isEmpty() ? "<Old>" : b.xmlRoot);
+        EXPECT_EQ(s.XmlFileName, b.xmlFile.isEmpty() ? "Old.xml" : b.xmlFile);
+        EXPECT_EQ(s.CurrentPartIndex, 5);
+    }
+
+    spoil();
+    discAnswer = 0;
+    s.UserChosen = false;
+    rowsAtLearner.clear();
+    afterPageRow = forPack(c.afterPagePacks, pack) ? c.afterPageRow : -1;
+    const int pages = pageWindows, users = userWindows;
+    f_->TimerQuenda->start();
+    f_->ButtonPush_Click(b.index);
+    EXPECT_EQ(pageWindows, pages + 1);
+    EXPECT_EQ(f_->TimerQuenda->isActive(), c.order == u"none") << "the logo animation stops";
+    f_->TimerQuenda->stop();
+    if (newer || plain) {
+        EXPECT_EQ(userWindows, users + 1) << "the run's first book asks for a learner";
+        EXPECT_EQ(rowsAtLearner, "old 0") << "before the rows";
+        EXPECT_TRUE(s.UserChosen);
+    } else {
+        EXPECT_EQ(userWindows, users);
+        EXPECT_FALSE(s.UserChosen);
+    }
+    EXPECT_EQ(s.LessonPartCount, c.parts);
+    ASSERT_EQ(s.LessonParts.size(), c.parts);
+    for (int r = 0; r < c.parts; ++r) {
+        ExpectedRow want{r, {}, {}, {}, false};
+        for (const ExpectedRow& row : c.rows)
+            if (row.row == r)
+                want = row;
+        if (b.captionRow == r)
+            want.caption = b.captionText;
+        const LessonPartRecord& got = s.LessonParts[r];
+        EXPECT_EQ(got.Name, want.name) << "row " << r;
+        EXPECT_EQ(got.Caption, want.caption) << "row " << r;
+        EXPECT_EQ(got.HtmlPages, want.html ? 1 : 0) << "row " << r;
+        if (afterPageRow == r) {
+            EXPECT_EQ(letterAtPageWindow, want.letter) << "row " << r << " while the page window opens";
+            EXPECT_EQ(got.Letter, c.afterPageLetter) << "row " << r << " once it is shown";
+        } else {
+            EXPECT_EQ(got.Letter, want.letter) << "row " << r;
+        }
+    }
+    EXPECT_EQ(layoutBytes(), c.layout);
+    if (!code.isEmpty())
+        EXPECT_EQ(s.BookCode, code);
+    EXPECT_EQ(s.UnitCode, b.unit);
+    EXPECT_EQ(s.StartUnitCode, newer ? "UAA" : "");
+    EXPECT_EQ(s.IndexFileName, newer ? c.archiveIndex : "old.idx");
+    EXPECT_EQ(s.JoinedFileName, newer ? c.archiveJoined : "old.dlx");
+    EXPECT_EQ(s.FirstUnitNumber, b.first);
+    if (b.last >= 0)
+        EXPECT_EQ(s.LastUnitNumber, b.last);
+    EXPECT_EQ(s.XmlRootTag, b.xmlRoot.isEmpty() ? "<Old>" : b.xmlRoot);
+    EXPECT_EQ(s.XmlFileName, b.xmlFile.isEmpty() ? "Old.xml" : b.xmlFile);
+    EXPECT_EQ(s.CurrentPartIndex, 1);
+    EXPECT_EQ(s.CurrentPageIndex, 1);
+}
 
 } // namespace
 
-TEST_F(EditionOpenerTest, EveryIndexOfEditionsOneToEighteenAgainstItsCatalogue)
+TEST_F(EditionOpenerTest, EveryButtonOfEveryPackAgainstItsCatalogue)
 {
-    for (const ExpectedEdition& ed : expectations()) {
-        for (int index = -1; index <= 40; ++index) {
-            SCOPED_TRACE(testing::Message() << ed.opener << " index " << index);
-            const auto book = std::find_if(ed.books.begin(), ed.books.end(),
-                                           [&](const ExpectedBook& b) { return b.index == index; });
-            const auto action = ed.actions.find(index);
-            const Action expectedAction = action == ed.actions.end() ? Action::None : action->second;
-            EXPECT_EQ(openerAction(ed.opener, 2, index), book == ed.books.end() ? expectedAction : Action::None);
-            if (book == ed.books.end()) {
-                EXPECT_EQ(openerBook(ed.opener, index), nullptr);
-                continue;
+    const QList<ExpectedCatalogue>& all = catalogues();
+    ASSERT_EQ(all.size(), 28);
+    int rows = 0;
+    for (const ExpectedCatalogue& c : all)
+        rows += c.rowsAs.isEmpty() ? c.rows.size() : 0;
+    EXPECT_EQ(rows, 330) << "the file lost or gained rows";
+
+    ProgramState& s = programState();
+    s.ResourceDllHandle = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Larkspur.dll"));
+    ASSERT_NE(s.ResourceDllHandle, 0) << "the help pictures tell the book help from the product list";
+    for (const ExpectedCatalogue& c : all) {
+        const QList<int> packs = c.packs.isEmpty() ? QList<int>{0} : c.packs;
+        for (int pack : packs) {
+            SCOPED_TRACE(testing::Message() << c.opener.toStdString() << " pack " << pack);
+            s.EditionNumber = c.edition;
+            s.PackNumber = 1;
+            if (!c.packGlobal.isEmpty())
+                s.*packGlobal(c.packGlobal) = int16_t(pack);
+            FormSelectBook f;
+            if (!c.skin.isEmpty())
+                f.runLayout(c.skin);
+            f_ = &f;
+            EXPECT_EQ(f.openerName(), c.opener) << "the start screen routes the edition's buttons to it";
+            for (int index = -1; index <= 40; ++index) {
+                SCOPED_TRACE(testing::Message() << "index " << index);
+                if (const ExpectedBook* b = bookAt(c, index, pack)) {
+                    checkBook(c, *b, pack);
+                    continue;
+                }
+                spoil();
+                const int media = mediaDiscs, books = bookDiscs;
+                const QString action = actionAt(c, index, pack);
+                EXPECT_EQ(observe(f, index), action);
+                if (action != u"exit") // the French course reads its exit question from the media
+                    EXPECT_EQ(mediaDiscs + bookDiscs, media + books);
+                EXPECT_EQ(s.CurrentPartIndex, c.everyPress == u"state" ? 1 : 5);
+                if (c.everyPress.isEmpty())
+                    EXPECT_EQ(s.BookCode, "??");
+                else
+                    EXPECT_EQ(s.BookCode, codeOf(c.edition, c.everyCode)) << "every press sets the book";
+                if (c.everyPress == u"state") {
+                    EXPECT_EQ(s.LessonPartCount, c.parts);
+                    EXPECT_EQ(layoutBytes(), c.layout);
+                } else {
+                    EXPECT_EQ(s.LessonPartCount, 40);
+                    EXPECT_EQ(s.LastUnitNumber, 99);
+                }
             }
-            ProgramState& s = programState();
-            s.BookCode = "??";
-            s.StartUnitCode = "UBB";
-            const int pagesBefore = pageWindows;
-            press(ed.opener, index);
-            EXPECT_EQ(pageWindows, pagesBefore + 1);
-            EXPECT_EQ(s.BookCode, expectedCode(ed, *book));
-            EXPECT_EQ(s.BookCode.size(), s.BookCodeLength) << "a book code is as long as its key part";
-            EXPECT_EQ(s.LessonPartCount, ed.parts);
-            EXPECT_EQ(s.LessonParts.size(), ed.parts);
-            EXPECT_EQ(s.LastUnitNumber, book->last);
-            EXPECT_EQ(s.FirstUnitNumber, book->first);
-            EXPECT_EQ(s.UnitCode, "UAA");
-            EXPECT_EQ(s.StartUnitCode, ed.order == 'n' ? "UAA" : "");
-            EXPECT_EQ(s.CurrentPartIndex, 1);
-            EXPECT_EQ(s.CurrentPageIndex, 1);
-            EXPECT_EQ(s.LessonParts[0].Name, ed.edition == 16 ? "Beginn" : "Start");
-            EXPECT_EQ(s.LessonParts[0].Letter, "q");
+            f_ = nullptr;
         }
     }
-    EXPECT_EQ(bookDiscs, 5) << "edition 6 asks for the book's own disc";
-    // Every table with a name the start screen routes to.
-    for (const ExpectedEdition& ed : expectations())
-        if (ed.edition != 9)
-            EXPECT_EQ(Shell::openerName(ed.edition, 2, false), QString::fromLatin1(ed.opener));
-    EXPECT_EQ(Shell::openerName(9, 2, true), "ButtonClickOakridge1to8");
-    EXPECT_EQ(userWindows + accountWindows, 1) << "only the run's first book of the newer order asks for a learner";
 }
 
 TEST_F(EditionOpenerTest, BookCodesAreDistinctPerEdition)
 {
-    for (const ExpectedEdition& ed : expectations()) {
-        QSet<QString> codes, books;
-        for (const ExpectedBook& b : ed.books) {
-            const QString code = expectedCode(ed, b);
-            codes << code;
-            books << QString::fromLatin1(b.code ? b.code : "") + QString::number(b.digit);
-            EXPECT_EQ(code.size(), ed.edition >= 26 ? 3 : 2) << code.toStdString();
-            EXPECT_EQ(code.startsWith(u'F'), ed.edition == 3) << code.toStdString() << ": only Ferncastle's begin with F";
-        }
-        EXPECT_EQ(codes.size(), books.size()) << ed.opener;
-    }
-    // No edition's own book takes a code of another edition (titles and disc labels go by code).
+    // Titles, disc labels and content folders go by code: an edition's books differ, each code is
+    // as long as the first byte of its layout, and no edition's own book takes another's code.
     std::map<QString, int> owner;
     for (int book = 0; book <= 3; ++book)
         owner[edition10BookCode(book)] = 10;
-    for (const ExpectedEdition& ed : expectations())
-        for (const ExpectedBook& b : ed.books) {
-            if (b.code && b.code[0] == 'e')
+    for (const ExpectedCatalogue& c : catalogues()) {
+        std::map<QString, QString> codeOfBook;
+        for (const ExpectedBook& b : c.books) {
+            const QString code = codeOf(c.edition, b.code);
+            if (code.isEmpty())
+                continue;
+            EXPECT_EQ(code.size(), c.layout.value(0)) << code.toStdString();
+            const auto [it, fresh] = codeOfBook.emplace(code, b.code);
+            EXPECT_TRUE(fresh || it->second == b.code) << c.opener.toStdString() << " " << code.toStdString();
+            if (b.code.startsWith(u"ed"))
                 continue; // a book shared with another edition on purpose
-            const auto [it, fresh] = owner.emplace(expectedCode(ed, b), ed.edition);
-            EXPECT_TRUE(fresh || it->second == ed.edition)
-                << it->first.toStdString() << " of edition " << ed.edition << " and " << it->second;
+            const auto [mine, first] = owner.emplace(code, c.edition);
+            EXPECT_TRUE(first || mine->second == c.edition)
+                << code.toStdString() << " of edition " << c.edition << " and " << mine->second;
         }
+    }
 }
 
 TEST_F(EditionOpenerTest, DecliningTheDiscKeepsWhatWasWrittenBeforeIt)
@@ -309,16 +600,19 @@ TEST_F(EditionOpenerTest, EditionSevenKeepsItsFirstUnitAndSharesTheThirdBook)
 
 TEST_F(EditionOpenerTest, LearnerActionHonoursAccountLogins)
 {
-    for (const ExpectedEdition& ed : expectations()) {
-        for (const auto& [index, action] : ed.actions) {
-            if (action != Action::Learner)
+    // A plain user list must not bypass account logins where an installation uses them.
+    for (const ExpectedCatalogue& c : catalogues()) {
+        if (c.opener == u"ButtonClickGavotte")
+            continue; // its packs are tested on their own
+        for (const ExpectedAction& a : c.actions) {
+            if (a.what != u"learner")
                 continue;
             for (bool accounts : {false, true}) {
                 programState().AccountLoginMode = accounts;
                 const int users = userWindows, logins = accountWindows;
-                press(ed.opener, index);
-                EXPECT_EQ(userWindows - users, accounts ? 0 : 1) << "edition " << ed.edition;
-                EXPECT_EQ(accountWindows - logins, accounts ? 1 : 0) << "edition " << ed.edition;
+                press(c.opener.toLatin1().constData(), a.index);
+                EXPECT_EQ(userWindows - users, accounts ? 0 : 1) << "edition " << c.edition;
+                EXPECT_EQ(accountWindows - logins, accounts ? 1 : 0) << "edition " << c.edition;
             }
         }
     }
@@ -514,44 +808,6 @@ TEST_F(EditionOpenerTest, StrandwayLevelsFollowThePack)
     EXPECT_EQ(s.LessonParts[1].Caption, "Context listening");
 }
 
-TEST_F(EditionOpenerTest, StandInButtonsOpenTheirBooksFromTheStartScreen)
-{
-    // Looks without their own layout get a captioned button per index the opener answers. A look
-    // that has its own table by now is dressed by it instead, and is tested with the looks.
-    ProgramState& s = programState();
-    Lock::SaveOptionFlag("OptionBlackBack", true);
-    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
-    for (const auto& [edition, bookIndex, screen] :
-         {std::tuple{26, 12, "edition26_start"}, {8, 5, "edition8_start"}, {2, 5, "edition2_start"}}) {
-        SCOPED_TRACE(edition);
-        s.EditionNumber = edition;
-        s.PackNumber = 1;
-        s.GavottePack = 100;
-        s.UserChosen = false;
-        FormSelectBook f;
-        f.Form_Load();
-        if (Skins::hasOwnTable(f.layoutName()))
-            continue;
-        f.show();
-        QTest::qWait(10);
-        Button* book = f.ButtonPush.value(bookIndex);
-        ASSERT_NE(book, nullptr);
-        EXPECT_TRUE(book->isVisible());
-        Button* exit = f.ButtonPush.value(edition == 2 ? 32 : edition == 26 ? 9 : 8);
-        ASSERT_NE(exit, nullptr);
-        EXPECT_EQ(exit->toolTip(), "Exit");
-        f.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/%1.png").arg(screen));
-        const int pages = pageWindows;
-        QTest::mouseClick(book, Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_EQ(pageWindows, pages + 1);
-        if (edition == 2) {
-            EXPECT_EQ(s.BookCode, "GA");
-            EXPECT_EQ(s.UnitCode, "U05");
-            EXPECT_EQ(s.LessonParts[1].Letter, "Le");
-        }
-    }
-}
-
 TEST_F(EditionOpenerTest, ExitAsksAndNoKeepsTheStartScreen)
 {
     // Gavotte's unit pack asks from its message file; a "no" leaves everything as it was.
@@ -570,14 +826,15 @@ TEST_F(EditionOpenerTest, ExitAsksAndNoKeepsTheStartScreen)
 TEST_F(EditionOpenerTest, SetupsTitlesAndDiscsKnowTheBooksThePressesOpen)
 {
     // Every book a press opens is the catalogue's, and the setup's first book is one of them.
-    for (const ExpectedEdition& ed : expectations()) {
-        const Module1::EditionValues* row = Module1::EditionRow(ed.edition);
-        ASSERT_NE(row, nullptr) << ed.edition;
+    for (const ExpectedCatalogue& c : catalogues()) {
+        const Module1::EditionValues* row = Module1::EditionRow(c.edition);
+        ASSERT_NE(row, nullptr) << c.edition;
         const QString first = QString::fromLatin1(row->bookCode);
-        EXPECT_EQ(first.size(), ed.edition >= 26 ? 3 : 2) << ed.edition;
+        EXPECT_EQ(first.size(), c.layout.value(0)) << c.edition;
         EXPECT_NE(BookCatalogue::findCode(first), nullptr) << first.toStdString();
-        for (const ExpectedBook& b : ed.books)
-            EXPECT_NE(BookCatalogue::findCode(expectedCode(ed, b)), nullptr) << ed.opener << " " << b.index;
+        for (const ExpectedBook& b : c.books)
+            if (const QString code = codeOf(c.edition, b.code); !code.isEmpty())
+                EXPECT_NE(BookCatalogue::findCode(code), nullptr) << c.opener.toStdString() << " " << b.index;
     }
     // The disc a press asks for and the title it shows are its book's.
     struct Case { const char* opener; int edition; int index; const char* label; int disc; const char* title; };

@@ -161,3 +161,31 @@ TEST_F(OwnAndCorvaneStartScreenTest, WholeCatalogueLookFromTheExtendedLibrary)
     QTest::qWait(10);
     shot(&form, "corvane_whole_catalogue");
 }
+
+TEST_F(OwnAndCorvaneStartScreenTest, PlacesComputedFromButtonsWithoutPictures)
+{
+    // A library without the looks' bitmaps: every member has no visible size, so edition 12's
+    // extra books stand at their neighbours' own left edges and the unit board's rows only 7 apart.
+    ProgramState& s = programState();
+    s.ResourceDllHandle = 0;
+    s.EditionNumber = 12;
+    {
+        FormSelectBook f;
+        f.runLayout(QStringLiteral("setPicturesToControlsBrambleton"));
+        ASSERT_TRUE(f.ButtonPush.contains(12));
+        EXPECT_EQ(f.ButtonPush[1]->size(), QSize(0, 0));
+        EXPECT_EQ(f.ButtonPush[1]->pos(), QPoint(40, 232));
+        EXPECT_EQ(f.ButtonPush[0]->pos(), QPoint(40, 232));
+        EXPECT_EQ(f.ButtonPush[12]->pos(), QPoint(40, 322));
+    }
+    s.EditionNumber = 2;
+    s.GavottePack = 100;
+    FormSelectBook f;
+    f.runLayout(QStringLiteral("setPicturesToControlsGavotte"));
+    ASSERT_TRUE(f.ButtonPush.contains(26));
+    EXPECT_EQ(f.ButtonPush[0]->size(), QSize(0, 0));
+    EXPECT_EQ(f.ButtonPush[1]->pos(), QPoint(21, 134));
+    EXPECT_EQ(f.ButtonPush[8]->pos(), QPoint(21, 127 + 7 * 8));
+    EXPECT_EQ(f.ButtonPush[17]->pos(), QPoint(300, 127 + 7 * 8));
+    EXPECT_EQ(f.ButtonPush[26]->pos(), QPoint(581, 127 + 7 * 8));
+}
