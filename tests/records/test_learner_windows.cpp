@@ -5,8 +5,10 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "platform/PeResources.h"
 #include "records/Bookmarks.h"
+#include "records/PersianDate.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/FormSendInfo.h"
@@ -165,6 +167,24 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     EXPECT_TRUE(QDir(res() + "default").exists() || !QDir(res() + "default").exists());
 }
 
+TEST_F(LearnerWindowsTest, SpokenWordsPressTheLearnerWindowsButtons)
+{
+    ProgramState& s = programState();
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    QStringList registered;
+    Services::hooks().setVoiceCommand = [&](const QString&, int id, bool) { registered << QString::number(id); };
+    FormUser f;
+    f.show();
+    EXPECT_TRUE(registered.contains("5"));
+    const VoiceCommands::Target* t = VoiceCommands::target(5);
+    ASSERT_NE(t, nullptr);
+    // "Close Windows" presses the exit button.
+    t->act({VoiceCommands::Act::Click, "MyButtons", 2});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
 TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)
 {
     QDir().mkpath(res() + "Users.inf"); // a folder where the list should be: it cannot be read
@@ -294,6 +314,12 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     }
     Module1::SaveBookmark("T2U10B01", "Second", 0);
     Module1::SaveBookmark("ZZU01A01", "Unknown book", 0);
+    {
+        // The second bookmark was made on Khordad 15, 1402, at a known time.
+        QByteArray bytes = fileBytes(res() + "default/CorvaneAll.tag");
+        bytes.replace(kBookmarkRecordSize + 66, 19, "140203152:07:09 PM ");
+        writeFile("prog/Res/default/CorvaneAll.tag", bytes);
+    }
 
     int openedIndex = -1, openedPart = -1;
     QString openedPage;
@@ -313,7 +339,10 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     EXPECT_EQ(first->text(2), "05");
     EXPECT_EQ(first->text(3), "Listening");
     EXPECT_EQ(first->text(4), "02");
-    EXPECT_EQ(first->text(5).size(), 10);
+    const QString today = Module1::ToPersianDate(QDate::currentDate());
+    EXPECT_EQ(first->text(5), today.left(4) + "/" + today.mid(4, 2) + "/" + today.mid(6, 2));
+    EXPECT_EQ(f.ListView1->topLevelItem(1)->text(5), "1402/03/15");
+    EXPECT_EQ(f.ListView1->topLevelItem(1)->text(6), "2:07:09 PM ");
     EXPECT_EQ(first->text(7), "T1");
     screenshot(&f, "form_bookmark");
     // One caption row: the yellow strip, with the first bookmark right below it (a header of the
