@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 
 namespace Movies {
@@ -574,6 +575,12 @@ bool MoviePlayerWindow::Form_Load()
         TextFarsi->hide();
         TextEnglish->move(200, 450);
         TextEnglish->setLayoutDirection(Qt::RightToLeft);
+        QFont tahoma = TextEnglish->font();
+        tahoma.setFamily(QStringLiteral("tahoma"));
+        TextEnglish->setFont(tahoma);
+        QTextOption right = TextEnglish->document()->defaultTextOption();
+        right.setAlignment(Qt::AlignRight);
+        TextEnglish->document()->setDefaultTextOption(right);
     }
     for (QLabel* l : LabelF)
         l->setVisible(s.DesignMode && m_newer);
@@ -1236,8 +1243,10 @@ QString MoviePlayerWindow::speakerList() const
 void MoviePlayerWindow::CmdRolePlay_Click()
 {
     ProgramState& s = programState();
+    s.RolePlayLineNumber = 0;
     s.RolePlayRunning = false;
     s.CurrentSoundName.clear();
+    s.RolePlayLineCount = 0;
     if (Services::hooks().stopAudio)
         Services::hooks().stopAudio();
     s.RolePlayRunning = true;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -255,6 +256,18 @@ TEST_F(MoviePlayerTest, TickRulesOfTheNewerPlayer)
     programState().DesignMode = false;
 }
 
+TEST_F(MoviePlayerTest, EditionTwentyTwoEditsOneRightAlignedTahomaBox)
+{
+    programState().DesignMode = true;
+    programState().EditionNumber = 22;
+    MoviePlayerWindow& w = open(true);
+    EXPECT_FALSE(w.TextFarsi->isVisible());
+    EXPECT_EQ(w.TextEnglish->pos(), QPoint(200, 450));
+    EXPECT_EQ(w.TextEnglish->font().family().toLower(), "tahoma");
+    EXPECT_EQ(w.TextEnglish->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(w.TextEnglish->layoutDirection(), Qt::RightToLeft);
+}
+
 TEST_F(MoviePlayerTest, NewerEditorSavesTheFileItReadAndKeepsItsBytes)
 {
     programState().DesignMode = true;
@@ -343,11 +356,23 @@ TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
     EXPECT_EQ(d.TextEnglish->toPlainText(), d.SubtitleLines[3].English);
 
     // the design-mode role-play button hands the movie's speakers to the role choice
+    // over the state a page role play left behind
     QString handed;
-    Services::hooks().showRolePlayStart = [&handed](const QString& text) { handed = text; };
+    int lineNumber = -1, lineCount = -1;
+    Services::hooks().showRolePlayStart = [&](const QString& text) {
+        handed = text;
+        lineNumber = programState().RolePlayLineNumber;
+        lineCount = programState().RolePlayLineCount;
+    };
+    programState().RolePlayLineNumber = 3;
+    programState().RolePlayLineCount = 7;
+    programState().CurrentSoundName = "T2U02A01.wav";
     EXPECT_TRUE(d.CmdRolePlay->isVisible());
     d.CmdRolePlay->click();
     EXPECT_EQ(handed, ":Mina,Ali,");
+    EXPECT_EQ(lineNumber, 0);
+    EXPECT_EQ(lineCount, 0);
+    EXPECT_EQ(programState().CurrentSoundName, "");
     EXPECT_EQ(programState().RolePlayContext, 0);
     EXPECT_TRUE(programState().RolePlayRunning);
 }
