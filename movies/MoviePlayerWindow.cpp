@@ -1243,10 +1243,8 @@ QString MoviePlayerWindow::speakerList() const
 void MoviePlayerWindow::CmdRolePlay_Click()
 {
     ProgramState& s = programState();
-    s.RolePlayLineNumber = 0;
-    s.RolePlayRunning = false;
-    s.CurrentSoundName.clear();
-    s.RolePlayLineCount = 0;
+    // The page role play's line number and count, its running flag and sound name are cleared.
+    DisableRolePlay();
     if (Services::hooks().stopAudio)
         Services::hooks().stopAudio();
     s.RolePlayRunning = true;

@@ -3,6 +3,8 @@
 // tick's rules, the editors' saves, and what a movie that cannot be played gives.
 #include "MovieFixture.h"
 
+#include "page/FormMain.h"
+
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "core/Options.h"
@@ -356,16 +358,21 @@ TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
     EXPECT_EQ(d.TextEnglish->toPlainText(), d.SubtitleLines[3].English);
 
     // the design-mode role-play button hands the movie's speakers to the role choice
-    // over the state a page role play left behind
+    // over the state a page role play left behind in the page window
+    Lock::SaveOptionFlag("Transition", true);
+    Lock::SaveOptionFlag("OptionBlackBack", true);
+    FormMain::showFormMain();
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr);
     QString handed;
     int lineNumber = -1, lineCount = -1;
     Services::hooks().showRolePlayStart = [&](const QString& text) {
         handed = text;
-        lineNumber = programState().RolePlayLineNumber;
-        lineCount = programState().RolePlayLineCount;
+        lineNumber = page->RolePlayLineNumber;
+        lineCount = page->RolePlayLineCount;
     };
-    programState().RolePlayLineNumber = 3;
-    programState().RolePlayLineCount = 7;
+    page->RolePlayLineNumber = 3;
+    page->RolePlayLineCount = 7;
     programState().CurrentSoundName = "T2U02A01.wav";
     EXPECT_TRUE(d.CmdRolePlay->isVisible());
     d.CmdRolePlay->click();
@@ -373,6 +380,7 @@ TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
     EXPECT_EQ(lineNumber, 0);
     EXPECT_EQ(lineCount, 0);
     EXPECT_EQ(programState().CurrentSoundName, "");
+    delete page;
     EXPECT_EQ(programState().RolePlayContext, 0);
     EXPECT_TRUE(programState().RolePlayRunning);
 }

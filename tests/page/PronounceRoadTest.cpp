@@ -332,7 +332,7 @@ TEST_F(PronounceRoad, SavingTheLinesTheSoundsOrTheUnitsRecordingsAndCancelling)
         QTimer::singleShot(0, [&] {
             programState().ChooseDirPath = c.chosen ? target : QString();
             if (auto* d = qobject_cast<FormChooseDir*>(QApplication::activeModalWidget()))
-                c.chosen ? d->CmdOk_Click() : d->reject();
+                c.chosen ? d->CmdOk_Click() : d->CmdCancel_Click();
         });
         f->PopupMenuEvent(c.item);
         QStringList copied = QDir(target).entryList(QDir::Files, QDir::Name);
