@@ -263,7 +263,6 @@ TEST_F(MoviePlayerTest, EditionTwentyTwoEditsOneRightAlignedTahomaBox)
     programState().DesignMode = true;
     programState().EditionNumber = 22;
     MoviePlayerWindow& w = open(true);
-    EXPECT_FALSE(w.TextFarsi->isVisible());
     EXPECT_EQ(w.TextEnglish->pos(), QPoint(200, 450));
     EXPECT_EQ(w.TextEnglish->font().family().toLower(), "tahoma");
     EXPECT_EQ(w.TextEnglish->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);

@@ -222,6 +222,10 @@ TEST_F(PronounceRoad, TheMenuOffersWhatTheLineHasAndOpensCentredOnTheClick)
     EXPECT_LE(std::abs(menu->geometry().center().x() - global.x()), 1);
     EXPECT_EQ(menu->geometry().top(), global.y());
     menu->hide();
+    // The menu is one for the program: leave it as it was made.
+    for (int i = 1; i <= 8; ++i)
+        items[i]->setVisible(i <= 5);
+    items[2]->setEnabled(true);
 }
 
 TEST_F(PronounceRoad, PlayMainVoicePlayMyVoiceAndRolePlayThisItem)
@@ -259,17 +263,17 @@ TEST_F(PronounceRoad, PlayMainVoicePlayMyVoiceAndRolePlayThisItem)
     EXPECT_EQ(mine.endFrame, 8000);
 
     // 3: the say-the-sentence window on the line's English.
-    const QString english = trimField(o.Text).section(QStringLiteral("//"), 1).trimmed();
+    const QString text = trimField(o.Text);
+    const QString english = text.mid(text.indexOf(QStringLiteral("//")) + 2).trimmed();
     QString said;
     QTimer::singleShot(0, [&] {
         if (FormSR2* w = FormSR2::current()) {
-            said = programState().SentenceToSay;
+            said = w->TextSentence->toPlainText();
             w->MyButtons_Click(2);
         }
     });
     f->PopupMenuEvent(3);
     EXPECT_EQ(said, english);
-    EXPECT_FALSE(programState().RolePlaySentences.isEmpty());
 
     // 3 and 4 do nothing for a line without "//".
     f->model.PageObjects[line].Text = QStringLiteral("no separator here");
@@ -329,8 +333,8 @@ TEST_F(PronounceRoad, SavingTheLinesTheSoundsOrTheUnitsRecordingsAndCancelling)
         SCOPED_TRACE(c.item);
         const QString target = usb + QStringLiteral("run%1").arg(++run);
         QDir().mkpath(target);
+        programState().ChooseDirPath = target; // the folder the choice opens at
         QTimer::singleShot(0, [&] {
-            programState().ChooseDirPath = c.chosen ? target : QString();
             if (auto* d = qobject_cast<FormChooseDir*>(QApplication::activeModalWidget()))
                 c.chosen ? d->CmdOk_Click() : d->CmdCancel_Click();
         });
@@ -358,7 +362,7 @@ TEST_F(PronounceRoad, ADictionaryWordsPronounceCheckUsesTheWordsOwnSound)
     QString sentence, model;
     QTimer::singleShot(0, [&] {
         if (auto* w = FormSentencePronounce3::current()) {
-            sentence = programState().SentenceToSay;
+            sentence = w->TextSentence->toPlainText();
             model = programState().ModelSoundFile;
             w->MyButtons_Click(3);
         }

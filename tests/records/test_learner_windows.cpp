@@ -251,6 +251,9 @@ TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
     FormUserAccount f;
     f.show();
     EXPECT_EQ(f.TextPassWord->echoMode(), QLineEdit::Password) << "masked in the list look too";
+    // The password box sits where no button covers it (at 132,80 the OK button would).
+    for (Button* b : f.MyButtons)
+        EXPECT_FALSE(b->isVisible() && b->geometry().intersects(f.TextPassWord->geometry())) << b->objectName().toStdString();
     EXPECT_EQ(f.TextUserName->maxLength(), 25);
     whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
         EXPECT_EQ(add->TextUserName->maxLength(), 25);
@@ -317,7 +320,7 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     {
         // The second bookmark was made on Khordad 15, 1402, at a known time.
         QByteArray bytes = fileBytes(res() + "default/CorvaneAll.tag");
-        bytes.replace(kBookmarkRecordSize + 66, 19, "140203152:07:09 PM ");
+        bytes.replace(Records::kBookmarkRecordSize + 66, 19, "140203152:07:09 PM ");
         writeFile("prog/Res/default/CorvaneAll.tag", bytes);
     }
 
