@@ -17,6 +17,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VbRuntime.h"
+#include "core/VoiceCommandTarget.h"
 #include "platform/SafeSave.h"
 
 #include <QChart>
@@ -508,6 +509,16 @@ void FormSentencePronounce3::Form_Load()
     DrawGraphs();
     SetGajes();
     Module1::CenterForm(this);
+    // The reserved words heard under the window's id press its buttons.
+    VoiceCommands::installTarget(18, this, {[this](const VoiceCommands::Action& a) {
+                                                if (a.act != VoiceCommands::Act::Click)
+                                                    return;
+                                                if (a.control == u"MyButtonMute")
+                                                    MyButtonMute_Click();
+                                                else
+                                                    MyButtons_Click(a.index);
+                                            },
+                                            {}});
 }
 
 void FormSentencePronounce3::Form_Unload()

@@ -481,6 +481,8 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
         if (ex.Lock != 0)
             return;
         const QList<PageObjectRecord> boxes = checkBoxColumn(ex, at, active);
+        if (const QString notice = checkBoxColumnNotice(ex); !notice.isEmpty())
+            ui().message(notice);
         objects.append(boxes);
         writeDefault(f, OTCheckBox, boxes.last());
         f.CurrentObjectIndex = int(objects.size()) - 1;

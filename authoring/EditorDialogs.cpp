@@ -13,6 +13,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "page/FormMain.h"
 #include "page/PageRenderer.h"
 
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -199,8 +201,59 @@ void SkinnedDialog::registerVoice()
         return;
     int id = 0;
     const QString words = dialogVoiceWords(m_name, &id);
-    if (id && Services::hooks().setVoiceCommand)
+    if (!id)
+        return;
+    VoiceCommands::installTarget(id, this, {[this](const VoiceCommands::Action& a) { voiceAction(a); }, {}});
+    if (Services::hooks().setVoiceCommand)
         Services::hooks().setVoiceCommand(words, id, true);
+}
+
+void SkinnedDialog::voiceAction(const VoiceCommands::Action& a)
+{
+    using VoiceCommands::Act;
+    if (a.act == Act::Dictation) {
+        // Free text is added to the dialog's text after a blank.
+        if (auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Text1")))
+            memo->setPlainText(memo->toPlainText() + u' ' + a.text);
+        else if (auto* line = findChild<QLineEdit*>(QStringLiteral("Text1")))
+            line->setText(line->text() + u' ' + a.text);
+        return;
+    }
+    if (a.act == Act::Unload) {
+        closeWindow();
+        return;
+    }
+    // The skin's arrays, or a window's own buttons named "array_index".
+    Button* found = m_arrays.value(a.control).value(a.index);
+    if (!found)
+        found = findChild<Button*>(QStringLiteral("%1_%2").arg(a.control).arg(a.index));
+    const QPointer<Button> b = found;
+    if (!b)
+        return;
+    switch (a.act) {
+    case Act::Click:
+        emit b->Click();
+        break;
+    case Act::ValueClick:
+        b->setValue(1);
+        emit b->Click();
+        if (b)
+            b->Refresh();
+        break;
+    case Act::DownClick:
+        b->setisbuttondown(a.down);
+        emit b->Click();
+        if (b)
+            b->Refresh();
+        break;
+    case Act::LeftPressClick:
+        emit b->MouseDownEvent(1, 0, 0, 0);
+        if (b)
+            emit b->Click();
+        break;
+    default:
+        break;
+    }
 }
 
 void SkinnedDialog::refuse(const QString& problem)

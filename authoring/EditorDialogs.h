@@ -8,6 +8,7 @@
 // library and are released when it closes.
 #include <functional>
 #include "authoring/EditorDialogModels.h"
+#include "core/VoiceCommandTarget.h"
 
 #include <QDialog>
 #include <QMap>
@@ -70,7 +71,10 @@ protected:
     bool textDialogKey(bool onText, int key, Qt::KeyboardModifiers modifiers, const std::function<void()>& accept,
                        const std::function<void()>& selectAll);
     virtual void MyButtons_Click(int) {}
+    /// Registers the dialog's spoken words and installs the target that presses its buttons.
     void registerVoice();
+    /// Carries out one spoken press on the dialog's button arrays (or its free text).
+    void voiceAction(const VoiceCommands::Action& a);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// Keys that reach the window itself: its own keys, and none of QDialog's (Esc closing it,

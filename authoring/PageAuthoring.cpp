@@ -893,8 +893,7 @@ QList<PageObjectRecord> checkBoxColumn(const PageObjectRecord& exchange, QPoint 
 {
     QList<PageObjectRecord> boxes;
     const int64_t questions = val(exchange.Picmask);
-    // A column longer than any page is a typing slip, not a page: it is cut at 500 boxes.
-    const int count = int(std::clamp<int64_t>(questions > 0 ? questions : 1, 1, 500));
+    const int count = int(std::clamp<int64_t>(questions > 0 ? questions : 1, 1, kCheckBoxColumnLimit));
     const int64_t size = val(exchange.PicMove);
     const int64_t gap = exchange.PersonajID;
     PageObjectRecord box = exchange;
@@ -912,6 +911,16 @@ QList<PageObjectRecord> checkBoxColumn(const PageObjectRecord& exchange, QPoint 
         boxes.append(box);
     }
     return boxes;
+}
+
+QString checkBoxColumnNotice(const PageObjectRecord& exchange)
+{
+    const int64_t questions = val(exchange.Picmask);
+    if (questions <= kCheckBoxColumnLimit)
+        return QString();
+    return QStringLiteral("A column holds at most %1 check boxes; %1 were placed instead of %2.")
+        .arg(kCheckBoxColumnLimit)
+        .arg(questions);
 }
 
 int toolboxType(int index)

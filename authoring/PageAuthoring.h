@@ -178,8 +178,13 @@ PageObjectRecord newObject(int type, QPoint pagePoint, PageObjectRecord& default
                            int16_t newLinkAssociate);
 /// The prepared exchange record of a Text, TextBox or CheckBox before its dialog.
 void prepareTextExchange(PageObjectRecord& exchange, int type, const PageObjectRecord& defaultSlot);
-/// A column of check boxes from the confirmed dialog record at the page point.
+/// The most check boxes one column holds: a longer column is a typing slip, not a page.
+inline constexpr int kCheckBoxColumnLimit = 500;
+/// A column of check boxes from the confirmed dialog record at the page point, at most
+/// kCheckBoxColumnLimit of them.
 QList<PageObjectRecord> checkBoxColumn(const PageObjectRecord& exchange, QPoint pagePoint, uint8_t fileType);
+/// The author's notice when the dialog asked for more boxes than a column holds; empty otherwise.
+QString checkBoxColumnNotice(const PageObjectRecord& exchange);
 
 /// The design toolbox's button index to object type; -1 for none (deselect, unknown).
 int toolboxType(int index);

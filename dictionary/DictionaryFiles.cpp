@@ -277,7 +277,8 @@ int32_t FindWordInIndexBytes(const QByteArray& word, const QString& path, bool u
 {
     WordListReader list(path);
     if (!list.isOpen()) {
-        if (programState().DebugMode && QFileInfo::exists(Platform::resolvePath(path))) {
+        // Missing or unreadable alike: debug mode says so and answers -1, so callers can tell it from "not found".
+        if (programState().DebugMode) {
             ReportError(QStringLiteral("The word list %1 cannot be read").arg(path),
                         QStringLiteral("Module1.FindWordInIndex"));
             return -1;

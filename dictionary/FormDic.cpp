@@ -80,7 +80,6 @@ FormDic::FormDic(QWidget* parent) : QDialog(parent)
     Button1->setVisible(s.DictionarySound
                         && QFileInfo::exists(Module1::PathManager(QStringLiteral("WaveIdx.far"), false, 0)));
     Module1::FitFormToPicture(this, true);
-    TextWord_Change();
 }
 
 void FormDic::SetPicturesToControls()

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/DictionarySearch.h"
 #include "dictionary/QuendGlyphs.h"
@@ -351,8 +352,19 @@ void FormQuendaDic::Form_Activate()
         TextSearch->setSelection(0, 1);
     }
     Module1::ShowTrace(QStringLiteral("Quenda Dic Activate:201"));
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn) {
+        // Spoken free text looks the word up; the closing words close the window.
+        VoiceCommands::installTarget(8, this, {[this](const VoiceCommands::Action& a) {
+                                                   if (a.act == VoiceCommands::Act::Dictation) {
+                                                       TextSearch->setText(a.text);
+                                                       TextSearch_KeyPress(13);
+                                                   } else if (a.act == VoiceCommands::Act::Unload) {
+                                                       reject();
+                                                   }
+                                               },
+                                               {}});
         Services::hooks().setVoiceCommand(QStringLiteral("Exit Window/Close window/Close/Exit/"), 8, true);
+    }
 }
 
 void FormQuendaDic::showStartPage()

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "core/SystemServices.h"
 #include "movies/MoviePlayerWindow.h"
 
@@ -178,8 +179,17 @@ bool FormHelpMovie::Form_Load()
     MyAudioButtons[0]->setValue(1);
     TimerMovie.start();
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn) {
+        // "Play", "Pause" and "Stop" press the transport; "Exit" and "Close" close the window.
+        VoiceCommands::installTarget(4, this, {[this](const VoiceCommands::Action& a) {
+                                                   if (a.act == VoiceCommands::Act::Click)
+                                                       MyAudioButtons_Click(a.index);
+                                                   else if (a.act == VoiceCommands::Act::Unload)
+                                                       close();
+                                               },
+                                               {}});
         Services::hooks().setVoiceCommand(QStringLiteral("Play/Pause/Stop/Exit/Close/"), 4, true);
+    }
     return true;
 }
 

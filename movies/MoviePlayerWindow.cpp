@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <utility>
 
@@ -617,6 +618,12 @@ bool MoviePlayerWindow::Form_Load()
         TextFarsi->hide();
         TextEnglish->move(200, 450);
         TextEnglish->setLayoutDirection(Qt::RightToLeft);
+        QFont tahoma = TextEnglish->font();
+        tahoma.setFamily(QStringLiteral("tahoma"));
+        TextEnglish->setFont(tahoma);
+        QTextOption right = TextEnglish->document()->defaultTextOption();
+        right.setAlignment(Qt::AlignRight);
+        TextEnglish->document()->setDefaultTextOption(right);
     }
     for (QLabel* l : LabelF)
         l->setVisible(s.DesignMode && m_newer);
@@ -1345,8 +1352,8 @@ QString MoviePlayerWindow::speakerList() const
 void MoviePlayerWindow::CmdRolePlay_Click()
 {
     ProgramState& s = programState();
-    s.RolePlayRunning = false;
-    s.CurrentSoundName.clear();
+    // The page role play's line number and count, its running flag and sound name are cleared.
+    DisableRolePlay();
     if (Services::hooks().stopAudio)
         Services::hooks().stopAudio();
     s.RolePlayRunning = true;

@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <QVersionNumber>
 #include <memory>
+#include <QWindow>
 
 namespace {
 
@@ -179,10 +180,22 @@ void FormInternet::Inet1_StateChanged(int state)
     }
     const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1024, 768);
     navigate(page);
-    resize(Online::clampPageSize(reply.width, screen.width()), Online::clampPageSize(reply.height, screen.height()));
-    WebBrowser1->setGeometry(0, 0, width(), height());
+    // The reply gives the outer size, frame included; the frame is known once the window exists, and
+    // a window manager may tell it only after the window is shown, so the size is fitted again then.
+    const QSize outer(Online::clampPageSize(reply.width, screen.width()), Online::clampPageSize(reply.height, screen.height()));
+    auto fitOuter = [this, outer] {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+        WebBrowser1->setGeometry(0, 0, width(), height());
+    };
+    winId();
+    fitOuter();
     Module1::CenterForm(this);
     show();
+    if (frameGeometry().size() != outer) {
+        fitOuter();
+        Module1::CenterForm(this);
+    }
 }
 
 void FormInternet::ReactToResponse(int16_t command)

@@ -7,12 +7,14 @@
 #include "core/Shutdown.h"
 #include "online/OnlineSettings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -47,6 +49,15 @@ QString formatSeconds(double value)
 namespace {
 
 FormUpdate::ProgramStarter g_starter;
+FormUpdate::ExclamationBox g_exclamationBox;
+
+void exclamationBox(const QString& title, const QString& text)
+{
+    if (g_exclamationBox)
+        g_exclamationBox(title, text);
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::warning(QApplication::activeWindow(), title, text);
+}
 
 bool startProgram(const QString& path, const QString& folder)
 {
@@ -84,6 +95,7 @@ int16_t message(const QString& text, int16_t buttons)
 } // namespace
 
 void FormUpdate::setProgramStarter(ProgramStarter starter) { g_starter = std::move(starter); }
+void FormUpdate::setExclamationBox(ExclamationBox box) { g_exclamationBox = std::move(box); }
 
 FormUpdate::FormUpdate(QWidget* parent) : QDialog(parent)
 {
@@ -382,7 +394,7 @@ void FormUpdate::DownloadUpdateFiles()
         if (!m_transfer) {
             staging.discard();
             m_downloading = false;
-            Services::hooks().plainMessageBox(QStringLiteral("Could not open file directory!"));
+            exclamationBox(QStringLiteral("Invaild URL"), QStringLiteral("Could not open file directory!"));
             return;
         }
         if (!staging.openFile(file, &why)) {

@@ -33,6 +33,9 @@ public:
     /// Starts a program file detached; tests record the call instead.
     using ProgramStarter = std::function<bool(const QString& path, const QString& folder)>;
     static void setProgramStarter(ProgramStarter starter);
+    /// A system box with the exclamation icon, its own title and OK; tests record the call instead.
+    using ExclamationBox = std::function<void(const QString& title, const QString& text)>;
+    static void setExclamationBox(ExclamationBox box);
 
     /// Form_Load: false when the window closed before being shown.
     bool Form_Load();

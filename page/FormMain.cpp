@@ -21,6 +21,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "core/VoiceCommandTarget.h"
 #include "core/FormShowMsg.h"
 #include "records/ModuleXML.h"
 #include "records/ProgressCharts.h"
@@ -40,10 +41,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -128,6 +132,87 @@ Button* pictureButton(QWidget* parent, const QString& name, int index, int x, in
     b->setIndex(index);
     b->move(x, y);
     return b;
+}
+
+/// A tab row (part tabs or page buttons) pressed by its spoken caption: the pressed one is
+/// released, the found one clicked, pressed and repainted.
+void pressByCaption(QMap<int, Button*>& row, const QString& caption, const std::function<void(int)>& click)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (!it.value() || it.value()->Caption().trimmed().compare(caption.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        for (Button* b : std::as_const(row))
+            if (b && b->isbuttondown()) {
+                b->setisbuttondown(false);
+                break;
+            }
+        const QPointer<Button> found = it.value();
+        click(it.key());
+        if (found) {
+            found->setisbuttondown(true);
+            found->Refresh();
+        }
+        return;
+    }
+}
+
+/// One spoken press on the page window.
+void pageVoiceAction(FormMain& f, const VoiceCommands::Action& a)
+{
+    using VoiceCommands::Act;
+    const QString& c = a.control;
+    switch (a.act) {
+    case Act::Dictation:
+        if (f.TextBox)
+            f.TextBox->setPlainText(a.text);
+        break;
+    case Act::ToolClick:
+        Page::authoringHooks().ButtonTools_Click(a.index);
+        break;
+    case Act::Click:
+        if (c == u"ButtonPrint")
+            f.ButtonPrint_Click();
+        else if (c == u"ButtonControl")
+            f.ButtonControl_Click(a.index);
+        else if (c == u"ButtonUnitnavigator")
+            f.ButtonUnitnavigator_Click(a.index);
+        else if (c == u"ButtonNavigate")
+            f.ButtonNavigate_Click(a.index);
+        break;
+    case Act::DownOnly:
+        if (c == u"ButtonTranslate" && f.ButtonTranslate) {
+            f.ButtonTranslate->setToolTip(a.text);
+            f.ButtonTranslate->setisbuttondown(a.down);
+            f.ButtonTranslate->Refresh();
+        }
+        break;
+    case Act::DownClick:
+        if (c == u"CheckCorrectAnswer" && f.CheckCorrectAnswer) {
+            f.CheckCorrectAnswer->setToolTip(a.text);
+            f.CheckCorrectAnswer->setisbuttondown(a.down);
+            f.CheckCorrectAnswer_Click();
+            f.CheckCorrectAnswer->Refresh();
+        }
+        break;
+    case Act::Call:
+        if (c == u"Dictionary" && Services::hooks().showFullDictionary)
+            Services::hooks().showFullDictionary();
+        break;
+    case Act::LeftPressClick:
+        if (c == u"ButtonAudio") {
+            f.ButtonAudio_MouseDown(int16_t(a.index), 1);
+            f.ButtonAudio_Click(int16_t(a.index));
+        }
+        break;
+    case Act::TabWord:
+        pressByCaption(f.CmdTab, a.text, [&f](int i) { f.CmdTab_Click(i); });
+        break;
+    case Act::PageWord:
+        pressByCaption(f.CmdPageNumber, a.text, [&f](int i) { f.CmdPageNumber_Click(i); });
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -816,8 +901,10 @@ void FormMain::Form_Activate()
                                              "Progress Report/Exit Windows/Close Window/Minimize Window/maximize window/Dictionary/");
         WindowCommandWords += QStringLiteral("Stop Audio/Play Audio/Pause Audio/Fast Forward/Fast Rewind/Send Info/Exit/Close/");
     }
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn) {
+        VoiceCommands::installTarget(7, this, {[this](const VoiceCommands::Action& a) { pageVoiceAction(*this, a); }, {}});
         Services::hooks().setVoiceCommand(WindowCommandWords + PageCommandWords, 7, true);
+    }
 }
 
 void FormMain::Form_DblClick()

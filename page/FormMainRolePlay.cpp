@@ -203,7 +203,11 @@ void FormMain::showSoundScriptMenu(int index, QPoint at)
     programState().CurrentSoundName = trimField(o.PicID);
     SetPopupMenuItems(o.Solid);
     FormPopUp::setSoundScriptHandler([this](int i) { PopupMenuEvent(int16_t(i)); });
-    FormPopUp::instance()->mnuSoundScript->popup(mapToGlobal(at));
+    // Centred on the click, its top at the click.
+    QMenu* menu = FormPopUp::instance()->mnuSoundScript;
+    QPoint global = mapToGlobal(at);
+    global.rx() -= menu->sizeHint().width() / 2;
+    menu->popup(global);
 }
 
 void FormMain::PopupMenuEvent(int16_t Index)

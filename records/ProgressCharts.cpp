@@ -2,6 +2,7 @@
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
+#include "core/BookCatalogue.h"
 #include "core/ProgramState.h"
 
 #include <cmath>
@@ -49,7 +50,8 @@ int notAnswered(const ProgressChartRow& r)
 bool firstBookOfFundamentals()
 {
     const ProgramState& s = programState();
-    return s.EditionNumber == 24 && s.XmlRootTag.compare(QStringLiteral("<Velmorafundamental>"), Qt::CaseInsensitive) == 0;
+    return s.EditionNumber == 24
+           && s.BookCode.compare(QLatin1String(BookCatalogue::firstCode(24)), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "core/windows/MessageForm.h"
 
 #include <QCursor>
@@ -194,8 +195,14 @@ void FormAbout::SetPicturesToControlsFullmoor()
 void FormAbout::Form_Activate()
 {
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
-        Services::hooks().setVoiceCommand(QStringLiteral("Exit Window/Close window/Close/Exit/"), 2, true);
+    if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
+        return;
+    VoiceCommands::installTarget(2, this, {[this](const VoiceCommands::Action& a) {
+                                               if (a.act == VoiceCommands::Act::Unload)
+                                                   unload();
+                                           },
+                                           {}});
+    Services::hooks().setVoiceCommand(QStringLiteral("Exit Window/Close window/Close/Exit/"), 2, true);
 }
 
 void FormAbout::Form_Paint()

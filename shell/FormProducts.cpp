@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -200,8 +201,14 @@ void FormProducts::Form_Paint()
 void FormProducts::Form_Activate()
 {
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
-        Services::hooks().setVoiceCommand(QStringLiteral("Exit/Close"), 3, true);
+    if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
+        return;
+    VoiceCommands::installTarget(3, this, {[this](const VoiceCommands::Action& a) {
+                                               if (a.act == VoiceCommands::Act::Unload)
+                                                   unload();
+                                           },
+                                           {}});
+    Services::hooks().setVoiceCommand(QStringLiteral("Exit/Close"), 3, true);
 }
 
 void FormProducts::unload()

@@ -16,6 +16,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "core/SystemServices.h"
 #include "skins/LayoutEngine.h"
 #include "skins/LayoutFamilies.h"
@@ -601,11 +602,26 @@ void FormSelectBook::Form_Activate()
             Services::hooks().showFormHelpMovie();
         }
     }
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
+    if (s.VoiceCommandAvailable && s.VoiceCommandOn) {
+        VoiceCommands::installTarget(1, this, {[this](const VoiceCommands::Action& a) {
+                                                   if (a.act == VoiceCommands::Act::Click) {
+                                                       int16_t index = int16_t(a.index);
+                                                       ButtonClickLindmoor3Corvane(index);
+                                                   } else if (a.act == VoiceCommands::Act::Call) {
+                                                       if (a.control == u"CmdSettings_Click") {
+                                                           CmdSettings_Click();
+                                                       } else if (a.control == u"Maximize") {
+                                                           setWindowState(Qt::WindowNoState);
+                                                           Module1::FitFormToPicture(this, true);
+                                                       }
+                                                   }
+                                               },
+                                               {}});
         Services::hooks().setVoiceCommand(
             QStringLiteral("Part One/Part Two/Part Three/Part Four/About Us/Help/Website/Products/minimize/"
                            "maximize/Select User/Calendar/Settings/Close Window/Exit Window/Exit/Close/"),
             1, true);
+    }
 }
 
 void FormSelectBook::Form_KeyDown(int KeyCode, int Shift)

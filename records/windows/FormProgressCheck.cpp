@@ -7,9 +7,11 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "records/LearnerProfile.h"
 
 #include <algorithm>
+#include <functional>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPointer>
 #include <QLinearGradient>
 #include <QPushButton>
 #include <QValueAxis>
@@ -112,7 +115,7 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
     else
         axisY->setLabelFormat(QStringLiteral("%d"));
 
-    QFont labelFont = arialBold(summary ? 8 : std::min(model.labelFontSize, model.rowCount() > 8 ? 9 : 14));
+    QFont labelFont = arialBold(summary ? 8 : model.labelFontSize);
     if (model.kind == 4 && !model.values.isEmpty()) {
         auto* upper = new QLineSeries;
         for (int r = 0; r < model.rowCount(); ++r) {
@@ -179,7 +182,7 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
         if (!shares)
             axisY->applyNiceNumbers();
     } else {
-        axisY->setRange(model.minimum, model.maximum + (model.maximum - model.minimum) / 8);
+        axisY->setRange(model.minimum, model.maximum);
         axisY->setTickType(QValueAxis::TicksFixed);
         axisY->setTickCount(model.divisions + 1);
         axisY->setTickInterval((model.maximum - model.minimum) / model.divisions);
@@ -315,8 +318,42 @@ void ProgressCheckWindow::Form_Activate()
     FixedVoiceWords = QStringLiteral("Unit 1/Unit 2/Unit 3/Unit 4/Unit 1 To 4/Unit 1 To 4 Progress Bar/Close Window/"
                                      "Exit Window/Close/Exit/");
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
-        Services::hooks().setVoiceCommand(FixedVoiceWords + PartVoiceWords, 15, true);
+    if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
+        return;
+    VoiceCommands::installTarget(15, this, {[this](const VoiceCommands::Action& a) {
+                                                if (a.act == VoiceCommands::Act::Click)
+                                                    MyButtons_Click();
+                                                else if (a.act == VoiceCommands::Act::Caption)
+                                                    pressTabByCaption(a.text);
+                                            },
+                                            {}});
+    Services::hooks().setVoiceCommand(FixedVoiceWords + PartVoiceWords, 15, true);
+}
+
+void ProgressCheckWindow::pressTabByCaption(const QString& phrase)
+{
+    // The main tabs first, then the part tabs: at the first equal caption the pressed tab of that
+    // row is released and the found one clicked and pressed.
+    auto press = [&phrase](QMap<int, Button*>& tabs, const std::function<void(int)>& click) {
+        for (auto it = tabs.begin(); it != tabs.end(); ++it) {
+            if (it.value()->Caption().trimmed().compare(phrase, Qt::CaseInsensitive) != 0)
+                continue;
+            for (Button* b : tabs)
+                if (b->Value() != 0) {
+                    b->setValue(0);
+                    break;
+                }
+            const QPointer<Button> found = it.value();
+            click(it.key());
+            if (found) {
+                found->setValue(1);
+                found->Refresh();
+            }
+            return;
+        }
+    };
+    press(CmdTabMain, [this](int i) { CmdTabMain_Click(i); });
+    press(CmdTab, [this](int i) { CmdTab_Click(i); });
 }
 
 Button* ProgressCheckWindow::makeTab(QMap<int, Button*>& tabs, int index, const QString& set, bool main)

@@ -47,6 +47,8 @@ public:
     void MyButtons_Click();
     void CmdTabMain_Click(int index);
     void CmdTab_Click(int index);
+    /// A spoken caption: the main tab, then the part tab, whose caption it is.
+    void pressTabByCaption(const QString& phrase);
     void CmdLoadXMLDateFile_Click();
     void SetPicturesToControls();
     void SetControls();

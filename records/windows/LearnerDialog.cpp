@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -75,8 +76,15 @@ QLineEdit* LearnerDialog::addTextBox(const QString& name, QPoint at, int width, 
 void LearnerDialog::registerVoiceCommands(const QString& words, int windowId)
 {
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
-        Services::hooks().setVoiceCommand(words, windowId, true);
+    if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
+        return;
+    // A spoken word presses the window's button as a click would.
+    VoiceCommands::installTarget(windowId, this, {[this](const VoiceCommands::Action& a) {
+                                                      if (a.act == VoiceCommands::Act::Click && a.control == u"MyButtons")
+                                                          MyButtons_Click(a.index);
+                                                  },
+                                                  {}});
+    Services::hooks().setVoiceCommand(words, windowId, true);
 }
 
 void LearnerDialog::say(const QString& text)

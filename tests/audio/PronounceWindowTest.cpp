@@ -10,6 +10,7 @@
 #include "audio/SR.h"
 #include "audio/WavFile.h"
 #include "content/PathManager.h"
+#include "core/VoiceCommandTarget.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
@@ -333,6 +334,17 @@ TEST_F(PronounceWindow, PlayingTheModelMutesTheRecogniserUntilItEndsAndTheLineFo
     EXPECT_TRUE(w.MSChart1->isVisibleTo(&w));
     w.MyButtons_Click(0);
     EXPECT_FALSE(w.MSChart1->isVisibleTo(&w));
+}
+
+TEST_F(PronounceWindow, HeardReservedWordsPressTheWindowsButtons)
+{
+    FormSentencePronounce3 w;
+    const VoiceCommands::Target* t = VoiceCommands::target(18);
+    ASSERT_NE(t, nullptr);
+    t->act({VoiceCommands::Act::Click, "MyButtons", 0});
+    EXPECT_TRUE(w.MSChart1->isVisibleTo(&w)) << "the graph button";
+    t->act({VoiceCommands::Act::Click, "MyButtons", 1});
+    EXPECT_EQ(w.player()->Mode(), Audio::Mci::Playing) << "the model plays";
 }
 
 TEST_F(PronounceWindow, AZeroLengthAttemptKeepsThePlayLineAtTheStart)

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <tuple>
+
 namespace {
 
 const QString kBook = QStringLiteral("T2");
@@ -211,6 +213,48 @@ TEST_F(DesignDemoTest, ToolboxPlacesEveryTypeIntoItsFile)
     tools->CmdObject[17]->click();
     EXPECT_TRUE(f->InsertMode);
     f->InsertMode = false;
+
+    // The learner's tools ask the same question but arm whatever the answer.
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        f->CheckReadonly->setChecked(true);
+        answer = yes;
+        questions.clear();
+        f->ButtonTools[3]->Click();
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_TRUE(f->InsertMode);
+        EXPECT_EQ(f->InsertObjectType, otshape);
+        EXPECT_EQ(f->CheckReadonly->isChecked(), !yes);
+        f->InsertMode = false;
+    }
+}
+
+TEST_F(DesignDemoTest, AnOverlongCheckBoxColumnIsCutWithANotice)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QString questions = "2";
+    Authoring::registerEditorDialog("FormCheckBox", [&questions](PageObjectRecord& ex, const QString&, int) {
+        ex.Picmask = questions;
+        ex.PicMove = "4";
+        ex.PersonajID = 0;
+    });
+    for (const auto& [asked, placed, told] : {std::tuple{"2", 2, false}, {"500", 500, false}, {"600", 500, true}}) {
+        SCOPED_TRACE(asked);
+        questions = asked;
+        messages.clear();
+        const int before = int(f->model.PageObjects.size());
+        Authoring::designTools()->CmdObject[19]->click();
+        const QPoint p = freePoint(f);
+        ASSERT_GE(p.x(), 0);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+        EXPECT_EQ(f->model.PageObjects.size() - before, placed);
+        EXPECT_EQ(messages.size(), told ? 1 : 0);
+        if (told)
+            EXPECT_EQ(messages.value(0), "A column holds at most 500 check boxes; 500 were placed instead of 600.");
+    }
 }
 
 TEST_F(DesignDemoTest, KeysAndModifiedClicksDuplicateAndHandlesResize)

@@ -15,6 +15,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "page/FormMain.h"
 #include "page/PageModel.h"
 #include "page/PageServices.h"
@@ -260,6 +261,37 @@ TEST_F(DialogDemoTest, LearnerWritesATextAndAMemoThatStayAfterReload)
     Authoring::EditPageObject(*f, lastOfType(f, OTText), 5, 5, 0);
     for (const PageObjectRecord& o : fileOf(f, PageFileVar))
         EXPECT_FALSE(o.ObjectType == OTText && trimField(o.Text) == "My first note");
+}
+
+TEST_F(DialogDemoTest, SpokenWordsWriteAndPressTheMemoDialog)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    programState().VoiceCommandAvailable = true;
+    programState().VoiceCommandOn = true;
+    Services::hooks().setVoiceCommand = [](const QString&, int, bool) {};
+    f->ButtonTools[1]->Click();
+    const QPoint p = freePoint(f);
+    ASSERT_GE(p.x(), 0);
+    bool seen = false;
+    whenShown<Authoring::FormMemo>([](Authoring::FormMemo* d) {
+        const VoiceCommands::Target* t = VoiceCommands::target(12);
+        ASSERT_NE(t, nullptr);
+        QTest::keyClicks(d->Text1, "Ask about");
+        // Free dictation adds a blank and the words; "Yellow" presses the third icon; "Ok".
+        t->act({VoiceCommands::Act::Dictation, "Text1", 0, false, "the past"});
+        EXPECT_EQ(d->Text1->toPlainText(), "Ask about the past");
+        t->act({VoiceCommands::Act::ValueClick, "ButtonMyIcon", 2});
+        EXPECT_EQ(d->ButtonMyIcon.value(2)->Value(), 1);
+        t->act({VoiceCommands::Act::Click, "MyButtons", 0});
+    }, &seen);
+    f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+    f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    ASSERT_TRUE(seen);
+    const int memo = lastOfType(f, OTMemo);
+    ASSERT_GE(memo, 0);
+    EXPECT_EQ(trimField(f->model.PageObjects[memo].Text), "Ask about the past");
+    EXPECT_EQ(trimField(f->model.PageObjects[memo].PicID), "Memo3_UP");
 }
 
 TEST_F(DialogDemoTest, LearnerLineWidthByDoubleClick)

@@ -81,6 +81,13 @@ TEST_F(DictionaryFilesTest, EmptyEntriesCaseBlindListsAndOneEntryLists)
     found = false;
     // The empty entries sort below every word: the greatest of them is the answer.
     EXPECT_EQ(Module1::FindWordInIndex("A", gaps, false, movedDown, 0, found), 2);
+    // Every probe after the first lands on an empty entry and reads "M" before it, so the search
+    // narrows downwards and stops at entry 3; read as empty, the probes would run up to entry 6.
+    const QString hole = list("h.ind", {"A", "M", "", "", "", "", "Z"});
+    found = false;
+    EXPECT_EQ(Module1::FindWordInIndex("C", hole, false, movedDown, 0, found), 3);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(movedDown);
 
     // A list sorted case-blind: the binary search can miss, the text-mode search finds it.
     const QString blind = list("b.ind", {"apple", "Banana", "cherry", "Date", "egg"});
@@ -108,6 +115,14 @@ TEST_F(DictionaryFilesTest, DamagedAndMissingListsReadAsEmpty)
     bool movedDown = false, found = false;
     EXPECT_EQ(Module1::FindWordInIndex("A", dir() + "missing.ind", false, movedDown, 0, found), 0);
     EXPECT_FALSE(found);
+    EXPECT_TRUE(messages.isEmpty());
+    // In debug mode a missing list is told and answered with -1 (not the "nearest entry" 0 or 1).
+    programState().DebugMode = true;
+    EXPECT_EQ(Module1::FindWordInIndex("A", dir() + "missing.ind", false, movedDown, 0, found), -1);
+    EXPECT_FALSE(found);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("missing.ind"));
+    programState().DebugMode = false;
     // A count beyond the file, offsets outside it, a truncated file.
     for (const QByteArray& bytes : {le32(1000) + le32(8), le32(2) + le32(12) + le32(99999) + QByteArray("A\0B\0", 4),
                                     le32(2) + le32(-4) + le32(14) + QByteArray("AB\0", 3), QByteArray("\1\0", 2)}) {
@@ -288,8 +303,10 @@ TEST_F(DictionaryFilesTest, ComposedPageByteForByte)
 
     // The French page: the meaning's bytes unchanged inside the fixed head and foot.
     const QByteArray french = FrenchMeaningPage("\xe3\xc7\xd1");
-    EXPECT_TRUE(french.startsWith("<html dir='rtl'><head><meta http-equiv='Content-Type' content='text/html; charset=windows-1256'>"));
-    EXPECT_TRUE(french.endsWith("<font face='Tahoma' size='2'>\xe3\xc7\xd1</font></b></p></body></html>"));
+    EXPECT_EQ(french, QByteArray("<html dir='rtl'><head><meta http-equiv='Content-Type' content='text/html; charset=windows-1256'>"
+                                 "<meta http-equiv='Content-Radariva' content='fa'><title>New Page 1</title></head>"
+                                 "<body bgcolor='#ff8c94'><p><b><font face='Tahoma' size='2'>"
+                                 "\xe3\xc7\xd1</font></b></p></body></html>"));
 }
 
 TEST_F(DictionaryFilesTest, ListEntryKeyDownTable)

@@ -57,10 +57,16 @@ TEST_F(FormDicTest, MeaningFollowsTheWordAndTheButtonPlaysIt)
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     EXPECT_TRUE(f.TextWord->hasFocus());
-    EXPECT_FALSE(f.LabelMeaning->text().isEmpty()); // the not-found text of the empty box
-    const QString notFound = f.LabelMeaning->text();
+    EXPECT_EQ(f.LabelMeaning->text(), "") << "nothing is looked up before the learner types";
     QTest::keyClicks(f.TextWord, "mother");
-    EXPECT_NE(f.LabelMeaning->text(), notFound);
+    const QString mother = f.LabelMeaning->text();
+    EXPECT_FALSE(mother.isEmpty());
+    QTest::keyClick(f.TextWord, Qt::Key_R);
+    const QString notFound = f.LabelMeaning->text(); // "motherr" is no word
+    EXPECT_FALSE(notFound.isEmpty());
+    EXPECT_NE(notFound, mother);
+    QTest::keyClick(f.TextWord, Qt::Key_Backspace);
+    EXPECT_EQ(f.LabelMeaning->text(), mother);
     // Without the display font the glyphs are drawn as the presentation forms of the same letters.
     if (f.LabelMeaning->font().family() != "Quend") {
         QString letters;

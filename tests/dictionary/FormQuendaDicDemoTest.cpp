@@ -6,6 +6,8 @@
 #include "controls/FarsiShaper.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/WordPlayer.h"
@@ -118,6 +120,22 @@ TEST_F(DictionaryDemoTest, TypingSearchingPagesSoundsAndCrossReferences)
     QTest::keyClick(f.ListEntry, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(programState().DicLookupPending);
+}
+
+TEST_F(DictionaryDemoTest, SpokenFreeTextLooksTheWordUpAndAClosingWordCloses)
+{
+    programState().VoiceCommandAvailable = true;
+    programState().VoiceCommandOn = true;
+    Services::hooks().setVoiceCommand = [](const QString&, int, bool) {};
+    FormQuendaDic f;
+    f.show();
+    const VoiceCommands::Target* t = VoiceCommands::target(8);
+    ASSERT_NE(t, nullptr);
+    t->act({VoiceCommands::Act::Dictation, "TextSearch", 0, false, "bread"});
+    EXPECT_EQ(f.TextSearch->text(), "bread");
+    EXPECT_TRUE(shownPage().contains("<TABLE><TR><TD><A NAME=\"bread\""));
+    t->act({VoiceCommands::Act::Unload, "", 0});
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(DictionaryDemoTest, HandedWordShowsItsPageAtOnceAndTheSmallDictionaryLooksUp)

@@ -6,6 +6,8 @@
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "movies/FormFlashPlayer.h"
+#include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "movies/FormHelpMovie.h"
 
 #include <QApplication>
@@ -110,6 +112,20 @@ TEST_F(FlashAndTutorialTest, TutorialMovieChoiceTimeAndVolume)
     // a double click on the movie closes the window
     QTest::mouseDClick(w.MediaPlayer1, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
+
+    // spoken "Pause" and "Close" press the window as the mouse would
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    Services::hooks().setVoiceCommand = [](const QString&, int, bool) {};
+    Movies::FormHelpMovie spoken;
+    ASSERT_TRUE(spoken.Form_Load());
+    spoken.show();
+    const VoiceCommands::Target* t = VoiceCommands::target(4);
+    ASSERT_NE(t, nullptr);
+    t->act({VoiceCommands::Act::Click, "MyAudioButtons", 1});
+    EXPECT_EQ(spoken.engine()->playState(), Movies::MediaEngine::Paused);
+    t->act({VoiceCommands::Act::Unload, "", 0});
+    EXPECT_FALSE(spoken.isVisible());
 
     s.EditionNumber = 28;
     s.MovieFile = edition + "nothing.avi";

@@ -3,6 +3,8 @@
 // tick's rules, the editors' saves, and what a movie that cannot be played gives.
 #include "MovieFixture.h"
 
+#include "page/FormMain.h"
+
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "core/Options.h"
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace {
 
@@ -266,6 +269,17 @@ TEST_F(MoviePlayerTest, TickRulesOfTheNewerPlayer)
     programState().DesignMode = false;
 }
 
+TEST_F(MoviePlayerTest, EditionTwentyTwoEditsOneRightAlignedTahomaBox)
+{
+    programState().DesignMode = true;
+    programState().EditionNumber = 22;
+    MoviePlayerWindow& w = open(true);
+    EXPECT_EQ(w.TextEnglish->pos(), QPoint(200, 450));
+    EXPECT_EQ(w.TextEnglish->font().family().toLower(), "tahoma");
+    EXPECT_EQ(w.TextEnglish->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(w.TextEnglish->layoutDirection(), Qt::RightToLeft);
+}
+
 TEST_F(MoviePlayerTest, NewerEditorSavesTheFileItReadAndKeepsItsBytes)
 {
     programState().DesignMode = true;
@@ -354,11 +368,29 @@ TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
     EXPECT_EQ(d.TextEnglish->toPlainText(), d.SubtitleLines[3].English);
 
     // the design-mode role-play button hands the movie's speakers to the role choice
+    // over the state a page role play left behind in the page window
+    Lock::SaveOptionFlag("Transition", true);
+    Lock::SaveOptionFlag("OptionBlackBack", true);
+    FormMain::showFormMain();
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr);
     QString handed;
-    Services::hooks().showRolePlayStart = [&handed](const QString& text) { handed = text; };
+    int lineNumber = -1, lineCount = -1;
+    Services::hooks().showRolePlayStart = [&](const QString& text) {
+        handed = text;
+        lineNumber = page->RolePlayLineNumber;
+        lineCount = page->RolePlayLineCount;
+    };
+    page->RolePlayLineNumber = 3;
+    page->RolePlayLineCount = 7;
+    programState().CurrentSoundName = "T2U02A01.wav";
     EXPECT_TRUE(d.CmdRolePlay->isVisible());
     d.CmdRolePlay->click();
     EXPECT_EQ(handed, ":Mina,Ali,");
+    EXPECT_EQ(lineNumber, 0);
+    EXPECT_EQ(lineCount, 0);
+    EXPECT_EQ(programState().CurrentSoundName, "");
+    delete page;
     EXPECT_EQ(programState().RolePlayContext, 0);
     EXPECT_TRUE(programState().RolePlayRunning);
 }

@@ -24,6 +24,7 @@ void UpdateTest::SetUp()
         return buttons == -3355 ? cancelAnswer : 1;
     };
     h.plainMessageBox = [this](const QString& text) { boxes << text; };
+    FormUpdate::setExclamationBox([this](const QString& title, const QString& text) { exclamations << title + ": " + text; });
     FormUpdate::setProgramStarter([this](const QString& path, const QString&) {
         started << path;
         return true;
@@ -33,6 +34,7 @@ void UpdateTest::SetUp()
 void UpdateTest::TearDown()
 {
     FormUpdate::setProgramStarter({});
+    FormUpdate::setExclamationBox({});
     peer.reset();
     QuendaTest::TearDown();
 }

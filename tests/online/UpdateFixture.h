@@ -36,6 +36,7 @@ protected:
 
     std::unique_ptr<FtpPeer> peer;
     QStringList boxes;          ///< texts of the program's message boxes
+    QStringList exclamations;   ///< title and text of the boxes with the exclamation icon
     int16_t cancelAnswer = 1;   ///< what the cancel question answers
     QStringList started;        ///< programs started
 };

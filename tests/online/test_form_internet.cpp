@@ -129,8 +129,10 @@ TEST_F(FormInternetTest, TheDemoReplyShowsItsPageAtItsSize)
     QPointer<FormInternet> w = run();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->size(), QSize(600, 400));
-    EXPECT_EQ(w->WebBrowser1->size(), QSize(600, 400));
+    // 600 by 400 is the window's outer size; the page fills what is inside its frame.
+    EXPECT_EQ(w->frameGeometry().size(), QSize(600, 400));
+    EXPECT_EQ(w->WebBrowser1->size(), w->size());
+    EXPECT_LT(w->width(), 600) << "the platform draws a frame";
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains("Welcome to Quenda Online"));
     EXPECT_EQ(w->LabelStatus->text(), "Response Completed!");
     ASSERT_EQ(responder.requests.size(), 2);

@@ -183,7 +183,8 @@ TEST_F(FormUpdateTest, AFileThatCannotBeOpenedStopsTheUpdate)
     ASSERT_TRUE(w.Form_Load());
     QFile::remove(serverFolder() + "notes.txt");
     w.MyButton_Click(0);
-    EXPECT_EQ(boxes, QStringList{"Could not open file directory!"});
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(exclamations, QStringList{"Invaild URL: Could not open file directory!"});
     EXPECT_EQ(programFiles(), before);
 }
 

@@ -3,6 +3,7 @@
 
 #include "content/BookCatalogue.h"
 #include "controls/Button.h"
+#include "core/VoiceCommandTarget.h"
 
 #include <QPushButton>
 
@@ -85,6 +86,40 @@ TEST_F(FormMainTest, DesignModeShowsTheHistoryButtonsAndLoadSetsTheBoxDialogDefa
     EXPECT_NE(key(), second);
     f->CmdNext->click();
     EXPECT_EQ(key(), second);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainTest, SpokenWordsPressThePageWindowsTabsAndButtons)
+{
+    ProgramState& s = programState();
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    Services::hooks().setVoiceCommand = [](const QString&, int, bool) {};
+    int dictionaries = 0;
+    Services::hooks().showFullDictionary = [&dictionaries] { ++dictionaries; };
+    FormMain* f = open();
+    f->ButtonUnitnavigator[2]->Click(); // unit 1: its parts have pages
+    ASSERT_GE(f->CmdTab.size(), 2);
+    f->Form_Activate();
+    const VoiceCommands::Target* t = VoiceCommands::target(7);
+    ASSERT_NE(t, nullptr);
+
+    // "Tab " and a part's caption, in any letter case: that tab is pressed and its part shown.
+    const QString caption = f->CmdTab[1]->Caption().trimmed();
+    const QString before = s.CurrentPageKey;
+    t->act({VoiceCommands::Act::TabWord, "CmdTab", 0, false, caption.toUpper()});
+    EXPECT_TRUE(f->CmdTab[1]->isbuttondown());
+    EXPECT_FALSE(f->CmdTab[0]->isbuttondown());
+    EXPECT_NE(s.CurrentPageKey, before) << "the second part's page is shown";
+
+    // "Dictionary" opens the full dictionary; free text fills the answer box.
+    t->act({VoiceCommands::Act::Call, "Dictionary", 0});
+    EXPECT_EQ(dictionaries, 1);
+    t->act({VoiceCommands::Act::Dictation, "TextBox", 0, false, "went home"});
+    EXPECT_EQ(f->TextBox->toPlainText(), "went home");
 }
 
 } // namespace

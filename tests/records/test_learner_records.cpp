@@ -249,8 +249,14 @@ TEST_F(LearnerRecordsTest, AccountsLoginHashedAndLegacy)
     EXPECT_EQ(Login("learner", "pass word"), LoginResult::NoMatch);
     EXPECT_EQ(Login("Learner", "Pass word"), LoginResult::NoMatch);
 
-    // Salts differ, so equal passwords are stored differently.
+    // Salts differ, so equal passwords are stored differently; and the hash itself takes the salt in
+    // ("#", 8 characters of salt, then the hash), so one password under two salts hashes apart.
     EXPECT_NE(HashAccountPassword("x"), HashAccountPassword("x"));
+    const QByteArray saltA = HashAccountPassword("x", "abcdef"), saltB = HashAccountPassword("x", "ghijkl");
+    ASSERT_EQ(saltA.size(), 25);
+    ASSERT_EQ(saltB.size(), 25);
+    EXPECT_NE(saltA.mid(9), saltB.mid(9));
+    EXPECT_EQ(saltA.mid(1, 8), QByteArray("abcdef").toBase64(QByteArray::Base64UrlEncoding));
     EXPECT_EQ(HashAccountPassword("x", "abcdef"), HashAccountPassword(" x ", "abcdef"));
 
     // A plain record of an older file: accepted, then rewritten as a hash.
@@ -294,6 +300,15 @@ protected:
     QString tag() const { return dir() + "prog/Res/default/CorvaneAll.tag"; }
 };
 
+/// A stored time text: 11 characters of "h:mm:ss AM" within a minute of now.
+void expectNow(const QString& stored)
+{
+    EXPECT_EQ(stored.size(), 11);
+    const QTime t = QTime::fromString(stored.trimmed(), QStringLiteral("h:mm:ss AP"));
+    ASSERT_TRUE(t.isValid()) << stored.toStdString();
+    EXPECT_LE(std::abs(t.secsTo(QTime::currentTime())), 60) << stored.toStdString();
+}
+
 TEST_F(BookmarkTest, AddRenameFreeAndReuse)
 {
     QDir().mkpath(dir() + "prog/123.tzh/default");
@@ -304,7 +319,7 @@ TEST_F(BookmarkTest, AddRenameFreeAndReuse)
     EXPECT_EQ(Module1::GetBookmarkName(" t1u02a03 "), QString(50, 'n'));
     const BookmarkRecord first = ParseBookmark(bytes.constData());
     EXPECT_EQ(first.Date, Module1::ToPersianDate(QDate::currentDate()));
-    EXPECT_EQ(first.Time.size(), 11);
+    expectNow(first.Time);
 
     EXPECT_TRUE(Module1::SaveBookmark("T1U01A01", "Renamed", 1));
     EXPECT_EQ(Module1::GetBookmarkName("T1U01A01").trimmed(), "Renamed");
@@ -321,7 +336,13 @@ TEST_F(BookmarkTest, AddRenameFreeAndReuse)
     Module1::AddVisitDate(1);
     const QByteArray visits = fileBytes(dir() + "prog/Res/default/CorvaneAllDates.tag");
     ASSERT_EQ(visits.size(), 2 * kVisitRecordSize);
-    EXPECT_EQ(qFromLittleEndian<qint32>(visits.constData() + kVisitRecordSize), 1);
+    // Each visit: the bookmark's number, today's Persian date, the time, then a zero.
+    for (const auto& [at, number] : {std::pair{0, 2}, {kVisitRecordSize, 1}}) {
+        EXPECT_EQ(qFromLittleEndian<qint32>(visits.constData() + at), number);
+        EXPECT_EQ(QString::fromLatin1(visits.mid(at + 4, 8)), Module1::ToPersianDate(QDate::currentDate()));
+        expectNow(QString::fromLatin1(visits.mid(at + 12, 11)));
+        EXPECT_EQ(qFromLittleEndian<qint16>(visits.constData() + at + 23), 0);
+    }
 
     // A truncated file: a message, nothing changed.
     const QByteArray whole = fileBytes(tag());

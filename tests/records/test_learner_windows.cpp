@@ -5,8 +5,10 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "platform/PeResources.h"
 #include "records/Bookmarks.h"
+#include "records/PersianDate.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/FormSendInfo.h"
@@ -207,6 +209,24 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     EXPECT_EQ(fileBytes(res() + "default/Intro.xml"), "<Intro/>") << "only the chosen learner's folder goes";
 }
 
+TEST_F(LearnerWindowsTest, SpokenWordsPressTheLearnerWindowsButtons)
+{
+    ProgramState& s = programState();
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    QStringList registered;
+    Services::hooks().setVoiceCommand = [&](const QString&, int id, bool) { registered << QString::number(id); };
+    FormUser f;
+    f.show();
+    EXPECT_TRUE(registered.contains("5"));
+    const VoiceCommands::Target* t = VoiceCommands::target(5);
+    ASSERT_NE(t, nullptr);
+    // "Close Windows" presses the exit button.
+    t->act({VoiceCommands::Act::Click, "MyButtons", 2});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
 TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)
 {
     QDir().mkpath(res() + "Users.inf"); // a folder where the list should be: it cannot be read
@@ -273,6 +293,9 @@ TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
     FormUserAccount f;
     f.show();
     EXPECT_EQ(f.TextPassWord->echoMode(), QLineEdit::Password) << "masked in the list look too";
+    // The password box sits where no button covers it (at 132,80 the OK button would).
+    for (Button* b : f.MyButtons)
+        EXPECT_FALSE(b->isVisible() && b->geometry().intersects(f.TextPassWord->geometry())) << b->objectName().toStdString();
     EXPECT_EQ(f.TextUserName->maxLength(), 25);
     whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
         EXPECT_EQ(add->TextUserName->maxLength(), 25);
@@ -336,6 +359,12 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     }
     Module1::SaveBookmark("T2U10B01", "Second", 0);
     Module1::SaveBookmark("ZZU01A01", "Unknown book", 0);
+    {
+        // The second bookmark was made on Khordad 15, 1402, at a known time.
+        QByteArray bytes = fileBytes(res() + "default/CorvaneAll.tag");
+        bytes.replace(Records::kBookmarkRecordSize + 66, 19, "140203152:07:09 PM ");
+        writeFile("prog/Res/default/CorvaneAll.tag", bytes);
+    }
 
     int openedIndex = -1, openedPart = -1;
     QString openedPage;
@@ -355,7 +384,10 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     EXPECT_EQ(first->text(2), "05");
     EXPECT_EQ(first->text(3), "Listening");
     EXPECT_EQ(first->text(4), "02");
-    EXPECT_EQ(first->text(5).size(), 10);
+    const QString today = Module1::ToPersianDate(QDate::currentDate());
+    EXPECT_EQ(first->text(5), today.left(4) + "/" + today.mid(4, 2) + "/" + today.mid(6, 2));
+    EXPECT_EQ(f.ListView1->topLevelItem(1)->text(5), "1402/03/15");
+    EXPECT_EQ(f.ListView1->topLevelItem(1)->text(6), "2:07:09 PM ");
     EXPECT_EQ(first->text(7), "T1");
     screenshot(&f, "form_bookmark");
     // One caption row: the yellow strip, with the first bookmark right below it (a header of the

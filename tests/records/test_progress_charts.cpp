@@ -78,10 +78,15 @@ TEST_F(ProgressChartsTest, ConvertLegendsGivesReadableLabels)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertLegends(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    // Edition 24 names its first book's scenes apart; the book is told by its code, not its score root.
     programState().EditionNumber = 24;
-    programState().XmlRootTag = "<Velmorafundamental>";
+    programState().BookCode = "Y1";
+    programState().XmlRootTag = "<VelmoraBook1>";
     EXPECT_EQ(ConvertLegends("<F21>"), "Movie Sitcom Part 1");
     EXPECT_EQ(ConvertLegends("<F51>"), "MoviePart 1");
+    programState().BookCode = "Y2";
+    programState().XmlRootTag = "<Velmorafundamental>";
+    EXPECT_EQ(ConvertLegends("<F21>"), "Movie Scene1 Part 1");
 }
 
 TEST_F(ProgressChartsTest, PageWalkStopsAtAMissingPageWhileTheElementScanTakesEveryPage)

@@ -5,6 +5,7 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "platform/PeResources.h"
 #include "records/LearnerProfile.h"
 #include "records/ProgressCharts.h"
@@ -14,6 +15,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -97,6 +100,17 @@ protected:
             }
         return {};
     }
+    /// The value labels' font of a chart's first series.
+    static QFont labelFont(QChartView* view)
+    {
+        for (QAbstractSeries* s : view->chart()->series()) {
+            if (auto* b = qobject_cast<QAbstractBarSeries*>(s); b && !b->barSets().isEmpty())
+                return b->barSets().first()->labelFont();
+            if (auto* l = qobject_cast<QXYSeries*>(s); l && l->pointLabelsVisible())
+                return l->pointLabelsFont();
+        }
+        return {};
+    }
     QString pressedPart;
 };
 
@@ -134,6 +148,7 @@ TEST_F(ProgressWindowsTest, GeneralWindowShowsUnitsRangeAndProgressBar)
     click(w.CmdTabMain[3]);
     EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Unit  1", "Unit  2", "Unit  3"}));
     EXPECT_EQ(bars(w.MSChart1, 0), (QList<double>{3, 2, 4}));
+    EXPECT_EQ(labelFont(w.MSChart1).pointSize(), 20) << "every tab's value labels are size 20";
     grab(&w, "progress-general-range");
 
     click(w.CmdTabMain[4]);
@@ -141,6 +156,16 @@ TEST_F(ProgressWindowsTest, GeneralWindowShowsUnitsRangeAndProgressBar)
     EXPECT_FALSE(w.MSChart2->isVisible());
     EXPECT_FALSE(w.CmdTab[0]->isVisible());
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{80}, {50}, {100}}));
+    {
+        // The progress bar's scale is fixed at 0 to 100 in four steps; its labels are bold 20.
+        auto* axis = qobject_cast<QValueAxis*>(w.MSChart1->chart()->axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->min(), 0);
+        EXPECT_EQ(axis->max(), 100);
+        EXPECT_EQ(axis->tickCount(), 5);
+        EXPECT_EQ(labelFont(w.MSChart1).pointSize(), 20);
+        EXPECT_TRUE(labelFont(w.MSChart1).bold());
+    }
     grab(&w, "progress-general-bar");
 
     click(w.CmdTabMain[0]);
@@ -201,6 +226,41 @@ TEST_F(ProgressWindowsTest, CorvaneWindowOpensAtTheUnitAndPartOfThePageWindow)
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{100}, {0}, {28}, {0}}));
     grab(&w, "progress-corvane-bar");
     EXPECT_TRUE(w.PartVoiceWords.contains("Listening/Movie/Sounds/"));
+}
+
+TEST_F(ProgressWindowsTest, SpokenCaptionsPressTheCorvaneWindowsTabsAndCloseIt)
+{
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = 7;
+    s.FirstUnitNumber = 5;
+    s.LastUnitNumber = 8;
+    s.UnitCode = "U07";
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    Services::hooks().setVoiceCommand = [](const QString&, int, bool) {};
+    pressedPart = "L";
+    writeScores(QStringLiteral("<Book1><Unit07>%1%2</Unit07></Book1>")
+                    .arg(page("L1", ex("2,1,0", 3)), page("F1", ex("0,0,0", 4))));
+    FormProgressCheck w;
+    w.show();
+    w.Form_Activate();
+    const VoiceCommands::Target* t = VoiceCommands::target(15);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(w.charts.MainTabIndex, 2);
+    // A main tab's caption, in any letter case and without its blanks around it.
+    t->act({VoiceCommands::Act::Caption, "CmdTabMain", 0, false, w.CmdTabMain[0]->Caption().trimmed().toUpper()});
+    EXPECT_EQ(w.charts.MainTabIndex, 0);
+    EXPECT_EQ(w.CmdTabMain[0]->Value(), 1);
+    EXPECT_EQ(w.CmdTabMain[2]->Value(), 0);
+    // A part tab's caption.
+    ASSERT_EQ(w.CmdTab.size(), 3);
+    t->act({VoiceCommands::Act::Caption, "CmdTabMain", 0, false, "sounds"});
+    EXPECT_EQ(w.PartTabIndex, 2);
+    EXPECT_EQ(w.CmdTab[2]->Value(), 1);
+    // "Close Window" closes it.
+    t->act({VoiceCommands::Act::Click, "MyButtons", 0});
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndAPlayedSound)

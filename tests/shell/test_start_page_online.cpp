@@ -76,7 +76,7 @@ TEST_F(StartPageTest, TheCorvaneStartScreenShowsThePageOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return startUpPage() != nullptr; }, 10000));
     FormInternet* page = startUpPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->size(), QSize(640, 480));
+    EXPECT_EQ(page->frameGeometry().size(), QSize(640, 480)) << "the reply gives the outer size";
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->WebBrowser1->toPlainText().contains("Welcome"); }, 10000));
     ASSERT_EQ(responder.requests.size(), 2);
     EXPECT_TRUE(responder.requests[0].startsWith("GET /QuendaWeb/WebFormShowInetrnetPage.aspx?ProgramName=106&"));

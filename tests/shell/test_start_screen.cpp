@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "core/VoiceCommandTarget.h"
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
 #include "skins/LayoutFamilies.h"
@@ -278,6 +279,25 @@ TEST_F(StartScreenTest, CorvanePackAsksForTheTutorialOncePerRun)
     for (int i = 0; i < 13; ++i)
         f->TimerQuenda_Timer();
     EXPECT_EQ(f->logoFrame(), 1);
+}
+
+TEST_F(StartScreenTest, SpokenExitAsksAsTheExitButtonDoes)
+{
+    programState().PackNumber = 7;
+    programState().VoiceCommandAvailable = true;
+    programState().VoiceCommandOn = true;
+    Lock::SaveOptionFlag("ShowHelpMovie", true);
+    Services::hooks().setVoiceCommand = [](const QString&, int, bool) {};
+    FormSelectBook* f = load(true);
+    f->Form_Activate();
+    const VoiceCommands::Target* t = VoiceCommands::target(1);
+    ASSERT_NE(t, nullptr);
+    // "Exit" presses the exit button (index 9), which asks first; no keeps the program.
+    answerNextMessageBox(2);
+    EXPECT_FALSE(ends([&] { t->act({VoiceCommands::Act::Click, "ButtonClickLindmoor3Corvane", 9}); }));
+    EXPECT_TRUE(messageBoxAnswered());
+    EXPECT_EQ(messageBoxText(), "Are you sure you want to exit?");
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(StartScreenTest, ShowHelpMovieOptionSilencesTheQuestion)

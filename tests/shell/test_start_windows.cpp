@@ -1,6 +1,8 @@
 // The windows of the start screen's actions: About, the help picture and the products, as tables of
 // their rules and as a learner meets them from the demo edition's start screen.
 #include "ShellTestSupport.h"
+#include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "shell/FormAbout.h"
 #include "shell/FormHelp.h"
 #include "shell/FormProducts.h"
@@ -233,6 +235,30 @@ TEST_F(StartWindowsTest, AboutClosesOnClickEscAndTheFirstTwoButtonsOutsideCorvan
         EXPECT_EQ(about.unloaded(), c.closes) << c.what;
         EXPECT_EQ(about.isVisible(), !c.closes) << c.what;
     }
+}
+
+TEST_F(StartWindowsTest, SpokenClosingWordsCloseAboutAndProducts)
+{
+    programState().PackNumber = 11;
+    programState().VoiceCommandAvailable = true;
+    programState().VoiceCommandOn = true;
+    QList<int> registered;
+    Services::hooks().setVoiceCommand = [&registered](const QString&, int id, bool) { registered << id; };
+    FormAbout about;
+    about.Form_Load();
+    about.show();
+    about.Form_Activate();
+    ASSERT_NE(VoiceCommands::target(2), nullptr);
+    VoiceCommands::target(2)->act({VoiceCommands::Act::Unload, "", 0});
+    EXPECT_TRUE(about.unloaded());
+    FormProducts products;
+    products.Form_Load();
+    products.show();
+    products.Form_Activate();
+    ASSERT_NE(VoiceCommands::target(3), nullptr);
+    VoiceCommands::target(3)->act({VoiceCommands::Act::Unload, "", 0});
+    EXPECT_FALSE(products.isVisible());
+    EXPECT_EQ(registered, (QList<int>{2, 3}));
 }
 
 TEST_F(StartWindowsTest, AboutInPackFiveIsThePlainStartPageBox)
