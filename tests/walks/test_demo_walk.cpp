@@ -1,22 +1,30 @@
 // The demo as a learner meets it: the installed folder, an empty home, the start quenda-demo makes
 // (what scripts/run opens). The first screen leads to a Work Book page where an answer is typed
-// and checked; About and Help show pages of text, not a title alone.
+// and checked; About and Help show pages of text, not a title alone; the combined pack's bookmarks.
 #include "LauncherWalk.h"
 
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
+#include "core/windows/FormPopUp.h"
 #include "page/FormMain.h"
+#include "records/Bookmarks.h"
+#include "records/windows/FormBookmark.h"
 #include "shell/FormAbout.h"
 #include "shell/FormHelp.h"
 #include "shell/FormSelectBook.h"
 #include "shell/SkinPictures.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -150,7 +158,7 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
     ASSERT_NE(start, nullptr) << told(said());
     clearSaid();
 
-    Button* about = buttonWithTip(start, QStringLiteral("About"));
+    Button* about = buttonWithTip(start, QStringLiteral("About Us"));
     ASSERT_NE(about, nullptr);
     keepModal.insert(QStringLiteral("FormAbout"));
     bool aboutSeen = false;
@@ -188,4 +196,85 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
     keepModal.remove(QStringLiteral("FormHelp"));
     EXPECT_TRUE(helpSeen);
     EXPECT_TRUE(said().isEmpty()) << told(said());
+}
+
+// The combined pack keeps bookmarks: the page window's bookmark icon names the page shown, the icon
+// turns to the marked picture, and the list icon opens the list, from which the page is opened again.
+TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    FormSelectBook* start = pressEdition(10);
+    ASSERT_NE(start, nullptr) << told(said());
+    click(start->ButtonPush[0]);
+    QMenu* menu = start->lastPopup();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* partOne = FormPopUp::instance()->Parts.value(1);
+    ASSERT_NE(partOne, nullptr);
+    const QPoint at = menu->actionGeometry(partOne).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << told(said());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+
+    ASSERT_TRUE(page->ImageBookMark->isVisible());
+    ASSERT_TRUE(page->ImageBookMarkEdit->isVisible()) << "the list is reachable";
+    const QImage unmarked = page->ImageBookMark->pixmap().toImage();
+    ASSERT_FALSE(unmarked.isNull()) << "the icon has its picture";
+    EXPECT_FALSE(page->ImageBookMarkEdit->pixmap().isNull());
+    const QString marked = programState().CurrentPageKey;
+
+    // The name window: a name typed, OK.
+    keepModal.insert(QStringLiteral("FormInputText"));
+    bool named = false;
+    QTimer::singleShot(300, page, [&] {
+        auto* input = qobject_cast<FormInputText*>(QApplication::activeModalWidget());
+        if (!input)
+            return;
+        shot(input, QStringLiteral("demo_bookmark_name"));
+        click(input->TextName);
+        QTest::keyClicks(input->TextName, QStringLiteral("First dialogue"));
+        click(input->CmdOk);
+        named = !input->isVisible();
+    });
+    click(page->ImageBookMark);
+    QTest::qWait(600);
+    keepModal.remove(QStringLiteral("FormInputText"));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(Module1::GetBookmarkName(marked).trimmed(), QStringLiteral("First dialogue"));
+    EXPECT_NE(page->ImageBookMark->pixmap().toImage(), unmarked) << "the marked picture";
+
+    // Elsewhere in the book, the list opens the bookmarked page again.
+    click(page->ButtonUnitnavigator[2]);
+    ASSERT_NE(programState().CurrentPageKey, marked);
+    keepModal.insert(QStringLiteral("FormBookmark"));
+    int listed = -1;
+    QTimer::singleShot(300, page, [&] {
+        auto* list = qobject_cast<FormBookmark*>(QApplication::activeModalWidget());
+        if (!list)
+            return;
+        listed = list->ListView1->topLevelItemCount();
+        shot(list, QStringLiteral("demo_bookmark_list"));
+        if (listed < 1) {
+            list->close();
+            return;
+        }
+        QTreeWidgetItem* item = list->ListView1->topLevelItem(0);
+        const QPoint spot = list->ListView1->visualItemRect(item).center();
+        QTest::mouseDClick(list->ListView1->viewport(), Qt::LeftButton, {}, spot);
+    });
+    click(page->ImageBookMarkEdit);
+    QTest::qWait(900);
+    keepModal.remove(QStringLiteral("FormBookmark"));
+    EXPECT_EQ(listed, 1);
+    ASSERT_NE(FormMain::instance(), nullptr);
+    EXPECT_EQ(programState().CurrentPageKey, marked);
+    for (const QString& text : said())
+        EXPECT_EQ(text, "[window FormUser]");
 }
