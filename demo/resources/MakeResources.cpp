@@ -134,9 +134,21 @@ void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     if (corner) {
+        // "Title|x,y:Words|..." : the corner title, and words at their places (a window's labels
+        // beside the boxes it places there).
+        const QStringList parts = text.split(u'|');
         f.setPixelSize(10);
         p.setFont(f);
-        p.drawText(area.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, text);
+        p.drawText(area.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, parts.first());
+        static const QRegularExpression placed(QStringLiteral(R"(^(\d+),(\d+):(.+)$)"));
+        f.setPixelSize(12);
+        p.setFont(f);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const auto m = placed.match(parts[i]);
+            if (!m.hasMatch())
+                fail(QStringLiteral("bad placed words: ") + parts[i]);
+            p.drawText(area.topLeft() + QPoint(m.captured(1).toInt(), m.captured(2).toInt() + 12), m.captured(3));
+        }
         return;
     }
     // The largest size at which the label fits, on one line or wrapped at its blanks.
