@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -311,15 +312,21 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     }
 
     // Page archive: the grammar pages as HTML members of the first unit's grammar part.
+    // Stored as UTF-8, so that the Persian yeh and keheh stay what they are (Windows-1256 has one
+    // code for both yehs); Farsi cells read from the right.
     for (const QJsonValue& v : lessons.grammar) {
         const QJsonObject g = v.toObject();
-        const QString html = QStringLiteral("<html><head><meta charset=\"windows-1256\"><title>%1</title></head>"
+        QString body = g.value(QStringLiteral("html_body")).toString();
+        body.replace(QChar(0x064A), QChar(0x06CC)).replace(QChar(0x0643), QChar(0x06A9));
+        static const QRegularExpression farsiCell(QStringLiteral("<td>([^<]*[\\x{0600}-\\x{06FF}][^<]*)</td>"));
+        body.replace(farsiCell, QStringLiteral("<td align=\"right\" dir=\"rtl\">\\1</td>"));
+        const QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                                             "<body dir=\"ltr\">%2</body></html>")
-                                 .arg(g.value(QStringLiteral("title")).toString(), g.value(QStringLiteral("html_body")).toString());
+                                 .arg(g.value(QStringLiteral("title")).toString(), body);
         for (int b = 0; b < 4; ++b) {
             const QString book = BookCatalogue::edition10BookCode(b);
             edition.addPageMember(pageKey(book, u'U' + g.value(QStringLiteral("unit")).toString(), QStringLiteral("G"), 1) + ".htm",
-                                  Platform::toAnsi(html));
+                                  html.toUtf8());
         }
     }
 

@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -149,6 +152,25 @@ TEST_F(DemoWalk, FirstStartLeadsToAnExerciseThatIsTypedAndChecked)
     EXPECT_TRUE(page->CheckCorrectAnswer->isbuttondown()) << "the answers are shown checked";
     EXPECT_GT(page->model.PageObjects.size(), boxes) << "the key's marks over the learner's answers";
     shot(page, QStringLiteral("demo_answer_checked"));
+
+    // The unit's grammar: its Farsi in Persian letters, read from the right in its cells.
+    Button* grammar = tab(page, QStringLiteral("Grammar"));
+    ASSERT_NE(grammar, nullptr);
+    click(grammar);
+    QTest::qWait(200);
+    ASSERT_TRUE(page->WebBrowser1->isVisible());
+    const QString text = page->WebBrowser1->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\u062A\u0648 \u0647\u0633\u062A\u06CC"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x064A))) << "no Arabic yeh in the Farsi";
+    bool farsiCell = false;
+    for (QTextBlock b = page->WebBrowser1->document()->begin(); b.isValid(); b = b.next()) {
+        if (!b.text().contains(QString::fromUtf8("\u0647\u0633\u062A\u0645")))
+            continue;
+        farsiCell = true;
+        EXPECT_TRUE(b.blockFormat().alignment() & Qt::AlignRight) << b.text().toStdString();
+    }
+    EXPECT_TRUE(farsiCell);
+    shot(page, QStringLiteral("demo_grammar"));
     EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
 }
 
