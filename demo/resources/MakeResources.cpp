@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
@@ -31,6 +32,7 @@ struct BitmapSpec {
     bool corner = false;
     bool bands = false; ///< numbered horizontal bands, 200 pixels each (a tall help picture)
     bool text = false;  ///< a page of text from the file the label names ("@file", beside the group)
+    QPoint textAt{30, 24}; ///< where the text page starts
     QString label;
 };
 
@@ -106,7 +108,13 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
         if (s.text) {
             if (!s.label.startsWith(u'@'))
                 fail(QStringLiteral("a text picture names its file with @: ") + line);
-            QFile page(QFileInfo(path).absolutePath() + u'/' + s.label.mid(1));
+            // "@file x,y": the text starts there (clear of the buttons a window puts over it).
+            const QStringList words = s.label.mid(1).split(u' ', Qt::SkipEmptyParts);
+            if (words.size() > 1) {
+                const QStringList at = words.at(1).split(u',');
+                s.textAt = QPoint(at.value(0).toInt(), at.value(1).toInt());
+            }
+            QFile page(QFileInfo(path).absolutePath() + u'/' + words.value(0));
             if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
                 fail(QStringLiteral("cannot read ") + page.fileName());
             s.label = QString::fromUtf8(page.readAll());
@@ -213,7 +221,7 @@ QImage drawBitmap(const BitmapSpec& s)
     QPainter p(&image);
     if (s.text) {
         p.fillRect(image.rect(), s.colour);
-        drawTextPage(p, image.rect().adjusted(30, 24, -30, -24), s.label, s.colour);
+        drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
         return image;
     }
     if (s.bands) {

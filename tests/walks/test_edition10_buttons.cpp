@@ -110,8 +110,10 @@ TEST_F(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             QTest::qWait(300);
 
             QStringList messages, windows;
+            // The exit's question (answered no) is the Part's: the button leads there.
             for (const QString& s : said())
-                (s.startsWith(QStringLiteral("[window ")) ? windows : messages) << s;
+                (s.startsWith(QStringLiteral("[window ")) || s == u"Are you sure you want to exit?" ? windows : messages)
+                    << s;
             const bool page = FormMain::instance() != nullptr;
             QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
             const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
