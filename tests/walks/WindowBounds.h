@@ -35,7 +35,9 @@ inline QStringList controlsOutside(QWidget* window)
 
 /// Pairs of visible controls a learner can press (picture buttons, push buttons and boxes, the
 /// clickable bookmark icons) that overlap one another in the window: one hides part of the other.
-/// Each as "name(index) x,y wxh / name(index) x,y wxh"; empty when they all stand apart.
+/// Edges that share one or two pixels (where a layout computes a place from a neighbour's width)
+/// hide nothing and are not counted. Each as "name(index) x,y wxh / name(index) x,y wxh"; empty
+/// when they all stand apart.
 inline QStringList pressableOverlaps(QWidget* window)
 {
     auto pressable = [](QWidget* w) {
@@ -62,7 +64,8 @@ inline QStringList pressableOverlaps(QWidget* window)
     QStringList overlaps;
     for (qsizetype i = 0; i < controls.size(); ++i)
         for (qsizetype j = i + 1; j < controls.size(); ++j)
-            if (controls[i].second.intersects(controls[j].second))
+            if (const QRect both = controls[i].second.intersected(controls[j].second);
+                both.width() > 2 && both.height() > 2)
                 overlaps << label(controls[i].first, controls[i].second) + QStringLiteral(" / ")
                                 + label(controls[j].first, controls[j].second);
     return overlaps;
