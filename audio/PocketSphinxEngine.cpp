@@ -4,6 +4,7 @@
 
 #include "audio/AudioBackend.h"
 #include "audio/Espeak_p.h"
+#include "platform/SystemLibrary.h"
 #include "platform/TempFolder.h"
 
 #include <QDir>
@@ -24,6 +25,72 @@
 
 namespace Audio {
 namespace {
+
+// PocketSphinx and its base library, opened by the first recogniser that needs a decoder rather than
+// at start: with the sound libraries they pull in they cost every start, and most runs never listen.
+struct SphinxLibrary {
+    decltype(&::cmd_ln_free_r) cmd_ln_free_r = nullptr;
+    decltype(&::cmd_ln_init) cmd_ln_init = nullptr;
+    decltype(&::ps_add_word) ps_add_word = nullptr;
+    decltype(&::ps_args) ps_args = nullptr;
+    decltype(&::ps_end_utt) ps_end_utt = nullptr;
+    decltype(&::ps_free) ps_free = nullptr;
+    decltype(&::ps_get_hyp) ps_get_hyp = nullptr;
+    decltype(&::ps_get_in_speech) ps_get_in_speech = nullptr;
+    decltype(&::ps_get_n_frames) ps_get_n_frames = nullptr;
+    decltype(&::ps_init) ps_init = nullptr;
+    decltype(&::ps_load_dict) ps_load_dict = nullptr;
+    decltype(&::ps_lookup_word) ps_lookup_word = nullptr;
+    decltype(&::ps_process_raw) ps_process_raw = nullptr;
+    decltype(&::ps_set_allphone_file) ps_set_allphone_file = nullptr;
+    decltype(&::ps_set_jsgf_string) ps_set_jsgf_string = nullptr;
+    decltype(&::ps_set_lm_file) ps_set_lm_file = nullptr;
+    decltype(&::ps_set_search) ps_set_search = nullptr;
+    decltype(&::ps_start_utt) ps_start_utt = nullptr;
+};
+
+/// The libraries, opened on the first call; nullptr when they cannot be, with the reason in `error`.
+const SphinxLibrary* sphinxLibrary(QString* error)
+{
+    struct Loaded {
+        Platform::SystemLibrary sphinxbase{QStringLiteral("sphinxbase"), 3};
+        Platform::SystemLibrary pocketsphinx{QStringLiteral("pocketsphinx"), 3};
+        SphinxLibrary api;
+    };
+    static Loaded* const loaded = [] {
+        auto* l = new Loaded; // never closed: decoders live until the program ends
+        SphinxLibrary& a = l->api;
+        l->sphinxbase.resolve(a.cmd_ln_free_r, "cmd_ln_free_r");
+        l->sphinxbase.resolve(a.cmd_ln_init, "cmd_ln_init");
+        l->pocketsphinx.resolve(a.ps_add_word, "ps_add_word");
+        l->pocketsphinx.resolve(a.ps_args, "ps_args");
+        l->pocketsphinx.resolve(a.ps_end_utt, "ps_end_utt");
+        l->pocketsphinx.resolve(a.ps_free, "ps_free");
+        l->pocketsphinx.resolve(a.ps_get_hyp, "ps_get_hyp");
+        l->pocketsphinx.resolve(a.ps_get_in_speech, "ps_get_in_speech");
+        l->pocketsphinx.resolve(a.ps_get_n_frames, "ps_get_n_frames");
+        l->pocketsphinx.resolve(a.ps_init, "ps_init");
+        l->pocketsphinx.resolve(a.ps_load_dict, "ps_load_dict");
+        l->pocketsphinx.resolve(a.ps_lookup_word, "ps_lookup_word");
+        l->pocketsphinx.resolve(a.ps_process_raw, "ps_process_raw");
+        l->pocketsphinx.resolve(a.ps_set_allphone_file, "ps_set_allphone_file");
+        l->pocketsphinx.resolve(a.ps_set_jsgf_string, "ps_set_jsgf_string");
+        l->pocketsphinx.resolve(a.ps_set_lm_file, "ps_set_lm_file");
+        l->pocketsphinx.resolve(a.ps_set_search, "ps_set_search");
+        l->pocketsphinx.resolve(a.ps_start_utt, "ps_start_utt");
+        return l;
+    }();
+    const bool ok = loaded->sphinxbase.complete() && loaded->pocketsphinx.complete();
+    if (!ok && error)
+        *error = !loaded->sphinxbase.complete() ? loaded->sphinxbase.errorString() : loaded->pocketsphinx.errorString();
+    return ok ? &loaded->api : nullptr;
+}
+
+/// The libraries once a decoder exists (every call on a decoder comes after ensureDecoder).
+const SphinxLibrary& sphinx()
+{
+    return *sphinxLibrary(nullptr);
+}
 
 constexpr int kDecoderRate = 16000;
 constexpr int kCaptureRate = 44100;
@@ -98,7 +165,7 @@ public:
     ~Decoder() override
     {
         if (m_ps)
-            ps_free(m_ps);
+            sphinx().ps_free(m_ps);
     }
 
 public slots:
@@ -126,7 +193,7 @@ public slots:
                     break;
                 }
                 keys << key;
-                if (char* phones = ps_lookup_word(m_ps, key.toUtf8().constData())) {
+                if (char* phones = sphinx().ps_lookup_word(m_ps, key.toUtf8().constData())) {
                     phoneCount += int(QByteArray(phones).count(' ')) + 1;
                     std::free(phones);
                 }
@@ -143,7 +210,7 @@ public slots:
         if (!alternatives.isEmpty()) {
             const QByteArray jsgf = "#JSGF V1.0;\ngrammar quenda;\npublic <phrase> = "
                                     + alternatives.join(QStringLiteral(" | ")).toUtf8() + ";\n";
-            m_hasPhrases = ps_set_jsgf_string(m_ps, kSearchPhrases, jsgf.constData()) == 0;
+            m_hasPhrases = sphinx().ps_set_jsgf_string(m_ps, kSearchPhrases, jsgf.constData()) == 0;
             if (!m_hasPhrases)
                 notes->append(QStringLiteral("The phrases could not be made into a grammar"));
         }
@@ -158,11 +225,11 @@ public slots:
         if (on && !m_lmLoaded) {
             endUtterance(false);
             const QString dict = m_folder + QStringLiteral("/cmudict-en-us.dict");
-            ps_load_dict(m_ps, QFile::encodeName(dict).constData(), nullptr, nullptr);
+            sphinx().ps_load_dict(m_ps, QFile::encodeName(dict).constData(), nullptr, nullptr);
             for (auto it = m_added.cbegin(); it != m_added.cend(); ++it)
-                ps_add_word(m_ps, it.key().toUtf8().constData(), it.value().constData(), FALSE);
+                sphinx().ps_add_word(m_ps, it.key().toUtf8().constData(), it.value().constData(), FALSE);
             const QString lm = m_folder + QStringLiteral("/en-us.lm.bin");
-            m_lmLoaded = ps_set_lm_file(m_ps, kSearchDictation, QFile::encodeName(lm).constData()) == 0;
+            m_lmLoaded = sphinx().ps_set_lm_file(m_ps, kSearchDictation, QFile::encodeName(lm).constData()) == 0;
         }
         m_dictation = on && m_lmLoaded;
         endUtterance(false);
@@ -182,7 +249,7 @@ public slots:
         if (!m_ps || !m_listening)
             return;
         if (!m_inUtterance) {
-            if (ps_start_utt(m_ps) < 0)
+            if (sphinx().ps_start_utt(m_ps) < 0)
                 return;
             m_inUtterance = true;
             m_uttStart = m_position - samples.size();
@@ -190,8 +257,8 @@ public slots:
             m_lastHypothesis.clear();
         }
         m_utt += samples;
-        ps_process_raw(m_ps, samples.constData(), size_t(samples.size()), FALSE, FALSE);
-        const bool inSpeech = ps_get_in_speech(m_ps) != 0;
+        sphinx().ps_process_raw(m_ps, samples.constData(), size_t(samples.size()), FALSE, FALSE);
+        const bool inSpeech = sphinx().ps_get_in_speech(m_ps) != 0;
         if (inSpeech && !m_inSpeech) {
             m_inSpeech = true;
             const int drop = int(m_utt.size()) - int(samples.size()) - kLeadInSamples;
@@ -201,7 +268,7 @@ public slots:
         }
         if (inSpeech) {
             int32 score = 0;
-            const char* hyp = ps_get_hyp(m_ps, &score);
+            const char* hyp = sphinx().ps_get_hyp(m_ps, &score);
             const QString text = hyp ? QString::fromUtf8(hyp) : QString();
             if (!text.isEmpty() && text != m_lastHypothesis) {
                 m_lastHypothesis = text;
@@ -236,16 +303,22 @@ private:
         }
         dict.write("a AH\n");
         dict.close();
+        QString libraryError;
+        if (!sphinxLibrary(&libraryError)) {
+            QFile::remove(dictPath);
+            notes->append(libraryError);
+            return false;
+        }
         const QByteArray hmm = QFile::encodeName(m_folder + QStringLiteral("/en-us"));
         const QByteArray dictName = QFile::encodeName(dictPath);
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
+        cmd_ln_t* config = sphinx().cmd_ln_init(nullptr, sphinx().ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
                                        dictName.constData(), "-logfn", "/dev/null",
                                        // Context-free phones keep the phone decoding far faster than
                                        // real time; a pause between two sentences of a line is no end.
                                        "-allphone_ci", "yes", "-vad_postspeech", QByteArray::number(kPostSpeechFrames).constData(), nullptr);
         if (config) {
-            m_ps = ps_init(config);
-            cmd_ln_free_r(config);
+            m_ps = sphinx().ps_init(config);
+            sphinx().cmd_ln_free_r(config);
         }
         QFile::remove(dictPath);
         if (!m_ps) {
@@ -253,13 +326,13 @@ private:
             return false;
         }
         const QString phones = m_folder + QStringLiteral("/en-us-phone.lm.bin");
-        m_hasPhones = ps_set_allphone_file(m_ps, kSearchPhones, QFile::encodeName(phones).constData()) == 0;
+        m_hasPhones = sphinx().ps_set_allphone_file(m_ps, kSearchPhones, QFile::encodeName(phones).constData()) == 0;
         return true;
     }
 
     bool addWord(const QString& key)
     {
-        if (char* known = ps_lookup_word(m_ps, key.toUtf8().constData())) {
+        if (char* known = sphinx().ps_lookup_word(m_ps, key.toUtf8().constData())) {
             std::free(known);
             return true;
         }
@@ -269,7 +342,7 @@ private:
         if (phones.isEmpty())
             return false;
         m_added.insert(key, phones);
-        return ps_add_word(m_ps, key.toUtf8().constData(), phones.constData(), FALSE) >= 0;
+        return sphinx().ps_add_word(m_ps, key.toUtf8().constData(), phones.constData(), FALSE) >= 0;
     }
 
     void useSearch()
@@ -277,9 +350,9 @@ private:
         if (!m_ps)
             return;
         if (m_dictation)
-            ps_set_search(m_ps, kSearchDictation);
+            sphinx().ps_set_search(m_ps, kSearchDictation);
         else if (m_hasPhrases)
-            ps_set_search(m_ps, kSearchPhrases);
+            sphinx().ps_set_search(m_ps, kSearchPhrases);
     }
 
     /// The phrase whose words were heard, else the heard words.
@@ -294,12 +367,12 @@ private:
     {
         if (!m_hasPhones || frames <= 0)
             return 0;
-        ps_set_search(m_ps, kSearchPhones);
+        sphinx().ps_set_search(m_ps, kSearchPhones);
         int32 phoneScore = 0;
-        if (ps_start_utt(m_ps) >= 0) {
-            ps_process_raw(m_ps, m_utt.constData(), size_t(m_utt.size()), FALSE, TRUE);
-            ps_end_utt(m_ps);
-            ps_get_hyp(m_ps, &phoneScore);
+        if (sphinx().ps_start_utt(m_ps) >= 0) {
+            sphinx().ps_process_raw(m_ps, m_utt.constData(), size_t(m_utt.size()), FALSE, TRUE);
+            sphinx().ps_end_utt(m_ps);
+            sphinx().ps_get_hyp(m_ps, &phoneScore);
         }
         useSearch();
         return double(phraseScore - phoneScore) / frames;
@@ -311,13 +384,13 @@ private:
             return;
         m_inUtterance = false;
         m_inSpeech = false;
-        ps_end_utt(m_ps);
+        sphinx().ps_end_utt(m_ps);
         if (!report)
             return;
         int32 score = 0;
-        const char* hyp = ps_get_hyp(m_ps, &score);
+        const char* hyp = sphinx().ps_get_hyp(m_ps, &score);
         const QString heard = hyp ? QString::fromUtf8(hyp).trimmed() : QString();
-        const int frames = ps_get_n_frames(m_ps);
+        const int frames = sphinx().ps_get_n_frames(m_ps);
         const qint64 from = m_uttStart, to = m_position;
         if (m_dictation) {
             emit result(!heard.isEmpty(), heard, from, to);
@@ -613,13 +686,13 @@ QString ipaToPhones(const QString& ipa)
 QString phonesForWord(const QString& word)
 {
     QMutexLocker lock(&espeakLock());
-    if (!espeakStarted() || espeak_SetVoiceByName("en-us") != EE_OK)
+    if (!espeakStarted() || espeak().espeak_SetVoiceByName("en-us") != EE_OK)
         return QString();
     const QByteArray text = word.toUtf8();
     const void* ptr = text.constData();
     QString ipa;
     while (ptr) {
-        const char* part = espeak_TextToPhonemes(&ptr, espeakCHARS_UTF8, 0x02); // IPA
+        const char* part = espeak().espeak_TextToPhonemes(&ptr, espeakCHARS_UTF8, 0x02); // IPA
         if (!part)
             break;
         ipa += QString::fromUtf8(part);

@@ -2,6 +2,7 @@
 
 #include "audio/AudioBackend.h"
 #include "audio/Espeak_p.h"
+#include "platform/SystemLibrary.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -75,7 +76,8 @@ public:
     EspeakVoice()
     {
         QMutexLocker lock(&espeakLock());
-        if (const espeak_VOICE** list = espeak_ListVoices(nullptr))
+        const EspeakLibrary* library = espeakLibrary();
+        if (const espeak_VOICE** list = library ? library->espeak_ListVoices(nullptr) : nullptr)
             for (const espeak_VOICE** v = list; *v; ++v) {
                 m_voiceNames << QByteArray((*v)->identifier ? (*v)->identifier : (*v)->name);
                 m_descriptions << QString::fromUtf8((*v)->name).replace(u'_', u' ');
@@ -116,14 +118,14 @@ public:
             QMutexLocker lock(&espeakLock());
             if (!espeakStarted())
                 return;
-            espeak_SetVoiceByName(m_voiceNames.value(m_voice).constData());
-            espeak_SetParameter(espeakRATE, wordsPerMinute(m_rate), 0);
-            espeak_SetParameter(espeakVOLUME, m_volume, 0);
+            espeak().espeak_SetVoiceByName(m_voiceNames.value(m_voice).constData());
+            espeak().espeak_SetParameter(espeakRATE, wordsPerMinute(m_rate), 0);
+            espeak().espeak_SetParameter(espeakVOLUME, m_volume, 0);
             const QByteArray utf8 = text.toUtf8();
             unsigned int options = espeakCHARS_UTF8 | ((flags & SpeakIsXml) ? espeakSSML : 0);
             g_target = &target;
-            espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0, POS_CHARACTER, 0, options, nullptr, nullptr);
-            espeak_Synchronize();
+            espeak().espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0, POS_CHARACTER, 0, options, nullptr, nullptr);
+            espeak().espeak_Synchronize();
             g_target = nullptr;
         }
         // Spoken in the chosen format: its rate, sample size and channels.
@@ -196,16 +198,39 @@ std::function<std::unique_ptr<TextToSpeech>()>& maker()
 
 } // namespace
 
+const EspeakLibrary* espeakLibrary()
+{
+    struct Loaded {
+        Platform::SystemLibrary library{QStringLiteral("espeak-ng"), 1};
+        EspeakLibrary api;
+    };
+    static Loaded* const loaded = [] {
+        auto* l = new Loaded; // never closed: the engine lives until the program ends
+        EspeakLibrary& a = l->api;
+        l->library.resolve(a.espeak_Initialize, "espeak_Initialize");
+        l->library.resolve(a.espeak_ListVoices, "espeak_ListVoices");
+        l->library.resolve(a.espeak_SetParameter, "espeak_SetParameter");
+        l->library.resolve(a.espeak_SetSynthCallback, "espeak_SetSynthCallback");
+        l->library.resolve(a.espeak_SetVoiceByName, "espeak_SetVoiceByName");
+        l->library.resolve(a.espeak_Synchronize, "espeak_Synchronize");
+        l->library.resolve(a.espeak_Synth, "espeak_Synth");
+        l->library.resolve(a.espeak_TextToPhonemes, "espeak_TextToPhonemes");
+        return l;
+    }();
+    return loaded->library.complete() ? &loaded->api : nullptr;
+}
+
 bool espeakStarted()
 {
     static int state = 0; // 0 not tried, 1 running, -1 failed
     if (state == 0) {
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr,
+        const EspeakLibrary* library = espeakLibrary();
+        const int rate = !library ? -1 : library->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr,
                                            espeakINITIALIZE_DONT_EXIT | espeakINITIALIZE_PHONEME_EVENTS);
         state = rate > 0 ? 1 : -1;
         if (rate > 0) {
             g_sampleRate = rate;
-            espeak_SetSynthCallback(synthCallback);
+            espeak().espeak_SetSynthCallback(synthCallback);
         }
     }
     return state == 1;

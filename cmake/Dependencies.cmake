@@ -59,6 +59,8 @@ if(QUENDA_TESTS)
 endif()
 if(QUENDA_BENCH)
   quenda_need_cmake(benchmark libbenchmark-dev)
+  # The start-up benchmark watches for the first window on its own X display.
+  quenda_need_pkg(xcb libxcb1-dev)
 endif()
 
 if(QUENDA_MISSING_PACKAGES)

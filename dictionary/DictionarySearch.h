@@ -29,13 +29,16 @@ struct ReferenceRun {
 };
 ReferenceRun CollectReferences(const QString& form, const QString& searchIndexPath, const QString& referencePath);
 
-/// Page key (characters 5 to 8) and anchor (character 9 up to the last, trailing blanks dropped).
+/// Page key (characters 5 to 8) and anchor (character 9 up to the last, trailing blanks dropped:
+/// the reference file pads short anchors with blanks, the pages name them without).
 QString ReferencePageKey(const QString& reference);
 QString ReferenceAnchor(const QString& reference);
 
 /// "Temp.htm" from the references (duplicates among neighbours dropped, list order kept): the head
 /// of the first page, then one section per reference whose anchor is found. pageBytes gives a
-/// page's bytes by key (empty when missing).
+/// page's bytes by key (empty when missing). An entry named exactly by the anchor wins over one whose
+/// longer name only begins with it ("car" never opens "cart"); a name that only begins with the anchor
+/// is taken when no exact one stands (an anchor cut at eight characters).
 QByteArray ComposeMeaningPage(const QStringList& references,
                               const std::function<QByteArray(const QString& pageKey)>& pageBytes);
 
@@ -48,7 +51,8 @@ bool IsSoundLink(const QString& address);
 QString SoundLinkName(const QString& address);
 /// The archive key of a sound name (the extension dropped).
 QString SoundLinkKey(const QString& name);
-/// A cross-reference ("...htm@anchor"): the one reference it names, empty when it is not one.
+/// A cross-reference ("...htm@anchor"): the one reference it names, empty when it is not one. A blank
+/// stands for the reference's unused last character, so the anchor keeps its own last letter.
 QString CrossReference(const QString& address);
 
 /// The French meaning page around the meaning's bytes, which reach the page unchanged.

@@ -225,9 +225,9 @@ void FormQuendaDic::SetPictures2Controls()
         VScroll1->setPrevUpPic(pic("dictionary_Scroll_Top_Up"));
         VScroll1->setPrevDownPic(pic("dictionary_Scroll_Top_Down"));
         VScroll1->setThumbPic(pic("dictionary_Scroll_thumb"));
-        VScroll1->move(215, ListEntry->y());
         Picture2->hide();
         ListEntry->setGeometry(13, 70, 193, ListEntry->height());
+        VScroll1->move(215, ListEntry->y()); // beside the list where it now stands
         TextSearch->setGeometry(13, 31, 193, 17);
         TextSearch->setFrame(false);
         TextSearch->setStyleSheet(QStringLiteral("background-color: rgb(255, 140, 148);"));

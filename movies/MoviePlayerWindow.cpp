@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace Movies {
 
@@ -145,16 +146,34 @@ void MoviePlayerWindow::releaseControls()
     if (m_engine)
         m_engine->setUrl(QString());
     m_engine.reset();
-    for (QObject* child : children()) {
+    // Deleting a widget changes the list of children: delete from a copy, each only while it lives
+    // (a widget may take others with it).
+    QList<QPointer<QObject>> widgets;
+    for (QObject* child : children())
         if (child->isWidgetType())
-            delete child;
-    }
+            widgets << child;
+    for (const QPointer<QObject>& w : widgets)
+        delete w.data();
     MyAudioButtons.clear();
     MyButtons.clear();
     LabelF.clear();
     ImageTag.clear();
-    ImagePersonaj = nullptr;
+    // What is gone is null, so that a handler run later finds no controls rather than freed ones.
     MediaPlayer1 = nullptr;
+    HScrollMovie = HScrollShuttle = nullptr;
+    TextBoxTranslate = TextBoxTranslateCorvane = PictureSubTitle = nullptr;
+    CmdEnglishCorvane = HideSubtitleCorvane = nullptr;
+    CmdHide = cmdEnglish = CmdMin = nullptr;
+    LabeMovieTitle = LabelTimer = pictureBandEffect = nullptr;
+    ButtonRolePLay = nullptr;
+    ImagePersonaj = nullptr;
+    TextEnglish = TextFarsi = nullptr;
+    TextStart = TextEnd = TextPos = TextDelay = nullptr;
+    CmdStart = CmdEnd = CmdPrev = CmdNext = CmdSave = CmdPlay = CmdShiftTime = nullptr;
+    CmdRolePlay = CmdMovieScriptDic = Command2 = nullptr;
+    CheckReadonly = CheckMovieUpdate = nullptr;
+    Label2 = nullptr;
+    m_stopPressed = false;
 }
 
 void MoviePlayerWindow::buildControls()
@@ -167,13 +186,27 @@ void MoviePlayerWindow::buildControls()
     MediaPlayer1->setEngine(m_engine.get());
     MediaPlayer1->setGeometry(8, 8, 347, 285);
     connect(m_engine.get(), &MediaEngine::frameChanged, MediaPlayer1, qOverload<>(&QWidget::update));
+    connect(m_engine.get(), &MediaEngine::frameChanged, this, [this] {
+        if (!m_sizePending || !m_engine || m_engine->pictureSize().isEmpty())
+            return;
+        m_sizePending = false;
+        if (m_engine->pictureSize() == QSize(720, 576))
+            MyButtons_Click(1);
+    });
     connect(MediaPlayer1, &VideoView::clicked, this, [this] {
+        if (std::exchange(m_clickEndsDoubleClick, false))
+            return; // the release that ends a double click is no click of its own
         if (Zoomed)
             Command1_Click();
         else
             MyButtons_Click(1);
     });
     connect(MediaPlayer1, &VideoView::focusChanged, MediaPlayer1, qOverload<>(&QWidget::update));
+    connect(MediaPlayer1, &VideoView::doubleClicked, this, [this] {
+        m_clickEndsDoubleClick = true;
+        if (fullScreen())
+            Command1_Click();
+    });
 
     auto makeButton = [this](const QString& name, int index) {
         auto* b = new Button(this);
@@ -456,11 +489,17 @@ void MoviePlayerWindow::applyLook()
         const QString tip = st.toolTipString ? resString(st.toolTipString) : st.toolTip;
         if (!tip.isEmpty())
             w->setToolTip(tip);
+        if (!st.fontName.isEmpty())
+            w->setFont(QFont(st.fontName, st.fontSize));
         if (st.bold) {
             QFont f = w->font();
             f.setBold(true);
             w->setFont(f);
         }
+        if (st.sizedToText)
+            w->setProperty("sizedToText", true);
+        if (auto* label = qobject_cast<QLabel*>(w); label && w->property("sizedToText").toBool())
+            label->adjustSize();
         if (st.visibility == Skins::PlayerLookStep::Show
             && !(st.olderOnlyUnlessEdition26 && s.EditionNumber == 26))
             w->show();
@@ -475,6 +514,8 @@ void MoviePlayerWindow::applyLook()
 
 void MoviePlayerWindow::CheckProgramandChangeMovieSize()
 {
+    if (!built())
+        return;
     const int32_t e = programState().EditionNumber;
     const bool older = !m_newer;
     const bool acts = older ? (e == 10 || e == 24 || e == 26 || e == 29 || e == 30 || e == 31)
@@ -485,6 +526,8 @@ void MoviePlayerWindow::CheckProgramandChangeMovieSize()
 
 void MoviePlayerWindow::BandEffect(const QString& frame)
 {
+    if (!built())
+        return;
     QString n = frame;
     n.remove(u' ');
     m_bandPicture = bitmap(QStringLiteral("MainForm_Tools_MediaPlayer_band") + n);
@@ -627,6 +670,9 @@ bool MoviePlayerWindow::Form_Load()
         resize(1028, 572);
         Module1::CenterForm(this);
     }
+    // A movie of 720 x 576 pictures opens zoomed. The media back end may learn the size only with the
+    // first picture: then the zoom waits for it.
+    m_sizePending = m_engine->pictureSize().isEmpty();
     if (m_engine->pictureSize() == QSize(720, 576))
         MyButtons_Click(1);
     if (corvane() && !s.SmallScreenMode) {
@@ -683,6 +729,8 @@ void MoviePlayerWindow::closeEvent(QCloseEvent* e)
         return;
     }
     TimerMovie.stop();
+    if (fullScreen())
+        Command1_Click(); // the full screen ends with the window
     if (m_engine)
         m_engine->setUrl(QString());
     if (m_newer)
@@ -723,8 +771,11 @@ void MoviePlayerWindow::TimerMovie_Timer()
             const QSignalBlocker block(HScrollMovie);
             HScrollMovie->setValue(int(std::lround(seconds)));
         }
-        if (corvane())
+        if (corvane()) {
             LabelTimer->setText(Module1::FormatTimeMs(posMs));
+            if (LabelTimer->property("sizedToText").toBool())
+                LabelTimer->adjustSize();
+        }
         if (s.ContentVersion == 2) {
             const int32_t delay = leadingNumber(TextDelay->text());
             LineCursor = findSubtitleLine(SubtitleLines, posMs, delay);
@@ -778,6 +829,8 @@ void MoviePlayerWindow::TimerMovie_Timer()
 
 QString MoviePlayerWindow::GetCaption(int line)
 {
+    if (!built())
+        return QString();
     if (line < 1 || line >= SubtitleLines.size())
         return QString();
     if (CheckEnglish != 1)
@@ -799,6 +852,8 @@ QString MoviePlayerWindow::GetCaption(int line)
 
 void MoviePlayerWindow::setCheckEnglish(int value)
 {
+    if (!built())
+        return;
     if (value == CheckEnglish)
         return;
     CheckEnglish = value;
@@ -837,11 +892,13 @@ void MoviePlayerWindow::setCheckEnglish(int value)
 
 void MoviePlayerWindow::onPlayState(int state)
 {
+    const bool stopPressed = std::exchange(m_stopPressed, false);
     if (state == MediaEngine::Playing) {
         TimerMovie.start();
     } else if (state == MediaEngine::Stopped && m_loaded) {
-        // The movie ran to its end (the role play's own restart is no end).
-        if (m_newer && MovieRolePlayOn && !m_restartingMovie)
+        // The movie ran to its end: that ends a role play. The learner's Stop and the role play's
+        // own restart are no end.
+        if (m_newer && MovieRolePlayOn && !m_restartingMovie && !stopPressed)
             RolePlayStop();
         TimerMovie.stop();
         LastMouseButton = 1;
@@ -878,6 +935,7 @@ void MoviePlayerWindow::MyAudioButtons_Click(int index)
             }
             break;
         case 2:
+            m_stopPressed = m_engine->playState() != MediaEngine::Stopped; // a report will follow
             m_engine->stop();
             m_engine->setCurrentPosition(0);
             {
@@ -921,7 +979,7 @@ void MoviePlayerWindow::MyButtons_Click(int index)
             close();
         break;
     case 4:
-        userMute = MyButtons[4]->Value() != 0;
+        userMute = MyButtons[4]->isbuttondown(); // a toggle: its state is "button down", not Value
         MyButtons[4]->setToolTip(userMute ? QStringLiteral("Mute Active") : QStringLiteral("Mute Inactive"));
         applyMute();
         break;
@@ -952,8 +1010,10 @@ void MoviePlayerWindow::zoom()
         return;
     }
     if (s.ContentVersion == 1) {
-        if (m_engine->playState() == MediaEngine::Playing)
+        if (m_engine->playState() == MediaEngine::Playing) {
+            enterFullScreen();
             FullView = true;
+        }
         return;
     }
     if (s.ContentVersion != 2)
@@ -975,10 +1035,41 @@ void MoviePlayerWindow::zoom()
     Module1::CenterForm(this);
 }
 
+bool MoviePlayerWindow::fullScreen() const
+{
+    return MediaPlayer1 && MediaPlayer1->isWindow();
+}
+
+void MoviePlayerWindow::enterFullScreen()
+{
+    if (fullScreen())
+        return;
+    // The movie picture leaves the window and fills the screen on its own, in front.
+    m_playerGeometry = MediaPlayer1->geometry();
+    MediaPlayer1->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    MediaPlayer1->showFullScreen();
+    MediaPlayer1->raise();
+    MediaPlayer1->activateWindow();
+    MediaPlayer1->setFocus();
+}
+
+void MoviePlayerWindow::leaveFullScreen()
+{
+    if (!fullScreen())
+        return;
+    MediaPlayer1->setWindowFlags(Qt::Widget);
+    MediaPlayer1->setGeometry(m_playerGeometry);
+    MediaPlayer1->show();
+    activateWindow();
+}
+
 void MoviePlayerWindow::Command1_Click()
 {
+    if (!built())
+        return;
     const ProgramState& s = programState();
     if (s.ContentVersion == 1) {
+        leaveFullScreen();
         FullView = false;
         return;
     }
@@ -1012,6 +1103,8 @@ void MoviePlayerWindow::Command1_Click()
 
 void MoviePlayerWindow::Cmdhide_Click()
 {
+    if (!built())
+        return;
     if (corvane()) {
         if (cmdHideTag == u"Show Subtitle") {
             PictureSubTitle->setPixmap(bitmap(QStringLiteral("Vscipte_background")));
@@ -1048,6 +1141,8 @@ void MoviePlayerWindow::Cmdhide_Click()
 
 void MoviePlayerWindow::HideSubtitleCorvane_Click()
 {
+    if (!built())
+        return;
     cmdHideTag = QStringLiteral("Show Subtitle");
     TextBoxTranslate->hide();
     PictureSubTitle->hide();
@@ -1056,6 +1151,8 @@ void MoviePlayerWindow::HideSubtitleCorvane_Click()
 
 void MoviePlayerWindow::cmdEnglish_Click()
 {
+    if (!built())
+        return;
     const QString caption = cmdEnglish->text().toUpper();
     const int32_t e = programState().EditionNumber;
     if (caption != u"ENGLISH" && caption != u"FRENCH") {
@@ -1072,7 +1169,9 @@ void MoviePlayerWindow::cmdEnglish_Click()
 
 void MoviePlayerWindow::CmdEnglishCorvane_Click()
 {
-    const bool down = CmdEnglishCorvane->Value() != 0;
+    if (!built())
+        return;
+    const bool down = CmdEnglishCorvane->isbuttondown(); // a toggle, as the mute button
     setCheckEnglish(down ? 1 : 0);
     CmdEnglishCorvane->setToolTip(down ? QStringLiteral("Farsi") : QStringLiteral("English"));
 }
@@ -1157,6 +1256,8 @@ void MoviePlayerWindow::CheckReadonly_Click()
 
 void MoviePlayerWindow::CmdSave_Click()
 {
+    if (!built())
+        return;
     if (!programState().DesignMode)
         return;
     saveFile(true, true);
@@ -1164,6 +1265,8 @@ void MoviePlayerWindow::CmdSave_Click()
 
 void MoviePlayerWindow::step(bool next)
 {
+    if (!built() || !m_engine)
+        return;
     const int n = int(SubtitleLines.size()) - 1;
     if (CurrentLine >= 1 && CurrentLine <= n) {
         storeBoxes(!next);
@@ -1203,16 +1306,22 @@ void MoviePlayerWindow::CmdNext_Click()
 
 void MoviePlayerWindow::CmdStart_Click()
 {
+    if (!built())
+        return;
     TextStart->setText(TextPos->text());
 }
 
 void MoviePlayerWindow::CmdEnd_Click()
 {
+    if (!built())
+        return;
     TextEnd->setText(TextPos->text());
 }
 
 void MoviePlayerWindow::CmdPlay_Click()
 {
+    if (!built() || !m_engine)
+        return;
     m_engine->setCurrentPosition(Vb::Val(TextStart->text()) / 1000.0);
     programState().PlayLastPosition = leadingNumber(TextEnd->text());
     m_engine->play();
@@ -1256,6 +1365,8 @@ void MoviePlayerWindow::Command2_Click()
 
 void MoviePlayerWindow::CmdShiftTime_Click()
 {
+    if (!built())
+        return;
     const double delay = Vb::Val(TextDelay->text());
     for (int i = 1; i < SubtitleLines.size(); ++i) {
         SubtitleLines[i].StartMs = Vb::CLng(SubtitleLines[i].StartMs + delay);
@@ -1312,6 +1423,8 @@ void MoviePlayerWindow::keyPressEvent(QKeyEvent* e)
     }
     if (e->key() == Qt::Key_Escape) {
         e->accept(); // a dialog's Esc would close it past the player's own rules
+        if (fullScreen())
+            Command1_Click(); // but it ends the full screen, as a media player's own does
         return;
     }
     if (m_newer) {

@@ -120,6 +120,8 @@ public:
     bool NotSaving = true;
     bool Zoomed = false;
     bool FullView = false;
+    /// True while the movie picture fills the screen (content generation 1).
+    bool fullScreen() const;
     int LastMouseButton = 0;
     bool SeekOnStep = false;
     bool MovieRolePlayOn = false;
@@ -215,6 +217,10 @@ private:
     void CheckReadonly_Click();
     void onPlayState(int state);
     void releaseControls();
+    /// False before the first opening's controls exist and after a failed load released them.
+    bool built() const { return MediaPlayer1 != nullptr; }
+    void enterFullScreen();
+    void leaveFullScreen();
     int labelHeight() const;
     int backgroundHeight() const;
     int backgroundWidth() const;
@@ -226,6 +232,10 @@ private:
     QPoint m_drag;
     bool m_loaded = false;
     bool m_restartingMovie = false; ///< the role play's own stop and play of the movie
+    bool m_stopPressed = false;     ///< the stop report that comes is the Stop button's, not the movie's end
+    bool m_clickEndsDoubleClick = false;
+    bool m_sizePending = false;     ///< the picture size was unknown at load: the first picture decides the zoom
+    QRect m_playerGeometry;         ///< the movie picture's place before the full screen of generation 1
     bool m_keyFromEditor = false; ///< the key being handled was typed into an edit box
 };
 

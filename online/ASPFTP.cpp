@@ -1,4 +1,5 @@
 #include "online/ASPFTP.h"
+#include "online/CurlLibrary_p.h"
 #include "online/FtpReply.h"
 
 #include <QCoreApplication>
@@ -45,13 +46,10 @@ void runBlocking(const std::function<void()>& work)
     worker.join();
 }
 
-void ensureCurlGlobal()
+/// libcurl once a connection has opened it (every call below runs on an open handle).
+const Online::CurlLibrary& curl()
 {
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
+    return *Online::curlLibrary();
 }
 
 bool hasLineBreakOrNul(const QString& s)
@@ -88,15 +86,15 @@ public:
     {
         CURL* c = static_cast<CURL*>(m_owner->m_curl);
         if (m_upload) {
-            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(c, CURLOPT_READFUNCTION, &FtpStream::readCallback);
-            curl_easy_setopt(c, CURLOPT_READDATA, this);
+            curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+            curl().easy_setopt(c, CURLOPT_READFUNCTION, &FtpStream::readCallback);
+            curl().easy_setopt(c, CURLOPT_READDATA, this);
         } else {
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &FtpStream::writeCallback);
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+            curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &FtpStream::writeCallback);
+            curl().easy_setopt(c, CURLOPT_WRITEDATA, this);
         }
         m_worker = std::thread([this, c] {
-            const CURLcode code = curl_easy_perform(c);
+            const CURLcode code = curl().easy_perform(c);
             {
                 std::lock_guard lock(m_mutex);
                 m_code = code;
@@ -153,6 +151,26 @@ public:
         }
     }
 
+    /// Upload: waits until the server has accepted the file (curl asks for its first bytes only then)
+    /// or the transfer ended; false when it ended in failure.
+    bool waitForUploadStart()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_asked || m_finished)
+                    return !(m_finished && m_code != CURLE_OK);
+                if (!onWindowThread()) {
+                    m_cv.wait(lock, [&] { return m_asked || m_finished; });
+                    continue;
+                }
+            }
+            waitForWake([&] { return m_asked || m_finished; });
+        }
+    }
+
+    /// Upload: hands the bytes to the transfer and waits until it has taken them all; false when the
+    /// transfer ended before.
     bool write(const QByteArray& data)
     {
         {
@@ -162,7 +180,20 @@ public:
             m_buffer.append(data);
         }
         m_cv.notify_all();
-        return true;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (available() == 0)
+                    return true;
+                if (m_finished)
+                    return false;
+                if (!onWindowThread()) {
+                    m_cv.wait(lock, [&] { return available() == 0 || m_finished; });
+                    continue;
+                }
+            }
+            waitForWake([&] { return available() == 0 || m_finished; });
+        }
     }
 
     /// Ends the transfer: an upload is finished with what was written, a download is abandoned.
@@ -234,10 +265,23 @@ private:
     {
         auto* self = static_cast<FtpStream*>(user);
         std::unique_lock lock(self->m_mutex);
+        if (!self->m_asked) {
+            self->m_asked = true; // the server accepted the file
+            lock.unlock();
+            self->m_cv.notify_all();
+            self->wake();
+            lock.lock();
+        }
         self->m_cv.wait(lock, [&] { return self->available() > 0 || self->m_closing; });
         const size_t take = std::min(size * n, size_t(self->available()));
         memcpy(data, self->m_buffer.constData() + self->m_pos, take);
         self->consume(qsizetype(take));
+        const bool drained = self->available() == 0;
+        lock.unlock();
+        if (drained) {
+            self->m_cv.notify_all();
+            self->wake();
+        }
         return take; // 0 once closed and drained: the end of the file
     }
 
@@ -260,6 +304,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_finished = false, m_closing = false, m_cancel = false;
+    bool m_asked = false; ///< upload: curl asked for bytes, so the server took the file
     CURLcode m_code = CURLE_OK;
     std::atomic<bool> m_wakePending{false};
     QEventLoop* m_loop = nullptr;
@@ -322,7 +367,7 @@ long chunkBegin(const void* info, void* user, int)
 
 } // namespace
 
-ASPFTP::ASPFTP() { ensureCurlGlobal(); }
+ASPFTP::ASPFTP() = default;
 
 ASPFTP::~ASPFTP()
 {
@@ -360,37 +405,37 @@ void ASPFTP::Abort() { m_abort = true; }
 void ASPFTP::Prepare(const QString& url)
 {
     CURL* c = static_cast<CURL*>(m_curl);
-    curl_easy_reset(c);
+    curl().easy_reset(c);
     m_urlBytes = url.toUtf8();
     m_userBytes = m_user.toUtf8();
     m_passwordBytes = m_password.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, m_urlBytes.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USERNAME, m_userBytes.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, m_passwordBytes.constData());
+    curl().easy_setopt(c, CURLOPT_URL, m_urlBytes.constData());
+    curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl().easy_setopt(c, CURLOPT_USERNAME, m_userBytes.constData());
+    curl().easy_setopt(c, CURLOPT_PASSWORD, m_passwordBytes.constData());
     if (m_accessType == 1) {
-        curl_easy_setopt(c, CURLOPT_PROXY, "");
+        curl().easy_setopt(c, CURLOPT_PROXY, "");
     } else {
         m_proxyBytes = m_proxy.toUtf8();
         m_bypassBytes = m_proxyBypass.toUtf8();
-        curl_easy_setopt(c, CURLOPT_PROXY, m_proxyBytes.constData());
-        curl_easy_setopt(c, CURLOPT_NOPROXY, m_bypassBytes.constData());
+        curl().easy_setopt(c, CURLOPT_PROXY, m_proxyBytes.constData());
+        curl().easy_setopt(c, CURLOPT_NOPROXY, m_bypassBytes.constData());
     }
-    curl_easy_setopt(c, CURLOPT_FTPPORT, m_passive ? nullptr : "-");
-    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, (m_transferType & 3) == 1 ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallTime);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallTime);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &aspftpHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &aspftpProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_curlError);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(c, CURLOPT_FTPPORT, m_passive ? nullptr : "-");
+    curl().easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, (m_transferType & 3) == 1 ? 1L : 0L);
+    curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+    curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kStallTime);
+    curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallTime);
+    curl().easy_setopt(c, CURLOPT_HEADERFUNCTION, &aspftpHeader);
+    curl().easy_setopt(c, CURLOPT_HEADERDATA, this);
+    curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &aspftpProgress);
+    curl().easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &discard);
+    curl().easy_setopt(c, CURLOPT_ERRORBUFFER, m_curlError);
+    curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     m_curlError[0] = 0;
     m_lastReply.clear();
     m_abort = false;
@@ -401,10 +446,10 @@ bool ASPFTP::Perform()
     CURL* c = static_cast<CURL*>(m_curl);
     CURLcode code = CURLE_OK;
     modCallback::InternetStatusCallback(0, 0, 0, 0, 0);
-    runBlocking([&] { code = curl_easy_perform(c); });
+    runBlocking([&] { code = curl().easy_perform(c); });
     if (code == CURLE_OK)
         return true;
-    SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError) : QString::fromUtf8(curl_easy_strerror(code)));
+    SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError) : QString::fromUtf8(curl().easy_strerror(code)));
     return false;
 }
 
@@ -453,7 +498,9 @@ bool ASPFTP::bConnect()
 {
     ClearError();
     if (!m_curl) {
-        m_curl = curl_easy_init();
+        // The library is opened by the first connection, not when the program starts.
+        const Online::CurlLibrary* library = Online::curlLibrary();
+        m_curl = library ? library->easy_init() : nullptr;
         if (!m_curl) {
             SetErrorText(int(CURLE_FAILED_INIT), QStringLiteral("The network library could not start."));
             return false;
@@ -467,7 +514,7 @@ bool ASPFTP::bConnect()
         return false;
     }
     Prepare(UrlFor(QStringLiteral("/"), true));
-    curl_easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_NOBODY, 1L);
     if (!Perform())
         return false;
     m_connected = true;
@@ -483,7 +530,7 @@ bool ASPFTP::bDisconnect()
     }
     m_connected = false;
     if (m_curl) {
-        curl_easy_cleanup(static_cast<CURL*>(m_curl));
+        curl().easy_cleanup(static_cast<CURL*>(m_curl));
         m_curl = nullptr;
     }
     m_currentDir = QStringLiteral("/");
@@ -515,7 +562,7 @@ bool ASPFTP::bSetCurrentDir(const QString& strDirName)
         return false;
     const QString target = Resolve(strDirName);
     Prepare(UrlFor(target, true));
-    curl_easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_NOBODY, 1L);
     if (!Perform())
         return false;
     m_currentDir = target;
@@ -543,16 +590,16 @@ bool ASPFTP::FillDirectoryList(const QString& dir, bool hasDir)
     std::vector<ListingEntry> entries;
     Prepare(UrlFor(m_currentDir, true) + u'*');
     CURL* c = static_cast<CURL*>(m_curl);
-    curl_easy_setopt(c, CURLOPT_WILDCARDMATCH, 1L);
-    curl_easy_setopt(c, CURLOPT_CHUNK_BGN_FUNCTION, &chunkBegin);
-    curl_easy_setopt(c, CURLOPT_CHUNK_DATA, &entries);
+    curl().easy_setopt(c, CURLOPT_WILDCARDMATCH, 1L);
+    curl().easy_setopt(c, CURLOPT_CHUNK_BGN_FUNCTION, &chunkBegin);
+    curl().easy_setopt(c, CURLOPT_CHUNK_DATA, &entries);
     CURLcode code = CURLE_OK;
-    runBlocking([&] { code = curl_easy_perform(c); });
+    runBlocking([&] { code = curl().easy_perform(c); });
     // A folder with no entries ends the wildcard match without a file: an empty, successful listing.
     if (code != CURLE_OK && !(code == CURLE_REMOTE_FILE_NOT_FOUND && entries.empty()
                               && !m_lastReply.isEmpty() && m_lastReply[0] == '2')) {
         SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
-                                           : QString::fromUtf8(curl_easy_strerror(code)));
+                                           : QString::fromUtf8(curl().easy_strerror(code)));
         return false;
     }
     for (const ListingEntry& e : entries) {
@@ -637,13 +684,12 @@ bool ASPFTP::bOpenFile(const QString& strFilename)
     m_stream = std::make_unique<Online::FtpStream>(this, m_writeAccess);
     m_stream->start();
     mlngINetConnFTP = reinterpret_cast<intptr_t>(m_stream.get());
-    if (m_writeAccess)
-        return true;
-    // Wait for the first byte or the end, so that a missing file fails here as it does on open.
-    if (!m_stream->waitForData()) {
+    // Wait until the server accepted the upload, or for the first byte or the end of a download, so
+    // that a refused or missing file fails here as it does on open.
+    if (!(m_writeAccess ? m_stream->waitForUploadStart() : m_stream->waitForData())) {
         const CURLcode code = m_stream->stop();
         SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
-                                           : QString::fromUtf8(curl_easy_strerror(code)));
+                                           : QString::fromUtf8(curl().easy_strerror(code)));
         m_stream.reset();
         mlngINetConnFTP = 0;
         return false;
@@ -662,7 +708,7 @@ bool ASPFTP::InternetReadFile(intptr_t handle, char* buffer, int32_t size, int32
     if (!m_stream->read(buffer, size, got)) {
         const CURLcode code = m_stream->code();
         SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
-                                           : QString::fromUtf8(curl_easy_strerror(code)));
+                                           : QString::fromUtf8(curl().easy_strerror(code)));
         return false;
     }
     read = got;
@@ -696,8 +742,14 @@ bool ASPFTP::bWriteFile(const QString& strData)
         SetErrorText(-1, QStringLiteral("No File Opened."));
         return false;
     }
-    if (!m_writeAccess || !m_stream->write(strData.toLatin1())) {
+    if (!m_writeAccess) {
         SetErrorText(6, QStringLiteral("The handle is invalid."));
+        return false;
+    }
+    if (!m_stream->write(strData.toLatin1())) {
+        const CURLcode code = m_stream->code();
+        SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
+                                           : QString::fromUtf8(curl_easy_strerror(code)));
         return false;
     }
     return true;
@@ -712,7 +764,7 @@ bool ASPFTP::bCloseFile()
         m_stream.reset();
         mlngINetConnFTP = 0;
         if (upload && code != CURLE_OK)
-            SetError(int(code), QString::fromUtf8(curl_easy_strerror(code)));
+            SetError(int(code), QString::fromUtf8(curl().easy_strerror(code)));
     }
     return true;
 }
@@ -733,8 +785,8 @@ bool ASPFTP::bGetFile(const QString& strSourceFile, const QString& strTargetFile
         return false;
     }
     Prepare(UrlFor(Resolve(strSourceFile), false));
-    curl_easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEFUNCTION, &toFile);
-    curl_easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEDATA, &part);
+    curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEFUNCTION, &toFile);
+    curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEDATA, &part);
     const bool ok = Perform();
     part.close();
     if (!ok) {
@@ -762,10 +814,10 @@ bool ASPFTP::bPutFile(const QString& strSourceFile, const QString& strTargetFile
     }
     Prepare(UrlFor(Resolve(strTargetFile), false));
     CURL* c = static_cast<CURL*>(m_curl);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &fromFile);
-    curl_easy_setopt(c, CURLOPT_READDATA, &source);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
+    curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl().easy_setopt(c, CURLOPT_READFUNCTION, &fromFile);
+    curl().easy_setopt(c, CURLOPT_READDATA, &source);
+    curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
     return Perform();
 }
 
@@ -779,17 +831,17 @@ bool ASPFTP::Quote(const QStringList& commands)
     }
     Prepare(UrlFor(m_currentDir, true));
     CURL* c = static_cast<CURL*>(m_curl);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_slist* list = nullptr;
     QList<QByteArray> bytes;
     for (const QString& command : commands) {
         bytes << command.toUtf8();
-        list = curl_slist_append(list, bytes.last().constData());
+        list = curl().slist_append(list, bytes.last().constData());
     }
-    curl_easy_setopt(c, CURLOPT_QUOTE, list);
+    curl().easy_setopt(c, CURLOPT_QUOTE, list);
     const bool ok = Perform();
-    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(list);
+    curl().easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl().slist_free_all(list);
     return ok;
 }
 

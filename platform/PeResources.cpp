@@ -1,5 +1,7 @@
 #include "platform/PeResources.h"
 
+#include <limits>
+
 #include <QFile>
 #include <QMutex>
 #include <QSet>
@@ -415,19 +417,21 @@ QImage dibToImage(const QByteArray& dib)
     QImage image(int(width), int(height), QImage::Format_RGB32);
     if (image.isNull())
         return {};
+    // Read through a plain pointer: indexing the list itself checks for sharing at every pixel.
+    const QRgb* const colours = palette.constData();
     for (int64_t y = 0; y < height; ++y) {
         const uint8_t* row = b.at(pos + stride * uint64_t(topDown ? y : height - 1 - y));
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (int64_t x = 0; x < width; ++x) {
             switch (bpp) {
             case 1:
-                out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+                out[x] = colours[(row[x >> 3] >> (7 - (x & 7))) & 1];
                 break;
             case 4:
-                out[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf];
+                out[x] = colours[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf];
                 break;
             case 8:
-                out[x] = palette[row[x]];
+                out[x] = colours[row[x]];
                 break;
             case 16: {
                 const uint32_t p = uint32_t(row[x * 2]) | (uint32_t(row[x * 2 + 1]) << 8);
@@ -471,10 +475,21 @@ PeResources PeResources::fromBytes(const QByteArray& image)
 
 PeResources PeResources::fromFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
         return {};
-    return fromBytes(f.readAll());
+    // Mapped rather than read: a library holds every picture of an edition (tens of megabytes),
+    // and only the pages of its directory and of the pictures asked for are then read from disk.
+    const qint64 size = file->size();
+    if (size > 0 && size <= std::numeric_limits<qsizetype>::max()) {
+        if (const uchar* data = file->map(0, size)) {
+            PeResources r = fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+            if (r.m_valid)
+                r.m_mapping = std::move(file);
+            return r;
+        }
+    }
+    return fromBytes(file->readAll());
 }
 
 QByteArray PeResources::bitmapData(const QString& name) const

@@ -4,6 +4,7 @@
 // without regard to case) and STRINGTABLE strings by number. Every offset and size is checked against
 // the file; a malformed file simply has no resources.
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPair>
@@ -41,6 +42,9 @@ public:
 
 private:
     bool m_valid = false;
+    /// The open file whose mapping m_image shows (null when the image was given as bytes); shared
+    /// by every copy, so the mapping lasts as long as any of them.
+    std::shared_ptr<QFile> m_mapping;
     QByteArray m_image;                                // the whole file, shared, never copied
     QHash<QString, QPair<qsizetype, qsizetype>> m_bitmaps; // upper-cased name -> offset, length of its DIB
     QHash<uint32_t, QString> m_strings;     // string number -> text

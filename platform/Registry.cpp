@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace Platform {
 
 namespace {
@@ -32,7 +34,10 @@ Registry::Registry(QString userFile, QString machineFile)
 {
     static QAtomicInteger<quint64> instances{0};
     m_instanceId = instances.fetchAndAddRelaxed(1) + 1;
-    m_user.load();
+    // Taken before reading: a write by another program while we read shows as a change later.
+    const FileStamp stamp = stampOf(m_user.path());
+    if (m_user.load() != IniFile::LoadStatus::Unreadable)
+        m_userStamp = stamp;
     m_machine.load();
     normalizeSections(m_user);
     normalizeSections(m_machine);
@@ -100,6 +105,15 @@ bool Registry::keyExists(RegRoot root, const QString& path) const
     return false;
 }
 
+Registry::FileStamp Registry::stampOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool Registry::commit(const std::function<bool(IniFile&)>& change)
 {
     m_generation.fetchAndAddRelaxed(1);
@@ -107,6 +121,7 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     auto keepInMemory = [&](const QString& why) {
         const QString error = why;
         change(m_user);
+        m_userStamp.reset(); // the held copy now differs from the file
         m_error = error;
         return false;
     };
@@ -116,12 +131,18 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     QLockFile lock(m_user.path() + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))
         return keepInMemory(QStringLiteral("The settings file \"%1\" is locked by another program.").arg(m_user.path()));
-    IniFile current(m_user.path());
-    if (current.load() == IniFile::LoadStatus::Unreadable) {
-        // Writing only what this program holds would drop what the others wrote.
-        return keepInMemory(QStringLiteral("The settings file \"%1\" cannot be read.").arg(m_user.path()));
+    // The file is read again only when another program has written it since we last saw it.
+    const FileStamp stamp = stampOf(m_user.path());
+    IniFile current = m_user;
+    if (m_userStamp != stamp) {
+        current = IniFile(m_user.path());
+        if (current.load() == IniFile::LoadStatus::Unreadable) {
+            // Writing only what this program holds would drop what the others wrote.
+            return keepInMemory(QStringLiteral("The settings file \"%1\" cannot be read.").arg(m_user.path()));
+        }
+        normalizeSections(current);
+        m_userStamp = stamp;
     }
-    normalizeSections(current);
     if (!change(current)) {
         m_user = current;
         return false;
@@ -129,6 +150,7 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     if (!current.save())
         return keepInMemory(current.errorString());
     m_user = current;
+    m_userStamp = stampOf(m_user.path());
     return true;
 }
 
@@ -170,14 +192,20 @@ bool Registry::setValue(RegRoot root, const QString& path, const QString& name, 
         return false;
     }
     const QString p = normalizePath(path);
-    return commit([&](IniFile& user) {
+    bool unchanged = false;
+    const bool written = commit([&](IniFile& user) {
         if (!user.hasSection(p)) {
             m_error = QStringLiteral("The key \"%1\" does not exist.").arg(p);
+            return false;
+        }
+        if (const auto raw = user.rawValue(p, name); raw && decodeValue(*raw) == value) {
+            unchanged = true; // already so: nothing to write
             return false;
         }
         user.setValue(p, name, encodeValue(value));
         return true;
     });
+    return written || unchanged;
 }
 
 bool Registry::deleteValue(RegRoot root, const QString& path, const QString& name)

@@ -59,8 +59,18 @@ private:
     /// it back; the held copy becomes the file as written.
     bool commit(const std::function<bool(IniFile&)>& change);
 
+    /// What tells one version of the user file from another without reading it.
+    struct FileStamp {
+        bool exists = false;
+        qint64 device = 0, inode = 0, size = 0, modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+
     mutable QMutex m_mutex;
     IniFile m_user;
+    /// The user file as m_user last read or wrote it; unset when m_user may differ from the file.
+    std::optional<FileStamp> m_userStamp;
     IniFile m_machine;
     QString m_error;
     QAtomicInteger<quint64> m_generation{1};

@@ -126,7 +126,10 @@ PlayerLook corvane(const QString& window, bool newer)
     l.steps << kind(PlayerLookStep::EmptyCaptions);
     PlayerLookStep timer = placed("LabelTimer", {781, 575});
     timer.visibility = PlayerLookStep::Show;
+    timer.fontName = QStringLiteral("Arial");
+    timer.fontSize = 9;
     timer.bold = true;
+    timer.sizedToText = true;
     l.steps << timer;
     l.steps << button("MyAudioButtons", 0, "Play_up", "Play_Down", "Play_Move", {177, 658}, 114);
     l.steps << button("MyAudioButtons", 1, "Pause_Up", "Pause_Down", "Pause_Move", {216, 658}, 113);
@@ -273,8 +276,12 @@ QString dumpPlayerLook(const PlayerLook& look)
             line += QStringLiteral(" toggle");
         if (!s.tag.isEmpty())
             line += QStringLiteral(" tag \"%1\"").arg(s.tag);
+        if (!s.fontName.isEmpty())
+            line += QStringLiteral(" font \"%1\" %2").arg(s.fontName).arg(s.fontSize);
         if (s.bold)
             line += QStringLiteral(" bold");
+        if (s.sizedToText)
+            line += QStringLiteral(" sized to its text");
         if (s.visibility == PlayerLookStep::Show)
             line += s.olderOnlyUnlessEdition26 ? QStringLiteral(" shown unless edition 26") : QStringLiteral(" shown");
         if (s.visibility == PlayerLookStep::Hide)

@@ -37,6 +37,9 @@ struct PlayerLookStep {
     int buttonStyle = 0;             ///< 1: a toggle that stays down
     QString tag;
     bool bold = false;
+    QString fontName;                ///< labels: the font set, with `fontSize` points ("" keeps it)
+    int fontSize = 0;
+    bool sizedToText = false;        ///< labels: the size follows the text (as it changes, too)
     bool newerOnly = false;          ///< only FormPlayMovieWMP2 runs this step
     bool olderOnlyUnlessEdition26 = false; ///< visibility step of LabeMovieTitle in the older player
 };

@@ -120,7 +120,8 @@ void addDemoSounds(const Lessons& lessons, Edition& edition);
 void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer& pcm,
                    const QList<QPair<int, int>>& spans, int pauseMs, Edition& edition);
 
-/// The start screen's tutorial movie "123.tzh/AVI/Help102.avi" (MJPEG pictures and PCM sound).
+/// The start screens' tutorial movie "123.tzh/AVI/Help102.avi" (MJPEG pictures and PCM sound), also as the
+/// Corvane packs' "123.tzh/MPG/Help10.wmv" and edition 16's "Help/HelpMovie/Help1610.avi".
 void addDemoHelpMovie(const QString& root);
 
 /// The subtitle game's pointer "123.tzh/CUR/hand1.Cur" and the movie script word list

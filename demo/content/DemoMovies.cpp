@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -142,10 +143,17 @@ void addDemoHelpMovie(const QString& root)
     }
     for (int i = 0; i < seconds * movie.sampleRate; ++i)
         movie.samples << int16_t(1200 * std::sin(2 * M_PI * 330 * i / movie.sampleRate) * ((i / 11025) % 2));
-    QDir().mkpath(root + QStringLiteral("/123.tzh/AVI"));
-    QFile f(root + QStringLiteral("/123.tzh/AVI/Help102.avi"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(Movies::aviBytes(movie));
+    // The same movie under the other names the tutorial player looks for: the Corvane packs' shared
+    // "Help10.wmv" in the media's movie folder (an AVI by its content, which the player goes by) and
+    // edition 16's "Help/HelpMovie/Help16<pack>.avi" in the program folder (its pack 10).
+    const QByteArray bytes = Movies::aviBytes(movie);
+    for (const QString& name : {QStringLiteral("/123.tzh/AVI/Help102.avi"), QStringLiteral("/123.tzh/MPG/Help10.wmv"),
+                                QStringLiteral("/Help/HelpMovie/Help1610.avi")}) {
+        QDir().mkpath(QFileInfo(root + name).path());
+        QFile f(root + name);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
 }
 
 bool addDemoMovieExtras(const Lessons& lessons, const QString& root, QString* error)

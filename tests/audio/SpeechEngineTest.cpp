@@ -5,6 +5,7 @@
 #include "audio/SR.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "OpenLibraries.h"
 #include "TestEnv.h"
 
 #include <QProcess>
@@ -88,8 +89,11 @@ TEST_F(SpeechEngineReal, UnitLinesAreHeardAsTheirOwnTextAmongTheList)
     SR sr;
     sr.VoiceCommand = true;
     sr.SRWordCommands = kUnitOne.join(u'/');
+    // PocketSphinx is opened by the first recogniser that listens, not when the program starts.
+    EXPECT_FALSE(sharedLibraryOpen(QStringLiteral("libpocketsphinx.so")));
     ASSERT_TRUE(sr.Init(QString()));
     ASSERT_EQ(sr.recognizer()->phrases().size(), kUnitOne.size()); // names outside the dictionary too
+    EXPECT_TRUE(sharedLibraryOpen(QStringLiteral("libpocketsphinx.so")));
     for (const QString& line : {kUnitOne.at(0), kUnitOne.at(4)}) {
         SCOPED_TRACE(line.toStdString());
         bool right = false;

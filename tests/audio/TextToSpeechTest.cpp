@@ -3,6 +3,7 @@
 #include "audio/FormTextToSpeechSetting.h"
 #include "audio/TextToSpeech.h"
 #include "core/Options.h"
+#include "OpenLibraries.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -150,8 +151,11 @@ TEST(TextToSpeechEspeak, SpeaksInTheChosenFormatThroughTheAudioLayer)
     auto backend = std::make_unique<Audio::FakeAudioBackend>();
     Audio::FakeAudioBackend* fake = backend.get();
     Audio::setAudioBackend(std::move(backend));
+    // eSpeak NG is opened by its first user, not when the program starts.
+    EXPECT_FALSE(sharedLibraryOpen(QStringLiteral("libespeak-ng.so")));
     auto voice = Audio::createTextToSpeech();
     ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(sharedLibraryOpen(QStringLiteral("libespeak-ng.so")));
     EXPECT_GT(voice->voices().size(), 10);
     int started = 0, ended = 0, visemes = 0;
     QObject::connect(voice.get(), &Audio::TextToSpeech::startStream, [&] { ++started; });

@@ -256,6 +256,25 @@ TEST_F(DictionaryFilesTest, ComposedPageByteForByte)
     // A missing first page leaves no head.
     EXPECT_EQ(ComposeMeaningPage({"0001p009boy     x"}, page), QByteArray("!--end-->"));
 
+    // One anchor begins another: each reference opens its own entry, whichever stands first, and a
+    // cross-reference keeps its anchor's last letter.
+    const QByteArray carPage = "<h><!--end--><A NAME=\"cart\">cart<!--end--><A NAME=\"car\">car<!--end-->"
+                               "<A NAME=\"carpenter\">carpenter<!--end-->";
+    auto cars = [&](const QString&) { return carPage; };
+    const struct {
+        QString reference;
+        QByteArray section;
+    } prefixes[] = {
+        {"0001p001car     x", "<A NAME=\"car\">car"},
+        {"0001p001cart    x", "<A NAME=\"cart\">cart"},
+        {"0001p001carpentex", "<A NAME=\"carpenter\">carpenter"}, // cut at eight characters
+        {CrossReference("file:///tmp/p001.htm@car"), "<A NAME=\"car\">car"},
+        {CrossReference("file:///tmp/p001.htm@cart"), "<A NAME=\"cart\">cart"},
+    };
+    for (const auto& k : prefixes)
+        EXPECT_EQ(ComposeMeaningPage({k.reference}, cars), "<h><!--end--><TABLE><TR><TD>" + k.section + "<!--end-->")
+            << k.reference.toStdString();
+
     // Links: sound names and keys, cross-references.
     EXPECT_TRUE(IsSoundLink("snd\\w001.WAV"));
     EXPECT_FALSE(IsSoundLink("p002.htm@girl"));

@@ -9,6 +9,8 @@
 #include "dictionary/FormDic.h"
 #include "dictionary/QuendGlyphs.h"
 #include "dictionary/WordPlayer.h"
+#include "platform/PeResources.h"
+#include "tests/walks/WindowBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +145,37 @@ TEST_F(FormDicTest, GlyphTextReadsBackAsTheSameLettersWithoutTheDisplayFont)
         letters.replace(QChar(0x06A9), QChar(0x0643));
         EXPECT_EQ(letters, expected) << text;
     }
+}
+
+// With the demo's library the window wears its own skin: its own background, not the full
+// dictionary's, both exit buttons pictured, every control inside, the top-right exit at the corner.
+TEST_F(FormDicTest, TheDemoLibraryDressesTheWindow)
+{
+    ProgramState& s = programState();
+    s.ResourceDllName = "Lindmoor32.dll";
+    s.ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+    ASSERT_NE(s.ResourceDllHandle, 0);
+    FormDic f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_NE(f.size(), QSize(640, 440)) << "the full dictionary's background";
+    ASSERT_EQ(f.MyButtons.size(), 2);
+    for (Button* b : f.MyButtons) {
+        EXPECT_FALSE(b->Picture().isNull()) << b->Index();
+        EXPECT_FALSE(b->PictureDown().isNull()) << b->Index();
+        EXPECT_TRUE(b->isVisible());
+    }
+    EXPECT_FALSE(f.MyButtons[0]->PictureMove().isNull());
+    EXPECT_EQ(f.MyButtons[0]->pos(), QPoint(143, 278));
+    EXPECT_EQ(f.MyButtons[1]->pos(), QPoint(383, 0));
+    EXPECT_EQ(f.MyButtons[1]->geometry().right() + 1, f.width()) << "the top-right exit";
+    EXPECT_EQ(controlsOutside(&f), QStringList());
+    // the window's own background, drawn at its top left
+    const QImage shot = f.grab().toImage();
+    EXPECT_NE(shot.pixelColor(f.width() / 2, f.height() - 2), QColor(0xF6, 0xD2, 0xD4));
+    f.grab().save(QUENDA_BINARY_DIR "/screens/small_dictionary.png");
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = 0;
 }
 
 } // namespace

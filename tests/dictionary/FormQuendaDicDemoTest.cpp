@@ -5,6 +5,7 @@
 #include "content/IndexedStringFile.h"
 #include "controls/FarsiShaper.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/WordPlayer.h"
@@ -160,6 +161,11 @@ TEST_F(DictionaryDemoTest, FrenchModeShowsTheFirstHeadwordsPageInTheDictionaryLo
     ASSERT_TRUE(WordList::writeIndexedStringFile(lists + "FrDicM.ind", meanings));
     programState().MediaFolder = media;
     programState().FrenchDictionary = true;
+    // the French edition's own library: the full dictionary's skin, not the small one's pictures
+    Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    programState().ResourceDllName = "Verbena2.dll";
+    programState().ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/Verbena2.dll");
+    ASSERT_NE(programState().ResourceDllHandle, 0);
 
     FormQuendaDic f;
     f.show();
@@ -167,6 +173,9 @@ TEST_F(DictionaryDemoTest, FrenchModeShowsTheFirstHeadwordsPageInTheDictionaryLo
     EXPECT_TRUE(f.dictionarySkin());
     EXPECT_FALSE(f.Picture2->isVisible());
     EXPECT_EQ(f.TextSearch->pos(), QPoint(13, 31));
+    EXPECT_EQ(f.ListEntry->pos(), QPoint(13, 70));
+    EXPECT_EQ(f.VScroll1->pos(), QPoint(215, 70)) << "the scroll bar stands beside the list's top";
+    EXPECT_GE(Module1::FormPicture(&f).width(), f.WebBrowser1->geometry().right() + 1) << "the skin's background";
     EXPECT_EQ(f.TextSearch->text(), "mot10"); // the first row's look-up writes the box
     QFile page(programState().TempFolder + "Temp.htm");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "movies/SubtitleSync.h"
 #include "platform/CodePage.h"
+#include "tests/walks/WindowBounds.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QScreen>
 
 namespace {
 
@@ -42,6 +44,15 @@ protected:
         w.show();
         w.Form_Activate();
         return w;
+    }
+    /// The Corvane packs' own library, with the Corvane look's 1024 x 768 pictures.
+    void useCorvaneLibrary()
+    {
+        ProgramState& s = programState();
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+        s.ResourceDllName = "CorvaneAll.dll";
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/CorvaneAll.dll");
+        ASSERT_NE(s.ResourceDllHandle, 0);
     }
     QByteArray plainFile() const
     {
@@ -400,6 +411,7 @@ TEST_F(MoviePlayerTest, WithoutSubtitlesTheStepButtonsJumpFiveSeconds)
 TEST_F(MoviePlayerTest, ZoomAndRestoreGeometryPerLook)
 {
     ProgramState& s = programState();
+    ASSERT_NO_FATAL_FAILURE(useCorvaneLibrary());
     // Corvane look: the zoom toggles the movie's rectangle by its tag, except in editions 10, 24
     // and 26 (newer player), where the large rectangle stays and only the tooltip changes
     const struct {
@@ -417,7 +429,18 @@ TEST_F(MoviePlayerTest, ZoomAndRestoreGeometryPerLook)
         s.CorvaneSkin = 1;
         s.MovieSubtitleFile = "T2U02.tit";
         MoviePlayerWindow& w = open(k.newer);
+        EXPECT_EQ(w.size(), QSize(1024, 768)) << k.edition << k.newer;
         EXPECT_EQ(w.MediaPlayer1->geometry(), k.small) << k.edition << k.newer;
+        // the clock: "Arial" 9 points bold at 781, 575, as wide as the time it shows
+        at(w, 12340);
+        EXPECT_EQ(w.LabelTimer->text(), "00:00:12:34");
+        EXPECT_EQ(w.LabelTimer->font().family(), "Arial");
+        EXPECT_EQ(w.LabelTimer->font().pointSize(), 9);
+        EXPECT_TRUE(w.LabelTimer->font().bold());
+        EXPECT_EQ(w.LabelTimer->pos(), QPoint(781, 575));
+        EXPECT_GE(w.LabelTimer->width(), QFontMetrics(w.LabelTimer->font()).horizontalAdvance("00:00:12:34"));
+        EXPECT_TRUE(w.LabelTimer->isVisible());
+        EXPECT_EQ(controlsOutside(&w), QStringList()) << k.edition << k.newer;
         w.MyButtons_Click(1);
         EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(162, 71, 699, 491));
         EXPECT_EQ(w.MyButtons[1]->toolTip(), "Zoom Out");
@@ -444,6 +467,177 @@ TEST_F(MoviePlayerTest, ZoomAndRestoreGeometryPerLook)
     w.Command1_Click();
     EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(59, 49, 333, 250));
     w.grab().save(QUENDA_BINARY_DIR "/screens/movie_newer_pack5.png");
+}
+
+// Content generation 1: "Full Screen" puts the playing movie on the whole screen; Esc, a double click
+// or the restore brings it back, and the band animation paints again.
+TEST_F(MoviePlayerTest, GenerationOneFullScreen)
+{
+    ProgramState& s = programState();
+    s.ContentVersion = 1;
+    for (bool newer : {true, false}) {
+        MoviePlayerWindow& w = open(newer);
+        const QRect small = w.MediaPlayer1->geometry();
+        // paused: the button does nothing
+        w.LastMouseButton = 1;
+        w.MyAudioButtons_Click(1);
+        w.MyButtons_Click(1);
+        EXPECT_FALSE(w.fullScreen());
+        EXPECT_FALSE(w.FullView);
+        w.MyAudioButtons_Click(0);
+        enum Leave { Esc, DoubleClick, Restore };
+        for (Leave how : {Esc, DoubleClick, Restore}) {
+            w.MyButtons_Click(1);
+            ASSERT_TRUE(w.fullScreen()) << newer << how;
+            EXPECT_TRUE(w.FullView);
+            EXPECT_TRUE(w.MediaPlayer1->isVisible());
+            EXPECT_TRUE(w.MediaPlayer1->windowState() & Qt::WindowFullScreen); // the screen's size comes with it
+            const int painted = w.bandFramesShown;
+            w.TimerMovie_Timer();
+            EXPECT_EQ(w.bandFramesShown, painted) << "no band over the full screen";
+            switch (how) {
+            case Esc: QTest::keyClick(w.MediaPlayer1, Qt::Key_Escape); break;
+            case DoubleClick: QTest::mouseDClick(w.MediaPlayer1, Qt::LeftButton); break;
+            case Restore: w.Command1_Click(); break;
+            }
+            EXPECT_FALSE(w.fullScreen()) << newer << how;
+            EXPECT_FALSE(w.FullView);
+            EXPECT_EQ(w.MediaPlayer1->parentWidget(), &w);
+            EXPECT_EQ(w.MediaPlayer1->geometry(), small);
+            EXPECT_TRUE(w.isVisible()) << "Esc leaves the full screen, not the player";
+            w.TimerMovie_Timer();
+            EXPECT_EQ(w.bandFramesShown, painted + 1) << "the band animation paints again";
+        }
+        // closing the player ends its full screen too
+        w.MyButtons_Click(1);
+        ASSERT_TRUE(w.fullScreen());
+        w.close();
+        EXPECT_FALSE(w.MediaPlayer1->isVisible());
+        EXPECT_FALSE(w.FullView);
+        Movies::resetMoviePlayers();
+    }
+}
+
+// After a movie that cannot be played every control is gone and nulled; the handlers that buttons,
+// keys and voice commands reach do nothing.
+TEST_F(MoviePlayerTest, AFailedLoadLeavesNoControlsBehind)
+{
+    MoviePlayerWindow& ok = open(true); // a first opening built the controls
+    ok.MyButtons_Click(3);
+    programState().MovieFile = edition + "123.tzh/AVI/missing.avi";
+    programState().DesignMode = true;
+    MoviePlayerWindow& w = Movies::FormPlayMovieWMP2();
+    ASSERT_FALSE(w.Form_Load());
+    EXPECT_TRUE(w.findChildren<QWidget*>().isEmpty());
+    for (QObject* control : std::initializer_list<QObject*>{
+             w.MediaPlayer1, w.CmdHide, w.TextBoxTranslate, w.TextBoxTranslateCorvane, w.PictureSubTitle,
+             w.CmdEnglishCorvane, w.HideSubtitleCorvane, w.cmdEnglish, w.CmdMin, w.LabelTimer, w.LabeMovieTitle,
+             w.pictureBandEffect, w.ButtonRolePLay, w.ImagePersonaj, w.TextEnglish, w.TextFarsi, w.TextStart,
+             w.TextEnd, w.TextPos, w.TextDelay, w.CmdPlay, w.CmdSave, w.CheckReadonly, w.CheckMovieUpdate,
+             w.Label2, w.HScrollMovie, w.HScrollShuttle})
+        EXPECT_EQ(control, nullptr);
+    w.Cmdhide_Click();
+    w.HideSubtitleCorvane_Click();
+    w.cmdEnglish_Click();
+    w.CmdEnglishCorvane_Click();
+    w.Command1_Click();
+    w.setCheckEnglish(1);
+    w.CmdPlay_Click();
+    w.CmdStart_Click();
+    w.CmdEnd_Click();
+    w.CmdPrev_Click();
+    w.CmdNext_Click();
+    w.CmdSave_Click();
+    w.CmdShiftTime_Click();
+    w.TimerMovie_Timer();
+    w.BandEffect("3");
+    w.ButtonRolePLay_Click();
+    w.RolePlayStop();
+    for (int i = 0; i < 5; ++i)
+        w.MyButtons_Click(i);
+    w.LastMouseButton = 1;
+    for (int i = 0; i < 3; ++i)
+        w.MyAudioButtons_Click(i);
+    EXPECT_EQ(w.GetCaption(1), QString());
+    // and the next opening builds them anew
+    programState().MovieFile = edition + "123.tzh/AVI/T2U02.avi";
+    MoviePlayerWindow& again = open(true);
+    EXPECT_NE(again.CmdHide, nullptr);
+    again.MyButtons_Click(3);
+}
+
+// Trying a line in the editor: the movie plays from the start box and the newer player pauses once
+// past the end box; the older player plays on.
+TEST_F(MoviePlayerTest, TryingALinePausesPastItsEndInTheNewerPlayerOnly)
+{
+    programState().DesignMode = true;
+    for (bool newer : {true, false}) {
+        MoviePlayerWindow& w = open(newer);
+        w.LastMouseButton = 1;
+        w.MyAudioButtons_Click(2);
+        w.TextStart->setText("2500");
+        w.TextEnd->setText("4200 ms");
+        QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+        EXPECT_EQ(fake().positionMs(), 2500);
+        EXPECT_EQ(fake().playState(), Movies::MediaEngine::Playing);
+        EXPECT_EQ(programState().PlayLastPosition, 4200);
+        at(w, 4200);
+        EXPECT_EQ(fake().playState(), Movies::MediaEngine::Playing) << "at the end point it plays on";
+        at(w, 4201);
+        EXPECT_EQ(fake().playState(), newer ? Movies::MediaEngine::Paused : Movies::MediaEngine::Playing) << newer;
+        EXPECT_EQ(programState().PlayLastPosition, newer ? 0 : 4200);
+        programState().PlayLastPosition = 0;
+        w.MyButtons_Click(3);
+        Movies::resetMoviePlayers();
+    }
+}
+
+// The Corvane mute button: a toggle whose tooltip says its state; the role play's own mute ending
+// leaves the learner's mute on.
+TEST_F(MoviePlayerTest, CorvaneMuteButton)
+{
+    ASSERT_NO_FATAL_FAILURE(useCorvaneLibrary());
+    ProgramState& s = programState();
+    s.CorvaneSkin = 1;
+    s.PackNumber = 7;
+    for (bool newer : {true, false}) {
+        MoviePlayerWindow& w = open(newer);
+        Button* mute = w.MyButtons[4];
+        ASSERT_TRUE(mute->isVisible());
+        EXPECT_EQ(mute->toolTip(), "Mute Inactive");
+        EXPECT_FALSE(fake().mute());
+        QTest::mouseClick(mute, Qt::LeftButton);
+        EXPECT_TRUE(mute->isbuttondown());
+        EXPECT_TRUE(fake().mute());
+        EXPECT_EQ(mute->toolTip(), "Mute Active");
+        w.roleMute = true;
+        programState().PlayLastPosition = 100;
+        at(w, 200); // a partial play ends: the role play's mute goes, the learner's stays
+        EXPECT_TRUE(fake().mute()) << newer;
+        programState().PlayLastPosition = 0;
+        w.roleMute = false;
+        QTest::mouseClick(mute, Qt::LeftButton);
+        EXPECT_FALSE(mute->isbuttondown());
+        EXPECT_FALSE(fake().mute());
+        EXPECT_EQ(mute->toolTip(), "Mute Inactive");
+        // the panel's language button is a toggle too: down Farsi, up English
+        QTest::mouseClick(w.CmdHide, Qt::LeftButton); // the learner starts with the panel hidden
+        ASSERT_TRUE(w.PictureSubTitle->isVisible());
+        ASSERT_TRUE(w.CmdEnglishCorvane->isVisible());
+        QTest::mouseClick(w.CmdEnglishCorvane, Qt::LeftButton);
+        EXPECT_EQ(w.CheckEnglish, 1);
+        EXPECT_EQ(w.CmdEnglishCorvane->toolTip(), "Farsi");
+        QTest::mouseClick(w.CmdEnglishCorvane, Qt::LeftButton);
+        EXPECT_EQ(w.CheckEnglish, 0);
+        EXPECT_EQ(w.CmdEnglishCorvane->toolTip(), "English");
+        w.MyButtons_Click(3);
+        Movies::resetMoviePlayers();
+    }
+    // outside the Corvane look there is no mute button
+    s.CorvaneSkin = 0;
+    s.PackNumber = 2;
+    MoviePlayerWindow& w = open(true);
+    EXPECT_FALSE(w.MyButtons[4]->isVisible());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QMenu>
 #include <QTreeWidget>
@@ -245,9 +246,10 @@ TEST_F(MovieRolePlayTest, PlayModePlaysTheRecordingOverTheMutedMovieUntilTheEnd)
     EXPECT_TRUE(fake().mute());
     EXPECT_EQ(audio->played().size(), before);
     // between lines the movie's sound comes back
+    ASSERT_LT(w.SubtitleLines[all[0]].EndMs + 5, w.SubtitleLines[all[1]].StartMs);
     at(w, w.SubtitleLines[all[0]].EndMs + 5);
-    if (w.LineCursor >= w.SubtitleLines.size())
-        EXPECT_FALSE(fake().mute());
+    EXPECT_FALSE(fake().mute());
+    EXPECT_FALSE(w.roleMute);
     // the recorded line: the learner's voice over the muted movie, which goes on
     at(w, recorded.StartMs + 50);
     EXPECT_TRUE(fake().mute());
@@ -296,6 +298,40 @@ TEST_F(MovieRolePlayTest, PlayModePlaysTheRecordingOverTheMutedMovieUntilTheEnd)
     startRolePlay(w, 0, true);
     EXPECT_TRUE(w.MovieRolePlayOn);
     at(w, 60000);
+    EXPECT_FALSE(w.MovieRolePlayOn);
+    w.MyButtons_Click(3);
+}
+
+// The learner's Stop rewinds the movie but the role play goes on; only its button, the speech
+// window's stop request or the movie's end end it.
+TEST_F(MovieRolePlayTest, TheLearnersStopDoesNotEndTheRolePlay)
+{
+    MoviePlayerWindow& w = open();
+    startRolePlay(w, 2, true);
+    ASSERT_TRUE(w.MovieRolePlayOn);
+    const qsizetype markers = w.ImageTag.size();
+    fake().setPositionMs(5000);
+    QTest::mouseClick(w.MyAudioButtons[2], Qt::LeftButton);
+    EXPECT_EQ(fake().playState(), Movies::MediaEngine::Stopped);
+    EXPECT_EQ(fake().positionMs(), 0);
+    EXPECT_TRUE(w.MovieRolePlayOn) << "Stop is no end of the movie";
+    EXPECT_EQ(w.ButtonRolePLay->Tag().toString(), "Stop Role Play");
+    EXPECT_EQ(w.ImageTag.size(), markers);
+    // a second Stop while stopped changes nothing either
+    QTest::mouseClick(w.MyAudioButtons[2], Qt::LeftButton);
+    EXPECT_TRUE(w.MovieRolePlayOn);
+    // played again, the role play runs on to the movie's end, which ends it
+    QTest::mouseClick(w.MyAudioButtons[0], Qt::LeftButton);
+    EXPECT_EQ(fake().playState(), Movies::MediaEngine::Playing);
+    w.SegmentPlaying = false;
+    fake().setPositionMs(59990);
+    fake().advance(20);
+    EXPECT_FALSE(w.MovieRolePlayOn);
+    EXPECT_EQ(w.ButtonRolePLay->Tag().toString(), "Start Role Play");
+    // and its own button ends it
+    startRolePlay(w, 2, true);
+    ASSERT_TRUE(w.MovieRolePlayOn);
+    w.ButtonRolePLay_Click();
     EXPECT_FALSE(w.MovieRolePlayOn);
     w.MyButtons_Click(3);
 }

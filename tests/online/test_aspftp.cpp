@@ -1,11 +1,13 @@
 // The FTP client against a real server on loopback: every operation, its results and error texts.
 #include "FtpPeer.h"
+#include "OpenLibraries.h"
 #include "TestEnv.h"
 
 #include "online/ASPFTP.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -55,6 +57,15 @@ TEST_F(AspFtpTest, ConnectNeedsAServerAndConnectsOnce)
     ASSERT_TRUE(ftp.bConnect()) << ftp.sError().toStdString();
     peer->kill(); // a second connect asks nothing of the server
     EXPECT_TRUE(ftp.bConnect());
+    EXPECT_EQ(ftp.sGetCurrentDir(), "/");
+}
+
+TEST_F(AspFtpTest, TheTransferLibraryOpensWithTheFirstConnection)
+{
+    // Starting the program does not pay for libcurl and its TLS libraries; the first connection does.
+    EXPECT_FALSE(sharedLibraryOpen(QStringLiteral("libcurl.so")));
+    ASSERT_TRUE(ftp.bConnect()) << ftp.sError().toStdString();
+    EXPECT_TRUE(sharedLibraryOpen(QStringLiteral("libcurl.so")));
     EXPECT_EQ(ftp.sGetCurrentDir(), "/");
 }
 
@@ -214,6 +225,38 @@ TEST_F(AspFtpTest, WritingFilesAndFolderCommands)
     // A name cannot smuggle a second command onto the control connection.
     EXPECT_FALSE(ftp.bMakeDir("x\r\nDELE pub/a.txt"));
     EXPECT_EQ(serverFile("pub/a.txt"), "alpha");
+}
+
+// A refused upload fails at the open with the server's reply and leaves nothing to write into; a
+// write is True only once the server took its bytes.
+TEST_F(AspFtpTest, ARefusedUploadFailsAtTheOpen)
+{
+    ASSERT_TRUE(ftp.bConnect());
+    ftp.set_lFileAccess(1);
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"/pub/docs", "a folder stands under that name"},
+        {"/nowhere/w.txt", "no such folder"},
+    };
+    for (const auto& k : refused) {
+        EXPECT_FALSE(ftp.bOpenFile(k.name)) << k.why;
+        EXPECT_EQ(ftp.lErrorNum(), 550) << k.why << ": " << ftp.sError().toStdString();
+        EXPECT_EQ(ftp.mlngINetConnFTP, 0);
+        EXPECT_FALSE(ftp.bWriteFile("lost bytes")) << k.why;
+        EXPECT_EQ(ftp.sError(), "-1: No File Opened.");
+        EXPECT_TRUE(ftp.bCloseFile());
+    }
+    EXPECT_TRUE(QFileInfo(root + "pub/docs").isDir());
+
+    // accepted: every write reports the bytes taken, and the file holds them all
+    ASSERT_TRUE(ftp.bOpenFile("/pub/ok.txt")) << ftp.sError().toStdString();
+    const QByteArray block(100000, 'z');
+    EXPECT_TRUE(ftp.bWriteFile(QString::fromLatin1(block)));
+    EXPECT_TRUE(ftp.bWriteFile("end"));
+    EXPECT_TRUE(ftp.bCloseFile());
+    EXPECT_EQ(serverFile("pub/ok.txt"), block + "end");
 }
 
 TEST_F(AspFtpTest, CommandsThatNeedAConnectionSaySo)

@@ -4,9 +4,11 @@
 #include "platform/PeResources.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 using Platform::PeResources;
 using namespace PeTest;
@@ -331,4 +333,45 @@ TEST_F(PeResourcesTest, LibrariesByHandle)
     EXPECT_EQ(Platform::loadResourceLibrary(dir() + QStringLiteral("missing.dll")), 0);
     EXPECT_EQ(Platform::loadResourceLibrary(writeFile(QStringLiteral("text.dll"), "MZ but not a library")), 0);
     EXPECT_FALSE(Platform::resourceLibrary(0));
+}
+
+namespace {
+/// The process's private memory, in KiB ("RssAnon" of /proc/self/status).
+qint64 privateMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+} // namespace
+
+TEST_F(PeResourcesTest, ALibraryFileIsNotReadWhole)
+{
+    // The combined pack's library holds every picture of the edition: opening it must not read them
+    // all, only what is asked for.
+    const QString path = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/CorvaneAll.dll");
+    const qint64 fileKiB = QFileInfo(path).size() / 1024;
+    if (fileKiB < 8 * 1024)
+        GTEST_SKIP() << "the demo's combined-pack library is not built";
+    const qint64 before = privateMemoryKiB();
+    ASSERT_GE(before, 0);
+    const intptr_t handle = Platform::loadResourceLibrary(path);
+    ASSERT_NE(handle, 0);
+    const QString name = Platform::resourceLibrary(handle)->bitmapNames().value(0);
+    const QImage picture = Platform::resourceLibrary(handle)->bitmap(name);
+    EXPECT_LT(privateMemoryKiB() - before, fileKiB / 4) << "of a " << fileKiB << " KiB library";
+
+    // The pictures stay readable from any copy for as long as one lives.
+    std::optional<PeResources> copy = *Platform::resourceLibrary(handle);
+    EXPECT_TRUE(Platform::freeResourceLibrary(handle));
+    ASSERT_TRUE(copy->isValid());
+    EXPECT_EQ(copy->bitmap(name.toLower()), picture);
+    const PeResources second = *copy;
+    copy.reset();
+    EXPECT_EQ(second.bitmap(name), picture);
+    EXPECT_FALSE(picture.isNull());
 }

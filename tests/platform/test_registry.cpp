@@ -2,7 +2,10 @@
 #include "TestEnv.h"
 #include "platform/Registry.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -115,4 +118,60 @@ TEST_F(RegistryTest, AWriteOnAFullDiskKeepsTheFileAndTheValueForThisRun)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before) << "the old file, whole";
     EXPECT_EQ(r.value(RegRoot::CurrentUser, "K", "b"), QStringLiteral("2")) << "the program goes on with it";
+}
+
+TEST_F(RegistryTest, AValueSetAsItAlreadyIsWritesNothing)
+{
+    // Start-up sets the same values every run: only a real change may cost a write.
+    {
+        Registry first(dir() + "u.ini", dir() + "m.ini");
+        ASSERT_TRUE(first.createKey(RegRoot::CurrentUser, "SoftWare\\Props"));
+        ASSERT_TRUE(first.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Limited", "False"));
+        ASSERT_TRUE(first.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Line", "two\r\nlines"));
+    }
+    Registry program(dir() + "u.ini", dir() + "m.ini");
+    const struct {
+        const char* name;
+        QString value;
+        bool written;
+    } cases[] = {{"Limited", "False", false}, {"LIMITED", "False", false}, {"Line", "two\r\nlines", false},
+                 {"Limited", "True", true},   {"Limited", "True", false},  {"New", "", true}};
+    for (const auto& c : cases) {
+        const QDateTime before = QFileInfo(dir() + "u.ini").lastModified();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15)); // a write now shows in the file's time
+        EXPECT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props", c.name, c.value)) << c.name;
+        EXPECT_EQ(QFileInfo(dir() + "u.ini").lastModified() != before, c.written) << c.name << " " << c.value.toStdString();
+        EXPECT_EQ(program.value(RegRoot::CurrentUser, "SoftWare\\Props", c.name), c.value) << c.name;
+    }
+    Registry later(dir() + "u.ini", dir() + "m.ini");
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Props", "Limited"), QStringLiteral("True"));
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Props", "New"), QString());
+}
+
+TEST_F(RegistryTest, AWriteTakesInEveryChangeAnotherProgramMadeSinceTheLast)
+{
+    // The store reads the file again only when it changed; a change of the same size made at once
+    // after the last one is a change too.
+    Registry program(dir() + "u.ini", dir() + "m.ini");
+    ASSERT_TRUE(program.createKey(RegRoot::CurrentUser, "Props"));
+    Registry launcher(dir() + "u.ini", dir() + "m.ini");
+    for (const char* pack : {"6", "7", "8"}) {
+        ASSERT_TRUE(launcher.setValue(RegRoot::CurrentUser, "Props", "Pack", pack));
+        ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "Props", "Seen", pack));
+        EXPECT_EQ(program.value(RegRoot::CurrentUser, "Props", "Pack"), QString::fromLatin1(pack));
+        Registry later(dir() + "u.ini", dir() + "m.ini");
+        EXPECT_EQ(later.value(RegRoot::CurrentUser, "Props", "Pack"), QString::fromLatin1(pack));
+        EXPECT_EQ(later.value(RegRoot::CurrentUser, "Props", "Seen"), QString::fromLatin1(pack));
+    }
+    // Set back by hand to what the store last wrote: still read again before the next change.
+    QFile f(dir() + "u.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(text).replace("Pack=8", "Pack=9"));
+    f.close();
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "Props", "Seen", "9"));
+    Registry later(dir() + "u.ini", dir() + "m.ini");
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "Props", "Pack"), QStringLiteral("9"));
 }

@@ -44,7 +44,7 @@ MediaPlayer1 at 350,165 size 320x235
 CheckProgramandChangeMovieSize
 LabeMovieTitle at 282,45 size 449x28
 captions of cmdEnglish, CmdHide emptied
-LabelTimer at 781,575 bold shown
+LabelTimer at 781,575 font "Arial" 9 bold sized to its text shown
 MyAudioButtons(0): up MainForm_Tools_MediaPlayer_Play_up, down MainForm_Tools_MediaPlayer_Play_Down, move MainForm_Tools_MediaPlayer_Play_Move at 177,658 tip #114
 MyAudioButtons(1): up MainForm_Tools_MediaPlayer_Pause_Up, down MainForm_Tools_MediaPlayer_Pause_Down, move MainForm_Tools_MediaPlayer_Pause_Move at 216,658 tip #113
 MyAudioButtons(2): up MainForm_Tools_MediaPlayer_Stop_Up, down MainForm_Tools_MediaPlayer_Stop_Down, move MainForm_Tools_MediaPlayer_Stop_Move at 253,658 tip #112
