@@ -145,8 +145,10 @@ QByteArray readPadded(QFile& f, int64_t offset, int64_t count)
 
 } // namespace
 
-int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
-                    int32_t AudioTo, int16_t Trim)
+namespace {
+
+int16_t cutWave(const QString& SourcePath, const QString& TargetPath, bool segment, int32_t AudioFrom,
+                int32_t AudioTo, int16_t Trim)
 {
     QFile src(SourcePath);
     if (!src.open(QIODevice::ReadOnly) || src.size() < 500)
@@ -159,7 +161,7 @@ int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_
     const double bits = Audio::readLe16(header, 34);
 
     int64_t first = 45, last = length; // 1-based file positions
-    if (AudioFrom > 0 && AudioTo > 0) {
+    if (segment) {
         // A header whose rate or sample size cannot be true would place the segment anywhere.
         if (rate < 1000 || rate > 384000 || bits < 8 || bits > 32)
             return 0;
@@ -206,6 +208,20 @@ int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_
     if (!Platform::writeFileAtomically(TargetPath, out, &why))
         Module1::ReportError(QStringLiteral("%1: %2").arg(TargetPath, why), QStringLiteral("CutWaveFile"));
     return 0;
+}
+
+} // namespace
+
+int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
+                    int32_t AudioTo, int16_t Trim)
+{
+    return cutWave(SourcePath, TargetPath, AudioFrom > 0 && AudioTo > 0, AudioFrom, AudioTo, Trim);
+}
+
+int16_t CutSegmentFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
+                       int32_t AudioTo, int16_t Trim)
+{
+    return cutWave(SourcePath, TargetPath, AudioTo > AudioFrom && AudioFrom >= 0, AudioFrom, AudioTo, Trim);
 }
 
 void DrawWaveform(QImage& picture, const QString& Path, int16_t Detail, int32_t ForeColor, bool flag)

@@ -31,6 +31,10 @@ QString StripPunctuation(const QString& text);
 /// into a new WAV file, optionally trimming quiet ends. Always returns 0.
 int16_t CutWaveFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
                     int32_t AudioTo, int16_t Trim);
+/// CutWaveFile for a line's segment: To > From >= 0 is that segment, so a line that starts the sound
+/// (From 0) is cut too; anything else copies the whole data.
+int16_t CutSegmentFile(const QString& SourcePath, const QString& TargetPath, int32_t AudioFrom,
+                       int32_t AudioTo, int16_t Trim);
 
 /// Draws the waveform of a canonical 16-bit WAV file into the picture in the colour (a VB colour,
 /// &HBBGGRR) around the picture's middle line; a missing file or fewer than 500 data bytes draw nothing.
@@ -43,11 +47,11 @@ QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs);
 } // namespace Module1
 
 namespace Audio {
-/// The same routine as Module1::CutWaveFile, under the name the pronunciation windows use.
+/// Module1::CutSegmentFile under the name the pronunciation windows use.
 inline int16_t CutSoundFile(const QString& SrcFile, const QString& DestFile, int32_t StartTime,
                             int32_t EndTime, bool trimWave)
 {
-    return Module1::CutWaveFile(SrcFile, DestFile, StartTime, EndTime, trimWave ? 1 : 0);
+    return Module1::CutSegmentFile(SrcFile, DestFile, StartTime, EndTime, trimWave ? 1 : 0);
 }
 
 /// The packed stereo output level (high word right, low word left) that every output applies.

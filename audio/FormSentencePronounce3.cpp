@@ -544,11 +544,9 @@ void FormSentencePronounce3::prepareModel(const QString& WaveFile, int32_t Audio
     convertModel(WaveFile, ConvertedModelFile);
     ModelSegmentFile = ConvertedModelFile.left(ConvertedModelFile.size() - 4) + QStringLiteral("_C.wav");
     if (m_older)
-        Module1::CutWaveFile(ConvertedModelFile, ModelSegmentFile, AudioFrom != 0 ? AudioFrom : 0,
-                             AudioFrom != 0 ? AudioTo : 0, 1);
+        Module1::CutSegmentFile(ConvertedModelFile, ModelSegmentFile, AudioFrom, AudioTo, 1);
     else
-        Audio::CutSoundFile(ConvertedModelFile, ModelSegmentFile, AudioFrom != 0 ? AudioFrom : 0,
-                            AudioFrom != 0 ? AudioTo : 0, true);
+        Audio::CutSoundFile(ConvertedModelFile, ModelSegmentFile, AudioFrom, AudioTo, true);
 }
 
 void FormSentencePronounce3::MakeGraphWaveFile(const QString& WaveFile, int32_t AudioFrom, int32_t AudioTo)

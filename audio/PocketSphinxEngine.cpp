@@ -94,6 +94,7 @@ const SphinxLibrary& sphinx()
 
 constexpr int kDecoderRate = 16000;
 constexpr int kCaptureRate = 44100;
+constexpr int kFrameSamples = kDecoderRate / 100;
 // A phrase counts only when its decoding scores, per frame, no worse than this below a free phone
 // decoding of the same sound: noise and mumbling fit the phone loop far better than any phrase,
 // while even short words said well stay within a few points.
@@ -106,6 +107,8 @@ constexpr int kMinLimitFrames = 100;
 constexpr int kPostSpeechFrames = 70;
 // The phone decoding keeps this much sound before the speech began.
 constexpr int kLeadInSamples = kDecoderRate * 3 / 10;
+// The sound kept after the speech ended.
+constexpr int kTailSamples = kDecoderRate / 5;
 // Sound kept while no utterance ends (the learner may leave the microphone open for long).
 constexpr int kMaxKeptSeconds = 60;
 
@@ -245,39 +248,24 @@ public slots:
 
     void feed(const QVector<int16_t>& samples)
     {
-        m_position += samples.size();
-        if (!m_ps || !m_listening)
+        if (!m_ps || !m_listening) {
+            m_position += samples.size();
             return;
-        if (!m_inUtterance) {
-            if (sphinx().ps_start_utt(m_ps) < 0)
-                return;
-            m_inUtterance = true;
-            m_uttStart = m_position - samples.size();
-            m_utt.clear();
-            m_lastHypothesis.clear();
         }
-        m_utt += samples;
-        sphinx().ps_process_raw(m_ps, samples.constData(), size_t(samples.size()), FALSE, FALSE);
-        const bool inSpeech = sphinx().ps_get_in_speech(m_ps) != 0;
-        if (inSpeech && !m_inSpeech) {
-            m_inSpeech = true;
-            const int drop = int(m_utt.size()) - int(samples.size()) - kLeadInSamples;
-            if (drop > 0)
-                m_utt.remove(0, drop);
-            emit soundStarted();
+        // Frame by frame, so that the start and the end of speech are placed to the frame whatever
+        // the size of the pieces the device delivers.
+        for (qsizetype i = 0; i < samples.size(); i += kFrameSamples) {
+            const qsizetype n = std::min<qsizetype>(kFrameSamples, samples.size() - i);
+            feedFrame(samples.constData() + i, n);
         }
-        if (inSpeech) {
+        if (m_inSpeech) {
             int32 score = 0;
             const char* hyp = sphinx().ps_get_hyp(m_ps, &score);
             const QString text = hyp ? QString::fromUtf8(hyp) : QString();
             if (!text.isEmpty() && text != m_lastHypothesis) {
                 m_lastHypothesis = text;
-                emit hypothesis(phraseWords(text), (m_position - m_uttStart) * 1000 / kDecoderRate);
+                emit hypothesis(heardWords(text), (m_position - m_uttStart) * 1000 / kDecoderRate);
             }
-        } else if (m_inSpeech) {
-            endUtterance(true);
-        } else if (m_utt.size() > kDecoderRate * 10) {
-            endUtterance(false); // long silence: start afresh so the buffers stay small
         }
     }
 
@@ -289,6 +277,38 @@ signals:
     void result(bool recognized, const QString& text, qint64 from, qint64 to);
 
 private:
+    void feedFrame(const int16_t* frame, qsizetype n)
+    {
+        m_position += n;
+        if (!m_inUtterance) {
+            if (sphinx().ps_start_utt(m_ps) < 0)
+                return;
+            m_inUtterance = true;
+            m_uttStart = m_position - n;
+            m_utt.clear();
+            m_lastHypothesis.clear();
+        }
+        m_utt.append(QVector<int16_t>(frame, frame + n));
+        sphinx().ps_process_raw(m_ps, frame, size_t(n), FALSE, FALSE);
+        const bool inSpeech = sphinx().ps_get_in_speech(m_ps) != 0;
+        if (inSpeech && !m_inSpeech) {
+            m_inSpeech = true;
+            // The utterance, and the sound it keeps, start a short lead-in before the speech was
+            // detected, not where the decoder last started listening.
+            const qsizetype drop = m_utt.size() - n - kLeadInSamples;
+            if (drop > 0) {
+                m_utt.remove(0, drop);
+                m_uttStart += drop;
+            }
+            emit soundStarted();
+        } else if (!inSpeech && m_inSpeech) {
+            m_speechOffAt = m_position;
+            endUtterance(true);
+        } else if (!inSpeech && m_utt.size() > kDecoderRate * 10) {
+            endUtterance(false); // long silence: start afresh so the buffers stay small
+        }
+    }
+
     bool ensureDecoder(QStringList* notes)
     {
         if (m_ps)
@@ -355,11 +375,37 @@ private:
             sphinx().ps_set_search(m_ps, kSearchPhrases);
     }
 
-    /// The phrase whose words were heard, else the heard words.
-    QString phraseWords(const QString& heard) const
+    /// The words heard in the phrase's own writing: the first phrase that the heard dictionary keys
+    /// begin, up to the last word heard (without the punctuation after it), so that a window finds
+    /// the stretch heard so far in its sentence. Words of no phrase come back as heard.
+    QString heardWords(const QString& heard) const
     {
-        const int i = int(m_keys.indexOf(heard));
-        return i >= 0 ? m_phrases.at(i) : heard;
+        const QStringList said = heard.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (said.isEmpty())
+            return heard;
+        for (qsizetype p = 0; p < m_keys.size(); ++p) {
+            const QStringList keys = m_keys.at(p).split(QLatin1Char(' '));
+            if (keys.size() < said.size() || keys.mid(0, said.size()) != said)
+                continue;
+            const QString& phrase = m_phrases.at(p);
+            if (keys.size() == said.size())
+                return phrase;
+            // Walk the phrase's written words, counting those that carry a key.
+            qsizetype matched = 0, end = 0, start = 0;
+            const QStringList words = phrase.split(QLatin1Char(' '));
+            for (const QString& word : words) {
+                if (!wordKey(word).isEmpty() && ++matched == said.size()) {
+                    qsizetype last = word.size();
+                    while (last > 0 && !word.at(last - 1).isLetterOrNumber())
+                        --last;
+                    end = start + last;
+                    break;
+                }
+                start += word.size() + 1;
+            }
+            return phrase.left(end).trimmed();
+        }
+        return heard;
     }
 
     /// The best path's score per frame less the free phone decoding's, for the sound of the utterance.
@@ -391,7 +437,9 @@ private:
         const char* hyp = sphinx().ps_get_hyp(m_ps, &score);
         const QString heard = hyp ? QString::fromUtf8(hyp).trimmed() : QString();
         const int frames = sphinx().ps_get_n_frames(m_ps);
-        const qint64 from = m_uttStart, to = m_position;
+        // The kept sound ends a little after the speech did, not where the silence that ended it did.
+        const qint64 from = m_uttStart;
+        const qint64 to = std::max(from, m_speechOffAt - kPostSpeechFrames * kFrameSamples + kTailSamples);
         if (m_dictation) {
             emit result(!heard.isEmpty(), heard, from, to);
             return;
@@ -399,10 +447,10 @@ private:
         const int i = heard.isEmpty() ? -1 : int(m_keys.indexOf(heard));
         if (i < 0) {
             // Speech that stopped inside a phrase keeps what was heard.
-            emit result(false, heard.isEmpty() ? m_lastHypothesis : heard, from, to);
+            emit result(false, heardWords(heard.isEmpty() ? m_lastHypothesis : heard), from, to);
             return;
         }
-        const int speechFrames = int(m_utt.size() / (kDecoderRate / 100)) - kLeadInSamples / (kDecoderRate / 100)
+        const int speechFrames = int((m_speechOffAt - m_uttStart) / kFrameSamples) - kLeadInSamples / kFrameSamples
                                  - kPostSpeechFrames;
         if (speechFrames > std::max(m_phoneCounts.at(i) * kMaxFramesPerPhone, kMinLimitFrames)) {
             emit note(QStringLiteral("Heard \"%1\" in %2 frames of speech, far too long for it").arg(heard).arg(speechFrames));
@@ -425,7 +473,7 @@ private:
     QHash<QString, QByteArray> m_added;
     bool m_hasPhrases = false, m_hasPhones = false, m_lmLoaded = false, m_dictation = false;
     bool m_listening = false, m_inUtterance = false, m_inSpeech = false;
-    qint64 m_position = 0, m_uttStart = 0;
+    qint64 m_position = 0, m_uttStart = 0, m_speechOffAt = 0;
     QVector<int16_t> m_utt;
     QString m_lastHypothesis;
 };

@@ -11,9 +11,11 @@ struct Entry {
     Target target;
 };
 
-QHash<int, Entry>& targets()
+// Every living target of an id, oldest first: when the newest window of an id closes, the one
+// opened before it takes its commands back.
+QHash<int, QList<Entry>>& targets()
 {
-    static QHash<int, Entry> t;
+    static QHash<int, QList<Entry>> t;
     return t;
 }
 
@@ -21,15 +23,20 @@ QHash<int, Entry>& targets()
 
 void installTarget(int formId, QObject* owner, Target target)
 {
-    targets().insert(formId, {owner, std::move(target)});
+    QList<Entry>& list = targets()[formId];
+    list.removeIf([owner](const Entry& e) { return !e.owner || e.owner == owner; });
+    list.append({owner, std::move(target)});
 }
 
 const Target* target(int formId)
 {
     auto it = targets().find(formId);
-    if (it == targets().end() || !it->owner)
+    if (it == targets().end())
         return nullptr;
-    return &it->target;
+    QList<Entry>& list = *it;
+    while (!list.isEmpty() && !list.constLast().owner)
+        list.removeLast();
+    return list.isEmpty() ? nullptr : &list.last().target;
 }
 
 } // namespace VoiceCommands

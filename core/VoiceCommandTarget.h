@@ -43,7 +43,8 @@ struct Target {
     std::function<int(const QString& question)> ask;
 };
 
-/// Installs owner's target for the window id (replacing an older one); it goes with owner.
+/// Installs owner's target for the window id (replacing owner's earlier one); it goes with owner,
+/// and the target of the window of the id opened before it is pressed again.
 void installTarget(int formId, QObject* owner, Target target);
 /// The living target of the id, or nullptr.
 const Target* target(int formId);

@@ -32,7 +32,7 @@ QString englishOf(const QString& text, bool& found)
 bool isLineOf(const PageObjectRecord& o, const QString& WaveFileName)
 {
     return o.ObjectType == OTSoundHyperlink && o.Associate == OTScript
-           && trimField(o.PicID).compare(WaveFileName.trimmed(), Qt::CaseInsensitive) == 0;
+           && trimField(o.PicID) == WaveFileName.trimmed();
 }
 
 int16_t GetMaxRolePlay(const QList<PageObjectRecord>& objects, const QString& WaveFileName)

@@ -1,42 +1,23 @@
 #include "records/PersianDate.h"
 
+#include <QCalendar>
+
 namespace Module1 {
 
 QString ToPersianDate(const QDate& day)
 {
     if (!day.isValid())
         return QString();
-    // C++ division truncates towards zero and the remainder takes the dividend's sign, as the
-    // rule's arithmetic needs.
-    const qint64 d = QDate(1987, 3, 21).daysTo(day);
-    qint64 y = d / 365;
-    qint64 r = d - y * 365;
-    if (y >= 1)
-        r -= (y - 1) / 4 + 1;
-    qint64 year = 1366 + y;
-    if (r < 0) {
-        --year;
-        r += 365;
-        if ((year - 1366) % 4 == 0)
-            r += 1;
-    }
-    // Far ahead the leap days passed exceed a year and the rule gives no day of any month.
-    if (r < 0 || r > 365 || year < 0 || year > 9999)
-        return QString();
-    qint64 month, dayOfMonth;
-    if (r <= 186) {
-        month = 1 + r / 31;
-        dayOfMonth = 1 + r % 31;
-    } else {
-        month = 7 + (r - 186) / 30;
-        dayOfMonth = 1 + (r - 186) % 30;
-    }
-    if (month > 12)
+    // Qt's Jalali calendar follows the real Persian calendar; a fixed leap day every fourth year
+    // runs a day behind it for one year in four.
+    static const QCalendar jalali(QCalendar::System::Jalali);
+    const QCalendar::YearMonthDay p = jalali.partsFromDate(day);
+    if (!p.isValid() || p.year < 0 || p.year > 9999)
         return QString();
     return QStringLiteral("%1%2%3")
-        .arg(year, 4, 10, QChar(u'0'))
-        .arg(month, 2, 10, QChar(u'0'))
-        .arg(dayOfMonth, 2, 10, QChar(u'0'));
+        .arg(p.year, 4, 10, QChar(u'0'))
+        .arg(p.month, 2, 10, QChar(u'0'))
+        .arg(p.day, 2, 10, QChar(u'0'));
 }
 
 QString RecordTimeText(const QTime& time)

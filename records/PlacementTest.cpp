@@ -286,7 +286,8 @@ int ScoreSection(const QList<QuizBankRecord>& bank, int version, int section,
 {
     int score = 0, n = 0;
     for (const QuizBankRecord& r : bank) {
-        if (r.Group != version || r.Section != section || r.QuestionNumber <= 0)
+        // The page gives every record with a non-zero number its own options; count the same ones.
+        if (r.Group != version || r.Section != section || r.QuestionNumber == 0)
             continue;
         ++n;
         if (r.CorrectOption >= 1 && r.CorrectOption <= 4 && ticked(n, r.CorrectOption))

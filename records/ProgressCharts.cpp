@@ -512,7 +512,8 @@ void ProgressCharts::DrawChartProgressBar(const QStringList& letters)
                 correct += row.Correct;
                 questions += row.Questions;
             }
-        MSChart1.setValue(q, 1, questions > 0 ? std::floor(double(correct) / double(questions) * 100.0) : 0);
+        // Whole numbers: in floating point 29 / 50 * 100 falls just below 58.
+        MSChart1.setValue(q, 1, questions > 0 ? double(correct * 100 / questions) : 0);
         const int shown = corvane ? q : (firstUnit == 0 ? q - 1 : q);
         MSChart1.setRowLabel(q, QStringLiteral("Unit") + SignPadded(shown));
     }

@@ -413,6 +413,19 @@ TEST_F(PronounceWindow, TheOlderWindowKeepsOnlyTheLastAttempt)
     EXPECT_TRUE(QFile::exists(test));
     EXPECT_TRUE(drawn(w.PictureGraph2));
     EXPECT_FALSE(QFile::exists(bin()));
+    // Only the last attempt stays, in "test.wav", and the chart is drawn from it.
+    const Pronounce::WaveData last = Pronounce::readWaveFile(test);
+    EXPECT_EQ(last.dataBytes, 900 * 441 / 10 * 2) << "the 0.9 s attempt, not the 1.5 s one";
+    const Pronounce::ChartData chart = Pronounce::olderEnvelopeChart(w.ModelSegmentFile, test);
+    ASSERT_EQ(chart.series, 2);
+    ASSERT_EQ(w.chartRows(), chart.rows);
+    for (int r = 0; r < chart.rows; ++r)
+        EXPECT_EQ(w.chartValue(2, r + 1), chart.values[1].value(r)) << r;
+    QStringList sounds;
+    for (const QString& f : QDir(programState().TempFolder).entryList({"*.wav"}, QDir::Files))
+        if (programState().TempFolder + f != w.ConvertedModelFile && programState().TempFolder + f != w.ModelSegmentFile)
+            sounds << f;
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("test.wav")});
     w.MyButtons_Click(3);
 }
 

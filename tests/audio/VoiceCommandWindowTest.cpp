@@ -129,6 +129,29 @@ TEST_F(VoiceCommandWindow, AHeardPhrasePressesTheRegisteringWindowOrOnlyLogs)
     EXPECT_EQ(f->Agent1->animation(), QStringLiteral("Confused"));
 }
 
+TEST_F(VoiceCommandWindow, WhenTheNewestWindowOfAnIdClosesTheOneOpenBeforeItTakesTheCommandsBack)
+{
+    Pressed outer;
+    outer.install(14);
+    auto inner = std::make_unique<Pressed>();
+    inner->install(14);
+    Services::hooks().setVoiceCommand("Ok/Cancel/Yes/No/Close window/Close/Exit/", 14, true);
+    voices.first()->finish();
+    fake->last()->hear("No");
+    EXPECT_EQ(inner->actions, QStringList({"MyButtons2"}));
+    EXPECT_TRUE(outer.actions.isEmpty());
+    inner.reset();
+    fake->last()->hear("No");
+    EXPECT_EQ(outer.actions, QStringList({"MyButtons2"}));
+    // A window that installs itself again stays the one pressed, once.
+    Pressed other;
+    other.install(14);
+    outer.install(14);
+    fake->last()->hear("No");
+    EXPECT_EQ(outer.actions.size(), 2);
+    EXPECT_TRUE(other.actions.isEmpty());
+}
+
 TEST_F(VoiceCommandWindow, OnePhraseFadesTheWindowInAndOutAgain)
 {
     FormVoiceCommand* f = form();

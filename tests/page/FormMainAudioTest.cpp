@@ -22,6 +22,7 @@
 #include "platform/PeResources.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
@@ -488,6 +489,86 @@ TEST_F(FormMainAudioTest, ARolePlayOfTheDemoDialogueFromItsRolePlayObject)
             }
         }
         EXPECT_FALSE(s.StopRolePlayRequest) << "the request ends with the run";
+    }
+    Audio::setSpeechEngine(nullptr);
+}
+
+// Play mode plays the learner's own recordings of their lines ("<sound>_<from>.wav", whole) where
+// the model's lines play in speak mode, and skips a line never recorded; "All" makes every line the
+// learner's, in speak mode and in play mode alike.
+TEST_F(FormMainAudioTest, PlayModeAndAllPlayTheLearnersRecordingsOrAskForEveryLine)
+{
+    auto owned = std::make_unique<Audio::FakeSpeechEngine>();
+    Audio::setSpeechEngine(std::move(owned));
+    ProgramState& s = programState();
+    s.CurrentUser = "default";
+    QDir().mkpath(QFileInfo(Module1::PathManager("x.wav", false, -1)).absolutePath());
+    Lock::SaveOptionFlag("PlayRolePlayAudio", true);
+    QString sound;
+    const QList<int> lines = dialogueLines(&sound);
+    ASSERT_EQ(lines.size(), 7);
+    // Recordings of lines 2 and 4 (Ali's), 1 (Mina's) and none of 6; each of its own length.
+    const QList<int> recorded = {1, 2, 4};
+    QHash<int, int64_t> recordingFrames;
+    for (int n = 1; n <= 7; ++n) {
+        const QString rec = Module1::PathManager(RolePlayScript::recordingName(sound, from(lines[n - 1])), false, -1);
+        QFile::remove(rec);
+        if (!recorded.contains(n))
+            continue;
+        Audio::PcmBuffer pcm;
+        pcm.sampleRate = 44100;
+        pcm.channels = 1;
+        pcm.samples = QVector<int16_t>(4410 * (2 + n), 1000); // 0.1 s × (2 + n)
+        ASSERT_TRUE(Audio::writeWavFile(rec, pcm));
+        recordingFrames[n] = pcm.samples.size();
+    }
+    struct Played {
+        int line;
+        bool recording; ///< the learner's recording, else the line's segment
+    };
+    struct Run {
+        const char* name;
+        int16_t character, mode;
+        QList<Played> played;
+        QList<int> said;
+    } runs[] = {
+        {"play mode as Ali", 2, 1, {{1, false}, {2, true}, {3, false}, {4, true}, {5, false}, {7, false}}, {}},
+        {"All in play mode", -1, 1, {{1, true}, {2, true}, {4, true}}, {}},
+        {"All in speak mode", -1, 2, {}, {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        QStringList said;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (FormSR2* w = FormSR2::current()) {
+                said << w->TextSentence->toPlainText();
+                w->MyButtons_Click(2); // on to the next line
+            }
+        });
+        driver.start(5);
+        const qsizetype before = fake->played().size();
+        f->startPageRolePlay(sound + QStringLiteral(":Mina,Ali,"), r.character, r.mode);
+        driver.stop();
+        QStringList expectedSaid;
+        for (int n : r.said)
+            expectedSaid << trimField(f->model.PageObjects[lines[n - 1]].Text).section("//", 1).trimmed();
+        EXPECT_EQ(said, expectedSaid);
+        ASSERT_EQ(fake->played().size() - before, r.played.size());
+        for (int k = 0; k < r.played.size(); ++k) {
+            const auto& span = fake->played()[before + k];
+            const Played& p = r.played[k];
+            SCOPED_TRACE(p.line);
+            if (p.recording) {
+                EXPECT_EQ(span.firstFrame, 0);
+                EXPECT_EQ(span.endFrame * 44100 / span.sampleRate, recordingFrames.value(p.line));
+            } else {
+                const int line = lines[p.line - 1];
+                EXPECT_EQ(span.firstFrame, int64_t(from(line)) * span.sampleRate / 1000);
+                EXPECT_EQ(span.endFrame, int64_t(to(line)) * span.sampleRate / 1000);
+            }
+        }
+        EXPECT_FALSE(s.StopRolePlayRequest);
     }
     Audio::setSpeechEngine(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "audio/FakeAudioBackend.h"
 #include "audio/FakeSpeechEngine.h"
 #include "audio/FormSentencePronounce3.h"
+#include "audio/PronounceGraph.h"
 #include "content/FormChooseDir.h"
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
@@ -77,14 +78,21 @@ TEST_F(PronounceRoad, PronounceCheckOpensThePracticeOnTheLinesPartOfTheSound)
     f->CurrentObjectIndex = line;
     const PageObjectRecord o = f->model.PageObjects[line];
     const QString english = trimField(o.Text).section(QStringLiteral("//"), 1).trimmed();
+    // The first line of a dialogue starts the sound: its model is still the line alone.
+    const int32_t from = trimField(o.PicDown).toInt(), to = trimField(o.PicMove).toInt();
+    EXPECT_EQ(from, 0);
     QString shown;
     int32_t timing = 0;
+    int64_t modelMs = -1;
     bool scored = false;
     QTimer::singleShot(0, [&] {
         FormSentencePronounce3* w = FormSentencePronounce3::current();
         ASSERT_NE(w, nullptr);
         shown = w->TextSentence->toPlainText();
         timing = w->ModelTiming;
+        const Pronounce::WaveData model = Pronounce::readWaveFile(w->ModelSegmentFile);
+        if (model.header.byteRate > 0)
+            modelMs = model.dataBytes * 1000 / model.header.byteRate;
         speech->last()->hear(english);
         scored = w->PronounceScoreHistory.size() == 2;
         QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
@@ -101,6 +109,8 @@ TEST_F(PronounceRoad, PronounceCheckOpensThePracticeOnTheLinesPartOfTheSound)
     f->PopupMenuEvent(4);
     EXPECT_EQ(shown, english);
     EXPECT_GT(timing, 0) << "the line's part of the demo sound is drawn";
+    EXPECT_GT(modelMs, 0);
+    EXPECT_LE(modelMs, to - from) << "the model is the line, not the whole dialogue";
     EXPECT_TRUE(scored);
     EXPECT_TRUE(QFileInfo::exists(FormSentencePronounce3::practiceFolder()
                                   + trimField(o.PicID).chopped(4) + u'_' + trimField(o.PicDown) + QStringLiteral(".bin")));

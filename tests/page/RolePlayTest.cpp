@@ -74,8 +74,10 @@ TEST_F(RolePlay, LinesAreCountedListedAndFoundByTheirNumbers)
         line("D02.wav", "9", 0, 500, 1, "x//Other sound."),
         line("D01.wav", "4", 2500, 4000, 1, "khoobam//Fine, thanks."),
         line("D01.wav", "", 4000, 4500, 2, "no number"),
+        line("d01.WAV", "7", 4500, 5000, 2, "x//Another sound by its name."),
     };
-    EXPECT_EQ(RolePlayScript::GetMaxRolePlay(page, QStringLiteral(" D01.wav ")), 4);
+    EXPECT_EQ(RolePlayScript::GetMaxRolePlay(page, QStringLiteral(" D01.wav ")), 4) << "names as they stand";
+    EXPECT_EQ(RolePlayScript::GetMaxRolePlay(page, QStringLiteral("d01.WAV")), 7);
     EXPECT_EQ(RolePlayScript::GetMaxRolePlay(page, QStringLiteral("  ")), 0);
     EXPECT_EQ(RolePlayScript::GetMaxRolePlay({}, QStringLiteral("D01.wav")), 0);
     EXPECT_EQ(RolePlayScript::GetNextRoleStartTime(page, 2, QStringLiteral("D01.wav")), 1200);

@@ -45,51 +45,45 @@ protected:
 
 // --- Persian date ---
 
-TEST(PersianDate, WorkedValuesAndEdges)
+TEST(PersianDate, NowruzAndTheLastDayOfEsfandAsTheCalendarHasThem)
 {
+    // New Year's days of the Persian calendar as published, and the day before each: 30 Esfand after
+    // a leap year (1370, 1399, 1403), 29 Esfand otherwise.
     const struct {
         QDate day;
         const char* want;
     } cases[] = {
-        {{1987, 3, 21}, "13660101"},  {{1987, 9, 22}, "13660631"},  {{1987, 9, 23}, "13660701"},
-        {{1988, 3, 20}, "13661230"},  {{1988, 3, 21}, "13670101"},  {{1991, 3, 20}, "13691229"},
-        {{1991, 3, 21}, "13700101"},  {{1992, 3, 20}, "13701230"},  {{2024, 3, 20}, "14021230"},
-        {{2026, 3, 20}, "14041229"},  {{2026, 3, 21}, "14050101"},  {{2026, 12, 13}, "14050922"},
-        {{1987, 3, 20}, "13651229"},  {{1986, 3, 21}, "13650101"},  {{1986, 3, 20}, "13641229"},
-        {{3448, 3, 30}, nullptr},     {{3448, 3, 31}, ""},          {{}, ""},
+        {{1987, 3, 21}, "13660101"}, {{1987, 9, 22}, "13660631"}, {{1987, 9, 23}, "13660701"},
+        {{1992, 3, 20}, "13701230"}, {{1992, 3, 21}, "13710101"}, {{2020, 3, 19}, "13981229"},
+        {{2020, 3, 20}, "13990101"}, {{2021, 3, 20}, "13991230"}, {{2021, 3, 21}, "14000101"},
+        {{2024, 3, 19}, "14021229"}, {{2024, 3, 20}, "14030101"}, {{2025, 3, 20}, "14031230"},
+        {{2025, 3, 21}, "14040101"}, {{2026, 3, 20}, "14041229"}, {{2026, 3, 21}, "14050101"},
+        {{2026, 12, 14}, "14050923"}, {{2028, 3, 19}, "14061229"}, {{2028, 3, 20}, "14070101"},
+        {{2029, 3, 19}, "14071229"}, {{2029, 3, 20}, "14080101"}, {{}, ""},
     };
-    for (const auto& c : cases) {
-        const QString got = Module1::ToPersianDate(c.day);
-        if (c.want)
-            EXPECT_EQ(got, QString::fromLatin1(c.want)) << c.day.toString(Qt::ISODate).toStdString();
-        else
-            EXPECT_EQ(got.size(), 8) << c.day.toString(Qt::ISODate).toStdString();
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Module1::ToPersianDate(c.day), QString::fromLatin1(c.want)) << c.day.toString(Qt::ISODate).toStdString();
 }
 
-TEST(PersianDate, EveryDayFrom1900To2300IsADayOfTheRulesCalendar)
+TEST(PersianDate, EveryDayFrom1900To2300FollowsTheDayBefore)
 {
-    // Every day gives a real day of a month; from the rule's first day on, each day is the one after
-    // the day before (before it the rule counts no leap days, so its years do not join up).
-    const auto leap = [](int year) { return (year - 1366) % 4 == 0; };
-    const auto monthLength = [&](int y, int m) { return m <= 6 ? 31 : (m < 12 ? 30 : (leap(y) ? 30 : 29)); };
-    const QDate epoch(1987, 3, 21);
+    // Six months of 31 days, five of 30, and Esfand of 29 or 30; each day is the one after the day before.
     QString prev;
     for (QDate d(1900, 1, 1); d <= QDate(2300, 12, 31); d = d.addDays(1)) {
         const QString now = Module1::ToPersianDate(d);
         ASSERT_EQ(now.size(), 8) << d.toString(Qt::ISODate).toStdString();
-        const int y = now.left(4).toInt(), m = now.mid(4, 2).toInt(), day = now.mid(6, 2).toInt();
-        ASSERT_TRUE(m >= 1 && m <= 12 && day >= 1 && day <= 31) << now.toStdString();
-        if (d > epoch) {
+        if (!prev.isEmpty()) {
             const int py = prev.left(4).toInt(), pm = prev.mid(4, 2).toInt(), pd = prev.mid(6, 2).toInt();
-            int ny = py, nm = pm, nd = pd + 1;
-            if (pd >= monthLength(py, pm)) {
-                nd = 1;
-                nm = pm < 12 ? pm + 1 : 1;
-                ny = pm < 12 ? py : py + 1;
-            }
-            ASSERT_EQ(now, QString::asprintf("%04d%02d%02d", ny, nm, nd)) << d.toString(Qt::ISODate).toStdString();
-            ASSERT_EQ(y, ny);
+            const int length = pm <= 6 ? 31 : (pm < 12 ? 30 : 29);
+            const QString nextDay = QString::asprintf("%04d%02d%02d", py, pm, pd + 1);
+            const QString nextMonth = pm < 12 ? QString::asprintf("%04d%02d01", py, pm + 1)
+                                              : QString::asprintf("%04d0101", py + 1);
+            if (pd < length)
+                ASSERT_EQ(now, nextDay) << d.toString(Qt::ISODate).toStdString();
+            else if (pm == 12 && pd == 29)
+                ASSERT_TRUE(now == nextDay || now == nextMonth) << now.toStdString();
+            else
+                ASSERT_EQ(now, nextMonth) << d.toString(Qt::ISODate).toStdString();
         }
         prev = now;
     }

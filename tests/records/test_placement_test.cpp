@@ -173,6 +173,19 @@ TEST(PlacementTestFiles, DamagedFilesGiveWholeRecordsOnlyAndNeverAWrongScore)
     EXPECT_TRUE(BuildQuizPage(garbage, 1, 1, false).endsWith("</body></html>"));
 }
 
+TEST(PlacementTestFiles, TheScoreCountsTheQuestionsThePageNumbers)
+{
+    // A stored number below 0 still prints a question with its own options on the page, so the score
+    // must count it too, or every later question reads the ticks of the one before it.
+    QuizBankRecord odd = question(1, 1, 1, "A", 2);
+    odd.QuestionNumber = -1;
+    const QList<QuizBankRecord> bank = {odd, question(1, 1, 2, "B", 3)};
+    const QByteArray page = BuildQuizPage(bank, 1, 1, false);
+    ASSERT_TRUE(page.contains("id='o23'")) << "the second question's options are o21..o24";
+    EXPECT_EQ(ScoreSection(bank, 1, 1, [](int n, int k) { return n == 2 && k == 3; }), 1);
+    EXPECT_EQ(ScoreSection(bank, 1, 1, [](int n, int k) { return n == 1 && k == 2; }), 1);
+}
+
 class PlacementTestFileTest : public QuendaTest {};
 
 TEST_F(PlacementTestFileTest, AResultGoesAfterTheLastWholeRecord)

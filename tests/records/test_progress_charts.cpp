@@ -175,8 +175,9 @@ TEST_F(ProgressChartsTest, ListeningCapsEachSoundAtItsLength)
 TEST_F(ProgressChartsTest, ProgressBarShowsWholePercentagesPerUnit)
 {
     ProgressCharts corvane(true);
-    corvane.ProgressDocument = docOf(QStringLiteral("<Book><Unit06>%1%2</Unit06></Book>")
-                                         .arg(page("L1", ex(1, "7,2,0", 9)), page("S1", ex(1, "0,0,0", 0))));
+    corvane.ProgressDocument =
+        docOf(QStringLiteral("<Book><Unit06>%1%2</Unit06><Unit07>%3</Unit07></Book>")
+                  .arg(page("L1", ex(1, "7,2,0", 9)), page("S1", ex(1, "0,0,0", 0)), page("L1", ex(1, "29,21,0", 50))));
     corvane.rootTag = "<Book>";
     corvane.firstUnit = 5;
     corvane.lastUnit = 8;
@@ -186,6 +187,7 @@ TEST_F(ProgressChartsTest, ProgressBarShowsWholePercentagesPerUnit)
     EXPECT_EQ(corvane.MSChart1.rowLabels, (QStringList{"Unit 1", "Unit 2", "Unit 3", "Unit 4"}));
     EXPECT_EQ(corvane.MSChart1.values[1][0], 77);
     EXPECT_EQ(corvane.MSChart1.values[0][0], 0) << "a unit without questions shows 0";
+    EXPECT_EQ(corvane.MSChart1.values[2][0], 58) << "29 of 50 is 58 percent exactly";
     EXPECT_FALSE(corvane.MSChart1.autoScale);
     EXPECT_TRUE(corvane.MSChart1.labelsAsPercent);
 

@@ -258,7 +258,7 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
     EXPECT_EQ(w.LabelTotalQuestion->text(), "7");
     grab(&w, "progress-demo-corvane-unit");
     click(w.CmdTabMain[5]);
-    EXPECT_EQ(w.charts.MSChart1.values.value(0), (QList<double>{std::floor(3.0 / 9 * 100)}));
+    EXPECT_EQ(w.charts.MSChart1.values.value(0), (QList<double>{33})) << "three of nine right is 33 percent";
     grab(&w, "progress-demo-corvane-bar");
 }
 
