@@ -749,7 +749,7 @@ bool ASPFTP::bWriteFile(const QString& strData)
     if (!m_stream->write(strData.toLatin1())) {
         const CURLcode code = m_stream->code();
         SetError(int(code), m_curlError[0] ? QString::fromUtf8(m_curlError)
-                                           : QString::fromUtf8(curl_easy_strerror(code)));
+                                           : QString::fromUtf8(curl().easy_strerror(code)));
         return false;
     }
     return true;
