@@ -185,8 +185,7 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
     clearSaid();
     click(help);
     QTest::qWait(600);
-    EXPECT_TRUE(unexpected(said()).isEmpty() || said() == QStringList{QStringLiteral("[window FormHelpMovie]")})
-        << told(said());
+    EXPECT_EQ(unexpected(said()), QStringList{QStringLiteral("[window Movies::FormHelpMovie]")}) << told(said());
     closeEdition();
 
     // The help page of the classic start (quenda itself, pack 2): the demo's help text.
@@ -290,6 +289,5 @@ TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
     keepModal.remove(QStringLiteral("FormBookmark"));
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(listedName, QStringLiteral("First dialogue"));
-    for (const QString& text : said())
-        EXPECT_EQ(text, "[window FormUser]");
+    EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
 }
