@@ -308,6 +308,17 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
                 edition.addBookMember(book, u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0')),
                                       toneWave(300 + 40 * int(u.dialogue[i].english.size()), 330 + 40 * (u.dialogue[i].role % 4)));
         }
+        // The single-book packs open parts 2 to 4 (units 5 to 8, 9 to 12, 13 to 16) at their own start
+        // page; the demo's lessons stop early, so each part's start page says what it holds.
+        static const char* const parts[] = {"UBB", "UCC", "UDD"};
+        for (int p = 0; p < 3; ++p) {
+            const QString key = pageKey(book, QString::fromLatin1(parts[p]), QStringLiteral("q"), 1);
+            edition.addBookMember(book, key + ".jpg",
+                                  pagePicture(key, QStringLiteral("%1: part %2").arg(title).arg(p + 2),
+                                              {QStringLiteral("Units %1 to %2").arg(4 * p + 5).arg(4 * p + 8),
+                                               QStringLiteral("The demo edition's lessons are in part 1 (units 1 to %1).")
+                                                   .arg(lessons.units.size())}));
+        }
         edition.addBookMember(book, QStringLiteral("zzz.jpg"), pagePicture(QStringLiteral("zzz"), QStringLiteral("end"), {}));
     }
 
