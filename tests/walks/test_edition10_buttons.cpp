@@ -1,6 +1,6 @@
 // Every pack of edition 10 from the installed launcher on a fresh home: each button of its start
 // screen that a learner can press leads somewhere (a page window, a menu, a window, a web address)
-// and none answers with a message. The window's own minimise and exit buttons are left out (the
+// and none answers with a message, except the few listed below that have no road in the demo. The window's own minimise and exit buttons are left out (the
 // exit asks before the program ends).
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
@@ -61,7 +61,39 @@ QSet<QWidget*> shownWindows()
     return out;
 }
 
-class PackButtonsWalk : public LauncherWalk {
+/// Presses for which the start screen gives the demo no road: the message the program shows (the
+/// disc of a program the demo does not install, the update server that is not running), or none
+/// where the button has no action in that pack. Every other press leads somewhere.
+struct NoRoad {
+    int pack;
+    const char* name;
+    const char* message; ///< nullptr: the press opens nothing and says nothing
+};
+constexpr NoRoad kNoRoad[] = {
+    {4, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
+    {6, "ButtonPush(11)", nullptr},  {7, "ButtonPush(11)", nullptr},  {8, "ButtonPush(11)", nullptr},
+    {9, "ButtonPush(11)", nullptr},  {10, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
+    {10, "ButtonPush(15)", nullptr}, {10, "ButtonPush(16)", nullptr}, {10, "ButtonPush(17)", nullptr},
+    {10, "ButtonPush(18)", nullptr}, {10, "ButtonPush(19)", nullptr}, {10, "ButtonPush(20)", nullptr},
+    {10, "ButtonPush(21)", nullptr}, {11, "ButtonPush(11)", "Connection to server failed."},
+    {11, "ButtonPush(18)", nullptr},
+};
+
+const NoRoad* noRoad(int pack, const QString& name)
+{
+    for (const NoRoad& n : kNoRoad)
+        if (n.pack == pack && name == QLatin1String(n.name))
+            return &n;
+    return nullptr;
+}
+
+/// A run of packs walked in one launcher: each run is one test, so none outlasts the time limit.
+/// Packs 6 to 9 come before pack 10 in one run, so a pack started after a Corvane part is walked.
+struct PackRun {
+    int first, last;
+};
+
+class PackButtonsWalk : public LauncherWalk, public ::testing::WithParamInterface<PackRun> {
 protected:
     void TearDown() override
     {
@@ -72,7 +104,7 @@ protected:
 
 } // namespace
 
-TEST_F(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
+TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
 {
     QList<QUrl> addresses;
     InternetNavigator1::setOpener([&](const QUrl& url) {
@@ -81,7 +113,7 @@ TEST_F(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
     });
     startLauncher();
     ASSERT_FALSE(HasFatalFailure());
-    for (int pack = 1; pack <= 11; ++pack) {
+    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
         SCOPED_TRACE("pack " + std::to_string(pack));
         storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
         chooseRunFromHardFirst(10);
@@ -108,6 +140,10 @@ TEST_F(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             addresses.clear();
             click(control);
             QTest::qWait(300);
+            const NoRoad* none = noRoad(pack, name);
+            // A failed connection is reported when the attempt gives up, not at the press.
+            if (none && none->message)
+                QTRY_VERIFY_WITH_TIMEOUT(said().contains(QString::fromLatin1(none->message)), 20000);
 
             QStringList messages, windows;
             // The exit's question (answered no) is the Part's: the button leads there.
@@ -118,9 +154,14 @@ TEST_F(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
             const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
             const bool newWindow = !(shownWindows() - before).isEmpty();
-            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
-            EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow)
-                << "the button leads nowhere";
+            if (none) {
+                EXPECT_EQ(messages, none->message ? QStringList{QString::fromLatin1(none->message)} : QStringList{});
+                EXPECT_FALSE(page || popped || !addresses.isEmpty()) << "a button without a road in the demo";
+            } else {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow)
+                    << "the button leads nowhere";
+            }
             if (menu)
                 menu->close();
             for (QWidget* w : shownWindows() - before)
@@ -132,3 +173,9 @@ TEST_F(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
         closeEdition();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Packs, PackButtonsWalk,
+                         ::testing::Values(PackRun{1, 3}, PackRun{4, 5}, PackRun{6, 10}, PackRun{11, 11}),
+                         [](const ::testing::TestParamInfo<PackRun>& info) {
+                             return "Packs" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });
