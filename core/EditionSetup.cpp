@@ -357,7 +357,9 @@ void MainLindmoor3()
         s.BookCode = text(pack->bookCode);
         if (pack->pack == 11) {
             s.OnlinePageEnabled = true;
-            s.BookmarkEditVisible = false;
+            // The bookmark list opens from the page window's list icon only: shown, so that a
+            // learner can reach the bookmarks the pack keeps.
+            s.BookmarkEditVisible = true;
             s.MovieRolePlayVisible = true;
             s.FlipPageButtonVisible = true;
             s.BookmarkFileName = QStringLiteral("CorvaneAll.tag");

@@ -204,6 +204,10 @@ void FormSelectProgram::startEdition(int edition)
     s.TempFolder = basCommon::GetTempFolder();
     s.LauncherProgram = int16_t(edition);
     s.EditionNumber = edition;
+    // As at a start of the program: the archive names are not those the last book of the edition
+    // closed before left behind (a single-book pack's part names would hide the next pack's books).
+    s.IndexFileName = QStringLiteral("Index.idx");
+    s.JoinedFileName = QStringLiteral("joined.dlx");
     // Edition 11 has a setup of its own for the launcher.
     const Module1::SetupProcedure setup =
         edition == 11 ? Module1::MainHarrowgate2 : Module1::SetupProcedureFor(edition);

@@ -88,4 +88,20 @@ void Main()
     Services::hooks().loadCharTables();
 }
 
+void MainDemo()
+{
+    ProgramState& s = programState();
+    SetProgramDefaults();
+    // From here on the setup reads "Pack", "Compile" and "Design" as after the launcher.
+    s.LauncherStarted = true;
+    s.LauncherProgram = 10;
+    if (GetProgramProperty(1010, QStringLiteral("Pack")).trimmed().isEmpty())
+        Lock::SaveProgramProperty(1010, QStringLiteral("Pack"), QString::number(DemoPack));
+    s.PackNumber = int16_t(GetProgramProperty(1010, QStringLiteral("Pack")).trimmed().toInt());
+    // The first property read of a fresh home takes the installation's key over; read the mode
+    // first, so that the installed copy is the media (as on the program's own start).
+    Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("RunFromHard"));
+    Main();
+}
+
 } // namespace Module1

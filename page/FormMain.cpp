@@ -51,6 +51,25 @@
 
 namespace {
 
+// The bookmark-list icon's picture, part of the window's design: a sheet with a ribbon and lines.
+QPixmap bookmarkListPicture()
+{
+    QPixmap picture(45, 33);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x50), 1));
+    p.setBrush(QColor(0xFC, 0xFB, 0xF4));
+    p.drawRect(8, 2, 28, 28);
+    p.setPen(QPen(QColor(0x3C, 0x6E, 0xA8), 2));
+    for (int y = 9; y <= 25; y += 5)
+        p.drawLine(14, y, 31, y);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xD9, 0x3A, 0x2B));
+    p.drawPolygon(QPolygon({QPoint(28, 0), QPoint(35, 0), QPoint(35, 12), QPoint(31, 8), QPoint(28, 12)}));
+    return picture;
+}
+
 QPointer<FormMain> g_formMain;
 
 void trace(int n)
@@ -477,6 +496,8 @@ void FormMain::buildDesign()
     ImageBookMarkEdit->setAttribute(Qt::WA_TranslucentBackground);
     // Its clicks reach eventFilter through the window's application-wide filter; a filter of its
     // own as well would open the bookmark list twice.
+    ImageBookMarkEdit->setPixmap(bookmarkListPicture());
+    ImageBookMarkEdit->setToolTip(QStringLiteral("Bookmarks"));
     ImageBookMarkEdit->hide();
     ImageBookMark = new QLabel(this);
     ImageBookMark->setObjectName(QStringLiteral("ImageBookMark"));

@@ -827,35 +827,51 @@ void openerStandIns(const QString& opener, int16_t pack, QList<StandInButton>& b
     std::sort(actions.begin(), actions.end(), [](const StandInButton& x, const StandInButton& y) { return x.index < y.index; });
 }
 
-int StartPageCommandIndex(int edition, const QString& command)
+namespace {
+
+struct StartPageWord {
+    const char* word;
+    int index;
+};
+
+std::span<const StartPageWord> startPageWords(int edition)
 {
-    struct Word {
-        const char* word;
-        int index;
-    };
-    static constexpr Word kEdition10[] = {
+    static constexpr StartPageWord kEdition10[] = {
         {"Intro", 0}, {"Book1", 1}, {"Book2", 2}, {"Book3", 3}, {"Basic", 11}, {"Developing", 12},
         {"Expanding", 13}, {"aboutus", 4}, {"Help", 5}, {"Contact", 6}, {"Exit", 7},
     };
-    static constexpr Word kEdition5[] = {
+    static constexpr StartPageWord kEdition5[] = {
         {"intro", 0}, {"book1", 1}, {"aboutus", 3}, {"Help", 2}, {"Contact", 4}, {"Exit", 5},
     };
-    static constexpr Word kEdition19[] = {
+    static constexpr StartPageWord kEdition19[] = {
         {"intro", 1}, {"book1", 2}, {"Book2", 3}, {"Basic", 11}, {"Book3", 12},
         {"aboutus", 4}, {"Help", 5}, {"Contact", 6}, {"Exit", 7},
     };
-    std::span<const Word> table;
     switch (edition) {
-    case 10: table = kEdition10; break;
-    case 5: table = kEdition5; break;
-    case 19: table = kEdition19; break;
-    default: return -1;
+    case 10: return kEdition10;
+    case 5: return kEdition5;
+    case 19: return kEdition19;
+    default: return {};
     }
+}
+
+} // namespace
+
+int StartPageCommandIndex(int edition, const QString& command)
+{
     const QString key = command.toUpper();
-    for (const Word& w : table)
+    for (const StartPageWord& w : startPageWords(edition))
         if (key == QString::fromLatin1(w.word).toUpper())
             return w.index;
     return -1;
+}
+
+QStringList StartPageCommandWords(int edition)
+{
+    QStringList words;
+    for (const StartPageWord& w : startPageWords(edition))
+        words << QString::fromLatin1(w.word);
+    return words;
 }
 
 } // namespace Shell

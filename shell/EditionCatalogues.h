@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <span>
 
@@ -110,5 +111,7 @@ void openerStandIns(const QString& opener, int16_t pack, QList<StandInButton>& b
 /// The index a start-page command word presses in the running edition (10, 5 or 19), -1 for none.
 /// The whole word is compared without case and without trimming.
 int StartPageCommandIndex(int edition, const QString& command);
+/// The command words the edition's start page sends, in the order of its table.
+QStringList StartPageCommandWords(int edition);
 
 } // namespace Shell

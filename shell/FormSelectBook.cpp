@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -450,6 +451,32 @@ void FormSelectBook::logoBox()
 void FormSelectBook::startPageBox()
 {
     ShockwaveFlashStartPage->setGeometry(0, 17, 800, 583);
+    // The start page is a Flash movie, which cannot be played here: the box says so and offers the
+    // commands the movie sends, each run as the movie runs it.
+    if (!ShockwaveFlashStartPage->findChild<QPushButton*>()) {
+        ShockwaveFlashStartPage->setAutoFillBackground(true);
+        ShockwaveFlashStartPage->setStyleSheet(QStringLiteral("background: #23466E; color: white;"));
+        auto* note = new QLabel(QStringLiteral("This pack's start page is a Flash movie, which cannot be played "
+                                               "here. Its buttons:"),
+                                ShockwaveFlashStartPage);
+        note->setObjectName(QStringLiteral("StartPageNote"));
+        note->setWordWrap(true);
+        note->setGeometry(250, 60, 500, 40);
+        const QStringList words = Shell::StartPageCommandWords(programState().EditionNumber);
+        for (int i = 0; i < words.size(); ++i) {
+            const QString& word = words.at(i);
+            QString caption = word.compare(u"aboutus", Qt::CaseInsensitive) == 0 ? QStringLiteral("About Us") : word;
+            caption[0] = caption[0].toUpper();
+            static const QRegularExpression digit(QStringLiteral("(\\D)(\\d)"));
+            caption.replace(digit, QStringLiteral("\\1 \\2"));
+            auto* b = new QPushButton(caption, ShockwaveFlashStartPage);
+            b->setObjectName(QStringLiteral("StartPageCommand_") + word);
+            b->setStyleSheet(QStringLiteral("background: #2F7D5B; color: white; font-weight: bold;"));
+            b->setGeometry(250 + (i % 2) * 260, 110 + (i / 2) * 50, 240, 40);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QPushButton::clicked, this, [this, word] { RunStartPageCommand(word, QString()); });
+        }
+    }
     ShockwaveFlashStartPage->show();
 }
 

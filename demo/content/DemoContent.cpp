@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -307,19 +308,36 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
                 edition.addBookMember(book, u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0')),
                                       toneWave(300 + 40 * int(u.dialogue[i].english.size()), 330 + 40 * (u.dialogue[i].role % 4)));
         }
+        // The single-book packs open parts 2 to 4 (units 5 to 8, 9 to 12, 13 to 16) at their own start
+        // page; the demo's lessons stop early, so each part's start page says what it holds.
+        static const char* const parts[] = {"UBB", "UCC", "UDD"};
+        for (int p = 0; p < 3; ++p) {
+            const QString key = pageKey(book, QString::fromLatin1(parts[p]), QStringLiteral("q"), 1);
+            edition.addBookMember(book, key + ".jpg",
+                                  pagePicture(key, QStringLiteral("%1: part %2").arg(title).arg(p + 2),
+                                              {QStringLiteral("Units %1 to %2").arg(4 * p + 5).arg(4 * p + 8),
+                                               QStringLiteral("The demo edition's lessons are in part 1 (units 1 to %1).")
+                                                   .arg(lessons.units.size())}));
+        }
         edition.addBookMember(book, QStringLiteral("zzz.jpg"), pagePicture(QStringLiteral("zzz"), QStringLiteral("end"), {}));
     }
 
     // Page archive: the grammar pages as HTML members of the first unit's grammar part.
+    // Stored as UTF-8, so that the Persian yeh and keheh stay what they are (Windows-1256 has one
+    // code for both yehs); Farsi cells read from the right.
     for (const QJsonValue& v : lessons.grammar) {
         const QJsonObject g = v.toObject();
-        const QString html = QStringLiteral("<html><head><meta charset=\"windows-1256\"><title>%1</title></head>"
+        QString body = g.value(QStringLiteral("html_body")).toString();
+        body.replace(QChar(0x064A), QChar(0x06CC)).replace(QChar(0x0643), QChar(0x06A9));
+        static const QRegularExpression farsiCell(QStringLiteral("<td>([^<]*[\\x{0600}-\\x{06FF}][^<]*)</td>"));
+        body.replace(farsiCell, QStringLiteral("<td align=\"right\" dir=\"rtl\">\\1</td>"));
+        const QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                                             "<body dir=\"ltr\">%2</body></html>")
-                                 .arg(g.value(QStringLiteral("title")).toString(), g.value(QStringLiteral("html_body")).toString());
+                                 .arg(g.value(QStringLiteral("title")).toString(), body);
         for (int b = 0; b < 4; ++b) {
             const QString book = BookCatalogue::edition10BookCode(b);
             edition.addPageMember(pageKey(book, u'U' + g.value(QStringLiteral("unit")).toString(), QStringLiteral("G"), 1) + ".htm",
-                                  Platform::toAnsi(html));
+                                  html.toUtf8());
         }
     }
 

@@ -150,6 +150,8 @@ QByteArray spokenWord(const QString& word);
 /// The recording templates "123.tzh/Wav/Sample44k.wav" (44,100 Hz, 16 bits, mono) and
 /// "sample22K8.wav" (22,050 Hz, 8 bits, mono), a second of silence each; false with the reason.
 bool writeRecordingTemplates(const QString& root, QString* error);
+/// The page window's two bookmark icons (Res/gif/), as GIF pictures.
+bool writeBookmarkIcons(const QString& root, QString* error);
 
 /// The lines spoken one after the other as one PCM wave (a tone when they cannot be spoken).
 QByteArray spokenDialogueWave(const QList<DialogueLine>& lines);

@@ -1,6 +1,7 @@
-// The books the combined pack (edition 10, pack 11) opens besides its own four: the first books of
-// the listening series and of Larkspur, two Wordhaven levels (one with three-digit units) and the
-// Cadencia course, each with the page its opener starts at and the first sound it takes out.
+// The books the combined pack (edition 10, pack 11) opens besides its own four: the three books of
+// the listening series (packs 4, 5 and 10 open them too), the first of Larkspur, two Wordhaven
+// levels (one with three-digit units) and the Cadencia course, each with the page its opener starts
+// at and the first sound it takes out.
 #include "DemoContent.h"
 
 namespace Demo {
@@ -15,6 +16,8 @@ void addCombinedPackContent(const Lessons& lessons, Edition& edition)
     };
     const Start starts[] = {
         {"H1", "H1UAAq01", "Harrowgate for Listening - Basic", "1H1U00S01.wav"},
+        {"H2", "H2UAAq01", "Harrowgate for Listening - Developing", "1H2U00S01.wav"},
+        {"H3", "H3UAAq01", "Harrowgate for Listening - Expanding", "1H3U00SS01.wav"},
         {"L1", "L1UAAq01", "Larkspur - Book1", "1L1U00S01.wav"},
         {"W1", "W1UAAq01", "Wordhaven - Basic - American", ""},
         {"W3", "W3UAAAq01", "Wordhaven - Upper Intermediate - American (units 001 to 100)", ""},

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         || !Demo::writeAlbumSound(edition.root(), &error) || !Demo::writeScoreTemplates(edition, &error)
         || !Demo::writeFarsiDisplay(edition.root(), &error) || !Demo::writeDesignCopy(edition, &error)
         || !Demo::writeDictionaryFiles(lessons, edition.root(), &error)
-        || !Demo::writeRecordingTemplates(edition.root(), &error)) {
+        || !Demo::writeRecordingTemplates(edition.root(), &error)
+        || !Demo::writeBookmarkIcons(edition.root(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -30,6 +32,8 @@ struct BitmapSpec {
     QColor colour;
     bool corner = false;
     bool bands = false; ///< numbered horizontal bands, 200 pixels each (a tall help picture)
+    bool text = false;  ///< a page of text from the file the label names ("@file", beside the group)
+    QPoint textAt{30, 24}; ///< where the text page starts
     QString label;
 };
 
@@ -60,8 +64,32 @@ QStringList meaningfulLines(const QString& path)
 void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitmapList)
 {
     static const QRegularExpression row(
-        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands)\s*(.*)$)"));
+        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands|text)\s*(.*)$)"));
+    // "=Name_* : Words" gives the earlier bitmaps Name_Up, _Move, _Down and _Disable (any case) the
+    // words a library's own edition reads on them; "=Name : Words" one bitmap.
+    static const QRegularExpression relabel(QStringLiteral(R"(^=(\S+)\s*:\s*(.+)$)"));
     for (const QString& line : meaningfulLines(path)) {
+        if (const auto r = relabel.match(line); r.hasMatch()) {
+            QString name = r.captured(1).toUpper();
+            const bool states = name.endsWith(QStringLiteral("_*"));
+            if (states)
+                name.chop(1);
+            int changed = 0;
+            for (qsizetype i = 0; i < seen.size(); ++i) {
+                const QString& other = seen[i];
+                const bool match = states ? other.startsWith(name)
+                                                && QStringList{QStringLiteral("UP"), QStringLiteral("MOVE"), QStringLiteral("DOWN"), QStringLiteral("DISABLE")}
+                                                       .contains(other.mid(name.size()))
+                                          : other == name;
+                if (match) {
+                    bitmapList[i].label = r.captured(2).trimmed();
+                    ++changed;
+                }
+            }
+            if (!changed)
+                fail(QStringLiteral("no earlier bitmap to relabel: ") + line);
+            continue;
+        }
         const auto m = row.match(line);
         if (!m.hasMatch())
             fail(QStringLiteral("bad bitmap line: ") + line);
@@ -76,7 +104,22 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
         s.colour = QColor(m.captured(5));
         s.corner = m.captured(6) == u"corner";
         s.bands = m.captured(6) == u"bands";
+        s.text = m.captured(6) == u"text";
         s.label = m.captured(7).isEmpty() ? s.name : m.captured(7);
+        if (s.text) {
+            if (!s.label.startsWith(u'@'))
+                fail(QStringLiteral("a text picture names its file with @: ") + line);
+            // "@file x,y": the text starts there (clear of the buttons a window puts over it).
+            const QStringList words = s.label.mid(1).split(u' ', Qt::SkipEmptyParts);
+            if (words.size() > 1) {
+                const QStringList at = words.at(1).split(u',');
+                s.textAt = QPoint(at.value(0).toInt(), at.value(1).toInt());
+            }
+            QFile page(QFileInfo(path).absolutePath() + u'/' + words.value(0));
+            if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
+                fail(QStringLiteral("cannot read ") + page.fileName());
+            s.label = QString::fromUtf8(page.readAll());
+        }
         if (s.width <= 0 || s.height <= 0 || s.frames <= 0 || s.width > 4096 || s.height * s.frames > 8192)
             fail(QStringLiteral("bad size: ") + line);
         const qsizetype earlier = seen.indexOf(s.name.toUpper());
@@ -100,28 +143,88 @@ void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     if (corner) {
+        // "Title|x,y:Words|..." : the corner title, and words at their places (a window's labels
+        // beside the boxes it places there).
+        const QStringList parts = text.split(u'|');
         f.setPixelSize(10);
         p.setFont(f);
-        p.drawText(area.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, text);
+        p.drawText(area.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, parts.first());
+        static const QRegularExpression placed(QStringLiteral(R"(^(\d+),(\d+):(.+)$)"));
+        f.setPixelSize(12);
+        p.setFont(f);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const auto m = placed.match(parts[i]);
+            if (!m.hasMatch())
+                fail(QStringLiteral("bad placed words: ") + parts[i]);
+            p.drawText(area.topLeft() + QPoint(m.captured(1).toInt(), m.captured(2).toInt() + 12), m.captured(3));
+        }
         return;
     }
-    // The largest size at which the label fits.
+    // The largest size at which the label fits, on one line or wrapped at its blanks.
+    const QRect inner = area.adjusted(2, 0, -2, 0);
     int px = std::max(6, area.height() * 6 / 10);
     for (; px > 6; --px) {
         f.setPixelSize(px);
         const QFontMetrics fm(f);
-        if (fm.horizontalAdvance(text) <= area.width() - 4 && fm.height() <= area.height())
+        const QRect need = fm.boundingRect(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (need.width() <= inner.width() && need.height() <= inner.height())
             break;
     }
     f.setPixelSize(px);
     p.setFont(f);
-    p.drawText(area, Qt::AlignCenter, text);
+    p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+// A page of text: "# " lines are headings, blank lines part paragraphs, the rest wraps to the width.
+void drawTextPage(QPainter& p, const QRect& area, const QString& text, const QColor& background)
+{
+    const QColor ink = background.lightness() > 140 ? QColor(25, 25, 35) : QColor(245, 245, 245);
+    p.setPen(ink);
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(15);
+    QFont heading(body);
+    heading.setBold(true);
+    heading.setPixelSize(20);
+    int y = area.top();
+    for (const QString& raw : text.split(u'\n')) {
+        const bool isHeading = raw.startsWith(QStringLiteral("# "));
+        const QString line = isHeading ? raw.mid(2) : raw;
+        if (line.trimmed().isEmpty()) {
+            y += 8;
+            continue;
+        }
+        p.setFont(isHeading ? heading : body);
+        if (isHeading)
+            y += 6;
+        const QRect bounds = p.boundingRect(QRect(area.left(), y, area.width(), 10000),
+                                            Qt::AlignLeft | Qt::TextWordWrap, line);
+        p.drawText(bounds, Qt::AlignLeft | Qt::TextWordWrap, line);
+        y = bounds.bottom() + 4;
+    }
+    if (y > area.bottom())
+        fail(QStringLiteral("the text does not fit its picture: ") + text.left(40));
+}
+
+// The picture's own name in small print along its lower edge, where the picture is tall enough to
+// keep its words readable above it.
+void drawSmallName(QPainter& p, const QRect& frame, const QString& name, const QColor& background)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(8);
+    p.setFont(f);
+    p.setPen(background.lightness() > 140 ? QColor(70, 70, 70) : QColor(200, 200, 200));
+    p.drawText(frame.adjusted(2, 0, -2, -1), Qt::AlignHCenter | Qt::AlignBottom, name);
 }
 
 QImage drawBitmap(const BitmapSpec& s)
 {
     QImage image(s.width, s.height * s.frames, QImage::Format_RGB32);
     QPainter p(&image);
+    if (s.text) {
+        p.fillRect(image.rect(), s.colour);
+        drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
+        return image;
+    }
     if (s.bands) {
         constexpr int band = 200;
         for (int top = 0, n = 1; top < s.height; top += band, ++n) {
@@ -140,8 +243,13 @@ QImage drawBitmap(const BitmapSpec& s)
         p.setPen(c.darker(160));
         p.drawRect(frame.adjusted(0, 0, -1, -1));
         const QString text = s.frames > 1 ? s.label + u' ' + QString::number(i + 1) : s.label;
-        if (s.label != u"-") // "-": no label (the program prints a caption over the bitmap)
-            drawLabel(p, frame, text, c, s.corner);
+        if (s.label == u"-") // no label: the program prints a caption over the bitmap
+            continue;
+        // Words a learner reads, with the picture's own name in small print below them.
+        const bool smallName = !s.corner && s.label != s.name && s.height >= 40 && s.width >= 80;
+        drawLabel(p, smallName ? frame.adjusted(0, 0, 0, -10) : frame, text, c, s.corner);
+        if (smallName)
+            drawSmallName(p, frame, s.name, c);
     }
     return image;
 }

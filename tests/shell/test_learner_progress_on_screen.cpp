@@ -119,6 +119,10 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->WBQuiz->toPlainText().contains(QString::fromUtf8("\u0622\u0632\u0645\u0648\u0646")))
             << "the Farsi introduction";
+        // The minutes of each section stand in the introduction, not marks of lost characters.
+        EXPECT_FALSE(w->WBQuiz->toPlainText().contains(QStringLiteral("??"))) << w->WBQuiz->toPlainText().toStdString();
+        EXPECT_EQ(w->WBQuiz->toPlainText().count(QStringLiteral("15")), 2) << "listening and language use";
+        EXPECT_TRUE(w->WBQuiz->toPlainText().contains(QStringLiteral("20"))) << "reading";
         save(w, "quiz_introduction");
         QTest::mouseClick(w->ButtonPush[2], Qt::LeftButton);
         EXPECT_TRUE(w->WBQuiz->toPlainText().contains("Placement Test A"));

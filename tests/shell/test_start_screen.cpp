@@ -121,7 +121,8 @@ TEST_F(StartScreenTest, RunningEditionShowsBooksTwoAndThreeAndTheActions)
 
     const QImage shot = f->grab().toImage();
     shot.save(QDir::tempPath() + "/quenda-start-screen-full.png");
-    const QPoint book2 = onWindow({37 + 100, 461 + 24});
+    // Beside the words the picture carries: its own colour shows at the button's place.
+    const QPoint book2 = onWindow({37 + 10, 461 + 24});
     EXPECT_EQ(shot.pixelColor(book2).green(), QColor("#2F7D5B").green());
 }
 

@@ -373,7 +373,8 @@ TEST_F(WalkWindows, LearnerRoad)
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     for (const char* window : {"FormUser", "FormSettings", "FormBackup", "FormRestore", "FormQuendaDic",
                                "FormBookmark", "Movies::MoviePlayerWindow"})
-        EXPECT_TRUE(seen.contains(QString::fromLatin1(window))) << window << " not reached: " << seen.join(", ").toStdString();
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(window))) << window << " not reached: " << seen.join(", ").toStdString()
+                                                              << "; messages: " << messages.join(" | ").toStdString();
 }
 
 TEST_F(WalkWindows, DesignRoad)

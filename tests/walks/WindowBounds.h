@@ -32,3 +32,41 @@ inline QStringList controlsOutside(QWidget* window)
     }
     return outside;
 }
+
+/// Pairs of visible controls a learner can press (picture buttons, push buttons and boxes, the
+/// clickable bookmark icons) that overlap one another in the window: one hides part of the other.
+/// Edges that share one or two pixels (where a layout computes a place from a neighbour's width)
+/// hide nothing and are not counted. Each as "name(index) x,y wxh / name(index) x,y wxh"; empty
+/// when they all stand apart.
+inline QStringList pressableOverlaps(QWidget* window)
+{
+    auto pressable = [](QWidget* w) {
+        return w->inherits("Button") || w->inherits("QAbstractButton") || w->inherits("QComboBox")
+               || w->objectName().startsWith(QStringLiteral("ImageBookMark"));
+    };
+    auto label = [window](QWidget* w, const QRect& r) {
+        QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        if (const QVariant index = w->property("Index"); index.isValid())
+            name += QStringLiteral("(%1)").arg(index.toInt());
+        return QStringLiteral("%1 %2,%3 %4x%5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QList<QPair<QWidget*, QRect>> controls;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisibleTo(window) || c->size().isEmpty() || !pressable(c))
+            continue;
+        // A control inside another pressable one (a combo box's own button) counts as that one.
+        bool inner = false;
+        for (QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
+            inner = inner || pressable(p);
+        if (!inner)
+            controls.append({c, QRect(c->mapTo(window, QPoint(0, 0)), c->size())});
+    }
+    QStringList overlaps;
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (const QRect both = controls[i].second.intersected(controls[j].second);
+                both.width() > 2 && both.height() > 2)
+                overlaps << label(controls[i].first, controls[i].second) + QStringLiteral(" / ")
+                                + label(controls[j].first, controls[j].second);
+    return overlaps;
+}

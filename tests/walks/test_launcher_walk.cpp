@@ -3,6 +3,7 @@
 // (Compile off; the Media Path window's run-from-hard choice, then a second start). Only the editions
 // whose setup takes no folder from the hard-disk copy say that the fonts could not be loaded.
 #include "LauncherWalk.h"
+#include "WindowBounds.h"
 
 #include "core/EditionCatalogue.h"
 #include "core/FormSelectProgram.h"
@@ -81,6 +82,8 @@ TEST_P(LauncherRowWalk, StartScreenFromAFreshHome)
     EXPECT_EQ(said().contains(kFontMessage), row.fontMessage) << told(said());
     EXPECT_TRUE(said().size() <= 1) << told(said());
     shot(start, name);
+    // Nothing a learner presses hides part of another.
+    EXPECT_TRUE(pressableOverlaps(start).isEmpty()) << pressableOverlaps(start).join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

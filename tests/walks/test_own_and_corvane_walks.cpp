@@ -36,6 +36,7 @@ TEST_F(LauncherWalk, EditionTwoUnitBoard)
     // The full-screen fitting shifts every control with the background.
     EXPECT_EQ(start->ButtonPush[9]->pos() - start->PictureBackground->pos(), QPoint(300, 127));
     shot(start, QStringLiteral("launcher_ed2_units"));
+    EXPECT_TRUE(pressableOverlaps(start).isEmpty()) << pressableOverlaps(start).join(u'\n').toStdString();
     // Edition 2 finds its fonts on its disc only: the font message is the one thing said.
     for (const QString& text : said())
         EXPECT_EQ(text, "Can't Load Font Files");
@@ -72,6 +73,7 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     EXPECT_GE(turns.count(), 3);
     EXPECT_EQ(start->TimerQuenda->interval(), 50);
     shot(start, QStringLiteral("launcher_ed10_pack6_start"));
+    EXPECT_TRUE(pressableOverlaps(start).isEmpty()) << pressableOverlaps(start).join(u'\n').toStdString();
 
     // "Part One" opens the book's first part in the Corvane page window.
     Button* partOne = start->ButtonPush[0];
@@ -90,6 +92,7 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     EXPECT_EQ(programState().LayoutMode, 0);
     EXPECT_EQ(page->PictureBackground->size(), QSize(1024, 768));
     EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+    EXPECT_TRUE(pressableOverlaps(page).isEmpty()) << pressableOverlaps(page).join(u'\n').toStdString();
     // A fresh home has no learner yet: the learner window came up on the way (and was closed).
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
@@ -117,6 +120,7 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_FALSE(start->TimerQuenda->isActive());
     EXPECT_EQ(start->logoFrame(), 0);
     shot(start, QStringLiteral("launcher_ed10_pack11_start"));
+    EXPECT_TRUE(pressableOverlaps(start).isEmpty()) << pressableOverlaps(start).join(u'\n').toStdString();
     EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
 
     // "Intro", then the menu's first part: T0's part 1 in the Corvane page window.
@@ -138,6 +142,7 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_EQ(programState().LayoutMode, 0);
     EXPECT_EQ(page->PictureBackground->size(), QSize(1024, 768));
     EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+    EXPECT_TRUE(pressableOverlaps(page).isEmpty()) << pressableOverlaps(page).join(u'\n').toStdString();
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
 }

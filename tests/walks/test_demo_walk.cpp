@@ -1,0 +1,293 @@
+// The demo as a learner meets it: the installed folder, an empty home, the start quenda-demo makes
+// (what scripts/run opens). The first screen leads to a Work Book page where an answer is typed
+// and checked; About and Help show pages of text, not a title alone; the combined pack's bookmarks.
+#include "LauncherWalk.h"
+
+#include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
+#include "core/ProgramState.h"
+#include "core/Startup.h"
+#include "core/windows/FormPopUp.h"
+#include "page/FormMain.h"
+#include "records/Bookmarks.h"
+#include "records/windows/FormBookmark.h"
+#include "shell/FormAbout.h"
+#include "shell/FormHelp.h"
+#include "shell/FormSelectBook.h"
+#include "shell/SkinPictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kTutorialQuestion = QStringLiteral("Do you want to watch the Tutorial Help?");
+
+std::string told(const QStringList& said)
+{
+    return said.isEmpty() ? std::string("(nothing)") : said.join(QStringLiteral(" | ")).toStdString();
+}
+
+/// What the walk met that a learner should not: anything but the pack's own questions (who is
+/// learning, whether to watch the tutorial).
+QStringList unexpected(const QStringList& said)
+{
+    QStringList out;
+    for (const QString& s : said)
+        if (s != u"[window FormUser]" && s != kTutorialQuestion)
+            out << s;
+    return out;
+}
+
+/// Lines of text on a picture: runs of rows, each between 6 and 40 pixels tall, that hold pixels
+/// far from the picture's background (its top-left colour).
+int textLines(const QImage& image)
+{
+    const QRgb bg = image.pixel(0, 0);
+    auto far = [bg](QRgb c) {
+        return std::abs(qRed(c) - qRed(bg)) + std::abs(qGreen(c) - qGreen(bg)) + std::abs(qBlue(c) - qBlue(bg)) > 200;
+    };
+    int lines = 0, run = 0;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; y < image.height() && x < image.width() && !ink; ++x)
+            ink = far(image.pixel(x, y));
+        if (ink) {
+            ++run;
+        } else {
+            if (run >= 6 && run <= 40)
+                ++lines;
+            run = 0;
+        }
+    }
+    return lines;
+}
+
+Button* buttonWithTip(FormSelectBook* start, const QString& tip)
+{
+    for (Button* b : std::as_const(start->ButtonPush))
+        if (b && b->isVisible() && b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
+Button* tab(FormMain* f, const QString& caption)
+{
+    for (Button* b : std::as_const(f->CmdTab))
+        if (b->Caption() == caption)
+            return b;
+    return nullptr;
+}
+
+class DemoWalk : public LauncherWalk {
+protected:
+    /// What quenda-demo's main does, then the splash clicked away.
+    FormSelectBook* startDemo()
+    {
+        Module1::MainDemo();
+        QTest::qWait(200);
+        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+            QTest::qWait(200);
+        FormSelectBook* start = Shell::startScreen();
+        if (start && start->isVisible())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
+        return start && start->isVisible() ? start : nullptr;
+    }
+
+    /// The object's centre on the visible page, the page scrolled to it.
+    static QPoint onPage(FormMain* f, const PageObjectRecord& o)
+    {
+        const QPoint c((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+        f->VScroll1->setValue(std::clamp(c.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
+        f->HScroll1->setValue(std::clamp(c.x() - f->PictureMain->width() / 2, 0, std::max(0, f->HScroll1->Max())));
+        return c - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+    }
+};
+
+} // namespace
+
+TEST_F(DemoWalk, FirstStartLeadsToAnExerciseThatIsTypedAndChecked)
+{
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << told(said());
+    EXPECT_EQ(programState().PackNumber, 6);
+    EXPECT_TRUE(programState().AnswerCheckEnabled);
+    EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+    shot(start, QStringLiteral("demo_start"));
+
+    Button* partOne = buttonWithTip(start, QStringLiteral("Part One"));
+    ASSERT_NE(partOne, nullptr);
+    click(partOne);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << told(said());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    click(page->ButtonUnitnavigator[2]);
+    Button* workBook = tab(page, QStringLiteral("Work Book"));
+    ASSERT_NE(workBook, nullptr);
+    click(workBook);
+    ASSERT_EQ(programState().CurrentPageKey, "T0U01W01");
+    ASSERT_FALSE(page->model.PageObjects.isEmpty());
+    ASSERT_TRUE(page->CheckCorrectAnswer->isVisible()) << "the page has a key to check against";
+    const int boxes = int(page->model.PageObjects.size());
+
+    // A press on the first box, the answer typed, Enter; then Check Answers.
+    click(page->PictureMain, onPage(page, page->model.PageObjects[0]));
+    ASSERT_TRUE(page->TextBoxActive) << "the box takes typing";
+    QTest::keyClicks(page->TextBox, QStringLiteral("name"));
+    QTest::keyClick(page->TextBox, Qt::Key_Return);
+    EXPECT_FALSE(page->TextBoxActive);
+    EXPECT_EQ(page->model.PageObjects[0].Text.trimmed(), QStringLiteral("name"));
+    click(page->CheckCorrectAnswer);
+    EXPECT_TRUE(page->CheckCorrectAnswer->isbuttondown()) << "the answers are shown checked";
+    EXPECT_GT(page->model.PageObjects.size(), boxes) << "the key's marks over the learner's answers";
+    shot(page, QStringLiteral("demo_answer_checked"));
+
+    EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+}
+
+TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
+{
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << told(said());
+    clearSaid();
+
+    Button* about = buttonWithTip(start, QStringLiteral("About Us"));
+    ASSERT_NE(about, nullptr);
+    keepModal.insert(QStringLiteral("FormAbout"));
+    bool aboutSeen = false;
+    QTimer::singleShot(400, start, [&] {
+        auto* form = qobject_cast<FormAbout*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        aboutSeen = true;
+        shot(form, QStringLiteral("demo_about"));
+        EXPECT_GE(textLines(Shell::skinPicture(form, QStringLiteral("about_background")).toImage()), 8)
+            << "what the demo is, in more than a title";
+        form->close();
+    });
+    click(about);
+    QTest::qWait(600);
+    keepModal.remove(QStringLiteral("FormAbout"));
+    EXPECT_TRUE(aboutSeen);
+
+    // The pack's Help is its tutorial movie: a window, not a message that it cannot be played.
+    Button* help = buttonWithTip(start, QStringLiteral("Help"));
+    ASSERT_NE(help, nullptr);
+    clearSaid();
+    click(help);
+    QTest::qWait(600);
+    EXPECT_EQ(unexpected(said()), QStringList{QStringLiteral("[window Movies::FormHelpMovie]")}) << told(said());
+    closeEdition();
+
+    // The help page of the classic start (quenda itself, pack 2): the demo's help text.
+    programState().LauncherStarted = false;
+    Module1::Main();
+    QTest::qWait(300);
+    start = Shell::startScreen();
+    ASSERT_TRUE(start && start->isVisible()) << told(said());
+    help = buttonWithTip(start, QStringLiteral("Help"));
+    ASSERT_NE(help, nullptr);
+    keepModal.insert(QStringLiteral("FormHelp"));
+    bool helpSeen = false;
+    QTimer::singleShot(400, start, [&] {
+        auto* form = qobject_cast<FormHelp*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        helpSeen = true;
+        shot(form, QStringLiteral("demo_help"));
+        EXPECT_GE(textLines(form->PictureTemp->pixmap().toImage()), 40)
+            << "the demo, its book, a page, the exercises and the keys";
+        form->close();
+    });
+    clearSaid();
+    click(help);
+    QTest::qWait(600);
+    keepModal.remove(QStringLiteral("FormHelp"));
+    EXPECT_TRUE(helpSeen);
+    EXPECT_TRUE(said().isEmpty()) << told(said());
+}
+
+// The combined pack keeps bookmarks: the page window's bookmark icon names the page shown, the icon
+// turns to the marked picture, and the list icon opens the list that holds it.
+TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    FormSelectBook* start = pressEdition(10);
+    ASSERT_NE(start, nullptr) << told(said());
+    click(start->ButtonPush[0]);
+    QMenu* menu = start->lastPopup();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* partOne = FormPopUp::instance()->Parts.value(1);
+    ASSERT_NE(partOne, nullptr);
+    const QPoint at = menu->actionGeometry(partOne).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << told(said());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+
+    ASSERT_TRUE(page->ImageBookMark->isVisible());
+    ASSERT_TRUE(page->ImageBookMarkEdit->isVisible()) << "the list is reachable";
+    const QImage unmarked = page->ImageBookMark->pixmap().toImage();
+    ASSERT_FALSE(unmarked.isNull()) << "the icon has its picture";
+    EXPECT_FALSE(page->ImageBookMarkEdit->pixmap().isNull());
+    const QString marked = programState().CurrentPageKey;
+
+    // The name window: a name typed, OK.
+    keepModal.insert(QStringLiteral("FormInputText"));
+    bool named = false;
+    QTimer::singleShot(300, page, [&] {
+        auto* input = qobject_cast<FormInputText*>(QApplication::activeModalWidget());
+        if (!input)
+            return;
+        shot(input, QStringLiteral("demo_bookmark_name"));
+        click(input->TextName);
+        QTest::keyClicks(input->TextName, QStringLiteral("First dialogue"));
+        click(input->CmdOk);
+        named = !input->isVisible();
+    });
+    click(page->ImageBookMark);
+    QTest::qWait(600);
+    keepModal.remove(QStringLiteral("FormInputText"));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(Module1::GetBookmarkName(marked).trimmed(), QStringLiteral("First dialogue"));
+    EXPECT_NE(page->ImageBookMark->pixmap().toImage(), unmarked) << "the marked picture";
+
+    // Elsewhere in the book, the list holds the bookmark.
+    click(page->ButtonUnitnavigator[2]);
+    ASSERT_NE(programState().CurrentPageKey, marked);
+    keepModal.insert(QStringLiteral("FormBookmark"));
+    int listed = -1;
+    QString listedName;
+    QTimer::singleShot(300, page, [&] {
+        auto* list = qobject_cast<FormBookmark*>(QApplication::activeModalWidget());
+        if (!list)
+            return;
+        listed = list->ListView1->topLevelItemCount();
+        if (listed > 0)
+            listedName = list->ListView1->topLevelItem(0)->text(0).trimmed();
+        shot(list, QStringLiteral("demo_bookmark_list"));
+        click(list->CmdCancel);
+    });
+    click(page->ImageBookMarkEdit);
+    QTest::qWait(900);
+    keepModal.remove(QStringLiteral("FormBookmark"));
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(listedName, QStringLiteral("First dialogue"));
+    EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+}

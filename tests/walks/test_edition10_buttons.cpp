@@ -1,0 +1,181 @@
+// Every pack of edition 10 from the installed launcher on a fresh home: each button of its start
+// screen that a learner can press leads somewhere (a page window, a menu, a window, a web address)
+// and none answers with a message, except the few listed below that have no road in the demo. The window's own minimise and exit buttons are left out (the
+// exit asks before the program ends).
+#include "LauncherWalk.h"
+#include "WindowBounds.h"
+
+#include "controls/Button.h"
+#include "controls/InternetNavigator1.h"
+#include "core/ProgramState.h"
+#include "page/FormMain.h"
+#include "shell/FormSelectBook.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+/// The controls a learner presses on the start screen, each with a name that finds it again on a
+/// fresh start of the same pack.
+QStringList pressableNames(FormSelectBook* start)
+{
+    QStringList names;
+    for (auto it = start->ButtonPush.cbegin(); it != start->ButtonPush.cend(); ++it) {
+        Button* b = it.value();
+        if (!b || !b->isVisible() || !b->isEnabled() || b->size().isEmpty())
+            continue;
+        if (b->toolTip() == u"Exit" || b->toolTip() == u"Min")
+            continue;
+        names << QStringLiteral("ButtonPush(%1)").arg(it.key());
+    }
+    if (start->CmdSettings && start->CmdSettings->isVisible())
+        names << QStringLiteral("CmdSettings");
+    for (QPushButton* b : start->findChildren<QPushButton*>())
+        if (b->objectName().startsWith(QStringLiteral("StartPageCommand_")) && b->isVisible()
+            && !b->objectName().endsWith(QStringLiteral("_Exit")))
+            names << b->objectName();
+    return names;
+}
+
+QWidget* findPressable(FormSelectBook* start, const QString& name)
+{
+    if (name.startsWith(QStringLiteral("ButtonPush("))) {
+        const int index = name.mid(11).chopped(1).toInt();
+        return start->ButtonPush.value(index);
+    }
+    if (name == u"CmdSettings")
+        return start->CmdSettings;
+    return start->findChild<QPushButton*>(name);
+}
+
+QSet<QWidget*> shownWindows()
+{
+    QSet<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip)
+            out.insert(w);
+    return out;
+}
+
+/// Presses for which the start screen gives the demo no road: the message the program shows (the
+/// disc of a program the demo does not install, the update server that is not running), or none
+/// where the button has no action in that pack. Every other press leads somewhere.
+struct NoRoad {
+    int pack;
+    const char* name;
+    const char* message; ///< nullptr: the press opens nothing and says nothing
+};
+constexpr NoRoad kNoRoad[] = {
+    {4, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
+    {6, "ButtonPush(11)", nullptr},  {7, "ButtonPush(11)", nullptr},  {8, "ButtonPush(11)", nullptr},
+    {9, "ButtonPush(11)", nullptr},  {10, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
+    {10, "ButtonPush(15)", nullptr}, {10, "ButtonPush(16)", nullptr}, {10, "ButtonPush(17)", nullptr},
+    {10, "ButtonPush(18)", nullptr}, {10, "ButtonPush(19)", nullptr}, {10, "ButtonPush(20)", nullptr},
+    {10, "ButtonPush(21)", nullptr}, {11, "ButtonPush(11)", "Connection to server failed."},
+    {11, "ButtonPush(18)", nullptr},
+};
+
+const NoRoad* noRoad(int pack, const QString& name)
+{
+    for (const NoRoad& n : kNoRoad)
+        if (n.pack == pack && name == QLatin1String(n.name))
+            return &n;
+    return nullptr;
+}
+
+/// A run of packs walked in one launcher: each run is one test, so none outlasts the time limit.
+/// Packs 6 to 9 come before pack 10 in one run, so a pack started after a Corvane part is walked.
+struct PackRun {
+    int first, last;
+};
+
+class PackButtonsWalk : public LauncherWalk, public ::testing::WithParamInterface<PackRun> {
+protected:
+    void TearDown() override
+    {
+        InternetNavigator1::setOpener({});
+        LauncherWalk::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
+{
+    QList<QUrl> addresses;
+    InternetNavigator1::setOpener([&](const QUrl& url) {
+        addresses << url;
+        return true;
+    });
+    startLauncher();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
+        SCOPED_TRACE("pack " + std::to_string(pack));
+        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
+        chooseRunFromHardFirst(10);
+        if (HasFatalFailure())
+            return;
+        FormSelectBook* start = pressEdition(10);
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        shot(start, QStringLiteral("launcher_ed10_pack%1_buttons").arg(pack));
+        const QStringList names = pressableNames(start);
+        EXPECT_FALSE(names.isEmpty());
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            start = Shell::startScreen();
+            if (!start || !start->isVisible()) {
+                closeEdition();
+                start = pressEdition(10);
+                ASSERT_NE(start, nullptr);
+            }
+            QWidget* control = findPressable(start, name);
+            ASSERT_NE(control, nullptr);
+            const QSet<QWidget*> before = shownWindows();
+            QMenu* popupBefore = start->lastPopup();
+            clearSaid();
+            addresses.clear();
+            click(control);
+            QTest::qWait(300);
+            const NoRoad* none = noRoad(pack, name);
+            // A failed connection is reported when the attempt gives up, not at the press.
+            if (none && none->message)
+                QTRY_VERIFY_WITH_TIMEOUT(said().contains(QString::fromLatin1(none->message)), 20000);
+
+            QStringList messages, windows;
+            // The exit's question (answered no) is the Part's: the button leads there.
+            for (const QString& s : said())
+                (s.startsWith(QStringLiteral("[window ")) || s == u"Are you sure you want to exit?" ? windows : messages)
+                    << s;
+            const bool page = FormMain::instance() != nullptr;
+            QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
+            const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
+            const bool newWindow = !(shownWindows() - before).isEmpty();
+            if (none) {
+                EXPECT_EQ(messages, none->message ? QStringList{QString::fromLatin1(none->message)} : QStringList{});
+                EXPECT_FALSE(page || popped || !addresses.isEmpty()) << "a button without a road in the demo";
+            } else {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow)
+                    << "the button leads nowhere";
+            }
+            if (menu)
+                menu->close();
+            for (QWidget* w : shownWindows() - before)
+                if (w != FormMain::instance())
+                    w->close();
+            if (page)
+                closeEdition();
+        }
+        closeEdition();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, PackButtonsWalk,
+                         ::testing::Values(PackRun{1, 3}, PackRun{4, 5}, PackRun{6, 10}, PackRun{11, 11}),
+                         [](const ::testing::TestParamInfo<PackRun>& info) {
+                             return "Packs" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });
