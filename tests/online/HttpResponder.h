@@ -28,6 +28,10 @@ public:
                     requests << line;
                     buffer->clear();
                     const bool question = line.contains("WebFormShowInetrnetPage.aspx");
+                    if (!question && endlessPage > 0) {
+                        stream(s);
+                        return;
+                    }
                     const QByteArray body = question ? reply : page;
                     const QByteArray head = question ? status : QByteArray("200 OK");
                     s->write("HTTP/1.1 " + head + "\r\nContent-Type: text/html\r\nContent-Length: "
@@ -37,6 +41,26 @@ public:
             }
         });
     }
+    /// Sends `page` with no length, then filler, until the peer goes away or `endlessPage` bytes
+    /// have gone out (a server that sends without end, bounded so that a test always ends).
+    void stream(QTcpSocket* s)
+    {
+        pageBytesSent = page.size();
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n" + page);
+        auto more = [this, s] {
+            const QByteArray chunk(64 * 1024, 'x');
+            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size()
+                   && pageBytesSent < endlessPage) {
+                s->write(chunk);
+                pageBytesSent += chunk.size();
+            }
+            if (pageBytesSent >= endlessPage)
+                s->disconnectFromHost();
+        };
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
+        more();
+    }
+
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/QuendaWeb/").arg(server.serverPort()); }
 
     QTcpServer server;
@@ -44,4 +68,6 @@ public:
     QByteArray status = "200 OK";
     QByteArray page = "<html><body><p>Welcome to Quenda Online</p><a href=\"http://example.org/\">more</a></body></html>";
     QList<QByteArray> requests;
+    qint64 endlessPage = 0;
+    qint64 pageBytesSent = 0;
 };

@@ -171,6 +171,45 @@ TEST_F(FormInternetTest, AnyOtherReplyClosesUnseen)
     }
 }
 
+// The page is kept up to 4 MB (4 * 1024 * 1024 bytes) and no further. The pages hide their filler
+// in HTML comments, so that the view has little to lay out: what it shows tells where the page was
+// cut. A paragraph that ends 16 bytes before the cap is shown; one that a comment closing 16 bytes
+// past the cap opens is not.
+TEST_F(FormInternetTest, ThePageIsCutOffAtFourMegabytes)
+{
+    constexpr qint64 cap = 4 * 1024 * 1024;
+    const QByteArray head = "<html><body><p>head</p><!--";
+    const QByteArray inside = "--><p>inside</p><!--";
+    const QByteArray tail = "--><p>tail</p></body></html>";
+    responder.reply = "True,600,400,Page1.htm";
+
+    // A page a little longer than the cap, sent whole with its length.
+    responder.page = head + QByteArray(cap - 16 - head.size() - inside.size(), 'x') + inside + QByteArray(32, 'x') + tail;
+    ASSERT_EQ(responder.page.indexOf(tail), cap + 16);
+    QPointer<FormInternet> w = run();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    QString shown = w->WebBrowser1->toPlainText();
+    EXPECT_TRUE(shown.contains("head")) << shown.left(200).toStdString();
+    EXPECT_TRUE(shown.contains("inside")) << "what comes before the cap is kept";
+    EXPECT_FALSE(shown.contains("tail")) << "what comes past the cap is dropped";
+    delete w;
+
+    // A server that sends without end: the page shows what came first, and the program stops
+    // reading soon after the cap rather than taking all the server sends.
+    constexpr qint64 endless = 64 * 1024 * 1024;
+    responder.page = head;
+    responder.endlessPage = endless;
+    w = run();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    shown = w->WebBrowser1->toPlainText();
+    EXPECT_TRUE(shown.contains("head")) << shown.left(200).toStdString();
+    EXPECT_FALSE(shown.startsWith("The page could not be loaded")) << shown.toStdString();
+    EXPECT_LT(responder.pageBytesSent, endless / 2);
+    delete w;
+}
+
 TEST_F(FormInternetTest, AnUnreachableServerLeavesTheWindowHiddenWithTheError)
 {
     responder.server.close();
