@@ -315,4 +315,8 @@ void FormBookmark::ListView1_DblClick(QTreeWidgetItem* item)
         return;
     pageOpener()(page + QStringLiteral(".jpg"));
     Module1::AddVisitDate(record);
+    // The page window raises itself as it loads the book; the list stays over it, or the learner
+    // would face a page that takes no click while the list waits unseen behind it.
+    raise();
+    activateWindow();
 }
