@@ -13,6 +13,7 @@
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
+#include "core/windows/FormPopUp.h"
 #include "core/windows/FormSplash.h"
 #include "core/windows/MessageForm.h"
 #include "page/FormMain.h"
@@ -21,6 +22,7 @@
 #include "platform/Registry.h"
 #include "shell/FormSelectBook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -291,6 +294,50 @@ void LauncherWalk::chooseRunFromHardFirst(int edition)
     ASSERT_TRUE(chooseRunFromHard(start)) << qPrintable(m_said.join(QStringLiteral(" | ")));
     closeEdition();
     clearSaid();
+}
+
+FormSelectBook* LauncherWalk::startCombinedPack()
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    startLauncher();
+    if (HasFatalFailure())
+        return nullptr;
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return nullptr;
+    FormSelectBook* start = pressEdition(10);
+    if (!start)
+        ADD_FAILURE() << "edition 10, pack 11 showed no start screen: " << qPrintable(m_said.join(QStringLiteral(" | ")));
+    return start;
+}
+
+FormMain* LauncherWalk::openIntroPart(FormSelectBook* start, int part)
+{
+    if (!start || !start->ButtonPush.value(0)) {
+        ADD_FAILURE() << "no start screen with an \"Intro\" button";
+        return nullptr;
+    }
+    click(start->ButtonPush[0]);
+    QMenu* menu = start->lastPopup();
+    if (!menu || !QTest::qWaitForWindowExposed(menu)) {
+        ADD_FAILURE() << "\"Intro\" showed no menu";
+        return nullptr;
+    }
+    QAction* item = FormPopUp::instance()->Parts.value(part);
+    if (!item) {
+        ADD_FAILURE() << "the menu has no part " << part;
+        return nullptr;
+    }
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    if (!page || !QTest::qWaitForWindowExposed(page)) {
+        ADD_FAILURE() << "part " << part << " showed no page window: " << qPrintable(m_said.join(QStringLiteral(" | ")));
+        return nullptr;
+    }
+    return page;
 }
 
 void LauncherWalk::setDrives(const QList<Platform::DriveInfo>& drives)

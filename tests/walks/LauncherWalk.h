@@ -24,7 +24,7 @@
 // Each test runs on a virtual display of its own (walks/on-virtual-display.sh); screenshots go to
 // build/screens/.
 //
-// Useful: runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
+// Useful: startCombinedPack() and openIntroPart() (edition 10's pack 11 up to a page), runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
 // programFolder(), clickSplash().
 #include "ShellTestSupport.h"
@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <functional>
 
+class FormMain;
 class FormSelectBook;
 class FormSelectProgram;
 class QTimer;
@@ -86,6 +87,14 @@ protected:
     /// started, run-from-hard chosen in the Media Path window and the edition closed again. The next
     /// pressEdition reads the installed copy. What the first start said is forgotten.
     void chooseRunFromHardFirst(int edition);
+
+    /// Edition 10's combined pack (11) on a fresh home, as a developer first reaches it: the pack
+    /// stored, the launcher started, run-from-hard chosen on a first start, the edition pressed
+    /// again. Its start screen, or null (the failure is noted).
+    FormSelectBook* startCombinedPack();
+    /// The combined pack's "Intro" button pressed and the menu's part (1 to 4) chosen with the mouse:
+    /// the page window, shown and drawn, or null (the failure is noted).
+    FormMain* openIntroPart(FormSelectBook* start, int part);
 
     /// Volumes that stand in for CD-ROM drives (label and root folder).
     void setDrives(const QList<Platform::DriveInfo>& drives);

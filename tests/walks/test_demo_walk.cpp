@@ -3,11 +3,11 @@
 // and checked; About and Help show pages of text, not a title alone; the combined pack's bookmarks.
 #include "LauncherWalk.h"
 
+#include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "core/Startup.h"
-#include "core/windows/FormPopUp.h"
 #include "page/FormMain.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
@@ -16,13 +16,14 @@
 #include "shell/FormSelectBook.h"
 #include "shell/SkinPictures.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -220,26 +221,10 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
 // turns to the marked picture, and the list icon opens the list that holds it.
 TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
 {
-    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
-    startLauncher();
-    chooseRunFromHardFirst(10);
-    if (HasFatalFailure())
-        return;
-    FormSelectBook* start = pressEdition(10);
+    FormSelectBook* start = startCombinedPack();
     ASSERT_NE(start, nullptr) << told(said());
-    click(start->ButtonPush[0]);
-    QMenu* menu = start->lastPopup();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction* partOne = FormPopUp::instance()->Parts.value(1);
-    ASSERT_NE(partOne, nullptr);
-    const QPoint at = menu->actionGeometry(partOne).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
+    FormMain* page = openIntroPart(start, 1);
     ASSERT_NE(page, nullptr) << told(said());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
 
     ASSERT_TRUE(page->ImageBookMark->isVisible());
     ASSERT_TRUE(page->ImageBookMarkEdit->isVisible()) << "the list is reachable";
@@ -268,26 +253,64 @@ TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
     EXPECT_EQ(Module1::GetBookmarkName(marked).trimmed(), QStringLiteral("First dialogue"));
     EXPECT_NE(page->ImageBookMark->pixmap().toImage(), unmarked) << "the marked picture";
 
-    // Elsewhere in the book, the list holds the bookmark.
+    // Elsewhere in the book, the list holds the bookmark; a double click on it opens the marked
+    // page, and the list stays open over the page window until Cancel.
     click(page->ButtonUnitnavigator[2]);
     ASSERT_NE(programState().CurrentPageKey, marked);
+    const qint64 visitsBefore = QFileInfo(Module1::PathManager(programState().VisitDatesFileName, false, 0)).size();
     keepModal.insert(QStringLiteral("FormBookmark"));
     int listed = -1;
-    QString listedName;
+    QString listedName, reopened;
+    bool listOverPage = false, listOpenAfter = false, closed = false;
     QTimer::singleShot(300, page, [&] {
         auto* list = qobject_cast<FormBookmark*>(QApplication::activeModalWidget());
         if (!list)
             return;
         listed = list->ListView1->topLevelItemCount();
-        if (listed > 0)
-            listedName = list->ListView1->topLevelItem(0)->text(0).trimmed();
         shot(list, QStringLiteral("demo_bookmark_list"));
+        if (listed > 0) {
+            QTreeWidgetItem* item = list->ListView1->topLevelItem(0);
+            listedName = item->text(0).trimmed();
+            const QPoint spot(list->ListView1->columnViewportPosition(0) + 20,
+                              list->ListView1->visualItemRect(item).center().y());
+            // Through the window, as the display delivers a person's double click: press,
+            // release, press (the double click), release.
+            QTest::mouseMove(list->ListView1->viewport(), spot);
+            QTest::mouseDClick(list->windowHandle(), Qt::LeftButton, {},
+                               list->ListView1->viewport()->mapTo(list, spot));
+            QTest::qWait(300);
+            reopened = programState().CurrentPageKey;
+            listOpenAfter = list->isVisible() && QApplication::activeModalWidget() == list;
+            // What the screen shows at the list's caption strip: the strip's yellow, not the page.
+            if (QScreen* screen = list->screen()) {
+                const QPoint at = list->mapToGlobal(QPoint(4, 4)) - screen->geometry().topLeft();
+                const QColor c = screen->grabWindow(0).toImage().pixelColor(at * screen->devicePixelRatio());
+                listOverPage = c.red() > 200 && c.green() > 200 && c.blue() < 80;
+            }
+            if (FormMain* shown = FormMain::instance())
+                shot(shown, QStringLiteral("demo_bookmark_reopened"));
+        }
         click(list->CmdCancel);
+        closed = !list->isVisible();
+        if (!closed)
+            list->reject();
     });
     click(page->ImageBookMarkEdit);
     QTest::qWait(900);
     keepModal.remove(QStringLiteral("FormBookmark"));
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(listedName, QStringLiteral("First dialogue"));
+    EXPECT_EQ(reopened, marked) << "the double click opens the marked page";
+    EXPECT_TRUE(listOpenAfter) << "the list stays open";
+    if (QGuiApplication::platformName() == u"xcb")
+        EXPECT_TRUE(listOverPage) << "the list is seen over the page window";
+    EXPECT_TRUE(closed) << "Cancel closes the list";
+    page = FormMain::instance();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(programState().CurrentPageKey, marked);
+    EXPECT_NE(page->ImageBookMark->pixmap().toImage(), unmarked) << "the page shows its bookmark";
+    EXPECT_EQ(QFileInfo(Module1::PathManager(programState().VisitDatesFileName, false, 0)).size(),
+              visitsBefore + 25) << "the visit is noted";
     EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
 }

@@ -8,15 +8,12 @@
 #include "controls/Button.h"
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
-#include "core/windows/FormPopUp.h"
 #include "core/windows/FormSplash.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -100,12 +97,7 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
 
 TEST_F(LauncherWalk, CorvaneCombinedPack)
 {
-    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
-    startLauncher();
-    chooseRunFromHardFirst(10);
-    if (HasFatalFailure())
-        return;
-    FormSelectBook* start = pressEdition(10);
+    FormSelectBook* start = startCombinedPack();
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
     EXPECT_EQ(start->layoutName(), "setPicturesToControlsLindmoor3CorvaneAllPopup");
     EXPECT_FALSE(start->ButtonPush.contains(16));
@@ -124,19 +116,8 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
 
     // "Intro", then the menu's first part: T0's part 1 in the Corvane page window.
-    click(start->ButtonPush[0]);
-    QMenu* menu = start->lastPopup();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction* partOne = FormPopUp::instance()->Parts.value(1);
-    ASSERT_NE(partOne, nullptr);
-    const QPoint at = menu->actionGeometry(partOne).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
+    FormMain* page = openIntroPart(start, 1);
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
     EXPECT_EQ(programState().BookCode, "T0");
     shot(page, QStringLiteral("launcher_ed10_pack11_part1"));
     EXPECT_EQ(programState().LayoutMode, 0);
