@@ -218,7 +218,8 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
 }
 
 // The combined pack keeps bookmarks: the page window's bookmark icon names the page shown, the icon
-// turns to the marked picture, and the list icon opens the list that holds it.
+// turns to the marked picture, the list icon opens the list that holds it, and a double click on
+// the entry opens the marked page again (a visit record of 25 bytes noted) under the list.
 TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
 {
     FormSelectBook* start = startCombinedPack();
