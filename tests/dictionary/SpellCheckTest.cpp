@@ -170,8 +170,8 @@ TEST_F(SpellCheckTest, TheBarCountsTheTextsOfThePage)
             barAtReports << f.prgCount->text();
             f.cmdIgnore_Click();
         }
-        EXPECT_EQ(barAtReports, c.barAtReports);
-        EXPECT_EQ(barAtFinished, c.barAtFinished);
+        EXPECT_EQ(barAtReports.join('|').toStdString(), c.barAtReports.join('|').toStdString());
+        EXPECT_EQ(barAtFinished.toStdString(), c.barAtFinished.toStdString());
     }
 }
 

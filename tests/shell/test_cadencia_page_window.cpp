@@ -76,7 +76,7 @@ TEST_F(CadenciaPageWindowTest, TheWindowComesUpOnTheSessionPage)
     EXPECT_EQ(programState().CurrentPageKey, "CA1U05L01");
     ASSERT_FALSE(watch.pagesAtShow.isEmpty()) << "the page window was never shown";
     for (const QString& page : std::as_const(watch.pagesAtShow))
-        EXPECT_EQ(page, "CA1U05L01") << "the window was shown on another page first";
+        EXPECT_EQ(page.toStdString(), "CA1U05L01") << "the window was shown on another page first";
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 

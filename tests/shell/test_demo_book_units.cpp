@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "app/ProgramServices.h"
 #include "controls/Button.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Startup.h"
@@ -50,37 +51,57 @@ protected:
         ShellTest::TearDown();
     }
     QString program;
-};
 
-TEST_F(DemoBookUnitsTest, NextUnitWalksToTheBooksLastUnitAndStaysThere)
-{
-    Module1::Main();
-    FormSelectBook* start = Shell::startScreen();
-    ASSERT_NE(start, nullptr);
-    ProgramState& s = programState();
-    for (int book = 0; book < 4; ++book) {
-        SCOPED_TRACE(book);
+    // Presses the start screen's button, then the next-unit button from the page the window opens
+    // until nothing more opens: every unit from `first` to `last` opens its first lesson page.
+    void walk(int button, int first, int last)
+    {
+        ProgramState& s = programState();
+        FormSelectBook* start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
         messages.clear();
         start->show();
-        QTest::mouseClick(start->ButtonPush[book], Qt::LeftButton);
+        QTest::mouseClick(start->ButtonPush[button], Qt::LeftButton);
         ASSERT_TRUE(waitFor([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
         FormMain* f = FormMain::instance();
-        ASSERT_EQ(s.LastUnitNumber, 16) << "the program's unit count of the edition's books";
-        f->ButtonUnitnavigator_Click(2); // the unit page: on to the first unit
-        QStringList opened{s.CurrentPageKey};
+        EXPECT_EQ(s.LastUnitNumber, last) << "the program's unit count of the book";
+        QStringList opened;
         for (int guard = 0; guard < 20; ++guard) {
             f->ButtonUnitnavigator_Click(2);
-            if (s.CurrentPageKey == opened.last())
+            if (!opened.isEmpty() && s.CurrentPageKey == opened.last())
                 break;
             opened << s.CurrentPageKey;
         }
         QStringList expected;
-        for (int unit = 1; unit <= 16; ++unit)
+        for (int unit = first; unit <= last; ++unit)
             expected << s.BookCode + QStringLiteral("U%1L01").arg(unit, 2, 10, QLatin1Char('0'));
-        EXPECT_EQ(opened, expected);
-        EXPECT_EQ(s.UnitCode, "U16");
+        EXPECT_EQ(opened.join(' ').toStdString(), expected.join(' ').toStdString());
+        EXPECT_EQ(s.UnitCode.toStdString(), QStringLiteral("U%1").arg(last, 2, 10, QLatin1Char('0')).toStdString());
         EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
         f->hide();
+    }
+};
+
+TEST_F(DemoBookUnitsTest, NextUnitWalksToTheBooksLastUnitAndStaysThere)
+{
+    Module1::Main(); // pack 2, as plain quenda starts
+    Lock::SaveOptionFlag("Transition", true); // no page-turn effect: only which pages open counts here
+    for (int book = 0; book < 4; ++book) {
+        SCOPED_TRACE(book);
+        walk(book, 1, 16);
+    }
+}
+
+// The demo's own start (pack 6): the four buttons open the four parts of one book, units 1 to 4, 5 to
+// 8, 9 to 12 and 13 to 16.
+TEST_F(DemoBookUnitsTest, EachPartOfTheCorvanePackStopsAtItsLastUnit)
+{
+    Module1::MainDemo();
+    Lock::SaveOptionFlag("Transition", true);
+    Services::hooks().showFormUser = [] {}; // the learner list is not under test
+    for (int part = 0; part < 4; ++part) {
+        SCOPED_TRACE(part);
+        walk(part, 4 * part + 1, 4 * part + 4);
     }
 }
 
