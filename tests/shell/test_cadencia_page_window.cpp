@@ -12,6 +12,7 @@
 #include "page/PageServices.h"
 #include "shell/SeriesOpeners.h"
 
+#include <QDir>
 #include <QEvent>
 
 namespace {
@@ -43,7 +44,6 @@ protected:
         s.EditionNumber = 10;
         s.PackNumber = 11;
         s.UserChosen = true;
-        Lock::SaveOptionFlag("OptionBlackBack", true);
         installProgramServices();
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
             messages.append(text);
@@ -59,25 +59,38 @@ protected:
         leaveDemoEdition();
         ShellTest::TearDown();
     }
+    // The session's page is open, and the window was never shown or exposed on another page.
+    void opensOnTheSessionPage(const char* screenshot)
+    {
+        ShowWatch watch;
+        qApp->installEventFilter(&watch);
+        programState().PageArchiveInverted = true; // as the session menu item sets it
+        Shell::ButtonClickCadencia(5);
+        QApplication::processEvents();
+        qApp->removeEventFilter(&watch);
+
+        FormMain* f = FormMain::instance();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(programState().CurrentPageKey.toStdString(), "CA1U05L01");
+        ASSERT_FALSE(watch.pagesAtShow.isEmpty()) << "the page window was never shown";
+        for (const QString& page : std::as_const(watch.pagesAtShow))
+            EXPECT_EQ(page.toStdString(), "CA1U05L01") << "the window was shown on another page first";
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        f->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + screenshot + ".png");
+    }
 };
 
-TEST_F(CadenciaPageWindowTest, TheWindowComesUpOnTheSessionPage)
+TEST_F(CadenciaPageWindowTest, TheFullScreenWindowComesUpOnTheSessionPage)
 {
-    ShowWatch watch;
-    qApp->installEventFilter(&watch);
-    programState().PageArchiveInverted = true; // as the session menu item sets it
-    Shell::ButtonClickCadencia(5);
-    QApplication::processEvents();
-    qApp->removeEventFilter(&watch);
+    opensOnTheSessionPage("cadencia_session_full_screen");
+}
 
-    FormMain* f = FormMain::instance();
-    ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(programState().CurrentPageKey, "CA1U05L01");
-    ASSERT_FALSE(watch.pagesAtShow.isEmpty()) << "the page window was never shown";
-    for (const QString& page : std::as_const(watch.pagesAtShow))
-        EXPECT_EQ(page.toStdString(), "CA1U05L01") << "the window was shown on another page first";
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+TEST_F(CadenciaPageWindowTest, TheWindowSizedToItsPictureComesUpOnTheSessionPage)
+{
+    Lock::SaveOptionFlag("OptionBlackBack", true);
+    opensOnTheSessionPage("cadencia_session_picture_size");
 }
 
 } // namespace
