@@ -156,7 +156,6 @@ frmSpellIt::frmSpellIt(QList<SpellEntry>& entries, std::unique_ptr<SpellBackend>
     lblInfo0->setGeometry(16, 192, 169, 17);
     prgCount = new QProgressBar(this);
     prgCount->setGeometry(16, 240, 441, 17);
-    prgCount->setFormat(QStringLiteral("%v of %m"));
     auto* l0 = new QLabel(QStringLiteral("Not In Dictionary"), this);
     l0->setGeometry(272, 6, 185, 16);
     lblFind = new QLabel(this);
@@ -208,6 +207,8 @@ frmSpellIt::frmSpellIt(QList<SpellEntry>& entries, std::unique_ptr<SpellBackend>
             m_backend->add(w);
     prgCount->setMinimum(1);
     prgCount->setMaximum(std::max<int>(1, int(m_entries.size())));
+    // Qt's "%m" is the number of steps (maximum less minimum), one short of the count here.
+    prgCount->setFormat(QStringLiteral("%v of %1").arg(m_entries.size()));
 }
 
 frmSpellIt::~frmSpellIt() = default;

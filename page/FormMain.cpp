@@ -299,6 +299,13 @@ void FormMain::showFormMain()
     g_formMain->Form_Load();
 }
 
+void FormMain::loadFormMain()
+{
+    if (!g_formMain)
+        g_formMain = new FormMain;
+    g_formMain->loadWindow();
+}
+
 void FormMain::install()
 {
     Services::hooks().showFormMain = &FormMain::showFormMain;
@@ -597,6 +604,12 @@ void FormMain::wireMember(const QString& control, int index, Button* b)
 
 void FormMain::Form_Load()
 {
+    loadWindow();
+    showLoaded();
+}
+
+void FormMain::loadWindow()
+{
     ProgramState& s = programState();
     const bool firstLoad = !MainFormReady;
     trace(299);
@@ -747,6 +760,10 @@ void FormMain::Form_Load()
         CmdTab[0]->move(Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")) ? 0 : PictureBackground->x(), CmdTab[0]->y());
     }
     Page::authoringHooks().attach(this);
+}
+
+void FormMain::showLoaded()
+{
     show();
     raise();
     activateWindow();

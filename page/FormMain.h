@@ -68,6 +68,9 @@ public:
     static FormMain* instance();
     /// Creates the window when needed and runs Form_Load (Services::hooks().showFormMain).
     static void showFormMain();
+    /// Creates the window when needed and runs Form_Load's set-up without showing the window, so an
+    /// opener can open a page of its own before the learner sees any (then showLoaded()).
+    static void loadFormMain();
     /// Makes showFormMain the program's page window (installs the hook).
     static void install();
 
@@ -149,7 +152,12 @@ public:
     QString WindowCommandWords, PageCommandWords;
 
     // --- shell handlers ---
+    /// The set-up (loadWindow) followed by showLoaded.
     void Form_Load();
+    /// Form_Load's set-up alone: the window stays as it was (hidden when new).
+    void loadWindow();
+    /// The last step of Form_Load: the window shown, brought to the front, the start screen hidden.
+    void showLoaded();
     /// The window's Unload handler; Cancel set true keeps it loaded.
     void Form_Unload(int& Cancel);
     void Form_Activate();

@@ -23,9 +23,12 @@ void openPageWindowAt(const QString& key)
         pageWindowAt()(key);
         return;
     }
-    Services::hooks().showFormMain();
-    if (FormMain* f = FormMain::instance())
+    // Loaded hidden, so the learner never sees the course's start page before the session's.
+    FormMain::loadFormMain();
+    if (FormMain* f = FormMain::instance()) {
         f->SetCurrentUnitLessonPartAndPage(key, 0, 0, true);
+        f->showLoaded();
+    }
 }
 
 void stopLogo()

@@ -308,6 +308,18 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
                 edition.addBookMember(book, u'1' + book + unit + QStringLiteral("S%1.wav").arg(i + 1, 2, 10, QLatin1Char('0')),
                                       toneWave(300 + 40 * int(u.dialogue[i].english.size()), 330 + 40 * (u.dialogue[i].role % 4)));
         }
+        // The openers give each of these books 16 units and the next-unit button walks to the last
+        // of them: the units past the lessons have a page too, which says where the lessons are.
+        constexpr int kBookUnits = 16;
+        for (int n = int(lessons.units.size()) + 1; n <= kBookUnits; ++n) {
+            const QString unit = QStringLiteral("U%1").arg(n, 2, 10, QLatin1Char('0'));
+            const QString key = pageKey(book, unit, QStringLiteral("L"), 1);
+            edition.addBookMember(book, key + ".jpg",
+                                  pagePicture(key, QStringLiteral("Unit %1").arg(n, 2, 10, QLatin1Char('0')),
+                                              {QStringLiteral("This unit has no lessons in the demo edition."),
+                                               QStringLiteral("The demo edition's lessons are units 1 to %1.")
+                                                   .arg(lessons.units.size())}));
+        }
         // The single-book packs open parts 2 to 4 (units 5 to 8, 9 to 12, 13 to 16) at their own start
         // page; the demo's lessons stop early, so each part's start page says what it holds.
         static const char* const parts[] = {"UBB", "UCC", "UDD"};

@@ -1,7 +1,6 @@
 // The pages that let a learner walk through Book 2 in the page window: the book's start page and
 // contents on the unit page, several lesson parts in every unit (lesson, activities, vocabulary, and
-// an HTML grammar part with page links), a page larger than the page area in each unit, and one
-// short page for each unit the lessons do not fill yet, so that every unit of the book opens.
+// an HTML grammar part with page links) and a page larger than the page area in each unit.
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
@@ -168,14 +167,7 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition)
         }
         edition.addBookMember(book, key(book, unit, "G", 1) + ".htm", grammarPage(book, unit, title, body, next));
     }
-
-    // The units the lessons do not reach yet: one page each, so every unit of the book opens.
-    for (int n = lessons.units.size() + 1; n <= kLastUnit; ++n) {
-        const QString unit = unitCode(n);
-        edition.addBookMember(book, key(book, unit, "L", 1) + ".jpg",
-                              pagePicture(key(book, unit, "L", 1), QStringLiteral("Unit %1").arg(n, 2, 10, QLatin1Char('0')),
-                                          {QStringLiteral("This unit of the demo book holds one page.")}));
-    }
+    // The units the lessons do not reach have one page each, as in every book (addDemoContent).
 }
 
 } // namespace Demo

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -128,6 +129,50 @@ TEST_F(SpellCheckTest, OneLetterLastWordAndAWordWithoutSuggestions)
     EXPECT_TRUE(entries[1].checked);
     EXPECT_FALSE(entries[0].checked);
     EXPECT_EQ(messages, QStringList{"Finished"});
+}
+
+// The bar counts the texts: "k of n" for the k-th of n texts, at every word it reports and when the
+// check says "Finished", never beyond the count.
+TEST_F(SpellCheckTest, TheBarCountsTheTextsOfThePage)
+{
+    struct Case {
+        const char* name;
+        QList<SpellEntry> entries;
+        QStringList wrong;
+        QStringList barAtReports; ///< the bar's text at each reported word, Ignore pressed at each
+        QString barAtFinished;
+    };
+    const QList<Case> cases = {
+        {"no texts", {}, {}, {}, ""},
+        {"one text of one word", {{"2", "wrnog"}}, {"wrnog"}, {"1 of 1"}, "1 of 1"},
+        {"one correct text", {{"2", "Fine"}}, {}, {}, "1 of 1"},
+        {"several texts, several words",
+         {{"2", "Thiss is a tset"}, {"18", ""}, {"2", "Good words"}, {"12", "a bda one"},
+          {"2", "x"}, {"18", "Fine"}, {"2", "More"}, {"2", "last wrnog word"}},
+         {"Thiss", "tset", "bda", "wrnog"},
+         {"1 of 8", "4 of 8", "8 of 8"},
+         "8 of 8"},
+        {"several correct texts", {{"2", "one"}, {"2", "two words"}, {"18", "three"}}, {}, {}, "3 of 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<SpellEntry> entries = c.entries;
+        frmSpellIt f(entries, std::make_unique<FakeSpeller>(c.wrong), QString());
+        QString barAtFinished = "(not finished)";
+        Services::hooks().plainMessageBox = [&](const QString& text) {
+            if (text == "Finished")
+                barAtFinished = f.prgCount->text();
+        };
+        f.show();
+        QStringList barAtReports;
+        f.cmdStart_Click();
+        for (int guard = 0; guard < 20 && barAtFinished == "(not finished)"; ++guard) {
+            barAtReports << f.prgCount->text();
+            f.cmdIgnore_Click();
+        }
+        EXPECT_EQ(barAtReports.join('|').toStdString(), c.barAtReports.join('|').toStdString());
+        EXPECT_EQ(barAtFinished.toStdString(), c.barAtFinished.toStdString());
+    }
 }
 
 TEST_F(SpellCheckTest, IgnoreSkipsTheRestOfTheText)
