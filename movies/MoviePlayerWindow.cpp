@@ -12,6 +12,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VbRuntime.h"
+#include "core/VoiceCommandTarget.h"
 #include "movies/SubtitleSync.h"
 #include "skins/MoviePlayerLooks.h"
 
@@ -702,12 +703,63 @@ void MoviePlayerWindow::Form_Activate()
     m_engine->play();
     TimerMovie.start();
     TimerMovie_Timer();
+    offerSpokenWords();
+}
+
+void MoviePlayerWindow::offerSpokenWords()
+{
     const ProgramState& s = programState();
-    if (s.VoiceCommandAvailable && s.VoiceCommandOn)
-        Services::hooks().setVoiceCommand(
-            QStringLiteral("Play/Pause/Stop/Previous Subtitle/Next Subtitle/Mute Active/Mute Deactive/Zoom in/Zoom Out/"
-                           "Video Script/Farsi/English/Close Video Script/Close/Exit/Close Windows/Close Page/"),
-            21, true);
+    if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
+        return;
+    // Both players register under one id: the one activated last is the one the words press.
+    VoiceCommands::installTarget(21, this, {[this](const VoiceCommands::Action& a) { voiceAction(a); }, {}});
+    Services::hooks().setVoiceCommand(
+        QStringLiteral("Play/Pause/Stop/Previous Subtitle/Next Subtitle/Mute Active/Mute Deactive/Zoom in/Zoom Out/"
+                       "Video Script/Farsi/English/Close Video Script/Close/Exit/Close Windows/Close Page/"),
+        21, true);
+}
+
+void MoviePlayerWindow::voiceAction(const VoiceCommands::Action& a)
+{
+    using VoiceCommands::Act;
+    // The window object outlives its openings: a closed player takes no words.
+    if (!built() || !m_loaded || !isVisible())
+        return;
+    switch (a.act) {
+    case Act::LeftPressClick:
+        // The transport acts only after a left press, as a mouse click gives it.
+        emit MyAudioButtons[0]->MouseDownEvent(1, 0, 0, 0);
+        MyAudioButtons_Click(a.index);
+        break;
+    case Act::Click:
+        MyButtons_Click(a.index);
+        break;
+    case Act::DownClick:
+        if (a.control == u"MyButtons") {
+            MyButtons[a.index]->setisbuttondown(a.down);
+            MyButtons_Click(a.index);
+            MyButtons[a.index]->Refresh();
+        } else if (corvane()) {
+            CmdEnglishCorvane->setisbuttondown(a.down);
+            CmdEnglishCorvane_Click();
+            CmdEnglishCorvane->Refresh();
+        } else if (cmdEnglish->isVisible() && CheckEnglish != (a.down ? 1 : 0)) {
+            // Outside the Corvane look the language button shown is cmdEnglish: pressing it keeps
+            // its caption in step with the language.
+            cmdEnglish_Click();
+        }
+        break;
+    case Act::Call:
+        if (a.control == u"Cmdhide_Click")
+            Cmdhide_Click();
+        else if (corvane())
+            HideSubtitleCorvane_Click();
+        else if (CmdHide->text() == u"Hide Subtitle")
+            Cmdhide_Click(); // closes the subtitle with the window's own button, which shrinks the window
+        break;
+    default:
+        break;
+    }
 }
 
 void MoviePlayerWindow::showModal()
@@ -723,9 +775,10 @@ void MoviePlayerWindow::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded && isVisible()) {
-        // Coming back from another window plays the movie again.
+        // Coming back from another window plays the movie again and offers its words again.
         m_engine->play();
         TimerMovie_Timer();
+        offerSpokenWords();
     }
 }
 

@@ -17,6 +17,9 @@ class Button;
 namespace Audio {
 class MMControl;
 }
+namespace VoiceCommands {
+struct Action;
+}
 class NewHScrollBar;
 class QCheckBox;
 class QLabel;
@@ -200,6 +203,9 @@ protected:
 private:
     void buildControls();
     void buildRolePlayControls();
+    /// Registers the player's spoken words (window id 21) and makes this player the one they press.
+    void offerSpokenWords();
+    void voiceAction(const VoiceCommands::Action& a);
     void placeMarkers();
     void installSpeechHooks();
     Audio::MMControl& recordPlayer();

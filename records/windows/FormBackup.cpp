@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "core/VoiceCommandTarget.h"
 #include "records/LearnerBackup.h"
 #include "records/LearnerList.h"
 
@@ -94,6 +95,23 @@ int askDeleteFiles(QWidget* owner)
     return box.exec() == QDialog::Accepted ? pressed : 0;
 }
 
+/// Registers `words` under `windowId`: the first word presses the window's command, the others
+/// close it.
+void offerSpokenWords(QDialog* window, int windowId, const QString& words, std::function<void()> command)
+{
+    const ProgramState& s = programState();
+    if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
+        return;
+    VoiceCommands::installTarget(windowId, window, {[window, command](const VoiceCommands::Action& a) {
+                                                        if (a.act == VoiceCommands::Act::Click)
+                                                            command();
+                                                        else if (a.act == VoiceCommands::Act::Unload)
+                                                            window->reject();
+                                                    },
+                                                    {}});
+    Services::hooks().setVoiceCommand(words, windowId, true);
+}
+
 } // namespace
 
 std::function<QString(QWidget*)>& FormBackup::chooseTarget()
@@ -155,6 +173,18 @@ FormBackup::FormBackup(QWidget* parent) : QDialog(parent)
     FillLearnerCombo(ComboUsers);
     ComboUsers_Click();
     Module1::CenterForm(this);
+}
+
+void FormBackup::Form_Activate()
+{
+    offerSpokenWords(this, 9, QStringLiteral("Backup/Exit Window/Close window/Close/Exit/"), [this] { CmdBackup_Click(); });
+}
+
+bool FormBackup::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(e);
 }
 
 void FormBackup::ComboUsers_Click()
@@ -225,6 +255,18 @@ FormRestore::FormRestore(QWidget* parent) : QDialog(parent)
     setFixedSize(348, 92);
     FillLearnerCombo(ComboUsers);
     Module1::CenterForm(this);
+}
+
+void FormRestore::Form_Activate()
+{
+    offerSpokenWords(this, 10, QStringLiteral("Restore/Exit Window/Close window/Close/Exit/"), [this] { CmdRestore_Click(); });
+}
+
+bool FormRestore::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(e);
 }
 
 void FormRestore::CmdRestore_Click()

@@ -3,6 +3,8 @@
 // chosen learner's files into an ".ndf" file, FormRestore unpacks one into a learner's folder.
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,8 +30,13 @@ public:
 
     void ComboUsers_Click();
     void CmdBackup_Click();
+    /// Offers the window's spoken words while voice commands run (on every activation).
+    void Form_Activate();
     /// The target chosen in the save dialog; tests answer in its place.
     static std::function<QString(QWidget* owner)>& chooseTarget();
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 class FormRestore : public QDialog {
@@ -42,6 +49,11 @@ public:
     QPushButton* Command1 = nullptr;
 
     void CmdRestore_Click();
+    /// Offers the window's spoken words while voice commands run (on every activation).
+    void Form_Activate();
     /// The backup file chosen in the open dialog; tests answer in its place.
     static std::function<QString(QWidget* owner)>& chooseSource();
+
+protected:
+    bool event(QEvent* e) override;
 };

@@ -1,13 +1,13 @@
 // The page window on the demo book through the real device: a pressed dialogue line of the MP3 page
 // sound is heard on the test server's sink (recorded back from its monitor), lit while it plays, and
 // stopped on its end.
+#include "SinkRecording.h"
 #include "TestEnv.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
-#include "audio/WavFile.h"
 #include "content/PathManager.h"
 #include "controls/PictureScrollBar.h"
 #include "core/Options.h"
@@ -19,10 +19,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QTest>
 
 using namespace Audio::Mci;
@@ -31,7 +28,7 @@ TEST_F(QuendaTest, PageWindowPlaysAPressedLineOfTheDemoOnTheRealDevice)
 {
     if (!demoEditionBuilt())
         GTEST_SKIP() << "the demo edition is not built";
-    if (QMediaDevices::audioOutputs().isEmpty() || QMediaDevices::audioInputs().isEmpty())
+    if (!soundServerThere())
         GTEST_SKIP() << "no audio device (start the test sound server)";
     Audio::setAudioBackend(nullptr);
     Module1::SetWaveVolume(32767);
@@ -56,18 +53,8 @@ TEST_F(QuendaTest, PageWindowPlaysAPressedLineOfTheDemoOnTheRealDevice)
     const int from = trimField(o.PicDown).toInt(), to = trimField(o.PicMove).toInt();
 
     // Record what the sink plays.
-    Audio::PcmBuffer empty;
-    empty.sampleRate = 22050;
-    empty.channels = 1;
-    const QString target = dir() + "heard.wav";
-    ASSERT_TRUE(Audio::writeWavFile(target, empty));
-    Audio::MMControl recorder;
-    recorder.FileName = target;
-    recorder.setCommand("open");
-    recorder.setUpdateInterval(50);
-    recorder.setCommand("Record");
-    ASSERT_EQ(recorder.Error(), 0) << recorder.ErrorMessage().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Position() > 100; }, 10000));
+    SinkRecording sink(dir() + "heard.wav");
+    ASSERT_TRUE(sink.start());
 
     Audio::MMControl& mci = f->pageAudio->mmControls().MMControl1;
     const QPoint at((o.Left + o.Right) / 2 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value());
@@ -82,15 +69,8 @@ TEST_F(QuendaTest, PageWindowPlaysAPressedLineOfTheDemoOnTheRealDevice)
     EXPECT_GE(clock.elapsed(), to - from - 10);
     EXPECT_EQ(mci.Position(), to) << "stopped on the line's end";
     QTest::qWait(400);
-    recorder.setCommand("Stop");
-    recorder.setCommand("Save");
-    QFile heard(target);
-    ASSERT_TRUE(heard.open(QIODevice::ReadOnly));
-    const QByteArray data = heard.readAll().mid(44);
-    int loud = 0;
-    for (int i = 0; i + 1 < data.size(); i += 2)
-        loud += std::abs(int16_t(uint8_t(data[i]) | (uint8_t(data[i + 1]) << 8))) > 1500;
-    EXPECT_GT(loud, 22050 / 20) << "the spoken line reached the sink";
+    sink.stop();
+    EXPECT_TRUE(sink.heardMoreThan(22050 / 20)) << "the spoken line reached the sink";
 
     delete f;
     Platform::freeResourceLibrary(s.ResourceDllHandle);

@@ -33,6 +33,9 @@ const QString kPage = QStringLiteral(
     "Translate/Translator Inactive/Check Answers/Check Answers Inactive/Progress Report/Exit Windows/Close Window/"
     "Minimize Window/maximize window/Dictionary/Stop Audio/Play Audio/Pause Audio/Fast Forward/Fast Rewind/Send Info/"
     "Exit/Close/Tab Reading/Page 2/");
+const QString kMovie = QStringLiteral(
+    "Play/Pause/Stop/Previous Subtitle/Next Subtitle/Mute Active/Mute Deactive/Zoom in/Zoom Out/Video Script/"
+    "Farsi/English/Close Video Script/Close/Exit/Close Windows/Close Page/");
 const QString kSettingsFixed = QStringLiteral("Ok/Cancel/Help/Close Windows/Exit Window/Close/Exit/");
 
 } // namespace
@@ -95,9 +98,24 @@ TEST(VoiceCommandTable, RowsOfEachWindow)
          "Click MyButtons 1; SelectRole ListChars 0 \"Exit\""},
         {17, "Start/Exit/Delete/Play/Record/Exit Window/Close window/Close/Exit/Sara/Ali/", "Ali",
          "SelectRole ListChars 0 \"Ali\""},
-        {21, "Play/Pause/Stop/Previous Subtitle/Next Subtitle/Mute Active/Mute Deactive/Zoom in/Zoom Out/Video Script/"
-             "Farsi/English/Close Video Script/Close/Exit/Close Windows/Close Page/",
-         "Mute Active", "DownClick MyButtons 4 down"},
+        {9, "Backup/Exit Window/Close window/Close/Exit/", "Backup", "Click CmdBackup 0"},
+        {9, "Backup/Exit Window/Close window/Close/Exit/", "Close window", "Unload 0"},
+        {9, "Backup/Exit Window/Close window/Close/Exit/", "Exit", "Unload 0"},
+        {10, "Restore/Exit Window/Close window/Close/Exit/", "Restore", "Click CmdRestore 0"},
+        {10, "Restore/Exit Window/Close window/Close/Exit/", "Exit Window", "Unload 0"},
+        {10, "Restore/Exit Window/Close window/Close/Exit/", "Backup", ""},
+        {21, kMovie, "Play", "LeftPressClick MyAudioButtons 0"},
+        {21, kMovie, "Stop", "LeftPressClick MyAudioButtons 2"},
+        {21, kMovie, "Previous Subtitle", "Click MyButtons 0"},
+        {21, kMovie, "Next Subtitle", "Click MyButtons 2"},
+        {21, kMovie, "Mute Active", "DownClick MyButtons 4 down"},
+        {21, kMovie, "Mute Deactive", "DownClick MyButtons 4 up"},
+        {21, kMovie, "Zoom Out", "Click MyButtons 1"},
+        {21, kMovie, "Video Script", "Call Cmdhide_Click 0"},
+        {21, kMovie, "Farsi", "DownClick CmdEnglishCorvane 0 down"},
+        {21, kMovie, "English", "DownClick CmdEnglishCorvane 0 up"},
+        {21, kMovie, "Close Video Script", "Call HideSubtitleCorvane_Click 0"},
+        {21, kMovie, "Close Page", "Click MyButtons 3"},
         {0, "Ok/", "Ok", ""},
     };
     for (const Case& c : cases) {

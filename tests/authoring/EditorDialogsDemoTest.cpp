@@ -1258,42 +1258,42 @@ QString tipText(int tip)
     return tip == -1 ? texts[139] + " & " + texts[107] : texts.value(tip);
 }
 
+using SkinRows = std::vector<SkinRow>;
+
+SkinRows operator+(SkinRows a, const SkinRows& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 #define TEXT_BITMAPS(c, m) "MainForm_Tools_Text_" c "_Up", "MainForm_Tools_Text_" c "_Down", "MainForm_Tools_Text_" m
-const SkinRow kTextRows[] = {
+/// The buttons the text, check-box, box and memo dialogs end with, from index `first` on: Ok, Cancel
+/// and Delete side by side at `top`, Exit at the top right.
+SkinRows textDialogEnd(int first, int top)
+{
+    return {
+        {"MyButtons", first, 63, top, 101, TEXT_BITMAPS("Ok", "OK_Move")},
+        {"MyButtons", first + 1, 129, top, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
+        {"MyButtons", first + 2, 200, top, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
+        {"MyButtons", first + 3, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
+    };
+}
+/// The text and check-box dialogs' first row: font colour, font back colour, font.
+const SkinRows kFontRow = {
     {"MyButtons", 0, 21, 24, 119, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
     {"MyButtons", 1, 106, 24, 120, TEXT_BITMAPS("BackColor", "backColoe_Move")},
     {"MyButtons", 2, 192, 24, 118, TEXT_BITMAPS("Font", "Font_Move")},
-    {"MyButtons", 3, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
-    {"MyButtons", 4, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
-    {"MyButtons", 5, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
-    {"MyButtons", 6, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
 };
-const SkinRow kCheckBoxRows[] = {
-    {"MyButtons", 0, 21, 24, 119, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
-    {"MyButtons", 1, 106, 24, 120, TEXT_BITMAPS("BackColor", "backColoe_Move")},
-    {"MyButtons", 2, 192, 24, 118, TEXT_BITMAPS("Font", "Font_Move")},
-    {"MyButtons", 3, 63, 205, 101, TEXT_BITMAPS("Ok", "OK_Move")},
-    {"MyButtons", 4, 129, 205, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
-    {"MyButtons", 5, 200, 205, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
-    {"MyButtons", 6, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
-};
-const SkinRow kBoxRows[] = {
+const SkinRows kTextRows = kFontRow + textDialogEnd(3, 165);
+const SkinRows kCheckBoxRows = kFontRow + textDialogEnd(3, 205);
+const SkinRows kBoxRows = SkinRows{
     {"MyButtons", 0, 21, 24, 124, TEXT_BITMAPS("ForeColoe", "ForeColoe_Move")},
     {"MyButtons", 1, 156, 24, 125, TEXT_BITMAPS("BackColor", "backColoe_Move")},
-    {"MyButtons", 2, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
-    {"MyButtons", 3, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
-    {"MyButtons", 4, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
-    {"MyButtons", 5, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
-};
-const SkinRow kMemoRows[] = {
-    {"MyButtons", 0, 63, 165, 101, TEXT_BITMAPS("Ok", "OK_Move")},
-    {"MyButtons", 1, 129, 165, 102, TEXT_BITMAPS("Cancel", "Cancel_Move")},
-    {"MyButtons", 2, 200, 165, 103, TEXT_BITMAPS("Delete", "Delete_Move")},
-    {"MyButtons", 3, 282, 0, 107, TEXT_BITMAPS("Exit", "Exit_Move")},
-};
+} + textDialogEnd(2, 165);
+const SkinRows kMemoRows = textDialogEnd(0, 165);
 #undef TEXT_BITMAPS
 #define CHECK(u, d, m) "MainForm_Tools_Check_" u, "MainForm_Tools_Check_" d, "MainForm_Tools_Check_" m
-const SkinRow kCheckRows[] = {
+const SkinRows kCheckRows = {
     {"MyButtons", 0, 40, 28, 121, CHECK("ForceColor_UP", "ForceColor_Down", "ForceColor_Move")},
     {"MyButtons", 1, 215, 28, 122, CHECK("BackColor_Up", "BackColor_Down", "BackColor_Move")},
     {"MyButtons", 2, 83, 299, 101, CHECK("OK_Up", "OK_Down", "OK_Move")},
@@ -1308,7 +1308,7 @@ const SkinRow kCheckRows[] = {
 #undef CHECK
 #define REC(c, m) "MainForm_Tools_SoundRecord_" c "_UP", "MainForm_Tools_SoundRecord_" c "_Down", "MainForm_Tools_SoundRecord_" m
 #define REC2(c, m) "MainForm_Tools_SoundRecord_" c "_Up", "MainForm_Tools_SoundRecord_" c "_Down", "MainForm_Tools_SoundRecord_" m
-const SkinRow kRecRows[] = {
+const SkinRows kRecRows = {
     {"MyButtons", 0, 20, 120, -1, REC("OK", "OK_Move")},
     {"MyButtons", 1, 47, 120, 102, REC("Cancel", "Cancel_Move")},
     {"MyButtons", 2, 74, 120, 103, REC2("Delete", "Delete_Move")},
@@ -1345,18 +1345,17 @@ TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
         const char* dialog;
         uint8_t type;
         const char* background; ///< empty: the window keeps its own face
-        const SkinRow* rows;
-        int count;
+        const SkinRows& rows;
     };
     const Case cases[] = {
-        {"FormText", OTText, "MainForm_Tools_Text_Background", kTextRows, int(std::size(kTextRows))},
-        {"FormTextBox", OTTextbox, "MainForm_Tools_Text_Background", kTextRows, int(std::size(kTextRows))},
-        {"FormCheckBox", OTCheckBox, "", kCheckBoxRows, int(std::size(kCheckBoxRows))},
-        {"FormBoxNew", otshape, "MainForm_Tools_Text_Background1", kBoxRows, int(std::size(kBoxRows))},
-        {"FormShapeTip", OTshapeTip, "MainForm_Tools_Text_Background1", kBoxRows, int(std::size(kBoxRows))},
-        {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows, int(std::size(kCheckRows))},
-        {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows, int(std::size(kRecRows))},
-        {"FormMemo", OTMemo, "MainForm_Tools_Text_Background1", kMemoRows, int(std::size(kMemoRows))},
+        {"FormText", OTText, "MainForm_Tools_Text_Background", kTextRows},
+        {"FormTextBox", OTTextbox, "MainForm_Tools_Text_Background", kTextRows},
+        {"FormCheckBox", OTCheckBox, "", kCheckBoxRows},
+        {"FormBoxNew", otshape, "MainForm_Tools_Text_Background1", kBoxRows},
+        {"FormShapeTip", OTshapeTip, "MainForm_Tools_Text_Background1", kBoxRows},
+        {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows},
+        {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows},
+        {"FormMemo", OTMemo, "MainForm_Tools_Text_Background1", kMemoRows},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -1376,9 +1375,8 @@ TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
             int shownButtons = 0;
             for (const QString array : {"MyButtons", "MyOptionButtons", "MyCheckButton", "AudioButtons"})
                 shownButtons += int(s->buttonArray(array).size());
-            EXPECT_EQ(shownButtons, c.count) << "no button beyond the table";
-            for (int i = 0; i < c.count; ++i) {
-                const SkinRow& r = c.rows[i];
+            EXPECT_EQ(shownButtons, int(c.rows.size())) << "no button beyond the table";
+            for (const SkinRow& r : c.rows) {
                 SCOPED_TRACE(std::string(r.array) + " " + std::to_string(r.index));
                 Button* b = s->buttonArray(QString::fromLatin1(r.array)).value(r.index);
                 ASSERT_NE(b, nullptr);

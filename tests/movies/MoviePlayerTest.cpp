@@ -2,6 +2,7 @@
 // subtitle follows the clock in English and in Farsi, the buttons, bars, zoom, hide and close, the
 // tick's rules, the editors' saves, and what a movie that cannot be played gives.
 #include "MovieFixture.h"
+#include "SpokenCommands.h"
 
 #include "page/FormMain.h"
 
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QScreen>
+#include <functional>
 #include <QTextDocument>
 
 namespace {
@@ -670,6 +672,162 @@ TEST_F(MoviePlayerTest, CorvaneMuteButton)
     s.PackNumber = 2;
     MoviePlayerWindow& w = open(true);
     EXPECT_FALSE(w.MyButtons[4]->isVisible());
+}
+
+
+// Voice commands of both players: each word the player registers presses its control, in the
+// standard look and in the Corvane look, where the language and subtitle words press the panel's
+// own buttons.
+TEST_F(MoviePlayerTest, SpokenWordsPressThePlayersControls)
+{
+    SpokenCommands voice;
+    using Check = std::function<void(MoviePlayerWindow&)>;
+    const Check none = [](MoviePlayerWindow&) {};
+    const auto subtitleShown = [](bool shown) {
+        return [shown](MoviePlayerWindow& w) {
+            if ((w.CmdHide->text() == "Hide Subtitle") != shown)
+                w.Cmdhide_Click();
+        };
+    };
+    // A transport button acts only after a left press: the voice must give one itself.
+    const auto noPress = [](MoviePlayerWindow& w) { w.LastMouseButton = 0; };
+    const struct Row {
+        const char* phrase;
+        Check prepare, check;
+    } standard[] = {
+        {"Play",
+         [&](MoviePlayerWindow& w) {
+             w.LastMouseButton = 1;
+             w.MyAudioButtons_Click(1);
+             noPress(w);
+         },
+         [&](MoviePlayerWindow& w) {
+             EXPECT_EQ(fake().playState(), Movies::MediaEngine::Playing);
+             EXPECT_EQ(w.MyAudioButtons[0]->Value(), 1);
+         }},
+        {"Pause", noPress, [&](MoviePlayerWindow&) { EXPECT_EQ(fake().playState(), Movies::MediaEngine::Paused); }},
+        {"Stop",
+         [&](MoviePlayerWindow& w) {
+             at(w, 5000);
+             noPress(w);
+         },
+         [&](MoviePlayerWindow& w) {
+             EXPECT_EQ(fake().playState(), Movies::MediaEngine::Stopped);
+             EXPECT_EQ(fake().positionMs(), 0);
+             EXPECT_EQ(w.MyAudioButtons[2]->Value(), 1);
+         }},
+        {"Previous Subtitle", [&](MoviePlayerWindow& w) { at(w, w.SubtitleLines[3].StartMs + 10); },
+         [&](MoviePlayerWindow& w) {
+             EXPECT_EQ(w.CurrentLine, 2);
+             EXPECT_EQ(fake().positionMs(), w.SubtitleLines[2].StartMs);
+         }},
+        {"Next Subtitle", [&](MoviePlayerWindow& w) { at(w, w.SubtitleLines[3].StartMs + 10); },
+         [&](MoviePlayerWindow& w) {
+             EXPECT_EQ(w.CurrentLine, 4);
+             EXPECT_EQ(fake().positionMs(), w.SubtitleLines[4].StartMs);
+         }},
+        {"Mute Active", none,
+         [&](MoviePlayerWindow& w) {
+             EXPECT_TRUE(fake().mute());
+             EXPECT_TRUE(w.MyButtons[4]->isbuttondown());
+         }},
+        {"Mute Deactive",
+         [](MoviePlayerWindow& w) {
+             w.MyButtons[4]->setisbuttondown(true);
+             w.MyButtons_Click(4);
+         },
+         [&](MoviePlayerWindow& w) {
+             EXPECT_FALSE(fake().mute());
+             EXPECT_FALSE(w.MyButtons[4]->isbuttondown());
+         }},
+        {"Zoom in", none,
+         [](MoviePlayerWindow& w) {
+             EXPECT_TRUE(w.Zoomed);
+             EXPECT_EQ(w.MediaPlayer1->geometry(), QRect(0, 0, 689, 517));
+         }},
+        {"Video Script", subtitleShown(false),
+         [](MoviePlayerWindow& w) {
+             EXPECT_TRUE(w.TextBoxTranslate->isVisible());
+             EXPECT_EQ(w.CmdHide->text(), "Hide Subtitle");
+         }},
+        {"Close Video Script", subtitleShown(true),
+         [](MoviePlayerWindow& w) {
+             EXPECT_FALSE(w.TextBoxTranslate->isVisible());
+             EXPECT_EQ(w.CmdHide->text(), "Show Subtitle") << "the button offers it again";
+         }},
+        {"Farsi", none,
+         [](MoviePlayerWindow& w) {
+             EXPECT_EQ(w.CheckEnglish, 1);
+             EXPECT_EQ(w.cmdEnglish->text(), "English") << "the button offers the other language";
+         }},
+        {"English", [](MoviePlayerWindow& w) { w.cmdEnglish_Click(); },
+         [](MoviePlayerWindow& w) {
+             EXPECT_EQ(w.CheckEnglish, 0);
+             EXPECT_EQ(w.cmdEnglish->text(), "Farsi");
+         }},
+        {"Close", none, [](MoviePlayerWindow& w) { EXPECT_FALSE(w.isVisible()); }},
+        {"Exit", none, [](MoviePlayerWindow& w) { EXPECT_FALSE(w.isVisible()); }},
+        {"Close Windows", none, [](MoviePlayerWindow& w) { EXPECT_FALSE(w.isVisible()); }},
+        {"Close Page", none, [](MoviePlayerWindow& w) { EXPECT_FALSE(w.isVisible()); }},
+        {"close", none, // other letter case: not a word of the player
+         [&](MoviePlayerWindow& w) {
+             EXPECT_TRUE(w.isVisible());
+             EXPECT_EQ(fake().playState(), Movies::MediaEngine::Playing);
+         }},
+    };
+    const Row corvane[] = {
+        {"Farsi", subtitleShown(true),
+         [](MoviePlayerWindow& w) {
+             EXPECT_EQ(w.CheckEnglish, 1);
+             EXPECT_TRUE(w.CmdEnglishCorvane->isbuttondown());
+             EXPECT_EQ(w.CmdEnglishCorvane->toolTip(), "Farsi");
+         }},
+        {"English",
+         [&](MoviePlayerWindow& w) {
+             subtitleShown(true)(w);
+             QTest::mouseClick(w.CmdEnglishCorvane, Qt::LeftButton);
+         },
+         [](MoviePlayerWindow& w) {
+             EXPECT_EQ(w.CheckEnglish, 0);
+             EXPECT_FALSE(w.CmdEnglishCorvane->isbuttondown());
+             EXPECT_EQ(w.CmdEnglishCorvane->toolTip(), "English");
+         }},
+        {"Video Script", none, [](MoviePlayerWindow& w) { EXPECT_TRUE(w.PictureSubTitle->isVisible()); }},
+        {"Close Video Script", subtitleShown(true),
+         [](MoviePlayerWindow& w) {
+             EXPECT_FALSE(w.PictureSubTitle->isVisible());
+             EXPECT_TRUE(w.CmdHide->isVisible()) << "the button that shows it again";
+         }},
+        {"Zoom Out", [](MoviePlayerWindow& w) { w.MyButtons_Click(1); },
+         [](MoviePlayerWindow& w) { EXPECT_EQ(w.MyButtons[1]->toolTip(), "Zoom In"); }},
+        {"Mute Active", none, [&](MoviePlayerWindow&) { EXPECT_TRUE(fake().mute()); }},
+    };
+    const QStringList words = QStringLiteral("Play/Pause/Stop/Previous Subtitle/Next Subtitle/Mute Active/Mute Deactive/"
+                                             "Zoom in/Zoom Out/Video Script/Farsi/English/Close Video Script/Close/Exit/"
+                                             "Close Windows/Close Page")
+                                  .split('/');
+    ProgramState& s = programState();
+    for (bool inCorvaneLook : {false, true}) {
+        if (inCorvaneLook) {
+            ASSERT_NO_FATAL_FAILURE(useCorvaneLibrary());
+            s.CorvaneSkin = 1;
+            s.PackNumber = 7;
+        }
+        for (bool newer : {false, true})
+            for (const Row& row : inCorvaneLook ? QList<Row>(std::begin(corvane), std::end(corvane))
+                                                : QList<Row>(std::begin(standard), std::end(standard))) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"")
+                                 .arg(inCorvaneLook ? "Corvane" : "standard", newer ? "newer" : "older", row.phrase)
+                                 .toStdString());
+                Movies::resetMoviePlayers();
+                MoviePlayerWindow& w = open(newer);
+                ASSERT_EQ(voice.windowId(), 21);
+                ASSERT_EQ(voice.words(), words);
+                row.prepare(w);
+                voice.say(QString::fromLatin1(row.phrase));
+                row.check(w);
+            }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The learner windows as a learner meets them: real windows with the demo edition's pictures,
 // driven by mouse and keys, the program's message box answered by the test.
+#include "SpokenCommands.h"
 #include "TestEnv.h"
 
 #include "controls/Button.h"
@@ -8,6 +9,7 @@
 #include "core/VoiceCommandTarget.h"
 #include "platform/PeResources.h"
 #include "records/Bookmarks.h"
+#include "records/LearnerBackup.h"
 #include "records/PersianDate.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
@@ -481,6 +483,67 @@ TEST_F(LearnerWindowsTest, BackupOfOneLearnerRestoresIntoAnother)
     bad.CmdRestore_Click();
     EXPECT_TRUE(messages.last().contains("Nothing was restored")) << messages.last().toStdString();
     EXPECT_EQ(QDir(res() + "default").entryList(QDir::Files), before);
+    FormRestore::chooseSource() = nullptr;
+}
+
+TEST_F(LearnerWindowsTest, SpokenWordsBackUpRestoreOrCloseTheBackupWindows)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\n");
+    writeFile("prog/Res/Ali/Book1.xml", "<Book/>");
+    QDir().mkpath(res() + "default");
+    QDir().mkpath(dir() + "out");
+    const QString backup = dir() + "out/ali.ndf";
+    const QString kept = dir() + "out/kept.ndf";
+    ASSERT_TRUE(Records::WriteBackup(res() + "Ali", kept, true).ok);
+    FormBackup::chooseTarget() = [&](QWidget*) { return dir() + "out/ali"; };
+    FormRestore::chooseSource() = [&](QWidget*) { return kept; };
+    SpokenCommands voice;
+
+    enum Effect { BackedUp, Restored, Closed, Nothing };
+    const QStringList backupWords{"Backup", "Exit Window", "Close window", "Close", "Exit"};
+    const QStringList restoreWords{"Restore", "Exit Window", "Close window", "Close", "Exit"};
+    const struct {
+        int window;
+        const char* phrase;
+        Effect effect;
+    } cases[] = {
+        {9, "Backup", BackedUp},       {9, "Exit Window", Closed}, {9, "Close window", Closed}, {9, "Close", Closed},
+        {9, "Exit", Closed},           {9, "exit", Nothing},       {9, "Restore", Nothing},
+        {10, "Restore", Restored},     {10, "Exit Window", Closed}, {10, "Close window", Closed},
+        {10, "Close", Closed},         {10, "Exit", Closed},        {10, "Backup", Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.window).arg(c.phrase).toStdString());
+        QFile::remove(backup);
+        QFile::remove(res() + "default/Book1.xml");
+        messages.clear();
+        std::unique_ptr<QDialog> w;
+        if (c.window == 9) {
+            auto* b = new FormBackup;
+            b->ComboUsers->setCurrentIndex(2); // Ali
+            b->ComboUsers_Click();
+            w.reset(b);
+        } else {
+            auto* r = new FormRestore;
+            r->ComboUsers->setCurrentIndex(1); // default
+            w.reset(r);
+        }
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        // The window offers its words when it becomes active.
+        ASSERT_EQ(voice.windowId(), c.window);
+        EXPECT_EQ(voice.words(), c.window == 9 ? backupWords : restoreWords);
+        voice.say(QString::fromLatin1(c.phrase));
+        EXPECT_EQ(QFile::exists(backup), c.effect == BackedUp);
+        EXPECT_EQ(fileBytes(res() + "default/Book1.xml"), c.effect == Restored ? QByteArray("<Book/>") : QByteArray());
+        EXPECT_EQ(w->isVisible(), c.effect == Nothing);
+        if (c.effect == Closed)
+            EXPECT_EQ(w->result(), QDialog::Rejected);
+        if (c.effect == BackedUp)
+            EXPECT_EQ(messages, QStringList{"Backup completed successfully."});
+        if (c.effect == Restored)
+            EXPECT_EQ(messages, QStringList{"Restore completed successfully."});
+    }
     FormRestore::chooseSource() = nullptr;
 }
 

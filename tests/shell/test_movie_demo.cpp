@@ -1,10 +1,10 @@
 // The demo's Book 2 from the start screen to the unit-2 dialogue page, where a click on the movie
 // icon plays the movie in the older player and a Shift-click in the newer one, on the program's own
 // media engine, with the subtitle following the movie.
+#include "MovieWatch.h"
 #include "ShellTestSupport.h"
 #include "shell/FormSelectBook.h"
 
-#include "controls/PictureScrollBar.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -15,10 +15,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -65,45 +64,21 @@ TEST_F(MovieDemoTest, TheMovieIconPlaysTheUnitsMovieInBothPlayers)
     ASSERT_NE(f, nullptr);
     f->WebBrowser1_BeforeNavigate2(QUrl("T2U02L01_GO"));
     ASSERT_EQ(programState().CurrentPageKey, "T2U02L01");
-    PageObjectRecord movie;
-    for (const PageObjectRecord& o : f->model.PageObjects)
-        if (o.ObjectType == OTMovie)
-            movie = o;
-    ASSERT_EQ(movie.ObjectType, OTMovie);
-    const QPoint centre((movie.Left + movie.Right) / 2, (movie.Top + movie.Bottom) / 2);
-    f->VScroll1->setValue(std::clamp(centre.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
-    const QPoint at = centre - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+    const std::optional<QPoint> at = movieIconInView(f);
+    ASSERT_TRUE(at) << "a movie icon on unit 2's page";
 
     for (int shift : {0, Page::ShiftKey}) {
-        QString window, caption, expected;
-        QTimer poll;
-        poll.setInterval(20);
-        QElapsedTimer since;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<Movies::MoviePlayerWindow*>(QApplication::activeModalWidget());
-            if (!w || !w->engine())
-                return;
-            if (window.isEmpty()) {
-                window = w->objectName();
-                w->Cmdhide_Click(); // the learner shows the subtitle
-                since.start();
-            }
-            const auto& first = w->SubtitleLines.value(1);
-            expected = first.English;
-            const int ms = int(w->engine()->currentPosition() * 1000);
-            if ((ms > first.StartMs + 300 && ms < first.EndMs - 100) || since.elapsed() > 8000) {
-                caption = w->TextBoxTranslate->text();
-                w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/movie_from_page_%1.png").arg(window));
-                w->MyButtons_Click(3);
-            }
-        });
-        poll.start();
-        f->PictureMain_MouseDown(Page::LeftButton, shift, at.x(), at.y());
-        f->PictureMain_MouseUp(Page::LeftButton, shift, at.x(), at.y());
-        poll.stop();
-        EXPECT_EQ(window, shift ? "FormPlayMovieWMP2" : "FormPlayMovieWMP");
-        EXPECT_FALSE(expected.isEmpty());
-        EXPECT_EQ(caption, expected);
+        MovieWatch watch(1, false, 8000); // the first line
+        watch.beforeClosing = [](Movies::MoviePlayerWindow* w) {
+            w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/movie_from_page_%1.png").arg(w->objectName()));
+        };
+        watch.start();
+        f->PictureMain_MouseDown(Page::LeftButton, shift, at->x(), at->y());
+        f->PictureMain_MouseUp(Page::LeftButton, shift, at->x(), at->y());
+        watch.stop();
+        EXPECT_EQ(watch.window, shift ? "FormPlayMovieWMP2" : "FormPlayMovieWMP");
+        EXPECT_FALSE(watch.expected.isEmpty());
+        EXPECT_EQ(watch.caption, watch.expected);
     }
     EXPECT_EQ(programState().MovieFile, programState().MediaFolder + "123.tzh/AVI/T2U02.avi");
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
