@@ -256,10 +256,7 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
         if (b->objectName() == u"CmdChooseRunDir" || b->objectName() == u"cmdEnglish")
             opener = b;
     bool taken = false;
-    auto take = [&] {
-        auto* form = qobject_cast<FormCDPath*>(QApplication::activeModalWidget());
-        if (!form)
-            return;
+    auto take = [&](FormCDPath* form) {
         if (!form->CheckRunFromHard->isChecked())
             click(form->CheckRunFromHard, QPoint(8, form->CheckRunFromHard->height() / 2));
         EXPECT_TRUE(form->CheckRunFromHard->isChecked()) << "the run-from-hard box did not take the click";
@@ -278,7 +275,7 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
             form->reject();
     };
     keepModal.insert(QStringLiteral("FormCDPath"));
-    QTimer::singleShot(200, start, take);
+    const auto watch = whenModal<FormCDPath>(start, take);
     if (opener && opener->isVisible())
         click(opener);
     else

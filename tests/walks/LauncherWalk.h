@@ -31,9 +31,12 @@
 
 #include "platform/Drives.h"
 
+#include <QApplication>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 class FormMain;
@@ -109,6 +112,44 @@ protected:
     std::function<int(const QString& text)> answerMessage;
     /// Windows the walk must leave open when they come up modally (class names); others are closed.
     QSet<QString> keepModal;
+
+public:
+    /// Looks for a modal window while it lives; dropping it stops the look, so that a window that
+    /// never came cannot run the caller's act after the caller's locals are gone.
+    class ModalWatch {
+    public:
+        explicit ModalWatch(QTimer* poll) : m_poll(poll) {}
+        ModalWatch(const ModalWatch&) = delete;
+        ~ModalWatch() { delete m_poll.data(); }
+    private:
+        QPointer<QTimer> m_poll;
+    };
+    /// Runs `act` once on the modal window of class T as soon as it is up: looked for every 50 ms, for
+    /// up to 30 s, while the returned watch lives. A loaded machine may open the window late (or run
+    /// events while it builds it), and a one-off look would then leave the walk waiting on a window
+    /// nobody closes.
+    template <typename T, typename Act>
+    [[nodiscard]] static ModalWatch whenModal(QObject* context, Act act)
+    {
+        auto* poll = new QTimer(context);
+        poll->setInterval(50);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks = 0]() mutable {
+            auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
+            const bool up = form && form->isVisible();
+            if (up || ++ticks > 600) {
+                poll->stop();
+                poll->deleteLater();
+                if (up) {
+                    Act run = act; // the closure goes with the timer
+                    run(form);
+                }
+            }
+        });
+        poll->start();
+        return ModalWatch(poll);
+    }
+
+protected:
 
     /// Clicks a widget in its middle (or at `at`) with the mouse, letting events run.
     static void click(QWidget* w);

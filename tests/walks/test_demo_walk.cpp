@@ -165,10 +165,7 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
     ASSERT_NE(about, nullptr);
     keepModal.insert(QStringLiteral("FormAbout"));
     bool aboutSeen = false;
-    QTimer::singleShot(400, start, [&] {
-        auto* form = qobject_cast<FormAbout*>(QApplication::activeModalWidget());
-        if (!form)
-            return;
+    const auto watch = whenModal<FormAbout>(start, [&](FormAbout* form) {
         aboutSeen = true;
         shot(form, QStringLiteral("demo_about"));
         EXPECT_GE(textLines(Shell::skinPicture(form, QStringLiteral("about_background")).toImage()), 8)
@@ -199,10 +196,7 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
     ASSERT_NE(help, nullptr);
     keepModal.insert(QStringLiteral("FormHelp"));
     bool helpSeen = false;
-    QTimer::singleShot(400, start, [&] {
-        auto* form = qobject_cast<FormHelp*>(QApplication::activeModalWidget());
-        if (!form)
-            return;
+    const auto helpWatch = whenModal<FormHelp>(start, [&](FormHelp* form) {
         helpSeen = true;
         shot(form, QStringLiteral("demo_help"));
         EXPECT_GE(textLines(form->PictureTemp->pixmap().toImage()), 40)
@@ -237,10 +231,7 @@ TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
     // The name window: a name typed, OK.
     keepModal.insert(QStringLiteral("FormInputText"));
     bool named = false;
-    QTimer::singleShot(300, page, [&] {
-        auto* input = qobject_cast<FormInputText*>(QApplication::activeModalWidget());
-        if (!input)
-            return;
+    const auto watch = whenModal<FormInputText>(page, [&](FormInputText* input) {
         shot(input, QStringLiteral("demo_bookmark_name"));
         click(input->TextName);
         QTest::keyClicks(input->TextName, QStringLiteral("First dialogue"));
@@ -263,10 +254,7 @@ TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
     int listed = -1;
     QString listedName, reopened;
     bool listOverPage = false, listOpenAfter = false, closed = false;
-    QTimer::singleShot(300, page, [&] {
-        auto* list = qobject_cast<FormBookmark*>(QApplication::activeModalWidget());
-        if (!list)
-            return;
+    const auto listWatch = whenModal<FormBookmark>(page, [&](FormBookmark* list) {
         listed = list->ListView1->topLevelItemCount();
         shot(list, QStringLiteral("demo_bookmark_list"));
         if (listed > 0) {

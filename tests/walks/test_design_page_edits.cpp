@@ -21,15 +21,13 @@
 
 namespace {
 
-/// Runs act on the modal window of type D once it is up.
+/// Runs act on the modal window of type D once it is up; seen tells it was.
 template <typename D>
-void whenUp(std::function<void(D*)> act, bool* seen)
+[[nodiscard]] LauncherWalk::ModalWatch whenUp(std::function<void(D*)> act, bool* seen)
 {
-    QTimer::singleShot(50, [act, seen] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            *seen = true;
-            act(d);
-        }
+    return LauncherWalk::whenModal<D>(qApp, [act, seen](D* d) {
+        *seen = true;
+        act(d);
     });
 }
 
@@ -100,7 +98,7 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     ASSERT_GE(tip, 0);
     const QString tipText = trimField(objects[tip].Text);
     bool seen = false;
-    whenUp<Authoring::FormShapeTip>([](Authoring::FormShapeTip* d) {
+    const auto tipWatch = whenUp<Authoring::FormShapeTip>([](Authoring::FormShapeTip* d) {
         typeAtStart(d->TextTip, "New ");
         click(d->MyButtons.value(2));
     }, &seen);
@@ -112,7 +110,7 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     ASSERT_GE(line, 0);
     ASSERT_EQ(trimField(objects[line].PicMove), "1200");
     seen = false;
-    whenUp<Authoring::FormSoundScript>([](Authoring::FormSoundScript* d) {
+    const auto lineWatch = whenUp<Authoring::FormSoundScript>([](Authoring::FormSoundScript* d) {
         typeAtStart(d->TextEndPos, "1");
         click(d->CmdOK);
     }, &seen);
@@ -125,7 +123,7 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     ASSERT_NE(tools, nullptr);
     click(tools->CmdObject[18]);
     seen = false;
-    whenUp<Authoring::FormText>([](Authoring::FormText* d) {
+    const auto textWatch = whenUp<Authoring::FormText>([](Authoring::FormText* d) {
         QTest::keyClicks(d->Text1, "go/went");
         QTest::keyClick(d->Text1, Qt::Key_Return, Qt::ShiftModifier);
     }, &seen);
@@ -135,7 +133,7 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     const int box = find(objects, isAnswerBox);
     ASSERT_GE(box, 0) << said().join(u'\n').toStdString();
     seen = false;
-    whenUp<Authoring::FormTextBox>([](Authoring::FormTextBox* d) {
+    const auto boxWatch = whenUp<Authoring::FormTextBox>([](Authoring::FormTextBox* d) {
         d->Text1->moveCursor(QTextCursor::End);
         QTest::keyClick(d->Text1, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible()) << "Enter converts nothing and closes nothing";
