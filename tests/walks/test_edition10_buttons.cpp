@@ -1,7 +1,9 @@
 // Every pack of edition 10 from the installed launcher on a fresh home: each button of its start
 // screen that a learner can press leads somewhere (a page window, a menu, a window, a web address)
-// and none answers with a message, except the few listed below that have no road in the demo. The window's own minimise and exit buttons are left out (the
-// exit asks before the program ends).
+// and none answers with a message, except the few listed below that have no road in the demo: those
+// say in one message that what they lead to is not in the demo, never ask for a disc and never stay
+// silent. The window's own minimise and exit buttons are left out (the exit asks before the program
+// ends).
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
 
@@ -61,30 +63,26 @@ QSet<QWidget*> shownWindows()
     return out;
 }
 
-/// Presses for which the start screen gives the demo no road: the message the program shows (the
-/// disc of a program the demo does not install, the update server that is not running), or none
-/// where the button has no action in that pack. Every other press leads somewhere.
+/// Presses for which the start screen gives the demo no road: the calendar (which has no action),
+/// the grammar program (a disc and a program of its own), pack 10's series levels (no action in that
+/// pack) and the update (no update server runs beside the demo). Every other press leads somewhere.
 struct NoRoad {
     int pack;
     const char* name;
-    const char* message; ///< nullptr: the press opens nothing and says nothing
 };
 constexpr NoRoad kNoRoad[] = {
-    {4, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
-    {6, "ButtonPush(11)", nullptr},  {7, "ButtonPush(11)", nullptr},  {8, "ButtonPush(11)", nullptr},
-    {9, "ButtonPush(11)", nullptr},  {10, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
-    {10, "ButtonPush(15)", nullptr}, {10, "ButtonPush(16)", nullptr}, {10, "ButtonPush(17)", nullptr},
-    {10, "ButtonPush(18)", nullptr}, {10, "ButtonPush(19)", nullptr}, {10, "ButtonPush(20)", nullptr},
-    {10, "ButtonPush(21)", nullptr}, {11, "ButtonPush(11)", "Connection to server failed."},
-    {11, "ButtonPush(18)", nullptr},
+    {4, "ButtonPush(14)"},  {6, "ButtonPush(11)"},  {7, "ButtonPush(11)"},  {8, "ButtonPush(11)"},
+    {9, "ButtonPush(11)"},  {10, "ButtonPush(14)"}, {10, "ButtonPush(15)"}, {10, "ButtonPush(16)"},
+    {10, "ButtonPush(17)"}, {10, "ButtonPush(18)"}, {10, "ButtonPush(19)"}, {10, "ButtonPush(20)"},
+    {10, "ButtonPush(21)"}, {11, "ButtonPush(11)"}, {11, "ButtonPush(18)"},
 };
 
-const NoRoad* noRoad(int pack, const QString& name)
+bool noRoad(int pack, const QString& name)
 {
     for (const NoRoad& n : kNoRoad)
         if (n.pack == pack && name == QLatin1String(n.name))
-            return &n;
-    return nullptr;
+            return true;
+    return false;
 }
 
 /// A run of packs walked in one launcher: each run is one test, so none outlasts the time limit.
@@ -140,10 +138,10 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             addresses.clear();
             click(control);
             QTest::qWait(300);
-            const NoRoad* none = noRoad(pack, name);
-            // A failed connection is reported when the attempt gives up, not at the press.
-            if (none && none->message)
-                QTRY_VERIFY_WITH_TIMEOUT(said().contains(QString::fromLatin1(none->message)), 20000);
+            const bool none = noRoad(pack, name);
+            // The update's word comes when its connection attempt gives up, not at the press.
+            if (none)
+                QTRY_VERIFY_WITH_TIMEOUT(!said().isEmpty(), 20000);
 
             QStringList messages, windows;
             // The exit's question (answered no) is the Part's: the button leads there.
@@ -154,8 +152,15 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
             const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
             const bool newWindow = !(shownWindows() - before).isEmpty();
+            for (const QString& m : messages) {
+                EXPECT_FALSE(m.contains(QStringLiteral("Insert CD"), Qt::CaseInsensitive)) << "a disc question";
+                EXPECT_NE(m, u"Connection to server failed.");
+            }
             if (none) {
-                EXPECT_EQ(messages, none->message ? QStringList{QString::fromLatin1(none->message)} : QStringList{});
+                EXPECT_EQ(messages.size(), 1) << "the button says once that its road is not in the demo: "
+                                              << messages.join(u'|').toStdString();
+                for (const QString& m : messages)
+                    EXPECT_TRUE(m.contains(QStringLiteral("demo"))) << m.toStdString();
                 EXPECT_FALSE(page || popped || !addresses.isEmpty()) << "a button without a road in the demo";
             } else {
                 EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
