@@ -10,6 +10,7 @@
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/ProgramState.h"
+#include "core/Startup.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -98,28 +100,16 @@ protected:
         InternetNavigator1::setOpener({});
         LauncherWalk::TearDown();
     }
-};
 
-} // namespace
-
-TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
-{
-    QList<QUrl> addresses;
-    InternetNavigator1::setOpener([&](const QUrl& url) {
-        addresses << url;
-        return true;
-    });
-    startLauncher();
-    ASSERT_FALSE(HasFatalFailure());
-    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
-        SCOPED_TRACE("pack " + std::to_string(pack));
-        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
-        chooseRunFromHardFirst(10);
-        if (HasFatalFailure())
-            return;
-        FormSelectBook* start = pressEdition(10);
-        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
-        shot(start, QStringLiteral("launcher_ed10_pack%1_buttons").arg(pack));
+    /// Presses every button of the pack's start screen `start` as a learner does, each on a start
+    /// screen as the pack shows it (`restart` opens the pack again after a press closed it).
+    void pressEveryButton(int pack, FormSelectBook* start, const std::function<FormSelectBook*()>& restart)
+    {
+        QList<QUrl> addresses;
+        InternetNavigator1::setOpener([&](const QUrl& url) {
+            addresses << url;
+            return true;
+        });
         const QStringList names = pressableNames(start);
         EXPECT_FALSE(names.isEmpty());
         for (const QString& name : names) {
@@ -127,7 +117,7 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             start = Shell::startScreen();
             if (!start || !start->isVisible()) {
                 closeEdition();
-                start = pressEdition(10);
+                start = restart();
                 ASSERT_NE(start, nullptr);
             }
             QWidget* control = findPressable(start, name);
@@ -175,6 +165,59 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             if (page)
                 closeEdition();
         }
+        InternetNavigator1::setOpener({});
+    }
+
+    /// What quenda-demo's main does (scripts/run), then the splash clicked away.
+    FormSelectBook* startDemo()
+    {
+        Module1::MainDemo();
+        QTest::qWait(200);
+        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+            QTest::qWait(200);
+        FormSelectBook* start = Shell::startScreen();
+        if (start && start->isVisible())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
+        return start && start->isVisible() ? start : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
+{
+    startLauncher();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
+        SCOPED_TRACE("pack " + std::to_string(pack));
+        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
+        chooseRunFromHardFirst(10);
+        if (HasFatalFailure())
+            return;
+        FormSelectBook* start = pressEdition(10);
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        shot(start, QStringLiteral("launcher_ed10_pack%1_buttons").arg(pack));
+        pressEveryButton(pack, start, [this] { return pressEdition(10); });
+        if (HasFatalFailure())
+            return;
+        closeEdition();
+    }
+}
+
+// The same presses on the demo as scripts/run starts it: quenda-demo on the installed folder and an
+// empty home, the pack chosen by the stored property the demo reads.
+TEST_P(PackButtonsWalk, EveryButtonOfEveryPackLeadsSomewhereInTheDemoAsItStarts)
+{
+    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
+        SCOPED_TRACE("pack " + std::to_string(pack));
+        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
+        FormSelectBook* start = startDemo();
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        ASSERT_EQ(programState().PackNumber, pack);
+        shot(start, QStringLiteral("demo_ed10_pack%1_buttons").arg(pack));
+        pressEveryButton(pack, start, [this] { return startDemo(); });
+        if (HasFatalFailure())
+            return;
         closeEdition();
     }
 }
