@@ -126,6 +126,12 @@ protected:
             QMenu* popupBefore = start->lastPopup();
             clearSaid();
             addresses.clear();
+            // What a learner reads on a button without a road: kept as build/screens/<...>.png.
+            answerMessage = [this, pack, name](const QString&) {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    shot(box, QStringLiteral("ed10_pack%1_%2_message").arg(pack).arg(QString(name).remove(u'(').remove(u')')));
+                return -1;
+            };
             click(control);
             QTest::qWait(300);
             const bool none = noRoad(pack, name);
@@ -166,6 +172,7 @@ protected:
                 closeEdition();
         }
         InternetNavigator1::setOpener({});
+        answerMessage = nullptr;
     }
 
     /// What quenda-demo's main does (scripts/run), then the splash clicked away.
