@@ -1,6 +1,7 @@
 #include "online/FormUpdate.h"
 
 #include "controls/Button.h"
+#include "core/DemoEdition.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
@@ -246,7 +247,12 @@ bool FormUpdate::Form_Load()
     client.set_lFileAccess(2);
     client.set_lTransferType(2);
     if (!client.bConnect()) {
-        message(QStringLiteral("Connection to server failed."), 1);
+        // The demo's update is served only while a test runs its server; a learner is told so
+        // rather than shown a failure.
+        if (Module1::IsDemoInstallation())
+            Module1::ShowNotInDemo(QStringLiteral("Updates are not part of this demo: no update server is running."));
+        else
+            message(QStringLiteral("Connection to server failed."), 1);
         return false;
     }
     m_remoteFolder = programState().UpdatePath;

@@ -247,6 +247,20 @@ int PageBuffer::printSliceHeight(int bufferWidth, int sheetWidth, int sheetHeigh
     return int(std::nearbyint(double(bufferWidth) * sheetHeight / sheetWidth));
 }
 
+QImage PageBuffer::printSlice(const QImage& page, int index, int sliceHeight)
+{
+    QImage slice(page.width(), sliceHeight, QImage::Format_RGB32);
+    // Rows past the page's end are paper: the scratch surface's cyan would fill the rest of the
+    // last sheet with ink.
+    slice.fill(Qt::white);
+    const int rows = std::min(sliceHeight, page.height() - sliceHeight * index);
+    if (rows > 0) {
+        QPainter q(&slice);
+        q.drawImage(QPoint(0, 0), page, QRect(0, sliceHeight * index, page.width(), rows));
+    }
+    return slice;
+}
+
 int PageBuffer::PrintPage(QPagedPaintDevice& printer)
 {
     const QImage page = PictureTemp; // as drawn now: nothing is reloaded for printing
@@ -262,13 +276,7 @@ int PageBuffer::PrintPage(QPagedPaintDevice& printer)
     for (int i = 0; i <= last; ++i) {
         if (i > 0)
             printer.newPage();
-        const int rows = std::min(h, page.height() - h * i);
-        QImage slice(page.width(), h, QImage::Format_RGB32);
-        slice.fill(QColor(192, 255, 255)); // the scratch surface's background
-        if (rows > 0) {
-            QPainter q(&slice);
-            q.drawImage(QPoint(0, 0), page, QRect(0, h * i, page.width(), rows));
-        }
+        const QImage slice = printSlice(page, i, h);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(QRect(0, 0, sheetW, sheetH), slice);
         p.setPen(Qt::black);

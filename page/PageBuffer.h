@@ -60,6 +60,9 @@ public:
 
     /// The buffer rows each printed sheet holds: round(buffer width * sheet height / sheet width).
     static int printSliceHeight(int bufferWidth, int sheetWidth, int sheetHeight);
+    /// Slice `index` of the page as one sheet prints it: `sliceHeight` rows from the page, white
+    /// below the page's end.
+    static QImage printSlice(const QImage& page, int index, int sliceHeight);
     /// Prints the buffer as it is (nothing is reloaded) in slices of the page's width, one sheet
     /// each, every sheet carrying "Quenda" and its 0-based slice number. Returns the sheet count.
     int PrintPage(QPagedPaintDevice& printer);

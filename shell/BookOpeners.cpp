@@ -3,6 +3,7 @@
 #include "content/BookCatalogue.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
+#include "core/DemoEdition.h"
 #include "core/DiscCopy.h"
 #include "core/ErrorReport.h"
 #include "core/windows/MessageForm.h"
@@ -233,6 +234,7 @@ Action actionFor(Opener opener, int index)
         case 8: return Action::Minimize;
         case 9: return Action::Exit;
         case 10: return Action::Learner;
+        case 11: return Action::Calendar;
         default: return Action::None;
         }
     }
@@ -247,6 +249,8 @@ Action actionFor(Opener opener, int index)
         return (opener == Opener::Lindmoor3Omnibound || opener == Opener::Lindmoor3Selvaran)
                    ? Action::GrammarProgram
                    : Action::None;
+    case 15: case 16: case 17: case 18: case 19: case 20: case 21:
+        return opener == Opener::Lindmoor3Omnibound ? Action::PackLevel : Action::None;
     default: return Action::None;
     }
 }
@@ -395,6 +399,12 @@ void RunGrammarProgram()
 {
     // The drive found stays here: the content's MediaFolder is not touched.
     QString drive;
+    if (Module1::IsDemoInstallation() && !basCommon::FindDriveByLabelPrefix(QStringLiteral("Grammar"), drive)) {
+        // The demo carries no grammar disc: asking for one would leave the learner waiting.
+        Module1::ShowNotInDemo(
+            QStringLiteral("The grammar program is not part of this demo: it comes on a disc of its own."));
+        return;
+    }
     while (!basCommon::FindDriveByLabelPrefix(QStringLiteral("Grammar"), drive)) {
         if (Module1::ShowMessageForm(Module1::InsertDiscText() + QStringLiteral(" Grammar"), -3355, false, 0,
                                      QString())

@@ -294,6 +294,7 @@ Action combinedAction(int index)
     case 8: return Action::Minimize;
     case 9: return Action::Exit;
     case 10: return Action::Learner;
+    case 11: return Action::Calendar;
     case 17: return Action::PlacementTest;
     case 18: return Action::Update;
     default: return Action::None;

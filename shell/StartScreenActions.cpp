@@ -5,6 +5,7 @@
 #include "shell/FormProducts.h"
 
 #include "controls/InternetNavigator1.h"
+#include "core/DemoEdition.h"
 #include "core/ErrorReport.h"
 #include "core/windows/FormSettings.h"
 #include "core/windows/MessageForm.h"
@@ -129,6 +130,15 @@ void performAction(Action action, QWidget* startScreen)
         break;
     case Action::GrammarProgram:
         RunGrammarProgram();
+        break;
+    case Action::Calendar:
+        // The button has no action; in the demo a press that does nothing would look broken.
+        if (Module1::IsDemoInstallation())
+            Module1::ShowNotInDemo(QStringLiteral("The calendar is not part of this demo."));
+        break;
+    case Action::PackLevel:
+        if (Module1::IsDemoInstallation())
+            Module1::ShowNotInDemo(QStringLiteral("The Wordhaven levels do not open from this pack of the demo."));
         break;
     }
 }

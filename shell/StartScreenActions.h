@@ -23,6 +23,8 @@ enum class Action {
     Update,
     Settings,
     GrammarProgram,
+    Calendar,      ///< no action (the demo edition says it has no calendar)
+    PackLevel,     ///< pack 10's series levels: no action (the demo edition says they do not open)
 };
 
 /// Performs the action; `startScreen` is the window that minimizes or ends. Book actions are the

@@ -14,11 +14,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Demo {
@@ -195,19 +199,25 @@ QByteArray pcmWave(const Audio::PcmBuffer& pcm)
 }
 
 /// The place of dialogue line i on the page picture (pagePicture() writes line i at y = 110 + 40 i).
-QRect lineArea(int i)
+QRect lineArea(int i, const QString& printed)
 {
-    return QRect(QPoint(26, 108 + 40 * i), QPoint(734, 142 + 40 * i));
+    // The line ends where its printed text ends (the page picture's 20-pixel type from x 30): blank
+    // paper right of the text is no object, so the learner's own notes can go there.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    const int end = 30 + int(std::ceil(QFontMetricsF(font).horizontalAdvance(printed))) + 4;
+    return QRect(QPoint(26, 108 + 40 * i), QPoint(std::min(734, end), 142 + 40 * i));
 }
 
 /// Dialogue line i as a script line: its number i + 1, its speaker's place in the role play's names.
-PageObjectRecord scriptLine(const DialogueLine& l, int i, int speaker, const QString& sound, int fromMs, int toMs)
+PageObjectRecord scriptLine(const DialogueLine& l, const QString& printed, int i, int speaker, const QString& sound,
+                            int fromMs, int toMs)
 {
     PageObjectRecord o;
     o.FileType = 1;
     o.ObjectType = 12;
     o.Associate = 14;
-    const QRect r = lineArea(i);
+    const QRect r = lineArea(i, printed);
     o.Left = r.left();
     o.Top = r.top();
     o.Right = r.right();
@@ -309,11 +319,14 @@ void addDemoSounds(const Lessons& lessons, Edition& edition)
             objects.append(wholeDialogue(name));
             for (int i = 0; i < u.dialogue.size(); ++i) {
                 const int from = sound.spans[i].first, to = sound.spans[i].second;
+                // As the page picture prints the line: the speaker, a colon and the English.
+                const QString printed = lessons.characters.value(u.dialogue[i].role) + QStringLiteral(": ")
+                                        + u.dialogue[i].english;
                 // A script line already over the printed line is timed to its place in the page's sound.
                 bool timed = false;
                 for (PageObjectRecord& o : objects) {
                     if (o.ObjectType == OTSoundHyperlink && o.Associate == 14 && o.Solid == 0
-                        && lineArea(i).contains(QPoint(o.Left + 4, (o.Top + o.Bottom) / 2))) {
+                        && lineArea(i, printed).contains(QPoint(o.Left + 4, (o.Top + o.Bottom) / 2))) {
                         o.PicID = name;
                         o.PicDown = QString::number(from);
                         o.PicMove = QString::number(to);
@@ -321,7 +334,7 @@ void addDemoSounds(const Lessons& lessons, Edition& edition)
                     }
                 }
                 if (!timed)
-                    objects.append(scriptLine(u.dialogue[i], i, u.speakerNumber(i), name, from, to));
+                    objects.append(scriptLine(u.dialogue[i], printed, i, u.speakerNumber(i), name, from, to));
             }
             // The page's role plays act the dialogue of this sound, with their own name lists.
             for (PageObjectRecord& o : objects)

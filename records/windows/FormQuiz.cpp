@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -255,6 +257,8 @@ void FormQuiz::CmdStart_Click()
     } else if (step == 4) {
         step = 0;
         TimerMain->stop();
+        // No section runs any more: a countdown left standing would read as time still running.
+        Label1->hide();
         SaveScore();
         ShowScore();
     }
@@ -343,6 +347,33 @@ void FormQuiz::ShowScore()
     if (!Platform::writeFileAtomically(s.TempFolder + QStringLiteral("Score.HTM"), page, &why) && s.DebugMode)
         Services::hooks().plainMessageBox(why);
     showHtml(page, false);
+    fitTablesToView();
+}
+
+void FormQuiz::fitTablesToView()
+{
+    // The results page gives its columns fixed widths that add up to more than the view is wide,
+    // so the last column ("Level") would be cut off. The page file keeps them; the view shows each
+    // column at its share of the view's width instead.
+    for (QTextFrame* frame : WBQuiz->document()->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        const QList<QTextLength> widths = format.columnWidthConstraints();
+        double total = 0;
+        for (const QTextLength& w : widths)
+            total += w.type() == QTextLength::FixedLength ? w.rawValue() : 0;
+        if (total <= 0)
+            continue;
+        QList<QTextLength> shares;
+        for (const QTextLength& w : widths)
+            shares << QTextLength(QTextLength::PercentageLength,
+                                  w.type() == QTextLength::FixedLength ? 100.0 * w.rawValue() / total : 0);
+        format.setColumnWidthConstraints(shares);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        table->setFormat(format);
+    }
 }
 
 void FormQuiz::SaveScore()

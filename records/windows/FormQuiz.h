@@ -66,6 +66,8 @@ private:
     bool ticked(int n, int option) const;
     void showHtml(const QByteArray& page, bool rightToLeft);
     void showQuestions(int version, int section);
+    /// Tables of the page shown take the view's width, each column its share of the page's widths.
+    void fitTablesToView();
     QList<QuizBankRecord> bank() const;
     bool m_unloaded = false;
 };

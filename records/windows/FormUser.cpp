@@ -10,6 +10,7 @@
 #include "records/LearnerPasswords.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,7 +96,9 @@ void FormUser::SetPicturesToControls()
               QStringLiteral("MainForm_Tools_Text_Exit_Move"), {0, 282});
     addButton(3, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
               QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {28, 17});
-    TextUser->setGeometry(52, 32, 108, 22);
+    // The box is as wide as its prompt, so the learner reads the whole of it.
+    const int promptWidth = TextUser->fontMetrics().horizontalAdvance(Prompt);
+    TextUser->setGeometry(52, 32, std::max(108, promptWidth + 14), 22);
     ListUsers->setGeometry(52, 64, 108, 206);
     ListUsers->show();
     ComboUser->hide();

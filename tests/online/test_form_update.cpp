@@ -8,6 +8,7 @@
 #include "online/FormUpdate.h"
 #include "online/UpdateManifest.h"
 #include "online/UpdateStaging.h"
+#include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,36 @@ TEST_F(FormUpdateTest, NoServerOrNoFolderClosesBeforeShowing)
     EXPECT_FALSE(w.Form_Load());
     EXPECT_EQ(boxes, QStringList{"Connection to server failed."});
     EXPECT_EQ(programFiles(), before);
+}
+
+// The demo edition's installation (its machine-wide settings say so) tells the learner that no update
+// server runs instead of reporting a failed connection; with its server running it updates as any
+// installation does.
+TEST_F(FormUpdateTest, TheDemoSaysItHasNoUpdateServerOnlyWhenNoneRuns)
+{
+    publish(kUpdate);
+    startServer();
+    const auto markAsDemo = [this] {
+        QFile ini(dir() + "machine/registry.ini");
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("[SoftWare\\QuendaDemo]\r\nDemo=True\r\n");
+        ini.close();
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini",
+                                                                   dir() + "machine/registry.ini"));
+    };
+    markAsDemo();
+    {
+        FormUpdate w;
+        EXPECT_TRUE(w.Form_Load()) << boxes.join('|').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    }
+    peer->kill();
+    FormUpdate w;
+    EXPECT_FALSE(w.Form_Load());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_NE(boxes[0], "Connection to server failed.");
+    EXPECT_TRUE(boxes[0].contains("demo")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("update server")) << boxes[0].toStdString();
 }
 
 TEST_F(FormUpdateTest, AnUpdateThatIsNotSignedCorrectlyIsRefusedAtLoad)

@@ -196,6 +196,22 @@ TEST_F(PageBufferTest, PrintingSlicesThePage)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), sheets);
+
+    // The last sheet holds the page's last rows and then paper: nothing past the page's end is inked.
+    const int last = sheets - 1;
+    const int rows = 1000 - h * last;
+    ASSERT_GT(rows, 0);
+    ASSERT_LT(rows, h);
+    const QImage sheet = Page::PageBuffer::printSlice(drawn, last, h);
+    ASSERT_EQ(sheet.size(), QSize(800, h));
+    for (int x : {0, 400, 799}) {
+        EXPECT_EQ(sheet.pixelColor(x, rows - 1), drawn.pixelColor(x, 999)) << x;
+        for (int y : {rows, (rows + h) / 2, h - 1})
+            EXPECT_EQ(sheet.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+    }
+    const QImage first = Page::PageBuffer::printSlice(drawn, 0, h);
+    for (const QPoint p : {QPoint(0, 0), QPoint(400, h / 2), QPoint(799, std::min(h, 1000) - 1)})
+        EXPECT_EQ(first.pixelColor(p), drawn.pixelColor(p)) << p.x() << "," << p.y();
 }
 
 TEST_F(PageBufferTest, SmallScreenPageIsSeventyPercent)

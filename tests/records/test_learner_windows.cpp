@@ -36,6 +36,8 @@
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -209,6 +211,33 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     EXPECT_FALSE(QDir(res() + "Ali").exists()) << "the folder goes with its sub-folders";
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
     EXPECT_EQ(fileBytes(res() + "default/Intro.xml"), "<Intro/>") << "only the chosen learner's folder goes";
+}
+
+// The list look's name box shows its whole prompt: the text fits the box's writing area, and the box
+// stays inside the window, clear of the window's buttons.
+TEST_F(LearnerWindowsTest, TheNameBoxShowsItsWholePrompt)
+{
+    FormUser f;
+    f.show();
+    ASSERT_FALSE(f.corvaneLook());
+    QLineEdit* box = f.TextUser;
+    ASSERT_TRUE(box->text().isEmpty()) << "the prompt shows only while the box is empty";
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    // The writing area less the line edit's own 2-pixel margin on each side.
+    const QRect area = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                           .marginsRemoved(box->textMargins())
+                           .adjusted(2, 0, -2, 0);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(FormUser::Prompt), area.width())
+        << "prompt cut off: box " << box->width() << " pixels wide";
+    EXPECT_TRUE(f.rect().contains(box->geometry()));
+    for (Button* b : f.MyButtons)
+        if (b && b->isVisible())
+            EXPECT_FALSE(b->geometry().intersects(box->geometry())) << b->toolTip().toStdString();
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f.grab().save(QUENDA_BINARY_DIR "/screens/form_user_prompt.png");
 }
 
 TEST_F(LearnerWindowsTest, SpokenWordsPressTheLearnerWindowsButtons)

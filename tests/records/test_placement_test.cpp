@@ -17,6 +17,13 @@
 #include <QTimer>
 #include <QScrollArea>
 #include <QTextBrowser>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest/QTest>
 
 using namespace Records;
@@ -334,6 +341,45 @@ TEST_F(FormQuizTest, AWholeTestStoresItsResultAndShowsTheTable)
     EXPECT_EQ(results[1].Listening, 1);
     EXPECT_EQ(results[1].Reading, 2);
     EXPECT_EQ(results[1].RadarivaUse, 0);
+}
+
+// At the end of the test the results table is read whole in its view (every column, the last one
+// "Level" too, inside the view's width, no sideways scrolling) and no countdown is left standing.
+TEST_F(FormQuizTest, TheResultsTableFitsItsViewAndTheCountdownGoes)
+{
+    FormQuiz w;
+    w.show();
+    click(w.ButtonPush[2]);
+    click(w.ButtonPush[1]);
+    EXPECT_TRUE(w.Label1->isVisible()) << "a section runs";
+    for (int section = 1; section <= 3; ++section)
+        click(w.ButtonPush[2]);
+    ASSERT_TRUE(w.WBQuiz->isVisible());
+    EXPECT_FALSE(w.Label1->isVisible()) << "the countdown stays after the end";
+    QApplication::processEvents();
+
+    QTextDocument* doc = w.WBQuiz->document();
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : doc->rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable*>(f);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columns(), 8);
+    const int viewWidth = w.WBQuiz->viewport()->width();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    EXPECT_LE(layout->frameBoundingRect(table).right(), viewWidth);
+    EXPECT_EQ(w.WBQuiz->horizontalScrollBar()->maximum(), 0);
+    const char* const headers[] = {"Date", "Time", "Placement Test", "Listening", "Reading", "Radariva Use",
+                                   "Total Score", "Level"};
+    for (int c = 0; c < 8; ++c) {
+        const QTextBlock block = table->cellAt(0, c).firstCursorPosition().block();
+        EXPECT_EQ(block.text(), headers[c]);
+        const QRectF cell = layout->blockBoundingRect(block);
+        EXPECT_GE(cell.left(), 0) << headers[c];
+        EXPECT_LE(cell.right(), viewWidth) << headers[c] << " lies outside the view";
+        const QTextCharFormat chars = block.begin().fragment().charFormat();
+        EXPECT_LE(QFontMetricsF(chars.font()).horizontalAdvance(block.text()), cell.width() + 1) << headers[c];
+    }
+    grab(&w, "quiz-score-fits");
 }
 
 TEST_F(FormQuizTest, ExitBeforeTheFirstSectionStoresNothing)

@@ -311,10 +311,14 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
     EXPECT_TRUE(scanned.contains("Temp134~5.can"));
     EXPECT_EQ(w.PartTabIndex, 3) << "W maps to the fourth position, past the strip: the listening chart";
     EXPECT_EQ(w.LabelCorrectAnswer->text(), "5") << "listened seconds of the unit";
+    for (const QString& label : w.charts.MSChart1.rowLabels)
+        EXPECT_FALSE(label.contains('<')) << label.toStdString();
     grab(&w, "progress-demo-corvane-sounds");
 
     click(workBook);
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 0 + 2 + 1}}));
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{workBook->Caption() + " Part 1"}))
+        << "the axis reads the Work Book's own words, not <W1>";
     EXPECT_EQ(w.LabelTotalQuestion->text(), "7");
     grab(&w, "progress-demo-corvane-unit");
     click(w.CmdTabMain[5]);

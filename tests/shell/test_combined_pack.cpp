@@ -134,7 +134,7 @@ TEST_F(CombinedPackTest, EveryIndexWithAndWithoutThePopup)
     const ActionCase table[] = {{4, Action::Credits},  {5, Action::TutorialMovie}, {6, Action::WebSite},
                                 {7, Action::Products}, {8, Action::Minimize},      {9, Action::Exit},
                                 {10, Action::Learner}, {17, Action::PlacementTest}, {18, Action::Update},
-                                {11, Action::None},    {16, Action::None}};
+                                {11, Action::Calendar}, {16, Action::None}};
     for (const ActionCase& c : table)
         EXPECT_EQ(combinedAction(c.index), c.action) << c.index;
     for (int i : {5, 17, 18, 10}) {

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
+#include "shell/SeriesOpeners.h"
 #include "shell/StartScreenActions.h"
 
 #include "core/ProgramState.h"
@@ -246,7 +247,7 @@ TEST_F(OpenerTest, ActionsByIndex)
         {Opener::Lindmoor3, {A::Credits, A::HelpPicture, A::WebSite, A::Exit, A::Minimize, A::Exit, A::Learner,
                              A::None, A::None, A::None, A::None}},
         {Opener::Lindmoor3Corvane, {A::Credits, A::TutorialMovie, A::WebSite, A::Products, A::Minimize, A::Exit,
-                                    A::Learner, A::None, A::None, A::None, A::None}},
+                                    A::Learner, A::Calendar, A::None, A::None, A::None}},
         {Opener::Lindmoor3Brightfen, {A::Credits, A::HelpPicture, A::BrandWebSite, A::Exit, A::Minimize, A::Exit,
                                       A::Learner, A::None, A::None, A::None, A::None}},
         {Opener::Lindmoor3Omnibound, {A::Credits, A::HelpPicture, A::WebSite, A::Exit, A::Minimize, A::Exit,
@@ -257,6 +258,11 @@ TEST_F(OpenerTest, ActionsByIndex)
     for (const Case& c : cases)
         for (int i = 0; i < c.actions.size(); ++i)
             EXPECT_EQ(actionFor(c.opener, i + 4), c.actions[i]) << int(c.opener) << " index " << i + 4;
+    // Pack 10's fourth column of series levels: shown, but no action of the opener's.
+    for (int i = 15; i <= 21; ++i) {
+        EXPECT_EQ(actionFor(Opener::Lindmoor3Omnibound, i), A::PackLevel) << i;
+        EXPECT_EQ(actionFor(Opener::Lindmoor3Selvaran, i), A::None) << i;
+    }
 }
 
 TEST(OpenerByPack, EachPackHasOneOpenerAndTheCombinedPackNone)
@@ -375,4 +381,67 @@ TEST_F(GrammarTest, StartsOnlyWithTheDiscAndKeepsMediaFolder)
         QTest::qWait(50);
     EXPECT_TRUE(QFile::exists(dir() + "started"));
     EXPECT_EQ(s.MediaFolder, "/media/content/") << "the grammar disc's drive is not the content's";
+}
+
+// Start-screen buttons that lead nowhere in the demo (no calendar, levels pack 10 does not open, the
+// grammar program's own disc): the demo edition says so in a message box; a real installation does
+// what its start screen says (nothing, or ask for the grammar disc); with the grammar disc in a drive
+// the demo starts the program as any installation does.
+TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
+{
+    const auto installAs = [this](bool demo) {
+        writeFile("machine/registry.ini", demo ? "[SoftWare\\QuendaDemo]\r\nDemo=True\r\n" : "");
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini",
+                                                                   dir() + "machine/registry.ini"));
+    };
+    struct Case {
+        Opener opener;
+        int index;
+        const char* installed; ///< what a real installation shows; nullptr: nothing
+    };
+    const Case cases[] = {
+        {Opener::Lindmoor3Corvane, 11, nullptr},
+        {Opener::Lindmoor3Omnibound, 15, nullptr},
+        {Opener::Lindmoor3Omnibound, 21, nullptr},
+        {Opener::Lindmoor3Omnibound, 14, "Please Insert CD Labeled: Grammar"},
+        {Opener::Lindmoor3Selvaran, 14, "Please Insert CD Labeled: Grammar"},
+    };
+    for (bool demo : {true, false}) {
+        installAs(demo);
+        for (const Case& c : cases) {
+            SCOPED_TRACE((demo ? "demo, index " : "installation, index ") + std::to_string(c.index));
+            answerNextMessageBox(2);
+            click(c.opener, c.index);
+            QTest::qWait(30);
+            if (demo) {
+                ASSERT_TRUE(messageBoxAnswered()) << "a press in the demo is never silent";
+                EXPECT_TRUE(messageBoxText().contains("demo")) << messageBoxText().toStdString();
+                EXPECT_FALSE(messageBoxText().contains("Insert")) << messageBoxText().toStdString();
+            } else if (c.installed) {
+                ASSERT_TRUE(messageBoxAnswered());
+                EXPECT_EQ(messageBoxText(), c.installed);
+            } else {
+                EXPECT_FALSE(messageBoxAnswered()) << messageBoxText().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(pageWindows, 0);
+
+    // The combined pack's calendar is the same button.
+    installAs(true);
+    answerNextMessageBox(1);
+    performAction(combinedAction(11), nullptr);
+    EXPECT_TRUE(messageBoxAnswered());
+
+    // The demo with a grammar disc in a drive: the program starts, nothing is said.
+    program("good", true);
+    setExePath(dir() + "good");
+    Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>(
+        QList<Platform::DriveInfo>{{dir(), "GRAMMAR 1", Platform::DriveType::CdRom}}));
+    answerNextMessageBox(2);
+    click(Opener::Lindmoor3Omnibound, 14);
+    for (int i = 0; i < 50 && !QFile::exists(dir() + "started"); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(QFile::exists(dir() + "started"));
+    EXPECT_FALSE(messageBoxAnswered()) << messageBoxText().toStdString();
 }

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "page/FormMain.h"
+#include "page/PagePointer.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
 #include "shell/FormAbout.h"
@@ -302,4 +303,58 @@ TEST_F(DemoWalk, BookmarkAPageAndOpenItFromTheList)
     EXPECT_EQ(QFileInfo(Module1::PathManager(programState().VisitDatesFileName, false, 0)).size(),
               visitsBefore + 25) << "the visit is noted";
     EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+}
+
+// The learner's text note ("T" of the tool row) on the demo's Lesson page: a press on a place where
+// the page shows nothing opens the note's text window, never the refusal meant for a press on an
+// object.
+TEST_F(DemoWalk, TheTextNoteGoesOnAnEmptyPlaceOfTheLessonPage)
+{
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << told(said());
+    Button* partOne = buttonWithTip(start, QStringLiteral("Part One"));
+    ASSERT_NE(partOne, nullptr);
+    click(partOne);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << told(said());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    click(page->ButtonUnitnavigator[2]);
+    Button* lesson = tab(page, QStringLiteral("Lesson"));
+    ASSERT_NE(lesson, nullptr);
+    click(lesson);
+    ASSERT_EQ(programState().CurrentPageKey, "T0U01L01");
+    shot(page, QStringLiteral("demo_lesson_page"));
+
+    // Blank paper on the dialogue's rows, right of the printed lines: a 24-pixel square of the page
+    // as drawn that holds nothing but the paper's colour.
+    const QImage drawn = page->buffer.PictureTemp;
+    const QRgb paper = drawn.pixel(40, drawn.height() - 40);
+    auto blank = [&](QPoint c) {
+        for (int y = c.y() - 12; y <= c.y() + 12; ++y)
+            for (int x = c.x() - 12; x <= c.x() + 12; ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(paper)) + std::abs(qGreen(p) - qGreen(paper)) + std::abs(qBlue(p) - qBlue(paper)) > 30)
+                    return false;
+            }
+        return true;
+    };
+    QList<QPoint> empty;
+    for (int row = 0; row < 3; ++row) // the first three lines of the dialogue, printed from (30, 110)
+        for (int x = page->PictureMain->width() - 40; x > 300 && empty.size() == row; x -= 20)
+            if (const QPoint c(x, 125 + 40 * row); blank(c))
+                empty << c;
+    ASSERT_EQ(empty.size(), 3) << "the dialogue leaves paper blank right of its lines";
+    Button* note = page->ButtonTools.value(0);
+    ASSERT_NE(note, nullptr);
+    for (const QPoint& at : empty) {
+        clearSaid();
+        click(note);
+        click(page->PictureMain, at);
+        QTest::qWait(200);
+        EXPECT_TRUE(said().contains(QStringLiteral("[window Authoring::FormText]"))) << told(said()) << " at " << at.x() << "," << at.y();
+        for (const QString& s : said())
+            EXPECT_FALSE(s.contains(QStringLiteral("on another one")) || s.contains(QStringLiteral("insert on Objects")))
+                << s.toStdString();
+    }
 }

@@ -1,13 +1,16 @@
 // Every pack of edition 10 from the installed launcher on a fresh home: each button of its start
 // screen that a learner can press leads somewhere (a page window, a menu, a window, a web address)
-// and none answers with a message, except the few listed below that have no road in the demo. The window's own minimise and exit buttons are left out (the
-// exit asks before the program ends).
+// and none answers with a message, except the few listed below that have no road in the demo: those
+// say in one message that what they lead to is not in the demo, never ask for a disc and never stay
+// silent. The window's own minimise and exit buttons are left out (the exit asks before the program
+// ends).
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
 
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/ProgramState.h"
+#include "core/Startup.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
@@ -16,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -61,30 +65,26 @@ QSet<QWidget*> shownWindows()
     return out;
 }
 
-/// Presses for which the start screen gives the demo no road: the message the program shows (the
-/// disc of a program the demo does not install, the update server that is not running), or none
-/// where the button has no action in that pack. Every other press leads somewhere.
+/// Presses for which the start screen gives the demo no road: the calendar (which has no action),
+/// the grammar program (a disc and a program of its own), pack 10's series levels (no action in that
+/// pack) and the update (no update server runs beside the demo). Every other press leads somewhere.
 struct NoRoad {
     int pack;
     const char* name;
-    const char* message; ///< nullptr: the press opens nothing and says nothing
 };
 constexpr NoRoad kNoRoad[] = {
-    {4, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
-    {6, "ButtonPush(11)", nullptr},  {7, "ButtonPush(11)", nullptr},  {8, "ButtonPush(11)", nullptr},
-    {9, "ButtonPush(11)", nullptr},  {10, "ButtonPush(14)", "Please Insert CD Labeled: Grammar"},
-    {10, "ButtonPush(15)", nullptr}, {10, "ButtonPush(16)", nullptr}, {10, "ButtonPush(17)", nullptr},
-    {10, "ButtonPush(18)", nullptr}, {10, "ButtonPush(19)", nullptr}, {10, "ButtonPush(20)", nullptr},
-    {10, "ButtonPush(21)", nullptr}, {11, "ButtonPush(11)", "Connection to server failed."},
-    {11, "ButtonPush(18)", nullptr},
+    {4, "ButtonPush(14)"},  {6, "ButtonPush(11)"},  {7, "ButtonPush(11)"},  {8, "ButtonPush(11)"},
+    {9, "ButtonPush(11)"},  {10, "ButtonPush(14)"}, {10, "ButtonPush(15)"}, {10, "ButtonPush(16)"},
+    {10, "ButtonPush(17)"}, {10, "ButtonPush(18)"}, {10, "ButtonPush(19)"}, {10, "ButtonPush(20)"},
+    {10, "ButtonPush(21)"}, {11, "ButtonPush(11)"}, {11, "ButtonPush(18)"},
 };
 
-const NoRoad* noRoad(int pack, const QString& name)
+bool noRoad(int pack, const QString& name)
 {
     for (const NoRoad& n : kNoRoad)
         if (n.pack == pack && name == QLatin1String(n.name))
-            return &n;
-    return nullptr;
+            return true;
+    return false;
 }
 
 /// A run of packs walked in one launcher: each run is one test, so none outlasts the time limit.
@@ -100,28 +100,16 @@ protected:
         InternetNavigator1::setOpener({});
         LauncherWalk::TearDown();
     }
-};
 
-} // namespace
-
-TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
-{
-    QList<QUrl> addresses;
-    InternetNavigator1::setOpener([&](const QUrl& url) {
-        addresses << url;
-        return true;
-    });
-    startLauncher();
-    ASSERT_FALSE(HasFatalFailure());
-    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
-        SCOPED_TRACE("pack " + std::to_string(pack));
-        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
-        chooseRunFromHardFirst(10);
-        if (HasFatalFailure())
-            return;
-        FormSelectBook* start = pressEdition(10);
-        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
-        shot(start, QStringLiteral("launcher_ed10_pack%1_buttons").arg(pack));
+    /// Presses every button of the pack's start screen `start` as a learner does, each on a start
+    /// screen as the pack shows it (`restart` opens the pack again after a press closed it).
+    void pressEveryButton(int pack, FormSelectBook* start, const std::function<FormSelectBook*()>& restart)
+    {
+        QList<QUrl> addresses;
+        InternetNavigator1::setOpener([&](const QUrl& url) {
+            addresses << url;
+            return true;
+        });
         const QStringList names = pressableNames(start);
         EXPECT_FALSE(names.isEmpty());
         for (const QString& name : names) {
@@ -129,7 +117,7 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             start = Shell::startScreen();
             if (!start || !start->isVisible()) {
                 closeEdition();
-                start = pressEdition(10);
+                start = restart();
                 ASSERT_NE(start, nullptr);
             }
             QWidget* control = findPressable(start, name);
@@ -138,12 +126,18 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             QMenu* popupBefore = start->lastPopup();
             clearSaid();
             addresses.clear();
+            // What a learner reads on a button without a road: kept as build/screens/<...>.png.
+            answerMessage = [this, pack, name](const QString&) {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    shot(box, QStringLiteral("ed10_pack%1_%2_message").arg(pack).arg(QString(name).remove(u'(').remove(u')')));
+                return -1;
+            };
             click(control);
             QTest::qWait(300);
-            const NoRoad* none = noRoad(pack, name);
-            // A failed connection is reported when the attempt gives up, not at the press.
-            if (none && none->message)
-                QTRY_VERIFY_WITH_TIMEOUT(said().contains(QString::fromLatin1(none->message)), 20000);
+            const bool none = noRoad(pack, name);
+            // The update's word comes when its connection attempt gives up, not at the press.
+            if (none)
+                QTRY_VERIFY_WITH_TIMEOUT(!said().isEmpty(), 20000);
 
             QStringList messages, windows;
             // The exit's question (answered no) is the Part's: the button leads there.
@@ -154,8 +148,15 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
             const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
             const bool newWindow = !(shownWindows() - before).isEmpty();
+            for (const QString& m : messages) {
+                EXPECT_FALSE(m.contains(QStringLiteral("Insert CD"), Qt::CaseInsensitive)) << "a disc question";
+                EXPECT_NE(m, u"Connection to server failed.");
+            }
             if (none) {
-                EXPECT_EQ(messages, none->message ? QStringList{QString::fromLatin1(none->message)} : QStringList{});
+                EXPECT_EQ(messages.size(), 1) << "the button says once that its road is not in the demo: "
+                                              << messages.join(u'|').toStdString();
+                for (const QString& m : messages)
+                    EXPECT_TRUE(m.contains(QStringLiteral("demo"))) << m.toStdString();
                 EXPECT_FALSE(page || popped || !addresses.isEmpty()) << "a button without a road in the demo";
             } else {
                 EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -170,6 +171,60 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
             if (page)
                 closeEdition();
         }
+        InternetNavigator1::setOpener({});
+        answerMessage = nullptr;
+    }
+
+    /// What quenda-demo's main does (scripts/run), then the splash clicked away.
+    FormSelectBook* startDemo()
+    {
+        Module1::MainDemo();
+        QTest::qWait(200);
+        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+            QTest::qWait(200);
+        FormSelectBook* start = Shell::startScreen();
+        if (start && start->isVisible())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
+        return start && start->isVisible() ? start : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
+{
+    startLauncher();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
+        SCOPED_TRACE("pack " + std::to_string(pack));
+        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
+        chooseRunFromHardFirst(10);
+        if (HasFatalFailure())
+            return;
+        FormSelectBook* start = pressEdition(10);
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        shot(start, QStringLiteral("launcher_ed10_pack%1_buttons").arg(pack));
+        pressEveryButton(pack, start, [this] { return pressEdition(10); });
+        if (HasFatalFailure())
+            return;
+        closeEdition();
+    }
+}
+
+// The same presses on the demo as scripts/run starts it: quenda-demo on the installed folder and an
+// empty home, the pack chosen by the stored property the demo reads.
+TEST_P(PackButtonsWalk, EveryButtonOfEveryPackLeadsSomewhereInTheDemoAsItStarts)
+{
+    for (int pack = GetParam().first; pack <= GetParam().last; ++pack) {
+        SCOPED_TRACE("pack " + std::to_string(pack));
+        storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
+        FormSelectBook* start = startDemo();
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        ASSERT_EQ(programState().PackNumber, pack);
+        shot(start, QStringLiteral("demo_ed10_pack%1_buttons").arg(pack));
+        pressEveryButton(pack, start, [this] { return startDemo(); });
+        if (HasFatalFailure())
+            return;
         closeEdition();
     }
 }

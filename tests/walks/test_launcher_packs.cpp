@@ -49,7 +49,9 @@ protected:
 
 } // namespace
 
-TEST_F(LauncherPackWalk, OmniboundMembersFifteenToTwentyOneOpenNothing)
+// Pack 10's series levels open nothing; the demo edition says so at each press (a real
+// installation says nothing, as its start screen gives them no action).
+TEST_F(LauncherPackWalk, OmniboundMembersFifteenToTwentyOneOpenNothingAndTheDemoSaysSo)
 {
     FormSelectBook* start = startPack(10);
     ASSERT_NE(start, nullptr) << told(said());
@@ -65,7 +67,9 @@ TEST_F(LauncherPackWalk, OmniboundMembersFifteenToTwentyOneOpenNothing)
         EXPECT_EQ(shownWindows(), before) << "member " << i;
         EXPECT_TRUE(start->isVisible()) << "member " << i;
     }
-    EXPECT_TRUE(said().isEmpty()) << told(said());
+    EXPECT_EQ(said().size(), 7) << told(said());
+    for (const QString& text : said())
+        EXPECT_TRUE(text.contains(QStringLiteral("demo"))) << text.toStdString();
 }
 
 TEST_F(LauncherPackWalk, BrightfenBookZeroInItsPageWindow)
