@@ -425,12 +425,8 @@ void FormQuendaDic::TextSearch_Change()
         if (text.isEmpty()) {
             VScroll1->setValue(0);
         } else {
-            bool movedDown = false, found = false;
-            const QByteArray w = Module1::UpperAnsi(Platform::toAnsi(text));
-            int32_t n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 0, found);
-            if (!found)
-                n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 1, found);
-            VScroll1->setValue(std::max(0, n - 1));
+            bool found = false;
+            VScroll1->setValue(std::max(0, headwordEntry(text, found) - 1));
             FillListBox();
         }
     }
@@ -446,8 +442,43 @@ void FormQuendaDic::TextSearch_KeyPress(int key)
 {
     if (key != 13)
         return;
-    ListEntry->setCurrentRow(0);
-    ListEntry_DblClick();
+    // The typed headword is opened wherever its row stands (near the end of the list it is not the
+    // first row); a word the list lacks opens no other word: its own look-up shows a page only when
+    // the search index has it, and the label keeps saying it was not found.
+    const QString text = TextSearch->text();
+    if (selectHeadwordRow(text)) {
+        ListEntry_DblClick();
+        return;
+    }
+    if (!text.trimmed().isEmpty())
+        SearchaWord(text);
+}
+
+int32_t FormQuendaDic::headwordEntry(const QString& text, bool& found) const
+{
+    bool movedDown = false;
+    found = false;
+    const QByteArray w = Module1::UpperAnsi(Platform::toAnsi(text));
+    int32_t n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 0, found);
+    if (!found)
+        n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 1, found);
+    return n;
+}
+
+bool FormQuendaDic::selectHeadwordRow(const QString& text)
+{
+    bool found = false;
+    const int32_t n = text.isEmpty() ? 0 : headwordEntry(text, found);
+    if (!found || n < 1) {
+        ListEntry->setCurrentRow(-1);
+        ListEntry->clearSelection();
+        return false;
+    }
+    auto top = [&] { return std::max(0, std::min(VScroll1->Value(), listCount() - 12)); };
+    if (n - 1 - top() < 0 || n - 1 - top() >= ListEntry->count())
+        VScroll1->setValue(n - 1); // scrolled away since it was typed: the list goes back to it
+    ListEntry->setCurrentRow(n - 1 - top());
+    return ListEntry->currentRow() >= 0;
 }
 
 void FormQuendaDic::ListEntry_DblClick()
@@ -538,9 +569,23 @@ bool FormQuendaDic::WebBrowser1_BeforeNavigate2(const QString& address)
     if (!reference.isEmpty()) {
         List1 = {reference};
         ShowHTML();
+        showHeadwordOf(reference);
         return true;
     }
     return false;
+}
+
+void FormQuendaDic::showHeadwordOf(const QString& reference)
+{
+    // The box, the list and the label follow the page to the word it now shows, as when the word is
+    // typed; an entry no reference names leaves them as they are.
+    const QString form = SearchFormOfReference(reference, Module1::PathManager(QStringLiteral("mwd4.ind"), true, 0),
+                                               Module1::PathManager(QStringLiteral("mwd4ref.ind"), true, 0));
+    if (form.isEmpty())
+        return;
+    const QString headword = HeadwordOfSearchForm(form, listPath());
+    TextSearch->setText(headword);
+    selectHeadwordRow(headword);
 }
 
 int32_t FormQuendaDic::mysndPlaySound(const QString& path)

@@ -96,6 +96,13 @@ private:
     void showPage(const QString& target, const QByteArray& page);
     void followLocalLink(const QUrl& url);
     int32_t listCount() const;
+    /// The headword list's entry at (or nearest before) a text, as the search box finds it.
+    int32_t headwordEntry(const QString& text, bool& found) const;
+    /// Selects the row of the headword the text names, moving the list to it; false (and no row
+    /// selected) when the list lacks it.
+    bool selectHeadwordRow(const QString& text);
+    /// After a cross-reference: the search box, list and label on the headword now shown.
+    void showHeadwordOf(const QString& reference);
     QString listPath() const;
 
     bool m_writing = false;
