@@ -231,6 +231,8 @@ TEST_F(DictionaryLinksTest, TheListenWordAndItsPicturePlayTheWordsSound)
             const int at = onPicture ? speakerPosition(f->WebBrowser1) : positionOf(f->WebBrowser1, "Listen");
             ASSERT_GE(at, 0);
             clickAt(f->WebBrowser1, at);
+            if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+                f->grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + QStringLiteral("/dictionary_listen_%1_%2.png").arg(word, onPicture ? "picture" : "word"));
             ASSERT_EQ(started.size(), 1);
             QFile played(started.at(0).at(0).toString());
             ASSERT_TRUE(played.open(QIODevice::ReadOnly));
@@ -238,6 +240,21 @@ TEST_F(DictionaryLinksTest, TheListenWordAndItsPicturePlayTheWordsSound)
             EXPECT_FALSE(Dictionary::wordPlayer().playing().isEmpty());
             EXPECT_TRUE(shownPage().contains(QByteArray("NAME=\"") + QByteArray(word).left(8))) << "the page stays";
         }
+    }
+}
+
+TEST_F(DictionaryLinksTest, TheMeaningLabelShowsFarsiPunctuation)
+{
+    // The small dictionary's meanings with the Farsi comma: the label shows it, not the Latin letter
+    // of the same code.
+    auto f = openOn("");
+    for (const char* word : {"meet", "get up", "time", "name"}) {
+        SCOPED_TRACE(word);
+        f->TextSearch->setText(word);
+        const QString shown = f->LabelMeaning->text();
+        EXPECT_TRUE(shown.contains(QChar(0x060C))) << shown.toStdString();
+        for (QChar c : shown)
+            EXPECT_FALSE(c.unicode() >= 0x80 && c.unicode() <= 0xFF) << shown.toStdString();
     }
 }
 
@@ -264,6 +281,9 @@ TEST_F(DictionaryLinksTest, TheListenWordIsHeardOnTheSoundServer)
         GTEST_SKIP() << "no audio device (start the test sound server)";
     Audio::setAudioBackend(nullptr);
     auto f = openOn("teacher");
+    // The picture first, heard to its end: the word after it must be heard as well.
+    clickAt(f->WebBrowser1, speakerPosition(f->WebBrowser1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dictionary::wordPlayer().playing().isEmpty(); }, 10000));
 
     // Record what the sink plays, from before the press until after the word.
     Audio::PcmBuffer empty;
