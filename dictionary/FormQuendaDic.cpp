@@ -40,6 +40,33 @@ DicBrowser::DicBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this] { m_taken = true; });
+}
+
+void DicBrowser::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedAnchor = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    m_pressedAt = event->position().toPoint();
+    m_taken = false;
+    QTextBrowser::mousePressEvent(event);
+}
+
+void DicBrowser::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextBrowser::mouseReleaseEvent(event);
+    // A link's text takes a press whose pointer slipped a little (a letter or two) as a click: the
+    // browser alone takes it for a selection and follows nothing, while the picture beside it, one
+    // wide character, follows the same slip.
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || m_taken || m_pressedAnchor.isEmpty() || anchorAt(at) != m_pressedAnchor
+        || (at - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    setTextCursor(c);
+    const QString href = m_pressedAnchor;
+    m_pressedAnchor.clear();
+    emit anchorClicked(source().resolved(QUrl(href)));
 }
 
 QVariant DicBrowser::loadResource(int type, const QUrl& name)

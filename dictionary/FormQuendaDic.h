@@ -25,6 +25,15 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
     /// Shows a local page file (the address is kept as the page's source).
     void navigate(const QString& path);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_pressedAnchor;
+    QPoint m_pressedAt;
+    bool m_taken = false;
 };
 
 /// The meaning label's text and font: glyph text in the display font "Quend" when that family is

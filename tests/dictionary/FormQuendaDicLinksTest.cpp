@@ -87,8 +87,9 @@ protected:
     }
 };
 
-/// Clicks the page where document position `at` is drawn, scrolled into view first.
-void clickAt(QTextBrowser* browser, int at)
+/// Clicks the page where document position `at` is drawn, scrolled into view first; with `slip`, the
+/// pointer moves that far between press and release, as a hand's does.
+void clickAt(QTextBrowser* browser, int at, QPoint slip = {})
 {
     QTextCursor c(browser->document());
     c.setPosition(at);
@@ -99,7 +100,13 @@ void clickAt(QTextBrowser* browser, int at)
     // The middle of the character: between its left edge and the next one's, on its line.
     const QRect left = browser->cursorRect(c), right = browser->cursorRect(next);
     const QPoint p((left.center().x() + right.center().x()) / 2, left.center().y());
-    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, p);
+    if (slip.isNull()) {
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, p);
+    } else {
+        QTest::mousePress(browser->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseMove(browser->viewport(), p + slip);
+        QTest::mouseRelease(browser->viewport(), Qt::LeftButton, {}, p + slip);
+    }
     QCoreApplication::processEvents();
 }
 
@@ -138,11 +145,13 @@ QByteArray shownPage()
 TEST_F(DictionaryLinksTest, SeeAlsoShowsTheWordAndTheBoxListAndLabelFollowIt)
 {
     // Each word's page leads to the next word: cut anchors ("breakfas"), two-word headwords and the
-    // wrap from the last word to the first are followed alike.
+    // wrap from the last word to the first are followed alike, also when the pointer slips a little.
     const struct {
         const char* from;
         const char* to;
-    } cases[] = {{"hello", "meet"}, {"bread", "breakfast"}, {"from", "get up"}, {"woman", "boy"}, {"sister", "teacher"}};
+        QPoint slip;
+    } cases[] = {{"hello", "meet", {}},  {"bread", "breakfast", {}}, {"from", "get up", {}},
+                 {"woman", "boy", {}}, {"sister", "teacher", QPoint(6, 0)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         auto f = openOn(c.from);
@@ -150,7 +159,7 @@ TEST_F(DictionaryLinksTest, SeeAlsoShowsTheWordAndTheBoxListAndLabelFollowIt)
         const QString before = f->LabelMeaning->text();
         const int link = positionOf(f->WebBrowser1, c.to, "See also:");
         ASSERT_GE(link, 0) << f->WebBrowser1->toPlainText().toStdString();
-        clickAt(f->WebBrowser1, link);
+        clickAt(f->WebBrowser1, link, c.slip);
 
         const QByteArray page = shownPage();
         EXPECT_TRUE(page.contains(QByteArray("NAME=\"") + QByteArray(c.to).left(8))) << page.toStdString();
@@ -225,12 +234,16 @@ TEST_F(DictionaryLinksTest, TheListenWordAndItsPicturePlayTheWordsSound)
         const QByteArray wantBytes = want.readAll();
         want.close();
 
-        for (const bool onPicture : {false, true}) {
+        // The word and the picture, each clicked still and with the pointer slipping a few pixels
+        // (across a letter or two) between press and release.
+        for (const auto& [onPicture, slip] : {std::pair{false, QPoint()}, std::pair{true, QPoint()},
+                                              std::pair{false, QPoint(5, 1)}, std::pair{true, QPoint(-4, 2)}}) {
             SCOPED_TRACE(onPicture ? "picture" : "word");
+            SCOPED_TRACE(slip.x());
             started.clear();
             const int at = onPicture ? speakerPosition(f->WebBrowser1) : positionOf(f->WebBrowser1, "Listen");
             ASSERT_GE(at, 0);
-            clickAt(f->WebBrowser1, at);
+            clickAt(f->WebBrowser1, at, slip);
             if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
                 f->grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + QStringLiteral("/dictionary_listen_%1_%2.png").arg(word, onPicture ? "picture" : "word"));
             ASSERT_EQ(started.size(), 1);
