@@ -220,6 +220,42 @@ QString CrossReference(const QString& address)
     return QStringLiteral("    ") + tail + u' ';
 }
 
+QString SearchFormOfReference(const QString& reference, const QString& searchIndexPath, const QString& referencePath)
+{
+    const QString key = ReferencePageKey(reference);
+    const QString anchor = ReferenceAnchor(reference);
+    QFile refs(referencePath);
+    if (key.trimmed().isEmpty() || anchor.isEmpty() || referencePath.isEmpty() || !refs.open(QIODevice::ReadOnly))
+        return QString();
+    // The reference file is small beside the pages (17 bytes an entry): one pass finds the entry.
+    const QByteArray all = refs.readAll();
+    int32_t exact = 0, cut = 0;
+    for (qsizetype at = 0; at + 17 <= all.size() && exact == 0; at += 17) {
+        const QString r = Module1::BytesToString(all.mid(at, 17));
+        if (ReferencePageKey(r).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString a = ReferenceAnchor(r);
+        if (a == anchor)
+            exact = int32_t(at / 17) + 1;
+        else if (cut == 0 && a.size() == 8 && anchor.startsWith(a))
+            cut = int32_t(at / 17) + 1;
+    }
+    const int32_t entry = exact ? exact : cut;
+    return entry ? QuendaDic::ReadIndexedString(entry, searchIndexPath) : QString();
+}
+
+QString HeadwordOfSearchForm(const QString& form, const QString& headwordListPath)
+{
+    if (form.isEmpty())
+        return form;
+    const QByteArray w = Module1::UpperAnsi(Platform::toAnsi(form));
+    bool movedDown = false, found = false;
+    int32_t n = Module1::FindWordInIndexBytes(w, headwordListPath, true, movedDown, 0, found);
+    if (!found)
+        n = Module1::FindWordInIndexBytes(w, headwordListPath, true, movedDown, 1, found);
+    return found && n > 0 ? QuendaDic::ReadIndexedString(n, headwordListPath) : form;
+}
+
 QByteArray FrenchMeaningPage(const QByteArray& meaning)
 {
     return QByteArrayLiteral(

@@ -55,6 +55,16 @@ QString SoundLinkKey(const QString& name);
 /// stands for the reference's unused last character, so the anchor keeps its own last letter.
 QString CrossReference(const QString& address);
 
+/// The search form of the entry a reference names (page key and anchor, as a cross-reference gives
+/// them): the entry of the search index whose reference names the same page and anchor, or, when none
+/// does, one whose anchor was cut short at eight characters and begins the given one. Empty when no
+/// reference names it.
+QString SearchFormOfReference(const QString& reference, const QString& searchIndexPath, const QString& referencePath);
+
+/// The headword of the list that a search form stands for: the entry of the headword list that equals
+/// it upper-cased, or the form itself when the list has none.
+QString HeadwordOfSearchForm(const QString& form, const QString& headwordListPath);
+
 /// The French meaning page around the meaning's bytes, which reach the page unchanged.
 QByteArray FrenchMeaningPage(const QByteArray& meaning);
 

@@ -40,6 +40,33 @@ DicBrowser::DicBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this] { m_taken = true; });
+}
+
+void DicBrowser::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedAnchor = event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    m_pressedAt = event->position().toPoint();
+    m_taken = false;
+    QTextBrowser::mousePressEvent(event);
+}
+
+void DicBrowser::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextBrowser::mouseReleaseEvent(event);
+    // A link's text takes a press whose pointer slipped a little (a letter or two) as a click: the
+    // browser alone takes it for a selection and follows nothing, while the picture beside it, one
+    // wide character, follows the same slip.
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || m_taken || m_pressedAnchor.isEmpty() || anchorAt(at) != m_pressedAnchor
+        || (at - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    QTextCursor c = textCursor();
+    c.clearSelection();
+    setTextCursor(c);
+    const QString href = m_pressedAnchor;
+    m_pressedAnchor.clear();
+    emit anchorClicked(source().resolved(QUrl(href)));
 }
 
 QVariant DicBrowser::loadResource(int type, const QUrl& name)
@@ -425,12 +452,8 @@ void FormQuendaDic::TextSearch_Change()
         if (text.isEmpty()) {
             VScroll1->setValue(0);
         } else {
-            bool movedDown = false, found = false;
-            const QByteArray w = Module1::UpperAnsi(Platform::toAnsi(text));
-            int32_t n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 0, found);
-            if (!found)
-                n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 1, found);
-            VScroll1->setValue(std::max(0, n - 1));
+            bool found = false;
+            VScroll1->setValue(std::max(0, headwordEntry(text, found) - 1));
             FillListBox();
         }
     }
@@ -446,8 +469,43 @@ void FormQuendaDic::TextSearch_KeyPress(int key)
 {
     if (key != 13)
         return;
-    ListEntry->setCurrentRow(0);
-    ListEntry_DblClick();
+    // The typed headword is opened wherever its row stands (near the end of the list it is not the
+    // first row); a word the list lacks opens no other word: its own look-up shows a page only when
+    // the search index has it, and the label keeps saying it was not found.
+    const QString text = TextSearch->text();
+    if (selectHeadwordRow(text)) {
+        ListEntry_DblClick();
+        return;
+    }
+    if (!text.trimmed().isEmpty())
+        SearchaWord(text);
+}
+
+int32_t FormQuendaDic::headwordEntry(const QString& text, bool& found) const
+{
+    bool movedDown = false;
+    found = false;
+    const QByteArray w = Module1::UpperAnsi(Platform::toAnsi(text));
+    int32_t n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 0, found);
+    if (!found)
+        n = Module1::FindWordInIndexBytes(w, listPath(), true, movedDown, 1, found);
+    return n;
+}
+
+bool FormQuendaDic::selectHeadwordRow(const QString& text)
+{
+    bool found = false;
+    const int32_t n = text.isEmpty() ? 0 : headwordEntry(text, found);
+    if (!found || n < 1) {
+        ListEntry->setCurrentRow(-1);
+        ListEntry->clearSelection();
+        return false;
+    }
+    auto top = [&] { return std::max(0, std::min(VScroll1->Value(), listCount() - 12)); };
+    if (n - 1 - top() < 0 || n - 1 - top() >= ListEntry->count())
+        VScroll1->setValue(n - 1); // scrolled away since it was typed: the list goes back to it
+    ListEntry->setCurrentRow(n - 1 - top());
+    return ListEntry->currentRow() >= 0;
 }
 
 void FormQuendaDic::ListEntry_DblClick()
@@ -538,9 +596,23 @@ bool FormQuendaDic::WebBrowser1_BeforeNavigate2(const QString& address)
     if (!reference.isEmpty()) {
         List1 = {reference};
         ShowHTML();
+        showHeadwordOf(reference);
         return true;
     }
     return false;
+}
+
+void FormQuendaDic::showHeadwordOf(const QString& reference)
+{
+    // The box, the list and the label follow the page to the word it now shows, as when the word is
+    // typed; an entry no reference names leaves them as they are.
+    const QString form = SearchFormOfReference(reference, Module1::PathManager(QStringLiteral("mwd4.ind"), true, 0),
+                                               Module1::PathManager(QStringLiteral("mwd4ref.ind"), true, 0));
+    if (form.isEmpty())
+        return;
+    const QString headword = HeadwordOfSearchForm(form, listPath());
+    TextSearch->setText(headword);
+    selectHeadwordRow(headword);
 }
 
 int32_t FormQuendaDic::mysndPlaySound(const QString& path)

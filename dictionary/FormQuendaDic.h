@@ -25,6 +25,15 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
     /// Shows a local page file (the address is kept as the page's source).
     void navigate(const QString& path);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_pressedAnchor;
+    QPoint m_pressedAt;
+    bool m_taken = false;
 };
 
 /// The meaning label's text and font: glyph text in the display font "Quend" when that family is
@@ -96,6 +105,13 @@ private:
     void showPage(const QString& target, const QByteArray& page);
     void followLocalLink(const QUrl& url);
     int32_t listCount() const;
+    /// The headword list's entry at (or nearest before) a text, as the search box finds it.
+    int32_t headwordEntry(const QString& text, bool& found) const;
+    /// Selects the row of the headword the text names, moving the list to it; false (and no row
+    /// selected) when the list lacks it.
+    bool selectHeadwordRow(const QString& text);
+    /// After a cross-reference: the search box, list and label on the headword now shown.
+    void showHeadwordOf(const QString& reference);
     QString listPath() const;
 
     bool m_writing = false;

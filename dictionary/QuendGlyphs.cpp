@@ -57,6 +57,16 @@ QHash<uint8_t, QChar> buildTable()
                 table.insert(code, form);
         }
     }
+    // Farsi punctuation and digits have codes of their own in the display font as well ("،" is not
+    // the code page's 0xA1 there): each is shaped alone and its code shows the character itself.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const QByteArray one(1, char(b));
+        if (letters.contains(one))
+            continue;
+        const QByteArray glyphs = Module3::ShapeFarsiText(one, font, true);
+        if (glyphs.size() == 1 && glyphs[0] != one[0] && uint8_t(glyphs[0]) >= 0x80 && !table.contains(uint8_t(glyphs[0])))
+            table.insert(uint8_t(glyphs[0]), Platform::decodeAnsi(one).at(0));
+    }
     return table;
 }
 

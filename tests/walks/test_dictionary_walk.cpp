@@ -1,0 +1,142 @@
+// The dictionary as a learner meets it in the demo: the installed folder, an empty home, the start
+// quenda-demo makes; a word typed in the page window's word box and the dictionary button open the
+// dictionary on it, its
+// "See also" link leads on (the box, list and label follow), a word the dictionary lacks opens no
+// other word on Enter, and the "Listen" word plays the word's sound.
+#include "LauncherWalk.h"
+
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "core/Startup.h"
+#include "dictionary/FormQuendaDic.h"
+#include "dictionary/WordPlayer.h"
+#include "page/FormMain.h"
+#include "shell/FormSelectBook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace {
+
+/// Clicks the middle of the first `text` after `after` in the meaning page, scrolled into view.
+bool clickText(QTextBrowser* browser, const QString& text, const QString& after = {})
+{
+    QTextDocument* d = browser->document();
+    int from = 0;
+    if (!after.isEmpty()) {
+        const QTextCursor a = d->find(after);
+        if (a.isNull())
+            return false;
+        from = a.selectionEnd();
+    }
+    const QTextCursor found = d->find(text, from, QTextDocument::FindCaseSensitively);
+    if (found.isNull())
+        return false;
+    QTextCursor c(d);
+    c.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+    browser->setTextCursor(c);
+    browser->ensureCursorVisible();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(c).center());
+    QTest::qWait(100);
+    return true;
+}
+
+QByteArray shownPage()
+{
+    QFile f(programState().TempFolder + "Temp.htm");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DictionaryWalk : public LauncherWalk {
+protected:
+    /// What quenda-demo's main does, then the splash clicked away.
+    FormSelectBook* startDemo()
+    {
+        Module1::MainDemo();
+        QTest::qWait(200);
+        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
+            QTest::qWait(200);
+        FormSelectBook* start = Shell::startScreen();
+        return start && start->isVisible() ? start : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(DictionaryWalk, WordBoxSeeAlsoUnknownWordAndListen)
+{
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << said().join(" | ").toStdString();
+    Button* first = nullptr;
+    for (Button* b : std::as_const(start->ButtonPush))
+        if (b && b->isVisible() && b->toolTip() == u"Part One")
+            first = b;
+    ASSERT_NE(first, nullptr);
+    click(first);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << said().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    ASSERT_TRUE(programState().UseFullDictionary);
+
+    keepModal << QStringLiteral("FormQuendaDic");
+    bool walked = false;
+    QSignalSpy started(&Dictionary::wordPlayer(), &Dictionary::WordPlayer::started);
+    QTimer::singleShot(300, [&] {
+        auto* dic = qobject_cast<FormQuendaDic*>(QApplication::activeModalWidget());
+        if (!dic) {
+            ADD_FAILURE() << "the dictionary is not the modal window";
+            return;
+        }
+        const auto done = qScopeGuard([&] { QTest::keyClick(dic, Qt::Key_Escape); });
+        EXPECT_EQ(dic->TextSearch->text(), "hello");
+        EXPECT_TRUE(shownPage().contains("NAME=\"hello\""));
+        shot(dic, QStringLiteral("dictionary_walk_hello"));
+
+        // See also: meet.
+        EXPECT_TRUE(clickText(dic->WebBrowser1, "meet", "See also:"));
+        EXPECT_TRUE(shownPage().contains("NAME=\"meet\""));
+        EXPECT_EQ(dic->TextSearch->text(), "meet");
+        EXPECT_TRUE(dic->ListEntry->currentItem() && dic->ListEntry->currentItem()->text() == u"meet");
+        shot(dic, QStringLiteral("dictionary_walk_see_also"));
+
+        // The word's own "Listen" plays it.
+        EXPECT_TRUE(clickText(dic->WebBrowser1, "Listen"));
+        EXPECT_EQ(started.size(), 1);
+
+        // A word the dictionary lacks: "not found", and Enter keeps the page shown.
+        const QByteArray meet = shownPage();
+        dic->TextSearch->setFocus();
+        QTest::keyClick(dic->TextSearch, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dic->TextSearch, "tea");
+        QTest::keyClick(dic->TextSearch, Qt::Key_Return);
+        EXPECT_EQ(shownPage(), meet);
+        EXPECT_EQ(dic->TextSearch->text(), "tea");
+        shot(dic, QStringLiteral("dictionary_walk_tea"));
+
+        // A word near the end of the list opens itself, not the first row.
+        QTest::keyClick(dic->TextSearch, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dic->TextSearch, "teacher");
+        QTest::keyClick(dic->TextSearch, Qt::Key_Return);
+        EXPECT_TRUE(shownPage().contains("NAME=\"teacher\""));
+        shot(dic, QStringLiteral("dictionary_walk_teacher"));
+        walked = true;
+    });
+    // The word typed in the page window's word box, then the dictionary button: the Corvane pages
+    // hand the box's word to the dictionary.
+    QLineEdit* box = page->TextwordSearch->lineEdit();
+    box->setFocus(); // a click in the box would already open the dictionary, on an empty word
+    QTest::keyClicks(box, QStringLiteral("hello"));
+    ASSERT_TRUE(page->ButtonControl.contains(2) && page->ButtonControl[2]->isVisible());
+    click(page->ButtonControl[2]);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc closed the dictionary";
+}
