@@ -494,7 +494,7 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
         const QRect area = d.geo(page, -1);
         d.place(v, -1, area.x() + area.width(), area.y());
         if (wideWindow) {
-            // Under the page area, as long as it (the page window hides it while the page fits).
+            // Under the page area and as wide (the page window hides it while the page fits).
             d.set(h, -1, "Width", area.width());
             d.place(h, -1, area.x(), area.y() + area.height());
         } else {
