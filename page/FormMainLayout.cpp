@@ -153,6 +153,8 @@ public:
             w->resize(property == u"Width" ? value.toInt() : w->width(), property == u"Height" ? value.toInt() : w->height());
             if (PictureScrollBar* bar = qobject_cast<PictureScrollBar*>(w))
                 bar->Refresh();
+            if (w == f.PictureMain)
+                f.buffer.setViewSize(f.PictureMain->size());
         }
         else if (property == u"Visible")
             w->setVisible(value.toBool());

@@ -370,13 +370,18 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
     const ProgramState& s = programState();
     Dresser d(target);
     const int mode = s.LayoutMode;
-    const bool big = mode == 1;
     const int e = s.EditionNumber;
     auto set = [&](const QString& c, int i, const char* p, const QVariant& v) { d.set(c, i, p, v); };
+    const PictureRef background = res(mode == 1 ? "Mainform_BackGroundBig" : "Mainform_BackGround");
+    // The look is drawn for the 1024 x 768 window. Where the 800-pixel mode (edition 10 keeps it in
+    // every pack) still brings a background of that width, the places that follow the mode are those
+    // of the 1024-pixel window too: else the close box stands in the middle of the header, the page
+    // area fills a corner and its scroll bars miss its edges.
+    const bool wideWindow = mode == 0 && target.pictureSize(background).width() >= 1024;
+    const bool big = mode == 1 || wideWindow;
 
     // 1. Background; the page area moves under the tab row.
     if (mode == 0 || mode == 1) {
-        const PictureRef background = res(big ? "Mainform_BackGroundBig" : "Mainform_BackGround");
         if (target.optionBlackBack()) {
             d.picture(QStringLiteral("FormMain"), -1, "Picture", background);
         } else {
@@ -386,6 +391,11 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
     }
     d.visible(QStringLiteral("Label1"), -1, false);
     const QString page = QStringLiteral("PictureMain");
+    if (wideWindow) {
+        // The page area of the 1024-pixel window, which the page window gives only in that mode.
+        set(page, -1, "Width", 908);
+        set(page, -1, "Height", 562);
+    }
     d.place(page, -1, 12, 124);
     set(page, -1, "Height", d.geo(page, -1).height() - 10);
 
@@ -474,7 +484,7 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
     d.picture(h, -1, "PrevUpPic", res("MainForm_HyperText_Hscroll_Left_UP"));
     d.picture(h, -1, "PrevDownPic", res("MainForm_HyperText_Hscroll_Left_Down"));
     d.picture(h, -1, "ThumbPic", res("MainForm_HyperText_Hscroll_tomb"));
-    if (mode == 0) {
+    if (mode == 0 && !wideWindow) {
         d.place(v, -1, 723, 104);
         d.place(h, -1, 41, 518);
     } else if (big) {
@@ -483,7 +493,13 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
         d.set(v, -1, "Width", size.width());
         const QRect area = d.geo(page, -1);
         d.place(v, -1, area.x() + area.width(), area.y());
-        d.place(h, -1, 0, 680);
+        if (wideWindow) {
+            // Under the page area and as wide (the page window hides it while the page fits).
+            d.set(h, -1, "Width", area.width());
+            d.place(h, -1, area.x(), area.y() + area.height());
+        } else {
+            d.place(h, -1, 0, 680);
+        }
     }
 
     // 7. Word search box.

@@ -36,6 +36,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // VB's Shift argument: 1 Shift, 2 Ctrl, 4 Alt.
@@ -856,8 +858,20 @@ void FormSelectBook::popUp(QMenu* menu, QPoint at, bool centred)
     if (!menu)
         return;
     QPoint global = mapToGlobal(at);
+    const QSize wanted = menu->sizeHint();
     if (centred)
-        global.rx() -= menu->sizeHint().width() / 2;
+        global.rx() -= wanted.width() / 2;
+    // The screen keeps a menu on it; the start screen is the learner's screen, so the menu stays on
+    // what the window draws (the series buttons stand near its right edge).
+    QRect drawn(mapToGlobal(QPoint(0, 0)), size());
+    if (PictureBackground && PictureBackground->isVisible() && !PictureBackground->pixmap().isNull())
+        drawn = QRect(mapToGlobal(PictureBackground->pos()), PictureBackground->size());
+    if (global.x() + wanted.width() > drawn.right() + 1)
+        global.setX(drawn.right() + 1 - wanted.width());
+    if (global.y() + wanted.height() > drawn.bottom() + 1)
+        global.setY(drawn.bottom() + 1 - wanted.height());
+    global.setX(std::max(global.x(), drawn.left()));
+    global.setY(std::max(global.y(), drawn.top()));
     m_lastPopup = menu;
     // The item chosen runs its handler; the press that popped the menu is finished.
     menu->popup(global);

@@ -32,6 +32,7 @@ constexpr QPoint CorvaneSecondPos(274, 100);
 constexpr int CorvaneLabelShift = 53;
 constexpr int CorvaneLabelDrop = 17;
 constexpr int OutOfSight = 10000;
+constexpr int LabelGap = 3;
 constexpr int DragInterval = 5;
 constexpr int MessageBoxWindowNumber = 14;
 
@@ -101,7 +102,30 @@ FormMessage::FormMessage(QWidget* parent)
         if (MyButtons.size() > 1)
             MyButtons[1]->move(CorvaneSecondPos);
     }
+    fitShowNextTimeLabel();
     Module1::FitFormToPicture(this, true);
+}
+
+void FormMessage::fitShowNextTimeLabel()
+{
+    // The label stands on the buttons' row, left of OK (128 or 131): in the window's 8-point design
+    // font, on two lines where one would run under OK, so that OK shows and takes its presses whole.
+    QFont small = LabelShowNextTime->font();
+    small.setPointSize(8);
+    LabelShowNextTime->setFont(small);
+    const int left = LabelShowNextTime->x();
+    const int top = LabelShowNextTime->y();
+    const int twoLines = 2 * LabelShowNextTime->fontMetrics().height();
+    int room = width() - left;
+    for (Button* b : std::as_const(MyButtons))
+        if (b->x() > left && b->y() < top + twoLines && b->y() + b->height() > top)
+            room = std::min(room, b->x() - LabelGap - left);
+    LabelShowNextTime->setWordWrap(false);
+    LabelShowNextTime->adjustSize();
+    if (LabelShowNextTime->width() > room) {
+        LabelShowNextTime->setWordWrap(true);
+        LabelShowNextTime->resize(room, LabelShowNextTime->heightForWidth(room));
+    }
 }
 
 QString FormMessage::voiceCommandWords()

@@ -63,6 +63,8 @@ protected:
 
 private:
     void SetPicturesToControls();
+    /// Keeps "Don't show next time" clear of the buttons beside it.
+    void fitShowNextTimeLabel();
     Button* addButton(int index);
     void TimerMove_Timer();
 

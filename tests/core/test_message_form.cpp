@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "platform/PeResources.h"
 #include "TestEnv.h"
+#include "../walks/WindowBounds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,6 +177,51 @@ TEST_F(MessageFormTest, DontShowNextTimeWritesItsOptionOnlyWhenTicked)
         box->CheckShowNextTime->setChecked(true); // hidden: never written
         press(box->MyButtons[0]);
         EXPECT_TRUE(Lock::GetOptionValue(QString()).isEmpty());
+    }
+}
+
+// The tutorial question of the Corvane packs (and the same box in the standard look): "Don't show
+// next time" stands on the buttons' row left of OK. It must neither run under OK nor be cut, and OK
+// takes a press anywhere on it.
+TEST_F(MessageFormTest, DontShowNextTimeStandsClearOfTheButtons)
+{
+    for (int corvane : {1, 0}) {
+        programState().CorvaneSkin = int16_t(corvane);
+        auto box = makeBox(-3355, QStringLiteral("Do you want to watch the Tutorial Help?"), false,
+                           QStringLiteral("ShowHelpMovie"));
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        saveShot(box.get(), corvane ? QStringLiteral("message_tutorial_question_corvane")
+                                    : QStringLiteral("message_tutorial_question"));
+        EXPECT_TRUE(pressableOverlaps(box.get(), {QStringLiteral("LabelShowNextTime")}).isEmpty())
+            << corvane << ": " << pressableOverlaps(box.get(), {QStringLiteral("LabelShowNextTime")}).join(u'\n').toStdString();
+        // The Corvane look puts its close button out of sight on purpose (left 10000).
+        QStringList outside = controlsOutside(box.get());
+        if (corvane)
+            outside.removeIf([](const QString& c) { return c.startsWith(u"MyButtons(2) 10000,"); });
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+        // The whole caption shows: every word within the label's width, every line within its height.
+        QLabel* label = box->LabelShowNextTime;
+        const QFontMetrics fm(label->font());
+        for (const QString& word : label->text().split(u' '))
+            EXPECT_LE(fm.horizontalAdvance(word), label->width()) << corvane << " " << word.toStdString();
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << corvane;
+        else
+            EXPECT_GE(label->width(), fm.horizontalAdvance(label->text())) << corvane;
+        // A press anywhere on OK is OK's, not the label's.
+        Button* ok = box->MyButtons[0];
+        const QRect g = ok->geometry();
+        for (const QPoint& p : {g.topLeft(), g.bottomLeft(), g.center(), g.topRight(), g.bottomRight()}) {
+            QWidget* hit = box->childAt(p);
+            while (hit && hit != ok)
+                hit = hit->parentWidget();
+            EXPECT_EQ(hit, ok) << corvane << " at " << p.x() << "," << p.y();
+        }
+        programState().MessageResult = 0;
+        press(ok);
+        EXPECT_EQ(programState().MessageResult, 1) << corvane;
+        EXPECT_FALSE(box->CheckShowNextTime->isChecked()) << corvane;
     }
 }
 

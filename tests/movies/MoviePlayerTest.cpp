@@ -831,3 +831,50 @@ TEST_F(MoviePlayerTest, SpokenWordsPressThePlayersControls)
 }
 
 } // namespace
+
+// Each look of both players, with the subtitle hidden (as it opens) and shown: no control a learner
+// presses lies over another or over the movie's title, and none stands off the window. The pack-5
+// look puts its volume bar at 457 and its subtitle row at 480: the pack's own background reaches
+// down to that row, or the subtitle and language buttons cover the bar.
+TEST_F(MoviePlayerTest, NoLookLaysAControlOverAnother)
+{
+    ProgramState& s = programState();
+    const struct {
+        int pack;
+        int corvane;
+        const char* library;
+    } looks[] = {{2, 0, "Lindmoor32.dll"}, {5, 0, "Lindmoor3BF.dll"}, {11, 1, "CorvaneAll.dll"}};
+    for (const auto& look : looks) {
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+        s.ResourceDllName = QString::fromLatin1(look.library);
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QUENDA_BINARY_DIR "/demo/resources/" + s.ResourceDllName);
+        ASSERT_NE(s.ResourceDllHandle, 0) << look.library;
+        s.EditionNumber = 10;
+        s.PackNumber = int16_t(look.pack);
+        s.CorvaneSkin = int16_t(look.corvane);
+        s.MovieSubtitleFile = "T2U02.tit";
+        for (bool newer : {true, false}) {
+            MoviePlayerWindow& w = open(newer);
+            for (int shown = 0; shown < 2; ++shown) {
+                const QString where = QStringLiteral("pack %1 %2 subtitle %3")
+                                          .arg(look.pack)
+                                          .arg(newer ? "newer" : "older", shown ? "shown" : "hidden");
+                const QStringList overlaps = pressableOverlaps(&w, {QStringLiteral("LabeMovieTitle")});
+                EXPECT_TRUE(overlaps.isEmpty()) << where.toStdString() << ": " << overlaps.join(u'\n').toStdString();
+                QStringList outside = controlsOutside(&w);
+                // The Corvane look hides its subtitle button while the subtitle panel is up.
+                EXPECT_TRUE(outside.isEmpty()) << where.toStdString() << ": " << outside.join(u'\n').toStdString();
+                if (!shown) {
+                    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_look_" + QString::number(look.pack)
+                                  + (newer ? "_newer" : "_older") + ".png");
+                    if (look.corvane)
+                        w.Cmdhide_Click();
+                    else
+                        QTest::mouseClick(w.CmdHide, Qt::LeftButton);
+                }
+            }
+            w.MyButtons_Click(3);
+            Movies::resetMoviePlayers();
+        }
+    }
+}

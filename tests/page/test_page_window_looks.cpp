@@ -76,6 +76,39 @@ TEST_F(PageWindowLooksTest, CorvanePlacesInBothLayoutModes)
     }
 }
 
+// Edition 10 keeps the 800-pixel mode in its Corvane packs, whose background is the 1024 x 768 one:
+// the look then takes the 1024-pixel window's places for what follows the mode, the page area of that
+// window (908 x 562, less the 10 the look takes off) and its scroll bars on the page area's edges.
+// With a background of the 800-pixel window the mode's own places stand.
+TEST_F(PageWindowLooksTest, CorvaneInThe800PixelModeFollowsItsWindow)
+{
+    programState().LayoutMode = 0;
+    for (int width : {1024, 800}) {
+        PageLayoutRecorder r = rec;
+        r.sizes["Mainform_BackGround"] = width == 1024 ? QSize(1024, 768) : QSize(800, 600);
+        r.controls["PictureMain"].geometry = QRect(41, 104, 680, 412); // the window's design
+        SetPicturesToControlsCorvane(r);
+        auto g = [&](const QString& key) { return r.controls.value(key).geometry; };
+        const bool wide = width == 1024;
+        EXPECT_EQ(g("PictureMain"), wide ? QRect(12, 124, 908, 552) : QRect(12, 124, 680, 402)) << width;
+        EXPECT_EQ(g("ButtonControl(0)").topLeft(), wide ? QPoint(973, 0) : QPoint(773, 0)) << width;
+        EXPECT_EQ(g("ButtonControl(1)").topLeft(), wide ? QPoint(947, 0) : QPoint(752, 0)) << width;
+        EXPECT_EQ(g("ButtonControl(2)").topLeft(), wide ? QPoint(255, 713) : QPoint(653, 0)) << width;
+        EXPECT_EQ(g("HScrollAudio").x(), wide ? 542 : 585) << width;
+        if (wide) {
+            // The vertical bar from the page's top right corner, as high as its track; the
+            // horizontal one under the page, as wide as it.
+            EXPECT_EQ(g("VScroll1"), QRect(920, 124, 17, 560));
+            EXPECT_EQ(r.controls.value("VScroll1").pictures.value("Picture"), "MainForm_HyperText_vscroll_backgroundBig");
+            EXPECT_EQ(g("HScroll1").topLeft(), QPoint(12, 676));
+            EXPECT_EQ(g("HScroll1").width(), 908);
+        } else {
+            EXPECT_EQ(g("VScroll1").topLeft(), QPoint(723, 104));
+            EXPECT_EQ(g("HScroll1").topLeft(), QPoint(41, 518));
+        }
+    }
+}
+
 TEST_F(PageWindowLooksTest, CorvaneByEditionAndAlbum)
 {
     struct Case { int edition; int pack; bool album; bool sendShown; QPoint exit; QPoint min; int tabTop; };

@@ -1,4 +1,5 @@
 #include "LauncherWalk.h"
+#include "WindowBounds.h"
 
 #include "app/ProgramServices.h"
 #include "content/FormCDPath.h"
@@ -383,6 +384,12 @@ void LauncherWalk::visitModal()
     } else if (auto* box = qobject_cast<FormMessage*>(modal)) {
         const QString text = box->Label1 ? box->Label1->text() : QString();
         m_said << text;
+        // Every box met is drawn with nothing a learner presses under another control; the
+        // tutorial question, whose "Don't show next time" stands beside OK, is kept as a picture.
+        const QStringList overlaps = pressableOverlaps(box, {QStringLiteral("LabelShowNextTime")});
+        EXPECT_TRUE(overlaps.isEmpty()) << text.toStdString() << ": " << overlaps.join(u'\n').toStdString();
+        if (text == u"Do you want to watch the Tutorial Help?")
+            shot(box, QStringLiteral("walk_tutorial_question"));
         // One button: it. A question (the disc asked for): the last button, which gives up.
         int answer = answerMessage ? answerMessage(text) : -1;
         if (answer < 0 || answer >= box->MyButtons.size())

@@ -1,6 +1,7 @@
 #pragma once
 // What a skinned window draws and the controls that stand outside it, for the walks' screenshots.
 #include <QLabel>
+#include <QMenu>
 #include <QRect>
 #include <QStringList>
 #include <QVariant>
@@ -33,16 +34,18 @@ inline QStringList controlsOutside(QWidget* window)
     return outside;
 }
 
-/// Pairs of visible controls a learner can press (picture buttons, push buttons and boxes, the
-/// clickable bookmark icons) that overlap one another in the window: one hides part of the other.
+/// Pairs of visible controls a learner can press (picture buttons, push buttons and boxes, picture
+/// scroll bars, the clickable bookmark icons, and the window's clickable labels named in `alsoPressable`)
+/// that overlap one another in the window: one hides part of the other.
 /// Edges that share one or two pixels (where a layout computes a place from a neighbour's width)
 /// hide nothing and are not counted. Each as "name(index) x,y wxh / name(index) x,y wxh"; empty
 /// when they all stand apart.
-inline QStringList pressableOverlaps(QWidget* window)
+inline QStringList pressableOverlaps(QWidget* window, const QStringList& alsoPressable = {})
 {
-    auto pressable = [](QWidget* w) {
+    auto pressable = [&alsoPressable](QWidget* w) {
         return w->inherits("Button") || w->inherits("QAbstractButton") || w->inherits("QComboBox")
-               || w->objectName().startsWith(QStringLiteral("ImageBookMark"));
+               || w->inherits("PictureScrollBar") || w->objectName().startsWith(QStringLiteral("ImageBookMark"))
+               || (!w->objectName().isEmpty() && alsoPressable.contains(w->objectName()));
     };
     auto label = [window](QWidget* w, const QRect& r) {
         QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
@@ -69,4 +72,44 @@ inline QStringList pressableOverlaps(QWidget* window)
                 overlaps << label(controls[i].first, controls[i].second) + QStringLiteral(" / ")
                                 + label(controls[j].first, controls[j].second);
     return overlaps;
+}
+
+/// A popup menu that does not stand wholly on what `window` draws (its background picture where it
+/// has one, else the window): "menu x,y wxh outside x,y wxh" in screen pixels; empty when it does.
+inline QString menuOutside(QWidget* window, QMenu* menu)
+{
+    QRect drawn(window->mapToGlobal(QPoint(0, 0)), window->size());
+    auto* background = window->findChild<QLabel*>(QStringLiteral("PictureBackground"), Qt::FindDirectChildrenOnly);
+    if (background && background->isVisibleTo(window) && !background->pixmap().isNull())
+        drawn = QRect(window->mapToGlobal(background->pos()), background->size());
+    const QRect m = menu->geometry();
+    if (drawn.contains(m))
+        return {};
+    auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return QStringLiteral("%1 %2 outside %3").arg(menu->objectName(), text(m), text(drawn));
+}
+
+/// Where the page area and its scroll bars stand apart: the vertical bar is not against the page
+/// area's right edge from its top to its bottom, or the horizontal bar, when shown, not under it
+/// from its left to its right. Empty when they line up.
+inline QStringList pageBarsOutOfLine(QWidget* page, QWidget* vertical, QWidget* horizontal)
+{
+    QStringList out;
+    const QRect area = page->geometry();
+    auto text = [](const char* what, const QRect& r) {
+        return QStringLiteral("%1 %2,%3 %4x%5").arg(QLatin1String(what)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (vertical->isVisibleTo(page->window())) {
+        const QRect v = vertical->geometry();
+        if (v.x() != area.x() + area.width() || v.y() != area.y() || v.height() != area.height())
+            out << text("page", area) + QStringLiteral(" / ") + text("vertical bar", v);
+    }
+    if (horizontal->isVisibleTo(page->window())) {
+        const QRect h = horizontal->geometry();
+        if (h.y() != area.y() + area.height() || h.x() != area.x() || h.width() != area.width())
+            out << text("page", area) + QStringLiteral(" / ") + text("horizontal bar", h);
+    }
+    return out;
 }

@@ -6,6 +6,7 @@
 #include "WindowBounds.h"
 
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
 #include "core/windows/FormSplash.h"
@@ -17,6 +18,34 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+/// The Corvane page window drawn for its 1024 x 768 window (edition 10 keeps the 800-pixel mode):
+/// the page area of that window under the tab row, its scroll bars on its edges, the header's close
+/// and minimise boxes at its right end; the audio row, shown as a sound plays, clear of the volume bar.
+void expectCorvanePageWindow(FormMain* page)
+{
+    const QPoint origin = page->PictureBackground->pos();
+    EXPECT_EQ(page->PictureMain->geometry().translated(-origin), QRect(12, 124, 908, 552));
+    EXPECT_TRUE(pageBarsOutOfLine(page->PictureMain, page->VScroll1, page->HScroll1).isEmpty())
+        << pageBarsOutOfLine(page->PictureMain, page->VScroll1, page->HScroll1).join(u'\n').toStdString();
+    EXPECT_EQ(page->ButtonControl[0]->pos() - origin, QPoint(973, 0));
+    EXPECT_EQ(page->ButtonControl[1]->pos() - origin, QPoint(947, 0));
+    QList<QWidget*> audio{page->HScrollAudio};
+    for (Button* b : page->ButtonAudio)
+        audio << b;
+    for (Button* b : page->ButtonAudioF)
+        audio << b;
+    for (QWidget* w : audio)
+        w->show();
+    EXPECT_TRUE(pressableOverlaps(page).isEmpty()) << pressableOverlaps(page).join(u'\n').toStdString();
+    EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+    for (QWidget* w : audio)
+        w->hide();
+}
+
+} // namespace
 
 TEST_F(LauncherWalk, EditionTwoUnitBoard)
 {
@@ -90,6 +119,7 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     EXPECT_EQ(page->PictureBackground->size(), QSize(1024, 768));
     EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
     EXPECT_TRUE(pressableOverlaps(page).isEmpty()) << pressableOverlaps(page).join(u'\n').toStdString();
+    expectCorvanePageWindow(page);
     // A fresh home has no learner yet: the learner window came up on the way (and was closed).
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
@@ -115,6 +145,19 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_TRUE(pressableOverlaps(start).isEmpty()) << pressableOverlaps(start).join(u'\n').toStdString();
     EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
 
+    // Every book and series button opens its menu on the start screen, none past its edges.
+    for (int i : {0, 1, 2, 3, 12, 13, 14, 15}) {
+        click(start->ButtonPush[i]);
+        QMenu* menu = start->lastPopup();
+        ASSERT_NE(menu, nullptr) << i;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << i;
+        if (i == 12)
+            shot(start, QStringLiteral("launcher_ed10_pack11_harrowgate_menu"));
+        EXPECT_EQ(menuOutside(start, menu), QString()) << i;
+        menu->close();
+        QTest::qWait(50);
+    }
+
     // "Intro", then the menu's first part: T0's part 1 in the Corvane page window.
     FormMain* page = openIntroPart(start, 1);
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
@@ -124,6 +167,7 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_EQ(page->PictureBackground->size(), QSize(1024, 768));
     EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
     EXPECT_TRUE(pressableOverlaps(page).isEmpty()) << pressableOverlaps(page).join(u'\n').toStdString();
+    expectCorvanePageWindow(page);
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
 }
