@@ -90,12 +90,7 @@ TEST_F(DictionaryWalk, WordBoxSeeAlsoUnknownWordAndListen)
     keepModal << QStringLiteral("FormQuendaDic");
     bool walked = false;
     QSignalSpy started(&Dictionary::wordPlayer(), &Dictionary::WordPlayer::started);
-    QTimer::singleShot(300, [&] {
-        auto* dic = qobject_cast<FormQuendaDic*>(QApplication::activeModalWidget());
-        if (!dic) {
-            ADD_FAILURE() << "the dictionary is not the modal window";
-            return;
-        }
+    const auto watch = whenModal<FormQuendaDic>(page, [&](FormQuendaDic* dic) {
         const auto done = qScopeGuard([&] { QTest::keyClick(dic, Qt::Key_Escape); });
         EXPECT_EQ(dic->TextSearch->text(), "hello");
         EXPECT_TRUE(shownPage().contains("NAME=\"hello\""));
