@@ -195,9 +195,64 @@ void Button::setPicture(const QPixmap& picture)
 void Button::setPictureMove(const QPixmap& picture)
 {
     emit PropertyChanged(QStringLiteral("PictureMove"));
+    m_loadPictureMove = {};
     m_pictureMove = picture;
     if (frameCount() > 1)
         m_moveAnimate = true;
+}
+
+void Button::setPictureMoveLater(QSize size, std::function<QPixmap()> load)
+{
+    emit PropertyChanged(QStringLiteral("PictureMove"));
+    m_pictureMove = QPixmap();
+    m_pictureMoveSize = size;
+    m_loadPictureMove = std::move(load);
+    if (frameCount() > 1)
+        m_moveAnimate = true;
+}
+
+QPixmap Button::PictureMove() const
+{
+    return pictureMove();
+}
+
+const QPixmap& Button::pictureMove() const
+{
+    if (m_loadPictureMove) {
+        const auto load = std::move(m_loadPictureMove);
+        m_loadPictureMove = {};
+        m_pictureMove = load();
+    }
+    return m_pictureMove;
+}
+
+void Button::setPictureDown(const QPixmap& picture)
+{
+    m_loadPictureDown = {};
+    m_pictureDown = picture;
+    emit PropertyChanged(QStringLiteral("PictureDown"));
+}
+
+void Button::setPictureDownLater(std::function<QPixmap()> load)
+{
+    m_pictureDown = QPixmap();
+    m_loadPictureDown = std::move(load);
+    emit PropertyChanged(QStringLiteral("PictureDown"));
+}
+
+QPixmap Button::PictureDown() const
+{
+    return pictureDown();
+}
+
+const QPixmap& Button::pictureDown() const
+{
+    if (m_loadPictureDown) {
+        const auto load = std::move(m_loadPictureDown);
+        m_loadPictureDown = {};
+        m_pictureDown = load();
+    }
+    return m_pictureDown;
 }
 
 void Button::setValue(int16_t value)
@@ -214,7 +269,8 @@ int Button::frameCount() const
 {
     if (m_picture.isNull() || m_picture.height() == 0)
         return 0;
-    return m_pictureMove.height() / m_picture.height();
+    const int strip = m_loadPictureMove ? m_pictureMoveSize.height() : m_pictureMove.height();
+    return strip / m_picture.height();
 }
 
 // --- surface ------------------------------------------------------------------------------------
@@ -250,7 +306,7 @@ void Button::copyState(const QPixmap& picture, int y, int sourceY)
 
 void Button::MouseDown()
 {
-    copyState(m_pictureDown, programState().ButtonPaintOffsetY);
+    copyState(pictureDown(), programState().ButtonPaintOffsetY);
     m_pressedLook = true;
 }
 
@@ -362,6 +418,8 @@ void Button::ReleasePictures()
     m_picture = QPixmap();
     m_pictureDown = QPixmap();
     m_pictureMove = QPixmap();
+    m_loadPictureDown = {};
+    m_loadPictureMove = {};
     m_maskPicture = QPixmap();
     updateShape();
     m_watchdog->stop();
@@ -446,6 +504,8 @@ const StoredProperties<Button>& Button::storedProperties()
 void Button::readProperties(const PropertyBag& bag)
 {
     emit ReadProperties(bag);
+    m_loadPictureDown = {};
+    m_loadPictureMove = {};
     storedProperties().read(*this, bag);
     Refresh();
 }
@@ -453,6 +513,8 @@ void Button::readProperties(const PropertyBag& bag)
 void Button::writeProperties(PropertyBag& bag)
 {
     emit WriteProperties(bag);
+    pictureMove();
+    pictureDown();
     storedProperties().write(*this, bag);
 }
 
@@ -511,11 +573,11 @@ void Button::mouseMoveEvent(QMouseEvent* event)
     m_watchdog->start();
     if (m_isButtonDown)
         return;
-    if (!m_pictureMove.isNull() && m_value != 1 && !m_hoverShown) {
+    if (hasPictureMove() && m_value != 1 && !m_hoverShown) {
         if (m_moveAnimate) {
             startAnimation();
         } else {
-            copyState(m_pictureMove, programState().ButtonPaintOffsetY);
+            copyState(pictureMove(), programState().ButtonPaintOffsetY);
             m_hoverShown = true;
         }
     }
@@ -563,7 +625,7 @@ void Button::animationTick()
         return;
     if (m_frame >= n)
         m_frame = n - 1;
-    copyState(m_pictureMove, programState().ButtonPaintOffsetY, height() * m_frame);
+    copyState(pictureMove(), programState().ButtonPaintOffsetY, height() * m_frame);
     if (m_loopAnimate) {
         m_frame = (m_frame + 1) % n;
     } else if (n > 1) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 #include "controls/StoredProperties.h"
 
@@ -60,11 +61,16 @@ public:
     STORED_PROPERTY_NOTIFY(float, ScaleHeight, m_scaleHeight)
     STORED_PROPERTY_NOTIFY(int16_t, ScaleMode, m_scaleMode)
     STORED_PROPERTY_NOTIFY(float, ScaleWidth, m_scaleWidth)
-    STORED_PROPERTY_NOTIFY(QPixmap, PictureDown, m_pictureDown)
+    QPixmap PictureDown() const;
+    void setPictureDown(const QPixmap& picture);
     STORED_PROPERTY_NOTIFY(QPixmap, PictureDisable, m_pictureDisable)
-    QPixmap PictureMove() const { return m_pictureMove; }
+    QPixmap PictureMove() const;
     /// A strip of more than one frame turns MoveAnimate on.
     void setPictureMove(const QPixmap& picture);
+    /// The hover and pressed looks made by `load` only when first needed (most are never shown), as
+    /// if set with setPictureMove/setPictureDown; `size` is the hover picture's size.
+    void setPictureMoveLater(QSize size, std::function<QPixmap()> load);
+    void setPictureDownLater(std::function<QPixmap()> load);
     STORED_PROPERTY_NOTIFY(QString, VoiceCommand, m_voiceCommand)
     STORED_PROPERTY_NOTIFY(QString, Caption, m_caption)
     STORED_PROPERTY_NOTIFY(int16_t, CaptionOffsetY, m_captionOffsetY)
@@ -170,6 +176,10 @@ private:
     static const StoredProperties<Button>& storedProperties();
     void copyState(const QPixmap& picture, int y, int sourceY = 0);
     void ensureSurface();
+    /// The hover and pressed pictures, made now if they were left for later.
+    const QPixmap& pictureMove() const;
+    const QPixmap& pictureDown() const;
+    bool hasPictureMove() const { return m_loadPictureMove || !m_pictureMove.isNull(); }
     void updateShape();
     void voiceCommandHint();
     void setAnimationInterval(int ms);
@@ -190,9 +200,13 @@ private:
     float m_scaleHeight = 3600;
     int16_t m_scaleMode = 3;
     float m_scaleWidth = 4800;
-    QPixmap m_pictureDown;
+    mutable QPixmap m_pictureDown;
+    /// Makes m_pictureDown (or m_pictureMove) when it is first needed; empty once it has.
+    mutable std::function<QPixmap()> m_loadPictureDown;
+    mutable std::function<QPixmap()> m_loadPictureMove;
+    QSize m_pictureMoveSize;
     QPixmap m_pictureDisable;
-    QPixmap m_pictureMove;
+    mutable QPixmap m_pictureMove;
     QString m_voiceCommand;
     QString m_caption;
     int16_t m_captionOffsetY = 0;

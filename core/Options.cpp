@@ -92,15 +92,15 @@ void writePortable(const QString& section, const QString& name, const QString& v
         ReportError(error);
 }
 
-// Copies "HardPath1", "HardPath2", ... from the machine-wide key until the first missing number.
-void copyHardPaths(HKEY from, HKEY to)
+// "HardPath1", "HardPath2", ... of the machine-wide key, until the first missing number.
+void collectHardPaths(HKEY from, QList<std::pair<QString, QString>>& values)
 {
     for (int n = 1;; ++n) {
         QString v;
         const QString name = QStringLiteral("HardPath%1").arg(n);
         if (!RegQueryString(from, name, v))
             break;
-        RegSetString(to, name, v);
+        values.append({name, v});
     }
 }
 
@@ -140,13 +140,12 @@ bool copyFromMachine(int32_t program, const QString& property)
     QString value;
     RegQueryString(machine, property, value);
     const bool result = readsTrue(value);
-    HKEY user = 0;
-    if (RegCreateKeyPath(HKEY_CURRENT_USER, userKey, QString(), user)) {
-        RegSetString(user, property, value);
-        copyHardPaths(machine, user);
-        RegCloseKeyHandle(user);
-    }
+    // The key with all its values in one write: a fresh home starts without waiting for one write
+    // of the settings file per value.
+    QList<std::pair<QString, QString>> values{{property, value}};
+    collectHardPaths(machine, values);
     RegCloseKeyHandle(machine);
+    Platform::registry().setValues(Platform::RegRoot::CurrentUser, Platform::Registry::normalizePath(userKey), values);
     return result;
 }
 

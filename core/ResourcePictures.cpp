@@ -37,13 +37,13 @@ QList<QWidget*> controlsOf(QWidget* window)
 QPixmap LoadPictureFromResDll(QWidget* window, intptr_t module, const QString& bitmapName, bool allowSmall)
 {
     const auto library = Platform::resourceLibrary(module);
-    const QImage bitmap = library ? library->bitmap(bitmapName) : QImage();
+    QImage bitmap = library ? library->bitmap(bitmapName) : QImage();
     if (bitmap.isNull()) {
         ReportError(QStringLiteral("Low memory"));
         return QPixmap();
     }
     if (!programState().SmallScreenMode)
-        return QPixmap::fromImage(bitmap);
+        return QPixmap::fromImage(std::move(bitmap)); // taken over, not copied
 
     const int w = bitmap.width();
     const int h = bitmap.height();
@@ -56,6 +56,12 @@ QPixmap LoadPictureFromResDll(QWidget* window, intptr_t module, const QString& b
         p.drawImage(QRect(0, 0, Vb::CLng(w * SmallScale), Vb::CLng(h * SmallScale)), bitmap);
     }
     return QPixmap::fromImage(canvas);
+}
+
+QSize ResourcePictureSize(intptr_t module, const QString& bitmapName)
+{
+    const auto library = Platform::resourceLibrary(module);
+    return library ? library->bitmapSize(bitmapName) : QSize();
 }
 
 QString LoadResString(int number, intptr_t module)

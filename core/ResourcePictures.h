@@ -19,6 +19,9 @@ namespace Module1 {
 /// allowSmall the picture itself is 70 % of the size, else it keeps the full size (the window that
 /// shows it is shrunk later).
 QPixmap LoadPictureFromResDll(QWidget* window, intptr_t module, const QString& bitmapName, bool allowSmall);
+/// The size LoadPictureFromResDll(window, module, bitmapName, false) gives, read from the bitmap's
+/// header without decoding it; an invalid size when the library or the bitmap is missing.
+QSize ResourcePictureSize(intptr_t module, const QString& bitmapName);
 
 /// The string with that number from the running edition's resource library (ResourceDllHandle),
 /// or from `module` when given; empty when there is none.

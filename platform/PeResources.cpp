@@ -332,6 +332,29 @@ struct Mask {
 
 } // namespace
 
+QSize dibSize(const QByteArray& dib)
+{
+    const Bytes b(dib);
+    const auto headerSize = b.u32(0);
+    if (!headerSize)
+        return {};
+    int64_t width = 0, height = 0;
+    if (*headerSize == 12 && b.has(0, 12)) {
+        width = *b.u16(4);
+        height = *b.u16(6);
+    } else if (*headerSize >= 40 && *headerSize <= 1024 && b.has(0, *headerSize)) {
+        width = int32_t(*b.u32(4));
+        height = int32_t(*b.u32(8));
+    } else {
+        return {};
+    }
+    height = height < 0 ? -height : height;
+    if (width <= 0 || height <= 0 || width > MaxImageSide || height > MaxImageSide ||
+        width * height > MaxImagePixels)
+        return {};
+    return QSize(int(width), int(height));
+}
+
 QImage dibToImage(const QByteArray& dib)
 {
     const Bytes b(dib);
@@ -422,26 +445,32 @@ QImage dibToImage(const QByteArray& dib)
     for (int64_t y = 0; y < height; ++y) {
         const uint8_t* row = b.at(pos + stride * uint64_t(topDown ? y : height - 1 - y));
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        for (int64_t x = 0; x < width; ++x) {
-            switch (bpp) {
-            case 1:
+        // One loop per depth: the depth is the same for every pixel.
+        switch (bpp) {
+        case 1:
+            for (int64_t x = 0; x < width; ++x)
                 out[x] = colours[(row[x >> 3] >> (7 - (x & 7))) & 1];
-                break;
-            case 4:
+            break;
+        case 4:
+            for (int64_t x = 0; x < width; ++x)
                 out[x] = colours[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf];
-                break;
-            case 8:
+            break;
+        case 8:
+            for (int64_t x = 0; x < width; ++x)
                 out[x] = colours[row[x]];
-                break;
-            case 16: {
+            break;
+        case 16:
+            for (int64_t x = 0; x < width; ++x) {
                 const uint32_t p = uint32_t(row[x * 2]) | (uint32_t(row[x * 2 + 1]) << 8);
                 out[x] = qRgb(red.value(p), green.value(p), blue.value(p));
-                break;
             }
-            case 24:
+            break;
+        case 24:
+            for (int64_t x = 0; x < width; ++x)
                 out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-                break;
-            case 32: {
+            break;
+        case 32:
+            for (int64_t x = 0; x < width; ++x) {
                 const uint8_t* p = row + x * 4;
                 if (compression == 3) {
                     const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) |
@@ -450,9 +479,8 @@ QImage dibToImage(const QByteArray& dib)
                 } else {
                     out[x] = qRgb(p[2], p[1], p[0]);
                 }
-                break;
             }
-            }
+            break;
         }
     }
     return image;
@@ -502,7 +530,19 @@ QByteArray PeResources::bitmapData(const QString& name) const
 
 QImage PeResources::bitmap(const QString& name) const
 {
-    return dibToImage(bitmapData(name));
+    const auto it = m_bitmaps.constFind(name.toUpper());
+    if (it == m_bitmaps.cend())
+        return {};
+    // Read in place: the image lives as long as this library, and the decoded picture is a copy.
+    return dibToImage(QByteArray::fromRawData(m_image.constData() + it->first, it->second));
+}
+
+QSize PeResources::bitmapSize(const QString& name) const
+{
+    const auto it = m_bitmaps.constFind(name.toUpper());
+    if (it == m_bitmaps.cend())
+        return {};
+    return dibSize(QByteArray::fromRawData(m_image.constData() + it->first, it->second));
 }
 
 QStringList PeResources::bitmapNames() const

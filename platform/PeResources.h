@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     QByteArray bitmapData(const QString& name) const;
     /// The named bitmap as an image; a null image when there is none or its DIB is malformed.
     QImage bitmap(const QString& name) const;
+    /// The named bitmap's size read from its header alone (nothing decoded); an invalid size when
+    /// there is no such bitmap or its header is malformed.
+    QSize bitmapSize(const QString& name) const;
     /// The names of every named bitmap, upper-cased, in no particular order.
     QStringList bitmapNames() const;
 
@@ -54,6 +58,9 @@ private:
 /// image. Handles 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with bit fields, bottom-up
 /// and top-down. Anything malformed or out of bounds gives a null image.
 QImage dibToImage(const QByteArray& dib);
+/// The width and height a DIB's header gives (what dibToImage would make); invalid when the header
+/// is malformed or out of the limits dibToImage keeps.
+QSize dibSize(const QByteArray& dib);
 
 // --- loaded libraries by handle ---------------------------------------------------------------
 // The program keeps module handles (ResourceDllHandle and the help or character libraries) as

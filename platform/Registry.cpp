@@ -126,6 +126,13 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
         m_error = error;
         return false;
     };
+    // A change that changes nothing (a key or value already there) needs neither the lock nor a
+    // write while the file is still the one held here.
+    if (m_userStamp && *m_userStamp == stampOf(m_user.path())) {
+        IniFile probe = m_user;
+        if (!change(probe))
+            return false;
+    }
     // Other programs (the launcher beside the program) write the same file: each change is made on
     // the file as it is now, under a lock, so that only the keys changed here change.
     QDir().mkpath(QFileInfo(m_user.path()).absolutePath());
@@ -208,6 +215,34 @@ bool Registry::setValue(RegRoot root, const QString& path, const QString& name, 
         }
         user.setValue(p, name, encodeValue(value));
         return true;
+    });
+    return written || unchanged;
+}
+
+bool Registry::setValues(RegRoot root, const QString& path, const QList<std::pair<QString, QString>>& values)
+{
+    QMutexLocker lock(&m_mutex);
+    if (root == RegRoot::Machine) {
+        m_error = QStringLiteral("The machine-wide part of the registry is read-only.");
+        return false;
+    }
+    const QString p = normalizePath(path);
+    if (p.isEmpty()) {
+        m_error = QStringLiteral("Values need a key.");
+        return false;
+    }
+    bool unchanged = false;
+    const bool written = commit([&](IniFile& user) {
+        bool any = !user.hasSection(p);
+        user.ensureSection(p);
+        for (const auto& [name, value] : values) {
+            if (const auto raw = user.rawValue(p, name); raw && decodeValue(*raw) == value)
+                continue;
+            user.setValue(p, name, encodeValue(value));
+            any = true;
+        }
+        unchanged = !any;
+        return any;
     });
     return written || unchanged;
 }

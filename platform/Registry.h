@@ -9,12 +9,14 @@
 #include "platform/IniFile.h"
 
 #include <QAtomicInteger>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Platform {
 
@@ -31,6 +33,8 @@ public:
     std::optional<QString> value(RegRoot root, const QString& path, const QString& name) const;
     /// False when the key is missing, the root is read-only or the file cannot be written.
     bool setValue(RegRoot root, const QString& path, const QString& name, const QString& value);
+    /// Creates the key when missing and sets every value, in one write of the file.
+    bool setValues(RegRoot root, const QString& path, const QList<std::pair<QString, QString>>& values);
     bool deleteValue(RegRoot root, const QString& path, const QString& name);
     /// Removes the key with its sub-keys.
     bool deleteKey(RegRoot root, const QString& path);

@@ -18,6 +18,7 @@
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 #include "core/SystemServices.h"
+#include "platform/PeResources.h"
 #include "skins/LayoutEngine.h"
 #include "skins/LayoutFamilies.h"
 
@@ -181,6 +182,27 @@ public:
         Button* b = find(index, control);
         if (!b)
             return;
+        // The hover and pressed looks are decoded when first shown: the start screen shows none of
+        // them. A missing bitmap is still reported now, as the normal look's is.
+        const bool later = pic.state == Skins::PictureState::Move || pic.state == Skins::PictureState::Down;
+        if (later && !pic.none && !programState().SmallScreenMode) {
+            const intptr_t module = programState().ResourceDllHandle;
+            const QSize size = Module1::ResourcePictureSize(module, pic.name);
+            if (size.isValid()) {
+                // From the library read now, even when another one has replaced it by then.
+                auto load = [library = Platform::resourceLibrary(module), name = pic.name] {
+                    QImage image = library->bitmap(name);
+                    if (image.isNull())
+                        Module1::ReportError(QStringLiteral("Low memory"));
+                    return QPixmap::fromImage(std::move(image));
+                };
+                if (pic.state == Skins::PictureState::Move)
+                    b->setPictureMoveLater(size, load);
+                else
+                    b->setPictureDownLater(load);
+                return;
+            }
+        }
         const QPixmap p = pic.none ? QPixmap() : picture(pic.name);
         switch (pic.state) {
         case Skins::PictureState::Up: b->setPicture(p); break;

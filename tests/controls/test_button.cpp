@@ -219,6 +219,62 @@ TEST_F(ButtonTest, HoverStripSpeedFollowsTheDistanceFromTheCentre)
     QTRY_VERIFY(button->animationFrame() != frame);
 }
 
+TEST_F(ButtonTest, LooksLeftForLaterAreMadeOnlyWhenFirstShownAndThenAsIfSetAtOnce)
+{
+    int madeMove = 0, madeDown = 0;
+    button->setPictureMoveLater(QSize(Size.width(), Size.height() * 3), [&] {
+        ++madeMove;
+        return strip(3);
+    });
+    button->setPictureDownLater([&] {
+        ++madeDown;
+        return solid(Down);
+    });
+    EXPECT_EQ(button->frameCount(), 3) << "the strip's frames count from its size";
+    EXPECT_TRUE(button->MoveAnimate());
+    EXPECT_EQ(madeMove + madeDown, 0) << "nothing made before it is shown";
+
+    hover(QPoint(5, 5));
+    EXPECT_TRUE(button->animationRunning());
+    button->animationTick();
+    EXPECT_EQ(look(), QColor::fromRgb(qRgb(10, 0, 0))) << "the strip's first frame";
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(look(), Down);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+    hover(QPoint(6, 6));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(madeMove, 1) << "made once";
+    EXPECT_EQ(madeDown, 1);
+    EXPECT_EQ(button->PictureMove().size(), QSize(Size.width(), Size.height() * 3));
+
+    // A picture set afterwards replaces one still left for later; stored properties carry the made
+    // picture; released pictures are not made afterwards.
+    Button other(window.get());
+    other.setPicture(solid(Normal));
+    other.setPictureDownLater([&] {
+        ++madeDown;
+        return solid(Down);
+    });
+    other.setPictureDown(solid(Move));
+    EXPECT_EQ(other.PictureDown().toImage().pixelColor(1, 1), Move);
+    other.setPictureMoveLater(Size, [&] {
+        ++madeMove;
+        return solid(Move);
+    });
+    PropertyBag bag;
+    other.writeProperties(bag);
+    EXPECT_TRUE(bag.contains(QStringLiteral("PictureMove")));
+    other.setPictureDownLater([&] {
+        ++madeDown;
+        return solid(Down);
+    });
+    other.ReleasePictures();
+    EXPECT_TRUE(other.PictureDown().isNull());
+    EXPECT_EQ(madeDown, 1);
+    EXPECT_EQ(madeMove, 2);
+}
+
 TEST_F(ButtonTest, StripRunsForwardsAndBackOrInALoop)
 {
     const struct {

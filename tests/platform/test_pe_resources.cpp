@@ -317,6 +317,32 @@ TEST_F(PeResourcesTest, MalformedDibsGiveNoImage)
         EXPECT_TRUE(dibToImage(c.dib).isNull()) << c.what;
 }
 
+TEST_F(PeResourcesTest, SizesReadFromTheHeaderAreThoseOfTheDecodedPictures)
+{
+    // The start screen sizes its hover strips before decoding them.
+    const PeResources lib = PeResources::fromFile(demoDllPath());
+    ASSERT_TRUE(lib.isValid()) << "build the demo_resources target first";
+    EXPECT_EQ(lib.bitmapSize(QStringLiteral("messagebox_background")), QSize(392, 151));
+    for (const QString& name : lib.bitmapNames())
+        EXPECT_EQ(lib.bitmapSize(name), lib.bitmap(name).size()) << name.toStdString();
+    EXPECT_FALSE(lib.bitmapSize(QStringLiteral("No_Such_Bitmap")).isValid());
+
+    using Platform::dibSize;
+    EXPECT_EQ(dibSize(infoHeader(3, -2, 24) + QByteArray(16, '\0')), QSize(3, 2)) << "top-down";
+    const struct {
+        const char* what;
+        QByteArray dib;
+    } bad[] = {
+        {"empty", QByteArray()},
+        {"header cut short", infoHeader(2, 2, 24).left(30)},
+        {"huge width", infoHeader(0x7fffffff, 1, 24)},
+        {"huge height both ways", infoHeader(1, int32_t(0x80000000), 24)},
+        {"zero width", infoHeader(0, 2, 24)},
+    };
+    for (const auto& c : bad)
+        EXPECT_FALSE(dibSize(c.dib).isValid()) << c.what;
+}
+
 TEST_F(PeResourcesTest, LibrariesByHandle)
 {
     const intptr_t h = Platform::loadResourceLibrary(demoDllPath());

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -174,4 +175,50 @@ TEST_F(RegistryTest, AWriteTakesInEveryChangeAnotherProgramMadeSinceTheLast)
     ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "Props", "Seen", "9"));
     Registry later(dir() + "u.ini", dir() + "m.ini");
     EXPECT_EQ(later.value(RegRoot::CurrentUser, "Props", "Pack"), QStringLiteral("9"));
+}
+
+TEST_F(RegistryTest, ManyValuesOfAKeyGoInOneWriteThatMakesTheKey)
+{
+    Registry program(dir() + "u.ini", dir() + "m.ini");
+    const QList<std::pair<QString, QString>> values = {
+        {"RunFromHard", "True"}, {"HardPath1", "/media/one/"}, {"HardPath2", "  two  "}};
+    ASSERT_TRUE(program.setValues(RegRoot::CurrentUser, "SoftWare\\Props\\10\\", values));
+    Registry later(dir() + "u.ini", dir() + "m.ini");
+    EXPECT_TRUE(later.keyExists(RegRoot::CurrentUser, "SoftWare\\Props\\10"));
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(later.value(RegRoot::CurrentUser, "software\\props\\10", name), value) << name.toStdString();
+
+    // The same values again change nothing, so the file is not written; one new value is.
+    const QDateTime before = QFileInfo(dir() + "u.ini").lastModified();
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    ASSERT_TRUE(program.setValues(RegRoot::CurrentUser, "SoftWare\\Props\\10", values));
+    EXPECT_EQ(QFileInfo(dir() + "u.ini").lastModified(), before);
+    ASSERT_TRUE(program.setValues(RegRoot::CurrentUser, "SoftWare\\Props\\10", {{"HardPath1", "/media/one/"}, {"Pack", "6"}}));
+    EXPECT_NE(QFileInfo(dir() + "u.ini").lastModified(), before);
+    EXPECT_EQ(Registry(dir() + "u.ini", dir() + "m.ini").value(RegRoot::CurrentUser, "SoftWare\\Props\\10", "Pack"),
+              QStringLiteral("6"));
+    EXPECT_FALSE(program.setValues(RegRoot::Machine, "SoftWare\\Props\\10", values)) << "the machine part is read-only";
+}
+
+TEST_F(RegistryTest, AChangeThatChangesNothingNeedsNoLock)
+{
+    // Start-up makes keys that are there and sets values as they are: while another program holds
+    // the file's lock, these neither wait for it nor fail.
+    Registry program(dir() + "u.ini", dir() + "m.ini");
+    ASSERT_TRUE(program.createKey(RegRoot::CurrentUser, "SoftWare\\Props"));
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Pack", "6"));
+    QLockFile other(dir() + "u.ini.lock");
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_TRUE(program.createKey(RegRoot::CurrentUser, "software\\props"));
+    EXPECT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "PACK", "6"));
+    EXPECT_TRUE(program.setValues(RegRoot::CurrentUser, "SoftWare\\Props", {{"Pack", "6"}}));
+    EXPECT_TRUE(program.lastError().isEmpty()) << program.lastError().toStdString();
+    other.unlock();
+
+    // Once another program has written the file, "already so" is judged on the file as it is now.
+    Registry launcher(dir() + "u.ini", dir() + "m.ini");
+    ASSERT_TRUE(launcher.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Pack", "7"));
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "Pack", "6"));
+    EXPECT_EQ(Registry(dir() + "u.ini", dir() + "m.ini").value(RegRoot::CurrentUser, "SoftWare\\Props", "Pack"),
+              QStringLiteral("6"));
 }
