@@ -1,5 +1,7 @@
 #include "records/PlacementTest.h"
 
+#include <algorithm>
+
 #include "platform/SafeSave.h"
 
 #include <QFile>
@@ -262,8 +264,11 @@ QByteArray BuildScorePage(const QList<QuizResultRecord>& results, int edition)
         if (r.Group >= 1 && r.Group <= 3)
             letter = VersionLetter(r.Group).toLatin1();
         const int total = r.Listening + r.Reading + r.RadarivaUse;
+        // The record keeps eight digits; the learner reads a date.
+        const QByteArray date = r.Date.trimmed();
+        const bool digits = date.size() == 8 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
         const QByteArray texts[8] = {
-            r.Date,
+            digits ? date.left(4) + '/' + date.mid(4, 2) + '/' + date.mid(6, 2) : date,
             r.Time,
             letter,
             number(r.Listening) + " of 20 ",

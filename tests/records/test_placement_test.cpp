@@ -127,7 +127,7 @@ TEST(PlacementTestPages, ScorePageListsEveryResultWithItsLevel)
         "color='#FFFFFF'>Date</font></span></td>\r\n";
     EXPECT_TRUE(page.startsWith(head)) << page.left(400).toStdString();
     const QByteArray row1 =
-        "<tr><td align='center' width='100' bgcolor='#DDDDDD'><font size='2'>14050923</font></td>"
+        "<tr><td align='center' width='100' bgcolor='#DDDDDD'><font size='2'>1405/09/23</font></td>"
         "<td align='center' width='120' bgcolor='#DDDDDD'><font size='2'>10:15:02 AM</font></td>"
         "<td align='center' width='200' bgcolor='#DDDDDD'><font size='2'>A</font></td>"
         "<td align='center' width='100' bgcolor='#DDDDDD'><font size='2'>12 of 20 </font></td>"
