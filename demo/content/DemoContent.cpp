@@ -238,6 +238,30 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     return jpegBytes(image, 85);
 }
 
+QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line)
+{
+    // Grey on flat white at a low quality: the blank blocks cost next to nothing.
+    QImage image(760, 520, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setPen(QColor(110, 110, 110));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
+    font.setPixelSize(24);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(20, 44, 720, 40), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    font.setPixelSize(18);
+    font.setBold(false);
+    p.setFont(font);
+    p.drawText(QRect(30, 110, 700, 30), Qt::AlignLeft | Qt::AlignVCenter, line);
+    p.end();
+    return jpegBytes(image, 50);
+}
+
 QByteArray toneWave(int milliseconds, int hertz)
 {
     constexpr int rate = 22050;

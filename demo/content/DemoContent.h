@@ -92,6 +92,9 @@ QByteArray jpegBytes(const QImage& image, int quality);
 PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom);
 /// A page picture (JPEG) that shows its page key, a heading and a few lines of text.
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines);
+/// A page picture of the same size in grey with a heading and one line, a few kilobytes, for the many
+/// placeholder pages of the long books.
+QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line);
 /// A short PCM wave (22050 Hz, mono, 16 bit): a soft tone standing in for a spoken sound.
 QByteArray toneWave(int milliseconds, int hertz);
 

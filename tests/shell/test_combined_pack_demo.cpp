@@ -151,6 +151,52 @@ TEST_F(CombinedPackDemoTest, BookTwoPartOneAndTheSeriesOpenInThePageWindow)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 
+TEST_F(CombinedPackDemoTest, SeriesBooksWalkNextUnitToTheirLastUnit)
+{
+    // Each series book from its menu, walked with the next-unit button as a learner walks it: every
+    // unit's lesson page opens, up to the book's last unit, where the button stays.
+    Services::hooks().plainMessageBox = [this](const QString& text) { shown.append(text); };
+    struct Case {
+        int button;
+        QMap<int, QAction*> FormPopUp::*items;
+        int item;
+        const char* book;
+        int lastUnit;
+        int digits;
+        bool opensInUnit; ///< the course opens at its session, the books at their start page
+    };
+    const Case cases[] = {
+        {12, &FormPopUp::Harrowgate, 1, "H1", 24, 2, false}, {12, &FormPopUp::Harrowgate, 2, "H2", 24, 2, false},
+        {12, &FormPopUp::Harrowgate, 3, "H3", 24, 2, false}, {13, &FormPopUp::Larkspur, 1, "L1", 15, 2, false},
+        {14, &FormPopUp::Wordhaven, 1, "W1", 60, 2, false},  {14, &FormPopUp::Wordhaven, 3, "W3", 100, 3, false},
+        {15, &FormPopUp::Session, 1, "CA1", 15, 2, true},
+    };
+    ProgramState& s = programState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        shown.clear();
+        choose(c.button, c.items, c.item);
+        FormMain* f = FormMain::instance();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(s.BookCode, c.book);
+        if (!c.opensInUnit)
+            f->ButtonUnitnavigator_Click(2); // from the start page on to the first unit
+        QStringList opened{s.CurrentPageKey};
+        for (int guard = 0; guard < c.lastUnit + 2; ++guard) {
+            f->ButtonUnitnavigator_Click(2);
+            if (s.CurrentPageKey == opened.last())
+                break;
+            opened << s.CurrentPageKey;
+        }
+        QStringList expected;
+        for (int unit = 1; unit <= c.lastUnit; ++unit)
+            expected << QString::fromLatin1(c.book) + QStringLiteral("U%1L01").arg(unit, c.digits, 10, QLatin1Char('0'));
+        EXPECT_EQ(opened, expected);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        backToStart();
+    }
+}
+
 TEST_F(CombinedPackDemoTest, SeriesEditionsOnTheirOwn)
 {
     struct Case { int32_t edition; const char* dll; int button; const char* page; };
