@@ -156,6 +156,7 @@ TEST_F(CombinedPackDemoTest, SeriesBooksWalkNextUnitToTheirLastUnit)
     // Each series book from its menu, walked with the next-unit button as a learner walks it: every
     // unit's lesson page opens, up to the book's last unit, where the button stays.
     Services::hooks().plainMessageBox = [this](const QString& text) { shown.append(text); };
+    Lock::SaveOptionFlag("Transition", true); // transitions off (the option is stored inverted): 262 pages
     struct Case {
         int button;
         QMap<int, QAction*> FormPopUp::*items;
