@@ -104,6 +104,31 @@ protected:
         return start && start->isVisible() ? start : nullptr;
     }
 
+    /// Part One pressed on the start screen, the next unit chosen and the page's tab of that caption
+    /// pressed: the page window, shown and drawn (null and a failure noted when any step fails).
+    FormMain* openUnitTab(FormSelectBook* start, const QString& caption)
+    {
+        Button* partOne = buttonWithTip(start, QStringLiteral("Part One"));
+        EXPECT_NE(partOne, nullptr);
+        if (!partOne)
+            return nullptr;
+        click(partOne);
+        QTest::qWait(300);
+        FormMain* page = FormMain::instance();
+        EXPECT_NE(page, nullptr) << told(said());
+        if (!page || !QTest::qWaitForWindowExposed(page)) {
+            ADD_FAILURE() << "the page window is not drawn";
+            return nullptr;
+        }
+        click(page->ButtonUnitnavigator[2]);
+        Button* t = tab(page, caption);
+        EXPECT_NE(t, nullptr) << caption.toStdString();
+        if (!t)
+            return nullptr;
+        click(t);
+        return page;
+    }
+
     /// The object's centre on the visible page, the page scrolled to it.
     static QPoint onPage(FormMain* f, const PageObjectRecord& o)
     {
@@ -125,17 +150,8 @@ TEST_F(DemoWalk, FirstStartLeadsToAnExerciseThatIsTypedAndChecked)
     EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
     shot(start, QStringLiteral("demo_start"));
 
-    Button* partOne = buttonWithTip(start, QStringLiteral("Part One"));
-    ASSERT_NE(partOne, nullptr);
-    click(partOne);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
-    ASSERT_NE(page, nullptr) << told(said());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-    click(page->ButtonUnitnavigator[2]);
-    Button* workBook = tab(page, QStringLiteral("Work Book"));
-    ASSERT_NE(workBook, nullptr);
-    click(workBook);
+    FormMain* page = openUnitTab(start, QStringLiteral("Work Book"));
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(programState().CurrentPageKey, "T0U01W01");
     ASSERT_FALSE(page->model.PageObjects.isEmpty());
     ASSERT_TRUE(page->CheckCorrectAnswer->isVisible()) << "the page has a key to check against";
@@ -312,17 +328,8 @@ TEST_F(DemoWalk, TheTextNoteGoesOnAnEmptyPlaceOfTheLessonPage)
 {
     FormSelectBook* start = startDemo();
     ASSERT_NE(start, nullptr) << told(said());
-    Button* partOne = buttonWithTip(start, QStringLiteral("Part One"));
-    ASSERT_NE(partOne, nullptr);
-    click(partOne);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
-    ASSERT_NE(page, nullptr) << told(said());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-    click(page->ButtonUnitnavigator[2]);
-    Button* lesson = tab(page, QStringLiteral("Lesson"));
-    ASSERT_NE(lesson, nullptr);
-    click(lesson);
+    FormMain* page = openUnitTab(start, QStringLiteral("Lesson"));
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(programState().CurrentPageKey, "T0U01L01");
     shot(page, QStringLiteral("demo_lesson_page"));
 
