@@ -49,3 +49,27 @@ function(quenda_library name)
   endif()
   add_library(quenda::${name} ALIAS ${name})
 endfunction()
+
+# quenda_module(<name> LIBS <targets...>)
+# A folder that wraps libraries only some features need, built as modules/libquenda-<name>.so and
+# opened on first use (platform/ProgramModule.h) instead of at every start. The folder has this
+# CMakeLists.txt of its own, so the library of the folder above leaves its files out. A module links
+# only the libraries it wraps, never one of the program's: the program's side of its interface is
+# header-only, and nothing of the program (its settings, its singletons) exists in it a second time.
+function(quenda_module name)
+  cmake_parse_arguments(Q "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(quenda-${name} MODULE ${srcs})
+  target_include_directories(quenda-${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(quenda-${name} PRIVATE ${Q_LIBS})
+  target_compile_options(quenda-${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(NOT QUENDA_FUZZ)
+    # A symbol of the program's own libraries used here by mistake stops the link, not the first use.
+    target_link_options(quenda-${name} PRIVATE LINKER:--no-undefined)
+  endif()
+  set_target_properties(quenda-${name} PROPERTIES
+                        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  add_dependencies(quenda_modules quenda-${name})
+  install(TARGETS quenda-${name} LIBRARY DESTINATION modules)
+endfunction()
