@@ -50,14 +50,14 @@ function(quenda_library name)
   add_library(quenda::${name} ALIAS ${name})
 endfunction()
 
-# quenda_module(<name> LIBS <targets...>)
+# quenda_module(<name> [NO_INSTALL] LIBS <targets...>)
 # A folder that wraps libraries only some features need, built as modules/libquenda-<name>.so and
 # opened on first use (platform/ProgramModule.h) instead of at every start. The folder has this
 # CMakeLists.txt of its own, so the library of the folder above leaves its files out. A module links
 # only the libraries it wraps, never one of the program's: the program's side of its interface is
 # header-only, and nothing of the program (its settings, its singletons) exists in it a second time.
 function(quenda_module name)
-  cmake_parse_arguments(Q "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(Q "NO_INSTALL" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(quenda-${name} MODULE ${srcs})
   target_include_directories(quenda-${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -71,5 +71,7 @@ function(quenda_module name)
                         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/modules
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   add_dependencies(quenda_modules quenda-${name})
-  install(TARGETS quenda-${name} LIBRARY DESTINATION modules)
+  if(NOT Q_NO_INSTALL)
+    install(TARGETS quenda-${name} LIBRARY DESTINATION modules)
+  endif()
 endfunction()
