@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QPointer>
 #include <QUrl>
+#include <memory>
 
 class QLabel;
 class QListWidget;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTextBrowser;
+namespace Online {
+class HttpClient;
+}
 
 class FormInternet : public QDialog {
     Q_OBJECT
@@ -26,7 +28,8 @@ public:
     void ReactToResponse(int16_t iLastCommand);
     void ShowRemoteFileList();
 
-    QNetworkAccessManager* Inet1 = nullptr;
+    /// The web requests of the window (the module "net"); nullptr when that module is missing.
+    std::unique_ptr<Online::HttpClient> Inet1;
     QListWidget* lstRemoteFiles = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;
     QLabel* LabelStatus = nullptr;
@@ -45,7 +48,10 @@ private:
     void navigate(const QUrl& url);
     void linkClicked(const QUrl& link);
 
-    QPointer<QNetworkReply> m_reply;
+    /// The window's requests could not be sent: says so in the status line, as other errors.
+    bool noClient();
+
+    QString m_moduleError;
     QByteArray m_body;
     QUrl m_requestUrl, m_pageUrl;
 };
