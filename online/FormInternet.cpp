@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QListWidget>
 #include <QScreen>
 #include <QTextBrowser>

@@ -2,7 +2,6 @@
 // The start-up web page: asks the maker's web application once per run whether to show a page, and
 // shows it when the answer is yes; otherwise the window closes without ever having been visible.
 #include <QDialog>
-#include <QPointer>
 #include <QUrl>
 #include <memory>
 
