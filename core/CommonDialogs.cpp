@@ -1,5 +1,7 @@
 #include "core/CommonDialogs.h"
+#include "core/Services.h"
 #include "core/VbRuntime.h"
+#include "platform/ProgramModule.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -7,14 +9,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPalette>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <cmath>
-#include <memory>
 
 namespace mCommonDialog {
 namespace {
@@ -138,10 +135,15 @@ std::array<int32_t, 16> systemColours()
             c(A, QPalette::Button)};         // button face
 }
 
-QPrinter& modulePrinter()
+/// The module "print", opened on the first print; nullptr when it is missing, and then the learner
+/// is told so (once per attempt, as any other failure to print).
+PrintModule* printModule(bool tell)
 {
-    static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer;
+    QString error;
+    PrintModule* module = Platform::programModule<PrintModule>(kPrintModuleName, kPrintModuleEntry, &error);
+    if (!module && tell)
+        Services::hooks().showMessageForm(Platform::missingModuleMessage(error), 1, false, 0, QString());
+    return module;
 }
 
 } // namespace
@@ -333,67 +335,23 @@ bool ShowPrintDialog(QPrinter*& deviceContext, int16_t& printRange, bool noPageN
                      bool disablePrintToFile, bool& printToFile, bool& collate, bool noWarning, QWidget* owner,
                      QPrinter* printerObject, int32_t flags)
 {
-    QPrinter& printer = modulePrinter();
-    const PrinterMode& last = LastPrinterMode();
-    if (last.valid) {
-        printer.setCopyCount(last.copies);
-        printer.setCollateCopies(last.collate);
-        printer.setPageOrientation(QPageLayout::Orientation(last.orientation));
-        printer.setPageSize(QPageSize(QPageSize::PageSizeId(last.pageSizeId)));
-    }
-    if (copies > 1)
-        printer.setCopyCount(copies);
-    printer.setCollateCopies(collate);
-    switch (printRange) {
-    case 1: printer.setPrintRange(QPrinter::PageRange); break;
-    case 2: printer.setPrintRange(QPrinter::Selection); break;
-    default: printer.setPrintRange(QPrinter::AllPages); break;
-    }
-    if (fromPage >= 1 && toPage >= fromPage)
-        printer.setFromTo(fromPage, toPage);
-    else
-        printer.setFromTo(0, 0);
+    PrintModule* module = printModule(true);
+    return module
+           && module->showPrintDialog(deviceContext, printRange, noPageNumbers, fromPage, toPage, noSelection,
+                                      copies, showPrintToFile, disablePrintToFile, printToFile, collate, owner,
+                                      printerObject, LastPrinterMode(), printDialogRunner());
+}
 
-    QPrintDialog dialog(&printer, owner);
-    dialog.setMinMax(1, 65535);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies
-                                                       | QAbstractPrintDialog::PrintShowPageSize;
-    if (!noPageNumbers)
-        options |= QAbstractPrintDialog::PrintPageRange;
-    if (!noSelection)
-        options |= QAbstractPrintDialog::PrintSelection;
-    if (showPrintToFile && !disablePrintToFile)
-        options |= QAbstractPrintDialog::PrintToFile;
-    dialog.setOptions(options);
-    const PrintDialogRunner& run = printDialogRunner();
-    if ((run ? run(dialog) : dialog.exec()) != QDialog::Accepted)
-        return false;
+QPagedPaintDevice* PrinterDevice(QPrinter* printer)
+{
+    PrintModule* module = printer ? printModule(false) : nullptr;
+    return module ? module->paintDevice(printer) : nullptr;
+}
 
-    deviceContext = &printer;
-    switch (printer.printRange()) {
-    case QPrinter::PageRange: printRange = 1; break;
-    case QPrinter::Selection: printRange = 2; break;
-    default: printRange = 0; break;
-    }
-    fromPage = int16_t(std::min(printer.fromPage(), 32767));
-    toPage = int16_t(std::min(printer.toPage(), 32767));
-    printToFile = !printer.outputFileName().isEmpty();
-    PrinterMode& mode = LastPrinterMode();
-    mode.valid = true;
-    mode.copies = printer.copyCount();
-    mode.collate = printer.collateCopies();
-    mode.orientation = int(printer.pageLayout().orientation());
-    mode.pageSizeId = int(printer.pageLayout().pageSize().id());
-    mode.resolution = printer.resolution();
-    copies = int16_t(mode.copies);
-    collate = mode.collate;
-    if (printerObject) {
-        printerObject->setCopyCount(mode.copies);
-        printerObject->setPageOrientation(QPageLayout::Orientation(mode.orientation));
-        printerObject->setPageSize(QPageSize(QPageSize::PageSizeId(mode.pageSizeId)));
-        printerObject->setResolution(mode.resolution);
-    }
-    return true;
+bool PrinterFailed(QPrinter* printer)
+{
+    PrintModule* module = printer ? printModule(false) : nullptr;
+    return !module || module->failed(printer);
 }
 
 } // namespace mCommonDialog

@@ -1,6 +1,8 @@
 #pragma once
 // The open, save, colour, font and print dialogs behind plain arguments. Each returns True when the
 // learner confirmed the dialog and False when it was cancelled or could not be shown.
+#include "core/PrintModule.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -8,7 +10,7 @@
 #include <functional>
 
 class QFont;
-class QPrintDialog;
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -81,29 +83,24 @@ int32_t FontPointSizeTenths(double size);
 bool ShowFontDialog(QFont& font, intptr_t deviceContext, QWidget* owner, int32_t& colour, int minSize,
                     int maxSize, int32_t& flags);
 
-/// The printer settings of the last confirmed print dialog.
-struct PrinterMode {
-    bool valid = false;
-    int copies = 1;
-    bool collate = false;
-    int orientation = 0; ///< QPageLayout::Orientation
-    int pageSizeId = 0;  ///< QPageSize::PageSizeId
-    int resolution = 0;  ///< dots per inch
-};
+/// The settings of the last confirmed print dialog of the run.
 PrinterMode& LastPrinterMode();
 
-/// Runs a print dialog and returns its result (QDialog::Accepted or Rejected). Empty: the dialog's
-/// own exec(). Tests answer for the person here and may point the dialog's printer at a file.
-using PrintDialogRunner = std::function<int(QPrintDialog&)>;
+/// The runner of the print dialogs (see PrintDialogRunner); empty by default.
 PrintDialogRunner& printDialogRunner();
 
 /// Pages 1 to 65535. printRange 0 all pages, 1 page range, 2 selection, in and out. On
 /// confirmation deviceContext is the chosen printer (kept by this module for the run) and
 /// LastPrinterMode its settings; printerObject, when given, takes copies, orientation, paper size
-/// and resolution from it.
+/// and resolution from it. The dialog is Qt's, in the module "print"; when that module is missing
+/// the learner is told so and False comes back.
 bool ShowPrintDialog(QPrinter*& deviceContext, int16_t& printRange, bool noPageNumbers, int16_t& fromPage,
                      int16_t& toPage, bool noSelection, int16_t& copies, bool showPrintToFile,
                      bool disablePrintToFile, bool& printToFile, bool& collate, bool noWarning, QWidget* owner,
                      QPrinter* printerObject, int32_t flags);
+/// The printer ShowPrintDialog gave, as a device to paint on (QPainter, QTextDocument::print).
+QPagedPaintDevice* PrinterDevice(QPrinter* printer);
+/// The printer ShowPrintDialog gave met an error: the job was not printed whole.
+bool PrinterFailed(QPrinter* printer);
 
 } // namespace mCommonDialog

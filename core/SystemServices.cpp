@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkInterface>
 #include <QScreen>
+#include <ifaddrs.h>
 #include <map>
+#include <net/if.h>
+#include <sys/socket.h>
 
 using Platform::RegRoot;
 
@@ -399,19 +401,34 @@ namespace Internet {
 
 bool GetConnectionState(int32_t& flags, QString& connectionName)
 {
+    // A connection is an interface that is up and running, not the loopback, with an address; the
+    // first such in the system's order of interfaces names it. Asked of the system directly: the
+    // network library is too large to load at every start for this one question.
     constexpr int32_t kConnectionLan = 2;
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-        const auto f = i.flags();
-        if (!(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::IsRunning)
-            || (f & QNetworkInterface::IsLoopBack) || i.addressEntries().isEmpty())
-            continue;
-        flags = kConnectionLan;
-        if (!i.humanReadableName().isEmpty())
-            connectionName = i.humanReadableName();
-        return true;
-    }
     flags = 0;
-    return false;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    unsigned firstIndex = 0;
+    QString firstName;
+    for (const ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_addr->sa_family != AF_INET && a->ifa_addr->sa_family != AF_INET6) || !a->ifa_name)
+            continue;
+        const unsigned f = a->ifa_flags;
+        if (!(f & IFF_UP) || !(f & IFF_RUNNING) || (f & IFF_LOOPBACK))
+            continue;
+        const unsigned index = if_nametoindex(a->ifa_name);
+        if (firstName.isEmpty() || (index && index < firstIndex)) {
+            firstIndex = index;
+            firstName = QString::fromLocal8Bit(a->ifa_name);
+        }
+    }
+    freeifaddrs(list);
+    if (firstName.isEmpty())
+        return false;
+    flags = kConnectionLan;
+    connectionName = firstName;
+    return true;
 }
 
 } // namespace Internet

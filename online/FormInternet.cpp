@@ -5,15 +5,16 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "online/NetModule.h"
 #include "online/OnlineSettings.h"
 #include "online/StartupPage.h"
+#include "platform/ProgramModule.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVersionNumber>
@@ -61,8 +62,9 @@ FormInternet::FormInternet(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(887, 674);
 
-    Inet1 = new QNetworkAccessManager(this);
-    Inet1->setObjectName(QStringLiteral("Inet1"));
+    if (Online::NetModule* net = Platform::programModule<Online::NetModule>(Online::kNetModuleName,
+                                                                              Online::kNetModuleEntry, &m_moduleError))
+        Inet1.reset(net->newHttpClient());
     lstRemoteFiles = new QListWidget(this);
     lstRemoteFiles->setObjectName(QStringLiteral("lstRemoteFiles"));
     lstRemoteFiles->setGeometry(624, 235, 128, 121);
@@ -78,10 +80,14 @@ FormInternet::FormInternet(QWidget* parent) : QDialog(parent)
     LabelStatus->setGeometry(-1, 422, 579, 23);
 }
 
-FormInternet::~FormInternet()
+FormInternet::~FormInternet() = default;
+
+bool FormInternet::noClient()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (Inet1)
+        return false;
+    LabelStatus->setText(QStringLiteral("Error! 0: ") + Platform::missingModuleMessage(m_moduleError));
+    return true;
 }
 
 FormInternet* FormInternet::load()
@@ -109,41 +115,25 @@ void FormInternet::CheckShowInternetPage()
     m_requestUrl = Online::startupRequestUrl(s.WebBaseUrl, program, programVersion(),
                                              fileDate(QStringLiteral("index.COX")), fileDate(s.ResourceDllName));
     iLastCommand = 0;
-    QNetworkRequest request(m_requestUrl);
-    request.setTransferTimeout(kTimeoutMs);
+    if (noClient())
+        return;
     Inet1_StateChanged(5);
     m_body.clear();
-    m_reply = Inet1->get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { Inet1_StateChanged(7); });
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        // Only the first line counts: more than a small reply is never kept.
-        if (m_body.size() < kReplyLimit)
-            m_body += m_reply->read(kReplyLimit - m_body.size());
-        else
-            m_reply->abort();
-    });
-    connect(m_reply, &QNetworkReply::finished, this, [this] {
-        QNetworkReply* reply = m_reply;
-        if (!reply)
-            return;
-        reply->deleteLater();
-        if (m_body.size() < kReplyLimit)
-            m_body += reply->read(kReplyLimit - m_body.size());
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError && !(reply->error() == QNetworkReply::OperationCanceledError
-                                                          && m_body.size() >= kReplyLimit)) {
-            LabelStatus->setText(QStringLiteral("Error! ") + QString::number(status ? status : int(reply->error()))
-                                 + QStringLiteral(": ")
-                                 + (status ? reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()
-                                           : reply->errorString()));
-            // An HTTP error page is a reply that is not "True": the window closes.
-            if (status)
-                close();
-            return;
-        }
-        Inet1_StateChanged(8);
-        Inet1_StateChanged(12);
-    });
+    // Only the first line counts: more than a small reply is never kept.
+    Inet1->get(m_requestUrl, kTimeoutMs, kReplyLimit, [this] { Inet1_StateChanged(7); },
+               [this](const Online::HttpResult& r) {
+                   m_body = r.body;
+                   if (!r.ok) {
+                       LabelStatus->setText(QStringLiteral("Error! ") + QString::number(r.status ? r.status : r.error)
+                                            + QStringLiteral(": ") + (r.status ? r.reasonPhrase : r.errorString));
+                       // An HTTP error page is a reply that is not "True": the window closes.
+                       if (r.status)
+                           close();
+                       return;
+                   }
+                   Inet1_StateChanged(8);
+                   Inet1_StateChanged(12);
+               });
 }
 
 void FormInternet::Inet1_StateChanged(int state)
@@ -214,29 +204,18 @@ void FormInternet::ShowRemoteFileList()
 void FormInternet::navigate(const QUrl& url)
 {
     m_pageUrl = url;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    QNetworkReply* reply = Inet1->get(request);
-    // The page is read as it comes and never kept past its cap: a server that sends without end
-    // is cut off there rather than filling the memory.
-    auto html = std::make_shared<QByteArray>();
-    connect(reply, &QNetworkReply::readyRead, this, [reply, html] {
-        if (html->size() < kPageLimit)
-            *html += reply->read(kPageLimit - html->size());
-        if (html->size() >= kPageLimit)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, html] {
-        reply->deleteLater();
-        if (html->size() < kPageLimit)
-            *html += reply->read(kPageLimit - html->size());
-        const bool ok = reply->error() == QNetworkReply::NoError
-                        || (reply->error() == QNetworkReply::OperationCanceledError && html->size() >= kPageLimit);
-        if (ok)
-            WebBrowser1->setHtml(QString::fromUtf8(*html));
+    if (noClient()) {
+        WebBrowser1->setPlainText(LabelStatus->text());
+        emit pageLoaded(false);
+        return;
+    }
+    // The page is never kept past its cap: a server that sends without end is cut off there.
+    Inet1->get(url, kTimeoutMs, kPageLimit, {}, [this](const Online::HttpResult& r) {
+        if (r.ok)
+            WebBrowser1->setHtml(QString::fromUtf8(r.body));
         else
-            WebBrowser1->setPlainText(QStringLiteral("The page could not be loaded: ") + reply->errorString());
-        emit pageLoaded(ok);
+            WebBrowser1->setPlainText(QStringLiteral("The page could not be loaded: ") + r.errorString);
+        emit pageLoaded(r.ok);
     });
 }
 

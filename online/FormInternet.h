@@ -2,14 +2,15 @@
 // The start-up web page: asks the maker's web application once per run whether to show a page, and
 // shows it when the answer is yes; otherwise the window closes without ever having been visible.
 #include <QDialog>
-#include <QPointer>
 #include <QUrl>
+#include <memory>
 
 class QLabel;
 class QListWidget;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTextBrowser;
+namespace Online {
+class HttpClient;
+}
 
 class FormInternet : public QDialog {
     Q_OBJECT
@@ -26,7 +27,8 @@ public:
     void ReactToResponse(int16_t iLastCommand);
     void ShowRemoteFileList();
 
-    QNetworkAccessManager* Inet1 = nullptr;
+    /// The web requests of the window (the module "net"); nullptr when that module is missing.
+    std::unique_ptr<Online::HttpClient> Inet1;
     QListWidget* lstRemoteFiles = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;
     QLabel* LabelStatus = nullptr;
@@ -45,7 +47,10 @@ private:
     void navigate(const QUrl& url);
     void linkClicked(const QUrl& link);
 
-    QPointer<QNetworkReply> m_reply;
+    /// The window's requests could not be sent: says so in the status line, as other errors.
+    bool noClient();
+
+    QString m_moduleError;
     QByteArray m_body;
     QUrl m_requestUrl, m_pageUrl;
 };

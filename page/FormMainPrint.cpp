@@ -2,7 +2,6 @@
 #include "core/CommonDialogs.h"
 #include "page/FormMain.h"
 
-#include <QPrinter>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -17,11 +16,14 @@ int FormMain::ButtonPrint_Click()
                                         collate, false, this, nullptr, 0)
         || !printer)
         return 0;
+    QPagedPaintDevice* device = mCommonDialog::PrinterDevice(printer);
+    if (!device)
+        return 0;
     // The page shown in a browser (a part's HTML page, or the online page) prints from its document.
     for (QTextBrowser* browser : {WebBrowser1, WebBrowser2})
         if (!browser->isHidden()) {
-            browser->document()->print(printer);
-            return printer->printerState() == QPrinter::Error ? 0 : 1;
+            browser->document()->print(device);
+            return mCommonDialog::PrinterFailed(printer) ? 0 : 1;
         }
-    return buffer.PrintPage(*printer);
+    return buffer.PrintPage(*device);
 }

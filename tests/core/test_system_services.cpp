@@ -4,6 +4,7 @@
 #include "platform/Drives.h"
 
 #include <QDir>
+#include <QNetworkInterface>
 
 using namespace Module1;
 
@@ -133,4 +134,24 @@ TEST_F(SystemServicesTest, RegistryStrings)
     EXPECT_EQ(name, "Sub");
     EXPECT_NE(RegEnumSubKey(parent, 1, name), 0);
     RegCloseKeyHandle(parent);
+}
+
+// The connection is asked of the system without the network library; the answer is the one that
+// library gives: the first interface that is up and running, not the loopback, with an address.
+TEST_F(SystemServicesTest, ConnectionStateAgreesWithTheNetworkLibrary)
+{
+    QString want;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        const auto f = i.flags();
+        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) && !(f & QNetworkInterface::IsLoopBack)
+            && !i.addressEntries().isEmpty()) {
+            want = i.name();
+            break;
+        }
+    }
+    int32_t flags = -1;
+    QString name = "unchanged";
+    EXPECT_EQ(Internet::GetConnectionState(flags, name), !want.isEmpty());
+    EXPECT_EQ(flags, want.isEmpty() ? 0 : 2);
+    EXPECT_EQ(name, want.isEmpty() ? QString("unchanged") : want);
 }
