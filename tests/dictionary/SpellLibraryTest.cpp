@@ -5,7 +5,6 @@
 
 #include "dictionary/SpellCheck.h"
 
-
 #include <hunspell/hunspell.hxx>
 
 using namespace Dictionary;
