@@ -31,6 +31,7 @@ public:
 
 private:
     QLibrary m_library;
+    QString m_fileName;
     QString m_openError;
     QStringList m_missing;
 };
