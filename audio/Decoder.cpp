@@ -4,15 +4,10 @@
 
 #include <QFile>
 
-#include <mpg123.h>
-#include <ogg/ogg.h>
-#include <sndfile.h>
-#include <vorbis/codec.h>
-#include <vorbis/vorbisfile.h>
+#include "audio/SoundLibraries_p.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace Audio {
 
@@ -44,17 +39,31 @@ sf_count_t memRead(void* ptr, sf_count_t count, void* user)
 sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memTell(void* user) { return static_cast<MemoryReader*>(user)->pos; }
 
+/// A result saying the library for this kind of sound is missing on the machine.
+DecodeResult noDecoder(SoundKind kind, const QString& why)
+{
+    DecodeResult r;
+    r.kind = kind;
+    r.status = DecodeStatus::NoDecoder;
+    r.detail = why;
+    return r;
+}
+
 DecodeResult decodeWave(const QByteArray& bytes)
 {
+    QString why;
+    const SndfileLibrary* lib = sndfileLibrary(&why);
+    if (!lib)
+        return noDecoder(SoundKind::PcmWave, why);
     DecodeResult r;
     r.kind = SoundKind::PcmWave;
     MemoryReader reader{&bytes, 0};
     SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
     SF_INFO info{};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    SNDFILE* sf = lib->sf_open_virtual(&io, SFM_READ, &info, &reader);
     if (!sf) {
         r.status = DecodeStatus::NotWav;
-        r.detail = QString::fromUtf8(sf_strerror(nullptr));
+        r.detail = QString::fromUtf8(lib->sf_strerror(nullptr));
         return r;
     }
     r.pcm.sampleRate = info.samplerate;
@@ -62,49 +71,46 @@ DecodeResult decodeWave(const QByteArray& bytes)
     if (info.channels > 0 && info.frames > 0 && info.frames < (int64_t(1) << 31) / info.channels)
         r.pcm.samples.resize(info.frames * info.channels);
     const sf_count_t got = r.pcm.samples.isEmpty()
-        ? 0 : sf_readf_short(sf, r.pcm.samples.data(), info.frames);
+        ? 0 : lib->sf_readf_short(sf, r.pcm.samples.data(), info.frames);
     r.pcm.samples.resize(std::max<sf_count_t>(got, 0) * info.channels);
-    sf_close(sf);
+    lib->sf_close(sf);
     return r;
 }
 
 // --- MPEG audio through libmpg123 (feed mode: the bytes are all in memory) ---
 
-void initMpg123()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-}
-
 DecodeResult decodeMpeg(const QByteArray& stream, SoundKind kind)
 {
+    QString why;
+    const Mpg123Library* lib = mpg123Library(&why); // initialised by its first caller
+    if (!lib)
+        return noDecoder(kind, why);
     DecodeResult r;
     r.kind = kind;
-    initMpg123();
     int err = MPG123_OK;
-    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    mpg123_handle* mh = lib->mpg123_new(nullptr, &err);
     if (!mh) {
         r.status = DecodeStatus::InvalidMpeg;
         return r;
     }
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(mh);
+    lib->mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    lib->mpg123_format_none(mh);
     const long* rates = nullptr;
     size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    lib->mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    mpg123_open_feed(mh);
+        lib->mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    lib->mpg123_open_feed(mh);
     unsigned char out[32768];
     size_t done = 0;
     long rate = 0;
     int channels = 0, encoding = 0;
-    int rc = mpg123_decode(mh, reinterpret_cast<const unsigned char*>(stream.constData()),
+    int rc = lib->mpg123_decode(mh, reinterpret_cast<const unsigned char*>(stream.constData()),
                            size_t(stream.size()), out, sizeof out, &done);
     int guard = 0;
     for (;;) {
         if (rc == MPG123_NEW_FORMAT) {
-            mpg123_getformat(mh, &rate, &channels, &encoding);
+            lib->mpg123_getformat(mh, &rate, &channels, &encoding);
             if (r.pcm.sampleRate == 0) {
                 r.pcm.sampleRate = int(rate);
                 r.pcm.channels = channels;
@@ -121,9 +127,9 @@ DecodeResult decodeMpeg(const QByteArray& stream, SoundKind kind)
             break;
         if (++guard > 50'000'000)
             break;
-        rc = mpg123_decode(mh, nullptr, 0, out, sizeof out, &done);
+        rc = lib->mpg123_decode(mh, nullptr, 0, out, sizeof out, &done);
     }
-    mpg123_delete(mh);
+    lib->mpg123_delete(mh);
     // Whole frames only: a truncated last frame gives no half sample pairs.
     if (r.pcm.channels > 0)
         r.pcm.samples.resize(r.pcm.samples.size() - r.pcm.samples.size() % r.pcm.channels);
@@ -137,7 +143,7 @@ DecodeResult decodeMpeg(const QByteArray& stream, SoundKind kind)
 
 // --- Ogg Vorbis: the headers are checked packet by packet (for exact status codes), then decoded ---
 
-int checkVorbisHeaders(const QByteArray& bytes)
+int checkVorbisHeaders(const VorbisLibrary* lib, const QByteArray& bytes)
 {
     ogg_sync_state oy;
     ogg_stream_state os;
@@ -145,25 +151,25 @@ int checkVorbisHeaders(const QByteArray& bytes)
     ogg_packet op;
     vorbis_info vi;
     vorbis_comment vc;
-    ogg_sync_init(&oy);
+    lib->ogg_sync_init(&oy);
     int64_t fed = 0;
     auto feed = [&]() -> bool {
         const int64_t n = std::min<int64_t>(4096, bytes.size() - fed);
         if (n <= 0)
             return false;
-        char* buf = ogg_sync_buffer(&oy, long(n));
+        char* buf = lib->ogg_sync_buffer(&oy, long(n));
         std::memcpy(buf, bytes.constData() + fed, size_t(n));
-        ogg_sync_wrote(&oy, long(n));
+        lib->ogg_sync_wrote(&oy, long(n));
         fed += n;
         return true;
     };
     int status = DecodeStatus::Ok;
     bool streamReady = false;
-    vorbis_info_init(&vi);
-    vorbis_comment_init(&vc);
+    lib->vorbis_info_init(&vi);
+    lib->vorbis_comment_init(&vc);
     // first page
     int got = 0;
-    while ((got = ogg_sync_pageout(&oy, &og)) != 1) {
+    while ((got = lib->ogg_sync_pageout(&oy, &og)) != 1) {
         if (got < 0 && fed >= 4096) // not Ogg framing within the first block
             break;
         if (!feed())
@@ -172,18 +178,18 @@ int checkVorbisHeaders(const QByteArray& bytes)
     if (got != 1) {
         status = DecodeStatus::OggFirstPage;
     } else {
-        ogg_stream_init(&os, ogg_page_serialno(&og));
+        lib->ogg_stream_init(&os, lib->ogg_page_serialno(&og));
         streamReady = true;
-        if (ogg_stream_pagein(&os, &og) < 0)
+        if (lib->ogg_stream_pagein(&os, &og) < 0)
             status = DecodeStatus::OggFirstPage;
-        else if (ogg_stream_packetout(&os, &op) != 1)
+        else if (lib->ogg_stream_packetout(&os, &op) != 1)
             status = DecodeStatus::OggInitialHeader;
-        else if (vorbis_synthesis_headerin(&vi, &vc, &op) < 0)
+        else if (lib->vorbis_synthesis_headerin(&vi, &vc, &op) < 0)
             status = DecodeStatus::NotVorbis;
     }
     int headers = 0;
     while (status == DecodeStatus::Ok && headers < 2) {
-        const int pr = ogg_sync_pageout(&oy, &og);
+        const int pr = lib->ogg_sync_pageout(&oy, &og);
         if (pr == 0) {
             if (!feed()) {
                 status = DecodeStatus::OggHeadersTruncated;
@@ -193,12 +199,12 @@ int checkVorbisHeaders(const QByteArray& bytes)
         }
         if (pr < 0)
             continue; // a hole in the framing: look further
-        ogg_stream_pagein(&os, &og);
+        lib->ogg_stream_pagein(&os, &og);
         while (headers < 2) {
-            const int res = ogg_stream_packetout(&os, &op);
+            const int res = lib->ogg_stream_packetout(&os, &op);
             if (res == 0)
                 break;
-            if (res < 0 || vorbis_synthesis_headerin(&vi, &vc, &op) < 0) {
+            if (res < 0 || lib->vorbis_synthesis_headerin(&vi, &vc, &op) < 0) {
                 status = DecodeStatus::CorruptSecondaryHeader;
                 break;
             }
@@ -206,10 +212,10 @@ int checkVorbisHeaders(const QByteArray& bytes)
         }
     }
     if (streamReady)
-        ogg_stream_clear(&os);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    ogg_sync_clear(&oy);
+        lib->ogg_stream_clear(&os);
+    lib->vorbis_comment_clear(&vc);
+    lib->vorbis_info_clear(&vi);
+    lib->ogg_sync_clear(&oy);
     return status;
 }
 
@@ -236,27 +242,31 @@ long ovTell(void* user) { return long(static_cast<MemoryReader*>(user)->pos); }
 
 DecodeResult decodeOgg(const QByteArray& bytes)
 {
+    QString why;
+    const VorbisLibrary* lib = vorbisLibrary(&why);
+    if (!lib)
+        return noDecoder(SoundKind::Ogg, why);
     DecodeResult r;
     r.kind = SoundKind::Ogg;
-    r.status = checkVorbisHeaders(bytes);
+    r.status = checkVorbisHeaders(lib, bytes);
     if (r.status != DecodeStatus::Ok)
         return r;
     MemoryReader reader{&bytes, 0};
     OggVorbis_File vf;
     // Read as a stream (no seeking): a truncated file then gives every page it holds.
     ov_callbacks cb{ovRead, nullptr, nullptr, ovTell};
-    if (ov_open_callbacks(&reader, &vf, nullptr, 0, cb) < 0) {
+    if (lib->ov_open_callbacks(&reader, &vf, nullptr, 0, cb) < 0) {
         r.status = DecodeStatus::NotOpenableVorbis;
         return r;
     }
-    vorbis_info* vi = ov_info(&vf, -1);
+    vorbis_info* vi = lib->ov_info(&vf, -1);
     r.pcm.sampleRate = int(vi->rate);
     r.pcm.channels = vi->channels;
     char buf[16384];
     int section = 0;
     int holes = 0;
     for (;;) {
-        const long n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+        const long n = lib->ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
         if (n == 0)
             break;
         if (n < 0) {
@@ -264,14 +274,14 @@ DecodeResult decodeOgg(const QByteArray& bytes)
                 continue;
             break;
         }
-        vorbis_info* now = ov_info(&vf, section);
+        vorbis_info* now = lib->ov_info(&vf, section);
         if (now && (now->channels != r.pcm.channels || now->rate != r.pcm.sampleRate))
             break; // chained stream with another format: keep the first
         const qsizetype at = r.pcm.samples.size();
         r.pcm.samples.resize(at + n / 2);
         std::memcpy(r.pcm.samples.data() + at, buf, size_t(n / 2 * 2));
     }
-    ov_clear(&vf);
+    lib->ov_clear(&vf);
     if (r.pcm.channels > 0)
         r.pcm.samples.resize(r.pcm.samples.size() - r.pcm.samples.size() % r.pcm.channels);
     return r;

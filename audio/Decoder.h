@@ -13,6 +13,7 @@ enum class SoundKind { Unknown, PcmWave, MpegInRiff, OtherRiff, BadWave, Ogg, Mp
 
 namespace DecodeStatus {
 inline constexpr int Ok = 0;
+inline constexpr int NoDecoder = 20;        ///< the system library for this kind is missing (detail: which)
 inline constexpr int NotWav = 23;           ///< a RIFF file whose header cannot be true
 inline constexpr int OggFirstPage = 24;
 inline constexpr int OggInitialHeader = 25;

@@ -1,6 +1,6 @@
 #include "audio/MemoryEncoder.h"
 
-#include <sndfile.h>
+#include "audio/SoundLibraries_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,17 +54,20 @@ int sndfileFormat(EncodedFormat format)
 
 QByteArray encodeInMemory(const PcmBuffer& pcm, EncodedFormat format)
 {
+    const SndfileLibrary* lib = sndfileLibrary();
+    if (!lib)
+        return QByteArray();
     Sink sink;
     SF_VIRTUAL_IO io{vLen, vSeek, vRead, vWrite, vTell};
     SF_INFO info{};
     info.samplerate = pcm.sampleRate;
     info.channels = pcm.channels;
     info.format = sndfileFormat(format);
-    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+    SNDFILE* sf = lib->sf_open_virtual(&io, SFM_WRITE, &info, &sink);
     if (!sf)
         return QByteArray();
-    sf_writef_short(sf, pcm.samples.constData(), pcm.frames());
-    sf_close(sf);
+    lib->sf_writef_short(sf, pcm.samples.constData(), pcm.frames());
+    lib->sf_close(sf);
     return sink.bytes;
 }
 

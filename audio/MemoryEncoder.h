@@ -12,7 +12,8 @@ enum class EncodedFormat {
     OggVorbis,
 };
 
-/// The file bytes of the sound in the given format, or empty when libsndfile has no encoder for it.
+/// The file bytes of the sound in the given format, or empty when libsndfile has no encoder for it
+/// (or is missing on the machine).
 QByteArray encodeInMemory(const PcmBuffer& pcm, EncodedFormat format);
 
 } // namespace Audio

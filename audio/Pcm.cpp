@@ -1,6 +1,6 @@
 #include "audio/Pcm.h"
 
-#include <samplerate.h>
+#include "audio/SoundLibraries_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,25 +64,28 @@ PcmBuffer convertPcm(const PcmBuffer& in, int sampleRate, int channels)
     PcmBuffer mixed = remixChannels(in, channels);
     if (mixed.sampleRate == sampleRate || mixed.isEmpty() || sampleRate <= 0)
         return mixed;
+    PcmBuffer out;
+    out.sampleRate = sampleRate;
+    out.channels = mixed.channels;
+    const SamplerateLibrary* lib = samplerateLibrary();
+    if (!lib)
+        return out;
     const long framesIn = long(mixed.frames());
     const double ratio = double(sampleRate) / mixed.sampleRate;
     const long framesOut = long(framesIn * ratio) + 16;
     std::vector<float> fin(size_t(framesIn) * mixed.channels);
     std::vector<float> fout(size_t(framesOut) * mixed.channels);
-    src_short_to_float_array(mixed.samples.constData(), fin.data(), int(fin.size()));
+    lib->src_short_to_float_array(mixed.samples.constData(), fin.data(), int(fin.size()));
     SRC_DATA d{};
     d.data_in = fin.data();
     d.input_frames = framesIn;
     d.data_out = fout.data();
     d.output_frames = framesOut;
     d.src_ratio = ratio;
-    PcmBuffer out;
-    out.sampleRate = sampleRate;
-    out.channels = mixed.channels;
-    if (src_simple(&d, SRC_SINC_FASTEST, mixed.channels) != 0)
+    if (lib->src_simple(&d, SRC_SINC_FASTEST, mixed.channels) != 0)
         return out;
     out.samples.resize(d.output_frames_gen * mixed.channels);
-    src_float_to_short_array(fout.data(), out.samples.data(), int(out.samples.size()));
+    lib->src_float_to_short_array(fout.data(), out.samples.data(), int(out.samples.size()));
     return out;
 }
 

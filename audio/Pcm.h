@@ -27,7 +27,8 @@ struct PcmBuffer {
 };
 
 /// The buffer at another sample rate and channel count (libsamplerate for the rate; channels are
-/// mixed down or copied). Returns the input unchanged when nothing differs.
+/// mixed down or copied). Returns the input unchanged when nothing differs, and an empty buffer
+/// when the rate cannot be changed (libsamplerate fails or is missing on the machine).
 PcmBuffer convertPcm(const PcmBuffer& in, int sampleRate, int channels);
 
 } // namespace Audio

@@ -4,6 +4,7 @@
 
 #include "audio/AudioBackend.h"
 #include "audio/Espeak_p.h"
+#include "audio/SoundLibraries_p.h"
 #include "platform/SystemLibrary.h"
 #include "platform/TempFolder.h"
 
@@ -15,7 +16,6 @@
 #include <QThread>
 
 #include <pocketsphinx.h>
-#include <samplerate.h>
 
 #include <espeak-ng/speak_lib.h>
 
@@ -497,7 +497,9 @@ public:
         connect(m_decoder, &Decoder::result, this, &PocketSphinxRecognizer::onResult);
         m_thread.start();
         int error = 0;
-        m_src = src_new(SRC_SINC_FASTEST, 1, &error);
+        m_resampler = samplerateLibrary(&m_resamplerMissing);
+        if (m_resampler)
+            m_src = m_resampler->src_new(SRC_SINC_FASTEST, 1, &error);
     }
 
     ~PocketSphinxRecognizer() override
@@ -507,7 +509,7 @@ public:
         m_thread.quit();
         m_thread.wait();
         if (m_src)
-            src_delete(m_src);
+            m_resampler->src_delete(m_src);
     }
 
     bool loadPhrases(const QStringList& phrases) override
@@ -537,6 +539,11 @@ public:
     {
         if (m_input)
             return true;
+        if (!m_resampler) {
+            // The decoder hears 16 kHz only: without the resampler it could hear nothing.
+            emit note(m_resamplerMissing);
+            return false;
+        }
         m_input = audioBackend().createInput();
         if (!m_input || !m_input->start(kCaptureRate, 1)) {
             m_input.reset();
@@ -585,7 +592,7 @@ private:
         data.data_out = out.data();
         data.output_frames = long(out.size());
         data.src_ratio = double(kDecoderRate) / kCaptureRate;
-        if (!m_src || src_process(m_src, &data) != 0)
+        if (!m_src || m_resampler->src_process(m_src, &data) != 0)
             return;
         QVector<int16_t> samples(int(data.output_frames_gen));
         for (int i = 0; i < samples.size(); ++i)
@@ -616,6 +623,8 @@ private:
     Decoder* m_decoder = nullptr;
     std::unique_ptr<PcmInput> m_input;
     std::unique_ptr<Ticker> m_ticker;
+    const SamplerateLibrary* m_resampler = nullptr;
+    QString m_resamplerMissing;
     SRC_STATE* m_src = nullptr;
     QVector<int16_t> m_kept;
     qint64 m_keptBase = 0;

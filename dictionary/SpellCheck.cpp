@@ -1,5 +1,6 @@
 #include "dictionary/SpellCheck.h"
 #include "platform/SafeSave.h"
+#include "platform/SystemLibrary.h"
 
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
@@ -18,31 +19,75 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
 
 namespace Dictionary {
 namespace {
 
+// Hunspell's C interface (the same checker as its C++ class), opened when the spell check first
+// runs rather than at every start; only its header is used.
+struct HunspellLibrary {
+    decltype(&::Hunspell_create) Hunspell_create = nullptr;
+    decltype(&::Hunspell_destroy) Hunspell_destroy = nullptr;
+    decltype(&::Hunspell_get_dic_encoding) Hunspell_get_dic_encoding = nullptr;
+    decltype(&::Hunspell_spell) Hunspell_spell = nullptr;
+    decltype(&::Hunspell_suggest) Hunspell_suggest = nullptr;
+    decltype(&::Hunspell_free_list) Hunspell_free_list = nullptr;
+    decltype(&::Hunspell_add) Hunspell_add = nullptr;
+};
+
+const HunspellLibrary* hunspellLibrary(QString* error)
+{
+    struct Loaded {
+        Platform::SystemLibrary library{QStringLiteral("hunspell-1.7"), 0};
+        HunspellLibrary api;
+    };
+    static Loaded* const loaded = [] {
+        auto* l = new Loaded; // never closed
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_create);
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_destroy);
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_get_dic_encoding);
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_spell);
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_suggest);
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_free_list);
+        QUENDA_RESOLVE(l->library, l->api, Hunspell_add);
+        return l;
+    }();
+    if (!loaded->library.complete() && error)
+        *error = QStringLiteral("The spell checker cannot start. ") + loaded->library.errorString();
+    return loaded->library.complete() ? &loaded->api : nullptr;
+}
+
 class HunspellBackend : public SpellBackend {
 public:
-    HunspellBackend(const QString& aff, const QString& dic)
-        : m_hunspell(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData())
+    HunspellBackend(const HunspellLibrary* lib, const QString& aff, const QString& dic)
+        : m_lib(lib), m_hunspell(lib->Hunspell_create(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData()))
     {
-        m_utf8 = QString::fromStdString(m_hunspell.get_dict_encoding()).compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0;
+        const char* encoding = m_lib->Hunspell_get_dic_encoding(m_hunspell);
+        m_utf8 = QString::fromLatin1(encoding ? encoding : "").compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0;
     }
-    bool spell(const QString& word) override { return m_hunspell.spell(encode(word)); }
+    ~HunspellBackend() override { m_lib->Hunspell_destroy(m_hunspell); }
+    HunspellBackend(const HunspellBackend&) = delete;
+    HunspellBackend& operator=(const HunspellBackend&) = delete;
+
+    bool spell(const QString& word) override { return m_lib->Hunspell_spell(m_hunspell, encode(word).constData()) != 0; }
     QStringList suggest(const QString& word) override
     {
         QStringList out;
-        for (const std::string& s : m_hunspell.suggest(encode(word)))
-            out << (m_utf8 ? QString::fromStdString(s) : QString::fromLatin1(s.data(), qsizetype(s.size())));
+        char** list = nullptr;
+        const int n = m_lib->Hunspell_suggest(m_hunspell, &list, encode(word).constData());
+        for (int i = 0; i < n; ++i)
+            out << (m_utf8 ? QString::fromUtf8(list[i]) : QString::fromLatin1(list[i]));
+        if (list)
+            m_lib->Hunspell_free_list(m_hunspell, &list, n);
         return out;
     }
-    void add(const QString& word) override { m_hunspell.add(encode(word)); }
+    void add(const QString& word) override { m_lib->Hunspell_add(m_hunspell, encode(word).constData()); }
 
 private:
-    std::string encode(const QString& w) const { return m_utf8 ? w.toStdString() : w.toLatin1().toStdString(); }
-    Hunspell m_hunspell;
+    QByteArray encode(const QString& w) const { return m_utf8 ? w.toUtf8() : w.toLatin1(); }
+    const HunspellLibrary* m_lib;
+    Hunhandle* m_hunspell;
     bool m_utf8 = true;
 };
 
@@ -59,8 +104,10 @@ std::unique_ptr<SpellBackend> openHunspell(bool french, QString* why)
     const QString package = french ? QStringLiteral("hunspell-fr") : QStringLiteral("hunspell-en-us");
     for (const QString& folder : {QStringLiteral("/usr/share/hunspell/"), QStringLiteral("/usr/share/myspell/")}) {
         const QString aff = folder + name + QStringLiteral(".aff"), dic = folder + name + QStringLiteral(".dic");
-        if (QFileInfo::exists(aff) && QFileInfo::exists(dic))
-            return std::make_unique<HunspellBackend>(aff, dic);
+        if (QFileInfo::exists(aff) && QFileInfo::exists(dic)) {
+            const HunspellLibrary* lib = hunspellLibrary(why);
+            return lib ? std::make_unique<HunspellBackend>(lib, aff, dic) : nullptr;
+        }
     }
     if (why)
         *why = QStringLiteral("The spell checker needs the Hunspell dictionary \"%1\". Install the package %2.")

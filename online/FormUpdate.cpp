@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "online/OnlineSettings.h"
+#include "platform/Sodium.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -261,7 +262,12 @@ bool FormUpdate::Form_Load()
         return false;
     }
     if (!loadManifest()) {
-        message(QStringLiteral("The update is not signed correctly."), 1);
+        // A machine without the library that checks signatures is told so, not that the update is bad.
+        QString noChecker;
+        Platform::sodium(&noChecker);
+        message(noChecker.isEmpty() ? QStringLiteral("The update is not signed correctly.")
+                                    : QStringLiteral("The update cannot be checked, so it is not installed. ") + noChecker,
+                1);
         return false;
     }
     m_sizes = {0};

@@ -3,7 +3,7 @@
 #include "online/UpdateKey.h"
 
 #include <QSet>
-#include <sodium.h>
+#include "platform/Sodium.h"
 
 namespace Online {
 
@@ -70,12 +70,14 @@ std::optional<UpdateManifest> parseUpdateManifest(const QByteArray& text, QStrin
 
 bool verifyUpdateSignature(const QByteArray& manifest, const QByteArray& signature, const QByteArray& publicKey)
 {
-    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
+    // Without libsodium nothing can be verified: the update is refused.
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    if (!na || signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
-                                       reinterpret_cast<const unsigned char*>(manifest.constData()),
-                                       size_t(manifest.size()),
-                                       reinterpret_cast<const unsigned char*>(publicKey.constData()))
+    return na->crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
+                                           reinterpret_cast<const unsigned char*>(manifest.constData()),
+                                           size_t(manifest.size()),
+                                           reinterpret_cast<const unsigned char*>(publicKey.constData()))
            == 0;
 }
 

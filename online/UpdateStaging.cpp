@@ -1,9 +1,10 @@
 #include "online/UpdateStaging.h"
 #include "platform/SafeSave.h"
+#include "platform/SystemLibrary.h"
 
 #include <QDir>
-#include <openssl/evp.h>
 #include <QFileInfo>
+#include <openssl/evp.h>
 
 namespace Online {
 
@@ -11,23 +12,68 @@ namespace {
 
 QString journalPath(const QString& staging) { return staging + QStringLiteral("journal"); }
 
+// libcrypto, opened by the first update rather than at every start; only its header is used.
+struct CryptoLibrary {
+    decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
+    decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free = nullptr;
+    decltype(&::EVP_sha256) EVP_sha256 = nullptr;
+    decltype(&::EVP_DigestInit_ex) EVP_DigestInit_ex = nullptr;
+    decltype(&::EVP_DigestUpdate) EVP_DigestUpdate = nullptr;
+    decltype(&::EVP_DigestFinal_ex) EVP_DigestFinal_ex = nullptr;
+};
+
+/// nullptr when libcrypto cannot be opened, with the reason in `error` when given.
+const CryptoLibrary* cryptoLibrary(QString* error = nullptr)
+{
+    struct Loaded {
+        Platform::SystemLibrary library{QStringLiteral("crypto"), 3};
+        CryptoLibrary api;
+    };
+    static Loaded* const loaded = [] {
+        auto* l = new Loaded; // never closed
+        QUENDA_RESOLVE(l->library, l->api, EVP_MD_CTX_new);
+        QUENDA_RESOLVE(l->library, l->api, EVP_MD_CTX_free);
+        QUENDA_RESOLVE(l->library, l->api, EVP_sha256);
+        QUENDA_RESOLVE(l->library, l->api, EVP_DigestInit_ex);
+        QUENDA_RESOLVE(l->library, l->api, EVP_DigestUpdate);
+        QUENDA_RESOLVE(l->library, l->api, EVP_DigestFinal_ex);
+        return l;
+    }();
+    if (!loaded->library.complete() && error)
+        *error = loaded->library.errorString();
+    return loaded->library.complete() ? &loaded->api : nullptr;
+}
+
 } // namespace
 
 QString UpdateStaging::folderName() { return QStringLiteral(".quenda-update"); }
 
+// Without libcrypto (or a context) the result is empty, which no file's hash equals: every file is
+// refused, and begin() has already said why.
 struct UpdateStaging::Sha256 {
-    Sha256() : ctx(EVP_MD_CTX_new()) { reset(); }
-    ~Sha256() { EVP_MD_CTX_free(ctx); }
-    void reset() { EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr); }
-    void addData(const char* data, qint64 length) { EVP_DigestUpdate(ctx, data, size_t(length)); }
+    Sha256() : lib(cryptoLibrary()), ctx(lib ? lib->EVP_MD_CTX_new() : nullptr) { reset(); }
+    ~Sha256()
+    {
+        if (ctx)
+            lib->EVP_MD_CTX_free(ctx);
+    }
+    void reset() { ready = ctx && lib->EVP_DigestInit_ex(ctx, lib->EVP_sha256(), nullptr) == 1; }
+    void addData(const char* data, qint64 length)
+    {
+        if (ready)
+            ready = lib->EVP_DigestUpdate(ctx, data, size_t(length)) == 1;
+    }
     QByteArray result()
     {
         unsigned char out[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
-        EVP_DigestFinal_ex(ctx, out, &size);
+        if (!ready || lib->EVP_DigestFinal_ex(ctx, out, &size) != 1)
+            return QByteArray();
         return QByteArray(reinterpret_cast<const char*>(out), int(size));
     }
+    const CryptoLibrary* lib;
     EVP_MD_CTX* ctx;
+    bool ready = false;
 };
 
 UpdateStaging::UpdateStaging(QString programFolder)
@@ -43,6 +89,9 @@ QString UpdateStaging::stagingPath() const { return m_program + folderName() + u
 
 bool UpdateStaging::begin(QString* why)
 {
+    // The files' checks need libcrypto: without it nothing is fetched that could not be checked.
+    if (!cryptoLibrary(why))
+        return false;
     recover(m_program);
     m_received.clear();
     const QString staging = stagingPath();

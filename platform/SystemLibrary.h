@@ -31,8 +31,17 @@ public:
 
 private:
     QLibrary m_library;
+    QString m_fileName;
     QString m_openError;
     QStringList m_missing;
 };
 
 } // namespace Platform
+
+/// Points api.function at the library's function of that name. The name is taken after the
+/// library's header has had its say: a header that renames a function by a macro (mpg123_param is
+/// mpg123_param2) renames the member and the symbol alike. The member is declared as
+/// `decltype(&::function) function = nullptr;`.
+#define QUENDA_SYMBOL_NAME_(function) #function
+#define QUENDA_SYMBOL_NAME(function) QUENDA_SYMBOL_NAME_(function)
+#define QUENDA_RESOLVE(library, api, function) (library).resolve((api).function, QUENDA_SYMBOL_NAME(function))

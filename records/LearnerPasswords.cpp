@@ -5,8 +5,7 @@
 #include "core/SystemServices.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
-
-#include <sodium.h>
+#include "platform/Sodium.h"
 
 #include <optional>
 
@@ -14,12 +13,6 @@ namespace Lock {
 namespace {
 
 const QString kPass = QStringLiteral("Pass");
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 struct StoredValue {
     std::optional<QString> value;
@@ -66,18 +59,26 @@ bool isHash(const QString& value)
 
 std::optional<QString> hashOf(const QString& password)
 {
-    if (!sodiumReady())
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    if (!na)
         return std::nullopt;
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+    if (na->crypto_pwhash_str_alg(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                  crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
         != 0)
         return std::nullopt;
     return QString::fromLatin1(out);
 }
 
 } // namespace
+
+QString PasswordLibraryProblem()
+{
+    QString why;
+    Platform::sodium(&why);
+    return why;
+}
 
 QString UserPasswordKey(int32_t program, const QString& name)
 {
@@ -98,11 +99,13 @@ PasswordCheck CheckUserPassword(int32_t program, const QString& name, const QStr
         return PasswordCheck::Unreadable;
     const QString stored = v.value.value_or(QString());
     if (isHash(stored)) {
-        if (!sodiumReady())
-            return PasswordCheck::Unreadable;
+        // Without the library nothing can be compared: never a match.
+        const Platform::SodiumLibrary* na = Platform::sodium();
+        if (!na)
+            return PasswordCheck::NoHasher;
         const QByteArray s8 = stored.toLatin1();
         const QByteArray t8 = typed.toUtf8();
-        return crypto_pwhash_str_verify(s8.constData(), t8.constData(), quint64(t8.size())) == 0
+        return na->crypto_pwhash_str_verify(s8.constData(), t8.constData(), quint64(t8.size())) == 0
                    ? PasswordCheck::Match
                    : PasswordCheck::NoMatch;
     }

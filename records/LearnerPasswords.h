@@ -12,7 +12,11 @@ enum class PasswordCheck {
     Match,      ///< the typed password is the learner's (no stored value: the empty one)
     NoMatch,
     Unreadable, ///< the store cannot be read; nothing guarded may be chosen
+    NoHasher,   ///< the hashing library is missing on the machine (PasswordLibraryProblem() says why)
 };
+
+/// Why passwords can be neither hashed nor checked on this machine; empty when they can.
+QString PasswordLibraryProblem();
 
 /// "SoftWare\QuendaRadarivaProps\" + program + pack text + "\" + the trimmed name.
 QString UserPasswordKey(int32_t program, const QString& name);

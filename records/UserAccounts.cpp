@@ -3,13 +3,12 @@
 
 #include "content/PathManager.h"
 #include "platform/CodePage.h"
+#include "platform/Sodium.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-
-#include <sodium.h>
 
 namespace Records {
 namespace {
@@ -20,25 +19,20 @@ QByteArray field(const QString& text)
     return b.leftJustified(kAccountFieldSize, ' ');
 }
 
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-
 QByteArray hashBytes(const QByteArray& password, const QByteArray& salt6)
 {
-    if (!sodiumReady())
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    if (!na)
         return QByteArray();
     unsigned char salt[crypto_pwhash_SALTBYTES];
     static const QByteArray label = QByteArrayLiteral("Quenda account");
     const QByteArray saltInput = salt6 + label;
-    crypto_generichash(salt, sizeof salt, reinterpret_cast<const unsigned char*>(saltInput.constData()),
-                       size_t(saltInput.size()), nullptr, 0);
+    na->crypto_generichash(salt, sizeof salt, reinterpret_cast<const unsigned char*>(saltInput.constData()),
+                           size_t(saltInput.size()), nullptr, 0);
     unsigned char out[16];
-    if (crypto_pwhash(out, sizeof out, password.constData(), quint64(password.size()), salt,
-                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                      crypto_pwhash_ALG_ARGON2ID13)
+    if (na->crypto_pwhash(out, sizeof out, password.constData(), quint64(password.size()), salt,
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                          crypto_pwhash_ALG_ARGON2ID13)
         != 0)
         return QByteArray();
     return QByteArray(reinterpret_cast<const char*>(out), 12);
@@ -87,10 +81,12 @@ QByteArray SerializeAccount(const UserAccountRecord& record)
 
 QByteArray HashAccountPassword(const QString& password, QByteArray salt6)
 {
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    if (!na)
+        return QByteArray();
     if (salt6.size() != 6) {
         salt6.resize(6);
-        if (sodiumReady())
-            randombytes_buf(salt6.data(), 6);
+        na->randombytes_buf(salt6.data(), 6);
     }
     const QByteArray hash = hashBytes(password.trimmed().toUtf8(), salt6);
     if (hash.isEmpty())
@@ -151,8 +147,12 @@ LoginResult Login(const QString& name, const QString& password)
         if (IsHashedAccountField(r.Password)) {
             const QByteArray salt = QByteArray::fromBase64(r.Password.mid(1, 8), b64);
             const QByteArray want = QByteArray::fromBase64(r.Password.mid(9, 16), b64);
+            // Without the library nothing can be compared: never a match.
+            const Platform::SodiumLibrary* na = Platform::sodium();
+            if (!na)
+                return LoginResult::NoHasher;
             const QByteArray got = hashBytes(wantPass.toUtf8(), salt);
-            if (got.size() == want.size() && sodium_memcmp(got.constData(), want.constData(), size_t(got.size())) == 0)
+            if (got.size() == want.size() && na->sodium_memcmp(got.constData(), want.constData(), size_t(got.size())) == 0)
                 return LoginResult::Match;
             continue;
         }
@@ -218,8 +218,13 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
     r.UserName = field(name);
     r.Password = HashAccountPassword(password);
     if (r.Password.isEmpty()) {
-        if (error)
+        if (error) {
+            QString why;
+            Platform::sodium(&why);
             *error = QStringLiteral("The password could not be stored.");
+            if (!why.isEmpty())
+                *error += QLatin1Char(' ') + why;
+        }
         return false;
     }
     return writeWhole(path, bytes + SerializeAccount(r), error);

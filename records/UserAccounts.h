@@ -37,7 +37,12 @@ struct AccountFile {
 QString AccountFilePath();
 AccountFile ReadAccountFile();
 
-enum class LoginResult { Match, NoMatch, Unreadable };
+enum class LoginResult {
+    Match,
+    NoMatch,
+    Unreadable,
+    NoHasher, ///< a hashed password, and the hashing library is missing (Lock::PasswordLibraryProblem())
+};
 /// The login: the trimmed name equals a record's name exactly, and the trimmed password matches its
 /// field. A plain field that matches is replaced by its hash (the file rewritten whole).
 LoginResult Login(const QString& name, const QString& password);

@@ -315,6 +315,10 @@ void FormUser::chooseWithPassword()
         case Lock::PasswordCheck::Unreadable:
             say(QStringLiteral("The learners' passwords cannot be read now, so only \"default\" can be chosen."));
             return;
+        case Lock::PasswordCheck::NoHasher:
+            say(QStringLiteral("The learners' passwords cannot be checked now, so only \"default\" can be chosen. ")
+                + Lock::PasswordLibraryProblem());
+            return;
         }
     }
     s.CurrentUser = shown.trimmed();
@@ -364,7 +368,9 @@ void FormUserAdd::MyButtons_Click(int index)
         return;
     }
     if (!Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
-        say(QStringLiteral("The password could not be stored, so the learner was not made."));
+        const QString why = Lock::PasswordLibraryProblem();
+        say(QStringLiteral("The password could not be stored, so the learner was not made.")
+            + (why.isEmpty() ? QString() : QLatin1Char(' ') + why));
         return;
     }
     m_owner->ComboUser->addItem(check.name);

@@ -111,6 +111,9 @@ void FormUserAccount::MyButtons_Click(int index)
             say(QStringLiteral("The account file \"%1\" cannot be read, so nobody can log in now.")
                     .arg(AccountFilePath()));
             return;
+        case LoginResult::NoHasher:
+            say(QStringLiteral("Passwords cannot be checked now, so nobody can log in. ") + Lock::PasswordLibraryProblem());
+            return;
         case LoginResult::NoMatch: say(QStringLiteral("Invalid Username or Password, Try again!")); return;
         case LoginResult::Match: break;
         }

@@ -1,0 +1,47 @@
+#pragma once
+// Runs the current test again in a fresh child process of this test program: for what only a new
+// process shows (which libraries start-up opened), and for machines without some system library
+// (an empty file of its name, first on the loader's path, hides the real one).
+#include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+/// True inside the child run.
+inline bool inChildRun() { return qEnvironmentVariableIsSet("QUENDA_TEST_CHILD_RUN"); }
+
+/// Runs the current test in a child with the `hidden` libraries (file names such as
+/// "libsodium.so.23") missing and `extra` added to its environment; the current test fails unless
+/// the child's run passed.
+inline void runCurrentTestInChild(const QStringList& hidden = {}, const QMap<QString, QString>& extra = {})
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
+    QTemporaryDir standIns;
+    ASSERT_TRUE(standIns.isValid());
+    for (const QString& name : hidden) {
+        QFile f(standIns.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(name);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUENDA_TEST_CHILD_RUN"), QStringLiteral("1"));
+    if (!hidden.isEmpty()) {
+        const QString old = env.value(QStringLiteral("LD_LIBRARY_PATH"));
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), standIns.path() + (old.isEmpty() ? QString() : u':' + old));
+    }
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        env.insert(it.key(), it.value());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {filter});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
