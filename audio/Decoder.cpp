@@ -228,16 +228,6 @@ size_t ovRead(void* ptr, size_t size, size_t nmemb, void* user)
     r->pos += n;
     return size ? size_t(n) / size : 0;
 }
-int ovSeek(void* user, ogg_int64_t offset, int whence)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? r->pos : r->bytes->size();
-    const int64_t p = base + offset;
-    if (p < 0 || p > r->bytes->size())
-        return -1;
-    r->pos = p;
-    return 0;
-}
 long ovTell(void* user) { return long(static_cast<MemoryReader*>(user)->pos); }
 
 DecodeResult decodeOgg(const QByteArray& bytes)
