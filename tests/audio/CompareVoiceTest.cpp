@@ -18,7 +18,6 @@
 #include "core/Services.h"
 
 #include <QAudioDevice>
-#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QImage>

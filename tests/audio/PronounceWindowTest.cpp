@@ -17,7 +17,6 @@
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QDir>

@@ -88,9 +88,9 @@ protected:
         QDir().mkpath(folder);
         w->grab().save(folder + name + ".png");
     }
-    static QList<double> bars(QChartView* view, int set)
+    static QList<double> bars(QWidget* view, int set)
     {
-        for (QAbstractSeries* s : view->chart()->series())
+        for (QAbstractSeries* s : qobject_cast<QChartView*>(view)->chart()->series())
             if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) {
                 QList<double> values;
                 QBarSet* bs = b->barSets().value(set);
@@ -101,9 +101,9 @@ protected:
         return {};
     }
     /// The value labels' font of a chart's first series.
-    static QFont labelFont(QChartView* view)
+    static QFont labelFont(QWidget* view)
     {
-        for (QAbstractSeries* s : view->chart()->series()) {
+        for (QAbstractSeries* s : qobject_cast<QChartView*>(view)->chart()->series()) {
             if (auto* b = qobject_cast<QAbstractBarSeries*>(s); b && !b->barSets().isEmpty())
                 return b->barSets().first()->labelFont();
             if (auto* l = qobject_cast<QXYSeries*>(s); l && l->pointLabelsVisible())
@@ -158,7 +158,7 @@ TEST_F(ProgressWindowsTest, GeneralWindowShowsUnitsRangeAndProgressBar)
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{80}, {50}, {100}}));
     {
         // The progress bar's scale is fixed at 0 to 100 in four steps; its labels are bold 20.
-        auto* axis = qobject_cast<QValueAxis*>(w.MSChart1->chart()->axes(Qt::Vertical).value(0));
+        auto* axis = qobject_cast<QValueAxis*>(qobject_cast<QChartView*>(w.MSChart1)->chart()->axes(Qt::Vertical).value(0));
         ASSERT_TRUE(axis);
         EXPECT_EQ(axis->min(), 0);
         EXPECT_EQ(axis->max(), 100);
