@@ -26,6 +26,12 @@ QWidget* createChartView(QWidget* parent, const ChartViewLook& look, const Chart
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
     message->setMargin(8);
+    // A plain face where the chart would be: the window's own background may be a picture.
+    const QColor face = look.backdrop.value_or(QColor(Qt::white));
+    QPalette palette = message->palette();
+    palette.setBrush(QPalette::Window, face);
+    palette.setColor(QPalette::WindowText, face.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    message->setPalette(palette);
     message->setAutoFillBackground(true);
     message->setProperty("quendaMissingModule", true);
     return message;
