@@ -9,22 +9,30 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "records/Charts.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QValueAxis>
 
 #include <cmath>
 
 namespace {
+
+/// The chart's look, drawn empty until the window loads.
+Records::ChartDescription chartLook()
+{
+    Records::ChartDescription chart;
+    chart.legendVisible = true;
+    chart.legendAlignment = Qt::AlignBottom;
+    chart.margins = QMargins(6, 6, 6, 6);
+    chart.backgroundRoundness = 0;
+    return chart;
+}
 
 constexpr int kRecordLimitMs = 10000;
 const QColor kModelColour(0x20, 0x90, 0x30), kVoiceColour(0x20, 0x50, 0xC0);
@@ -120,14 +128,8 @@ FormCompareVoice::FormCompareVoice(QWidget* parent)
     LabelWord->setAlignment(Qt::AlignCenter);
     LabelWord->setGeometry(20, 10, 641, 26);
 
-    auto* chart = new QChart;
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(6, 6, 6, 6));
-    chart->setBackgroundRoundness(0);
-    MSChart1 = new QChartView(chart, this);
+    MSChart1 = Records::createChartView(this, Records::ChartViewLook{}, chartLook());
     MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setRenderHint(QPainter::Antialiasing);
     MSChart1->setGeometry(20, 40, 641, 330);
 
     ImageRec = buttonPicture(false);
@@ -211,7 +213,7 @@ void FormCompareVoice::Form_Load()
     if (!s.DesignMode)
         Audio::sndPlaySoundA(model, Audio::SND_ASYNC);
     QFile::remove(MyVoicePath);
-    MakeGraph(MSChart1->chart(), model, 1);
+    MakeGraph(MSChart1, model, 1);
     Module1::CenterForm(this);
 }
 
@@ -320,7 +322,7 @@ void FormCompareVoice::CmdCompare_Click()
     const QString model = modelRecording();
     if (!programState().DesignMode)
         Audio::sndPlaySoundA(model, Audio::SND_ASYNC);
-    MakeGraph(MSChart1->chart(), model, 1, MyVoicePath);
+    MakeGraph(MSChart1, model, 1, MyVoicePath);
 }
 
 void FormCompareVoice::Command1_Click()
@@ -342,54 +344,48 @@ void FormCompareVoice::keyPressEvent(QKeyEvent* e)
 
 namespace {
 
-void fillChart(QChart* chart, const QList<QList<int>>& series, int rowCount)
+void fillChart(QWidget* view, const QList<QList<int>>& series, int rowCount)
 {
-    chart->removeAllSeries();
-    // The axes stay: the chart's own look; only their ranges follow the data.
-    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
-    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
-    if (!x) {
-        x = new QValueAxis;
-        x->setLabelFormat(QStringLiteral("%d"));
-        x->setTitleText(QStringLiteral("Time (1/20 s)"));
-        chart->addAxis(x, Qt::AlignBottom);
-    }
-    if (!y) {
-        y = new QValueAxis;
-        y->setLabelFormat(QStringLiteral("%d"));
-        y->setTitleText(QStringLiteral("Loudness"));
-        chart->addAxis(y, Qt::AlignLeft);
-    }
+    Records::ChartDescription chart = chartLook();
+    Records::ChartAxis x, y;
+    x.labelFormat = QStringLiteral("%d");
+    x.title = QStringLiteral("Time (1/20 s)");
+    y.alignment = Qt::AlignLeft;
+    y.labelFormat = QStringLiteral("%d");
+    y.title = QStringLiteral("Loudness");
     int top = 1000;
     for (const QList<int>& s : series)
         for (int v : s)
             top = std::max(top, v);
-    x->setRange(1, std::max(2, rowCount));
-    y->setRange(0, std::ceil(top * 1.1 / 1000.0) * 1000.0);
+    x.minimum = 1;
+    x.maximum = std::max(2, rowCount);
+    y.minimum = 0;
+    y.maximum = std::ceil(top * 1.1 / 1000.0) * 1000.0;
+    chart.axes = {x, y};
     const char* names[2] = {"Original", "My Voice"};
     const QColor colours[2] = {kModelColour, kVoiceColour};
     for (int k = 0; k < series.size() && k < 2; ++k) {
-        auto* line = new QLineSeries;
-        line->setName(QString::fromLatin1(names[k]));
-        line->setPen(QPen(colours[k], 2.5));
+        Records::ChartSeries line;
+        line.name = QString::fromLatin1(names[k]);
+        line.pen = QPen(colours[k], 2.5);
         for (int r = 0; r < series[k].size(); ++r)
-            line->append(r + 1, series[k][r]);
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
+            line.points << QPointF(r + 1, series[k][r]);
+        line.axes = {0, 1};
+        chart.series << line;
     }
+    Records::updateChartView(view, chart);
 }
 
 } // namespace
 
-void FormCompareVoice::MakeGraph(QChart* Graph, const QString& FileName, int, const QString& FileName2)
+void FormCompareVoice::MakeGraph(QWidget* Graph, const QString& FileName, int, const QString& FileName2)
 {
     m_chart = Audio::compareVoiceChart(readAll(FileName), readAll(FileName2), !FileName2.isEmpty());
     if (Graph)
         fillChart(Graph, m_chart.series, m_chart.rowCount);
 }
 
-void FormCompareVoice::MakeGraph1(QChart* Graph, const QString& FileName, int ThisSet)
+void FormCompareVoice::MakeGraph1(QWidget* Graph, const QString& FileName, int ThisSet)
 {
     const QList<int> series = Audio::earlierCompareChart(readAll(FileName), ThisSet);
     m_chart.series = {series};

@@ -10,8 +10,6 @@
 
 class QLabel;
 class QPushButton;
-class QChartView;
-class QChart;
 
 namespace Audio {
 class MMControl;
@@ -31,10 +29,10 @@ public:
 
     void SaveAndPlay();
     /// The earlier one-file chart (kept, not used by the window).
-    void MakeGraph1(QChart* Graph, const QString& FileName, int ThisSet);
+    void MakeGraph1(QWidget* Graph, const QString& FileName, int ThisSet);
     /// Draws the envelope of FileName as series 1 and, when FileName2 is not empty, of FileName2 as
     /// series 2.
-    void MakeGraph(QChart* Graph, const QString& FileName, int ThisSet, const QString& FileName2 = QString());
+    void MakeGraph(QWidget* Graph, const QString& FileName, int ThisSet, const QString& FileName2 = QString());
 
     void CmdRecord_Click();
     void Timer1_Timer();
@@ -52,7 +50,7 @@ public:
     Audio::MMControl& recorder() { return *userSoundPlayer; }
 
     QLabel* LabelWord = nullptr;
-    QChartView* MSChart1 = nullptr;
+    QWidget* MSChart1 = nullptr; ///< the chart view, or the message when the chart module is missing
     QPushButton* CmdRecord = nullptr;
     QPushButton* cmdPlayMyVoice = nullptr;
     QPushButton* CmdPlayMainVoice = nullptr;

@@ -19,22 +19,19 @@
 #include "core/VbRuntime.h"
 #include "core/VoiceCommandTarget.h"
 #include "platform/SafeSave.h"
+#include "records/Charts.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -205,13 +202,8 @@ void FormSentencePronounce3::build()
     PictureGraph2->setObjectName(QStringLiteral("PictureGraph2"));
     PictureGraph2->setGeometry(26, 288, 380, 160);
 
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    chart->setBackgroundRoundness(0);
-    MSChart1 = new QChartView(chart, this);
+    MSChart1 = Records::createChartView(this, Records::ChartViewLook{}, chartLook());
     MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setRenderHint(QPainter::Antialiasing);
     MSChart1->setGeometry(142, 57, 264, 391);
     MSChart1->hide();
 
@@ -647,38 +639,45 @@ void FormSentencePronounce3::MakeGraph(const QString& filename, int16_t, const Q
                       : Pronounce::envelopeChart(model, FileName2));
 }
 
+Records::ChartDescription FormSentencePronounce3::chartLook()
+{
+    Records::ChartDescription chart;
+    chart.legendVisible = false;
+    chart.margins = QMargins(2, 2, 2, 2);
+    chart.backgroundRoundness = 0;
+    return chart;
+}
+
 void FormSentencePronounce3::fillChart(const Pronounce::ChartData& data)
 {
     m_chartRows = data.rows;
-    QChart* chart = MSChart1->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
-        chart->removeAxis(a);
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setRange(1, std::max(2, data.rows));
-    x->setLabelFormat(QStringLiteral("%d"));
-    x->setLabelsVisible(false);
+    Records::ChartDescription chart = chartLook();
+    Records::ChartAxis x, y;
+    x.minimum = 1;
+    x.maximum = std::max(2, data.rows);
+    x.labelFormat = QStringLiteral("%d");
+    x.labelsVisible = false;
+    y.alignment = Qt::AlignLeft;
     double top = 1;
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
     const QColor colors[2] = {QColor(0, 160, 0), QColor(0, 0, 255)};
     for (int k = 0; k < 2; ++k) {
         m_chart[k] = k < data.series ? data.values[k] : QVector<double>();
         if (k >= data.series)
             continue;
-        auto* series = new QLineSeries;
-        series->setPen(QPen(colors[k], 2));
+        Records::ChartSeries series;
+        series.pen = QPen(colors[k], 2);
         for (int r = 0; r < data.rows; ++r) {
-            series->append(r + 1, data.values[k].value(r));
+            series.points << QPointF(r + 1, data.values[k].value(r));
             top = std::max(top, data.values[k].value(r));
         }
-        chart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
+        series.axes = {0, 1};
+        chart.series << series;
     }
-    y->setRange(0, top * 1.05);
-    y->setLabelFormat(QStringLiteral("%d"));
+    y.minimum = 0;
+    y.maximum = top * 1.05;
+    y.labelFormat = QStringLiteral("%d");
+    chart.axes = {x, y};
+    Records::updateChartView(MSChart1, chart);
 }
 
 int FormSentencePronounce3::chartRows() const

@@ -25,9 +25,9 @@ class MMControl;
 namespace Pronounce {
 struct ChartData;
 }
-QT_BEGIN_NAMESPACE
-class QChartView;
-QT_END_NAMESPACE
+namespace Records {
+struct ChartDescription;
+}
 
 /// A picture box that keeps its drawing, with its play-position line.
 class PronounceWaveBox : public QWidget {
@@ -106,7 +106,7 @@ public:
     QLabel* PictureRecognized = nullptr;
     PronounceWaveBox* PictureGraph1 = nullptr;
     PronounceWaveBox* PictureGraph2 = nullptr;
-    QChartView* MSChart1 = nullptr;
+    QWidget* MSChart1 = nullptr; ///< the chart view, or the message when the chart module is missing
     QLabel* PictureTiming = nullptr;
     QLabel* PictureLoadness = nullptr;
     QLabel* PictureOverall = nullptr;
@@ -150,6 +150,7 @@ private:
     void showMark(const QString& name);
     void clearSelection();
     void fillChart(const Pronounce::ChartData& data);
+    static Records::ChartDescription chartLook();
     void playFile(const QString& file);
     void MMControlRecord_StatusUpdate();
     void MMControlRecord_Done();

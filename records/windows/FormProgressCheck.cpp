@@ -8,23 +8,17 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
+#include "records/Charts.h"
 #include "records/LearnerProfile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
-#include <QAreaSeries>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPointer>
 #include <QLinearGradient>
 #include <QPushButton>
-#include <QValueAxis>
 
 namespace Records {
 
@@ -80,13 +74,13 @@ QBrush fillOf(const QColor& colour, bool shaded, bool vertical = true)
 
 } // namespace
 
-void RenderChart(QChartView* view, const ChartModel& model, bool summary)
+ChartDescription ProgressChart(const ChartModel& model, bool summary)
 {
-    auto* chart = new QChart;
-    chart->setBackgroundBrush(model.backdrop);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->legend()->setVisible(false);
+    ChartDescription chart;
+    chart.background = QBrush(model.backdrop);
+    chart.backgroundRoundness = 0;
+    chart.margins = QMargins(4, 4, 4, 4);
+    chart.legendVisible = false;
     const QColor axisText(230, 236, 245);
     QStringList categories;
     for (int r = 0; r < model.rowCount(); ++r)
@@ -99,100 +93,88 @@ void RenderChart(QChartView* view, const ChartModel& model, bool summary)
     for (const QList<double>& row : model.values)
         for (double v : row)
             top = std::max(top, v);
-    auto* axisX = new QBarCategoryAxis;
-    auto* axisY = new QValueAxis;
-    axisX->setLabelsColor(axisText);
-    axisY->setLabelsColor(axisText);
-    axisY->setGridLineColor(QColor(70, 100, 140));
-    axisX->setGridLineVisible(false);
+    ChartAxis axisX;
+    axisX.kind = ChartAxis::Category;
+    axisX.categories = categories;
+    ChartAxis axisY;
+    axisY.alignment = Qt::AlignLeft;
+    axisX.labelsColour = axisText;
+    axisY.labelsColour = axisText;
+    axisY.gridColour = QColor(70, 100, 140);
+    axisX.gridVisible = false;
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(summary ? 7 : 8);
-    axisX->setLabelsFont(small);
-    axisY->setLabelsFont(small);
+    axisX.labelsFont = small;
+    axisY.labelsFont = small;
     const bool shares = summary && top <= 1.0;
-    if (shares)
-        axisY->setLabelFormat(QStringLiteral("%.2f"));
-    else
-        axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY.labelFormat = shares ? QStringLiteral("%.2f") : QStringLiteral("%d");
 
     QFont labelFont = arialBold(summary ? 8 : model.labelFontSize);
     if (model.kind == 4 && !model.values.isEmpty()) {
-        auto* upper = new QLineSeries;
+        ChartSeries area;
+        area.kind = ChartSeries::Area;
         for (int r = 0; r < model.rowCount(); ++r) {
             const double v = model.values.at(r).value(0);
-            upper->append(r - 0.4, v);
-            upper->append(r + 0.4, v);
+            area.points << QPointF(r - 0.4, v) << QPointF(r + 0.4, v);
         }
-        auto* area = new QAreaSeries(upper);
         const QColor fill = model.seriesFills.value(0, rgb(0, 255, 0));
-        area->setBrush(fillOf(fill, true, false));
-        area->setPen(QPen(fill.darker(150), 1));
-        chart->addSeries(area);
-        auto* points = new QLineSeries; // carries the value labels above each bar's middle
+        area.brush = fillOf(fill, true, false);
+        area.pen = QPen(fill.darker(150), 1);
+        ChartSeries points; // carries the value labels above each bar's middle
         for (int r = 0; r < model.rowCount(); ++r)
-            points->append(r, model.values.at(r).value(0));
-        points->setPen(Qt::NoPen);
-        points->setPointLabelsVisible(true);
-        points->setPointLabelsColor(model.labelColour);
-        points->setPointLabelsFont(labelFont);
-        points->setPointLabelsClipping(false);
-        points->setPointLabelsFormat(model.labelsAsPercent ? QStringLiteral("@yPoint%") : QStringLiteral("@yPoint"));
-        chart->addSeries(points);
-        auto* linear = new QValueAxis; // area series need a value axis along x
-        linear->setRange(-0.5, model.rowCount() - 0.5);
-        linear->setVisible(false);
-        chart->addAxis(linear, Qt::AlignBottom);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        axisX->append(categories);
-        chart->addAxis(axisY, Qt::AlignLeft);
-        for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(area), static_cast<QAbstractSeries*>(points)}) {
-            s->attachAxis(linear);
-            s->attachAxis(axisY);
-        }
+            points.points << QPointF(r, model.values.at(r).value(0));
+        points.pen = QPen(Qt::NoPen);
+        points.labelsVisible = true;
+        points.labelsColour = model.labelColour;
+        points.labelsFont = labelFont;
+        points.labelsClipping = false;
+        points.labelsFormat = model.labelsAsPercent ? QStringLiteral("@yPoint%") : QStringLiteral("@yPoint");
+        ChartAxis linear; // area series need a value axis along x
+        linear.minimum = -0.5;
+        linear.maximum = model.rowCount() - 0.5;
+        linear.visible = false;
+        chart.axes = {linear, axisX, axisY};
+        area.axes = points.axes = {0, 2};
+        chart.series = {area, points};
     } else {
-        auto* series = new QBarSeries;
+        ChartSeries series;
+        series.kind = ChartSeries::Bars;
         for (int c = 0; c < model.columnCount; ++c) {
-            auto* set = new QBarSet(model.columnLabels.value(c));
+            ChartBarSet set;
+            set.name = model.columnLabels.value(c);
             for (int r = 0; r < model.rowCount(); ++r)
-                *set << model.values.at(r).value(c);
+                set.values << model.values.at(r).value(c);
             const QColor fill = model.seriesFills.value(c, QColor(200, 200, 200));
-            set->setBrush(fillOf(fill, model.kind == 0));
-            set->setPen(QPen(fill.darker(160), 1));
-            set->setLabelColor(summary ? QColor(255, 255, 255) : model.labelColour);
-            set->setLabelFont(labelFont);
-            series->append(set);
+            set.brush = fillOf(fill, model.kind == 0);
+            set.pen = QPen(fill.darker(160), 1);
+            set.labelColour = summary ? QColor(255, 255, 255) : model.labelColour;
+            set.labelFont = labelFont;
+            series.sets << set;
         }
-        series->setLabelsVisible(true);
-        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-        series->setLabelsFormat(model.labelsAsPercent ? QStringLiteral("@value%") : QStringLiteral("@value"));
+        series.labelsVisible = true;
+        series.labelsOutsideEnd = true;
+        series.labelsFormat = model.labelsAsPercent ? QStringLiteral("@value%") : QStringLiteral("@value");
         if (summary)
-            series->setLabelsPrecision(2);
-        chart->addSeries(series);
-        axisX->append(categories);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        chart->addAxis(axisY, Qt::AlignLeft);
-        series->attachAxis(axisX);
-        series->attachAxis(axisY);
+            series.labelsPrecision = 2;
+        series.axes = {0, 1};
+        chart.series = {series};
+        chart.axes = {axisX, axisY};
     }
+    ChartAxis& scale = chart.axes.last();
     if (model.autoScale) {
         // Room above the highest bar for its label.
-        const double max = shares ? 1.2 : std::max(4.0, std::ceil(top * 1.2));
-        axisY->setRange(0, max);
-        axisY->setTickCount(shares ? 7 : 5);
-        if (!shares)
-            axisY->applyNiceNumbers();
+        scale.minimum = 0;
+        scale.maximum = shares ? 1.2 : std::max(4.0, std::ceil(top * 1.2));
+        scale.tickCount = shares ? 7 : 5;
+        scale.niceNumbers = !shares;
     } else {
-        axisY->setRange(model.minimum, model.maximum);
-        axisY->setTickType(QValueAxis::TicksFixed);
-        axisY->setTickCount(model.divisions + 1);
-        axisY->setTickInterval((model.maximum - model.minimum) / model.divisions);
-        axisY->setTickAnchor(model.minimum);
-        axisY->setTickType(QValueAxis::TicksDynamic);
+        scale.minimum = model.minimum;
+        scale.maximum = model.maximum;
+        scale.tickCount = model.divisions + 1;
+        scale.tickInterval = (model.maximum - model.minimum) / model.divisions;
+        scale.tickAnchor = model.minimum;
     }
-    QChart* old = view->chart();
-    view->setChart(chart);
-    if (old && old != chart)
-        delete old;
+    return chart;
 }
 
 std::function<QString(QWidget*)>& ProgressCheckWindow::chooseDataFile()
@@ -225,24 +207,16 @@ ProgressCheckWindow::ProgressCheckWindow(QWidget* parent, bool corvane) : QDialo
     MyButtons->setObjectName(QStringLiteral("MyButtons"));
     connect(MyButtons, &Button::Click, this, &ProgressCheckWindow::MyButtons_Click);
 
-    MSChart1 = new QChartView(this);
+    // The window's picture is not the charts' background.
+    ChartViewLook look;
+    look.framed = false;
+    look.backdrop = rgb(32, 69, 110);
+    MSChart1 = createChartView(this, look);
     MSChart1->setObjectName(QStringLiteral("MSChart1"));
-    MSChart1->setRenderHint(QPainter::Antialiasing);
     MSChart1->setGeometry(0, 167, 789, 597);
-    MSChart2 = new QChartView(this);
+    MSChart2 = createChartView(this, look);
     MSChart2->setObjectName(QStringLiteral("MSChart2"));
-    MSChart2->setRenderHint(QPainter::Antialiasing);
     MSChart2->setGeometry(792, 305, 218, 297);
-    for (QChartView* view : {MSChart1, MSChart2}) {
-        // The window's picture is not the charts' background.
-        view->setFrameShape(QFrame::NoFrame);
-        view->setBackgroundBrush(rgb(32, 69, 110));
-        QPalette p = view->palette();
-        p.setColor(QPalette::Window, rgb(32, 69, 110));
-        p.setColor(QPalette::Base, rgb(32, 69, 110));
-        view->setPalette(p);
-        view->setAutoFillBackground(true);
-    }
 
     CmdLoadXMLDateFile = new QPushButton(QStringLiteral("Load Data File"), this);
     CmdLoadXMLDateFile->setGeometry(792, 96, 120, 24);
@@ -540,8 +514,8 @@ void ProgressCheckWindow::SetTabButton(const QStringList& letters)
 
 void ProgressCheckWindow::refreshCharts()
 {
-    RenderChart(MSChart1, charts.MSChart1, false);
-    RenderChart(MSChart2, charts.MSChart2, true);
+    updateChartView(MSChart1, ProgressChart(charts.MSChart1, false));
+    updateChartView(MSChart2, ProgressChart(charts.MSChart2, true));
     Label1->setText(charts.Label1.isEmpty() ? Label1->text() : charts.Label1);
     Label2->setText(charts.Label2.isEmpty() ? Label2->text() : charts.Label2);
     Label3->setText(charts.Label3.isEmpty() ? Label3->text() : charts.Label3);

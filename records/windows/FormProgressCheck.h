@@ -3,13 +3,13 @@
 // per range of units, listening charts (Corvane packs), a progress bar per unit, a summary chart
 // with figures, and the learner's card. FormProgressCheck serves the Corvane packs, FormProgressCheck2
 // every other edition; they share this class and differ where `corvane` says.
+#include "records/ChartDrawing.h"
 #include "records/ProgressCharts.h"
 
 #include <QDialog>
 #include <QMap>
 
 class Button;
-class QChartView;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -33,8 +33,8 @@ public:
     QWidget* PictureInfo = nullptr;
     QLabel *textUserName = nullptr, *textName = nullptr, *textFamily = nullptr, *textemail = nullptr,
            *texttelephone = nullptr, *textmobile = nullptr;
-    QChartView* MSChart1 = nullptr;
-    QChartView* MSChart2 = nullptr;
+    QWidget* MSChart1 = nullptr; ///< chart views, or the message when the chart module is missing
+    QWidget* MSChart2 = nullptr;
     QWidget* Picture4 = nullptr;
     QWidget *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
@@ -85,7 +85,7 @@ public:
     explicit FormProgressCheck2(QWidget* parent = nullptr) : ProgressCheckWindow(parent, false) {}
 };
 
-/// Paints a chart model into a chart view (bars, shaded bars or an area, with labels and scale).
-void RenderChart(QChartView* view, const ChartModel& model, bool summary);
+/// The chart a chart model shows (bars, shaded bars or an area, with labels and scale).
+ChartDescription ProgressChart(const ChartModel& model, bool summary);
 
 } // namespace Records

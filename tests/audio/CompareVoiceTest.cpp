@@ -16,9 +16,9 @@
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "records/Charts.h"
 
 #include <QAudioDevice>
-#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -26,6 +26,7 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,6 +358,23 @@ TEST_F(CompareVoiceWindowTest, MissingTemplatesAndNamesOutsideTheFolderGiveAClea
     }
     s.DesignMode = false;
     EXPECT_EQ(QDir(s.TempFolder).entryList(QDir::Files), QStringList()) << "nothing written for a missing model";
+}
+
+TEST_F(CompareVoiceWindowTest, WithoutTheChartModuleTheWindowComparesBesideTheMessage)
+{
+    const QByteArray kept = Records::chartModuleName();
+    Records::chartModuleName() = "charts-not-installed";
+    const auto restore = qScopeGuard([&] { Records::chartModuleName() = kept; });
+    inWindow([&](FormCompareVoice* w) {
+        auto* message = qobject_cast<QLabel*>(w->MSChart1);
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(message->geometry(), QRect(20, 40, 641, 330));
+        EXPECT_TRUE(message->text().contains("libquenda-charts-not-installed.so")) << message->text().toStdString();
+        EXPECT_EQ(w->chartData().series.value(0).size(), 26) << "the model is still measured";
+        w->CmdCompare->click();
+        EXPECT_EQ(w->chartData().series.size(), 2);
+    });
 }
 
 TEST_F(CompareVoiceWindowTest, InDesignModeTheModelIsTheBooksOwnSoundAndOriginalSoundsTwice)

@@ -14,16 +14,17 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
+#include "records/Charts.h"
 #include "AudioFixtures.h"
 #include "TestEnv.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -345,6 +346,26 @@ TEST_F(PronounceWindow, HeardReservedWordsPressTheWindowsButtons)
     EXPECT_TRUE(w.MSChart1->isVisibleTo(&w)) << "the graph button";
     t->act({VoiceCommands::Act::Click, "MyButtons", 1});
     EXPECT_EQ(w.player()->Mode(), Audio::Mci::Playing) << "the model plays";
+}
+
+TEST_F(PronounceWindow, WithoutTheChartModuleTheGraphButtonShowsTheMessage)
+{
+    const QByteArray kept = Records::chartModuleName();
+    Records::chartModuleName() = "charts-not-installed";
+    const auto restore = qScopeGuard([&] { Records::chartModuleName() = kept; });
+    FormSentencePronounce3 w;
+    w.show();
+    say(12000); // the attempt's chart has nowhere to be drawn: the window goes on
+    EXPECT_GT(w.chartRows(), 1) << "the chart's figures are still made";
+    w.MyButtons_Click(0);
+    auto* message = qobject_cast<QLabel*>(w.MSChart1);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisibleTo(&w));
+    EXPECT_EQ(message->geometry(), QRect(142, 57, 264, 391));
+    EXPECT_TRUE(message->text().contains("libquenda-charts-not-installed.so")) << message->text().toStdString();
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    w.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSentencePronounce3_no_chart_module.png"));
+    w.MyButtons_Click(3);
 }
 
 TEST_F(PronounceWindow, AZeroLengthAttemptKeepsThePlayLineAtTheStart)

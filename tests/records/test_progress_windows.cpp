@@ -7,6 +7,8 @@
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 #include "platform/PeResources.h"
+#include "platform/ProgramModule.h"
+#include "records/Charts.h"
 #include "records/LearnerProfile.h"
 #include "records/ProgressCharts.h"
 #include "records/windows/FormProgressCheck.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -88,9 +91,9 @@ protected:
         QDir().mkpath(folder);
         w->grab().save(folder + name + ".png");
     }
-    static QList<double> bars(QChartView* view, int set)
+    static QList<double> bars(QWidget* view, int set)
     {
-        for (QAbstractSeries* s : view->chart()->series())
+        for (QAbstractSeries* s : qobject_cast<QChartView*>(view)->chart()->series())
             if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) {
                 QList<double> values;
                 QBarSet* bs = b->barSets().value(set);
@@ -101,9 +104,9 @@ protected:
         return {};
     }
     /// The value labels' font of a chart's first series.
-    static QFont labelFont(QChartView* view)
+    static QFont labelFont(QWidget* view)
     {
-        for (QAbstractSeries* s : view->chart()->series()) {
+        for (QAbstractSeries* s : qobject_cast<QChartView*>(view)->chart()->series()) {
             if (auto* b = qobject_cast<QAbstractBarSeries*>(s); b && !b->barSets().isEmpty())
                 return b->barSets().first()->labelFont();
             if (auto* l = qobject_cast<QXYSeries*>(s); l && l->pointLabelsVisible())
@@ -158,7 +161,7 @@ TEST_F(ProgressWindowsTest, GeneralWindowShowsUnitsRangeAndProgressBar)
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{80}, {50}, {100}}));
     {
         // The progress bar's scale is fixed at 0 to 100 in four steps; its labels are bold 20.
-        auto* axis = qobject_cast<QValueAxis*>(w.MSChart1->chart()->axes(Qt::Vertical).value(0));
+        auto* axis = qobject_cast<QValueAxis*>(qobject_cast<QChartView*>(w.MSChart1)->chart()->axes(Qt::Vertical).value(0));
         ASSERT_TRUE(axis);
         EXPECT_EQ(axis->min(), 0);
         EXPECT_EQ(axis->max(), 100);
@@ -380,6 +383,36 @@ TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothi
     w.reject();
     EXPECT_FALSE(QDir(dir() + "prog/Res").exists() && !QDir(dir() + "prog/Res").isEmpty())
         << "no template is copied, nothing is written";
+}
+
+TEST_F(ProgressWindowsTest, WithoutTheChartModuleTheWindowOpensWithTheMessageInPlaceOfEachChart)
+{
+    writeScores(QStringLiteral("<?xml version=\"1.0\"?><Book1 Version=\"1.00\"><Unit01>%1</Unit01>"
+                               "<Unit02>%2</Unit02></Book1>")
+                    .arg(page("L1", ex("3,1,0", 4)), page("L1", ex("2,1,1", 4))));
+    const QByteArray kept = chartModuleName();
+    chartModuleName() = "charts-not-installed";
+    const auto restore = qScopeGuard([&] { chartModuleName() = kept; });
+    FormProgressCheck2 w;
+    w.show();
+    const QRect places[] = {QRect(0, 167, 789, 597), QRect(792, 305, 218, 297)};
+    for (int i = 0; i < 2; ++i) {
+        auto* message = qobject_cast<QLabel*>(i == 0 ? w.MSChart1 : w.MSChart2);
+        ASSERT_NE(message, nullptr) << "chart " << i + 1;
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(message->geometry(), places[i]);
+        EXPECT_TRUE(message->text().startsWith("A part of the program is missing")) << message->text().toStdString();
+        EXPECT_TRUE(message->text().contains("libquenda-charts-not-installed.so"));
+    }
+    EXPECT_EQ(w.LabelTotalQuestion->text(), "4") << "the figures beside the charts are still given";
+    grab(&w, "progress-general-no-chart-module");
+    // Every tab still answers; the message stays where the chart would be drawn.
+    for (int i = 0; i < w.CmdTabMain.size(); ++i)
+        click(w.CmdTabMain[i]);
+    EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{75}, {50}})) << "the progress bar tab";
+    EXPECT_TRUE(qobject_cast<QLabel*>(w.MSChart1)->isVisible());
+    w.MyButtons_Click();
+    EXPECT_FALSE(w.isVisible());
 }
 
 } // namespace

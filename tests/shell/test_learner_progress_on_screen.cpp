@@ -18,8 +18,6 @@
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
