@@ -874,7 +874,7 @@ TEST_F(MoviePlayerTest, NoLookLaysAControlOverAnother)
         int pack;
         int corvane;
         const char* library;
-    } looks[] = {{2, 0, "Lindmoor32.dll"}, {5, 0, "Lindmoor3BF.dll"}, {11, 1, "CorvaneAll.dll"}};
+    } looks[] = {{2, 0, "Lindmoor32.dll"}, {5, 0, "Lindmoor3BF.dll"}, {6, 1, "Corvane1.dll"}, {11, 1, "CorvaneAll.dll"}};
     for (const auto& look : looks) {
         Platform::freeResourceLibrary(s.ResourceDllHandle);
         s.ResourceDllName = QString::fromLatin1(look.library);
