@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace Shell {
 
@@ -30,6 +33,11 @@ public:
         setObjectName(QString::fromLatin1(kName));
         setWordWrap(true);
         setFocusPolicy(Qt::NoFocus);
+        // A font of its own: a start screen's own fonts (large captions) would not fit the measure.
+        QFont f = QApplication::font();
+        f.setPointSize(10);
+        f.setBold(false);
+        setFont(f);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; color: black; border: 1px solid #5a5a5a;"
                                      " border-radius: 4px; padding: %1px %2px; }")
@@ -75,9 +83,10 @@ private:
     QTimer m_timer;
 };
 
-/// The first place of below, above, right and left of the button that lies inside the area and
-/// clear of the button; below, pushed inside the area, when none does.
-QRect placeBeside(const QRect& button, QSize size, const QRect& area)
+/// The first place of below, above, right and left of the button that lies inside the area, clear
+/// of the button and of the window's other controls; where each of them covers another control,
+/// the first that is clear of the button; below, pushed inside the area, when none is.
+QRect placeBeside(const QRect& button, QSize size, const QRect& area, const QList<QRect>& others)
 {
     const QRect inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const auto fit = [&inner](QRect r) {
@@ -93,13 +102,18 @@ QRect placeBeside(const QRect& button, QSize size, const QRect& area)
         QRect(QPoint(button.right() + 1 + kGap, midY), size),
         QRect(QPoint(button.left() - kGap - size.width(), midY), size),
     };
+    std::optional<QRect> firstClear;
     for (const QRect& t : tries) {
         // Only along the button's side: a balloon pushed back over the button would hide its caption.
         const QRect r = fit(t);
-        if (inner.contains(r) && !r.intersects(button))
+        if (!inner.contains(r) || r.intersects(button))
+            continue;
+        if (std::none_of(others.cbegin(), others.cend(), [&r](const QRect& o) { return o.intersects(r); }))
             return r;
+        if (!firstClear)
+            firstClear = r;
     }
-    return fit(tries[0]);
+    return firstClear ? *firstClear : fit(tries[0]);
 }
 
 } // namespace
@@ -130,17 +144,26 @@ QLabel* showButtonBalloon(QWidget* window, QWidget* button, const QString& sente
     if (area.isEmpty())
         area = window->rect();
     const int textWidth = std::min(kMaxTextWidth, std::max(60, area.width() - 2 * (kMargin + kPadX + 1)));
+    // Measured after the style sheet is applied, with the font the label then draws.
+    balloon->ensurePolished();
     const QFontMetrics fm(balloon->font());
     const QRect text = fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, sentence);
     // The border, the padding and a pixel either way so that the label wraps as measured.
     const QSize size(text.width() + 2 * (kPadX + 1) + 2, text.height() + 2 * (kPadY + 1));
     balloon->setText(sentence);
     balloon->setFixedSize(size);
+    // The window's other controls, which the balloon keeps clear of where it can (not the
+    // background pictures, which fill much of the window).
+    QList<QRect> others;
+    for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c != balloon && c != button && c->isVisible() && !c->isWindow()
+            && c->width() * c->height() < area.width() * area.height() / 4)
+            others << c->geometry();
     QRect at;
     if (button && button->isVisible() && window->isAncestorOf(button))
-        at = placeBeside(QRect(button->mapTo(window, QPoint(0, 0)), button->size()), size, area);
+        at = placeBeside(QRect(button->mapTo(window, QPoint(0, 0)), button->size()), size, area, others);
     else
-        at = placeBeside(QRect(area.center().x(), area.bottom() - area.height() / 4, 1, 1), size, area);
+        at = placeBeside(QRect(area.center().x(), area.bottom() - area.height() / 4, 1, 1), size, area, others);
     balloon->move(at.topLeft());
     balloon->showFor(balloonMilliseconds(sentence));
     return balloon;
