@@ -32,6 +32,9 @@ public:
     {
         setObjectName(QString::fromLatin1(kName));
         setWordWrap(true);
+        // No indent of half an "x" beside the border: the text gets the width it was measured for.
+        setIndent(0);
+        setMargin(0);
         setFocusPolicy(Qt::NoFocus);
         // A font of its own: a start screen's own fonts (large captions) would not fit the measure.
         QFont f = QApplication::font();
@@ -149,8 +152,10 @@ QLabel* showButtonBalloon(QWidget* window, QWidget* button, const QString& sente
     const QFontMetrics fm(balloon->font());
     const QRect text = fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, sentence);
     // The border, the padding and a pixel either way so that the label wraps as measured.
-    const QSize size(text.width() + 2 * (kPadX + 1) + 2, text.height() + 2 * (kPadY + 1));
+    QSize size(text.width() + 2 * (kPadX + 1) + 2, text.height() + 2 * (kPadY + 1));
     balloon->setText(sentence);
+    // The label's own measure wins where it needs more room (a wrap the metrics did not foresee).
+    size.setHeight(std::max(size.height(), balloon->heightForWidth(size.width())));
     balloon->setFixedSize(size);
     // The window's other controls, which the balloon keeps clear of where it can (not the
     // background pictures, which fill much of the window).

@@ -445,7 +445,7 @@ TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
                 // Whole, on the window, beside the button and not over its caption.
                 EXPECT_TRUE(screen.rect().contains(balloon->geometry()));
                 EXPECT_FALSE(balloon->geometry().intersects(pressed.geometry()));
-                EXPECT_GE(balloon->width(), QFontMetrics(balloon->font()).horizontalAdvance("The calendar"));
+                EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << "the words are cut off";
                 // Nothing waits for it: no modal window, the focus stays, the other buttons press.
                 EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
                 EXPECT_EQ(QApplication::focusWidget(), &focused);

@@ -156,6 +156,7 @@ protected:
             if (none) {
                 ASSERT_NE(balloon, nullptr) << "the button says that its road is not in the demo";
                 EXPECT_EQ(balloon->text(), QString::fromLatin1(sentence));
+                EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << "the words are cut off";
                 // What a learner reads on a button without a road: kept as build/screens/<...>.png.
                 shot(start, QStringLiteral("ed10_pack%1_%2_balloon").arg(pack).arg(QString(name).remove(u'(').remove(u')')));
                 // On the start screen, beside the button and clear of its caption; nothing waits for it.
