@@ -15,6 +15,9 @@ bool IsDemoInstallation()
 void ShowNotInDemo(const QString& sentence)
 {
     Services::Hooks& h = Services::hooks();
+    // A box would stop the start screen for a sentence that needs no answer.
+    if (h.sayAtPressedButton && h.sayAtPressedButton(sentence))
+        return;
     if (h.showMessageForm)
         h.showMessageForm(sentence, 1, false, 0, QString());
 }

@@ -10,7 +10,9 @@ namespace Module1 {
 /// hold "Demo" = "True" under "SoftWare\QuendaDemo". The learner's own settings cannot say so.
 bool IsDemoInstallation();
 
-/// Tells the learner, in a message box with OK, that what they pressed is not part of the demo.
+/// Tells the learner that what they pressed is not part of the demo: in a balloon beside the
+/// start-screen button just pressed, which leaves the start screen free; in a message box with OK
+/// when no start screen shows one.
 void ShowNotInDemo(const QString& sentence);
 
 } // namespace Module1

@@ -50,6 +50,7 @@ Hooks standIns()
          {&h.showFormBackup, &h.showFormRestore, &h.showFormSendInfo, &h.showFormBookmark})
         *f = [](QWidget*) {};
     h.showProgressCheck = [](QWidget*, bool) {};
+    h.sayAtPressedButton = [](const QString&) { return false; };
     h.wordExists = [](const QString&) { return false; };
     h.programFolder = [] { return Platform::executableFolder(); };
     h.pathManager = [](const QString&, bool, int16_t) { return QString(); };

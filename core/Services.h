@@ -120,6 +120,9 @@ struct Hooks {
     std::function<void()> showFormPacker;
     /// The voice-command window, modeless.
     std::function<void()> showFormVoiceCommand;
+    /// Words the start screen shows beside the button just pressed, in a balloon that does not wait
+    /// for an answer; false when no start screen can show them (the caller then uses a message box).
+    std::function<bool(const QString& sentence)> sayAtPressedButton;
     /// Loaded without being shown: the start-up web page (it decides itself whether to show a page).
     std::function<void()> loadFormInternet;
 

@@ -1,6 +1,7 @@
 #include "shell/FormSelectBook.h"
 #include "shell/EditionCatalogues.h"
 #include "shell/BookOpeners.h"
+#include "shell/ButtonBalloon.h"
 #include "shell/FarsiTypingTest.h"
 #include "shell/SeriesOpeners.h"
 #include "shell/StartScreenActions.h"
@@ -657,6 +658,7 @@ void FormSelectBook::Form_Activate()
         VoiceCommands::installTarget(1, this, {[this](const VoiceCommands::Action& a) {
                                                    if (a.act == VoiceCommands::Act::Click) {
                                                        int16_t index = int16_t(a.index);
+                                                       Shell::setPressedControl(ButtonPush.value(index));
                                                        ButtonClickLindmoor3Corvane(index);
                                                    } else if (a.act == VoiceCommands::Act::Call) {
                                                        if (a.control == u"CmdSettings_Click") {
@@ -778,6 +780,7 @@ QString FormSelectBook::openerName() const
 
 void FormSelectBook::ButtonPush_Click(int Index)
 {
+    Shell::setPressedControl(ButtonPush.value(Index));
     int16_t index = int16_t(Index);
     const ProgramState& s = programState();
     // The combined pack and the series editions first; the other editions' openers come with
@@ -806,6 +809,7 @@ void FormSelectBook::RunStartPageCommand(const QString& command, const QString&)
     const int found = Shell::StartPageCommandIndex(edition, command);
     if (found < 0)
         return;
+    Shell::setPressedControl(findChild<QPushButton*>(QStringLiteral("StartPageCommand_") + command));
     if (command.compare(u"aboutus", Qt::CaseInsensitive) == 0)
         Module1::FitFormToPicture(this, true);
     int16_t index = int16_t(found);
@@ -885,9 +889,7 @@ void FormSelectBook::popUp(QMenu* menu, QPoint at, bool centred)
         global.rx() -= wanted.width() / 2;
     // The screen keeps a menu on it; the start screen is the learner's screen, so the menu stays on
     // what the window draws (the series buttons stand near its right edge).
-    QRect drawn(mapToGlobal(QPoint(0, 0)), size());
-    if (PictureBackground && PictureBackground->isVisible() && !PictureBackground->pixmap().isNull())
-        drawn = QRect(mapToGlobal(PictureBackground->pos()), PictureBackground->size());
+    const QRect drawn = drawnArea().translated(mapToGlobal(QPoint(0, 0)));
     if (global.x() + wanted.width() > drawn.right() + 1)
         global.setX(drawn.right() + 1 - wanted.width());
     if (global.y() + wanted.height() > drawn.bottom() + 1)
@@ -897,6 +899,13 @@ void FormSelectBook::popUp(QMenu* menu, QPoint at, bool centred)
     m_lastPopup = menu;
     // The item chosen runs its handler; the press that popped the menu is finished.
     menu->popup(global);
+}
+
+QRect FormSelectBook::drawnArea() const
+{
+    if (PictureBackground && PictureBackground->isVisible() && !PictureBackground->pixmap().isNull())
+        return QRect(PictureBackground->pos(), PictureBackground->size()).intersected(rect());
+    return rect();
 }
 
 void FormSelectBook::ChangeCadenciaVideoTrainingEnable(int16_t& Enable)
@@ -1006,6 +1015,19 @@ void destroyStartScreen()
 void installStartScreen()
 {
     installLauncherMenus();
+    Services::hooks().sayAtPressedButton = [](const QString& sentence) {
+        // At the button the learner pressed; a press that came another way (a spoken command) is
+        // answered low on the start screen.
+        QWidget* button = pressedControl();
+        FormSelectBook* start = g_startScreen;
+        QWidget* window = button && button->isVisible() ? button->window() : start;
+        if (!window || !window->isVisible())
+            return false;
+        if (button && button->window() != window)
+            button = nullptr;
+        auto* screen = qobject_cast<FormSelectBook*>(window);
+        return showButtonBalloon(window, button, sentence, screen ? screen->drawnArea() : QRect()) != nullptr;
+    };
     Services::hooks().showFormSelectBook = [] {
         if (!g_startScreen) {
             g_startScreen = new FormSelectBook;

@@ -95,6 +95,9 @@ public:
     void ChangeCadenciaVideoTrainingEnable(int16_t& Enable);
     /// The menu that the last press popped up (nullptr before any).
     QMenu* lastPopup() const { return m_lastPopup; }
+    /// What the window draws of the start screen, in its own coordinates: the background picture
+    /// when one is shown, else the whole window. Menus and balloons stay on it.
+    QRect drawnArea() const;
 
     // --- state, for the combined pack's menus and for tests ---
     /// The look the load chose, and the opener the buttons go to ("" when none).

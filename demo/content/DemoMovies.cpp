@@ -65,9 +65,13 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
     const QString unit = u'U' + u.number;
     const int64_t totalMs = pcm.durationMs();
 
-    // The subtitle lines: a title line with two word pairs, then "Speaker: English/Farsi" per line.
+    // The subtitle lines: two title lines, then "Speaker: English/Farsi" per line. The newer player
+    // takes the title and the word pairs of the first; the older one takes everything after the ":"
+    // of the last title line as its title, so the second carries the title alone. Both start at 0,
+    // so neither is shown as a subtitle.
     QStringList subtitle;
-    subtitle << QStringLiteral("MovieTitle:Unit %1: %2/okay=OK,mum=mother,").arg(u.number, u.title);
+    subtitle << QStringLiteral("MovieTitle:Unit %1: %2/okay=OK,mum=mother,").arg(u.number, u.title)
+             << QStringLiteral("MovieTitle:Unit %1: %2/").arg(u.number, u.title);
     for (int i = 0; i < u.dialogue.size() && i < spans.size(); ++i) {
         const DialogueLine& l = u.dialogue[i];
         const int start = std::max(1, spans[i].first);

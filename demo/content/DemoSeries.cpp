@@ -44,7 +44,8 @@ void addCombinedPackContent(const Lessons& lessons, Edition& edition)
             const QString unitKey = book + u'U' + number + QStringLiteral("L01");
             edition.addBookMember(book, unitKey + QStringLiteral(".jpg"),
                                   smallPagePicture(unitKey, title + QStringLiteral(" - ") + QString::fromLatin1(b.unitName) + u' ' + number,
-                                                   QStringLiteral("This unit has no lessons in the demo edition.")));
+                                                   QStringLiteral("This %1 has no lessons in the demo edition.")
+                                                       .arg(QString::fromLatin1(b.unitName).toLower())));
         }
     }
 }

@@ -141,6 +141,33 @@ TEST_F(MoviePlayerTest, NewerPlayerShowsEnglishThenFarsiFollowingTheMovie)
     EXPECT_EQ(w.CheckEnglish, 0);
 }
 
+// The combined pack's unit-2 movie in both players, from the demo's own subtitle member: each shows
+// the unit's title alone as its caption; the newer one also holds the title line's two word pairs
+// (the older player's title takes everything after the ":", so a word list there would show).
+TEST_F(MoviePlayerTest, PackElevensPlayersBothCaptionTheUnitsTitle)
+{
+    useCorvaneLibrary();
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.CorvaneSkin = 1;
+    for (bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "newer player" : "older player");
+        MoviePlayerWindow& w = open(newer);
+        EXPECT_TRUE(w.LabeMovieTitle->isVisible());
+        EXPECT_EQ(w.LabeMovieTitle->text(), "Unit 02: My family");
+        EXPECT_EQ(w.SubtitleLines.size(), 8) << "the title lines are not shown as subtitles";
+        if (newer) {
+            ASSERT_EQ(w.MovieTitleWords.size(), 2);
+            EXPECT_EQ(w.MovieTitleWords[0].English, "okay");
+            EXPECT_EQ(w.MovieTitleWords[0].Farsi, "OK");
+            EXPECT_EQ(w.MovieTitleWords[1].English, "mum");
+            EXPECT_EQ(w.MovieTitleWords[1].Farsi, "mother");
+        }
+        w.MyButtons_Click(3);
+        Movies::resetMoviePlayers();
+    }
+}
+
 TEST_F(MoviePlayerTest, WindowsEncodingShowsFarsiRightToLeftInTahoma)
 {
     Lock::SaveOptionFlag("WindowsEncoding", true);
@@ -294,21 +321,25 @@ TEST_F(MoviePlayerTest, NewerEditorSavesTheFileItReadAndKeepsItsBytes)
     EXPECT_TRUE(w.CheckReadonly->isChecked());
     w.CheckReadonly->click();
     EXPECT_EQ(w.CheckReadonly->text(), "File IS being Save");
-    // a save of unchanged lines writes the same bytes (the title line gains its two zero times)
-    w.CurrentLine = 2;
-    w.TextEnglish->setPlainText(w.SubtitleLines[2].English);
-    w.TextFarsi->setPlainText(w.SubtitleLines[2].Farsi);
-    w.TextStart->setText(QString::number(w.SubtitleLines[2].StartMs));
-    w.TextEnd->setText(QString::number(w.SubtitleLines[2].EndMs));
+    // a save of unchanged lines writes the same bytes (the title lines gain their two zero times)
+    int line = 1; // the first line of dialogue, after the title lines
+    while (line < w.SubtitleLines.size() && w.SubtitleLines[line].StartMs == 0)
+        ++line;
+    ASSERT_LT(line + 1, w.SubtitleLines.size());
+    w.CurrentLine = line;
+    w.TextEnglish->setPlainText(w.SubtitleLines[line].English);
+    w.TextFarsi->setPlainText(w.SubtitleLines[line].Farsi);
+    w.TextStart->setText(QString::number(w.SubtitleLines[line].StartMs));
+    w.TextEnd->setText(QString::number(w.SubtitleLines[line].EndMs));
     w.CmdSave_Click();
-    EXPECT_EQ(plainFile(), "0/0/" + before);
+    EXPECT_EQ(plainFile(), QByteArray(before).replace("MovieTitle:", "0/0/MovieTitle:"));
     // F2 raises the start by 100, Next stores the boxes and saves
     w.TextStart->setFocus();
     QTest::keyClick(&w, Qt::Key_F2);
-    EXPECT_EQ(w.TextStart->text(), QString::number(w.SubtitleLines[2].StartMs + 100));
+    EXPECT_EQ(w.TextStart->text(), QString::number(w.SubtitleLines[line].StartMs + 100));
     w.TextEnglish->setPlainText("Ali: Who is that boy?");
     w.CmdNext_Click();
-    EXPECT_EQ(w.CurrentLine, 3);
+    EXPECT_EQ(w.CurrentLine, line + 1);
     EXPECT_TRUE(plainFile().contains("Ali: Who is that boy?"));
     // a text the file cannot hold is refused, naming the line; the file stays
     const QByteArray kept = plainFile();
@@ -317,8 +348,8 @@ TEST_F(MoviePlayerTest, NewerEditorSavesTheFileItReadAndKeepsItsBytes)
     w.CmdSave_Click();
     EXPECT_EQ(plainFile(), kept);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Line 3 ")) << messages[0].toStdString();
-    w.TextEnglish->setPlainText(w.SubtitleLines[3].English.remove('/'));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Line %1 ").arg(line + 1))) << messages[0].toStdString();
+    w.TextEnglish->setPlainText(w.SubtitleLines[line + 1].English.remove('/'));
     // a read-only file: the box ticks again, the red notice shows, nothing is written
     w.CheckReadonly->setChecked(true);
     EXPECT_TRUE(w.Label2->isVisible());
@@ -843,7 +874,7 @@ TEST_F(MoviePlayerTest, NoLookLaysAControlOverAnother)
         int pack;
         int corvane;
         const char* library;
-    } looks[] = {{2, 0, "Lindmoor32.dll"}, {5, 0, "Lindmoor3BF.dll"}, {11, 1, "CorvaneAll.dll"}};
+    } looks[] = {{2, 0, "Lindmoor32.dll"}, {5, 0, "Lindmoor3BF.dll"}, {6, 1, "Corvane1.dll"}, {11, 1, "CorvaneAll.dll"}};
     for (const auto& look : looks) {
         Platform::freeResourceLibrary(s.ResourceDllHandle);
         s.ResourceDllName = QString::fromLatin1(look.library);

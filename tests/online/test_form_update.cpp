@@ -111,8 +111,9 @@ TEST_F(FormUpdateTest, NoServerOrNoFolderClosesBeforeShowing)
 }
 
 // The demo edition's installation (its machine-wide settings say so) tells the learner that no update
-// server runs instead of reporting a failed connection; with its server running it updates as any
-// installation does.
+// server runs instead of reporting a failed connection, in words the start screen shows at the
+// pressed button (a box only when no start screen can show them); with its server running it
+// updates as any installation does.
 TEST_F(FormUpdateTest, TheDemoSaysItHasNoUpdateServerOnlyWhenNoneRuns)
 {
     publish(kUpdate);
@@ -126,12 +127,29 @@ TEST_F(FormUpdateTest, TheDemoSaysItHasNoUpdateServerOnlyWhenNoneRuns)
                                                                    dir() + "machine/registry.ini"));
     };
     markAsDemo();
+    QStringList balloons;
+    bool startScreenShown = true;
+    Services::hooks().sayAtPressedButton = [&](const QString& sentence) {
+        if (startScreenShown)
+            balloons << sentence;
+        return startScreenShown;
+    };
     {
         FormUpdate w;
         EXPECT_TRUE(w.Form_Load()) << boxes.join('|').toStdString();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        EXPECT_TRUE(balloons.isEmpty()) << balloons.join('|').toStdString();
     }
     peer->kill();
+    {
+        FormUpdate w;
+        EXPECT_FALSE(w.Form_Load());
+        EXPECT_TRUE(boxes.isEmpty()) << "no box: " << boxes.join('|').toStdString();
+        ASSERT_EQ(balloons.size(), 1);
+        EXPECT_TRUE(balloons[0].contains("demo")) << balloons[0].toStdString();
+        EXPECT_TRUE(balloons[0].contains("update server")) << balloons[0].toStdString();
+    }
+    startScreenShown = false;
     FormUpdate w;
     EXPECT_FALSE(w.Form_Load());
     ASSERT_EQ(boxes.size(), 1);

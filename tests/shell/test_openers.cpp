@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "ShellTestSupport.h"
 #include "shell/BookOpeners.h"
+#include "shell/ButtonBalloon.h"
 #include "shell/FormSelectBook.h"
 #include "shell/SeriesOpeners.h"
 #include "shell/StartScreenActions.h"
@@ -10,9 +11,12 @@
 #include "platform/Drives.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 
 using namespace Shell;
@@ -384,9 +388,10 @@ TEST_F(GrammarTest, StartsOnlyWithTheDiscAndKeepsMediaFolder)
 }
 
 // Start-screen buttons that lead nowhere in the demo (no calendar, levels pack 10 does not open, the
-// grammar program's own disc): the demo edition says so in a message box; a real installation does
-// what its start screen says (nothing, or ask for the grammar disc); with the grammar disc in a drive
-// the demo starts the program as any installation does.
+// grammar program's own disc): the demo edition says so in a balloon at the pressed button, which
+// leaves the window free (no box, no focus taken, clicks pass) and goes at the next press or key; a
+// real installation does what its start screen says (nothing, or ask for the grammar disc); with the
+// grammar disc in a drive the demo starts the program as any installation does.
 TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
 {
     const auto installAs = [this](bool demo) {
@@ -394,6 +399,23 @@ TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
         Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini",
                                                                    dir() + "machine/registry.ini"));
     };
+    installStartScreen();
+    // A start screen of buttons: the one pressed near the bottom right corner, another beside it.
+    QWidget screen;
+    screen.resize(640, 480);
+    QPushButton pressed("Calendar", &screen), other("Help", &screen), focused("Exit", &screen);
+    pressed.setGeometry(520, 420, 100, 40);
+    other.setGeometry(400, 420, 100, 40);
+    focused.setGeometry(20, 20, 100, 40);
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&otherClicks] { ++otherClicks; });
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.activateWindow();
+    focused.setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), &focused);
+    setPressedControl(&pressed);
+
     struct Case {
         Opener opener;
         int index;
@@ -410,18 +432,44 @@ TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
         installAs(demo);
         for (const Case& c : cases) {
             SCOPED_TRACE((demo ? "demo, index " : "installation, index ") + std::to_string(c.index));
+            focused.setFocus(); // a click on the other button below takes the focus
             answerNextMessageBox(2);
             click(c.opener, c.index);
             QTest::qWait(30);
+            QLabel* balloon = shownButtonBalloon(&screen);
             if (demo) {
-                ASSERT_TRUE(messageBoxAnswered()) << "a press in the demo is never silent";
-                EXPECT_TRUE(messageBoxText().contains("demo")) << messageBoxText().toStdString();
-                EXPECT_FALSE(messageBoxText().contains("Insert")) << messageBoxText().toStdString();
-            } else if (c.installed) {
-                ASSERT_TRUE(messageBoxAnswered());
-                EXPECT_EQ(messageBoxText(), c.installed);
+                EXPECT_FALSE(messageBoxAnswered()) << "no box: " << messageBoxText().toStdString();
+                ASSERT_NE(balloon, nullptr) << "a press in the demo is never silent";
+                EXPECT_TRUE(balloon->text().contains("demo")) << balloon->text().toStdString();
+                EXPECT_FALSE(balloon->text().contains("Insert")) << balloon->text().toStdString();
+                // Whole, on the window, beside the button and not over its caption.
+                EXPECT_TRUE(screen.rect().contains(balloon->geometry()));
+                EXPECT_FALSE(balloon->geometry().intersects(pressed.geometry()));
+                EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << "the words are cut off";
+                // Nothing waits for it: no modal window, the focus stays, the other buttons press.
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), &focused);
+                if (c.index == 11) {
+                    QTest::qWait(3000);
+                    EXPECT_NE(shownButtonBalloon(&screen), nullptr) << "up long enough to read";
+                    QTest::keyClick(&focused, Qt::Key_Shift);
+                    EXPECT_EQ(shownButtonBalloon(&screen), nullptr) << "a key sends it away";
+                } else if (c.index == 15) {
+                    QTest::mouseClick(&other, Qt::LeftButton);
+                    EXPECT_EQ(otherClicks, 1) << "the balloon holds no button back";
+                    EXPECT_EQ(shownButtonBalloon(&screen), nullptr) << "the next press sends it away";
+                } else {
+                    QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(300, 200));
+                    EXPECT_EQ(shownButtonBalloon(&screen), nullptr) << "a click elsewhere sends it away";
+                }
             } else {
-                EXPECT_FALSE(messageBoxAnswered()) << messageBoxText().toStdString();
+                EXPECT_EQ(balloon, nullptr);
+                if (c.installed) {
+                    ASSERT_TRUE(messageBoxAnswered());
+                    EXPECT_EQ(messageBoxText(), c.installed);
+                } else {
+                    EXPECT_FALSE(messageBoxAnswered()) << messageBoxText().toStdString();
+                }
             }
         }
     }
@@ -431,7 +479,16 @@ TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
     installAs(true);
     answerNextMessageBox(1);
     performAction(combinedAction(11), nullptr);
+    EXPECT_FALSE(messageBoxAnswered());
+    ASSERT_NE(shownButtonBalloon(&screen), nullptr);
+    EXPECT_EQ(shownButtonBalloon(&screen)->text(), "The calendar is not part of this demo.");
+
+    // With no start screen to show it on, the words come in a box rather than not at all.
+    screen.hide();
+    answerNextMessageBox(1);
+    performAction(combinedAction(11), nullptr);
     EXPECT_TRUE(messageBoxAnswered());
+    EXPECT_EQ(messageBoxText(), "The calendar is not part of this demo.");
 
     // The demo with a grammar disc in a drive: the program starts, nothing is said.
     program("good", true);

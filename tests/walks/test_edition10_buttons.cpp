@@ -1,9 +1,9 @@
 // Every pack of edition 10 from the installed launcher on a fresh home: each button of its start
 // screen that a learner can press leads somewhere (a page window, a menu, a window, a web address)
-// and none answers with a message, except the few listed below that have no road in the demo: those
-// say in one message that what they lead to is not in the demo, never ask for a disc and never stay
-// silent. The window's own minimise and exit buttons are left out (the exit asks before the program
-// ends).
+// and none answers with a message box. The few listed below have no road in the demo: the start
+// screen says so at the pressed button in a balloon that leaves the window free, never asks for a
+// disc and never stays silent. The window's own minimise and exit buttons are left out (the exit
+// asks before the program ends).
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
 
@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "page/FormMain.h"
+#include "shell/ButtonBalloon.h"
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
@@ -67,24 +68,31 @@ QSet<QWidget*> shownWindows()
 
 /// Presses for which the start screen gives the demo no road: the calendar (which has no action),
 /// the grammar program (a disc and a program of its own), pack 10's series levels (no action in that
-/// pack) and the update (no update server runs beside the demo). Every other press leads somewhere.
+/// pack) and the update (no update server runs beside the demo), with what the start screen says.
+/// Every other press leads somewhere.
+constexpr const char* kCalendar = "The calendar is not part of this demo.";
+constexpr const char* kGrammar = "The grammar program is not part of this demo: it comes on a disc of its own.";
+constexpr const char* kLevels = "The Wordhaven levels do not open from this pack of the demo.";
+constexpr const char* kUpdate = "Updates are not part of this demo: no update server is running.";
 struct NoRoad {
     int pack;
     const char* name;
+    const char* sentence;
 };
 constexpr NoRoad kNoRoad[] = {
-    {4, "ButtonPush(14)"},  {6, "ButtonPush(11)"},  {7, "ButtonPush(11)"},  {8, "ButtonPush(11)"},
-    {9, "ButtonPush(11)"},  {10, "ButtonPush(14)"}, {10, "ButtonPush(15)"}, {10, "ButtonPush(16)"},
-    {10, "ButtonPush(17)"}, {10, "ButtonPush(18)"}, {10, "ButtonPush(19)"}, {10, "ButtonPush(20)"},
-    {10, "ButtonPush(21)"}, {11, "ButtonPush(11)"}, {11, "ButtonPush(18)"},
+    {4, "ButtonPush(14)", kGrammar},   {6, "ButtonPush(11)", kCalendar},  {7, "ButtonPush(11)", kCalendar},
+    {8, "ButtonPush(11)", kCalendar},  {9, "ButtonPush(11)", kCalendar},  {10, "ButtonPush(14)", kGrammar},
+    {10, "ButtonPush(15)", kLevels},   {10, "ButtonPush(16)", kLevels},   {10, "ButtonPush(17)", kLevels},
+    {10, "ButtonPush(18)", kLevels},   {10, "ButtonPush(19)", kLevels},   {10, "ButtonPush(20)", kLevels},
+    {10, "ButtonPush(21)", kLevels},   {11, "ButtonPush(11)", kCalendar}, {11, "ButtonPush(18)", kUpdate},
 };
 
-bool noRoad(int pack, const QString& name)
+const char* noRoad(int pack, const QString& name)
 {
     for (const NoRoad& n : kNoRoad)
         if (n.pack == pack && name == QLatin1String(n.name))
-            return true;
-    return false;
+            return n.sentence;
+    return nullptr;
 }
 
 /// A run of packs walked in one launcher: each run is one test, so none outlasts the time limit.
@@ -126,18 +134,13 @@ protected:
             QMenu* popupBefore = start->lastPopup();
             clearSaid();
             addresses.clear();
-            // What a learner reads on a button without a road: kept as build/screens/<...>.png.
-            answerMessage = [this, pack, name](const QString&) {
-                if (QWidget* box = QApplication::activeModalWidget())
-                    shot(box, QStringLiteral("ed10_pack%1_%2_message").arg(pack).arg(QString(name).remove(u'(').remove(u')')));
-                return -1;
-            };
             click(control);
             QTest::qWait(300);
-            const bool none = noRoad(pack, name);
+            const char* sentence = noRoad(pack, name);
+            const bool none = sentence != nullptr;
             // The update's word comes when its connection attempt gives up, not at the press.
             if (none)
-                QTRY_VERIFY_WITH_TIMEOUT(!said().isEmpty(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(Shell::shownButtonBalloon(start) || !said().isEmpty(), 20000);
 
             QStringList messages, windows;
             // The exit's question (answered no) is the Part's: the button leads there.
@@ -148,18 +151,27 @@ protected:
             QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
             const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
             const bool newWindow = !(shownWindows() - before).isEmpty();
-            for (const QString& m : messages) {
-                EXPECT_FALSE(m.contains(QStringLiteral("Insert CD"), Qt::CaseInsensitive)) << "a disc question";
-                EXPECT_NE(m, u"Connection to server failed.");
-            }
+            EXPECT_TRUE(messages.isEmpty()) << "a message box: " << messages.join(u'|').toStdString();
+            QLabel* balloon = Shell::shownButtonBalloon(start);
             if (none) {
-                EXPECT_EQ(messages.size(), 1) << "the button says once that its road is not in the demo: "
-                                              << messages.join(u'|').toStdString();
-                for (const QString& m : messages)
-                    EXPECT_TRUE(m.contains(QStringLiteral("demo"))) << m.toStdString();
-                EXPECT_FALSE(page || popped || !addresses.isEmpty()) << "a button without a road in the demo";
+                ASSERT_NE(balloon, nullptr) << "the button says that its road is not in the demo";
+                EXPECT_EQ(balloon->text(), QString::fromLatin1(sentence));
+                EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << "the words are cut off";
+                // What a learner reads on a button without a road: kept as build/screens/<...>.png.
+                shot(start, QStringLiteral("ed10_pack%1_%2_balloon").arg(pack).arg(QString(name).remove(u'(').remove(u')')));
+                // On the start screen, beside the button and clear of its caption; nothing waits for it.
+                EXPECT_TRUE(start->drawnArea().contains(balloon->geometry()))
+                    << "balloon at " << balloon->x() << "," << balloon->y() << " " << balloon->width() << "x"
+                    << balloon->height();
+                EXPECT_FALSE(balloon->geometry().intersects(QRect(control->mapTo(start, QPoint(0, 0)), control->size())))
+                    << "the balloon covers the button";
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+                EXPECT_FALSE(page || popped || !addresses.isEmpty() || newWindow) << "a button without a road in the demo";
+                // The next key sends it away.
+                QTest::keyClick(start, Qt::Key_Shift);
+                EXPECT_EQ(Shell::shownButtonBalloon(start), nullptr);
             } else {
-                EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+                EXPECT_EQ(balloon, nullptr) << balloon->text().toStdString();
                 EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow)
                     << "the button leads nowhere";
             }

@@ -6,6 +6,7 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "page/FormMain.h"
+#include "shell/ButtonBalloon.h"
 #include "shell/FormSelectBook.h"
 #include "skins/LayoutFamilies.h"
 
@@ -49,14 +50,16 @@ protected:
 
 } // namespace
 
-// Pack 10's series levels open nothing; the demo edition says so at each press (a real
-// installation says nothing, as its start screen gives them no action).
+// Pack 10's series levels open nothing; the demo edition says so at each press, beside the level
+// pressed, without a message box (a real installation says nothing, as its start screen gives them
+// no action).
 TEST_F(LauncherPackWalk, OmniboundMembersFifteenToTwentyOneOpenNothingAndTheDemoSaysSo)
 {
     FormSelectBook* start = startPack(10);
     ASSERT_NE(start, nullptr) << told(said());
     clearSaid();
     const QSet<QWidget*> before = shownWindows();
+    QLabel* last = nullptr;
     for (int i = 15; i <= 21; ++i) {
         Button* member = start->ButtonPush.value(i);
         ASSERT_NE(member, nullptr) << "member " << i;
@@ -66,10 +69,17 @@ TEST_F(LauncherPackWalk, OmniboundMembersFifteenToTwentyOneOpenNothingAndTheDemo
         EXPECT_EQ(FormMain::instance(), nullptr) << "member " << i;
         EXPECT_EQ(shownWindows(), before) << "member " << i;
         EXPECT_TRUE(start->isVisible()) << "member " << i;
+        QLabel* balloon = Shell::shownButtonBalloon(start);
+        ASSERT_NE(balloon, nullptr) << "member " << i;
+        EXPECT_TRUE(balloon->text().contains(QStringLiteral("demo"))) << balloon->text().toStdString();
+        EXPECT_FALSE(balloon->geometry().intersects(member->geometry())) << "member " << i;
+        last = balloon;
     }
-    EXPECT_EQ(said().size(), 7) << told(said());
-    for (const QString& text : said())
-        EXPECT_TRUE(text.contains(QStringLiteral("demo"))) << text.toStdString();
+    EXPECT_TRUE(said().isEmpty()) << told(said());
+    // Nothing holds the window: a click elsewhere on the start screen sends the words away.
+    ASSERT_NE(last, nullptr);
+    click(start, QPoint(2, start->height() - 3));
+    EXPECT_FALSE(last->isVisible());
 }
 
 TEST_F(LauncherPackWalk, BrightfenBookZeroInItsPageWindow)
