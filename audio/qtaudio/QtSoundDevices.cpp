@@ -54,9 +54,7 @@ public:
                                                 started();
                                         });
         m_sink->start(source);
-        if (m_sink && m_sink->state() == QAudio::ActiveState) {
-            m_sinkActive = true;
-        }
+        m_activeAtOnce = m_sink && m_sink->state() == QAudio::ActiveState;
     }
     ~Sink() override
     {
@@ -66,7 +64,7 @@ public:
             m_sink->deleteLater(); // the back end may still be inside one of its callbacks
         }
     }
-    bool activeAtOnce() const { return m_sinkActive; }
+    bool activeAtOnce() const { return m_activeAtOnce; }
     void suspend() override
     {
         if (m_sink)
@@ -86,7 +84,7 @@ public:
 private:
     QPointer<QAudioSink> m_sink;
     QMetaObject::Connection m_connection;
-    bool m_sinkActive = false;
+    bool m_activeAtOnce = false;
 };
 
 class Source : public Audio::DeviceSource {
