@@ -1,19 +1,16 @@
 #include "audio/AudioBackend.h"
 
 #include "audio/AudioHelpers.h"
+#include "audio/SoundDevices.h"
+#include "core/Services.h"
+#include "platform/ProgramModule.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QAudioSource>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMediaDevices>
-#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
 
 namespace Audio {
 
@@ -33,22 +30,30 @@ bool silentOutput()
     return silent;
 }
 
-QAudioFormat int16Format(int rate, int channels)
+/// The sound devices of module `module`, opened on first use; nullptr with the learner's message in
+/// `error` when the module is missing. The learner is told once a run: every sound of the run fails.
+SoundDevices* soundDevices(const char* module, QString* error)
 {
-    QAudioFormat f;
-    f.setSampleRate(rate);
-    f.setChannelCount(channels);
-    f.setSampleFormat(QAudioFormat::Int16);
-    return f;
+    QString why;
+    SoundDevices* devices = Platform::programModule<SoundDevices>(module, kSoundDevicesEntry, &why);
+    if (devices)
+        return devices;
+    *error = Platform::missingModuleMessage(why);
+    static bool told = false;
+    if (!told && Services::hooks().plainMessageBox) {
+        told = true;
+        Services::hooks().plainMessageBox(*error);
+    }
+    return nullptr;
 }
 
-/// Plays through QAudioSink. The position follows the wall clock from the moment the sink becomes
-/// active (pauses excluded), so it moves steadily whatever the sink's buffering; the end comes when
-/// every frame's time has passed. A sink that fails or never becomes active starts the clock anyway,
-/// so a playback never hangs.
+/// Plays through the sound devices' output. The position follows the wall clock from the moment the
+/// output becomes active (pauses excluded), so it moves steadily whatever the output's buffering; the
+/// end comes when every frame's time has passed. An output that fails or never becomes active starts
+/// the clock anyway, so a playback never hangs.
 class QtOutput : public PcmOutput {
 public:
-    QtOutput()
+    explicit QtOutput(const char* module) : m_module(module)
     {
         m_startGuard.setSingleShot(true);
         connect(&m_startGuard, &QTimer::timeout, this, [this] { startClock(); });
@@ -61,43 +66,31 @@ public:
     void start(std::shared_ptr<const PcmBuffer> pcm, int64_t firstFrame, int64_t endFrame) override
     {
         stop();
+        m_error.clear();
         m_total = std::max<int64_t>(0, endFrame - firstFrame);
         m_rate = pcm->sampleRate;
+        m_accumulatedMs = 0;
+        SoundDevices* devices = nullptr;
+        if (!silentOutput()) {
+            devices = soundDevices(m_module, &m_error);
+            if (!devices)
+                return; // nothing can sound: not active, and the caller reads error()
+        }
         PcmBuffer segment;
         segment.sampleRate = pcm->sampleRate;
         segment.channels = pcm->channels;
         firstFrame = std::clamp<int64_t>(firstFrame, 0, pcm->frames());
         endFrame = std::clamp<int64_t>(endFrame, firstFrame, pcm->frames());
         segment.samples = pcm->samples.mid(firstFrame * pcm->channels, (endFrame - firstFrame) * pcm->channels);
-        const QAudioDevice device = silentOutput() ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
-        QAudioFormat format = int16Format(segment.sampleRate, segment.channels);
-        if (!device.isNull() && !device.isFormatSupported(format)) {
-            const QAudioFormat preferred = device.preferredFormat();
-            segment = convertPcm(segment, preferred.sampleRate(), preferred.channelCount());
-            format = int16Format(segment.sampleRate, segment.channels);
-        }
-        m_data = segment.bytes(0, segment.frames());
-        m_accumulatedMs = 0;
+        const DeviceFormat wanted{segment.sampleRate, segment.channels};
+        const DeviceFormat format = devices ? devices->outputFormat(wanted) : DeviceFormat();
+        if (format.sampleRate > 0 && format != wanted)
+            segment = convertPcm(segment, format.sampleRate, format.channels);
         m_active = true;
         m_paused = false;
         m_clockRunning = false;
-        if (!device.isNull()) {
-            // The sink and the bytes it reads are owned by neither this output nor its owner: a
-            // sink's destructor may run window events, so it is only ever deleted later, from the
-            // event loop, never inside another object's destructor.
-            m_sink = new QAudioSink(device, format);
-            auto* source = new QBuffer(m_sink);
-            source->setData(m_data);
-            source->open(QIODevice::ReadOnly);
-            m_sink->setVolume(m_gain);
-            connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-                if (state == QAudio::ActiveState || (state == QAudio::StoppedState && m_sink
-                                                     && m_sink->error() != QAudio::NoError))
-                    startClock();
-            });
-            m_sink->start(source);
-            if (m_sink && m_sink->state() == QAudio::ActiveState)
-                startClock();
+        if (format.sampleRate > 0) {
+            m_sink = devices->play(segment.bytes(0, segment.frames()), format, m_gain, [this] { startClock(); });
             m_startGuard.start(1000);
         } else {
             startClock();
@@ -132,12 +125,7 @@ public:
         m_endTimer.stop();
         m_startGuard.stop();
         m_active = false;
-        if (m_sink) {
-            m_sink->disconnect(this);
-            m_sink->stop();
-            m_sink->deleteLater(); // the back end may still be inside one of its callbacks
-            m_sink = nullptr;
-        }
+        m_sink.reset();
     }
 
     int64_t playedFrames() const override
@@ -155,6 +143,7 @@ public:
         if (m_sink)
             m_sink->setVolume(gain);
     }
+    QString error() const override { return m_error; }
 
 private:
     void startClock()
@@ -185,11 +174,11 @@ private:
         emit finished();
     }
 
-    QPointer<QAudioSink> m_sink;
-    QByteArray m_data;
+    const char* m_module;
+    std::unique_ptr<DeviceSink> m_sink;
     QElapsedTimer m_clock;
     QTimer m_endTimer;
-    QTimer m_startGuard; ///< starts the clock when the sink is slow to become active
+    QTimer m_startGuard; ///< starts the clock when the output is slow to become active
     bool m_clockRunning = false;
     int64_t m_accumulatedMs = 0;
     int64_t m_total = 0;
@@ -197,35 +186,29 @@ private:
     float m_gain = 1.0f;
     bool m_active = false;
     bool m_paused = false;
+    QString m_error;
 };
 
-/// Records through QAudioSource in the asked format (converted when the device wants another).
+/// Records from the sound devices' input in the asked format (converted when the input gives another).
 class QtInput : public PcmInput {
 public:
+    explicit QtInput(const char* module) : m_module(module) {}
     ~QtInput() override { stop(); }
 
     bool start(int sampleRate, int channels) override
     {
         stop();
+        m_error.clear();
+        m_pending.clear();
         m_wantRate = sampleRate;
         m_wantChannels = channels;
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull())
+        SoundDevices* devices = soundDevices(m_module, &m_error);
+        if (!devices)
             return false;
-        QAudioFormat format = int16Format(sampleRate, channels);
-        if (!device.isFormatSupported(format)) {
-            const QAudioFormat preferred = device.preferredFormat();
-            format = int16Format(preferred.sampleRate(), preferred.channelCount());
-        }
-        m_format = format;
-        m_source = new QAudioSource(device, format); // deleted later only, as the sinks are
-        m_io = m_source->start();
-        if (!m_io) {
-            m_source->deleteLater();
-            m_source = nullptr;
+        m_source = devices->record({sampleRate, channels});
+        if (!m_source)
             return false;
-        }
-        connect(m_io, &QIODevice::readyRead, this, [this] { m_pending.append(m_io->readAll()); });
+        m_format = m_source->format();
         return true;
     }
     void pause() override
@@ -241,23 +224,17 @@ public:
     void stop() override
     {
         if (m_source) {
-            if (m_io)
-                m_pending.append(m_io->readAll());
-            if (m_io)
-                m_io->disconnect(this);
-            m_source->stop();
-            m_source->deleteLater();
-            m_source = nullptr;
-            m_io = nullptr;
+            m_pending.append(m_source->takeBytes());
+            m_source.reset();
         }
     }
     QVector<int16_t> takeCaptured() override
     {
-        if (m_io)
-            m_pending.append(m_io->readAll());
+        if (m_source)
+            m_pending.append(m_source->takeBytes());
         PcmBuffer got;
-        got.sampleRate = m_format.sampleRate();
-        got.channels = std::max(1, m_format.channelCount());
+        got.sampleRate = m_format.sampleRate;
+        got.channels = std::max(1, m_format.channels);
         const qsizetype frames = m_pending.size() / (2 * got.channels);
         got.samples.resize(frames * got.channels);
         std::memcpy(got.samples.data(), m_pending.constData(), size_t(got.samples.size()) * 2);
@@ -266,13 +243,15 @@ public:
             got = convertPcm(got, m_wantRate, m_wantChannels);
         return got.samples;
     }
+    QString error() const override { return m_error; }
 
 private:
-    QPointer<QAudioSource> m_source;
-    QIODevice* m_io = nullptr;
-    QAudioFormat m_format;
+    const char* m_module;
+    std::unique_ptr<DeviceSource> m_source;
+    DeviceFormat m_format;
     QByteArray m_pending;
     int m_wantRate = 0, m_wantChannels = 0;
+    QString m_error;
 };
 
 class QtTicker : public Ticker {
@@ -288,8 +267,9 @@ private:
 
 class QtBackend : public AudioBackend {
 public:
-    std::unique_ptr<PcmOutput> createOutput() override { return std::make_unique<QtOutput>(); }
-    std::unique_ptr<PcmInput> createInput() override { return std::make_unique<QtInput>(); }
+    explicit QtBackend(const char* module) : m_module(module) {}
+    std::unique_ptr<PcmOutput> createOutput() override { return std::make_unique<QtOutput>(m_module); }
+    std::unique_ptr<PcmInput> createInput() override { return std::make_unique<QtInput>(m_module); }
     std::unique_ptr<Ticker> createTicker() override { return std::make_unique<QtTicker>(); }
     bool waitFor(const std::function<bool()>& done, int timeoutMs) override
     {
@@ -311,13 +291,16 @@ public:
         }();
         return clock.elapsed();
     }
+
+private:
+    const char* m_module;
 };
 
 } // namespace
 
-std::unique_ptr<AudioBackend> makeQtAudioBackend()
+std::unique_ptr<AudioBackend> makeQtAudioBackend(const char* module)
 {
-    return std::make_unique<QtBackend>();
+    return std::make_unique<QtBackend>(module ? module : kSoundDevicesModule);
 }
 
 AudioBackend& audioBackend()

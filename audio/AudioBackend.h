@@ -1,12 +1,14 @@
 #pragma once
 // Where decoded sound goes and where recorded sound comes from. The program uses the Qt back end
-// (QAudioSink / QAudioSource, default devices); tests install FakeAudioBackend, whose virtual clock
-// moves only when the test says so, so segment starts and stops can be checked to the millisecond.
+// (the default devices, through the module of SoundDevices.h opened on the first sound); tests install
+// FakeAudioBackend, whose virtual clock moves only when the test says so, so segment starts and stops
+// can be checked to the millisecond.
 // With the environment variable QUENDA_AUDIO_SILENT set, the Qt back end's outputs keep their time
 // without a device (nothing reaches the sound server).
 #include "audio/Pcm.h"
 
 #include <QObject>
+#include <QString>
 #include <QVector>
 
 #include <functional>
@@ -28,6 +30,8 @@ public:
     virtual bool isActive() const = 0;
     /// 0..1, applied to what is played from now on.
     virtual void setGain(float gain) = 0;
+    /// Why the last start() plays nothing (the program's sound module is missing); empty otherwise.
+    virtual QString error() const { return {}; }
 signals:
     /// Every frame has been played (not sent after stop()).
     void finished();
@@ -44,6 +48,9 @@ public:
     virtual void stop() = 0;
     /// Interleaved 16-bit samples captured since the last call.
     virtual QVector<int16_t> takeCaptured() = 0;
+    /// Why the last start() failed, when the device alone does not say it (the program's sound
+    /// module is missing); empty otherwise.
+    virtual QString error() const { return {}; }
 };
 
 /// A repeating timer on the back end's clock.
@@ -76,7 +83,8 @@ AudioBackend& audioBackend();
 /// Installs a back end; nullptr brings back the Qt one. Objects made before keep theirs.
 void setAudioBackend(std::unique_ptr<AudioBackend> backend);
 
-/// The real back end on Qt Multimedia's default output and input devices.
-std::unique_ptr<AudioBackend> makeQtAudioBackend();
+/// The real back end on the default output and input devices, those of the program module `module`
+/// (nullptr: the program's own, SoundDevices.h; tests name one that is not there).
+std::unique_ptr<AudioBackend> makeQtAudioBackend(const char* module = nullptr);
 
 } // namespace Audio

@@ -247,6 +247,12 @@ void MMControl::play()
     m_position = first;
     m_mode = Mci::Playing;
     m_output->start(m_pcm, first, end);
+    if (!m_output->isActive() && !m_output->error().isEmpty()) {
+        fail(kErrNoDevice, m_output->error());
+        m_position = current;
+        m_mode = Mci::Stopped;
+        return;
+    }
     if (Wait) {
         const int64_t spanMs = m_pcm->msAtFrame(end - first);
         audioBackend().waitFor([this] { return m_mode != Mci::Playing; }, int(spanMs + 5000));
@@ -338,8 +344,9 @@ void MMControl::record()
     m_position = first;
     m_input = audioBackend().createInput();
     if (!m_input->start(m_pcm->sampleRate, m_pcm->channels)) {
+        const QString why = m_input->error();
         m_input.reset();
-        fail(kErrNoDevice, QStringLiteral("No recording device can be opened"));
+        fail(kErrNoDevice, why.isEmpty() ? QStringLiteral("No recording device can be opened") : why);
         return;
     }
     m_mode = Mci::Recording;
@@ -447,6 +454,10 @@ void MediaPlayer::startAt(int64_t frame)
     m_playFirst = std::clamp<int64_t>(frame, 0, m_pcm->frames());
     m_position = m_playFirst;
     m_output->start(m_pcm, m_playFirst, m_pcm->frames());
+    if (!m_output->isActive() && !m_output->error().isEmpty()) {
+        setPlayState(10); // ready: nothing can sound (the learner has been told why)
+        return;
+    }
     setPlayState(3);
 }
 

@@ -546,8 +546,9 @@ public:
         }
         m_input = audioBackend().createInput();
         if (!m_input || !m_input->start(kCaptureRate, 1)) {
+            const QString why = m_input ? m_input->error() : QString();
             m_input.reset();
-            emit note(QStringLiteral("No sound input device"));
+            emit note(why.isEmpty() ? QStringLiteral("No sound input device") : why);
             return false;
         }
         m_ticker = audioBackend().createTicker();

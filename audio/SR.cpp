@@ -53,7 +53,8 @@ public:
         layout->addWidget(close);
         m_input = Audio::audioBackend().createInput();
         if (!m_input || !m_input->start(44100, 1)) {
-            label->setText(QStringLiteral("No microphone was found."));
+            const QString why = m_input ? m_input->error() : QString();
+            label->setText(why.isEmpty() ? QStringLiteral("No microphone was found.") : why);
             m_input.reset();
             return;
         }

@@ -147,6 +147,10 @@ public:
         if (!self)
             return;
         m_output->start(pcm, 0, pcm->frames());
+        if (!m_output->isActive() && !m_output->error().isEmpty()) {
+            finishStream(); // nothing can sound: no wait for an end that never comes
+            return;
+        }
         m_ticker->start(20);
         if (!(flags & SpeakAsync))
             audioBackend().waitFor([self] { return !self || !self->m_speaking; }, int(pcm->frames() * 1000 / f->sampleRate) + 2000);

@@ -168,7 +168,7 @@ bool FormHelpMovie::Form_Load()
     });
     if (!waitForMediaOpen(*m_engine)) {
         QApplication::restoreOverrideCursor();
-        Services::hooks().plainMessageBox(QFileInfo(movie).fileName() + QStringLiteral(" cannot be played"));
+        Services::hooks().plainMessageBox(cannotPlayMessage(*m_engine, movie));
         return false;
     }
     HScrollMovie->setMax(std::max(1, int(std::lround(m_engine->duration()))));

@@ -114,7 +114,7 @@ bool FormMovieGame::Form_Load()
     }
 
     if (!waitForMediaOpen(*m_engine)) {
-        Services::hooks().plainMessageBox(QFileInfo(s.MovieFile).fileName() + QStringLiteral(" cannot be played"));
+        Services::hooks().plainMessageBox(cannotPlayMessage(*m_engine, s.MovieFile));
         TimerMediaPlayer.stop();
         return false;
     }

@@ -1,67 +1,66 @@
 #include "movies/MediaEngine.h"
-#include "movies/VideoFrameImage.h"
+#include "movies/MoviePlayers.h"
 
 #include "audio/AudioHelpers.h"
+#include "platform/ProgramModule.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace Movies {
 
 namespace {
 
+/// The engine on the movie player of the program module `module` (MoviePlayers.h), opened when the
+/// first engine is made. Without the module every movie fails to open, and error() says why.
 class QtMediaEngine : public MediaEngine {
 public:
-    explicit QtMediaEngine(QObject* parent)
+    QtMediaEngine(QObject* parent, const char* module)
         : MediaEngine(parent)
     {
+        QString why;
+        MoviePlayers* players = Platform::programModule<MoviePlayers>(module, kMoviePlayersEntry, &why);
+        if (!players) {
+            m_error = Platform::missingModuleMessage(why);
+            return;
+        }
+        MoviePlayerEvents events;
+        events.invalid = [this] {
+            m_failed = true;
+            emit openStateChanged(0);
+        };
+        events.loaded = [this] {
+            if (!m_open) {
+                m_open = true;
+                emit openStateChanged(kMediaOpen);
+            }
+        };
+        events.error = [this] {
+            if (!m_open) {
+                m_failed = true;
+                emit openStateChanged(0);
+            }
+        };
+        events.stateChanged = [this] { emit playStateChanged(playState()); };
+        events.frame = [this](const QImage& picture) {
+            m_frame = picture;
+            emit frameChanged();
+        };
         // Test programs other than the audio ones play without a sound device (the shared sound server
         // belongs to the recording tests): the movie then keeps time by its pictures.
-        if (qEnvironmentVariableIsEmpty("QUENDA_AUDIO_SILENT"))
-            m_player.setAudioOutput(&m_audio);
-        m_player.setVideoSink(&m_sink);
+        m_player = players->create(qEnvironmentVariableIsEmpty("QUENDA_AUDIO_SILENT"), std::move(events));
         applyVolume();
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus st) {
-            if (st == QMediaPlayer::InvalidMedia) {
-                m_failed = true;
-                emit openStateChanged(0);
-            } else if (st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::BufferedMedia
-                       || st == QMediaPlayer::BufferingMedia) {
-                if (!m_open) {
-                    m_open = true;
-                    emit openStateChanged(kMediaOpen);
-                }
-            }
-        });
-        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString&) {
-            if (e != QMediaPlayer::NoError && !m_open) {
-                m_failed = true;
-                emit openStateChanged(0);
-            }
-        });
-        connect(&m_player, &QMediaPlayer::playbackStateChanged, this,
-                [this] { emit playStateChanged(playState()); });
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
-            if (!f.isValid())
-                return;
-            m_frame = imageFromVideoFrame(f);
-            emit frameChanged();
-        });
     }
     ~QtMediaEngine() override
     {
-        m_player.stop();
-        m_player.setSource(QUrl());
+        if (m_player) {
+            m_player->stop();
+            m_player->setSource(QString());
+        }
     }
 
     void setUrl(const QString& path) override
@@ -71,8 +70,12 @@ public:
         m_failed = false;
         m_frame = QImage();
         if (path.isEmpty()) {
-            m_player.stop();
-            m_player.setSource(QUrl());
+            if (m_player)
+                m_player->setSource(QString());
+            return;
+        }
+        if (!m_player) {
+            m_failed = true;
             return;
         }
         // Only a full path is opened: a bare name (a page naming a file no folder holds) never reaches
@@ -81,32 +84,47 @@ public:
             m_failed = true;
             return;
         }
-        m_player.setSource(QUrl::fromLocalFile(path));
+        m_player->setSource(path);
     }
     QString url() const override { return m_url; }
     int openState() const override { return m_open ? kMediaOpen : 0; }
     bool failed() const override { return m_failed; }
+    QString error() const override { return m_error; }
     int playState() const override
     {
-        switch (m_player.playbackState()) {
-        case QMediaPlayer::PlayingState: return Playing;
-        case QMediaPlayer::PausedState: return Paused;
+        switch (m_player ? m_player->state() : MoviePlayer::Stopped) {
+        case MoviePlayer::Playing: return Playing;
+        case MoviePlayer::Paused: return Paused;
         default: return Stopped;
         }
     }
     void play() override
     {
+        if (!m_player)
+            return;
         applyVolume();
-        m_player.play();
+        m_player->play();
     }
-    void pause() override { m_player.pause(); }
-    void stop() override { m_player.stop(); }
-    double currentPosition() const override { return m_player.position() / 1000.0; }
-    void setCurrentPosition(double seconds) override { m_player.setPosition(qint64(std::max(0.0, seconds) * 1000.0)); }
-    double duration() const override { return m_player.duration() / 1000.0; }
+    void pause() override
+    {
+        if (m_player)
+            m_player->pause();
+    }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
+    double currentPosition() const override { return m_player ? m_player->positionMs() / 1000.0 : 0.0; }
+    void setCurrentPosition(double seconds) override
+    {
+        if (m_player)
+            m_player->setPositionMs(qint64(std::max(0.0, seconds) * 1000.0));
+    }
+    double duration() const override { return m_player ? m_player->durationMs() / 1000.0 : 0.0; }
     QSize pictureSize() const override
     {
-        const QSize meta = m_player.metaData().value(QMediaMetaData::Resolution).toSize();
+        const QSize meta = m_player ? m_player->resolution() : QSize();
         if (meta.isValid() && !meta.isEmpty())
             return meta;
         return m_frame.size();
@@ -117,16 +135,23 @@ public:
         applyVolume();
     }
     int volume() const override { return m_volume; }
-    void setMute(bool mute) override { m_audio.setMuted(mute); }
-    bool mute() const override { return m_audio.isMuted(); }
+    void setMute(bool mute) override
+    {
+        if (m_player)
+            m_player->setMuted(mute);
+    }
+    bool mute() const override { return m_player && m_player->muted(); }
     QImage frame() const override { return m_frame; }
 
 private:
-    void applyVolume() { m_audio.setVolume(float(m_volume) / 100.0f * Audio::waveOutGain()); }
+    void applyVolume()
+    {
+        if (m_player)
+            m_player->setVolume(float(m_volume) / 100.0f * Audio::waveOutGain());
+    }
 
-    QMediaPlayer m_player;
-    QAudioOutput m_audio;
-    QVideoSink m_sink;
+    std::unique_ptr<MoviePlayer> m_player;
+    QString m_error;
     QString m_url;
     QImage m_frame;
     bool m_open = false;
@@ -146,7 +171,19 @@ std::unique_ptr<MediaEngine> createMediaEngine(QObject* parent)
 {
     if (factory())
         return factory()(parent);
-    return std::make_unique<QtMediaEngine>(parent);
+    return makeQtMediaEngine(parent);
+}
+
+std::unique_ptr<MediaEngine> makeQtMediaEngine(QObject* parent, const char* module)
+{
+    return std::make_unique<QtMediaEngine>(parent, module ? module : kMoviePlayersModule);
+}
+
+QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile)
+{
+    if (!engine.error().isEmpty())
+        return engine.error();
+    return QFileInfo(movieFile).fileName() + QStringLiteral(" cannot be played");
 }
 
 void setMediaEngineFactory(std::function<std::unique_ptr<MediaEngine>(QObject*)> f)

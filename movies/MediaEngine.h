@@ -1,8 +1,9 @@
 #pragma once
 // The media-player control the movie windows drive: address, open state (13 = open), play state
 // (1 stopped, 2 paused, 3 playing), position and duration in seconds, volume 0..100, mute, picture
-// size, and the decoded frames. The program's engine runs on QMediaPlayer with a QVideoSink; tests
-// put a fake with a virtual clock in its place through setMediaEngineFactory().
+// size, and the decoded frames. The program's engine runs on the movie player of the module of
+// MoviePlayers.h (QMediaPlayer with a QVideoSink); tests put a fake with a virtual clock in its place
+// through setMediaEngineFactory().
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -27,6 +28,8 @@ public:
     virtual int openState() const = 0;
     /// True once the media failed to open (missing, unreadable or undecodable).
     virtual bool failed() const = 0;
+    /// Why no media can open at all (the program's movie module is missing); empty otherwise.
+    virtual QString error() const { return {}; }
     virtual int playState() const = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
@@ -50,8 +53,14 @@ signals:
 
 /// A new engine for a window (the program's QMediaPlayer engine unless a test set a factory).
 std::unique_ptr<MediaEngine> createMediaEngine(QObject* parent = nullptr);
+/// The program's engine, on the movie player of the program module `module` (nullptr: the program's
+/// own, MoviePlayers.h; tests name one that is not there).
+std::unique_ptr<MediaEngine> makeQtMediaEngine(QObject* parent = nullptr, const char* module = nullptr);
 /// Replaces the engine factory; an empty function restores the program's engine.
 void setMediaEngineFactory(std::function<std::unique_ptr<MediaEngine>(QObject*)> factory);
+
+/// What a window tells when `movieFile` does not open in `engine`.
+QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile);
 
 /// Waits, letting window events run, until the media is open; false when it failed or did not open
 /// within the time-out.

@@ -651,7 +651,7 @@ bool MoviePlayerWindow::Form_Load()
     HScrollMovie->setMin(1);
     if (!waitForMediaOpen(*m_engine)) {
         QApplication::restoreOverrideCursor();
-        Services::hooks().plainMessageBox(QFileInfo(s.MovieFile).fileName() + QStringLiteral(" cannot be played"));
+        Services::hooks().plainMessageBox(cannotPlayMessage(*m_engine, s.MovieFile));
         SubtitlesLoaded = false;
         releaseControls();
         return false;

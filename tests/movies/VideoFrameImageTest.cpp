@@ -1,7 +1,7 @@
 // Decoded movie frames turned into pictures on the processor: every pixel layout the media back end
 // hands over gives the frame's colours (pure red in studio range: Y 81, Cb 90, Cr 240; the same red
 // in full range: Y 76, Cb 85, Cr 255), and a layout it does not know gives no picture.
-#include "movies/VideoFrameImage.h"
+#include "movies/qtmedia/VideoFrameImage.h"
 
 #include <QVideoFrame>
 #include <QVideoFrameFormat>

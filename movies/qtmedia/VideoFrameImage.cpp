@@ -1,4 +1,4 @@
-#include "movies/VideoFrameImage.h"
+#include "movies/qtmedia/VideoFrameImage.h"
 
 #include <QVideoFrameFormat>
 #include <QtGlobal>
