@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -87,10 +86,10 @@ int main(int argc, char** argv)
         Movies::MovieScriptTable table;
         if (!table.open(databasePath()))
             return 1;
-        table.database().transaction();
+        table.database()->transaction();
         for (int i = 0; i < kRows; ++i)
             table.append(word1(i), QStringLiteral("replacement %1").arg(i));
-        table.database().commit();
+        table.database()->commit();
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -11,33 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlTableModel>
 #include <QTableView>
 
 namespace Movies {
 
 namespace {
-
-/// The table in its own order (rowid), the folded copy of Word1 kept in step with every edit.
-class ScriptModel : public QSqlTableModel {
-public:
-    ScriptModel(QObject* parent, const QSqlDatabase& db) : QSqlTableModel(parent, db)
-    {
-        const auto folded = [](QSqlRecord& rec) {
-            rec.setValue(QLatin1String(MovieScriptTable::kFoldColumn),
-                         MovieScriptTable::fold(rec.value(QStringLiteral("Word1")).toString()));
-            rec.setGenerated(QLatin1String(MovieScriptTable::kFoldColumn), true);
-        };
-        connect(this, &QSqlTableModel::beforeInsert, this, folded);
-        connect(this, &QSqlTableModel::beforeUpdate, this, [folded](int, QSqlRecord& rec) { folded(rec); });
-    }
-
-protected:
-    QString orderByClause() const override { return QStringLiteral("ORDER BY rowid"); }
-};
 
 FormMovieScriptDic* g_loaded = nullptr;
 
@@ -104,9 +82,9 @@ FormMovieScriptDic::~FormMovieScriptDic()
         g_loaded = nullptr;
     // The model and mapper go before the connection they read through.
     delete m_mapper;
-    delete m_model;
     m_mapper = nullptr;
     m_model = nullptr;
+    m_editor.reset();
 }
 
 void FormMovieScriptDic::showModal(QWidget* owner)
@@ -140,9 +118,9 @@ void FormMovieScriptDic::Form_Load()
 void FormMovieScriptDic::openTable(const QString& path)
 {
     delete m_mapper;
-    delete m_model;
     m_mapper = nullptr;
     m_model = nullptr;
+    m_editor.reset();
     m_currentRow = -1;
     for (QPushButton* b : {CmdNew, CmdSave, CmdCancel, CmdDelete})
         b->setEnabled(true);
@@ -160,20 +138,24 @@ void FormMovieScriptDic::openTable(const QString& path)
 
 void FormMovieScriptDic::attachModel()
 {
-    auto* model = new ScriptModel(this, m_table.database());
-    m_model = model;
-    m_model->setTable(QStringLiteral("MovieScriptDic"));
-    m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    m_model->select();
+    // The table in its own order (rowid), the folded copy of Word1 kept in step with every edit.
+    Sqlite::EditableTableSpec spec;
+    spec.table = QStringLiteral("MovieScriptDic");
+    spec.orderBy = QStringLiteral("rowid");
+    spec.derivedColumn = QLatin1String(MovieScriptTable::kFoldColumn);
+    spec.sourceColumn = QStringLiteral("Word1");
+    spec.derive = [](const QVariant& word1) { return QVariant(MovieScriptTable::fold(word1.toString())); };
+    m_editor = m_table.database()->editableTable(spec);
+    m_model = m_editor->model();
     DataGrid1->setModel(m_model);
-    const int foldColumn = m_model->fieldIndex(QLatin1String(MovieScriptTable::kFoldColumn));
+    const int foldColumn = m_editor->fieldIndex(QLatin1String(MovieScriptTable::kFoldColumn));
     if (foldColumn >= 0)
         DataGrid1->setColumnHidden(foldColumn, true);
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(m_model);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
-    m_mapper->addMapping(TextWord1, m_model->fieldIndex(QStringLiteral("Word1")));
-    m_mapper->addMapping(TextWord2, m_model->fieldIndex(QStringLiteral("Word2")));
+    m_mapper->addMapping(TextWord1, m_editor->fieldIndex(QStringLiteral("Word1")));
+    m_mapper->addMapping(TextWord2, m_editor->fieldIndex(QStringLiteral("Word2")));
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.row() != m_currentRow)
@@ -186,8 +168,8 @@ int FormMovieScriptDic::rowCount() const
 {
     if (!m_model)
         return 0;
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
+    while (m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
     return m_model->rowCount();
 }
 
@@ -220,14 +202,13 @@ QString FormMovieScriptDic::findaword(const QString& aWord)
         setCurrentRow(rowCount());
         return QString();
     }
-    QSqlQuery q(m_table.database());
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM MovieScriptDic WHERE rowid < ?"));
-    q.addBindValue(rowid);
+    QList<Sqlite::Row> count;
     int row = 0;
-    if (q.exec() && q.next())
-        row = q.value(0).toInt();
-    while (m_model->rowCount() <= row && m_model->canFetchMore())
-        m_model->fetchMore();
+    if (m_table.database()->exec(QStringLiteral("SELECT COUNT(*) FROM MovieScriptDic WHERE rowid < ?"), {rowid}, &count)
+        && !count.isEmpty())
+        row = count.first().value(0).toInt();
+    while (m_model->rowCount() <= row && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
     setCurrentRow(row);
     return word2;
 }
@@ -256,9 +237,9 @@ void FormMovieScriptDic::CmdSave_Click()
     if (m_model && m_currentRow >= 0 && m_currentRow < m_model->rowCount()) {
         const int row = m_currentRow;
         m_mapper->submit();
-        if (!m_model->submitAll()) {
+        if (!m_editor->submitAll()) {
             Services::hooks().plainMessageBox(QStringLiteral("The word pair could not be saved: ")
-                                              + m_model->lastError().text());
+                                              + m_editor->lastError());
         } else {
             rowCount();
             setCurrentRow(std::min(row, m_model->rowCount() - 1));
@@ -274,7 +255,7 @@ void FormMovieScriptDic::CmdCancel_Click()
     if (m_model) {
         const int row = m_currentRow;
         m_mapper->revert();
-        m_model->revertAll();
+        m_editor->revertAll();
         rowCount();
         setCurrentRow(std::clamp(row, 0, std::max(0, m_model->rowCount() - 1)));
     }

@@ -11,7 +11,7 @@ class QDataWidgetMapper;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSqlTableModel;
+class QAbstractItemModel;
 class QTableView;
 
 namespace Movies {
@@ -65,7 +65,8 @@ private:
     void attachModel();
 
     MovieScriptTable m_table;
-    QSqlTableModel* m_model = nullptr;
+    std::unique_ptr<Sqlite::EditableTable> m_editor; // goes before m_table's database
+    QAbstractItemModel* m_model = nullptr;           // m_editor's
     QDataWidgetMapper* m_mapper = nullptr;
     int m_currentRow = -1;
 };

@@ -3,10 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
 #include <QVariant>
 
 namespace Movies {
@@ -29,12 +25,7 @@ MovieScriptTable::~MovieScriptTable()
 
 void MovieScriptTable::close()
 {
-    if (m_connection.isEmpty())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
+    m_db.reset();
 }
 
 bool MovieScriptTable::open(const QString& path)
@@ -50,12 +41,18 @@ bool MovieScriptTable::open(const QString& path)
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    m_connection = QStringLiteral("MovieScriptDic-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(path);
-    if (!m_db.open() || !prepareTable()) {
+    Sqlite::Module* sqlite = Sqlite::module(&m_problem);
+    if (!sqlite)
+        return false;
+    QString error;
+    m_db = sqlite->open(path, false, &error);
+    if (!m_db) {
+        m_problem = QStringLiteral("The word list %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), error);
+        return false;
+    }
+    if (!prepareTable()) {
         m_problem = QStringLiteral("The word list %1 cannot be opened: %2")
-                        .arg(QDir::toNativeSeparators(path), m_db.lastError().text());
+                        .arg(QDir::toNativeSeparators(path), m_db->lastError());
         close();
         return false;
     }
@@ -64,66 +61,56 @@ bool MovieScriptTable::open(const QString& path)
 
 bool MovieScriptTable::prepareTable()
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MovieScriptDic (Word1 TEXT, Word2 TEXT)")))
+    Sqlite::Database& db = *m_db;
+    if (!db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS MovieScriptDic (Word1 TEXT, Word2 TEXT)")))
         return false;
-    if (!m_db.record(QStringLiteral("MovieScriptDic")).contains(QLatin1String(kFoldColumn))
-        && !q.exec(QStringLiteral("ALTER TABLE MovieScriptDic ADD COLUMN Word1Fold TEXT")))
+    if (!db.columns(QStringLiteral("MovieScriptDic")).contains(QLatin1String(kFoldColumn), Qt::CaseInsensitive)
+        && !db.exec(QStringLiteral("ALTER TABLE MovieScriptDic ADD COLUMN Word1Fold TEXT")))
         return false;
-    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS MovieScriptDicFold ON MovieScriptDic (Word1Fold)")))
+    if (!db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS MovieScriptDicFold ON MovieScriptDic (Word1Fold)")))
         return false;
     // Rows written by another tool carry no folded copy (or a stale one): bring them in line.
-    if (!q.exec(QStringLiteral("SELECT rowid, Word1, Word1Fold FROM MovieScriptDic")))
+    QList<Sqlite::Row> rows;
+    if (!db.exec(QStringLiteral("SELECT rowid, Word1, Word1Fold FROM MovieScriptDic"), {}, &rows))
         return false;
-    QList<QPair<qint64, QString>> stale;
-    while (q.next()) {
-        const QString folded = fold(q.value(1).toString());
-        if (q.value(2).isNull() || q.value(2).toString() != folded)
-            stale.append({q.value(0).toLongLong(), folded});
+    QList<QVariantList> stale;
+    for (const Sqlite::Row& row : rows) {
+        const QString folded = fold(row.value(1).toString());
+        if (row.value(2).isNull() || row.value(2).toString() != folded)
+            stale.append({folded, row.value(0).toLongLong()});
     }
-    q.finish();
     if (stale.isEmpty())
         return true;
-    m_db.transaction();
-    QSqlQuery u(m_db);
-    u.prepare(QStringLiteral("UPDATE MovieScriptDic SET Word1Fold = ? WHERE rowid = ?"));
-    for (const auto& [rowid, folded] : stale) {
-        u.addBindValue(folded);
-        u.addBindValue(rowid);
-        if (!u.exec()) {
-            m_db.rollback();
-            return false;
-        }
+    db.transaction();
+    if (!db.execEach(QStringLiteral("UPDATE MovieScriptDic SET Word1Fold = ? WHERE rowid = ?"), stale)) {
+        db.rollback();
+        return false;
     }
-    return m_db.commit();
+    return db.commit();
 }
 
 qint64 MovieScriptTable::find(const QString& word, QString* word2) const
 {
     if (word2)
         word2->clear();
-    if (!m_db.isOpen())
+    if (!m_db)
         return 0;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT rowid, Word2 FROM MovieScriptDic WHERE Word1Fold = ? ORDER BY rowid LIMIT 1"));
-    q.addBindValue(fold(word));
-    if (!q.exec() || !q.next())
+    QList<Sqlite::Row> rows;
+    if (!m_db->exec(QStringLiteral("SELECT rowid, Word2 FROM MovieScriptDic WHERE Word1Fold = ? ORDER BY rowid LIMIT 1"),
+                    {fold(word)}, &rows)
+        || rows.isEmpty())
         return 0;
     if (word2)
-        *word2 = q.value(1).toString();
-    return q.value(0).toLongLong();
+        *word2 = rows.first().value(1).toString();
+    return rows.first().value(0).toLongLong();
 }
 
 bool MovieScriptTable::append(const QString& word1, const QString& word2)
 {
-    if (!m_db.isOpen())
+    if (!m_db)
         return false;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO MovieScriptDic (Word1, Word2, Word1Fold) VALUES (?, ?, ?)"));
-    q.addBindValue(word1);
-    q.addBindValue(word2);
-    q.addBindValue(fold(word1));
-    return q.exec();
+    return m_db->exec(QStringLiteral("INSERT INTO MovieScriptDic (Word1, Word2, Word1Fold) VALUES (?, ?, ?)"),
+                      {word1, word2, fold(word1)});
 }
 
 } // namespace Movies

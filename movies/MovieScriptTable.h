@@ -3,8 +3,10 @@
 // folded copy of Word1 (indexed) so that a look-up ignores letter case for every script, not only
 // for ASCII. A file there that is not SQLite (an old database of another engine) is never written:
 // the table stays closed and every look-up finds nothing.
-#include <QSqlDatabase>
+#include "content/SqliteDatabase.h"
+
 #include <QString>
+#include <memory>
 
 namespace Movies {
 
@@ -19,12 +21,13 @@ public:
     /// (`problem` says why).
     bool open(const QString& path);
     void close();
-    bool isOpen() const { return m_db.isOpen(); }
+    bool isOpen() const { return m_db != nullptr; }
     /// True when the file exists but is no SQLite database.
     bool foreign() const { return m_foreign; }
     QString problem() const { return m_problem; }
     QString path() const { return m_path; }
-    QSqlDatabase database() const { return m_db; }
+    /// The open database; nullptr when closed.
+    Sqlite::Database* database() const { return m_db.get(); }
 
     /// The table's rowid of the first row (table order) whose Word1 equals word in any letter case;
     /// 0 when none. word2 receives its Word2.
@@ -39,8 +42,7 @@ public:
 private:
     bool prepareTable();
 
-    QSqlDatabase m_db;
-    QString m_connection;
+    std::unique_ptr<Sqlite::Database> m_db;
     QString m_path;
     QString m_problem;
     bool m_foreign = false;

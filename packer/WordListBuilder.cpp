@@ -1,18 +1,13 @@
 #include "packer/WordListBuilder.h"
 
 #include "content/IndexedStringFile.h"
+#include "content/SqliteDatabase.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
 #include <algorithm>
 
 namespace WordList {
@@ -98,49 +93,39 @@ bool readWordPairsSqlite(const QString& databasePath, const QString& table, cons
         setError(error, QStringLiteral("The database %1 does not exist.").arg(databasePath));
         return false;
     }
-    const QString connection = QStringLiteral("wordlist-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(databasePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            setError(error, QStringLiteral("Cannot open the database %1: %2").arg(databasePath, db.lastError().text()));
-        } else {
-            // Names cannot be bound as parameters: take only names the database itself reports.
-            const QString t = knownName(db.tables(), table);
-            const QSqlRecord columns = t.isEmpty() ? QSqlRecord() : db.record(t);
-            QStringList fieldNames;
-            for (int i = 0; i < columns.count(); ++i)
-                fieldNames << columns.fieldName(i);
-            const QString w = knownName(fieldNames, wordField);
-            const QString m = knownName(fieldNames, meaningField);
-            if (t.isEmpty()) {
-                setError(error, QStringLiteral("The database %1 has no table \"%2\".").arg(databasePath, table));
-            } else if (w.isEmpty() || m.isEmpty()) {
-                setError(error, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(t, w.isEmpty() ? wordField : meaningField));
-            } else {
-                QSqlDriver* d = db.driver();
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                                        .arg(d->escapeIdentifier(w, QSqlDriver::FieldName),
-                                             d->escapeIdentifier(m, QSqlDriver::FieldName),
-                                             d->escapeIdentifier(t, QSqlDriver::TableName));
-                if (!q.prepare(sql) || !q.exec()) {
-                    setError(error, QStringLiteral("Cannot read the table \"%1\": %2").arg(t, q.lastError().text()));
-                } else {
-                    pairs->clear();
-                    while (q.next())
-                        pairs->append({q.value(0).toString(), q.value(1).toString()});
-                    ok = true;
-                }
-            }
-            db.close();
-        }
+    Sqlite::Module* sqlite = Sqlite::module(error);
+    if (!sqlite)
+        return false;
+    QString why;
+    const std::unique_ptr<Sqlite::Database> db = sqlite->open(databasePath, true, &why);
+    if (!db) {
+        setError(error, QStringLiteral("Cannot open the database %1: %2").arg(databasePath, why));
+        return false;
     }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
+    // Names cannot be bound as parameters: take only names the database itself reports.
+    const QString t = knownName(db->tables(), table);
+    const QStringList fieldNames = t.isEmpty() ? QStringList() : db->columns(t);
+    const QString w = knownName(fieldNames, wordField);
+    const QString m = knownName(fieldNames, meaningField);
+    if (t.isEmpty()) {
+        setError(error, QStringLiteral("The database %1 has no table \"%2\".").arg(databasePath, table));
+        return false;
+    }
+    if (w.isEmpty() || m.isEmpty()) {
+        setError(error, QStringLiteral("The table \"%1\" has no column \"%2\".").arg(t, w.isEmpty() ? wordField : meaningField));
+        return false;
+    }
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(db->quoteName(w), db->quoteName(m), db->quoteName(t));
+    QList<Sqlite::Row> rows;
+    if (!db->exec(sql, {}, &rows)) {
+        setError(error, QStringLiteral("Cannot read the table \"%1\": %2").arg(t, db->lastError()));
+        return false;
+    }
+    pairs->clear();
+    pairs->reserve(rows.size());
+    for (const Sqlite::Row& row : rows)
+        pairs->append({row.value(0).toString(), row.value(1).toString()});
+    return true;
 }
 
 bool readWordPairsCsv(const QString& csvPath, const QString& wordField, const QString& meaningField,

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 
 using Movies::FormMovieScriptDic;
@@ -39,9 +38,10 @@ protected:
         MovieScriptTable t;
         if (!t.open(path))
             return -1;
-        QSqlQuery q(t.database());
-        q.exec("SELECT COUNT(*) FROM MovieScriptDic");
-        return q.next() ? q.value(0).toInt() : -1;
+        QList<Sqlite::Row> rows;
+        if (!t.database()->exec("SELECT COUNT(*) FROM MovieScriptDic", {}, &rows) || rows.isEmpty())
+            return -1;
+        return rows.first().value(0).toInt();
     }
     QList<bool> buttons(const FormMovieScriptDic& w)
     {
@@ -136,8 +136,7 @@ TEST_F(MovieScriptDicTest, AMissingFileIsCreatedAndRowsOfOtherToolsAreFolded)
         // A row written without the folded copy (another tool) is found after the next opening.
         MovieScriptTable t;
         ASSERT_TRUE(t.open(path));
-        QSqlQuery q(t.database());
-        ASSERT_TRUE(q.exec("INSERT INTO MovieScriptDic (Word1, Word2) VALUES ('Gotta', 'got to')"));
+        ASSERT_TRUE(t.database()->exec("INSERT INTO MovieScriptDic (Word1, Word2) VALUES ('Gotta', 'got to')"));
     }
     MovieScriptTable t;
     ASSERT_TRUE(t.open(path));

@@ -1,4 +1,5 @@
 #include "content/IndexedStringFile.h"
+#include "content/SqliteDatabase.h"
 #include "packer/WordListBuilder.h"
 #include "FullDisk.h"
 #include "TestEnv.h"
@@ -6,8 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <cstdio>
 #include <functional>
 
@@ -24,23 +23,16 @@ protected:
     }
     void makeDatabase(const QString& path, const QList<std::pair<QString, QString>>& rows)
     {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-            db.setDatabaseName(path);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE fretoper (id INTEGER, fre TEXT, far TEXT)")));
-            ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO fretoper VALUES (?, ?, ?)")));
-            int id = 0;
-            for (const auto& [fre, far] : rows) {
-                q.addBindValue(++id);
-                q.addBindValue(fre);
-                q.addBindValue(far);
-                ASSERT_TRUE(q.exec());
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+        QString error;
+        Sqlite::Module* sqlite = Sqlite::module(&error);
+        ASSERT_TRUE(sqlite) << error.toStdString();
+        const std::unique_ptr<Sqlite::Database> db = sqlite->open(path, false, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->exec(QStringLiteral("CREATE TABLE fretoper (id INTEGER, fre TEXT, far TEXT)")));
+        QList<QVariantList> values;
+        for (const auto& [fre, far] : rows)
+            values.append({int(values.size()) + 1, fre, far});
+        ASSERT_TRUE(db->execEach(QStringLiteral("INSERT INTO fretoper VALUES (?, ?, ?)"), values));
     }
 };
 
