@@ -6,10 +6,21 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <dlfcn.h>
+#include <thread>
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
+    // The font configuration (its files and the font caches) is read on the first font installed,
+    // a few milliseconds on the way to the first window: read it meanwhile, while Qt connects to the
+    // display. fontconfig is loaded with Qt's GUI library; its set-up may run in any thread.
+    std::thread fontconfigSetUp([] {
+        using Init = int (*)();
+        if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+            init();
+    });
     QApplication app(argc, argv);
+    fontconfigSetUp.join();
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
     QApplication::setQuitOnLastWindowClosed(true);

@@ -1,15 +1,15 @@
 #include "core/SingleInstance.h"
+#include "platform/LockFile.h"
 #include "platform/Registry.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <QFileInfo>
 #include <memory>
 
 namespace Module1 {
 namespace {
 
-std::unique_ptr<QLockFile> g_lock;
+std::unique_ptr<Platform::LockFile> g_lock;
 QString g_folder;
 
 QString lockFolder()
@@ -29,7 +29,7 @@ bool AcquireSingleInstance()
     const QString folder = lockFolder();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/quenda.lock");
-    auto lock = std::make_unique<QLockFile>(path);
+    auto lock = std::make_unique<Platform::LockFile>(path);
     lock->setStaleLockTime(0);  // only a lock whose process is gone is stale, never by age
     if (!lock->tryLock(0))
         return false;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+#include <QtEndian>
 
 #include <cstring>
 #include <optional>
@@ -330,6 +331,61 @@ struct Mask {
     }
 };
 
+/// A bit-field channel's 8-bit values by the field's own value, for fields of up to 12 bits;
+/// wider fields are worked out pixel by pixel.
+class ChannelTable {
+public:
+    explicit ChannelTable(const Mask& m) : m_mask(m)
+    {
+        if (m.bits == 0 || m.bits > 12)
+            return;
+        m_table.resize(size_t(1) << m.bits);
+        for (uint32_t v = 0; v < m_table.size(); ++v)
+            m_table[v] = uint8_t(m.value(v << m.shift));
+    }
+    int value(uint32_t pixel) const
+    {
+        if (m_table.empty())
+            return m_mask.value(pixel);
+        // Bits of a broken-up mask above its first run are dropped, as Mask::value drops them.
+        return m_table[((pixel & m_mask.mask) >> m_mask.shift) & (m_table.size() - 1)];
+    }
+
+private:
+    Mask m_mask;
+    std::vector<uint8_t> m_table;
+};
+
+/// Little-endian 32-bit read of possibly unaligned bytes.
+inline uint32_t load32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+    v = qFromLittleEndian(v);
+#endif
+    return v;
+}
+
+/// Blue, green, red bytes to 0xffRRGGBB. The bytes of a pixel read as one little-endian word are
+/// already in that order below the top byte, so all but the last pixel take one load each (the
+/// last one's word would reach past the row, and past the picture on its last row).
+void bgrRowToRgb32(const uint8_t* row, QRgb* out, int64_t width)
+{
+    int64_t x = 0;
+    for (; x + 1 < width; ++x)
+        out[x] = (load32(row + x * 3) & 0x00ffffffu) | 0xff000000u;
+    if (x < width)
+        out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+}
+
+/// Blue, green, red, unused bytes to 0xffRRGGBB.
+void bgrxRowToRgb32(const uint8_t* row, QRgb* out, int64_t width)
+{
+    for (int64_t x = 0; x < width; ++x)
+        out[x] = load32(row + x * 4) | 0xff000000u;
+}
+
 } // namespace
 
 QSize dibSize(const QByteArray& dib)
@@ -442,43 +498,46 @@ QImage dibToImage(const QByteArray& dib)
         return {};
     // Read through a plain pointer: indexing the list itself checks for sharing at every pixel.
     const QRgb* const colours = palette.constData();
+    // Bit fields of up to 12 bits are looked up in tables made once for the whole picture: a
+    // division per channel and pixel is most of the time of a large picture otherwise.
+    const ChannelTable redTable(red), greenTable(green), blueTable(blue);
+    const int64_t w = width;
     for (int64_t y = 0; y < height; ++y) {
         const uint8_t* row = b.at(pos + stride * uint64_t(topDown ? y : height - 1 - y));
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         // One loop per depth: the depth is the same for every pixel.
         switch (bpp) {
         case 1:
-            for (int64_t x = 0; x < width; ++x)
+            for (int64_t x = 0; x < w; ++x)
                 out[x] = colours[(row[x >> 3] >> (7 - (x & 7))) & 1];
             break;
         case 4:
-            for (int64_t x = 0; x < width; ++x)
+            for (int64_t x = 0; x < w; ++x)
                 out[x] = colours[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf];
             break;
         case 8:
-            for (int64_t x = 0; x < width; ++x)
+            for (int64_t x = 0; x < w; ++x)
                 out[x] = colours[row[x]];
             break;
         case 16:
-            for (int64_t x = 0; x < width; ++x) {
+            for (int64_t x = 0; x < w; ++x) {
                 const uint32_t p = uint32_t(row[x * 2]) | (uint32_t(row[x * 2 + 1]) << 8);
-                out[x] = qRgb(red.value(p), green.value(p), blue.value(p));
+                out[x] = qRgb(redTable.value(p), greenTable.value(p), blueTable.value(p));
             }
             break;
         case 24:
-            for (int64_t x = 0; x < width; ++x)
-                out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+            bgrRowToRgb32(row, out, w);
             break;
         case 32:
-            for (int64_t x = 0; x < width; ++x) {
-                const uint8_t* p = row + x * 4;
-                if (compression == 3) {
-                    const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) |
-                                       (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-                    out[x] = qRgb(red.value(v), green.value(v), blue.value(v));
-                } else {
-                    out[x] = qRgb(p[2], p[1], p[0]);
+            if (compression == 3) {
+                for (int64_t x = 0; x < w; ++x) {
+                    const uint8_t* p = row + x * 4;
+                    const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                       (uint32_t(p[3]) << 24);
+                    out[x] = qRgb(redTable.value(v), greenTable.value(v), blueTable.value(v));
                 }
+            } else {
+                bgrxRowToRgb32(row, out, w);
             }
             break;
         }

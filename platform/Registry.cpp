@@ -1,10 +1,10 @@
 #include "platform/Registry.h"
+#include "platform/LockFile.h"
 #include "platform/PathResolver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutexLocker>
 #include <QStandardPaths>
 
@@ -136,7 +136,7 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     // Other programs (the launcher beside the program) write the same file: each change is made on
     // the file as it is now, under a lock, so that only the keys changed here change.
     QDir().mkpath(QFileInfo(m_user.path()).absolutePath());
-    QLockFile lock(m_user.path() + QStringLiteral(".lock"));
+    LockFile lock(m_user.path() + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))
         return keepInMemory(QStringLiteral("The settings file \"%1\" is locked by another program.").arg(m_user.path()));
     // The file is read again only when another program has written it since we last saw it.

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
+#include <QDir>
 
 #include <functional>
 #include <optional>
@@ -287,6 +289,147 @@ TEST_F(PeResourcesTest, DibsOfEveryDepth)
     ASSERT_EQ(f4.size(), QSize(2, 1));
     EXPECT_EQ(f4.pixel(0, 0), qRgb(10, 20, 30));
     EXPECT_EQ(f4.pixel(1, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(PeResourcesTest, PixelsOfEveryDepthAndRowOrder)
+{
+    // Pictures wider than two pixels, with padding bytes that are not zero: each row is read
+    // whole, the padding never shows, and the last pixel of a row (and of the data) is read too.
+    auto bytes = [](std::initializer_list<int> list) {
+        QByteArray b;
+        for (int v : list)
+            b += char(v);
+        return b;
+    };
+    auto masks = [](uint32_t r, uint32_t g, uint32_t b) {
+        QByteArray m(12, '\0');
+        put32(m, 0, r);
+        put32(m, 4, g);
+        put32(m, 8, b);
+        return m;
+    };
+    QByteArray core(12, '\0'); // the old 12-byte header: 2 x 1, 1 bit, three-byte palette entries
+    put32(core, 0, 12);
+    put16(core, 4, 2);
+    put16(core, 6, 1);
+    put16(core, 8, 1);
+    put16(core, 10, 1);
+
+    const struct {
+        const char* what;
+        QByteArray dib;
+        QSize size;
+        QList<QRgb> pixels; // from the top row down
+    } cases[] = {
+        {"24 bits, bottom-up, padded rows",
+         infoHeader(3, 2, 24) + bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0xaa, 0xbb, 0xcc})
+             + bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xdd, 0xee, 0xff}),
+         {3, 2},
+         {qRgb(0x30, 0x20, 0x10), qRgb(0x60, 0x50, 0x40), qRgb(0x90, 0x80, 0x70), qRgb(3, 2, 1), qRgb(6, 5, 4),
+          qRgb(9, 8, 7)}},
+        {"24 bits, top-down, padded rows",
+         infoHeader(3, -2, 24) + bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0xaa, 0xbb, 0xcc})
+             + bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xdd, 0xee, 0xff}),
+         {3, 2},
+         {qRgb(3, 2, 1), qRgb(6, 5, 4), qRgb(9, 8, 7), qRgb(0x30, 0x20, 0x10), qRgb(0x60, 0x50, 0x40),
+          qRgb(0x90, 0x80, 0x70)}},
+        {"24 bits, rows without padding, the data ending with the last pixel",
+         infoHeader(4, 1, 24) + bytes({0, 0, 0, 255, 255, 255, 0x11, 0x22, 0x33, 0xfe, 0xfd, 0xfc}),
+         {4, 1},
+         {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0x33, 0x22, 0x11), qRgb(0xfc, 0xfd, 0xfe)}},
+        {"32 bits, bottom-up, the fourth byte ignored",
+         infoHeader(3, 2, 32) + bytes({1, 2, 3, 0x00, 4, 5, 6, 0x7f, 7, 8, 9, 0xff})
+             + bytes({0x10, 0x20, 0x30, 0x12, 0x40, 0x50, 0x60, 0x00, 0x70, 0x80, 0x90, 0x80}),
+         {3, 2},
+         {qRgb(0x30, 0x20, 0x10), qRgb(0x60, 0x50, 0x40), qRgb(0x90, 0x80, 0x70), qRgb(3, 2, 1), qRgb(6, 5, 4),
+          qRgb(9, 8, 7)}},
+        {"32 bits, top-down, 8-8-8 bit fields",
+         infoHeader(2, -1, 32, 3) + masks(0x00ff0000, 0x0000ff00, 0x000000ff)
+             + bytes({0x11, 0x22, 0x33, 0x44, 0xaa, 0xbb, 0xcc, 0xdd}),
+         {2, 1},
+         {qRgb(0x33, 0x22, 0x11), qRgb(0xcc, 0xbb, 0xaa)}},
+        {"32 bits, 10-10-10 bit fields scaled to 8 bits",
+         // red 1023, green 512, blue 0; then red 0, green 0, blue 1023
+         infoHeader(2, 1, 32, 3) + masks(0x3ff00000, 0x000ffc00, 0x000003ff)
+             + bytes({0x00, 0x00, 0xf8, 0x3f, 0xff, 0x03, 0x00, 0x00}),
+         {2, 1},
+         {qRgb(255, 128, 0), qRgb(0, 0, 255)}},
+        {"16 bits, 5-5-5 without bit fields, padded row",
+         // 0x7c00 red, 0x03e0 green, 0x4210 16 of 31 in each channel
+         infoHeader(3, 1, 16) + bytes({0x00, 0x7c, 0xe0, 0x03, 0x10, 0x42, 0x55, 0x55}),
+         {3, 1},
+         {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(132, 132, 132)}},
+        {"16 bits, 5-6-5 bit fields, top-down",
+         // 0x001f blue; 0x0400 green 32 of 63
+         infoHeader(2, -2, 16, 3) + masks(0xf800, 0x07e0, 0x001f) + bytes({0x1f, 0x00, 0x00, 0x04})
+             + bytes({0x00, 0xf8, 0xff, 0xff}),
+         {2, 2},
+         {qRgb(0, 0, 255), qRgb(0, 130, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)}},
+        {"8 bits, short palette, bottom-up",
+         infoHeader(3, 2, 8, 0, 3) + bgr0(10, 20, 30) + bgr0(40, 50, 60) + bgr0(70, 80, 90)
+             + bytes({2, 1, 0, 9}) + bytes({0, 0, 1, 9}),
+         {3, 2},
+         {qRgb(10, 20, 30), qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(40, 50, 60),
+          qRgb(10, 20, 30)}},
+        {"4 bits, odd width",
+         infoHeader(3, 1, 4, 0, 3) + bgr0(1, 1, 1) + bgr0(2, 2, 2) + bgr0(3, 3, 3) + bytes({0x21, 0x0f, 0, 0}),
+         {3, 1},
+         {qRgb(3, 3, 3), qRgb(2, 2, 2), qRgb(1, 1, 1)}},
+        {"1 bit, across a byte",
+         infoHeader(9, 1, 1, 0, 2) + bgr0(0, 0, 0) + bgr0(255, 255, 255) + bytes({0xa0, 0x80, 0xff, 0xff}),
+         {9, 1},
+         {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
+          qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)}},
+        {"old 12-byte header, three-byte palette entries",
+         core + bytes({30, 20, 10, 60, 50, 40}) + bytes({0x40, 0, 0, 0}),
+         {2, 1},
+         {qRgb(10, 20, 30), qRgb(40, 50, 60)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage img = Platform::dibToImage(c.dib);
+        ASSERT_EQ(img.size(), c.size);
+        EXPECT_EQ(img.format(), QImage::Format_RGB32);
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x)
+                EXPECT_EQ(img.pixel(x, y), c.pixels.at(y * c.size.width() + x)) << "pixel " << x << ", " << y;
+    }
+}
+
+TEST_F(PeResourcesTest, EveryDemoPictureMatchesQtsOwnBitmapReader)
+{
+    // An independent decoder as the reference: the DIB behind a bitmap file header, read by Qt.
+    const QDir folder(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources"));
+    const QStringList libraries = folder.entryList({QStringLiteral("*.dll")}, QDir::Files);
+    ASSERT_FALSE(libraries.isEmpty()) << "build the demo_resources target first";
+    QSet<int> depths;
+    int compared = 0;
+    for (const QString& file : libraries) {
+        const PeResources lib = PeResources::fromFile(folder.filePath(file));
+        ASSERT_TRUE(lib.isValid()) << file.toStdString();
+        for (const QString& name : lib.bitmapNames()) {
+            SCOPED_TRACE((file + u' ' + name).toStdString());
+            const QByteArray dib = lib.bitmapData(name);
+            const uint32_t headerSize = u32(dib, 0);
+            const uint16_t bpp = u16(dib, 14);
+            const uint32_t used = u32(dib, 32);
+            const uint32_t paletteBytes = bpp <= 8 ? 4 * (used ? used : 1u << bpp) : 0;
+            QByteArray bmp(14, '\0');
+            bmp[0] = 'B';
+            bmp[1] = 'M';
+            put32(bmp, 2, uint32_t(14 + dib.size()));
+            put32(bmp, 10, 14 + headerSize + paletteBytes);
+            const QImage reference = QImage::fromData(bmp + dib, "BMP").convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(reference.isNull());
+            const QImage decoded = lib.bitmap(name);
+            ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
+            EXPECT_EQ(decoded, reference);
+            depths.insert(bpp);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_TRUE(depths.contains(24)) << "the large pictures of the start screens";
 }
 
 TEST_F(PeResourcesTest, MalformedDibsGiveNoImage)

@@ -7,6 +7,7 @@
 #include "controls/Button.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "page/FormMain.h"
 #include "platform/PeResources.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMultiHash>
 
 namespace {
 
@@ -96,4 +99,70 @@ TEST_F(EditionStartScreensTest, ClassicLooksOnTheClassicLibrary)
         start->grab().save(out + QStringLiteral("start-%1-%2.png").arg(c.edition).arg(c.pack));
     }
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+TEST_F(EditionStartScreensTest, PicturesShownAreTheLibrarysBitmapsPixelForPixel)
+{
+    // Every bitmap of the library read by Qt's own bitmap reader (the DIB behind a file header): a
+    // decoder apart from the program's, against which each picture a start screen shows is found.
+    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
+    ASSERT_TRUE(library);
+    QMultiHash<qint64, QImage> references; // by width and height
+    auto key = [](QSize size) { return (qint64(size.width()) << 32) | size.height(); };
+    for (const QString& name : library->bitmapNames()) {
+        const QByteArray dib = library->bitmapData(name);
+        auto le = [&dib](int at, int bytes) {
+            uint32_t v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = (v << 8) | uint8_t(dib[at + i]);
+            return v;
+        };
+        const uint32_t bpp = le(14, 2), used = le(32, 4);
+        const uint32_t palette = bpp <= 8 ? 4 * (used ? used : 1u << bpp) : 0;
+        QByteArray file = QByteArray("BM") + QByteArray(12, '\0') + dib;
+        const uint32_t size = uint32_t(file.size()), offset = 14 + le(0, 4) + palette;
+        for (int i = 0; i < 4; ++i) {
+            file[2 + i] = char(size >> (8 * i));
+            file[10 + i] = char(offset >> (8 * i));
+        }
+        const QImage image = QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        references.insert(key(image.size()), image);
+    }
+    auto isLibraryPicture = [&references, &key](const QPixmap& shown) {
+        const QImage image = shown.toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QImage& reference : references.values(key(image.size())))
+            if (reference == image)
+                return true;
+        return false;
+    };
+
+    const struct {
+        int edition;
+        int pack;
+        bool blackBack;
+    } cases[] = {{10, 2, false}, {10, 10, true}, {1, 0, false}, {4, 0, true}, {19, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("edition %1 pack %2").arg(c.edition).arg(c.pack).toStdString());
+        Lock::SaveOptionFlag("OptionBlackBack", c.blackBack);
+        Shell::destroyStartScreen();
+        programState().EditionNumber = c.edition;
+        programState().PackNumber = int16_t(c.pack);
+        Services::hooks().showFormSelectBook();
+        FormSelectBook* start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
+        const QPixmap background =
+            c.blackBack ? Module1::FormPicture(start) : start->PictureBackground->pixmap();
+        ASSERT_FALSE(background.isNull());
+        EXPECT_GE(background.width(), 640);
+        EXPECT_TRUE(isLibraryPicture(background)) << "the background";
+        int buttons = 0;
+        for (auto it = start->ButtonPush.cbegin(); it != start->ButtonPush.cend(); ++it) {
+            if (!it.value()->isVisible() || it.value()->Picture().isNull())
+                continue;
+            EXPECT_TRUE(isLibraryPicture(it.value()->Picture())) << "member " << it.key();
+            ++buttons;
+        }
+        EXPECT_GT(buttons, 3);
+    }
 }
