@@ -2,6 +2,10 @@
 #include "platform/ProgramModule.h"
 #include "tests/support/ModuleFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using Platform::programModule;
@@ -40,4 +44,21 @@ TEST(ProgramModuleTest, SaysWhichModuleOrEntryIsMissing)
         EXPECT_EQ(again, error);
     }
     EXPECT_TRUE(Platform::missingModuleMessage(QStringLiteral("x")).contains(QLatin1String("install the program again")));
+}
+
+// The installed program has no build tree: its modules must be found beside it.
+TEST(ProgramModuleTest, TheFolderBesideTheProgramComesFirst)
+{
+    const QString programFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    const QString beside = programFolder + QStringLiteral("/modules/libquenda-besideprogram.so");
+    QDir().mkpath(QFileInfo(beside).absolutePath());
+    QFile::remove(beside);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUENDA_BINARY_DIR "/modules/libquenda-testfixture.so"), beside));
+    QString error;
+    void* entry = programModuleEntry("besideprogram", "quenda_testfixture", &error);
+    ASSERT_NE(entry, nullptr) << error.toStdString();
+    Dl_info info{};
+    ASSERT_NE(dladdr(entry, &info), 0);
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath(), QFileInfo(beside).canonicalFilePath());
+    QFile::remove(beside);
 }
