@@ -34,7 +34,7 @@ public:
     virtual QString lastError() const = 0;
 };
 
-struct EditableTableSpec {
+struct EditableTableDefinition {
     QString table;
     /// A column (or rowid) the rows are shown in.
     QString orderBy;
@@ -62,7 +62,7 @@ public:
     virtual QString quoteName(const QString& name) const = 0;
     /// Why the last call failed.
     virtual QString lastError() const = 0;
-    virtual std::unique_ptr<EditableTable> editableTable(const EditableTableSpec& spec) = 0;
+    virtual std::unique_ptr<EditableTable> editableTable(const EditableTableDefinition& definition) = 0;
 };
 
 class Module {

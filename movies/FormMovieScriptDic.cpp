@@ -139,13 +139,13 @@ void FormMovieScriptDic::openTable(const QString& path)
 void FormMovieScriptDic::attachModel()
 {
     // The table in its own order (rowid), the folded copy of Word1 kept in step with every edit.
-    Sqlite::EditableTableSpec spec;
-    spec.table = QStringLiteral("MovieScriptDic");
-    spec.orderBy = QStringLiteral("rowid");
-    spec.derivedColumn = QLatin1String(MovieScriptTable::kFoldColumn);
-    spec.sourceColumn = QStringLiteral("Word1");
-    spec.derive = [](const QVariant& word1) { return QVariant(MovieScriptTable::fold(word1.toString())); };
-    m_editor = m_table.database()->editableTable(spec);
+    Sqlite::EditableTableDefinition definition;
+    definition.table = QStringLiteral("MovieScriptDic");
+    definition.orderBy = QStringLiteral("rowid");
+    definition.derivedColumn = QLatin1String(MovieScriptTable::kFoldColumn);
+    definition.sourceColumn = QStringLiteral("Word1");
+    definition.derive = [](const QVariant& word1) { return QVariant(MovieScriptTable::fold(word1.toString())); };
+    m_editor = m_table.database()->editableTable(definition);
     m_model = m_editor->model();
     DataGrid1->setModel(m_model);
     const int foldColumn = m_editor->fieldIndex(QLatin1String(MovieScriptTable::kFoldColumn));

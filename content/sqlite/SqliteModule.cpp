@@ -14,17 +14,18 @@ namespace {
 /// The table in the order asked for, the derived column kept in step with every edit.
 class TableModel : public QSqlTableModel {
 public:
-    TableModel(const QSqlDatabase& db, const Sqlite::EditableTableSpec& spec) : QSqlTableModel(nullptr, db), m_spec(spec)
+    TableModel(const QSqlDatabase& db, const Sqlite::EditableTableDefinition& definition)
+        : QSqlTableModel(nullptr, db), m_definition(definition)
     {
-        if (!m_spec.derivedColumn.isEmpty() && m_spec.derive) {
+        if (!m_definition.derivedColumn.isEmpty() && m_definition.derive) {
             const auto derived = [this](QSqlRecord& rec) {
-                rec.setValue(m_spec.derivedColumn, m_spec.derive(rec.value(m_spec.sourceColumn)));
-                rec.setGenerated(m_spec.derivedColumn, true);
+                rec.setValue(m_definition.derivedColumn, m_definition.derive(rec.value(m_definition.sourceColumn)));
+                rec.setGenerated(m_definition.derivedColumn, true);
             };
             connect(this, &QSqlTableModel::beforeInsert, this, derived);
             connect(this, &QSqlTableModel::beforeUpdate, this, [derived](int, QSqlRecord& rec) { derived(rec); });
         }
-        setTable(m_spec.table);
+        setTable(m_definition.table);
         setEditStrategy(QSqlTableModel::OnManualSubmit);
         select();
     }
@@ -32,18 +33,22 @@ public:
 protected:
     QString orderByClause() const override
     {
-        if (m_spec.orderBy.isEmpty())
+        if (m_definition.orderBy.isEmpty())
             return QString();
-        return QStringLiteral("ORDER BY ") + database().driver()->escapeIdentifier(m_spec.orderBy, QSqlDriver::FieldName);
+        return QStringLiteral("ORDER BY ")
+               + database().driver()->escapeIdentifier(m_definition.orderBy, QSqlDriver::FieldName);
     }
 
 private:
-    Sqlite::EditableTableSpec m_spec;
+    Sqlite::EditableTableDefinition m_definition;
 };
 
 class EditableTable final : public Sqlite::EditableTable {
 public:
-    EditableTable(const QSqlDatabase& db, const Sqlite::EditableTableSpec& spec) : m_model(db, spec) {}
+    EditableTable(const QSqlDatabase& db, const Sqlite::EditableTableDefinition& definition)
+        : m_model(db, definition)
+    {
+    }
     QAbstractItemModel* model() override { return &m_model; }
     int fieldIndex(const QString& column) const override { return m_model.fieldIndex(column); }
     bool submitAll() override { return m_model.submitAll(); }
@@ -126,9 +131,9 @@ public:
 
     QString lastError() const override { return m_error; }
 
-    std::unique_ptr<Sqlite::EditableTable> editableTable(const Sqlite::EditableTableSpec& spec) override
+    std::unique_ptr<Sqlite::EditableTable> editableTable(const Sqlite::EditableTableDefinition& definition) override
     {
-        return std::make_unique<EditableTable>(db(), spec);
+        return std::make_unique<EditableTable>(db(), definition);
     }
 
 private:
