@@ -1,10 +1,13 @@
 #include "ShellTestSupport.h"
 
+#include "app/ProgramServices.h"
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/windows/MessageForm.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "platform/PeResources.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,6 +107,17 @@ bool copyInstalledProgram(const QString& installed, const QString& program)
         ADD_FAILURE() << "cannot rewrite registry.ini";
         return false;
     }
+    return true;
+}
+
+bool runAsInstalledCopy(const QString& installed, const QString& program, const QString& home)
+{
+    if (!copyInstalledProgram(installed, program))
+        return false;
+    Platform::setRegistry(std::make_unique<Platform::Registry>(home + QStringLiteral("/registry.ini"),
+                                                               program + QStringLiteral("registry.ini")));
+    installProgramServices();
+    Services::hooks().programFolder = [program] { return program; };
     return true;
 }
 

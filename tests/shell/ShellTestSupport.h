@@ -43,6 +43,11 @@ bool whileModal(const std::function<void()>& open, const std::function<void(QWid
 /// installation in that place would; false (and a test failure) when a file cannot be copied.
 bool copyInstalledProgram(const QString& installed, const QString& program);
 
+/// Runs the test as the program copied from `installed` into `program` would run: the copy made
+/// (copyInstalledProgram), the settings of the home `home` (its registry.ini) over the copy's, the
+/// program's services, and the copy as the program folder. False when the copy fails.
+bool runAsInstalledCopy(const QString& installed, const QString& program, const QString& home);
+
 /// The program as installed with the demo edition, in `programFolder` (ending in "/"): the demo's
 /// page files in "Res/UNI", a "tmp/" folder, with `help` the help library in "Res/dll". The state is
 /// edition 10's `pack` with the demo resource library `library` loaded, the edition as the media

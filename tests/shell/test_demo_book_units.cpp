@@ -34,10 +34,7 @@ protected:
         if (!QFile::exists(kInstalled + "Res/dll/Lindmoor32.dll"))
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         program = dir() + "prog/";
-        ASSERT_TRUE(copyInstalledProgram(kInstalled, program));
-        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", program + "registry.ini"));
-        installProgramServices();
-        Services::hooks().programFolder = [p = program] { return p; };
+        ASSERT_TRUE(runAsInstalledCopy(kInstalled, program, dir() + "home"));
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
             messages.append(text);
             return 1;

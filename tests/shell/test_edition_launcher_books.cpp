@@ -42,12 +42,7 @@ protected:
         if (!QFile::exists(kInstalled + "Res/dll/Lindmoor32.dll"))
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         m_program = dir() + "prog/";
-        ASSERT_TRUE(copyInstalledProgram(kInstalled, m_program));
-        Platform::setRegistry(
-            std::make_unique<Platform::Registry>(dir() + "home/registry.ini", m_program + "registry.ini"));
-        installProgramServices();
-        const QString program = m_program;
-        Services::hooks().programFolder = [program] { return program; };
+        ASSERT_TRUE(runAsInstalledCopy(kInstalled, m_program, dir() + "home"));
         // The demo carries no media fonts of these editions: their setups say so, and go on.
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t,
                                                    const QString&) -> int16_t {

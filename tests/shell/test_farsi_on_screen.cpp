@@ -108,10 +108,7 @@ protected:
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         // A copy of the installed program folder; its settings name the folder it lies in.
         const QString program = dir() + "prog/";
-        ASSERT_TRUE(copyInstalledProgram(kInstalled, program));
-        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", program + "registry.ini"));
-        installProgramServices();
-        Services::hooks().programFolder = [program] { return program; };
+        ASSERT_TRUE(runAsInstalledCopy(kInstalled, program, dir() + "home"));
         Module3::SetCharTables(Module3::FarsiGlyphTableRecord());
     }
     void TearDown() override

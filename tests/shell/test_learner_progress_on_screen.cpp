@@ -68,10 +68,7 @@ protected:
         if (!QFile::exists(kInstalled + "123.tzh/Quiz/QuizBank.qzb"))
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         program = dir() + "prog/";
-        ASSERT_TRUE(copyInstalledProgram(kInstalled, program));
-        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", program + "registry.ini"));
-        installProgramServices();
-        Services::hooks().programFolder = [p = program] { return p; };
+        ASSERT_TRUE(runAsInstalledCopy(kInstalled, program, dir() + "home"));
         Records::FormQuiz::drawVersion() = [] { return 1; };
     }
     void TearDown() override
