@@ -1,8 +1,8 @@
 // Start-up: the time from starting the installed program, with an empty home, to its first window
 // on the screen, against a bare Qt Widgets window built by the project with the same Qt. Both run on
-// a virtual X display of this benchmark's own, one right after the other in pairs (the order turning
-// from pair to pair), so that a busy machine slows both alike; the ratio printed is the median of
-// the pairs' ratios. A pair before the first one is not counted: it warms the file cache and lets the
+// a virtual X display and a session bus of this benchmark's own, one right after the other in pairs
+// (the order turning from pair to pair), so that a busy machine slows both alike; the ratio printed
+// is the median of the pairs' ratios. A pair before the first one is not counted: it warms the file cache and lets the
 // program make what it makes once in its folder.
 //
 // Arguments: --pairs=N (8 by default); --benchmark_min_time=<seconds> below 0.1 means one pair (the
@@ -73,6 +73,71 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+/// Stands for the number of the pipe a server reports on, in startServer()'s arguments.
+const char* const kReportFd = "<report-fd>";
+
+/// Starts a server that writes one line on a pipe once it is ready (the pipe's number replaces
+/// kReportFd where it stands in `args`); `line` is that line, empty when it never came. Its errors
+/// go nowhere.
+pid_t startServer(std::vector<std::string> args, std::string& line)
+{
+    line.clear();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    for (std::string& a : args)
+        if (const size_t at = a.find(kReportFd); at != std::string::npos)
+            a.replace(at, std::strlen(kReportFd), std::to_string(fds[1]));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    const pid_t server = spawn(args, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char c = 0;
+    pollfd p{fds[0], POLLIN, 0};
+    while (server > 0 && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(fds[0]);
+    return server;
+}
+
+void stopServer(pid_t server)
+{
+    if (server <= 0)
+        return;
+    kill(server, SIGTERM);
+    int status = 0;
+    waitpid(server, &status, 0);
+}
+
+/// A session bus of our own, as every desktop has one: without it, the first use of the bus (Qt's
+/// accessibility bridge, in both programs) tries to start one and fails, which no learner meets.
+class SessionBus {
+public:
+    ~SessionBus() { stopServer(m_server); }
+
+    /// False when dbus-daemon is missing or did not start.
+    bool start()
+    {
+        if (access(kDaemon, X_OK) != 0)
+            return false;
+        m_server = startServer({kDaemon, "--session", "--nofork", "--nopidfile", "--print-address=" + std::string(kReportFd)},
+                               m_address);
+        return m_server > 0 && !m_address.empty();
+    }
+    const std::string& address() const { return m_address; }
+
+private:
+    static constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
+    pid_t m_server = -1;
+    std::string m_address;
+};
+
 /// A virtual X display of our own: Xvfb picks a free number and reports it.
 class VirtualDisplay {
 public:
@@ -80,41 +145,16 @@ public:
     {
         if (m_connection)
             xcb_disconnect(m_connection);
-        if (m_server > 0) {
-            kill(m_server, SIGTERM);
-            int status = 0;
-            waitpid(m_server, &status, 0);
-        }
+        stopServer(m_server);
     }
 
     bool start()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        m_server = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                          "-nolisten", "tcp"},
-                         env, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (m_server <= 0) {
-            close(fds[0]);
-            return false;
-        }
         std::string number;
-        char c = 0;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty())
+        m_server = startServer({"/usr/bin/Xvfb", "-displayfd", kReportFd, "-screen", "0", "1280x1024x24", "-nolisten",
+                                "tcp"},
+                               number);
+        if (m_server <= 0 || number.empty())
             return false;
         m_name = ":" + number;
         m_connection = xcb_connect(m_name.c_str(), nullptr);
@@ -172,7 +212,8 @@ private:
 
 /// One start with an empty home: milliseconds to the first mapped window, or nothing when the
 /// program ended or showed nothing in time (its output then goes to our error stream).
-std::optional<double> timeFirstWindow(VirtualDisplay& display, const std::string& program, const fs::path& scratch)
+std::optional<double> timeFirstWindow(VirtualDisplay& display, const std::string& busAddress, const std::string& program,
+                                      const fs::path& scratch)
 {
     const fs::path home = scratch / "home";
     fs::remove_all(home);
@@ -181,6 +222,8 @@ std::optional<double> timeFirstWindow(VirtualDisplay& display, const std::string
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         const std::string key = entry.substr(0, entry.find('='));
+        if (key == "DBUS_SESSION_BUS_ADDRESS" && !busAddress.empty())
+            continue;
         if (key != "HOME" && key != "DISPLAY" && key != "TMPDIR" && key != "QT_QPA_PLATFORM" && key.rfind("XDG_", 0) != 0)
             env.push_back(entry);
         else if (key == "XDG_RUNTIME_DIR")
@@ -190,6 +233,8 @@ std::optional<double> timeFirstWindow(VirtualDisplay& display, const std::string
     env.push_back("TMPDIR=" + (home / "tmp").string());
     env.push_back("DISPLAY=" + display.name());
     env.push_back("QT_QPA_PLATFORM=xcb");
+    if (!busAddress.empty())
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
 
     const fs::path log = scratch / "output.txt";
     posix_spawn_file_actions_t actions;
@@ -267,6 +312,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no virtual X display: Xvfb (package xvfb) did not start\n");
         return 1;
     }
+    SessionBus bus;
+    if (!bus.start())
+        std::fprintf(stderr, "no session bus of our own (dbus-daemon, package dbus-daemon): the programs use the "
+                             "environment's, if any\n");
     char pattern[] = "/tmp/quenda-first-window-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::perror("mkdtemp");
@@ -282,11 +331,11 @@ int main(int argc, char** argv)
         const bool programFirst = pair % 2 == 0;
         std::optional<double> p, b;
         if (programFirst) {
-            p = timeFirstWindow(display, program, scratch);
-            b = p ? timeFirstWindow(display, bare, scratch) : std::nullopt;
+            p = timeFirstWindow(display, bus.address(), program, scratch);
+            b = p ? timeFirstWindow(display, bus.address(), bare, scratch) : std::nullopt;
         } else {
-            b = timeFirstWindow(display, bare, scratch);
-            p = b ? timeFirstWindow(display, program, scratch) : std::nullopt;
+            b = timeFirstWindow(display, bus.address(), bare, scratch);
+            p = b ? timeFirstWindow(display, bus.address(), program, scratch) : std::nullopt;
         }
         if (!p || !b) {
             failed = true;
