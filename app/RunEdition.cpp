@@ -4,6 +4,7 @@
 #include "core/Shutdown.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QWidget>
 #include <cstdio>
 #include <dlfcn.h>
@@ -20,6 +21,10 @@ void runEdition(int argc, char** argv, void (*entry)())
             init();
     });
     QApplication app(argc, argv);
+    // The first widget given a text sets up the accessibility bridge, which waits for a connection
+    // to the session bus (a few milliseconds, more where none runs): let it find the connection
+    // made, here in a thread of its own, while the start screen is put together.
+    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
     fontconfigSetUp.join();
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
@@ -27,6 +32,7 @@ void runEdition(int argc, char** argv, void (*entry)())
 
     installProgramServices();
     entry();
+    sessionBus.join();
 
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -7,8 +7,11 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -545,6 +548,47 @@ QImage dibToImage(const QByteArray& dib)
     return image;
 }
 
+struct PeResources::Prefetch {
+    enum class State { Queued, Decoding, Decoded };
+    struct Entry {
+        State state = State::Queued;
+        QImage image;
+    };
+    std::mutex mutex;
+    std::condition_variable decoded;
+    QHash<QString, Entry> entries; // upper-cased name; gone once handed over or taken back
+    std::thread worker;
+
+    ~Prefetch()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    /// The picture decoded ahead, or nothing when the caller is to decode it.
+    std::optional<QImage> take(const QString& key)
+    {
+        std::unique_lock lock(mutex);
+        auto it = entries.find(key);
+        if (it == entries.end())
+            return std::nullopt;
+        if (it->state == State::Queued) { // not begun: quicker decoded here than waited for
+            entries.erase(it);
+            return std::nullopt;
+        }
+        decoded.wait(lock, [&] {
+            const auto e = entries.constFind(key);
+            return e == entries.cend() || e->state == State::Decoded;
+        });
+        it = entries.find(key);
+        if (it == entries.end())
+            return std::nullopt;
+        QImage image = std::move(it->image);
+        entries.erase(it);
+        return image;
+    }
+};
+
 PeResources PeResources::fromBytes(const QByteArray& image)
 {
     PeResources r;
@@ -557,6 +601,7 @@ PeResources PeResources::fromBytes(const QByteArray& image)
     for (auto it = spans.cbegin(); it != spans.cend(); ++it)
         r.m_bitmaps.insert(it.key(), {qsizetype(it->offset), qsizetype(it->length)});
     r.m_valid = true;
+    r.m_prefetch = std::make_shared<Prefetch>();
     return r;
 }
 
@@ -587,11 +632,61 @@ QByteArray PeResources::bitmapData(const QString& name) const
     return m_image.mid(it->first, it->second);
 }
 
+void PeResources::prefetchBitmaps(const QStringList& names) const
+{
+    if (!m_prefetch)
+        return;
+    struct Job {
+        QString key;
+        qsizetype offset, length;
+    };
+    std::vector<Job> jobs;
+    Prefetch& p = *m_prefetch;
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.worker.joinable())
+            return; // one batch per library: the first window's
+        for (const QString& name : names) {
+            const QString key = name.toUpper();
+            const auto it = m_bitmaps.constFind(key);
+            if (it == m_bitmaps.cend() || p.entries.contains(key))
+                continue;
+            p.entries.insert(key, {});
+            jobs.push_back({key, it->first, it->second});
+        }
+        if (jobs.empty())
+            return;
+        // The state outlives the thread (its destructor joins); the bytes are held by the copies.
+        p.worker = std::thread([&p, jobs = std::move(jobs), image = m_image, mapping = m_mapping] {
+            for (const Job& job : jobs) {
+                {
+                    std::lock_guard lock(p.mutex);
+                    auto it = p.entries.find(job.key);
+                    if (it == p.entries.end() || it->state != Prefetch::State::Queued)
+                        continue; // taken back by a caller
+                    it->state = Prefetch::State::Decoding;
+                }
+                QImage decoded = dibToImage(QByteArray::fromRawData(image.constData() + job.offset, job.length));
+                {
+                    std::lock_guard lock(p.mutex);
+                    Prefetch::Entry& e = p.entries[job.key];
+                    e.image = std::move(decoded);
+                    e.state = Prefetch::State::Decoded;
+                }
+                p.decoded.notify_all();
+            }
+        });
+    }
+}
+
 QImage PeResources::bitmap(const QString& name) const
 {
     const auto it = m_bitmaps.constFind(name.toUpper());
     if (it == m_bitmaps.cend())
         return {};
+    if (m_prefetch)
+        if (std::optional<QImage> ahead = m_prefetch->take(it.key()))
+            return std::move(*ahead);
     // Read in place: the image lives as long as this library, and the decoded picture is a copy.
     return dibToImage(QByteArray::fromRawData(m_image.constData() + it->first, it->second));
 }

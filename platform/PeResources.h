@@ -38,6 +38,11 @@ public:
     QSize bitmapSize(const QString& name) const;
     /// The names of every named bitmap, upper-cased, in no particular order.
     QStringList bitmapNames() const;
+    /// Starts decoding the named bitmaps, in that order, on a thread of their own while the caller
+    /// goes on: for the pictures a first window needs. bitmap() of one of them then hands over the
+    /// decoded picture, once (waiting while the thread decodes it, decoding it itself when the
+    /// thread has not come to it yet). Names the library lacks are passed over.
+    void prefetchBitmaps(const QStringList& names) const;
 
     /// The string with that number from the string table; empty when there is none.
     QString string(uint32_t id) const;
@@ -52,6 +57,10 @@ private:
     QByteArray m_image;                                // the whole file, shared, never copied
     QHash<QString, QPair<qsizetype, qsizetype>> m_bitmaps; // upper-cased name -> offset, length of its DIB
     QHash<uint32_t, QString> m_strings;     // string number -> text
+    struct Prefetch;
+    /// The pictures being decoded ahead, shared by every copy; last, so that its thread has ended
+    /// before the image it reads goes.
+    std::shared_ptr<Prefetch> m_prefetch;
 };
 
 /// Turns a device-independent bitmap (info header, colour table, bits; no file header) into an

@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,6 +90,83 @@ void enableTimer(QTimer& timer, bool on)
 } // namespace
 
 // The layout engine's view of the start screen.
+namespace {
+
+/// A pack value of the program by name, for the looks; PackNumber for any other name.
+int32_t programPackValue(const QString& name)
+{
+    if (name == u"VelmoraPack")
+        return programState().VelmoraPack;
+    if (name == u"VerbenaPack")
+        return programState().VerbenaPack;
+    if (name == u"AuralisPack")
+        return programState().AuralisPack;
+    if (name == u"RidgewayPack")
+        return programState().RidgewayPack;
+    if (name == u"FullmoorPack")
+        return programState().FullmoorPack;
+    if (name == u"GavottePack")
+        return programState().GavottePack;
+    return programState().PackNumber;
+}
+
+/// Runs a look without a window, to learn which pictures the start screen decodes before it
+/// first shows: the background and the buttons' normal and disabled pictures, in the order the look
+/// asks for them. Answers what it can without the window; what it cannot (a file on the media)
+/// only costs a picture that is then decoded when asked for, as it always was.
+class LookPictures : public Skins::LayoutTarget {
+public:
+    QStringList names;
+
+    bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
+    int16_t packNumber() const override { return programState().PackNumber; }
+    bool designMode() const override { return programState().DesignMode; }
+    int32_t editionNumber() const override { return programState().EditionNumber; }
+    int32_t packValue(const QString& name) const override { return programPackValue(name); }
+    bool mediaFileExists(const QString&) const override { return false; }
+    bool bitmapExists(const QString& name) const override
+    {
+        return Module1::ResourcePictureSize(programState().ResourceDllHandle, name).isValid();
+    }
+    QString resourceString(int) const override { return {}; }
+    bool memberExists(int index) const override { return m_members.contains(index); }
+    int memberCount() const override { return int(m_members.size()); }
+    QPoint memberPosition(int) const override { return {}; }
+    QSize memberSize(int) const override { return {}; }
+
+    void setBackground(const QString& name, bool) override { add(name); }
+    void sizeWindowToOwnPicture() override {}
+    void setWindowSize(const QSize&) override {}
+    void setControlVisible(const QString&, bool) override {}
+    void placeControl(const QString&, const QPoint&, bool) override {}
+    void setTimer(const QString&, int, bool) override {}
+    void createMember(int index) override { m_members.insert(index); }
+    void setPicture(int, const QString&, const Skins::PictureSpec& pic) override
+    {
+        // The hover and pressed looks wait for their first showing (see StartScreenSkin).
+        const bool later = pic.state == Skins::PictureState::Move || pic.state == Skins::PictureState::Down;
+        if (!pic.none && (!later || programState().SmallScreenMode))
+            add(pic.name);
+    }
+    void move(int, const QString&, const QPoint&) override {}
+    void setToolTip(int, const QString&, const QString&) override {}
+    void setVoiceCommand(int, const QString&, const QString&) override {}
+    void setEnabled(int, const QString&, bool) override {}
+    void setVisible(int, bool) override {}
+    void setLoopAnimate(int, const QString&, bool) override {}
+    void setScalePixels(int) override {}
+
+private:
+    void add(const QString& name)
+    {
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    QSet<int> m_members;
+};
+
+} // namespace
+
 class StartScreenSkin : public Skins::LayoutTarget {
 public:
     explicit StartScreenSkin(FormSelectBook& form) : m_form(form) {}
@@ -97,22 +175,7 @@ public:
     int16_t packNumber() const override { return programState().PackNumber; }
     bool designMode() const override { return programState().DesignMode; }
     int32_t editionNumber() const override { return programState().EditionNumber; }
-    int32_t packValue(const QString& name) const override
-    {
-        if (name == u"VelmoraPack")
-            return programState().VelmoraPack;
-        if (name == u"VerbenaPack")
-            return programState().VerbenaPack;
-        if (name == u"AuralisPack")
-            return programState().AuralisPack;
-        if (name == u"RidgewayPack")
-            return programState().RidgewayPack;
-        if (name == u"FullmoorPack")
-            return programState().FullmoorPack;
-        if (name == u"GavottePack")
-            return programState().GavottePack;
-        return programState().PackNumber;
-    }
+    int32_t packValue(const QString& name) const override { return programPackValue(name); }
     bool mediaFileExists(const QString& file) const override
     {
         return basCommon::FileExists(Module1::PathManager(file, true, 1));
@@ -386,6 +449,21 @@ Button* FormSelectBook::createButton(int index)
             [this, index](int button, int shift, float x, float y) { ButtonPush_MouseMove(index, button, shift, x, y); });
     ButtonPush.insert(index, b);
     return b;
+}
+
+void FormSelectBook::prefetchPictures()
+{
+    const ProgramState& s = programState();
+    const auto library = Platform::resourceLibrary(s.ResourceDllHandle);
+    if (!library)
+        return;
+    const bool oakridge = s.EditionNumber == 9 && library->bitmapSize(QStringLiteral("Oakridge1_UP")).isValid();
+    const QString look = Skins::startScreenLayoutName(s.EditionNumber, s.PackNumber, oakridge);
+    if (look.isEmpty())
+        return;
+    LookPictures pictures;
+    Skins::runLayout(Skins::layoutTable(QStringLiteral("FormSelectBook"), look), pictures);
+    library->prefetchBitmaps(pictures.names);
 }
 
 bool FormSelectBook::hasBitmap(const QString& name)
@@ -1030,6 +1108,7 @@ void installStartScreen()
     };
     Services::hooks().showFormSelectBook = [] {
         if (!g_startScreen) {
+            FormSelectBook::prefetchPictures();
             g_startScreen = new FormSelectBook;
             g_startScreen->Form_Load();
         }

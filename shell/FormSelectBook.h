@@ -47,6 +47,8 @@ public:
 
     // --- event handlers ---
     void Form_Load();
+    /// Starts decoding the pictures the start screen shows first, while it is being made.
+    static void prefetchPictures();
     void Form_Activate();
     void Form_KeyDown(int KeyCode, int Shift);
     void Form_MouseDown(int Button, int Shift, float X, float Y);

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
+#include <QThread>
 #include <QDir>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -430,6 +432,46 @@ TEST_F(PeResourcesTest, EveryDemoPictureMatchesQtsOwnBitmapReader)
     }
     EXPECT_GT(compared, 100);
     EXPECT_TRUE(depths.contains(24)) << "the large pictures of the start screens";
+}
+
+TEST_F(PeResourcesTest, PicturesDecodedAheadAreThoseDecodedOnRequest)
+{
+    const PeResources reference = PeResources::fromFile(demoDllPath());
+    ASSERT_TRUE(reference.isValid()) << "build the demo_resources target first";
+    QStringList names = reference.bitmapNames();
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 8);
+    // Asked for in any case, with a name the library lacks and one named twice.
+    QStringList ahead = names;
+    ahead[0] = ahead[0].toLower();
+    ahead << QStringLiteral("No_Such_Bitmap") << names[1];
+
+    // Taken in the opposite order: the last ones are still waiting for the thread (the caller then
+    // decodes them), others are being decoded (the caller waits) or done (handed over).
+    for (bool takeAtOnce : {true, false}) {
+        SCOPED_TRACE(takeAtOnce ? "taken at once" : "taken after a while");
+        const PeResources lib = PeResources::fromFile(demoDllPath());
+        lib.prefetchBitmaps(ahead);
+        if (!takeAtOnce)
+            QThread::msleep(50);
+        for (auto it = names.crbegin(); it != names.crend(); ++it) {
+            const QImage expected = reference.bitmap(*it);
+            EXPECT_EQ(lib.bitmap(*it), expected) << it->toStdString();
+            EXPECT_EQ(lib.bitmap(*it), expected) << it->toStdString() << ", asked for a second time";
+        }
+        EXPECT_TRUE(lib.bitmap(QStringLiteral("No_Such_Bitmap")).isNull());
+    }
+
+    // Copies share the pictures decoded ahead; the library may go while its thread is at work.
+    for (int round = 0; round < 20; ++round) {
+        const intptr_t handle = Platform::loadResourceLibrary(demoDllPath());
+        ASSERT_NE(handle, 0);
+        Platform::resourceLibrary(handle)->prefetchBitmaps(names);
+        const PeResources copy = *Platform::resourceLibrary(handle);
+        EXPECT_TRUE(Platform::freeResourceLibrary(handle));
+        if (round % 2)
+            EXPECT_EQ(copy.bitmap(names.last()), reference.bitmap(names.last()));
+    }
 }
 
 TEST_F(PeResourcesTest, MalformedDibsGiveNoImage)
