@@ -2,13 +2,55 @@
 
 #include "app/ProgramServices.h"
 #include "core/Shutdown.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <dlfcn.h>
 #include <thread>
+
+namespace {
+
+/// Writes the settings held back on the way to the first window once a window has been painted,
+/// so that neither its showing nor its first picture waits for the disk; at the latest after a
+/// second (a start that paints nothing).
+void writeHeldSettingsAfterFirstPaint()
+{
+    class FirstPaint : public QObject {
+    public:
+        FirstPaint()
+        {
+            qApp->installEventFilter(this);
+            QTimer::singleShot(1000, this, &FirstPaint::write);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType()
+                && static_cast<QWidget*>(watched)->isWindow())
+                QTimer::singleShot(0, this, &FirstPaint::write); // once the painting is on screen
+            return false;
+        }
+        void write()
+        {
+            qApp->removeEventFilter(this);
+            deleteLater();
+            if (!m_written) {
+                m_written = true;
+                Module1::WriteHeldSettings();
+            }
+        }
+
+    private:
+        bool m_written = false;
+    };
+    new FirstPaint;
+}
+
+} // namespace
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
@@ -31,8 +73,11 @@ void runEdition(int argc, char** argv, void (*entry)())
     QApplication::setQuitOnLastWindowClosed(true);
 
     installProgramServices();
+    // A fresh home's settings file is written once the first window is up, not on the way to it.
+    Platform::registry().holdFirstWrite();
     entry();
     sessionBus.join();
+    writeHeldSettingsAfterFirstPaint();
 
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/Registry.h"
 #include "platform/TempFolder.h"
 
 #include <QDir>
@@ -43,8 +44,17 @@ QString systemFontFile(const QString& fileName)
 
 } // namespace
 
+void WriteHeldSettings()
+{
+    Platform::Registry& registry = Platform::registry();
+    if (!registry.writeHeldChanges())
+        ReportError(QStringLiteral("The settings could not be saved: %1").arg(registry.lastError()),
+                    QStringLiteral("Module1.WriteHeldSettings"));
+}
+
 void EndProgram()
 {
+    WriteHeldSettings();
     const ProgramState& s = programState();
     if (s.DebugMode)
         Services::hooks().plainMessageBox(QStringLiteral("Exit Happened Here"));

@@ -6,10 +6,14 @@
 
 namespace Module1 {
 
-/// The one way the program ends: page audio stopped, the resource library freed, the media fonts
+/// The one way the program ends: settings held back written, page audio stopped, the resource library freed, the media fonts
 /// "Quend.fon" and "Deh_f1.fon" removed, the run's temporary folder removed, then the process ends
 /// at once. Each step is tried even when an earlier one fails. Does not return.
 [[noreturn]] void EndProgram();
+
+/// Writes the settings a fresh home held back on the way to the first window (see
+/// Platform::Registry::holdFirstWrite); a failure is reported. Nothing when none were held.
+void WriteHeldSettings();
 
 /// Shows the message of a start-up failure; always false. -1001 "File Not Found:" and the name in a
 /// plain box, -1002 the same through the message box, -1003 "Can't Load Font Files"; other codes

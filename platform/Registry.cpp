@@ -115,9 +115,44 @@ Registry::FileStamp Registry::stampOf(const QString& path)
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+void Registry::holdFirstWrite()
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdFirstWrite = true;
+}
+
+bool Registry::writeHeldChanges()
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdFirstWrite = false;
+    if (!m_holding)
+        return true;
+    m_holding = false;
+    // Everything held was made here since the file did not exist: laid over whatever another
+    // program has written meanwhile.
+    const IniFile held = m_user;
+    m_userStamp.reset();
+    return commit([&held](IniFile& file) {
+        for (const QString& section : held.sections()) {
+            file.ensureSection(section);
+            for (const QString& key : held.keys(section))
+                if (const auto raw = held.rawValue(section, key))
+                    file.setValue(section, key, *raw);
+        }
+        return true;
+    });
+}
+
 bool Registry::commit(const std::function<bool(IniFile&)>& change)
 {
     m_generation.fetchAndAddRelaxed(1);
+    if (m_holdFirstWrite && (m_holding || !stampOf(m_user.path()).exists)) {
+        if (!change(m_user))
+            return false;
+        m_holding = true;
+        m_userStamp.reset(); // the held copy now differs from the file
+        return true;
+    }
     // A change that cannot reach the file still holds for the rest of this run.
     auto keepInMemory = [&](const QString& why) {
         const QString error = why;

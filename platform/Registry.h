@@ -42,6 +42,15 @@ public:
     QStringList subKeys(RegRoot root, const QString& path) const;
     QStringList valueNames(RegRoot root, const QString& path) const;
 
+    /// Until writeHeldChanges(), while the user's file does not exist yet (a fresh home), changes
+    /// are kept in memory only: the first window need not wait for the disk. Where the file exists,
+    /// changes are written through as always.
+    void holdFirstWrite();
+    /// Ends the hold: what was held is written in one write, merged under the lock with what another
+    /// program wrote meanwhile. False (with lastError()) when that write fails; the values then
+    /// still hold for the rest of this run.
+    bool writeHeldChanges();
+
     QString lastError() const;
     /// False while the user's file exists but could not be read when last loaded: its values then
     /// read as missing, which must not pass for "no value".
@@ -83,6 +92,8 @@ private:
     QString m_error;
     QAtomicInteger<quint64> m_generation{1};
     quint64 m_instanceId = 0;
+    bool m_holdFirstWrite = false;
+    bool m_holding = false; ///< changes were kept back from a file that did not exist
 };
 
 /// The process-wide store. Created on first use from the environment (user file under

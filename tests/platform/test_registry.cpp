@@ -222,3 +222,69 @@ TEST_F(RegistryTest, AChangeThatChangesNothingNeedsNoLock)
     EXPECT_EQ(Registry(dir() + "u.ini", dir() + "m.ini").value(RegRoot::CurrentUser, "SoftWare\\Props", "Pack"),
               QStringLiteral("6"));
 }
+
+TEST_F(RegistryTest, AFreshHomesFirstWritesWaitForTheFirstWindow)
+{
+    const QString file = dir() + "u.ini";
+    Registry program(file, dir() + "m.ini");
+    program.holdFirstWrite();
+    ASSERT_TRUE(program.setValues(RegRoot::CurrentUser, "SoftWare\\Props\\102",
+                                  {{"RunFromHard", "True"}, {"HardPath1", "  /opt/quenda/ "}}));
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props\\102", "Limited", "False"));
+    ASSERT_TRUE(program.createKey(RegRoot::CurrentUser, "SoftWare\\Empty"));
+    EXPECT_EQ(program.value(RegRoot::CurrentUser, "Software\\props\\102", "HardPath1"), QStringLiteral("  /opt/quenda/ "))
+        << "read back from memory";
+    EXPECT_FALSE(QFileInfo::exists(file)) << "nothing written before the window is up";
+
+    // Meanwhile another program makes the file; neither loses anything.
+    {
+        Registry launcher(file, dir() + "m.ini");
+        ASSERT_TRUE(launcher.setValues(RegRoot::CurrentUser, "SoftWare\\Launcher", {{"Pack", "6"}}));
+        ASSERT_TRUE(launcher.setValues(RegRoot::CurrentUser, "SoftWare\\Props\\102", {{"Design", "True"}}));
+    }
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props\\102", "Compile", "False"))
+        << "still held: the file was not there when the hold began";
+
+    ASSERT_TRUE(program.writeHeldChanges());
+    Registry later(file, dir() + "m.ini");
+    const QList<std::pair<const char*, const char*>> expected = {
+        {"RunFromHard", "True"}, {"HardPath1", "  /opt/quenda/ "}, {"Limited", "False"}, {"Compile", "False"}, {"Design", "True"}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Props\\102", name), QString::fromLatin1(value)) << name;
+    EXPECT_EQ(later.value(RegRoot::CurrentUser, "SoftWare\\Launcher", "Pack"), QStringLiteral("6"));
+    EXPECT_TRUE(later.keyExists(RegRoot::CurrentUser, "SoftWare\\Empty"));
+
+    // The hold is over: writes go through at once again.
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props\\102", "Limited", "True"));
+    EXPECT_EQ(Registry(file, dir() + "m.ini").value(RegRoot::CurrentUser, "SoftWare\\Props\\102", "Limited"),
+              QStringLiteral("True"));
+    EXPECT_TRUE(program.writeHeldChanges()) << "nothing left to write";
+}
+
+TEST_F(RegistryTest, AHomeWithSettingsIsWrittenThroughDuringTheHold)
+{
+    const QString file = dir() + "u.ini";
+    writeFile("u.ini", "[SoftWare\\Props]\r\nOld=1\r\n");
+    Registry program(file, dir() + "m.ini");
+    program.holdFirstWrite();
+    ASSERT_TRUE(program.setValue(RegRoot::CurrentUser, "SoftWare\\Props", "New", "2"));
+    Registry other(file, dir() + "m.ini");
+    EXPECT_EQ(other.value(RegRoot::CurrentUser, "SoftWare\\Props", "New"), QStringLiteral("2"));
+    EXPECT_EQ(other.value(RegRoot::CurrentUser, "SoftWare\\Props", "Old"), QStringLiteral("1"));
+    EXPECT_TRUE(program.writeHeldChanges());
+}
+
+TEST_F(RegistryTest, HeldSettingsThatCannotBeWrittenStayForThisRun)
+{
+    const QString file = dir() + "u.ini";
+    Registry program(file, dir() + "m.ini");
+    program.holdFirstWrite();
+    ASSERT_TRUE(program.setValues(RegRoot::CurrentUser, "K", {{"a", "1"}}));
+    {
+        FullDisk full(8);
+        EXPECT_FALSE(program.writeHeldChanges());
+    }
+    EXPECT_FALSE(program.lastError().isEmpty());
+    EXPECT_EQ(program.value(RegRoot::CurrentUser, "K", "a"), QStringLiteral("1"));
+    EXPECT_FALSE(Registry(file, dir() + "m.ini").value(RegRoot::CurrentUser, "K", "a")) << "no cut-off file";
+}
