@@ -382,16 +382,7 @@ FormSelectBook::FormSelectBook(QWidget* parent) : QWidget(parent, Qt::Window | Q
     CmdQuiz = command("CmdQuiz", "Quiz", {620, 0}, &FormSelectBook::CmdQuiz_Click);
     CmdConvertType = command("CmdConvertType", "Convert Type", {680, 0}, &FormSelectBook::CmdConvertType_Click);
     Command1 = command("Command1", "Shape", {320, 66}, &FormSelectBook::Command1_Click);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    // Right-aligned whatever the text's direction; a Persian font in place of the display font.
-    Text1->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    QFont persian(QStringLiteral("Nazli"));
-    persian.setPointSizeF(13.5);
-    Text1->setFont(persian);
-    Text1->setGeometry(320, 30, 240, 32);
-    Text1->installEventFilter(this);
-    Text1->hide();
+    // Text1, the typing test's field, is made when the test is first shown (typingField()).
 
     PictureRes = new QLabel(this);
     PictureRes->setObjectName(QStringLiteral("PictureRes"));
@@ -657,7 +648,7 @@ void FormSelectBook::dispatchLayout()
     case 22:
         runLayout(look);
         if (s.DesignMode) {
-            Text1->show();
+            typingField()->show();
             Command1->show();
             Services::hooks().loadCharTables();
         }
@@ -1119,10 +1110,28 @@ void installStartScreen()
 
 } // namespace Shell
 
+QLineEdit* FormSelectBook::typingField()
+{
+    if (Text1)
+        return Text1;
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    // Right-aligned whatever the text's direction; a Persian font in place of the display font.
+    Text1->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    QFont persian(QStringLiteral("Nazli"));
+    persian.setPointSizeF(13.5);
+    Text1->setFont(persian);
+    Text1->setGeometry(320, 30, 240, 32);
+    Text1->installEventFilter(this);
+    Text1->hide();
+    Text1->stackUnder(PictureRes); // its place in the window's design: over Command1, under the rest
+    return Text1;
+}
+
 void FormSelectBook::Command1_Click()
 {
     // The typing test's sample word; Qt's text layout joins the letters itself.
-    Text1->setText(QString::fromUtf8("\xD8\xAD\xD9\x84\xD8\xA7\xD9\x84"));
+    typingField()->setText(QString::fromUtf8("\xD8\xAD\xD9\x84\xD8\xA7\xD9\x84"));
 }
 
 void FormSelectBook::Text1_KeyPress(int16_t& KeyAscii)

@@ -36,6 +36,7 @@ public:
     QPushButton* CmdVoiceCommand = nullptr;
     QPushButton* CmdQuiz = nullptr;
     QPushButton* CmdConvertType = nullptr;
+    /// Only made once the typing test is shown (design mode): null before.
     QLineEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;
     QTimer* TimerMove = nullptr;
@@ -71,6 +72,8 @@ public:
     /// The typing test: a key of the test's table changes the logical text and is consumed
     /// (KeyAscii := 0); any other key says "error" and is left to the box.
     void Text1_KeyPress(int16_t& KeyAscii);
+    /// Text1, made on first use.
+    QLineEdit* typingField();
     void CheckInternetConnection();
 
     // --- openers of edition 10 (the others come with their catalogues) ---

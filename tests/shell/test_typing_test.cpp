@@ -132,7 +132,7 @@ TEST_F(TypingTestWindow, HiddenOutsideDesignMode)
     programState().DesignMode = false;
     FormSelectBook f;
     f.Form_Load();
-    EXPECT_TRUE(f.Text1->isHidden());
+    EXPECT_TRUE(!f.Text1 || f.Text1->isHidden());
     EXPECT_TRUE(f.Command1->isHidden());
     EXPECT_EQ(charTables, 0);
 }
