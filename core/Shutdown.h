@@ -6,9 +6,9 @@
 
 namespace Module1 {
 
-/// The one way the program ends: settings held back written, page audio stopped, the resource library freed, the media fonts
-/// "Quend.fon" and "Deh_f1.fon" removed, the run's temporary folder removed, then the process ends
-/// at once. Each step is tried even when an earlier one fails. Does not return.
+/// The one way the program ends: settings held back written, page audio stopped, the resource
+/// library freed, the media fonts "Quend.fon" and "Deh_f1.fon" removed, the run's temporary folder
+/// removed, then the process ends at once. Each step is tried even when an earlier one fails. Does not return.
 [[noreturn]] void EndProgram();
 
 /// Writes the settings a fresh home held back on the way to the first window (see

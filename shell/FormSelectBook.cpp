@@ -92,37 +92,39 @@ void enableTimer(QTimer& timer, bool on)
 // The layout engine's view of the start screen.
 namespace {
 
-/// A pack value of the program by name, for the looks; PackNumber for any other name.
-int32_t programPackValue(const QString& name)
-{
-    if (name == u"VelmoraPack")
-        return programState().VelmoraPack;
-    if (name == u"VerbenaPack")
-        return programState().VerbenaPack;
-    if (name == u"AuralisPack")
-        return programState().AuralisPack;
-    if (name == u"RidgewayPack")
-        return programState().RidgewayPack;
-    if (name == u"FullmoorPack")
-        return programState().FullmoorPack;
-    if (name == u"GavottePack")
-        return programState().GavottePack;
-    return programState().PackNumber;
-}
+/// What a start-screen look asks of the program rather than of the window.
+class ProgramAnswers : public Skins::LayoutTarget {
+public:
+    bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
+    int16_t packNumber() const override { return programState().PackNumber; }
+    bool designMode() const override { return programState().DesignMode; }
+    int32_t editionNumber() const override { return programState().EditionNumber; }
+    int32_t packValue(const QString& name) const override
+    {
+        if (name == u"VelmoraPack")
+            return programState().VelmoraPack;
+        if (name == u"VerbenaPack")
+            return programState().VerbenaPack;
+        if (name == u"AuralisPack")
+            return programState().AuralisPack;
+        if (name == u"RidgewayPack")
+            return programState().RidgewayPack;
+        if (name == u"FullmoorPack")
+            return programState().FullmoorPack;
+        if (name == u"GavottePack")
+            return programState().GavottePack;
+        return programState().PackNumber;
+    }
+};
 
 /// Runs a look without a window, to learn which pictures the start screen decodes before it
 /// first shows: the background and the buttons' normal and disabled pictures, in the order the look
 /// asks for them. Answers what it can without the window; what it cannot (a file on the media)
 /// only costs a picture that is then decoded when asked for, as it always was.
-class LookPictures : public Skins::LayoutTarget {
+class LookPictures : public ProgramAnswers {
 public:
     QStringList names;
 
-    bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
-    int16_t packNumber() const override { return programState().PackNumber; }
-    bool designMode() const override { return programState().DesignMode; }
-    int32_t editionNumber() const override { return programState().EditionNumber; }
-    int32_t packValue(const QString& name) const override { return programPackValue(name); }
     bool mediaFileExists(const QString&) const override { return false; }
     bool bitmapExists(const QString& name) const override
     {
@@ -167,15 +169,10 @@ private:
 
 } // namespace
 
-class StartScreenSkin : public Skins::LayoutTarget {
+class StartScreenSkin : public ProgramAnswers {
 public:
     explicit StartScreenSkin(FormSelectBook& form) : m_form(form) {}
 
-    bool optionBlackBack() const override { return Lock::GetOptionFlag(QStringLiteral("OptionBlackBack")); }
-    int16_t packNumber() const override { return programState().PackNumber; }
-    bool designMode() const override { return programState().DesignMode; }
-    int32_t editionNumber() const override { return programState().EditionNumber; }
-    int32_t packValue(const QString& name) const override { return programPackValue(name); }
     bool mediaFileExists(const QString& file) const override
     {
         return basCommon::FileExists(Module1::PathManager(file, true, 1));
