@@ -52,38 +52,31 @@ struct SphinxLibrary {
 /// The libraries, opened on the first call; nullptr when they cannot be, with the reason in `error`.
 const SphinxLibrary* sphinxLibrary(QString* error)
 {
-    struct Loaded {
-        Platform::SystemLibrary sphinxbase{QStringLiteral("sphinxbase"), 3};
-        Platform::SystemLibrary pocketsphinx{QStringLiteral("pocketsphinx"), 3};
-        SphinxLibrary api;
-    };
-    static Loaded* const loaded = [] {
-        auto* l = new Loaded; // never closed: decoders live until the program ends
-        SphinxLibrary& a = l->api;
-        l->sphinxbase.resolve(a.cmd_ln_free_r, "cmd_ln_free_r");
-        l->sphinxbase.resolve(a.cmd_ln_init, "cmd_ln_init");
-        l->pocketsphinx.resolve(a.ps_add_word, "ps_add_word");
-        l->pocketsphinx.resolve(a.ps_args, "ps_args");
-        l->pocketsphinx.resolve(a.ps_end_utt, "ps_end_utt");
-        l->pocketsphinx.resolve(a.ps_free, "ps_free");
-        l->pocketsphinx.resolve(a.ps_get_hyp, "ps_get_hyp");
-        l->pocketsphinx.resolve(a.ps_get_in_speech, "ps_get_in_speech");
-        l->pocketsphinx.resolve(a.ps_get_n_frames, "ps_get_n_frames");
-        l->pocketsphinx.resolve(a.ps_init, "ps_init");
-        l->pocketsphinx.resolve(a.ps_load_dict, "ps_load_dict");
-        l->pocketsphinx.resolve(a.ps_lookup_word, "ps_lookup_word");
-        l->pocketsphinx.resolve(a.ps_process_raw, "ps_process_raw");
-        l->pocketsphinx.resolve(a.ps_set_allphone_file, "ps_set_allphone_file");
-        l->pocketsphinx.resolve(a.ps_set_jsgf_string, "ps_set_jsgf_string");
-        l->pocketsphinx.resolve(a.ps_set_lm_file, "ps_set_lm_file");
-        l->pocketsphinx.resolve(a.ps_set_search, "ps_set_search");
-        l->pocketsphinx.resolve(a.ps_start_utt, "ps_start_utt");
-        return l;
-    }();
-    const bool ok = loaded->sphinxbase.complete() && loaded->pocketsphinx.complete();
-    if (!ok && error)
-        *error = !loaded->sphinxbase.complete() ? loaded->sphinxbase.errorString() : loaded->pocketsphinx.errorString();
-    return ok ? &loaded->api : nullptr;
+    // Never closed: decoders live until the program ends. Either library missing something names it,
+    // the base library first.
+    static const Platform::LoadedLibrary<SphinxLibrary> loaded([](auto& table) {
+        Platform::SystemLibrary& sphinxbase = table.open(QStringLiteral("sphinxbase"), 3);
+        Platform::SystemLibrary& pocketsphinx = table.open(QStringLiteral("pocketsphinx"), 3);
+        QUENDA_RESOLVE(sphinxbase, table.api, cmd_ln_free_r);
+        QUENDA_RESOLVE(sphinxbase, table.api, cmd_ln_init);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_add_word);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_args);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_end_utt);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_free);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_get_hyp);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_get_in_speech);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_get_n_frames);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_init);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_load_dict);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_lookup_word);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_process_raw);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_allphone_file);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_jsgf_string);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_lm_file);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_search);
+        QUENDA_RESOLVE(pocketsphinx, table.api, ps_start_utt);
+    });
+    return loaded.get(error);
 }
 
 /// The libraries once a decoder exists (every call on a decoder comes after ensureDecoder).

@@ -204,24 +204,19 @@ std::function<std::unique_ptr<TextToSpeech>()>& maker()
 
 const EspeakLibrary* espeakLibrary()
 {
-    struct Loaded {
-        Platform::SystemLibrary library{QStringLiteral("espeak-ng"), 1};
-        EspeakLibrary api;
-    };
-    static Loaded* const loaded = [] {
-        auto* l = new Loaded; // never closed: the engine lives until the program ends
-        EspeakLibrary& a = l->api;
-        l->library.resolve(a.espeak_Initialize, "espeak_Initialize");
-        l->library.resolve(a.espeak_ListVoices, "espeak_ListVoices");
-        l->library.resolve(a.espeak_SetParameter, "espeak_SetParameter");
-        l->library.resolve(a.espeak_SetSynthCallback, "espeak_SetSynthCallback");
-        l->library.resolve(a.espeak_SetVoiceByName, "espeak_SetVoiceByName");
-        l->library.resolve(a.espeak_Synchronize, "espeak_Synchronize");
-        l->library.resolve(a.espeak_Synth, "espeak_Synth");
-        l->library.resolve(a.espeak_TextToPhonemes, "espeak_TextToPhonemes");
-        return l;
-    }();
-    return loaded->library.complete() ? &loaded->api : nullptr;
+    // Never closed: the engine lives until the program ends.
+    static const Platform::LoadedLibrary<EspeakLibrary> loaded([](auto& table) {
+        Platform::SystemLibrary& library = table.open(QStringLiteral("espeak-ng"), 1);
+        QUENDA_RESOLVE(library, table.api, espeak_Initialize);
+        QUENDA_RESOLVE(library, table.api, espeak_ListVoices);
+        QUENDA_RESOLVE(library, table.api, espeak_SetParameter);
+        QUENDA_RESOLVE(library, table.api, espeak_SetSynthCallback);
+        QUENDA_RESOLVE(library, table.api, espeak_SetVoiceByName);
+        QUENDA_RESOLVE(library, table.api, espeak_Synchronize);
+        QUENDA_RESOLVE(library, table.api, espeak_Synth);
+        QUENDA_RESOLVE(library, table.api, espeak_TextToPhonemes);
+    });
+    return loaded.get();
 }
 
 bool espeakStarted()

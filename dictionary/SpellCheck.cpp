@@ -38,24 +38,21 @@ struct HunspellLibrary {
 
 const HunspellLibrary* hunspellLibrary(QString* error)
 {
-    struct Loaded {
-        Platform::SystemLibrary library{QStringLiteral("hunspell-1.7"), 0};
-        HunspellLibrary api;
-    };
-    static Loaded* const loaded = [] {
-        auto* l = new Loaded; // never closed
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_create);
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_destroy);
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_get_dic_encoding);
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_spell);
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_suggest);
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_free_list);
-        QUENDA_RESOLVE(l->library, l->api, Hunspell_add);
-        return l;
-    }();
-    if (!loaded->library.complete() && error)
-        *error = QStringLiteral("The spell checker cannot start. ") + loaded->library.errorString();
-    return loaded->library.complete() ? &loaded->api : nullptr;
+    // Never closed.
+    static const Platform::LoadedLibrary<HunspellLibrary> loaded([](auto& table) {
+        Platform::SystemLibrary& library = table.open(QStringLiteral("hunspell-1.7"), 0);
+        QUENDA_RESOLVE(library, table.api, Hunspell_create);
+        QUENDA_RESOLVE(library, table.api, Hunspell_destroy);
+        QUENDA_RESOLVE(library, table.api, Hunspell_get_dic_encoding);
+        QUENDA_RESOLVE(library, table.api, Hunspell_spell);
+        QUENDA_RESOLVE(library, table.api, Hunspell_suggest);
+        QUENDA_RESOLVE(library, table.api, Hunspell_free_list);
+        QUENDA_RESOLVE(library, table.api, Hunspell_add);
+    });
+    const HunspellLibrary* library = loaded.get(error);
+    if (!library && error)
+        *error = QStringLiteral("The spell checker cannot start. ") + *error;
+    return library;
 }
 
 class HunspellBackend : public SpellBackend {

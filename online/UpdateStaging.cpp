@@ -25,23 +25,17 @@ struct CryptoLibrary {
 /// nullptr when libcrypto cannot be opened, with the reason in `error` when given.
 const CryptoLibrary* cryptoLibrary(QString* error = nullptr)
 {
-    struct Loaded {
-        Platform::SystemLibrary library{QStringLiteral("crypto"), 3};
-        CryptoLibrary api;
-    };
-    static Loaded* const loaded = [] {
-        auto* l = new Loaded; // never closed
-        QUENDA_RESOLVE(l->library, l->api, EVP_MD_CTX_new);
-        QUENDA_RESOLVE(l->library, l->api, EVP_MD_CTX_free);
-        QUENDA_RESOLVE(l->library, l->api, EVP_sha256);
-        QUENDA_RESOLVE(l->library, l->api, EVP_DigestInit_ex);
-        QUENDA_RESOLVE(l->library, l->api, EVP_DigestUpdate);
-        QUENDA_RESOLVE(l->library, l->api, EVP_DigestFinal_ex);
-        return l;
-    }();
-    if (!loaded->library.complete() && error)
-        *error = loaded->library.errorString();
-    return loaded->library.complete() ? &loaded->api : nullptr;
+    // Never closed.
+    static const Platform::LoadedLibrary<CryptoLibrary> loaded([](auto& table) {
+        Platform::SystemLibrary& library = table.open(QStringLiteral("crypto"), 3);
+        QUENDA_RESOLVE(library, table.api, EVP_MD_CTX_new);
+        QUENDA_RESOLVE(library, table.api, EVP_MD_CTX_free);
+        QUENDA_RESOLVE(library, table.api, EVP_sha256);
+        QUENDA_RESOLVE(library, table.api, EVP_DigestInit_ex);
+        QUENDA_RESOLVE(library, table.api, EVP_DigestUpdate);
+        QUENDA_RESOLVE(library, table.api, EVP_DigestFinal_ex);
+    });
+    return loaded.get(error);
 }
 
 } // namespace

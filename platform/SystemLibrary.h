@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace Platform {
 
 class SystemLibrary {
@@ -34,6 +39,81 @@ private:
     QString m_fileName;
     QString m_openError;
     QStringList m_missing;
+};
+
+/// The table of functions (`Api`) of a system library, or of several that work together, made by the
+/// first caller and handed out to every later one. Kept in a function-local static, so that the first
+/// call makes it once even when several threads ask at the same time:
+///
+///     static const Platform::LoadedLibrary<HunspellLibrary> loaded([](auto& table) {
+///         Platform::SystemLibrary& library = table.open(QStringLiteral("hunspell-1.7"), 0);
+///         QUENDA_RESOLVE(library, table.api, Hunspell_create);
+///         ...
+///     });
+///     return loaded.get(error);
+///
+/// The libraries are never closed and the table never freed (nothing is undone at exit either): their
+/// functions may be running on another thread until the program ends. The caller's comment says why.
+template <class Api>
+class LoadedLibrary {
+public:
+    /// What the fill function is given: it opens the libraries, points the table's functions at
+    /// them and names the library's own start call, if it has one.
+    class Table {
+    public:
+        Api api;
+
+        /// Opens lib<name>.so.<version> for this table. When several are opened and more than one
+        /// is missing something, the first opened is the one the error names.
+        SystemLibrary& open(const QString& name, int version)
+        {
+            return *m_libraries.emplace_back(std::make_unique<SystemLibrary>(name, version));
+        }
+        /// `start` runs once every function was found and says whether the library started; the
+        /// table is handed out only when it did, and `failure` is the error otherwise.
+        void startWith(std::function<bool()> start, QString failure = QString())
+        {
+            m_start = std::move(start);
+            m_failure = std::move(failure);
+        }
+
+    private:
+        friend class LoadedLibrary;
+        std::vector<std::unique_ptr<SystemLibrary>> m_libraries;
+        std::function<bool()> m_start;
+        QString m_failure, m_error;
+        bool m_ok = false;
+    };
+
+    /// Makes the table: `fill(Table&)` opens and resolves, then every library is checked and the
+    /// start call (if any) is made.
+    template <class Fill>
+    explicit LoadedLibrary(Fill fill) : m_table(new Table)
+    {
+        Table& t = *m_table;
+        fill(t);
+        for (const auto& library : t.m_libraries)
+            if (!library->complete()) {
+                t.m_error = library->errorString();
+                return;
+            }
+        t.m_ok = !t.m_start || t.m_start();
+        if (!t.m_ok)
+            t.m_error = t.m_failure;
+        t.m_start = nullptr;
+    }
+
+    /// The table; nullptr when a library or a function is missing or the start call failed, with
+    /// the reason in `error` when given.
+    const Api* get(QString* error = nullptr) const
+    {
+        if (!m_table->m_ok && error)
+            *error = m_table->m_error;
+        return m_table->m_ok ? &m_table->api : nullptr;
+    }
+
+private:
+    Table* m_table; // never freed, see above
 };
 
 } // namespace Platform

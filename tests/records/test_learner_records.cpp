@@ -1,3 +1,4 @@
+#include "LearnerFolderTest.h"
 #include "TestEnv.h"
 
 #include "core/ProgramState.h"
@@ -30,20 +31,7 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class LearnerRecordsTest : public QuendaTest {
-protected:
-    void SetUp() override
-    {
-        QuendaTest::SetUp();
-        ProgramState& s = programState();
-        s.ProgramFolder = dir() + "prog/";
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
-        s.CurrentUser = "default";
-        QDir().mkpath(dir() + "prog/Res/default");
-    }
-    QString res() const { return dir() + "prog/Res/"; }
-};
+class LearnerRecordsTest : public LearnerFolderTest {};
 
 // --- Persian date ---
 

@@ -1,33 +1,22 @@
 // libsodium is opened by the first password hashed or checked, not at start; a machine without it
 // refuses every guarded choice and says why, and never lets a password through.
 #include "ChildRun.h"
+#include "LearnerFolderTest.h"
 #include "OpenLibraries.h"
 #include "TestEnv.h"
 
-#include "core/ProgramState.h"
 #include "platform/Registry.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace Records;
 
 namespace {
 
-class PasswordLibraryTest : public QuendaTest {
+class PasswordLibraryTest : public LearnerFolderTest {
 protected:
-    void SetUp() override
-    {
-        QuendaTest::SetUp();
-        ProgramState& s = programState();
-        s.ProgramFolder = dir() + "prog/";
-        s.EditionNumber = 10;
-        s.PackNumber = 2;
-        s.CurrentUser = "default";
-        QDir().mkpath(dir() + "prog/Res/default");
-    }
     QString storedPass(const QString& name) const
     {
         return Platform::registry()

@@ -188,13 +188,7 @@ FormSelectBook* LauncherWalk::pressEdition(int edition)
     }
     click(m_launcher->CmdSelectProgram[size_t(row)]);
     QTest::qWait(100);
-    // An edition that shows its splash first opens the start screen when the splash is clicked.
-    if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
-        QTest::qWait(100);
-    FormSelectBook* start = Shell::startScreen();
-    if (start && start->isVisible())
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
-    return start && start->isVisible() ? start : nullptr;
+    return startScreenPastSplash(100);
 }
 
 FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
@@ -213,8 +207,21 @@ FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
     s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
     Module1::SetUserFolderOption();
     QTest::qWait(100);
+    return startScreenPastSplash(100);
+}
+
+FormSelectBook* LauncherWalk::startDemo()
+{
+    Module1::MainDemo();
+    QTest::qWait(200);
+    return startScreenPastSplash(200);
+}
+
+FormSelectBook* LauncherWalk::startScreenPastSplash(int wait)
+{
+    // An edition that shows its splash first opens the start screen when the splash is clicked.
     if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
-        QTest::qWait(100);
+        QTest::qWait(wait);
     FormSelectBook* start = Shell::startScreen();
     if (start && start->isVisible())
         EXPECT_TRUE(QTest::qWaitForWindowExposed(start));

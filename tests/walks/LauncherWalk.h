@@ -26,7 +26,7 @@
 //
 // Useful: startCombinedPack() and openIntroPart() (edition 10's pack 11 up to a page), runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
-// programFolder(), clickSplash().
+// programFolder(), clickSplash(), startDemo() (the demo as quenda-demo starts it).
 #include "ShellTestSupport.h"
 
 #include "platform/Drives.h"
@@ -75,6 +75,9 @@ protected:
     /// An edition the launcher has no button for (22 to 31): its setup run as the launcher's button
     /// runs one, after startLauncher. Returns the start screen when one opened.
     FormSelectBook* runSetupAsLauncher(int edition);
+    /// What quenda-demo's main does (scripts/run), then the splash clicked away: the demo's start
+    /// screen, shown and drawn, or null.
+    FormSelectBook* startDemo();
     /// Closes what the last edition opened (start screen, page window, its library), as leaving it
     /// does, so that the next launcher button starts afresh.
     void closeEdition();
@@ -156,6 +159,9 @@ protected:
     static void click(QWidget* w, QPoint at);
 
 private:
+    /// After a start: the splash clicked when one is up (then `wait` ms given), and the start screen
+    /// when it is shown, waited for until drawn.
+    FormSelectBook* startScreenPastSplash(int wait);
     void visitModal();
     void saveEnv(const QByteArray& name);
 

@@ -91,19 +91,6 @@ Button* tab(FormMain* f, const QString& caption)
 
 class DemoWalk : public LauncherWalk {
 protected:
-    /// What quenda-demo's main does, then the splash clicked away.
-    FormSelectBook* startDemo()
-    {
-        Module1::MainDemo();
-        QTest::qWait(200);
-        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
-            QTest::qWait(200);
-        FormSelectBook* start = Shell::startScreen();
-        if (start && start->isVisible())
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
-        return start && start->isVisible() ? start : nullptr;
-    }
-
     /// Part One pressed on the start screen, the next unit chosen and the page's tab of that caption
     /// pressed: the page window, shown and drawn (null and a failure noted when any step fails).
     FormMain* openUnitTab(FormSelectBook* start, const QString& caption)

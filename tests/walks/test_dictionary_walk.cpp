@@ -7,7 +7,6 @@
 
 #include "controls/Button.h"
 #include "core/ProgramState.h"
-#include "core/Startup.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/WordPlayer.h"
 #include "page/FormMain.h"
@@ -55,19 +54,7 @@ QByteArray shownPage()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DictionaryWalk : public LauncherWalk {
-protected:
-    /// What quenda-demo's main does, then the splash clicked away.
-    FormSelectBook* startDemo()
-    {
-        Module1::MainDemo();
-        QTest::qWait(200);
-        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
-            QTest::qWait(200);
-        FormSelectBook* start = Shell::startScreen();
-        return start && start->isVisible() ? start : nullptr;
-    }
-};
+class DictionaryWalk : public LauncherWalk {};
 
 } // namespace
 

@@ -10,7 +10,6 @@
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/ProgramState.h"
-#include "core/Startup.h"
 #include "page/FormMain.h"
 #include "shell/ButtonBalloon.h"
 #include "shell/FormSelectBook.h"
@@ -185,19 +184,6 @@ protected:
         }
         InternetNavigator1::setOpener({});
         answerMessage = nullptr;
-    }
-
-    /// What quenda-demo's main does (scripts/run), then the splash clicked away.
-    FormSelectBook* startDemo()
-    {
-        Module1::MainDemo();
-        QTest::qWait(200);
-        if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
-            QTest::qWait(200);
-        FormSelectBook* start = Shell::startScreen();
-        if (start && start->isVisible())
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
-        return start && start->isVisible() ? start : nullptr;
     }
 };
 
