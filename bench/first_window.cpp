@@ -2,8 +2,8 @@
 // on the screen, against a bare Qt Widgets window built by the project with the same Qt. Both run on
 // a virtual X display and a session bus of this benchmark's own, one right after the other in pairs
 // (the order turning from pair to pair), so that a busy machine slows both alike; the ratio printed
-// is the median of the pairs' ratios. A pair before the first one is not counted: it warms the file cache and lets the
-// program make what it makes once in its folder.
+// is the median of the pairs' ratios. A pair before the first one is not counted: it warms the file
+// cache and lets the program make what it makes once in its folder.
 //
 // Arguments: --pairs=N (8 by default); --benchmark_min_time=<seconds> below 0.1 means one pair (the
 // test run's brief start); --benchmark_filter=<regex> skips the benchmark when it names neither

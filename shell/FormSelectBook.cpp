@@ -92,6 +92,14 @@ void enableTimer(QTimer& timer, bool on)
 // The layout engine's view of the start screen.
 namespace {
 
+/// The hover and pressed looks are decoded when first shown: the start screen shows none of them.
+/// (A small screen scales every picture as it is set, so there they are decoded at once.)
+bool decodedWhenFirstShown(const Skins::PictureSpec& pic)
+{
+    const bool hoverOrPressed = pic.state == Skins::PictureState::Move || pic.state == Skins::PictureState::Down;
+    return hoverOrPressed && !pic.none && !programState().SmallScreenMode;
+}
+
 /// What a start-screen look asks of the program rather than of the window.
 class ProgramAnswers : public Skins::LayoutTarget {
 public:
@@ -145,9 +153,7 @@ public:
     void createMember(int index) override { m_members.insert(index); }
     void setPicture(int, const QString&, const Skins::PictureSpec& pic) override
     {
-        // The hover and pressed looks wait for their first showing (see StartScreenSkin).
-        const bool later = pic.state == Skins::PictureState::Move || pic.state == Skins::PictureState::Down;
-        if (!pic.none && (!later || programState().SmallScreenMode))
+        if (!pic.none && !decodedWhenFirstShown(pic))
             add(pic.name);
     }
     void move(int, const QString&, const QPoint&) override {}
@@ -243,10 +249,8 @@ public:
         Button* b = find(index, control);
         if (!b)
             return;
-        // The hover and pressed looks are decoded when first shown: the start screen shows none of
-        // them. A missing bitmap is still reported now, as the normal look's is.
-        const bool later = pic.state == Skins::PictureState::Move || pic.state == Skins::PictureState::Down;
-        if (later && !pic.none && !programState().SmallScreenMode) {
+        // A missing bitmap is still reported now, as the normal look's is.
+        if (decodedWhenFirstShown(pic)) {
             const intptr_t module = programState().ResourceDllHandle;
             const QSize size = Module1::ResourcePictureSize(module, pic.name);
             if (size.isValid()) {
