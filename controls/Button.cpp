@@ -182,6 +182,7 @@ void Button::updateShape()
 void Button::setPicture(const QPixmap& picture)
 {
     emit PropertyChanged(QStringLiteral("Picture"));
+    m_loadPicture = {};
     m_picture = picture;
     // The button takes its normal picture's size: without one it has no visible size.
     resize(picture.size());
@@ -190,6 +191,32 @@ void Button::setPicture(const QPixmap& picture)
     if (parentScale.isValid() && parentScale.toInt() != 3)
         Services::hooks().plainMessageBox(QStringLiteral("Parent Scale mode must be Pixel"));
     Refresh();
+}
+
+void Button::setPictureLater(QSize size, std::function<QPixmap()> load)
+{
+    emit PropertyChanged(QStringLiteral("Picture"));
+    m_picture = QPixmap();
+    m_pictureSize = size;
+    m_loadPicture = std::move(load);
+    // Sized now; the surface is drawn (and the picture made) once the button is shown or asked.
+    m_surface = QPixmap();
+    resize(size);
+    if (isVisible())
+        Refresh();
+    const QVariant parentScale = parentWidget() ? parentWidget()->property("ScaleMode") : QVariant();
+    if (parentScale.isValid() && parentScale.toInt() != 3)
+        Services::hooks().plainMessageBox(QStringLiteral("Parent Scale mode must be Pixel"));
+}
+
+const QPixmap& Button::picture() const
+{
+    if (m_loadPicture) {
+        const auto load = std::move(m_loadPicture);
+        m_loadPicture = {};
+        m_picture = load();
+    }
+    return m_picture;
 }
 
 void Button::setPictureMove(const QPixmap& picture)
@@ -267,10 +294,11 @@ void Button::setValue(int16_t value)
 
 int Button::frameCount() const
 {
-    if (m_picture.isNull() || m_picture.height() == 0)
+    const int height = pictureSize().height();
+    if (height <= 0)
         return 0;
     const int strip = m_loadPictureMove ? m_pictureMoveSize.height() : m_pictureMove.height();
-    return strip / m_picture.height();
+    return strip / height;
 }
 
 // --- surface ------------------------------------------------------------------------------------
@@ -294,7 +322,7 @@ void Button::copyState(const QPixmap& picture, int y, int sourceY)
     if (m_surface.isNull())
         return;
     // A state without its own picture shows the normal one rather than leaving stale pixels.
-    const QPixmap& source = picture.isNull() ? m_picture : picture;
+    const QPixmap& source = picture.isNull() ? this->picture() : picture;
     {
         QPainter p(&m_surface);
         if (!source.isNull())
@@ -312,7 +340,7 @@ void Button::MouseDown()
 
 void Button::MouseUp()
 {
-    copyState(m_picture, programState().ButtonPaintOffsetY);
+    copyState(picture(), programState().ButtonPaintOffsetY);
     m_pressedLook = false;
     m_hoverShown = false;
 }
@@ -363,9 +391,9 @@ void Button::Refresh()
     if (m_surface.isNull())
         return;
     m_surface.fill(colour(m_backColor, QPalette::Base));
-    if (!m_picture.isNull()) {
+    if (!picture().isNull()) {
         QPainter p(&m_surface);
-        p.drawPixmap(0, 0, m_picture);
+        p.drawPixmap(0, 0, picture());
     }
     PrintCaption();
     if (m_value == 1 || m_isButtonDown)
@@ -416,6 +444,7 @@ void Button::ReleasePictures()
 {
     hide();
     m_picture = QPixmap();
+    m_loadPicture = {};
     m_pictureDown = QPixmap();
     m_pictureMove = QPixmap();
     m_loadPictureDown = {};
@@ -429,8 +458,11 @@ void Button::ReleasePictures()
 void Button::paintEvent(QPaintEvent*)
 {
     // A button whose skin bitmap is missing stays invisible (but can still be pressed).
-    if (m_picture.isNull() && m_caption.isEmpty())
+    if (!hasPicture() && m_caption.isEmpty())
         return;
+    // A normal look left for later is made for the first painting, once the window is on screen.
+    if (m_loadPicture)
+        Refresh();
     ensureSurface();
     QPainter p(this);
     if (m_surface.isNull())
@@ -446,19 +478,20 @@ void Button::resizeEvent(QResizeEvent* event)
         return;
     emit Resize();
     // Skinned buttons keep their picture's size; only the small-screen mode scales them from outside.
-    if (!m_picture.isNull() && !programState().SmallScreenMode && size() != m_picture.size()) {
+    if (hasPicture() && !programState().SmallScreenMode && size() != pictureSize()) {
         m_snapping = true;
-        resize(m_picture.size());
+        resize(pictureSize());
         m_snapping = false;
     }
     m_surface = QPixmap();
-    Refresh();
+    if (!m_loadPicture) // else drawn when first painted
+        Refresh();
 }
 
 void Button::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_surface.isNull())
+    if (m_surface.isNull() && !m_loadPicture)
         Refresh();
 }
 
@@ -686,7 +719,7 @@ void Button::mouseReleaseEvent(QMouseEvent* event)
         } else {
             const int x = Vb::CLng(pos.x());
             const int y = Vb::CLng(pos.y());
-            const bool outside = x < 0 || y < 0 || x > m_picture.width() || y > m_picture.height();
+            const bool outside = x < 0 || y < 0 || x > pictureSize().width() || y > pictureSize().height();
             if (outside) {
                 if (m_isButtonDown)
                     MouseDown();

@@ -55,9 +55,12 @@ public:
     void setMaskColor(uint32_t colour);
     QPixmap MaskPicture() const { return m_maskPicture; }
     void setMaskPicture(const QPixmap& picture);
-    QPixmap Picture() const { return m_picture; }
+    QPixmap Picture() const { return picture(); }
     /// Stores the normal look and sizes the control to it.
     void setPicture(const QPixmap& picture);
+    /// The normal look made by `load` when it is first needed (at the latest when the button is
+    /// first painted), as if set with setPicture; `size` is its size, which the control takes now.
+    void setPictureLater(QSize size, std::function<QPixmap()> load);
     STORED_PROPERTY_NOTIFY(float, ScaleHeight, m_scaleHeight)
     STORED_PROPERTY_NOTIFY(int16_t, ScaleMode, m_scaleMode)
     STORED_PROPERTY_NOTIFY(float, ScaleWidth, m_scaleWidth)
@@ -176,7 +179,11 @@ private:
     static const StoredProperties<Button>& storedProperties();
     void copyState(const QPixmap& picture, int y, int sourceY = 0);
     void ensureSurface();
-    /// The hover and pressed pictures, made now if they were left for later.
+    /// The normal, hover and pressed pictures, made now if they were left for later.
+    const QPixmap& picture() const;
+    /// The normal picture's size, also while it is left for later.
+    QSize pictureSize() const { return m_loadPicture ? m_pictureSize : m_picture.size(); }
+    bool hasPicture() const { return m_loadPicture || !m_picture.isNull(); }
     const QPixmap& pictureMove() const;
     const QPixmap& pictureDown() const;
     bool hasPictureMove() const { return m_loadPictureMove || !m_pictureMove.isNull(); }
@@ -196,7 +203,9 @@ private:
     int16_t m_drawWidth = 1;
     uint32_t m_maskColor = SystemButtonFace;
     QPixmap m_maskPicture;
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable std::function<QPixmap()> m_loadPicture;
+    QSize m_pictureSize;
     float m_scaleHeight = 3600;
     int16_t m_scaleMode = 3;
     float m_scaleWidth = 4800;

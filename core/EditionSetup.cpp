@@ -107,6 +107,8 @@ void loadResourceLibrary()
     s.ResourceDllHandle = Services::hooks().loadResourceLibrary(path);
     if (s.ResourceDllHandle == 0)
         ReportError(QStringLiteral("The resource library \"%1\" could not be read.").arg(path));
+    else
+        Services::hooks().readStartScreenAhead(); // while the fonts are installed and the window made
 }
 
 void installFonts(bool withDeh)

@@ -22,6 +22,7 @@ Hooks standIns()
 {
     Hooks h;
     h.showFormSelectBook = [] {};
+    h.readStartScreenAhead = [] {};
     h.loadVoiceCommandForm = []() -> QWidget* { return nullptr; };
     h.loadCharTables = [] {};
     h.plainMessageBox = [](const QString& text) {

@@ -67,6 +67,8 @@ struct PageAudioHooks {
 struct Hooks {
     /// Shows the start screen of the running edition without waiting for it.
     std::function<void()> showFormSelectBook;
+    /// Starts decoding the start screen's pictures on a thread, once the resource library is loaded.
+    std::function<void()> readStartScreenAhead;
     /// Loads the voice-command window without showing it; returns it (or nullptr).
     std::function<QWidget*()> loadVoiceCommandForm;
     /// Loads the glyph tables of the Farsi shaper.

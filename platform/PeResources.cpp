@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -414,6 +415,44 @@ QSize dibSize(const QByteArray& dib)
     return QSize(int(width), int(height));
 }
 
+// A large picture's pixels are mapped and made present in one go, in huge pages where the system
+// gives them: fresh memory touched page by page costs a fault per 4 KB page, which on some virtual
+// machines is most of the time of decoding a full-screen picture.
+QImage newRgb32Image(int width, int height)
+{
+    constexpr size_t HugePage = size_t(2) << 20;
+    const size_t bytesPerLine = size_t(width) * 4;
+    const size_t bytes = bytesPerLine * size_t(height);
+    if (bytes < HugePage / 2)
+        return QImage(width, height, QImage::Format_RGB32);
+    // Whole huge pages where that wastes little (an 800 x 600 picture fills most of one).
+    const size_t whole = (bytes + HugePage - 1) & ~(HugePage - 1);
+    const size_t present = whole - bytes <= bytes / 4 ? whole : bytes;
+    struct Mapping {
+        void* start;
+        size_t length;
+    };
+    const size_t length = present + HugePage; // room to start the pixels on a huge page
+    void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    auto* pixels = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1));
+#ifdef MADV_HUGEPAGE
+    madvise(pixels, present, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    madvise(pixels, present, MADV_POPULATE_WRITE); // older kernels refuse it: then page by page
+#endif
+    return QImage(
+        pixels, width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
+        [](void* info) {
+            const auto* m = static_cast<Mapping*>(info);
+            munmap(m->start, m->length);
+            delete m;
+        },
+        new Mapping{start, length});
+}
+
 QImage dibToImage(const QByteArray& dib)
 {
     const Bytes b(dib);
@@ -496,7 +535,7 @@ QImage dibToImage(const QByteArray& dib)
     if (!b.has(pos, stride * uint64_t(height)))
         return {};
 
-    QImage image(int(width), int(height), QImage::Format_RGB32);
+    QImage image = newRgb32Image(int(width), int(height));
     if (image.isNull())
         return {};
     // Read through a plain pointer: indexing the list itself checks for sharing at every pixel.

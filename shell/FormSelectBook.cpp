@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <future>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -61,21 +65,57 @@ int buttonOf(Qt::MouseButton b)
 }
 
 // A plain design picture with a caption, for the settings and English buttons.
-QPixmap designPicture(QSize size, const QString& caption)
+// Drawn as an image so that it can be drawn on any thread; the format is the one of an opaque
+// pixmap, which it becomes unchanged.
+QImage designImage(QSize size, const QString& caption)
 {
-    QPixmap p(size);
-    p.fill(QColor(0x50, 0x60, 0x78));
-    QPainter painter(&p);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x50, 0x60, 0x78));
+    QPainter painter(&image);
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(11);
     f.setBold(true);
     painter.setFont(f);
     painter.setPen(Qt::white);
-    painter.drawText(p.rect(), Qt::AlignCenter, caption);
-    return p;
+    painter.drawText(image.rect(), Qt::AlignCenter, caption);
+    return image;
+}
+
+QPixmap designPicture(QSize size, const QString& caption)
+{
+    return QPixmap::fromImage(designImage(size, caption));
+}
+
+/// Gives `buttons` their design pictures, drawn on a thread of their own while the window is made
+/// and handed over when a button is first painted: the first text drawn sets up the font database
+/// and loads the font, milliseconds on the way to the first window.
+void setDesignPicturesAhead(const QList<std::tuple<Button*, QSize, QString>>& buttons)
+{
+    QList<std::pair<QSize, QString>> wanted;
+    for (const auto& [button, size, caption] : buttons)
+        wanted.append({size, caption});
+    const auto drawn = std::make_shared<std::shared_future<QList<QImage>>>(
+        std::async(std::launch::async, [wanted] {
+            QList<QImage> images;
+            for (const auto& [size, caption] : wanted)
+                images.append(designImage(size, caption));
+            return images;
+        }).share());
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const auto& [button, size, caption] = buttons.at(i);
+        button->setPictureLater(size, [drawn, i] { return QPixmap::fromImage(drawn->get().at(i)); });
+    }
 }
 
 QPointer<FormSelectBook> g_startScreen;
+
+// A picture box takes its picture's size; without a picture it keeps its own (a label's own size
+// would come from its font, which a picture box never shows).
+void sizeToPicture(QLabel* label)
+{
+    if (!label->pixmap().isNull())
+        label->adjustSize();
+}
 
 // A timer of interval 0 stays off when it is enabled: a Qt timer of 0 ms would fire on every pass
 // of the event loop, where the look that set 0 means the timer never to run.
@@ -229,7 +269,7 @@ public:
             // A picture box sizes itself to its picture.
             if (auto* label = qobject_cast<QLabel*>(w)) {
                 label->setScaledContents(false);
-                label->adjustSize();
+                sizeToPicture(label);
             }
             w->move(at);
             w->setVisible(visible);
@@ -357,17 +397,17 @@ FormSelectBook::FormSelectBook(QWidget* parent) : QWidget(parent, Qt::Window | Q
 
     CmdSettings = new Button(this);
     CmdSettings->setObjectName(QStringLiteral("CmdSettings"));
-    CmdSettings->setPicture(designPicture({51, 16}, QStringLiteral("Settings")));
     CmdSettings->move(172, 0);
     CmdSettings->setToolTip(QStringLiteral("Settings"));
     connect(CmdSettings, &Button::Click, this, &FormSelectBook::CmdSettings_Click);
 
     cmdEnglish = new Button(this);
     cmdEnglish->setObjectName(QStringLiteral("cmdEnglish"));
-    cmdEnglish->setPicture(designPicture({89, 16}, QStringLiteral("Media Path")));
     cmdEnglish->move(224, 0);
     cmdEnglish->setToolTip(QStringLiteral("Media Path"));
     connect(cmdEnglish, &Button::Click, this, &FormSelectBook::cmdEnglish_Click);
+    setDesignPicturesAhead({{CmdSettings, {51, 16}, QStringLiteral("Settings")},
+                            {cmdEnglish, {89, 16}, QStringLiteral("Media Path")}});
 
     auto command = [this](const char* name, const char* caption, QPoint at, void (FormSelectBook::*slot)()) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -540,7 +580,7 @@ void FormSelectBook::logoBox()
     PictureQuenda->move(44, 17);
     PictureQuenda->setVisible(true);
     PictureQuenda->setScaledContents(false);
-    PictureQuenda->adjustSize();
+    sizeToPicture(PictureQuenda);
 }
 
 void FormSelectBook::startPageBox()
@@ -1098,6 +1138,7 @@ void installStartScreen()
         auto* screen = qobject_cast<FormSelectBook*>(window);
         return showButtonBalloon(window, button, sentence, screen ? screen->drawnArea() : QRect()) != nullptr;
     };
+    Services::hooks().readStartScreenAhead = [] { FormSelectBook::prefetchPictures(); };
     Services::hooks().showFormSelectBook = [] {
         if (!g_startScreen) {
             FormSelectBook::prefetchPictures();

@@ -275,6 +275,43 @@ TEST_F(ButtonTest, LooksLeftForLaterAreMadeOnlyWhenFirstShownAndThenAsIfSetAtOnc
     EXPECT_EQ(madeMove, 2);
 }
 
+TEST_F(ButtonTest, ANormalLookLeftForLaterSizesTheButtonAtOnceAndIsMadeForItsFirstPainting)
+{
+    int made = 0;
+    auto later = [&made](const QColor& c) {
+        return [&made, c] {
+            ++made;
+            return solid(c);
+        };
+    };
+    auto* b = new Button(window.get());
+    b->setPictureLater(Size, later(Normal));
+    b->setPictureMove(strip(3));
+    EXPECT_EQ(b->size(), Size);
+    EXPECT_EQ(b->frameCount(), 3) << "frames count from the size of the picture still to be made";
+    b->show();
+    EXPECT_EQ(made, 0) << "shown is not yet painted";
+    EXPECT_EQ(b->grab().toImage().pixelColor(40, 15), Normal);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(b->Picture().toImage().pixelColor(1, 1), Normal);
+    EXPECT_EQ(made, 1) << "made once";
+
+    // A visible button draws a later look at once; one replaced or released first is never made.
+    b->setPictureLater(Size, later(Move));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(b->surface().toImage().pixelColor(40, 15), Move);
+    Button replaced(window.get()), released(window.get());
+    replaced.setPictureLater(Size, later(Down));
+    replaced.setPicture(solid(Disabled, QSize(20, 10)));
+    replaced.show();
+    EXPECT_EQ(replaced.size(), QSize(20, 10));
+    EXPECT_EQ(replaced.grab().toImage().pixelColor(5, 5), Disabled);
+    released.setPictureLater(Size, later(Down));
+    released.ReleasePictures();
+    EXPECT_TRUE(released.Picture().isNull());
+    EXPECT_EQ(made, 2);
+}
+
 TEST_F(ButtonTest, StripRunsForwardsAndBackOrInALoop)
 {
     const struct {

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
+#include <QPainter>
+#include <QPixmap>
 #include <QThread>
 #include <QDir>
 
@@ -471,6 +473,50 @@ TEST_F(PeResourcesTest, PicturesDecodedAheadAreThoseDecodedOnRequest)
         EXPECT_TRUE(Platform::freeResourceLibrary(handle));
         if (round % 2)
             EXPECT_EQ(copy.bitmap(names.last()), reference.bitmap(names.last()));
+    }
+}
+
+TEST_F(PeResourcesTest, LargePicturesKeepTheirPixelsThroughCopiesAndChanges)
+{
+    // 24-bit pictures around the sizes where the pixels are mapped in whole huge pages, partly or
+    // not at all; pixel (x, y) is (x, y, x ^ y) modulo 256.
+    auto pattern = [](int x, int y) { return qRgb(x & 255, y & 255, (x ^ y) & 255); };
+    const QSize sizes[] = {{511, 512}, {512, 512}, {800, 600}, {1024, 768}, {1100, 1000}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        QByteArray dib = infoHeader(size.width(), size.height(), 24);
+        const int stride = (size.width() * 3 + 3) / 4 * 4;
+        for (int y = size.height() - 1; y >= 0; --y) { // bottom-up
+            QByteArray row(stride, '\x7f');
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = pattern(x, y);
+                row[x * 3] = char(qBlue(p));
+                row[x * 3 + 1] = char(qGreen(p));
+                row[x * 3 + 2] = char(qRed(p));
+            }
+            dib += row;
+        }
+        QImage decoded = Platform::dibToImage(dib);
+        ASSERT_EQ(decoded.size(), size);
+        ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                wrong += decoded.pixel(x, y) != pattern(x, y);
+        EXPECT_EQ(wrong, 0);
+
+        // A changed copy is a copy; the rest keep the pixels after the decoded picture is gone.
+        QImage changed = decoded;
+        changed.setPixel(0, 0, qRgb(1, 2, 3));
+        const QImage kept = decoded;
+        QPixmap shown = QPixmap::fromImage(std::move(decoded));
+        decoded = QImage();
+        EXPECT_EQ(kept.pixel(0, 0), pattern(0, 0));
+        EXPECT_EQ(changed.pixel(0, 0), qRgb(1, 2, 3));
+        EXPECT_EQ(changed.pixel(size.width() - 1, size.height() - 1), pattern(size.width() - 1, size.height() - 1));
+        EXPECT_EQ(shown.toImage().pixel(size.width() - 1, 0), pattern(size.width() - 1, 0));
+        QPainter(&shown).fillRect(0, 0, 4, 4, Qt::black);
+        EXPECT_EQ(kept.pixel(1, 1), pattern(1, 1)) << "painting on a pixmap of it changes only the pixmap";
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <functional>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -124,6 +125,47 @@ TEST_F(StartScreenTest, RunningEditionShowsBooksTwoAndThreeAndTheActions)
     // Beside the words the picture carries: its own colour shows at the button's place.
     const QPoint book2 = onWindow({37 + 10, 461 + 24});
     EXPECT_EQ(shot.pixelColor(book2).green(), QColor("#2F7D5B").green());
+}
+
+TEST_F(StartScreenTest, DesignCaptionsDrawnOnAThreadAreThoseDrawnOnTheWindowsThread)
+{
+    // The reference: drawn on this thread straight into a pixmap.
+    auto drawnHere = [](QSize size, const QString& caption) {
+        QPixmap p(size);
+        p.fill(QColor(0x50, 0x60, 0x78));
+        QPainter painter(&p);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(p.rect(), Qt::AlignCenter, caption);
+        painter.end();
+        return p.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // A window closed before its captions are drawn waits for them and frees them.
+    std::make_unique<FormSelectBook>().reset();
+
+    FormSelectBook* f = load(false);
+    const struct {
+        Button* button;
+        const char* caption;
+        QSize size;
+    } cases[] = {{f->CmdSettings, "Settings", {51, 16}}, {f->cmdEnglish, "Media Path", {89, 16}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.button->size(), c.size);
+        const QImage shown = c.button->Picture().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, drawnHere(c.size, c.caption));
+        int white = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                white += shown.pixelColor(x, y) == Qt::white;
+        EXPECT_GT(white, 10) << "the caption is on the picture";
+    }
+    // The logo box of this look has no picture: it takes no size from a font either.
+    EXPECT_TRUE(f->PictureQuenda->pixmap().isNull());
+    EXPECT_EQ(f->PictureQuenda->size(), QSize(1, 1));
 }
 
 TEST_F(StartScreenTest, WindowedLookTakesThePictureSize)
