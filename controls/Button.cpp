@@ -17,6 +17,17 @@
 
 namespace {
 
+// A picture left for later, made now (once).
+const QPixmap& made(QPixmap& picture, std::function<QPixmap()>& load)
+{
+    if (load) {
+        const auto make = std::move(load);
+        load = {};
+        picture = make();
+    }
+    return picture;
+}
+
 constexpr int WatchdogInterval = 25;
 constexpr int FirstAnimationInterval = 50;
 
@@ -211,12 +222,7 @@ void Button::setPictureLater(QSize size, std::function<QPixmap()> load)
 
 const QPixmap& Button::picture() const
 {
-    if (m_loadPicture) {
-        const auto load = std::move(m_loadPicture);
-        m_loadPicture = {};
-        m_picture = load();
-    }
-    return m_picture;
+    return made(m_picture, m_loadPicture);
 }
 
 void Button::setPictureMove(const QPixmap& picture)
@@ -245,12 +251,7 @@ QPixmap Button::PictureMove() const
 
 const QPixmap& Button::pictureMove() const
 {
-    if (m_loadPictureMove) {
-        const auto load = std::move(m_loadPictureMove);
-        m_loadPictureMove = {};
-        m_pictureMove = load();
-    }
-    return m_pictureMove;
+    return made(m_pictureMove, m_loadPictureMove);
 }
 
 void Button::setPictureDown(const QPixmap& picture)
@@ -274,12 +275,7 @@ QPixmap Button::PictureDown() const
 
 const QPixmap& Button::pictureDown() const
 {
-    if (m_loadPictureDown) {
-        const auto load = std::move(m_loadPictureDown);
-        m_loadPictureDown = {};
-        m_pictureDown = load();
-    }
-    return m_pictureDown;
+    return made(m_pictureDown, m_loadPictureDown);
 }
 
 void Button::setValue(int16_t value)
