@@ -73,11 +73,12 @@ void runEdition(int argc, char** argv, void (*entry)())
     QApplication::setQuitOnLastWindowClosed(true);
 
     installProgramServices();
-    // A fresh home's settings file is written once the first window is up, not on the way to it.
+    // A fresh home's settings file is written once the first window is up, not on the way to it;
+    // watched from before the start-up, whose first window may be a splash it waits for.
     Platform::registry().holdFirstWrite();
+    writeHeldSettingsAfterFirstPaint();
     entry();
     sessionBus.join();
-    writeHeldSettingsAfterFirstPaint();
 
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())

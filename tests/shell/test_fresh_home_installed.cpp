@@ -4,47 +4,59 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 TEST(InstalledFreshHome, TheSettingsTakenOverFromTheInstallationAreWrittenOnceTheWindowIsUp)
 {
-    const QString program = QStringLiteral(QUENDA_BINARY_DIR "/dist/quenda");
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "the program is not installed (cmake --install)";
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QStringLiteral("XDG_")))
-            env.remove(name);
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess quenda;
-    quenda.setProcessEnvironment(env);
-    quenda.setProcessChannelMode(QProcess::MergedChannels);
-    quenda.start(program, {});
-    ASSERT_TRUE(quenda.waitForStarted(30000));
+    // The demo's first window is the splash it waits for: the settings do not wait for its end.
+    const struct {
+        const char* program;
+        QList<QByteArray> expected;
+    } cases[] = {
+        {"quenda", {"[SoftWare\\QuendaRadarivaProps\\102]", "RunFromHard=True", "HardPath1="}},
+        // The demo also keeps the pack it chose for the launcher's program.
+        {"quenda-demo", {"[SoftWare\\QuendaRadarivaProps\\1010]", "Pack=", "RunFromHard=True", "HardPath1="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const QString program = QStringLiteral(QUENDA_BINARY_DIR "/dist/") + QString::fromLatin1(c.program);
+        if (!QFile::exists(program))
+            GTEST_SKIP() << "the program is not installed (cmake --install)";
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys())
+            if (name.startsWith(QStringLiteral("XDG_")))
+                env.remove(name);
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess quenda;
+        quenda.setProcessEnvironment(env);
+        quenda.setProcessChannelMode(QProcess::MergedChannels);
+        quenda.start(program, {});
+        ASSERT_TRUE(quenda.waitForStarted(30000));
 
-    // The program runs on until it is closed: the file is looked for while it runs.
-    const QString settings = home.path() + QStringLiteral("/.config/quenda/registry.ini");
-    QByteArray text;
-    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
-        QFile file(settings);
-        if (file.open(QIODevice::ReadOnly))
-            text = file.readAll();
-        if (text.contains("RunFromHard"))
-            break;
-        QThread::msleep(50);
+        // The program runs on until it is closed: the file is looked for while it runs.
+        const QString settings = home.path() + QStringLiteral("/.config/quenda/registry.ini");
+        QByteArray text;
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
+            QFile file(settings);
+            if (file.open(QIODevice::ReadOnly))
+                text = file.readAll();
+            if (text.contains("RunFromHard"))
+                break;
+            QThread::msleep(50);
+        }
+        const QString output = QString::fromLocal8Bit(quenda.readAll());
+        EXPECT_EQ(quenda.state(), QProcess::Running) << "the program ended: " << output.toStdString();
+        quenda.kill();
+        quenda.waitForFinished(10000);
+        for (const QByteArray& line : c.expected)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in:\n" << text.toStdString();
     }
-    const QString output = QString::fromLocal8Bit(quenda.readAll());
-    EXPECT_EQ(quenda.state(), QProcess::Running) << "the program ended: " << output.toStdString();
-    quenda.kill();
-    quenda.waitForFinished(10000);
-    EXPECT_TRUE(text.contains("[SoftWare\\QuendaRadarivaProps\\102]")) << text.toStdString();
-    EXPECT_TRUE(text.contains("RunFromHard=True")) << text.toStdString();
-    EXPECT_TRUE(text.contains("HardPath1=")) << text.toStdString();
 }
