@@ -197,11 +197,16 @@ void Button::setPicture(const QPixmap& picture)
     m_picture = picture;
     // The button takes its normal picture's size: without one it has no visible size.
     resize(picture.size());
+    checkParentScale();
+    Refresh();
+}
+
+void Button::checkParentScale()
+{
     // A container that works in another unit than pixels cannot place skinned controls.
     const QVariant parentScale = parentWidget() ? parentWidget()->property("ScaleMode") : QVariant();
     if (parentScale.isValid() && parentScale.toInt() != 3)
         Services::hooks().plainMessageBox(QStringLiteral("Parent Scale mode must be Pixel"));
-    Refresh();
 }
 
 void Button::setPictureLater(QSize size, std::function<QPixmap()> load)
@@ -210,14 +215,13 @@ void Button::setPictureLater(QSize size, std::function<QPixmap()> load)
     m_picture = QPixmap();
     m_pictureSize = size;
     m_loadPicture = std::move(load);
-    // Sized now; the surface is drawn (and the picture made) once the button is shown or asked.
+    // Sized now; the surface is drawn, and the picture made, when the button is first painted (or
+    // now, when it is on screen already) or its picture is asked for.
     m_surface = QPixmap();
     resize(size);
     if (isVisible())
         Refresh();
-    const QVariant parentScale = parentWidget() ? parentWidget()->property("ScaleMode") : QVariant();
-    if (parentScale.isValid() && parentScale.toInt() != 3)
-        Services::hooks().plainMessageBox(QStringLiteral("Parent Scale mode must be Pixel"));
+    checkParentScale();
 }
 
 const QPixmap& Button::picture() const

@@ -188,6 +188,8 @@ private:
     const QPixmap& pictureDown() const;
     bool hasPictureMove() const { return m_loadPictureMove || !m_pictureMove.isNull(); }
     void updateShape();
+    /// Says so when the container works in another unit than pixels.
+    void checkParentScale();
     void voiceCommandHint();
     void setAnimationInterval(int ms);
     void startAnimation();
