@@ -1138,10 +1138,10 @@ void installStartScreen()
         auto* screen = qobject_cast<FormSelectBook*>(window);
         return showButtonBalloon(window, button, sentence, screen ? screen->drawnArea() : QRect()) != nullptr;
     };
+    // Every resource library the program loads starts this: the window finds its pictures read ahead.
     Services::hooks().readStartScreenAhead = [] { FormSelectBook::prefetchPictures(); };
     Services::hooks().showFormSelectBook = [] {
         if (!g_startScreen) {
-            FormSelectBook::prefetchPictures();
             g_startScreen = new FormSelectBook;
             g_startScreen->Form_Load();
         }

@@ -48,7 +48,8 @@ public:
 
     // --- event handlers ---
     void Form_Load();
-    /// Starts decoding the pictures the start screen shows first, while it is being made.
+    /// Starts decoding the pictures the start screen shows first, on a thread, for the running
+    /// edition's resource library (once per library).
     static void prefetchPictures();
     void Form_Activate();
     void Form_KeyDown(int KeyCode, int Shift);
