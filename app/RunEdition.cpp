@@ -2,11 +2,13 @@
 
 #include "app/ProgramServices.h"
 #include "core/Shutdown.h"
+#include "platform/HeapAhead.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -54,6 +56,8 @@ void writeHeldSettingsAfterFirstPaint()
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
+    // Qt's set-up and the start screen take about a megabyte of fresh heap: made present meanwhile.
+    Platform::HeapAhead heapAhead(size_t(4) << 20);
     // The font configuration (its files and the font caches) is read on the first font installed,
     // a few milliseconds on the way to the first window: read it meanwhile, while Qt connects to the
     // display. fontconfig is loaded with Qt's GUI library; its set-up may run in any thread.
@@ -68,6 +72,9 @@ void runEdition(int argc, char** argv, void (*entry)())
     // made, here in a thread of its own, while the start screen is put together.
     std::thread sessionBus([] { QDBusConnection::sessionBus(); });
     fontconfigSetUp.join();
+    // The window's first widgets need Qt's font database, which lists the system's fonts (a few
+    // milliseconds): listed here, in a thread of its own, while the services and settings are read.
+    std::thread fontDatabase([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -79,6 +86,8 @@ void runEdition(int argc, char** argv, void (*entry)())
     writeHeldSettingsAfterFirstPaint();
     entry();
     sessionBus.join();
+    fontDatabase.join();
+    heapAhead.finish();
 
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())

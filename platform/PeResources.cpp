@@ -415,9 +415,9 @@ QSize dibSize(const QByteArray& dib)
     return QSize(int(width), int(height));
 }
 
-// A large picture's pixels are mapped and made present in one go, in huge pages where the system
-// gives them: fresh memory touched page by page costs a fault per 4 KB page, which on some virtual
-// machines is most of the time of decoding a full-screen picture.
+// A large picture's pixels are mapped for it, in huge pages where the system gives them: fresh
+// memory costs a fault per 4 KB page, which on some virtual machines is most of the time of decoding
+// a full-screen picture; a huge page takes one fault.
 QImage newRgb32Image(int width, int height)
 {
     constexpr size_t HugePage = size_t(2) << 20;
@@ -440,9 +440,10 @@ QImage newRgb32Image(int width, int height)
 #ifdef MADV_HUGEPAGE
     madvise(pixels, present, MADV_HUGEPAGE);
 #endif
-#ifdef MADV_POPULATE_WRITE
-    madvise(pixels, present, MADV_POPULATE_WRITE); // older kernels refuse it: then page by page
-#endif
+    // Made present by touching each page here, not by asking for the range: that call would hold the
+    // address space's lock throughout, and the window's thread waits for it to map anything.
+    for (size_t at = 0; at < present; at += 4096)
+        pixels[at] = 0;
     return QImage(
         pixels, width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
         [](void* info) {
