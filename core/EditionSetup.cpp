@@ -111,15 +111,17 @@ void loadResourceLibrary()
         Services::hooks().readStartScreenAhead(); // while the fonts are installed and the window made
 }
 
+// A missing font file is said now, before the start screen; the fonts are registered once it is up
+// (no start screen draws them, and reading them would hold up its showing).
 void installFonts(bool withDeh)
 {
     QStringList fonts = {QStringLiteral("Quend.fon"), QStringLiteral("LIQUIDCR.TTF"), QStringLiteral("wingding.ttf")};
     if (withDeh)
         fonts << QStringLiteral("DEH_F1.fon");
-    bool failed = false;
+    QStringList paths;
     for (const QString& font : fonts)
-        failed = InstallFontFile(Services::hooks().pathManager(font, true, 0)) == 0 || failed;
-    if (failed)
+        paths << Services::hooks().pathManager(font, true, 0);
+    if (!InstallFontFilesLater(paths))
         ShowStartupError(-1003, QString());
 }
 

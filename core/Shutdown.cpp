@@ -6,11 +6,14 @@
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QStandardPaths>
+#include <QTimer>
+#include <utility>
 #include <cstdlib>
 
 namespace Module1 {
@@ -42,6 +45,27 @@ QString systemFontFile(const QString& fileName)
     return QString();
 }
 
+// The file a font path stands for: itself, else the file of its name in the font folders; "" when
+// there is none.
+QString fontFile(const QString& fontPath)
+{
+    const QString file = Platform::resolvePath(fontPath);
+    if (QFileInfo(file).isFile())
+        return file;
+    return systemFontFile(Platform::toNativeSeparators(fontPath).section(u'/', -1));
+}
+
+struct PendingFonts {
+    QStringList paths;
+    bool failureSaid = false; // by the start-up, for a missing file
+};
+
+PendingFonts& pendingFonts()
+{
+    static PendingFonts pending;
+    return pending;
+}
+
 } // namespace
 
 void WriteHeldSettings()
@@ -65,6 +89,7 @@ void EndProgram()
     if (s.ResourceDllHandle != 0 && h.freeResourceLibrary)
         h.freeResourceLibrary(s.ResourceDllHandle);
     programState().ResourceDllHandle = 0;
+    pendingFonts() = {}; // never registered: nothing to remove
     for (const char* font : {"Quend.fon", "Deh_f1.fon"}) {
         const QString path = h.pathManager(QString::fromLatin1(font), true, 0);
         if (!path.isEmpty())
@@ -96,13 +121,10 @@ bool ShowStartupError(int16_t code, const QString& name)
 
 int32_t InstallFontFile(const QString& fontPath)
 {
-    QString file = Platform::resolvePath(fontPath);
-    if (!QFileInfo(file).isFile()) {
-        const QString native = Platform::toNativeSeparators(fontPath);
-        file = systemFontFile(native.section(u'/', -1));
-        if (file.isEmpty())
-            return 0;
-    }
+    InstallPendingFonts();
+    const QString file = fontFile(fontPath);
+    if (file.isEmpty())
+        return 0;
     const QString key = fontKey(fontPath);
     if (registeredFonts().contains(key))
         return int32_t(QFontDatabase::applicationFontFamilies(registeredFonts().value(key)).size());
@@ -117,9 +139,40 @@ int32_t InstallFontFile(const QString& fontPath)
     return int32_t(QFontDatabase::applicationFontFamilies(id).size());
 }
 
+bool InstallFontFilesLater(const QStringList& fontPaths)
+{
+    PendingFonts& pending = pendingFonts();
+    const bool waiting = !pending.paths.isEmpty();
+    bool allFound = true;
+    for (const QString& path : fontPaths) {
+        if (fontFile(path).isEmpty())
+            allFound = false;
+        else
+            pending.paths.append(path);
+    }
+    pending.failureSaid = pending.failureSaid || !allFound;
+    if (!waiting && !pending.paths.isEmpty())
+        QTimer::singleShot(0, qApp, &InstallPendingFonts);
+    return allFound;
+}
+
+void InstallPendingFonts()
+{
+    const PendingFonts pending = std::exchange(pendingFonts(), {});
+    bool failed = false;
+    for (const QString& path : pending.paths)
+        failed = InstallFontFile(path) == 0 || failed;
+    if (failed && !pending.failureSaid)
+        ShowStartupError(-1003, QString());
+}
+
 bool RemoveFontFile(const QString& fontPath)
 {
-    const auto it = registeredFonts().find(fontKey(fontPath));
+    const QString key = fontKey(fontPath);
+    QStringList& waiting = pendingFonts().paths;
+    if (waiting.removeIf([&](const QString& path) { return fontKey(path) == key; }) > 0)
+        return false;
+    const auto it = registeredFonts().find(key);
     if (it == registeredFonts().end())
         return false;
     const bool removed = QFontDatabase::removeApplicationFont(it.value());

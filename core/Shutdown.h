@@ -2,6 +2,7 @@
 // Ending the program from anywhere, the messages of start-up failures, the media fonts and the
 // screen-size warning.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace Module1 {
@@ -23,8 +24,17 @@ bool ShowStartupError(int16_t code, const QString& name);
 /// Registers a font file for this program; returns the number of font families added (0: failed).
 /// A missing file is looked for by its name in the user's and the system's font folders.
 int32_t InstallFontFile(const QString& fontPath);
-/// Forgets a font registered by InstallFontFile (the path as it was given, any letter case).
+/// Forgets a font registered by InstallFontFile (the path as it was given, any letter case); one
+/// still waiting in InstallFontFilesLater's list is taken off it (false: it was never registered).
 bool RemoveFontFile(const QString& fontPath);
+/// The start-up's media fonts: the files are looked for now (false when one is missing, for the
+/// caller to say), registered by InstallFontFile once the event loop runs, after the first window is
+/// shown, which draws none of them. A file found now that cannot be registered then is reported
+/// with "Can't Load Font Files", unless the caller said it for a missing one.
+bool InstallFontFilesLater(const QStringList& fontPaths);
+/// Registers the fonts InstallFontFilesLater left for the event loop now; InstallFontFile does it
+/// first, so that fonts are registered in the order they were asked for.
+void InstallPendingFonts();
 
 /// The narrow-screen warning of the 1024-pixel editions; Cancel ends the program.
 void WarnScreenResolution();

@@ -87,8 +87,8 @@ QPixmap designPicture(QSize size, const QString& caption)
 }
 
 /// Gives `buttons` their design pictures, drawn on a thread of their own while the window is made
-/// and handed over when a button is first painted: the first text drawn sets up the font database
-/// and loads the font, milliseconds on the way to the first window.
+/// and handed over when a button is first painted: the first text drawn loads the font (and sets up
+/// the font database where that is not done yet), milliseconds on the way to the first window.
 void setDesignPicturesAhead(const QList<std::tuple<Button*, QSize, QString>>& buttons)
 {
     QList<std::pair<QSize, QString>> wanted;

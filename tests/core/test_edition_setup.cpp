@@ -5,8 +5,11 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Shutdown.h"
 #include "core/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QLockFile>
 
 using Module1::SetupProcedureFor;
@@ -263,6 +266,58 @@ TEST_F(EditionSetupTest, MissingFontsAreReportedOnceAndStartUpGoesOn)
     EXPECT_FALSE(ends(Module1::MainLindmoor3));
     EXPECT_EQ(programState().MediaFolder, dir() + "cd19/");
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
+}
+
+// The fonts are looked for before the start screen and registered once it is up: a file that is
+// there but no font is said then, once; a missing one is said before the start screen, and then only
+// that. A program that ends first registers nothing.
+TEST_F(EditionSetupTest, FontsFoundAreRegisteredOnceTheStartScreenIsUp)
+{
+    addLibrary("Lindmoor32.dll");
+    const QString fonts = dir() + "cd19/123.tzh/Fon/";
+    const QString fontMessage = QStringLiteral("Can't Load Font Files");
+    struct Case {
+        const char* what;
+        bool noFont, missing;
+        QStringList before, after;
+    };
+    const Case cases[] = {
+        {"all fonts", false, false, {}, {}},
+        {"one file no font", true, false, {}, {fontMessage}},
+        {"one missing, one no font", true, true, {fontMessage}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProgramState();
+        prompts.clear();
+        events.clear();
+        addFonts(dir() + "cd19/");
+        if (c.noFont)
+            writeFile("cd19/123.tzh/Fon/LIQUIDCR.TTF", "not a font");
+        if (c.missing)
+            ASSERT_TRUE(QFile::remove(fonts + "wingding.ttf"));
+        programState().EditionNumber = 10;
+        ASSERT_FALSE(ends(Module1::MainLindmoor3));
+        ASSERT_TRUE(events.contains("start screen"));
+        EXPECT_EQ(prompts, c.before);
+        // Not registered yet: taken off the waiting list, never registered.
+        EXPECT_FALSE(Module1::RemoveFontFile(fonts + "DEH_F1.fon"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts, c.before + c.after);
+        EXPECT_TRUE(Module1::RemoveFontFile(fonts + "Quend.fon")) << "registered once the events ran";
+        EXPECT_FALSE(Module1::RemoveFontFile(fonts + "DEH_F1.fon"));
+    }
+
+    resetProgramState();
+    prompts.clear();
+    addFonts(dir() + "cd19/");
+    writeFile("cd19/123.tzh/Fon/LIQUIDCR.TTF", "not a font");
+    programState().EditionNumber = 10;
+    ASSERT_FALSE(ends(Module1::MainLindmoor3));
+    EXPECT_TRUE(ends(Module1::EndProgram));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
+    EXPECT_FALSE(Module1::RemoveFontFile(fonts + "Quend.fon"));
 }
 
 TEST_F(EditionSetupTest, EditionTwosSubtitleFontFailureSendsTheLearnerToTheMakersSite)

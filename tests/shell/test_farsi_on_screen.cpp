@@ -124,7 +124,8 @@ TEST_F(FarsiOnScreenTest, TranslationAndHintShowShapedFarsi)
 {
     Module1::Main();
     EXPECT_FALSE(Module3::FarsiGlyphTables().isEmpty()) << "the glyph tables of the installed edition";
-    EXPECT_TRUE(QFontDatabase::families().contains("Quend")) << "the display font is registered";
+    // The media fonts are registered once the start screen is up and the events run.
+    EXPECT_TRUE(waitFor([] { return QFontDatabase::families().contains("Quend"); })) << "the display font";
     FormSelectBook* start = Shell::startScreen();
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(start->isVisible());
