@@ -169,9 +169,7 @@ void InstallPendingFonts()
 bool RemoveFontFile(const QString& fontPath)
 {
     const QString key = fontKey(fontPath);
-    QStringList& waiting = pendingFonts().paths;
-    if (waiting.removeIf([&](const QString& path) { return fontKey(path) == key; }) > 0)
-        return false;
+    pendingFonts().paths.removeIf([&](const QString& path) { return fontKey(path) == key; });
     const auto it = registeredFonts().find(key);
     if (it == registeredFonts().end())
         return false;

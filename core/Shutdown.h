@@ -25,7 +25,7 @@ bool ShowStartupError(int16_t code, const QString& name);
 /// A missing file is looked for by its name in the user's and the system's font folders.
 int32_t InstallFontFile(const QString& fontPath);
 /// Forgets a font registered by InstallFontFile (the path as it was given, any letter case); one
-/// still waiting in InstallFontFilesLater's list is taken off it (false: it was never registered).
+/// still waiting in InstallFontFilesLater's list is taken off it. True when a registered one went.
 bool RemoveFontFile(const QString& fontPath);
 /// The start-up's media fonts: the files are looked for now (false when one is missing, for the
 /// caller to say), registered by InstallFontFile once the event loop runs, after the first window is

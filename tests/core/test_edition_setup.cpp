@@ -318,6 +318,13 @@ TEST_F(EditionSetupTest, FontsFoundAreRegisteredOnceTheStartScreenIsUp)
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
     EXPECT_FALSE(Module1::RemoveFontFile(fonts + "Quend.fon"));
+
+    // A font registered already and asked for again: removing it takes both.
+    ASSERT_GT(Module1::InstallFontFile(fonts + "Quend.fon"), 0);
+    EXPECT_TRUE(Module1::InstallFontFilesLater({fonts + "Quend.fon"}));
+    EXPECT_TRUE(Module1::RemoveFontFile(fonts + "Quend.fon"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Module1::RemoveFontFile(fonts + "Quend.fon"));
 }
 
 TEST_F(EditionSetupTest, EditionTwosSubtitleFontFailureSendsTheLearnerToTheMakersSite)
