@@ -108,7 +108,7 @@ void loadResourceLibrary()
     if (s.ResourceDllHandle == 0)
         ReportError(QStringLiteral("The resource library \"%1\" could not be read.").arg(path));
     else
-        Services::hooks().readStartScreenAhead(); // while the fonts are installed and the window made
+        Services::hooks().readStartScreenAhead(); // while the window is made
 }
 
 // A missing font file is said now, before the start screen; the fonts are registered once it is up
