@@ -58,6 +58,8 @@ void runEdition(int argc, char** argv, void (*entry)())
 {
     // Qt's set-up and the start screen take about a megabyte of fresh heap: made present meanwhile.
     Platform::HeapAhead heapAhead(size_t(4) << 20);
+    // The settings files are read meanwhile too: the start needs them right after Qt's set-up.
+    Platform::readRegistryAhead();
     // The font configuration (its files and the font caches) is read on the first use of a font,
     // a few milliseconds on the way to the first window: read it meanwhile, while Qt connects to the
     // display. fontconfig is loaded with Qt's GUI library; its set-up may run in any thread.

@@ -672,7 +672,7 @@ QByteArray PeResources::bitmapData(const QString& name) const
     return m_image.mid(it->first, it->second);
 }
 
-void PeResources::prefetchBitmaps(const QStringList& names) const
+void PeResources::prefetchBitmaps(const QStringList& names, const QStringList& sizedFirst) const
 {
     if (!m_prefetch)
         return;
@@ -694,10 +694,21 @@ void PeResources::prefetchBitmaps(const QStringList& names) const
             p.entries.insert(key, {});
             jobs.push_back({key, it->first, it->second});
         }
-        if (jobs.empty())
+        std::vector<qsizetype> headers;
+        for (const QString& name : sizedFirst) {
+            const auto it = m_bitmaps.constFind(name.toUpper());
+            if (it != m_bitmaps.cend() && it->second > 0)
+                headers.push_back(it->first);
+        }
+        if (jobs.empty() && headers.empty())
             return;
         // The state outlives the thread (its destructor joins); the bytes are held by the copies.
-        p.worker = std::thread([&p, jobs = std::move(jobs), image = m_image, mapping = m_mapping] {
+        p.worker = std::thread([&p, jobs = std::move(jobs), headers = std::move(headers), image = m_image,
+                                mapping = m_mapping] {
+            // A mapped file's page is read in at its first touch: here rather than on the window's
+            // thread.
+            for (const qsizetype offset : headers)
+                static_cast<void>(*static_cast<const volatile char*>(image.constData() + offset));
             for (const Job& job : jobs) {
                 {
                     std::lock_guard lock(p.mutex);

@@ -41,8 +41,10 @@ public:
     /// Starts decoding the named bitmaps, in that order, on a thread of their own while the caller
     /// goes on: for the pictures a first window needs. bitmap() of one of them then hands over the
     /// decoded picture, once (waiting while the thread decodes it, decoding it itself when the
-    /// thread has not come to it yet). Names the library lacks are passed over.
-    void prefetchBitmaps(const QStringList& names) const;
+    /// thread has not come to it yet). Names the library lacks are passed over. `sizedFirst` names
+    /// pictures whose size alone the window reads at once (decoded later): the thread reads their
+    /// headers in from the file before it decodes anything.
+    void prefetchBitmaps(const QStringList& names, const QStringList& sizedFirst = {}) const;
 
     /// The string with that number from the string table; empty when there is none.
     QString string(uint32_t id) const;

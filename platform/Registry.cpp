@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
+#include <future>
 #include <sys/stat.h>
 
 namespace Platform {
@@ -359,6 +360,25 @@ std::unique_ptr<Registry>& instance()
     static std::unique_ptr<Registry> r;
     return r;
 }
+
+/// The store being read ahead, with the machine file it was given.
+struct Ahead {
+    QString machineFile;
+    std::future<std::unique_ptr<Registry>> store;
+};
+Ahead& ahead()
+{
+    static Ahead a;
+    return a;
+}
+
+QString userRegistryFile()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/quenda/registry.ini");
+}
 } // namespace
 
 QString executableFolder()
@@ -367,15 +387,33 @@ QString executableFolder()
                                                         : QDir::currentPath());
 }
 
+void readRegistryAhead()
+{
+    // Qt is not set up yet: the program's folder is where the running executable lies.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (program.isEmpty())
+        return;
+    Ahead& a = ahead();
+    a.machineFile = folderWithSlash(QFileInfo(program).absolutePath()) + QStringLiteral("registry.ini");
+    a.store = std::async(std::launch::async, [user = userRegistryFile(), machine = a.machineFile] {
+        return std::make_unique<Registry>(user, machine);
+    });
+}
+
 Registry& registry()
 {
     auto& r = instance();
     if (!r) {
-        QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (config.isEmpty())
-            config = QDir::homePath() + QStringLiteral("/.config");
-        r = std::make_unique<Registry>(config + QStringLiteral("/quenda/registry.ini"),
-                                       executableFolder() + QStringLiteral("registry.ini"));
+        const QString user = userRegistryFile();
+        const QString machine = executableFolder() + QStringLiteral("registry.ini");
+        Ahead& a = ahead();
+        if (a.store.valid()) {
+            std::unique_ptr<Registry> read = a.store.get();
+            if (a.machineFile == machine && read->userFile() == user)
+                r = std::move(read);
+        }
+        if (!r)
+            r = std::make_unique<Registry>(user, machine);
     }
     return *r;
 }

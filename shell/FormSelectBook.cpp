@@ -172,6 +172,8 @@ public:
 class LookPictures : public ProgramAnswers {
 public:
     QStringList names;
+    /// Pictures whose size the window reads at once and decodes when first shown.
+    QStringList sized;
 
     bool mediaFileExists(const QString&) const override { return false; }
     bool bitmapExists(const QString& name) const override
@@ -193,8 +195,12 @@ public:
     void createMember(int index) override { m_members.insert(index); }
     void setPicture(int, const QString&, const Skins::PictureSpec& pic) override
     {
-        if (!pic.none && !decodedWhenFirstShown(pic))
+        if (pic.none || pic.name.isEmpty())
+            return;
+        if (!decodedWhenFirstShown(pic))
             add(pic.name);
+        else if (!sized.contains(pic.name, Qt::CaseInsensitive))
+            sized << pic.name;
     }
     void move(int, const QString&, const QPoint&) override {}
     void setToolTip(int, const QString&, const QString&) override {}
@@ -495,7 +501,7 @@ void FormSelectBook::prefetchPictures()
         return;
     LookPictures pictures;
     Skins::runLayout(Skins::layoutTable(QStringLiteral("FormSelectBook"), look), pictures);
-    library->prefetchBitmaps(pictures.names);
+    library->prefetchBitmaps(pictures.names, pictures.sized);
 }
 
 bool FormSelectBook::hasBitmap(const QString& name)

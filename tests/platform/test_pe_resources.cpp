@@ -453,7 +453,8 @@ TEST_F(PeResourcesTest, PicturesDecodedAheadAreThoseDecodedOnRequest)
     for (bool takeAtOnce : {true, false}) {
         SCOPED_TRACE(takeAtOnce ? "taken at once" : "taken after a while");
         const PeResources lib = PeResources::fromFile(demoDllPath());
-        lib.prefetchBitmaps(ahead);
+        // Headers read ahead too: of pictures decoded ahead, of others, of one the library lacks.
+        lib.prefetchBitmaps(ahead, {names[2], names.last(), QStringLiteral("No_Such_Bitmap")});
         if (!takeAtOnce)
             QThread::msleep(50);
         for (auto it = names.crbegin(); it != names.crend(); ++it) {
@@ -468,7 +469,10 @@ TEST_F(PeResourcesTest, PicturesDecodedAheadAreThoseDecodedOnRequest)
     for (int round = 0; round < 20; ++round) {
         const intptr_t handle = Platform::loadResourceLibrary(demoDllPath());
         ASSERT_NE(handle, 0);
-        Platform::resourceLibrary(handle)->prefetchBitmaps(names);
+        if (round % 3)
+            Platform::resourceLibrary(handle)->prefetchBitmaps(names);
+        else // headers only
+            Platform::resourceLibrary(handle)->prefetchBitmaps({}, names);
         const PeResources copy = *Platform::resourceLibrary(handle);
         EXPECT_TRUE(Platform::freeResourceLibrary(handle));
         if (round % 2)

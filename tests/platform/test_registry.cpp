@@ -288,3 +288,38 @@ TEST_F(RegistryTest, HeldSettingsThatCannotBeWrittenStayForThisRun)
     EXPECT_EQ(program.value(RegRoot::CurrentUser, "K", "a"), QStringLiteral("1"));
     EXPECT_FALSE(Registry(file, dir() + "m.ini").value(RegRoot::CurrentUser, "K", "a")) << "no cut-off file";
 }
+
+// The store read ahead at the start is the one the program then uses, as long as it names the
+// files the program would read; a store for other files is never taken for it.
+TEST_F(RegistryTest, AStoreReadAheadIsTakenOnlyForTheSameFiles)
+{
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QString first = dir() + "first", second = dir() + "second";
+    writeFile("first/quenda/registry.ini", "[Software\\Quenda]\r\nWho=first\r\n");
+    writeFile("second/quenda/registry.ini", "[Software\\Quenda]\r\nWho=second\r\n");
+
+    // Stores are numbered as they are made: the one read ahead comes right after this probe.
+    const quint64 before = Registry(dir() + "probe.ini", dir() + "probe-m.ini").instanceId();
+    qputenv("XDG_CONFIG_HOME", first.toUtf8());
+    Platform::setRegistry(nullptr);
+    Platform::readRegistryAhead();
+    EXPECT_EQ(Platform::registry().instanceId(), before + 1);
+    EXPECT_EQ(Platform::registry().userFile(), first + "/quenda/registry.ini");
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "software\\quenda", "who"), "first");
+
+    // The home changed between the read ahead and the first use: the store read ahead is dropped.
+    Platform::setRegistry(nullptr);
+    Platform::readRegistryAhead();
+    qputenv("XDG_CONFIG_HOME", second.toUtf8());
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "software\\quenda", "who"), "second");
+    // Taken once: a later store is read anew.
+    Platform::setRegistry(nullptr);
+    qputenv("XDG_CONFIG_HOME", first.toUtf8());
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "software\\quenda", "who"), "first");
+
+    Platform::setRegistry(nullptr);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+}
