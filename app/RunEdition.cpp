@@ -56,8 +56,9 @@ void writeHeldSettingsAfterFirstPaint()
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
-    // Qt's set-up and the start screen take about a megabyte of fresh heap: made present meanwhile.
-    Platform::HeapAhead heapAhead(size_t(4) << 20);
+    // Qt's set-up and the start screen take a megabyte or two of fresh heap: in a huge page, made
+    // present meanwhile; the heap goes on in huge pages.
+    Platform::HeapAhead heapAhead(size_t(8) << 20, size_t(2) << 20);
     // The settings files are read meanwhile too: the start needs them right after Qt's set-up.
     Platform::readRegistryAhead();
     // The font configuration (its files and the font caches) is read on the first use of a font,

@@ -1,8 +1,11 @@
 #include "platform/HeapAhead.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,15 +19,20 @@ namespace {
 constexpr uintptr_t PageSize = 4096;
 constexpr uintptr_t HugePage = uintptr_t(2) << 20;
 
+/// False where the system never backs memory with huge pages.
+bool hugePagesOffered()
+{
+    FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (!f)
+        return false;
+    char text[128] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    return n > 0 && !std::strstr(text, "[never]");
+}
+
 void touchPages(char* from, char* to)
 {
-#ifdef MADV_HUGEPAGE
-    // Whole huge pages inside the range: one fault each instead of 512.
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + HugePage - 1) & ~(HugePage - 1);
-    const uintptr_t last = reinterpret_cast<uintptr_t>(to) & ~(HugePage - 1);
-    if (first < last)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
     // Page by page rather than one call that makes a range present: that call holds the address
     // space's lock throughout, and the window's thread then waits for it to map anything.
     for (char* p = from; p < to; p += PageSize)
@@ -34,25 +42,52 @@ void touchPages(char* from, char* to)
 
 } // namespace
 
-HeapAhead::HeapAhead(size_t bytes)
+HeapAhead::HeapAhead(size_t bytes, size_t present)
 {
 #if defined(__linux__)
+    if (!hugePagesOffered())
+        return;
     // malloc maps a block of its own for a large request, and once such a block is freed it takes
     // blocks up to that size from the heap and keeps twice that free at the heap's top: a block of
-    // `bytes` then comes from the break and, freed, stays at the top for the start-up to take.
+    // `bytes` then comes from the break.
     // (Through a volatile pointer: a block allocated and freed unused may be left out altogether.)
     void* volatile large = malloc(bytes + (size_t(64) << 10));
     free(large);
     char* const before = static_cast<char*>(sbrk(0));
     char* const block = static_cast<char*>(malloc(bytes));
     char* const end = static_cast<char*>(sbrk(0));
-    free(block);
-    if (!block || end <= before || block + bytes > end)
+    if (!block || end <= before || block + bytes > end) {
+        free(block);
         return; // not from the break: another allocator, or other settings
-    char* const from = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(block) & ~(PageSize - 1));
-    m_thread = std::thread(touchPages, from, end);
+    }
+    // Whole huge pages inside the block (malloc wrote the header of the free space after it at its
+    // end), the first far enough into it for the block to end just below.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 64 + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(block + bytes) & ~(HugePage - 1);
+    if (first >= last) {
+        free(block);
+        return;
+    }
+#ifdef MADV_HUGEPAGE
+    // Whole huge pages: one fault each instead of 512. On some virtual machines every fresh page
+    // costs tens of microseconds at its first touch, whichever thread touches it. Asked before
+    // anything is written there: a huge page is only given to a range with no small page yet.
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0) {
+        free(block);
+        return;
+    }
+#endif
+    // The block shrinks to end just below the first huge page, and stays, untouched (it costs no
+    // memory): what it gives back joins the free space at the heap's top, from which malloc cuts
+    // its next blocks, in the huge pages. Shrunk in place: with its header (8 bytes) and the size
+    // rounded up to 16, the free space's own header lies in the 16 bytes below the huge page.
+    if (realloc(block, first - reinterpret_cast<uintptr_t>(block) - 8) != block)
+        return;
+    const uintptr_t presentEnd = std::min(last, first + ((present + HugePage - 1) & ~(HugePage - 1)));
+    m_thread = std::thread(touchPages, reinterpret_cast<char*>(first), reinterpret_cast<char*>(presentEnd));
 #else
     (void)bytes;
+    (void)present;
 #endif
 }
 

@@ -1,21 +1,25 @@
 #pragma once
-// The heap the start-up is about to use, made present ahead on a thread of its own.
+// The heap the start-up is about to use, in huge pages, made present ahead on a thread of its own.
 #include <cstddef>
 #include <thread>
 
 namespace Platform {
 
-/// Grows the main heap by `bytes` now and has a thread make those pages present (in huge pages where
-/// the system gives them) while the caller goes on. On some virtual machines a fresh page costs tens
-/// of microseconds at its first touch; the start-up touches about a megabyte of heap on its way to the
-/// first window. The pages keep their contents: the thread touches each with an atomic no-op, so
-/// that whatever another thread writes meanwhile stays. malloc afterwards takes blocks up to that
-/// size from the heap and keeps up to twice that free in it, as it does after any block of that size
-/// was freed. Where the block does not come from the program's break (another allocator, other
-/// settings), nothing is done.
+/// Grows the main heap by `bytes` now, asks the system to back its whole huge pages with huge
+/// pages, and has a thread make the first `present` bytes of those present while the caller goes
+/// on. On some virtual machines a fresh page costs tens of microseconds at its first touch,
+/// whichever thread touches it; the start-up takes a megabyte or two of heap on its way to the
+/// first window, and the heap's later blocks come from huge pages too, one fault each. The free
+/// space below the first huge page is taken and kept untouched, so that the blocks malloc hands
+/// out next come from the huge pages. The pages keep their contents: the thread touches each with
+/// an atomic no-op, so that whatever another thread writes meanwhile stays. malloc afterwards takes
+/// blocks up to `bytes` from the heap and keeps up to twice that free in it, as it does after any
+/// block of that size was freed. Where the system offers no huge pages, the block does not come
+/// from the program's break (another allocator, other settings), or no whole huge page fits,
+/// nothing is done.
 class HeapAhead {
 public:
-    explicit HeapAhead(size_t bytes);
+    explicit HeapAhead(size_t bytes, size_t present);
     ~HeapAhead();
     HeapAhead(const HeapAhead&) = delete;
     HeapAhead& operator=(const HeapAhead&) = delete;

@@ -2,6 +2,11 @@
 #include "platform/HeapAhead.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -42,7 +47,7 @@ TEST(HeapAheadTest, KeepsWhatTheHeapHeldAndWhatIsWrittenWhileItsPagesAreTouched)
 
     std::vector<std::unique_ptr<Block>> during;
     {
-        Platform::HeapAhead ahead(size_t(4) << 20);
+        Platform::HeapAhead ahead(size_t(4) << 20, size_t(4) << 20);
         // Taken by this thread right away: from the pages being touched.
         for (uint32_t i = 0; i < 3000; ++i)
             during.push_back(std::make_unique<Block>(100000 + i));
@@ -60,4 +65,80 @@ TEST(HeapAheadTest, KeepsWhatTheHeapHeldAndWhatIsWrittenWhileItsPagesAreTouched)
         ASSERT_TRUE(b->holds()) << b->seed;
     for (const auto& b : during)
         ASSERT_TRUE(b->holds()) << b->seed;
+}
+
+namespace {
+
+/// A field ("THPeligible", "AnonHugePages") of the mapping that holds `address` in /proc/self/smaps;
+/// -1 when none.
+long mappingField(const void* address, const std::string& field)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find('-') < line.find(' '))
+            inside = from <= at && at < to;
+        else if (inside && line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
+/// How often the system could not give a huge page where one was asked for.
+long hugePageFallbacks()
+{
+    std::ifstream vmstat("/proc/vmstat");
+    for (std::string name; vmstat >> name;) {
+        long value = 0;
+        vmstat >> value;
+        if (name == "thp_fault_fallback")
+            return value;
+    }
+    return 0;
+}
+
+std::string hugePageSetting()
+{
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(f, text);
+    return text;
+}
+
+} // namespace
+
+// The blocks handed out right after lie in the huge pages, not in the small pages below the first
+// one (where the heap's free space began).
+TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
+{
+    const std::string setting = hugePageSetting();
+    if (setting.empty() || setting.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "the system offers no huge pages";
+    auto* const probe = static_cast<char*>(malloc(16));
+    auto* const top = static_cast<char*>(sbrk(0));
+    const bool fromBreak = probe < top && probe >= top - (ptrdiff_t(256) << 20);
+    free(probe);
+    if (!fromBreak)
+        GTEST_SKIP() << "malloc is not the system's (another allocator)";
+
+    // In a process of its own: the heap as at a program's start, not as the tests before left it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const long fallbacks = hugePageFallbacks();
+            Platform::HeapAhead ahead(size_t(8) << 20, size_t(2) << 20);
+            ahead.finish();
+            const size_t size = size_t(2) << 20;
+            auto* const block = static_cast<char*>(malloc(size));
+            bool right = mappingField(block, "THPeligible") == 1 && mappingField(block + size - 1, "THPeligible") == 1;
+            // What is present there is huge pages only (no small page was written there before),
+            // unless the system had none to give.
+            if (hugePageFallbacks() == fallbacks)
+                right = right && mappingField(block, "AnonHugePages") >= 2048
+                        && mappingField(block, "Rss") == mappingField(block, "AnonHugePages");
+            std::_Exit(right ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
