@@ -56,6 +56,9 @@ void writeHeldSettingsAfterFirstPaint()
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
+    // The threads share two heaps rather than each growing one of its own: the start-up starts
+    // several, whose fresh heaps would cost as the main heap's fresh pages do.
+    Platform::limitThreadHeaps(2);
     // Qt's set-up and the start screen take a megabyte or two of fresh heap: in a huge page, made
     // present meanwhile; the heap goes on in huge pages.
     Platform::HeapAhead heapAhead(size_t(8) << 20, size_t(2) << 20);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -41,6 +42,15 @@ void touchPages(char* from, char* to)
 #endif
 
 } // namespace
+
+void limitThreadHeaps(int arenas)
+{
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+    mallopt(M_ARENA_MAX, arenas);
+#else
+    (void)arenas;
+#endif
+}
 
 HeapAhead::HeapAhead(size_t bytes, size_t present)
 {

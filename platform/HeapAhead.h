@@ -17,6 +17,11 @@ namespace Platform {
 /// block of that size was freed. Where the system offers no huge pages, the block does not come
 /// from the program's break (another allocator, other settings), or no whole huge page fits,
 /// nothing is done.
+/// Has the threads started from now on share at most `arenas` heaps (the main one included)
+/// instead of one each: a fresh heap's first pages cost as any fresh page does, and the start-up
+/// starts several short-lived threads. Nothing where malloc is not the system's.
+void limitThreadHeaps(int arenas);
+
 class HeapAhead {
 public:
     explicit HeapAhead(size_t bytes, size_t present);

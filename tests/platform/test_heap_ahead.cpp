@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <cstdint>
 #include <memory>
+#include <latch>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -139,6 +141,42 @@ TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
                 right = right && mappingField(block, "AnonHugePages") >= 2048
                         && mappingField(block, "Rss") == mappingField(block, "AnonHugePages");
             std::_Exit(right ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Threads started after the limit take their blocks from at most that many heaps (the main heap
+// and the others, whose memory lies in regions of 64 MB of their own).
+TEST(HeapAheadTest, ThreadsShareTheLimitedHeaps)
+{
+    auto* const probe = static_cast<char*>(malloc(16));
+    auto* const top = static_cast<char*>(sbrk(0));
+    const bool fromBreak = probe < top && probe >= top - (ptrdiff_t(256) << 20);
+    free(probe);
+    if (!fromBreak)
+        GTEST_SKIP() << "malloc is not the system's (another allocator)";
+    // In a process of its own: the tests before have started threads with heaps of their own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform::limitThreadHeaps(2);
+            std::vector<char*> blocks(6);
+            std::vector<std::thread> threads;
+            std::latch allTook(ptrdiff_t(blocks.size())); // all alive at once: none hands its heap on
+            for (size_t i = 0; i < blocks.size(); ++i)
+                threads.emplace_back([&blocks, &allTook, i] {
+                    blocks[i] = static_cast<char*>(malloc(1000));
+                    allTook.arrive_and_wait();
+                });
+            for (std::thread& t : threads)
+                t.join();
+            char* const heapTop = static_cast<char*>(sbrk(0));
+            std::set<uintptr_t> heaps;
+            for (char* b : blocks)
+                heaps.insert(b < heapTop && b >= heapTop - (ptrdiff_t(256) << 20)
+                                 ? 0
+                                 : reinterpret_cast<uintptr_t>(b) & ~((uintptr_t(64) << 20) - 1));
+            std::_Exit(heaps.size() <= 2 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
