@@ -77,7 +77,8 @@ public:
     explicit Parser(const QByteArray& image) : m_bytes(image) {}
 
     bool parseHeaders();
-    void walkResources(QHash<QString, Span>& bitmaps, QHash<uint32_t, QString>& strings);
+    /// Bitmaps by upper-cased name (offset and length of each one's data), strings by number.
+    void walkResources(QHash<QString, QPair<qsizetype, qsizetype>>& bitmaps, QHash<uint32_t, QString>& strings);
 
 private:
     /// File offset of [rva, rva + length) when the whole range lies in one section's file data.
@@ -281,7 +282,7 @@ void Parser::readStringBlock(uint32_t blockId, Span data, QHash<uint32_t, QStrin
     }
 }
 
-void Parser::walkResources(QHash<QString, Span>& bitmaps, QHash<uint32_t, QString>& strings)
+void Parser::walkResources(QHash<QString, QPair<qsizetype, qsizetype>>& bitmaps, QHash<uint32_t, QString>& strings)
 {
     const auto types = readDirectory(0);
     if (!types)
@@ -292,13 +293,15 @@ void Parser::walkResources(QHash<QString, Span>& bitmaps, QHash<uint32_t, QStrin
         const auto names = readDirectory(type.target);
         if (!names)
             continue;
+        if (type.id == RtBitmap)
+            bitmaps.reserve(bitmaps.size() + qsizetype(names->size()));
         for (const Entry& name : *names) {
             if (type.id == RtBitmap) {
                 const QString key = name.named ? name.name.toUpper() : u'#' + QString::number(name.id);
                 if (bitmaps.contains(key))
                     continue;
                 if (const auto span = firstLanguageData(name))
-                    bitmaps.insert(key, *span);
+                    bitmaps.insert(key, {qsizetype(span->offset), qsizetype(span->length)});
             } else if (!name.named && name.id >= 1 && name.id <= 4096) {
                 if (const auto span = firstLanguageData(name))
                     readStringBlock(name.id, *span, strings);
@@ -635,11 +638,8 @@ PeResources PeResources::fromBytes(const QByteArray& image)
     Parser parser(image);
     if (!parser.parseHeaders())
         return r;
-    QHash<QString, Span> spans;
-    parser.walkResources(spans, r.m_strings);
+    parser.walkResources(r.m_bitmaps, r.m_strings);
     r.m_image = image;
-    for (auto it = spans.cbegin(); it != spans.cend(); ++it)
-        r.m_bitmaps.insert(it.key(), {qsizetype(it->offset), qsizetype(it->length)});
     r.m_valid = true;
     r.m_prefetch = std::make_shared<Prefetch>();
     return r;
