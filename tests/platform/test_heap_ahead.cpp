@@ -101,6 +101,23 @@ long hugePageFallbacks()
     return 0;
 }
 
+/// Whether the block lies in the main heap, below the program's break (another allocator's, or
+/// another thread's heap, lies elsewhere).
+bool inMainHeap(const void* block)
+{
+    const auto* const top = static_cast<const char*>(sbrk(0));
+    const auto* const at = static_cast<const char*>(block);
+    return at < top && at >= top - (ptrdiff_t(256) << 20);
+}
+
+bool mallocIsTheSystems()
+{
+    void* volatile probe = malloc(16); // through a volatile pointer: not left out
+    const bool inHeap = inMainHeap(probe);
+    free(probe);
+    return inHeap;
+}
+
 std::string hugePageSetting()
 {
     std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -118,11 +135,7 @@ TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
     const std::string setting = hugePageSetting();
     if (setting.empty() || setting.find("[never]") != std::string::npos)
         GTEST_SKIP() << "the system offers no huge pages";
-    auto* const probe = static_cast<char*>(malloc(16));
-    auto* const top = static_cast<char*>(sbrk(0));
-    const bool fromBreak = probe < top && probe >= top - (ptrdiff_t(256) << 20);
-    free(probe);
-    if (!fromBreak)
+    if (!mallocIsTheSystems())
         GTEST_SKIP() << "malloc is not the system's (another allocator)";
 
     // In a process of its own: the heap as at a program's start, not as the tests before left it.
@@ -149,11 +162,7 @@ TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
 // and the others, whose memory lies in regions of 64 MB of their own).
 TEST(HeapAheadTest, ThreadsShareTheLimitedHeaps)
 {
-    auto* const probe = static_cast<char*>(malloc(16));
-    auto* const top = static_cast<char*>(sbrk(0));
-    const bool fromBreak = probe < top && probe >= top - (ptrdiff_t(256) << 20);
-    free(probe);
-    if (!fromBreak)
+    if (!mallocIsTheSystems())
         GTEST_SKIP() << "malloc is not the system's (another allocator)";
     // In a process of its own: the tests before have started threads with heaps of their own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -170,12 +179,9 @@ TEST(HeapAheadTest, ThreadsShareTheLimitedHeaps)
                 });
             for (std::thread& t : threads)
                 t.join();
-            char* const heapTop = static_cast<char*>(sbrk(0));
             std::set<uintptr_t> heaps;
             for (char* b : blocks)
-                heaps.insert(b < heapTop && b >= heapTop - (ptrdiff_t(256) << 20)
-                                 ? 0
-                                 : reinterpret_cast<uintptr_t>(b) & ~((uintptr_t(64) << 20) - 1));
+                heaps.insert(inMainHeap(b) ? 0 : reinterpret_cast<uintptr_t>(b) & ~((uintptr_t(64) << 20) - 1));
             std::_Exit(heaps.size() <= 2 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
