@@ -88,17 +88,19 @@ long mappingField(const void* address, const std::string& field)
     return -1;
 }
 
-/// How often the system could not give a huge page where one was asked for.
+/// How often the system could not give a huge page where one was asked for, or split one into small
+/// pages (it does so when memory runs short): counted for all programs.
 long hugePageFallbacks()
 {
     std::ifstream vmstat("/proc/vmstat");
+    long count = 0;
     for (std::string name; vmstat >> name;) {
         long value = 0;
         vmstat >> value;
-        if (name == "thp_fault_fallback")
-            return value;
+        if (name == "thp_fault_fallback" || name == "thp_split_pmd")
+            count += value;
     }
-    return 0;
+    return count;
 }
 
 /// Whether the block lies in the main heap, below the program's break (another allocator's, or
@@ -149,7 +151,7 @@ TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
             auto* const block = static_cast<char*>(malloc(size));
             bool right = mappingField(block, "THPeligible") == 1 && mappingField(block + size - 1, "THPeligible") == 1;
             // What is present there is huge pages only (no small page was written there before),
-            // unless the system had none to give.
+            // unless the system had none to give or split one meanwhile.
             if (hugePageFallbacks() == fallbacks)
                 right = right && mappingField(block, "AnonHugePages") >= 2048
                         && mappingField(block, "Rss") == mappingField(block, "AnonHugePages");
