@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -65,12 +66,29 @@ struct Section {
     uint32_t virtualSize = 0;
     uint32_t rawSize = 0;
     uint32_t rawPointer = 0;
+
+    /// How far from its start the section's file data reaches.
+    uint64_t extent() const { return virtualSize != 0 && virtualSize < rawSize ? virtualSize : rawSize; }
 };
 
 struct Span {
     uint64_t offset = 0;
     uint64_t length = 0;
 };
+
+/// The name upper-cased in place; names are nearly always ASCII, which needs no case tables.
+QString upperCased(QString&& name)
+{
+    char16_t* c = reinterpret_cast<char16_t*>(name.data());
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i] >= 0x80)
+            return std::move(name).toUpper();
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i] >= u'a' && c[i] <= u'z')
+            c[i] = char16_t(c[i] - (u'a' - u'A'));
+    return std::move(name);
+}
 
 class Parser {
 public:
@@ -83,6 +101,7 @@ public:
 private:
     /// File offset of [rva, rva + length) when the whole range lies in one section's file data.
     std::optional<uint64_t> fileOffset(uint64_t rva, uint64_t length) const;
+    std::optional<uint64_t> offsetIn(const Section& s, uint64_t rva, uint64_t length) const;
     struct Entry {
         bool named = false;
         uint32_t id = 0;
@@ -91,7 +110,13 @@ private:
         uint32_t target = 0; // offset from the resource root
     };
     std::optional<std::vector<Entry>> readDirectory(uint32_t relative);
+    /// Calls `visit` with each entry of the directory that is read (names read only when `withNames`;
+    /// an entry whose name cannot be read is passed over either way); false when the directory is
+    /// unreadable or was read before.
+    template <typename Visit>
+    bool forEachEntry(uint32_t relative, bool withNames, Visit&& visit);
     std::optional<QString> readName(uint32_t relative) const;
+    bool nameReadable(uint32_t relative) const;
     std::optional<Span> readDataEntry(uint32_t relative) const;
     /// The first language's data of a name-level entry.
     std::optional<Span> firstLanguageData(const Entry& nameEntry);
@@ -99,6 +124,8 @@ private:
 
     Bytes m_bytes;
     std::vector<Section> m_sections;
+    bool m_sectionsDisjoint = false;
+    mutable size_t m_lastSection = 0;
     uint32_t m_resourceRva = 0;
     QSet<uint32_t> m_seenDirectories;
     int m_budget = EntryBudget;
@@ -158,52 +185,72 @@ bool Parser::parseHeaders()
         sec.rawPointer = *b.u32(s + 20);
         m_sections.push_back(sec);
     }
+    m_sectionsDisjoint = std::all_of(m_sections.begin(), m_sections.end(), [&](const Section& a) {
+        return std::all_of(m_sections.begin(), m_sections.end(), [&](const Section& b) {
+            return &a == &b || uint64_t(a.virtualAddress) + a.extent() <= b.virtualAddress
+                   || uint64_t(b.virtualAddress) + b.extent() <= a.virtualAddress;
+        });
+    });
     return fileOffset(m_resourceRva, 16).has_value();
 }
 
 std::optional<uint64_t> Parser::fileOffset(uint64_t rva, uint64_t length) const
 {
-    for (const Section& s : m_sections) {
-        if (rva < s.virtualAddress)
-            continue;
-        const uint64_t within = rva - s.virtualAddress;
-        // Only bytes the file holds count; the zero-filled rest of a section is never resource data.
-        uint64_t extent = s.rawSize;
-        if (s.virtualSize != 0 && s.virtualSize < extent)
-            extent = s.virtualSize;
-        if (within > extent || length > extent - within)
-            continue;
-        const uint64_t offset = uint64_t(s.rawPointer) + within;
-        if (m_bytes.has(offset, length))
+    // Nearly every read lies in the section of the read before (the resource section): tried first,
+    // where no two sections overlap (else the first in the table that holds the range is the one).
+    if (m_sectionsDisjoint && m_lastSection < m_sections.size())
+        if (const auto offset = offsetIn(m_sections[m_lastSection], rva, length))
             return offset;
-    }
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        if (const auto offset = offsetIn(m_sections[i], rva, length)) {
+            m_lastSection = i;
+            return offset;
+        }
     return std::nullopt;
 }
 
-std::optional<std::vector<Parser::Entry>> Parser::readDirectory(uint32_t relative)
+std::optional<uint64_t> Parser::offsetIn(const Section& s, uint64_t rva, uint64_t length) const
+{
+    if (rva < s.virtualAddress)
+        return std::nullopt;
+    const uint64_t within = rva - s.virtualAddress;
+    // Only bytes the file holds count; the zero-filled rest of a section is never resource data.
+    const uint64_t extent = s.extent();
+    if (within > extent || length > extent - within)
+        return std::nullopt;
+    const uint64_t offset = uint64_t(s.rawPointer) + within;
+    if (!m_bytes.has(offset, length))
+        return std::nullopt;
+    return offset;
+}
+
+template <typename Visit>
+bool Parser::forEachEntry(uint32_t relative, bool withNames, Visit&& visit)
 {
     if (m_seenDirectories.contains(relative))
-        return std::nullopt; // each directory is read once: shared or looping directories add nothing
+        return false; // each directory is read once: shared or looping directories add nothing
     m_seenDirectories.insert(relative);
     const auto header = fileOffset(uint64_t(m_resourceRva) + relative, 16);
     if (!header)
-        return std::nullopt;
+        return false;
     const uint32_t count = uint32_t(*m_bytes.u16(*header + 12)) + *m_bytes.u16(*header + 14);
     const auto entries = fileOffset(uint64_t(m_resourceRva) + relative + 16, uint64_t(count) * 8);
     if (!entries)
-        return std::nullopt;
-    std::vector<Entry> result;
-    result.reserve(count);
+        return false;
     for (uint32_t i = 0; i < count && m_budget > 0; ++i, --m_budget) {
         const uint32_t name = *m_bytes.u32(*entries + uint64_t(i) * 8);
         const uint32_t data = *m_bytes.u32(*entries + uint64_t(i) * 8 + 4);
         Entry e;
         e.named = (name & 0x80000000u) != 0;
         if (e.named) {
-            const auto text = readName(name & 0x7fffffffu);
-            if (!text)
+            if (withNames) {
+                auto text = readName(name & 0x7fffffffu);
+                if (!text)
+                    continue;
+                e.name = std::move(*text);
+            } else if (!nameReadable(name & 0x7fffffffu)) {
                 continue;
-            e.name = *text;
+            }
         } else {
             e.id = name & 0xffffu;
             if (name > 0xffffu)
@@ -211,9 +258,23 @@ std::optional<std::vector<Parser::Entry>> Parser::readDirectory(uint32_t relativ
         }
         e.isDirectory = (data & 0x80000000u) != 0;
         e.target = data & 0x7fffffffu;
-        result.push_back(std::move(e));
+        visit(std::move(e));
     }
+    return true;
+}
+
+std::optional<std::vector<Parser::Entry>> Parser::readDirectory(uint32_t relative)
+{
+    std::vector<Entry> result;
+    if (!forEachEntry(relative, true, [&](Entry&& e) { result.push_back(std::move(e)); }))
+        return std::nullopt;
     return result;
+}
+
+bool Parser::nameReadable(uint32_t relative) const
+{
+    const auto at = fileOffset(uint64_t(m_resourceRva) + relative, 2);
+    return at && fileOffset(uint64_t(m_resourceRva) + relative + 2, uint64_t(*m_bytes.u16(*at)) * 2);
 }
 
 std::optional<QString> Parser::readName(uint32_t relative) const
@@ -226,8 +287,7 @@ std::optional<QString> Parser::readName(uint32_t relative) const
     if (!text)
         return std::nullopt;
     QString name(length, Qt::Uninitialized);
-    for (uint16_t i = 0; i < length; ++i)
-        name[i] = QChar(*m_bytes.u16(*text + uint64_t(i) * 2));
+    qFromLittleEndian<char16_t>(m_bytes.at(*text), length, name.data());
     return name;
 }
 
@@ -248,16 +308,13 @@ std::optional<Span> Parser::firstLanguageData(const Entry& nameEntry)
 {
     if (!nameEntry.isDirectory)
         return std::nullopt;
-    const auto languages = readDirectory(nameEntry.target);
-    if (!languages)
-        return std::nullopt;
-    for (const Entry& lang : *languages) {
-        if (lang.isDirectory)
-            continue;
-        if (auto span = readDataEntry(lang.target))
-            return span;
-    }
-    return std::nullopt;
+    // Every entry is still gone through: each counts against the walk's budget.
+    std::optional<Span> first;
+    forEachEntry(nameEntry.target, false, [&](Entry&& lang) {
+        if (!first && !lang.isDirectory)
+            first = readDataEntry(lang.target);
+    });
+    return first;
 }
 
 void Parser::readStringBlock(uint32_t blockId, Span data, QHash<uint32_t, QString>& strings) const
@@ -290,14 +347,15 @@ void Parser::walkResources(QHash<QString, QPair<qsizetype, qsizetype>>& bitmaps,
     for (const Entry& type : *types) {
         if (type.named || !type.isDirectory || (type.id != RtBitmap && type.id != RtString))
             continue;
-        const auto names = readDirectory(type.target);
+        auto names = readDirectory(type.target);
         if (!names)
             continue;
         if (type.id == RtBitmap)
             bitmaps.reserve(bitmaps.size() + qsizetype(names->size()));
-        for (const Entry& name : *names) {
+        m_seenDirectories.reserve(m_seenDirectories.size() + qsizetype(names->size()));
+        for (Entry& name : *names) {
             if (type.id == RtBitmap) {
-                const QString key = name.named ? name.name.toUpper() : u'#' + QString::number(name.id);
+                const QString key = name.named ? upperCased(std::move(name.name)) : u'#' + QString::number(name.id);
                 if (bitmaps.contains(key))
                     continue;
                 if (const auto span = firstLanguageData(name))

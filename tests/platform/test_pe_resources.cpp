@@ -132,6 +132,54 @@ TEST_F(PeResourcesTest, NamesAnyCaseNumbersAndStringBlocks)
         EXPECT_EQ(lib.string(s.id), QString::fromUtf16(s.text)) << s.id;
 }
 
+TEST_F(PeResourcesTest, NamesBeyondAsciiMatchInAnyCase)
+{
+    if (!haveMingw())
+        GTEST_SKIP() << "MinGW binutils missing";
+    QByteArray dll = smallDll();
+    ASSERT_FALSE(dll.isEmpty());
+    // The name as stored ("BUTTON_PLAY_UP") gets a lower-case letter outside ASCII:
+    // "B\u00e9TTON_PLAY_UP".
+    const QByteArray name = QByteArray::fromRawData(reinterpret_cast<const char*>(u"BUTTON"), 12);
+    const qsizetype at = dll.indexOf(name);
+    ASSERT_GE(at, 0);
+    put16(dll, at + 2, 0x00e9);
+    const PeResources lib = PeResources::fromBytes(dll);
+    for (const char16_t* asked : {u"B\u00e9tton_Play_Up", u"B\u00c9TTON_PLAY_UP", u"b\u00e9tton_play_up"})
+        expectPalettePixels(lib.bitmap(QString::fromUtf16(asked)));
+    EXPECT_TRUE(lib.bitmap(QStringLiteral("Button_Play_Up")).isNull());
+}
+
+TEST_F(PeResourcesTest, OverlappingSectionsReadFromTheFirstThatHoldsTheRange)
+{
+    QFile f(demoDllPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const Layout l = layoutOf(good);
+    const QString picture = QStringLiteral("Messagebox_Ok_Up");
+    const QByteArray dib = PeResources::fromBytes(good).bitmapData(picture);
+    ASSERT_FALSE(dib.isEmpty());
+    const qsizetype dibAt = good.indexOf(dib);
+    ASSERT_GT(dibAt, l.resourceRoot);
+    const uint32_t dibRva = l.resourceRva + uint32_t(dibAt - l.resourceRoot);
+
+    // The table's first section (not the resources') made to hold the picture's bytes too, from a
+    // copy at the file's end whose colours differ: the picture is read from the copy.
+    QByteArray changed = dib;
+    for (qsizetype i = 40; i < changed.size(); ++i)
+        changed[i] = char(~changed[i]);
+    QByteArray overlapping = good + changed;
+    ASSERT_NE(u32(good, l.sections + 12), l.resourceRva) << "the first section is not the resources'";
+    put32(overlapping, l.sections + 8, uint32_t(changed.size()));      // size in memory
+    put32(overlapping, l.sections + 12, dibRva);                      // where it lies in memory
+    put32(overlapping, l.sections + 16, uint32_t(changed.size()));     // size in the file
+    put32(overlapping, l.sections + 20, uint32_t(good.size()));       // where it lies in the file
+    const PeResources lib = PeResources::fromBytes(overlapping);
+    ASSERT_TRUE(lib.isValid());
+    EXPECT_EQ(lib.bitmapData(picture), changed);
+    EXPECT_EQ(lib.string(101), u"Ok") << "everything else still comes from the resource section";
+}
+
 TEST_F(PeResourcesTest, Pe32PlusImageReadsTheSame)
 {
     QFile f(demoDllPath());
