@@ -10,7 +10,8 @@ namespace Platform {
 
 static bool sameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Names of other lengths never match (case is folded letter by letter): not compared.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString iniCookedValue(const QString& raw)
@@ -105,8 +106,9 @@ bool IniFile::save()
 
 int IniFile::findSection(const QString& section) const
 {
+    const QString name = section.trimmed();
     for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kind == Line::Section && sameName(m_lines[i].text, section.trimmed()))
+        if (m_lines[i].kind == Line::Section && sameName(m_lines[i].text, name))
             return i;
     return -1;
 }
