@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <dlfcn.h>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -64,23 +65,25 @@ void runEdition(int argc, char** argv, void (*entry)())
     Platform::HeapAhead heapAhead(size_t(8) << 20, size_t(2) << 20);
     // The settings files are read meanwhile too: the start needs them right after Qt's set-up.
     Platform::readRegistryAhead();
-    // The font configuration (its files and the font caches) is read on the first use of a font,
-    // a few milliseconds on the way to the first window: read it meanwhile, while Qt connects to the
-    // display. fontconfig is loaded with Qt's GUI library; its set-up may run in any thread.
-    std::thread fontconfigSetUp([] {
+    // One helper thread readies, while the window's thread goes on, what the start needs of the
+    // system (each thread started costs the window's thread too):
+    // - the font configuration (its files and the font caches), read on the first use of a font:
+    //   read while Qt connects to the display (fontconfig is loaded with Qt's GUI library; its
+    //   set-up may run in any thread);
+    // - once Qt is set up: the connection to the session bus, which the accessibility bridge waits
+    //   for at the first widget given a text (a few milliseconds, more where no bus runs);
+    // - Qt's font database, the list of the system's fonts the window's painting needs.
+    std::latch qtSetUp(1);
+    std::thread systemAhead([&qtSetUp] {
         using Init = int (*)();
         if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
             init();
+        qtSetUp.wait();
+        QDBusConnection::sessionBus();
+        QFontDatabase::families();
     });
     QApplication app(argc, argv);
-    // The first widget given a text sets up the accessibility bridge, which waits for a connection
-    // to the session bus (a few milliseconds, more where none runs): let it find the connection
-    // made, here in a thread of its own, while the start screen is put together.
-    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
-    fontconfigSetUp.join();
-    // The window's first widgets need Qt's font database, which lists the system's fonts (a few
-    // milliseconds): listed here, in a thread of its own, while the services and settings are read.
-    std::thread fontDatabase([] { QFontDatabase::families(); });
+    qtSetUp.count_down();
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -91,8 +94,7 @@ void runEdition(int argc, char** argv, void (*entry)())
     Platform::registry().holdFirstWrite();
     writeHeldSettingsAfterFirstPaint();
     entry();
-    sessionBus.join();
-    fontDatabase.join();
+    systemAhead.join();
     heapAhead.finish();
 
     bool anyVisible = false;
