@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <future>
 #include <sys/stat.h>
@@ -389,6 +390,9 @@ QString executableFolder()
 
 void readRegistryAhead()
 {
+    // Qt takes the first thread that makes a Qt object for its main thread (and forgets it when that
+    // thread ends): this one, before the reading thread makes any.
+    QThread::currentThread();
     // Qt is not set up yet: the program's folder is where the running executable lies.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     if (program.isEmpty())

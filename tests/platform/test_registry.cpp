@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -322,4 +323,25 @@ TEST_F(RegistryTest, AStoreReadAheadIsTakenOnlyForTheSameFiles)
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", config);
+}
+
+// The settings are read ahead on a thread of their own before Qt is set up. Qt takes the first
+// thread that makes a Qt object for its main thread: that must stay the program's own, not the
+// reading thread (Qt then warns as the application object is made, and forgets its main thread
+// once the reading thread ends).
+TEST_F(RegistryTest, ReadingAheadLeavesQtItsMainThread)
+{
+    // Large enough to be read still when the probe makes its application object.
+    QByteArray settings;
+    for (int i = 0; i < 200000; ++i)
+        settings += "[Software\\Quenda\\Key" + QByteArray::number(i) + "]\r\nValue=" + QByteArray(40, 'x') + "\r\n";
+    writeFile("config/quenda/registry.ini", settings);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir() + QStringLiteral("config"));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(REGISTRY_AHEAD_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << "Qt took the reading thread for its main thread";
 }
