@@ -5,6 +5,11 @@
 
 namespace Platform {
 
+/// Has the threads started from now on share at most `arenas` heaps (the main one included)
+/// instead of one each: a fresh heap's first pages cost as any fresh page does, and the start-up
+/// starts several short-lived threads. Nothing where malloc is not the system's.
+void limitThreadHeaps(int arenas);
+
 /// Grows the main heap by `bytes` now, asks the system to back its whole huge pages with huge
 /// pages, and has a thread make the first `present` bytes of those present while the caller goes
 /// on. On some virtual machines a fresh page costs tens of microseconds at its first touch,
@@ -17,11 +22,6 @@ namespace Platform {
 /// block of that size was freed. Where the system offers no huge pages, the block does not come
 /// from the program's break (another allocator, other settings), or no whole huge page fits,
 /// nothing is done.
-/// Has the threads started from now on share at most `arenas` heaps (the main one included)
-/// instead of one each: a fresh heap's first pages cost as any fresh page does, and the start-up
-/// starts several short-lived threads. Nothing where malloc is not the system's.
-void limitThreadHeaps(int arenas);
-
 class HeapAhead {
 public:
     explicit HeapAhead(size_t bytes, size_t present);

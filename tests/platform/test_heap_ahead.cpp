@@ -2,16 +2,16 @@
 #include "platform/HeapAhead.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
-#include <unistd.h>
-#include <cstdint>
-#include <memory>
 #include <latch>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
