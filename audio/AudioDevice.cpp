@@ -9,6 +9,7 @@
 #include "audio/WavFile.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/StartCode.h"
 
 #include <QFile>
 #include <QList>
@@ -519,7 +520,7 @@ void MediaPlayer::setPlayState(int32_t state)
     emit PlayStateChange(state);
 }
 
-void installAudioServices()
+QUENDA_START_CODE void installAudioServices()
 {
     Services::hooks().stopAudio = stopEveryPlayer;
     // The settings window's recogniser list and its two training buttons.

@@ -12,6 +12,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/StartCode.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -51,7 +52,7 @@ void setVoiceCommandsFor18(const QString& what, bool on)
 }
 } // namespace
 
-FormSR2::Hooks& FormSR2::hooks()
+QUENDA_START_CODE FormSR2::Hooks& FormSR2::hooks()
 {
     static Hooks h;
     return h;

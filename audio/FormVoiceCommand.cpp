@@ -5,6 +5,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/windows/FormPopUp.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -479,7 +480,7 @@ FormVoiceCommand* loadForm()
 
 } // namespace
 
-void installVoiceCommands()
+QUENDA_START_CODE void installVoiceCommands()
 {
     Services::Hooks& h = Services::hooks();
     h.loadVoiceCommandForm = []() -> QWidget* { return loadForm(); };

@@ -19,6 +19,7 @@
 #include "page/PageNavigation.h"
 #include "page/PageRenderer.h"
 #include "page/PageServices.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 #include <QDir>
@@ -239,7 +240,7 @@ void resetUi()
     state() = AuthoringState();
 }
 
-void registerEditorDialog(const QString& name, EditorDialog dialog)
+QUENDA_START_CODE void registerEditorDialog(const QString& name, EditorDialog dialog)
 {
     dialogs().insert(name, std::move(dialog));
 }
@@ -640,7 +641,7 @@ void CmdControlProps_Click(FormMain& f)
 
 // --- hooks --------------------------------------------------------------------------------------
 
-void install()
+QUENDA_START_CODE void install()
 {
     installEditorDialogs();
     registerSoundScriptEditor();

@@ -14,6 +14,7 @@
 #include "core/ResourcePictures.h"
 #include "page/FormMain.h"
 #include "platform/PathResolver.h"
+#include "platform/StartCode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,7 @@ QLineEdit* box(QFormLayout* form, const QString& label, const QString& text = {}
 
 } // namespace
 
-void installCaptionedDialogs()
+QUENDA_START_CODE void installCaptionedDialogs()
 {
     registerEditorDialog(QStringLiteral("FormSound"), runner<FormSound>());
     registerEditorDialog(QStringLiteral("FormMovie"), runner<FormMovie>());

@@ -16,6 +16,7 @@
 #include "core/VoiceCommandTarget.h"
 #include "page/FormMain.h"
 #include "page/PageRenderer.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 #include <QFile>
@@ -116,7 +117,7 @@ EditorDialog dialogRunner()
 
 } // namespace
 
-void installEditorDialogs()
+QUENDA_START_CODE void installEditorDialogs()
 {
     installCaptionedDialogs();
     registerEditorDialog(QStringLiteral("FormText"), dialogRunner<FormText>());

@@ -13,6 +13,7 @@
 #include "dictionary/DictionaryFiles.h"
 #include "page/FormMain.h"
 #include "platform/CodePage.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -731,7 +732,7 @@ void FormSoundScript::showEvent(QShowEvent* event)
     TextSoundFileName->setFocus();
 }
 
-void registerSoundScriptEditor()
+QUENDA_START_CODE void registerSoundScriptEditor()
 {
     registerEditorDialog(QStringLiteral("FormSoundScript"), [](PageObjectRecord& exchange, const QString& tag, int shift) {
         FormSoundScript w(exchange, pageWindow());

@@ -13,6 +13,7 @@
 #include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
+#include "platform/StartCode.h"
 
 #include <QFile>
 #include <algorithm>
@@ -33,7 +34,7 @@ QString text(const char* s)
 }
 
 // Steps 1 and 2: the program folder, and no second copy of the program.
-void programFolderAndSingleInstance()
+QUENDA_START_CODE void programFolderAndSingleInstance()
 {
     ProgramState& s = programState();
     s.ProgramFolder = Services::hooks().programFolder();
@@ -96,7 +97,7 @@ void screenTest()
 }
 
 // The resource library from the program folder; without it the program cannot show a window.
-void loadResourceLibrary()
+QUENDA_START_CODE void loadResourceLibrary()
 {
     ProgramState& s = programState();
     const QString path = Services::hooks().pathManager(s.ResourceDllName, false, 0);
@@ -113,7 +114,7 @@ void loadResourceLibrary()
 
 // A missing font file is said now, before the start screen; the fonts are registered once it is up
 // (no start screen draws them, and reading them would hold up its showing).
-void installFonts(bool withDeh)
+QUENDA_START_CODE void installFonts(bool withDeh)
 {
     QStringList fonts = {QStringLiteral("Quend.fon"), QStringLiteral("LIQUIDCR.TTF"), QStringLiteral("wingding.ttf")};
     if (withDeh)
@@ -154,7 +155,7 @@ void seedRandom()
     std::srand(unsigned(std::time(nullptr)));
 }
 
-void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
+QUENDA_START_CODE void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)
 {
     ProgramState& s = programState();
     programFolderAndSingleInstance();
@@ -296,7 +297,7 @@ void runEdition(int32_t edition)
 
 } // namespace
 
-void MainLindmoor3()
+QUENDA_START_CODE void MainLindmoor3()
 {
     ProgramState& s = programState();
     programFolderAndSingleInstance();

@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "platform/StartCode.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,7 +47,7 @@ bool screenIsAt96Dpi()
 
 } // namespace
 
-void ShowFormSelectBook()
+QUENDA_START_CODE void ShowFormSelectBook()
 {
     ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30001"));
     ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30002"));
@@ -54,7 +55,7 @@ void ShowFormSelectBook()
     ShowTrace(QStringLiteral("module1 ShowFormSelectBook :30003"));
 }
 
-void SetProgramDefaults()
+QUENDA_START_CODE void SetProgramDefaults()
 {
     ProgramState& s = programState();
     s.TempFolder = basCommon::GetTempFolder();
@@ -69,7 +70,7 @@ void SetProgramDefaults()
     s.SpeechAvailable = true;
 }
 
-void Main()
+QUENDA_START_CODE void Main()
 {
     ProgramState& s = programState();
     SetProgramDefaults();
@@ -88,7 +89,7 @@ void Main()
     Services::hooks().loadCharTables();
 }
 
-void MainDemo()
+QUENDA_START_CODE void MainDemo()
 {
     ProgramState& s = programState();
     SetProgramDefaults();

@@ -4,12 +4,13 @@
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/FormDic.h"
 #include "dictionary/FormQuendaDic.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 
 namespace Dictionary {
 
-void install()
+QUENDA_START_CODE void install()
 {
     Services::Hooks& h = Services::hooks();
     h.showFullDictionary = [] {

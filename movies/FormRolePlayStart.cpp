@@ -15,6 +15,7 @@
 #include "movies/RolePlayChoice.h"
 #include "page/FormMain.h"
 #include "platform/PathResolver.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -649,7 +650,7 @@ bool FormRolePlayStart::eventFilter(QObject* watched, QEvent* e)
 
 // --- hooks -----------------------------------------------------------------------------------------------
 
-void installRoleChoice()
+QUENDA_START_CODE void installRoleChoice()
 {
     Services::hooks().showRolePlayStart = [](const QString& text) {
         FormRolePlayStart::showModal(text, false, QApplication::activeWindow());

@@ -6,10 +6,11 @@
 #include "movies/MoviePlayerWindow.h"
 
 #include "core/Services.h"
+#include "platform/StartCode.h"
 
 namespace Movies {
 
-void installMovieWindows()
+QUENDA_START_CODE void installMovieWindows()
 {
     Services::Hooks& h = Services::hooks();
     h.showMoviePlayer = [](bool newer) { (newer ? FormPlayMovieWMP2() : FormPlayMovieWMP()).showModal(); };

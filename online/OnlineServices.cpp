@@ -4,12 +4,13 @@
 #include "online/FormInternet.h"
 #include "online/FormUpdate.h"
 #include "online/UpdateStaging.h"
+#include "platform/StartCode.h"
 
 #include <QApplication>
 
 namespace Online {
 
-void installOnlineServices()
+QUENDA_START_CODE void installOnlineServices()
 {
     Services::Hooks& h = Services::hooks();
     UpdateStaging::recover(h.programFolder());

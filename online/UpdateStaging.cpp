@@ -1,5 +1,6 @@
 #include "online/UpdateStaging.h"
 #include "platform/SafeSave.h"
+#include "platform/StartCode.h"
 #include "platform/SystemLibrary.h"
 
 #include <QDir>
@@ -194,7 +195,7 @@ void UpdateStaging::rollBack(const QString& program, const QStringList& names)
     }
 }
 
-void UpdateStaging::recover(const QString& programFolder)
+QUENDA_START_CODE void UpdateStaging::recover(const QString& programFolder)
 {
     QString program = programFolder;
     if (!program.endsWith(u'/'))

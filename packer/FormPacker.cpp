@@ -14,6 +14,7 @@
 #include "packer/PageBatch.h"
 #include "packer/ScoreTemplate.h"
 #include "content/PathManager.h"
+#include "platform/StartCode.h"
 #include "records/ModuleXML.h"
 
 #include <QApplication>
@@ -638,7 +639,7 @@ void ShowFormPacker(QWidget* parent)
     w.exec();
 }
 
-void installFormPacker()
+QUENDA_START_CODE void installFormPacker()
 {
     Services::hooks().showFormPacker = [] { ShowFormPacker(QApplication::activeWindow()); };
 }

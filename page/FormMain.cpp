@@ -2,6 +2,7 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "platform/StartCode.h"
 #include "skins/LayoutFamilies.h"
 #include "page/PageServices.h"
 #include "content/BookCatalogue.h"
@@ -306,7 +307,7 @@ void FormMain::loadFormMain()
     g_formMain->loadWindow();
 }
 
-void FormMain::install()
+QUENDA_START_CODE void FormMain::install()
 {
     Services::hooks().showFormMain = &FormMain::showFormMain;
     // The progress windows count a book's pages and read its answer keys through the page window.

@@ -16,6 +16,7 @@
 #include "core/Services.h"
 #include "page/FormMain.h"
 #include "page/RolePlayScript.h"
+#include "platform/StartCode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,7 +161,7 @@ void FormMain::startPageRolePlay(const QString& rolePlayText, int16_t character,
         PlayNextRoleNew(1, sound);
 }
 
-FormMain::RolePlayStartCalls& FormMain::RolePlayStartHooks()
+QUENDA_START_CODE FormMain::RolePlayStartCalls& FormMain::RolePlayStartHooks()
 {
     static RolePlayStartCalls calls;
     return calls;

@@ -1,4 +1,5 @@
 #include "page/PageServices.h"
+#include "platform/StartCode.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -35,7 +36,7 @@ AuthoringHooks& hooksStore()
 
 } // namespace
 
-AuthoringHooks& authoringHooks()
+QUENDA_START_CODE AuthoringHooks& authoringHooks()
 {
     return hooksStore();
 }

@@ -4,6 +4,7 @@
 #include "content/PathManager.h"
 #include "core/BookCatalogue.h"
 #include "core/ProgramState.h"
+#include "platform/StartCode.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -148,7 +149,7 @@ QString ConvertLegends(const QString& text)
     }
 }
 
-ProgressSources& progressSources()
+QUENDA_START_CODE ProgressSources& progressSources()
 {
     static ProgressSources sources{
         [](const QString&, const QString&) { return 0; },

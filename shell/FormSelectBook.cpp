@@ -1,4 +1,5 @@
 #include "shell/FormSelectBook.h"
+#include "platform/StartCode.h"
 #include "shell/EditionCatalogues.h"
 #include "shell/BookOpeners.h"
 #include "shell/ButtonBalloon.h"
@@ -1128,7 +1129,7 @@ void destroyStartScreen()
     g_startScreen = nullptr;
 }
 
-void installStartScreen()
+QUENDA_START_CODE void installStartScreen()
 {
     installLauncherMenus();
     Services::hooks().sayAtPressedButton = [](const QString& sentence) {

@@ -1,4 +1,5 @@
 #include "shell/SeriesOpeners.h"
+#include "platform/StartCode.h"
 #include "shell/BookOpeners.h"
 #include "shell/FormSelectBook.h"
 
@@ -257,7 +258,7 @@ void OpenCombinedPart(int part)
     ShowPageWindow();
 }
 
-void installLauncherMenus()
+QUENDA_START_CODE void installLauncherMenus()
 {
     FormPopUp::LauncherHandlers h;
     h.parts = [](int i) { OpenCombinedPart(i); };

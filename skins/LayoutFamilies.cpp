@@ -1,6 +1,7 @@
 #include "skins/LayoutFamilies.h"
 #include "core/EditionCatalogue.h"
 #include "core/EditionTable.h"
+#include "platform/StartCode.h"
 #include "skins/MoviePlayerLooks.h"
 #include "skins/StartScreenLooks.h"
 
@@ -89,7 +90,7 @@ bool isCorvanePack(int32_t edition, int16_t pack)
     return Module1::IsCorvanePack(edition, pack);
 }
 
-QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
+QUENDA_START_CODE QString startScreenLayoutName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
 {
     const char* name = nullptr;
     switch (edition) {

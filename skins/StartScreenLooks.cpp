@@ -1,4 +1,5 @@
 #include "skins/StartScreenLooks.h"
+#include "platform/StartCode.h"
 #include "skins/LayoutFamilies.h"
 #include "skins/LookRows.h"
 #include "skins/StartScreenLooks2.h"
@@ -529,7 +530,7 @@ const QHash<QString, Builder>& builders()
 
 } // namespace
 
-bool hasStartScreenTable(const QString& procedure)
+QUENDA_START_CODE bool hasStartScreenTable(const QString& procedure)
 {
     return builders().contains(procedure) || hasStartScreenTable2(procedure) || hasStartScreenTable3(procedure)
            || hasStartScreenTable4(procedure);

@@ -2,8 +2,9 @@
 #include "core/Services.h"
 #include "core/windows/FormSplash.h"
 #include "core/windows/MessageForm.h"
+#include "platform/StartCode.h"
 
-void installCoreWindows()
+QUENDA_START_CODE void installCoreWindows()
 {
     Services::Hooks& hooks = Services::hooks();
     hooks.showMessageForm = [](const QString& text, int16_t buttons, bool farsi, int16_t fontSize,

@@ -2,6 +2,7 @@
 
 #include "core/Options.h"
 #include "core/ProgramState.h"
+#include "platform/StartCode.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,7 +48,7 @@ void FormPopUp::unload()
     loaded() = nullptr;
 }
 
-void FormPopUp::setLauncherHandlers(LauncherHandlers h)
+QUENDA_START_CODE void FormPopUp::setLauncherHandlers(LauncherHandlers h)
 {
     handlers() = std::move(h);
 }

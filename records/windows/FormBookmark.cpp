@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "platform/StartCode.h"
 #include "records/Bookmarks.h"
 
 #include <QHeaderView>
@@ -100,7 +101,7 @@ QString lessonCaption(const QString& letter)
 
 } // namespace
 
-std::function<bool(int, int)>& FormBookmark::bookOpener()
+QUENDA_START_CODE std::function<bool(int, int)>& FormBookmark::bookOpener()
 {
     static std::function<bool(int, int)> opener = [](int, int) {
         Services::hooks().plainMessageBox(
@@ -110,7 +111,7 @@ std::function<bool(int, int)>& FormBookmark::bookOpener()
     return opener;
 }
 
-std::function<void(const QString&)>& FormBookmark::pageOpener()
+QUENDA_START_CODE std::function<void(const QString&)>& FormBookmark::pageOpener()
 {
     static std::function<void(const QString&)> opener = [](const QString&) {};
     return opener;

@@ -1,6 +1,7 @@
 #include "records/windows/LearnerRecords.h"
 
 #include "core/Services.h"
+#include "platform/StartCode.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/FormProgressCheck.h"
@@ -11,7 +12,7 @@
 
 namespace Records {
 
-void installLearnerRecords()
+QUENDA_START_CODE void installLearnerRecords()
 {
     Services::Hooks& h = Services::hooks();
     h.showFormUser = [] {
