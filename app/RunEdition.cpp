@@ -4,6 +4,7 @@
 #include "core/Shutdown.h"
 #include "platform/HeapAhead.h"
 #include "platform/Registry.h"
+#include "platform/RunAhead.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -13,8 +14,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <dlfcn.h>
-#include <latch>
-#include <thread>
 
 namespace {
 
@@ -57,33 +56,31 @@ void writeHeldSettingsAfterFirstPaint()
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
-    // The threads share two heaps rather than each growing one of its own: the start-up starts
-    // several, whose fresh heaps would cost as the main heap's fresh pages do.
+    // The threads share two heaps rather than each growing one of its own: the helpers and Qt's
+    // threads would each cost a fresh heap, whose fresh pages cost as the main heap's do.
     Platform::limitThreadHeaps(2);
     // Qt's set-up and the start screen take a megabyte or two of fresh heap: in a huge page, made
     // present meanwhile; the heap goes on in huge pages.
     Platform::HeapAhead heapAhead(size_t(8) << 20, size_t(2) << 20);
     // The settings files are read meanwhile too: the start needs them right after Qt's set-up.
     Platform::readRegistryAhead();
-    // One helper thread readies, while the window's thread goes on, what the start needs of the
-    // system (each thread started costs the window's thread too):
+    // What the start needs of the system is readied on the helpers while the window's thread goes on:
     // - the font configuration (its files and the font caches), read on the first use of a font:
     //   read while Qt connects to the display (fontconfig is loaded with Qt's GUI library; its
     //   set-up may run in any thread);
     // - once Qt is set up: the connection to the session bus, which the accessibility bridge waits
-    //   for at the first widget given a text (a few milliseconds, more where no bus runs);
-    // - Qt's font database, the list of the system's fonts the window's painting needs.
-    std::latch qtSetUp(1);
-    std::thread systemAhead([&qtSetUp] {
+    //   for at the first widget given a text (a few milliseconds, more where no bus runs), and
+    //   Qt's font database, the list of the system's fonts the window's painting needs.
+    Platform::runAhead([] {
         using Init = int (*)();
         if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
             init();
-        qtSetUp.wait();
+    });
+    QApplication app(argc, argv);
+    auto systemReady = Platform::runAheadFor([] {
         QDBusConnection::sessionBus();
         QFontDatabase::families();
     });
-    QApplication app(argc, argv);
-    qtSetUp.count_down();
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -94,7 +91,8 @@ void runEdition(int argc, char** argv, void (*entry)())
     Platform::registry().holdFirstWrite();
     writeHeldSettingsAfterFirstPaint();
     entry();
-    systemAhead.join();
+    // Done before anything may end the program (the bus and the fonts belong to the application).
+    systemReady.wait();
     heapAhead.finish();
 
     bool anyVisible = false;

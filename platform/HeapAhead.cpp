@@ -1,4 +1,5 @@
 #include "platform/HeapAhead.h"
+#include "platform/RunAhead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,7 +95,9 @@ HeapAhead::HeapAhead(size_t bytes, size_t present)
     if (realloc(block, first - reinterpret_cast<uintptr_t>(block) - 8) != block)
         return;
     const uintptr_t presentEnd = std::min(last, first + ((present + HugePage - 1) & ~(HugePage - 1)));
-    m_thread = std::thread(touchPages, reinterpret_cast<char*>(first), reinterpret_cast<char*>(presentEnd));
+    m_present = runAheadFor([from = reinterpret_cast<char*>(first), to = reinterpret_cast<char*>(presentEnd)] {
+        touchPages(from, to);
+    });
 #else
     (void)bytes;
     (void)present;
@@ -108,8 +111,8 @@ HeapAhead::~HeapAhead()
 
 void HeapAhead::finish()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_present.valid())
+        m_present.get();
 }
 
 } // namespace Platform

@@ -1,4 +1,5 @@
 #include "platform/PeResources.h"
+#include "platform/RunAhead.h"
 
 #include <limits>
 
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <sys/mman.h>
-#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -658,12 +658,26 @@ struct PeResources::Prefetch {
     std::mutex mutex;
     std::condition_variable decoded;
     QHash<QString, Entry> entries; // upper-cased name; gone once handed over or taken back
-    std::thread worker;
+    /// The batch given to a helper: whether it has begun, whether it has ended, whether the library
+    /// went first. Shared with the batch, which may begin after the library is gone.
+    struct Batch {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool begun = false;
+        bool done = false;
+        bool dropped = false;
+    };
+    std::shared_ptr<Batch> batch; // none until the first window's batch is given
 
+    /// A batch that has begun is waited for (it ends after the picture it decodes); one that has not
+    /// will not begin.
     ~Prefetch()
     {
-        if (worker.joinable())
-            worker.join();
+        if (!batch)
+            return;
+        std::unique_lock lock(batch->mutex);
+        batch->dropped = true;
+        batch->ended.wait(lock, [&] { return !batch->begun || batch->done; });
     }
 
     /// The picture decoded ahead, or nothing when the caller is to decode it.
@@ -739,10 +753,11 @@ void PeResources::prefetchBitmaps(const QStringList& names, const QStringList& s
         qsizetype offset, length;
     };
     std::vector<Job> jobs;
+    std::vector<qsizetype> headers;
     Prefetch& p = *m_prefetch;
     {
         std::lock_guard lock(p.mutex);
-        if (p.worker.joinable())
+        if (p.batch)
             return; // one batch per library: the first window's
         for (const QString& name : names) {
             const QString key = name.toUpper();
@@ -752,7 +767,6 @@ void PeResources::prefetchBitmaps(const QStringList& names, const QStringList& s
             p.entries.insert(key, {});
             jobs.push_back({key, it->first, it->second});
         }
-        std::vector<qsizetype> headers;
         for (const QString& name : sizedFirst) {
             const auto it = m_bitmaps.constFind(name.toUpper());
             if (it != m_bitmaps.cend() && it->second > 0)
@@ -760,32 +774,53 @@ void PeResources::prefetchBitmaps(const QStringList& names, const QStringList& s
         }
         if (jobs.empty() && headers.empty())
             return;
-        // The state outlives the thread (its destructor joins); the bytes are held by the copies.
-        p.worker = std::thread([&p, jobs = std::move(jobs), headers = std::move(headers), image = m_image,
-                                mapping = m_mapping] {
-            // A mapped file's page is read in at its first touch: here rather than on the window's
-            // thread.
-            for (const qsizetype offset : headers)
-                static_cast<void>(*static_cast<const volatile char*>(image.constData() + offset));
-            for (const Job& job : jobs) {
-                {
-                    std::lock_guard lock(p.mutex);
-                    auto it = p.entries.find(job.key);
-                    if (it == p.entries.end() || it->state != Prefetch::State::Queued)
-                        continue; // taken back by a caller
-                    it->state = Prefetch::State::Decoding;
-                }
-                QImage decoded = dibToImage(QByteArray::fromRawData(image.constData() + job.offset, job.length));
-                {
-                    std::lock_guard lock(p.mutex);
-                    Prefetch::Entry& e = p.entries[job.key];
-                    e.image = std::move(decoded);
-                    e.state = Prefetch::State::Decoded;
-                }
-                p.decoded.notify_all();
-            }
-        });
+        p.batch = std::make_shared<Prefetch::Batch>();
     }
+    // Given once the state is unlocked: where no helper can be made, the batch runs right here.
+    // The state outlives a batch that has begun (its destructor waits for its end); the bytes are
+    // held by the copies, let go before the batch ends.
+    runAhead([&p, batch = p.batch, jobs = std::move(jobs), headers = std::move(headers), image = m_image,
+              mapping = m_mapping]() mutable {
+        {
+            std::lock_guard lock(batch->mutex);
+            if (batch->dropped)
+                return;
+            batch->begun = true;
+        }
+        // A mapped file's page is read in at its first touch: here rather than on the window's
+        // thread.
+        for (const qsizetype offset : headers)
+            static_cast<void>(*static_cast<const volatile char*>(image.constData() + offset));
+        for (const Job& job : jobs) {
+            {
+                std::lock_guard lock(batch->mutex);
+                if (batch->dropped)
+                    break;
+            }
+            {
+                std::lock_guard lock(p.mutex);
+                auto it = p.entries.find(job.key);
+                if (it == p.entries.end() || it->state != Prefetch::State::Queued)
+                    continue; // taken back by a caller
+                it->state = Prefetch::State::Decoding;
+            }
+            QImage decoded = dibToImage(QByteArray::fromRawData(image.constData() + job.offset, job.length));
+            {
+                std::lock_guard lock(p.mutex);
+                Prefetch::Entry& e = p.entries[job.key];
+                e.image = std::move(decoded);
+                e.state = Prefetch::State::Decoded;
+            }
+            p.decoded.notify_all();
+        }
+        image = QByteArray();
+        mapping.reset();
+        {
+            std::lock_guard lock(batch->mutex);
+            batch->done = true;
+        }
+        batch->ended.notify_all();
+    });
 }
 
 QImage PeResources::bitmap(const QString& name) const

@@ -38,12 +38,13 @@ public:
     QSize bitmapSize(const QString& name) const;
     /// The names of every named bitmap, upper-cased, in no particular order.
     QStringList bitmapNames() const;
-    /// Starts decoding the named bitmaps, in that order, on a thread of their own while the caller
-    /// goes on: for the pictures a first window needs. bitmap() of one of them then hands over the
-    /// decoded picture, once (waiting while the thread decodes it, decoding it itself when the
-    /// thread has not come to it yet). Names the library lacks are passed over. `sizedFirst` names
-    /// pictures whose size alone the window reads at once (decoded later): the thread reads their
-    /// headers in from the file before it decodes anything.
+    /// Starts decoding the named bitmaps, in that order, on a helper thread while the caller goes
+    /// on: for the pictures a first window needs. bitmap() of one of them then hands over the
+    /// decoded picture, once (waiting while the helper decodes it, decoding it itself when the
+    /// helper has not come to it yet). Names the library lacks are passed over. `sizedFirst` names
+    /// pictures whose size alone the window reads at once (decoded later): the helper reads their
+    /// headers in from the file before it decodes anything. The library's end waits for the
+    /// picture being decoded, if any; the rest are left.
     void prefetchBitmaps(const QStringList& names, const QStringList& sizedFirst = {}) const;
 
     /// The string with that number from the string table; empty when there is none.
@@ -60,8 +61,8 @@ private:
     QHash<QString, QPair<qsizetype, qsizetype>> m_bitmaps; // upper-cased name -> offset, length of its DIB
     QHash<uint32_t, QString> m_strings;     // string number -> text
     struct Prefetch;
-    /// The pictures being decoded ahead, shared by every copy; last, so that its thread has ended
-    /// before the image it reads goes.
+    /// The pictures being decoded ahead, shared by every copy; last, so that the helper's batch has
+    /// ended before the image it reads goes.
     std::shared_ptr<Prefetch> m_prefetch;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 #include "platform/LockFile.h"
 #include "platform/PathResolver.h"
+#include "platform/RunAhead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -362,15 +363,24 @@ std::unique_ptr<Registry>& instance()
     return r;
 }
 
-/// The store being read ahead, with the machine file it was given.
-struct Ahead {
+/// A store read ahead, with the machine file it was given (none where the program's file is unknown).
+struct ReadAhead {
     QString machineFile;
-    std::future<std::unique_ptr<Registry>> store;
+    std::unique_ptr<Registry> store;
 };
-Ahead& ahead()
+/// The store being read; a program that ends before it uses it waits for the reading to end.
+struct Ahead {
+    std::future<ReadAhead> read;
+    ~Ahead()
+    {
+        if (read.valid())
+            read.wait();
+    }
+};
+std::future<ReadAhead>& ahead()
 {
     static Ahead a;
-    return a;
+    return a.read;
 }
 
 QString userRegistryFile()
@@ -391,16 +401,17 @@ QString executableFolder()
 void readRegistryAhead()
 {
     // Qt takes the first thread that makes a Qt object for its main thread (and forgets it when that
-    // thread ends): this one, before the reading thread makes any.
+    // thread ends): this one, before the helper makes any.
     QThread::currentThread();
-    // Qt is not set up yet: the program's folder is where the running executable lies.
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    if (program.isEmpty())
-        return;
-    Ahead& a = ahead();
-    a.machineFile = folderWithSlash(QFileInfo(program).absolutePath()) + QStringLiteral("registry.ini");
-    a.store = std::async(std::launch::async, [user = userRegistryFile(), machine = a.machineFile] {
-        return std::make_unique<Registry>(user, machine);
+    ahead() = runAheadFor([] {
+        ReadAhead read;
+        // Qt is not set up yet: the program's folder is where the running executable lies.
+        const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        if (program.isEmpty())
+            return read;
+        read.machineFile = folderWithSlash(QFileInfo(program).absolutePath()) + QStringLiteral("registry.ini");
+        read.store = std::make_unique<Registry>(userRegistryFile(), read.machineFile);
+        return read;
     });
 }
 
@@ -410,11 +421,10 @@ Registry& registry()
     if (!r) {
         const QString user = userRegistryFile();
         const QString machine = executableFolder() + QStringLiteral("registry.ini");
-        Ahead& a = ahead();
-        if (a.store.valid()) {
-            std::unique_ptr<Registry> read = a.store.get();
-            if (a.machineFile == machine && read->userFile() == user)
-                r = std::move(read);
+        if (ahead().valid()) {
+            ReadAhead read = ahead().get();
+            if (read.store && read.machineFile == machine && read.store->userFile() == user)
+                r = std::move(read.store);
         }
         if (!r)
             r = std::make_unique<Registry>(user, machine);

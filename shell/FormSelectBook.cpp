@@ -21,6 +21,7 @@
 #include "core/VoiceCommandTarget.h"
 #include "core/SystemServices.h"
 #include "platform/PeResources.h"
+#include "platform/RunAhead.h"
 #include "skins/LayoutEngine.h"
 #include "skins/LayoutFamilies.h"
 
@@ -87,7 +88,7 @@ QPixmap designPicture(QSize size, const QString& caption)
     return QPixmap::fromImage(designImage(size, caption));
 }
 
-/// Gives `buttons` their design pictures, drawn on a thread of their own while the window is made
+/// Gives `buttons` their design pictures, drawn on a helper thread while the window is made
 /// and handed over when a button is first painted: the first text drawn loads the font (and sets up
 /// the font database where that is not done yet), milliseconds on the way to the first window.
 void setDesignPicturesAhead(const QList<std::tuple<Button*, QSize, QString>>& buttons)
@@ -95,16 +96,26 @@ void setDesignPicturesAhead(const QList<std::tuple<Button*, QSize, QString>>& bu
     QList<std::pair<QSize, QString>> wanted;
     for (const auto& [button, size, caption] : buttons)
         wanted.append({size, caption});
-    const auto drawn = std::make_shared<std::shared_future<QList<QImage>>>(
-        std::async(std::launch::async, [wanted] {
-            QList<QImage> images;
-            for (const auto& [size, caption] : wanted)
-                images.append(designImage(size, caption));
-            return images;
-        }).share());
+    // The pictures being drawn; the last button to go waits for the drawing (which uses the
+    // application's fonts) to end.
+    struct Drawn {
+        std::shared_future<QList<QImage>> images;
+        ~Drawn()
+        {
+            if (images.valid())
+                images.wait();
+        }
+    };
+    const auto drawn = std::make_shared<Drawn>();
+    drawn->images = Platform::runAheadFor([wanted] {
+        QList<QImage> images;
+        for (const auto& [size, caption] : wanted)
+            images.append(designImage(size, caption));
+        return images;
+    });
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const auto& [button, size, caption] = buttons.at(i);
-        button->setPictureLater(size, [drawn, i] { return QPixmap::fromImage(drawn->get().at(i)); });
+        button->setPictureLater(size, [drawn, i] { return QPixmap::fromImage(drawn->images.get().at(i)); });
     }
 }
 

@@ -2,6 +2,7 @@
 #include "PeTestFiles.h"
 #include "TestEnv.h"
 #include "platform/PeResources.h"
+#include "platform/RunAhead.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,7 +14,10 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <latch>
 #include <optional>
 
 using Platform::PeResources;
@@ -526,6 +530,35 @@ TEST_F(PeResourcesTest, PicturesDecodedAheadAreThoseDecodedOnRequest)
         if (round % 2)
             EXPECT_EQ(copy.bitmap(names.last()), reference.bitmap(names.last()));
     }
+}
+
+// The pictures are decoded on the helpers the start-up shares. A library that goes while they are
+// busy elsewhere, before its batch has begun, waits for neither; the batch then decodes nothing.
+TEST_F(PeResourcesTest, ALibraryGoingBeforeItsBatchBeginsWaitsForNoHelper)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::latch busy(2);
+    auto first = Platform::runAheadFor([&] {
+        busy.count_down();
+        released.wait();
+    });
+    auto second = Platform::runAheadFor([&] {
+        busy.count_down();
+        released.wait();
+    });
+    busy.wait();
+    auto gone = std::async(std::launch::async, [] {
+        const PeResources lib = PeResources::fromFile(demoDllPath());
+        lib.prefetchBitmaps(lib.bitmapNames());
+    });
+    const bool waited = gone.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+    release.set_value();
+    first.get();
+    second.get();
+    gone.get();
+    EXPECT_FALSE(waited) << "the library waited for a batch no helper had begun";
+    Platform::runAheadFor([] {}).get(); // the batch, given before, has begun by then and found no library
 }
 
 TEST_F(PeResourcesTest, LargePicturesKeepTheirPixelsThroughCopiesAndChanges)

@@ -325,7 +325,7 @@ TEST_F(RegistryTest, AStoreReadAheadIsTakenOnlyForTheSameFiles)
         qputenv("XDG_CONFIG_HOME", config);
 }
 
-// The settings are read ahead on a thread of their own before Qt is set up. Qt takes the first
+// The settings are read ahead on a helper thread before Qt is set up. Qt takes the first
 // thread that makes a Qt object for its main thread: that must stay the program's own, not the
 // reading thread (Qt then warns as the application object is made, and forgets its main thread
 // once the reading thread ends).

@@ -1,4 +1,4 @@
-// Starts as the program does: the settings read ahead on a thread of their own before Qt is set up,
+// Starts as the program does: the settings read ahead on a helper thread before Qt is set up,
 // then Qt's application object, made while that thread still reads (the test gives it a large
 // settings file). Exits with 1 when Qt took another thread than this one for its main thread (it
 // says so as the application object is made), 0 otherwise.
