@@ -45,8 +45,8 @@ TEST(RunAheadTest, EveryTaskRunsOnTheTwoHelpersMadeOnce)
     EXPECT_FALSE(ranOn.contains(gettid()));
 }
 
-// Two tasks run at once: one that waits for something the window's thread does later does not
-// hold up the tasks given after it, which run in the order given.
+// Two tasks run at once: one that waits a while (here until the test lets it go) does not hold up
+// the tasks given after it, which run in the order given.
 TEST(RunAheadTest, AWaitingTaskHoldsUpNoTaskGivenAfterIt)
 {
     std::promise<void> release;
