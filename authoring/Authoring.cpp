@@ -67,8 +67,12 @@ UiHooks standInUi()
 {
     UiHooks h;
     h.askYesNo = [](const QString& text) {
-        return QMessageBox::question(QApplication::activeWindow(), QString(), text, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
+        // Yes deletes, overwrites or lifts a page's protection: Enter and Esc answer No.
+        QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     h.message = [](const QString& text) { Services::hooks().plainMessageBox(text); };
     h.chooseColor = [](int32_t& colour) {

@@ -32,7 +32,8 @@ namespace Authoring {
 using EditorDialog = std::function<void(PageObjectRecord& exchange, const QString& tag, int shift)>;
 
 struct UiHooks {
-    /// The plain system message box with Yes and No; true for Yes.
+    /// The plain system message box with Yes and No; true for Yes. No is the default: Enter and
+    /// Esc answer No.
     std::function<bool(const QString& text)> askYesNo;
     /// The plain system message box with OK.
     std::function<void(const QString& text)> message;

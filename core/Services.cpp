@@ -1,4 +1,5 @@
 #include "core/Services.h"
+#include "core/DestroyingQuestion.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "platform/PeResources.h"
@@ -119,6 +120,24 @@ Hooks& hooks()
 void resetHooks()
 {
     g_hooks = standIns();
+}
+
+namespace {
+bool g_destroyingQuestion = false;
+}
+
+bool askingBeforeDestroying()
+{
+    return g_destroyingQuestion;
+}
+
+int16_t askBeforeDestroying(const QString& text)
+{
+    const bool was = g_destroyingQuestion;
+    g_destroyingQuestion = true;
+    const int16_t answer = hooks().showMessageForm(text, -3355, false, 0, QString());
+    g_destroyingQuestion = was;
+    return answer;
 }
 
 } // namespace Services

@@ -8,6 +8,7 @@
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
 #include "core/VoiceCommandTarget.h"
@@ -489,9 +490,7 @@ void FormRolePlayStart::MyButtons_Click(int index)
     switch (index) {
     case 0: {
         const QString sound = RolePlayChoice::soundName(exchangeText);
-        if (Services::hooks().showMessageForm(QStringLiteral("Are You sure you want to delete recorded files?"), -3355,
-                                              false, 0, QString())
-            != 1)
+        if (Services::askBeforeDestroying(QStringLiteral("Are You sure you want to delete recorded files?")) != 1)
             return;
         // Only this sound's recordings ("<name>_<start>.wav"), found by listing the learner's folder.
         if (Platform::isSinglePathComponent(sound))

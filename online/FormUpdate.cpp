@@ -4,6 +4,7 @@
 #include "core/DemoEdition.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "online/OnlineSettings.h"
@@ -510,7 +511,7 @@ void FormUpdate::MyButton_Click(int index)
 
 bool FormUpdate::cancelConfirmed()
 {
-    if (m_cancelRequest && message(QStringLiteral("Are you sure you want to cancel downloading...."), -3355) != 1)
+    if (m_cancelRequest && Services::askBeforeDestroying(QStringLiteral("Are you sure you want to cancel downloading....")) != 1)
         m_cancelRequest = false;
     return m_cancelRequest;
 }

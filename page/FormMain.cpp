@@ -20,6 +20,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
 #include "core/VoiceCommandTarget.h"
@@ -1191,9 +1192,7 @@ void FormMain::ButtonControl_Click(int Index)
 void FormMain::ClearLearnerObjects()
 {
     const ProgramState& s = programState();
-    if (Services::hooks().showMessageForm(QStringLiteral("Do you want to clear all created Shapes, Texts and Sounds?"),
-                                          -3355, false, 0, QString())
-        != 1)
+    if (Services::askBeforeDestroying(QStringLiteral("Do you want to clear all created Shapes, Texts and Sounds?")) != 1)
         return;
     QStringList groups;
     for (PageObjectRecord& o : model.PageObjects) {

@@ -5,6 +5,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ FormMessage::FormMessage(QWidget* parent)
     // Load step.
     SetPicturesToControls();
     const ProgramState& s = programState();
+    m_safeCancel = Services::askingBeforeDestroying() && hasCancel(s.MessageButtons);
     if (s.MessageButtons == 1)
         MyButtons[0]->move(int(std::lrint((width() - MyButtons[0]->width()) / 2.0)), MyButtons[0]->y());
     QPalette pal = CheckShowNextTime->palette();
@@ -255,8 +257,15 @@ void FormMessage::TimerMove_Timer()
 
 void FormMessage::keyPressEvent(QKeyEvent* event)
 {
-    // No close box and no Escape: only a button closes the box.
-    if (event->key() == Qt::Key_Escape)
+    // A question whose OK destroys takes Enter and Esc as Cancel. Otherwise there is no close box
+    // and no Escape: only a button closes the box.
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (m_safeCancel && (enter || key == Qt::Key_Escape)) {
+        MyButtons_Click(1);
+        return;
+    }
+    if (key == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);
 }

@@ -30,7 +30,8 @@ int16_t ShowMessageForm(const QString& text, int16_t buttonSet, bool farsi = fal
 class FormMessage : public QDialog {
     Q_OBJECT
 public:
-    /// Builds the window for the button set in MessageButtons (program state).
+    /// Builds the window for the button set in MessageButtons (program state); for a question
+    /// whose OK destroys (Services::askBeforeDestroying), Enter and Esc press Cancel.
     explicit FormMessage(QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -71,4 +72,5 @@ private:
     int m_pressX = 0;
     int m_pressY = 0;
     bool m_closing = false;
+    bool m_safeCancel = false; ///< a question whose OK destroys: Enter and Esc press Cancel
 };

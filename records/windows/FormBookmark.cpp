@@ -3,6 +3,7 @@
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "platform/StartCode.h"
 #include "records/Bookmarks.h"
@@ -274,9 +275,7 @@ void FormBookmark::ListView1_ColumnClick(QTreeWidgetItem* item, int column)
     if (column == 8) {
         ListView1->editItem(item, 0);
     } else if (column == 9) {
-        if (Services::hooks().showMessageForm(QStringLiteral("Are you sure you want to delete this Bookmark?"), -3355,
-                                              false, 0, QString())
-            != 1)
+        if (Services::askBeforeDestroying(QStringLiteral("Are you sure you want to delete this Bookmark?")) != 1)
             return;
         Module1::DeleteBookmark(item->data(0, Qt::UserRole).toString().toInt());
         delete item;

@@ -6,6 +6,7 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
@@ -418,8 +419,8 @@ void FormQuiz::ButtonPush_Click(int index)
     case 0:
     case 3:
         if (step > 1) {
-            const int16_t answer = Services::hooks().showMessageForm(
-                QStringLiteral("Are you sure you want to stop 'Placement Test' and quit?"), -3355, false, 0, QString());
+            const int16_t answer =
+                Services::askBeforeDestroying(QStringLiteral("Are you sure you want to stop 'Placement Test' and quit?"));
             if (answer != 1)
                 return;
         }

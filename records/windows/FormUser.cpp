@@ -4,6 +4,7 @@
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "content/PathManager.h"
 #include "records/LearnerList.h"
@@ -239,9 +240,7 @@ void FormUser::deleteListed()
         say(numberedMessage(150, QStringLiteral("You can't delete default user!")));
         return;
     }
-    if (Services::hooks().showMessageForm(numberedMessage(152, QStringLiteral("Delete this user?")), -3355, false, 0,
-                                          QString())
-        != 1)
+    if (Services::askBeforeDestroying(numberedMessage(152, QStringLiteral("Delete this user?"))) != 1)
         return;
     const QString name = ListUsers->item(row)->text().trimmed();
     // An entry that names no folder of its own (an empty line, "Default" sharing the built-in

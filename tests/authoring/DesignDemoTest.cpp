@@ -10,6 +10,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
 #include "page/FormMain.h"
 #include "page/PageModel.h"
 #include "page/PageServices.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QMessageBox>
 
 #include <tuple>
 
@@ -645,3 +647,196 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
 }
 
 } // namespace
+
+namespace {
+
+/// Answers the next question box with one key, as an author pressing it out of habit; records the
+/// question. The box is closed with No when the key left it open.
+class KeyAnswer {
+public:
+    explicit KeyAnswer(Qt::Key key)
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            m_poll.stop();
+            asked << box->text();
+            QTest::keyClick(box, key);
+            if (box->isVisible()) {
+                leftOpen = true;
+                box->done(QMessageBox::No);
+            }
+        });
+        m_poll.start();
+    }
+    QStringList asked;
+    bool leftOpen = false;
+
+private:
+    QTimer m_poll;
+};
+
+} // namespace
+
+// Every question of page authoring whose Yes deletes or changes objects, or lifts the page's
+// protection, takes Enter and Esc as No: the page keeps every object as it was.
+TEST_F(DesignDemoTest, EnterAndEscAnswerNoToEveryQuestionThatChangesThePage)
+{
+    Authoring::resetUi(); // the program's own question box, its answers noted
+    Authoring::install();
+    Authoring::ui().message = [this](const QString& text) { messages.append(text); };
+    QList<bool> answers;
+    Authoring::ui().askYesNo = [&answers, ask = Authoring::ui().askYesNo](const QString& text) {
+        answers << ask(text);
+        return answers.last();
+    };
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    int select = -1;
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i].ObjectType == OTSelectMode && objects[i].Left == 500)
+            select = i;
+    ASSERT_GE(select, 0);
+    // What the questions would change: an answer-key text ("Text2Box"), a stray 2-pixel box ("Del Extra
+    // Controls"), the script lines, marked, for the shifts and the rotation.
+    PageObjectRecord keyText = objects[select + 1];
+    keyText.FileType = PageFileCan;
+    keyText.Top += 200;
+    keyText.Bottom += 200;
+    objects << keyText;
+    PageObjectRecord stray = keyText;
+    stray.ObjectType = OTBox;
+    stray.Right = stray.Left + 2;
+    stray.Bottom = stray.Top + 2;
+    objects << stray;
+    for (PageObjectRecord& o : objects)
+        if (o.ObjectType == OTSoundHyperlink && o.Associate == 14)
+            o.Selected = 1;
+    Authoring::DesignTools* tools = Authoring::designTools();
+    ASSERT_NE(tools, nullptr);
+
+    const auto properties = [f, select]() -> Authoring::FormProperties* {
+        f->CurrentObjectIndex = select;
+        Authoring::EditPageObject(*f, select, 5, 5, 0);
+        Authoring::FormProperties* p = Authoring::FormProperties::instance();
+        if (p) {
+            p->TextShiftScript->setText("100");
+            p->TextRotateDegree->setText("10");
+            p->TextShiftScriptGoftari->setText("100");
+        }
+        return p;
+    };
+    const struct {
+        const char* question;
+        std::function<void()> ask;
+    } cases[] = {
+        {"Are you sure you want to delete all objects inside select area?",
+         [&] {
+             if (auto* p = properties())
+                 p->CmdDeleteObjects_Click();
+         }},
+        {"Are you sure you want to change control type?", [&] { tools->CmdConvertTextToTextbox_Click(); }},
+        {"Do you want to delete this extra control?", [&] { tools->CmdDelExtraControls_Click(); }},
+        {"Are you sure you want to shift all sound scripts 100 milliseconds",
+         [&] {
+             if (auto* p = properties())
+                 p->CmdChangeProp_Click(10);
+         }},
+        {"Are you sure you want to Rotate all sound scripts 10 degrees",
+         [&] {
+             if (auto* p = properties())
+                 p->CmdChangeProp_Click(11);
+         }},
+        {"Are you sure you want to shift all sound scripts Goftari 100 milliseconds",
+         [&] {
+             if (auto* p = properties())
+                 p->CmdChangeProp_Click(13);
+         }},
+        {"Are you sure you want to shift all sound scripts for mp3 different problem",
+         [&] {
+             if (auto* p = properties())
+                 p->CmdChangeProp_Click(15);
+         }},
+        {"this page is Readonly, First remove read only check mark. do you want to remove it?",
+         [&] {
+             f->CheckReadonly->setChecked(true);
+             tools->CmdObject[0]->click();
+         }},
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.question) + (key == Qt::Key_Return ? " / Enter" : " / Esc"));
+            f->CheckReadonly->setChecked(false);
+            f->InsertMode = false;
+            const auto records = [&objects] {
+                QList<QByteArray> out;
+                for (PageObjectRecord o : objects) {
+                    o.Selected = 0; // opening the properties window saves, which clears the marks
+                    out << PageFile::encodeRecord(o);
+                }
+                return out;
+            };
+            const QList<QByteArray> before = records();
+            answers.clear();
+            KeyAnswer answer(key);
+            c.ask();
+            ASSERT_EQ(answer.asked.size(), 1);
+            EXPECT_TRUE(answer.asked[0].startsWith(QString::fromLatin1(c.question))) << answer.asked[0].toStdString();
+            EXPECT_FALSE(answer.leftOpen) << "the key answered the question";
+            EXPECT_EQ(answers, QList<bool>{false}) << "the key answered No";
+            EXPECT_EQ(records(), before) << "No changes nothing";
+            if (QString::fromLatin1(c.question).startsWith("this page is Readonly")) {
+                EXPECT_TRUE(f->CheckReadonly->isChecked()) << "the page stays protected";
+                EXPECT_FALSE(f->InsertMode);
+            }
+            Authoring::FormProperties::unload();
+        }
+    }
+}
+
+// The learner's "clear all created Shapes, Texts and Sounds" takes Enter and Esc as Cancel in the
+// program's own box: the learner's objects stay.
+TEST_F(DesignDemoTest, EnterAndEscKeepTheLearnersOwnObjects)
+{
+    Services::hooks().showMessageForm = [this](const QString& text, int16_t set, bool farsi, int16_t size,
+                                               const QString& option) {
+        messages.append(text);
+        return Module1::ShowMessageForm(text, set, farsi, size, option);
+    };
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord mine = f->model.PageObjects.value(0);
+    mine.FileType = PageFileVar;
+    mine.ObjectType = OTText;
+    mine.Text = QStringLiteral("My note");
+    f->model.PageObjects << mine;
+    f->model.SaveObjects2File();
+    const QByteArray stored = [&] {
+        QFile file(f->model.pageFilePath(PageFileVar));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(stored.isEmpty());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        bool closed = false;
+        QTimer::singleShot(0, [key, &closed] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+            closed = !box->isVisible();
+            if (!closed)
+                box->MyButtons_Click(1);
+        });
+        f->ClearLearnerObjects();
+        EXPECT_EQ(messages.last(), "Do you want to clear all created Shapes, Texts and Sounds?");
+        EXPECT_TRUE(closed) << "the key answered";
+        EXPECT_EQ(f->model.PageObjects.last().Lock, 0);
+        QFile file(f->model.pageFilePath(PageFileVar));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), stored);
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
 #include "TestEnv.h"
@@ -256,6 +257,45 @@ TEST_F(MessageFormTest, EscapeAndCloseRequestsDoNotCloseTheBox)
     EXPECT_FALSE(box->isHidden());
     EXPECT_FALSE(box->close());
     EXPECT_FALSE(box->isHidden());
+}
+
+TEST_F(MessageFormTest, EnterAndEscAnswerCancelOnlyWhereOkDestroys)
+{
+    // askBeforeDestroying goes through the hook the core windows install; a key typed out of habit
+    // answers a destroying question with Cancel, and leaves every other question open as before.
+    Services::hooks().showMessageForm = [](const QString& text, int16_t set, bool farsi, int16_t size,
+                                           const QString& option) {
+        return Module1::ShowMessageForm(text, set, farsi, size, option);
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, k.key, k.modifiers);
+            stillOpen = box->isVisible();
+            if (stillOpen)
+                box->MyButtons_Click(0);
+        });
+        EXPECT_EQ(Services::askBeforeDestroying(QStringLiteral("Delete it?")), 2) << k.key;
+        EXPECT_FALSE(stillOpen) << k.key;
+        EXPECT_FALSE(Services::askingBeforeDestroying()) << "the mark goes with the question";
+
+        // The same key on a question that destroys nothing leaves the box waiting for a button.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, k.key, k.modifiers);
+            stillOpen = box->isVisible();
+            box->MyButtons_Click(0);
+        });
+        EXPECT_EQ(Module1::ShowMessageForm(QStringLiteral("Watch the tutorial?"), -3355), 1) << k.key;
+        EXPECT_TRUE(stillOpen) << k.key;
+    }
 }
 
 TEST_F(MessageFormTest, DraggingTheWindowFollowsThePointer)

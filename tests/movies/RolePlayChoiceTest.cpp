@@ -9,6 +9,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
 #include "movies/FormRolePlayStart.h"
 #include "movies/MediaEngine.h"
 #include "movies/MoviePlayerWindow.h"
@@ -16,10 +17,12 @@
 #include "page/FormMain.h"
 #include "platform/PeResources.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -280,6 +283,38 @@ TEST_F(RoleChoiceDialogTest, DeleteRemovesTheSoundsRecordingsAndDisablesItself)
     });
     EXPECT_EQ(QDir(learnerFolder()).entryList({"*.wav", "*.WAV"}, QDir::Files, QDir::Name),
               QStringList({"a_x.wav", "ab_1200.wav"}));
+}
+
+// The question asked in the program's own box takes Enter and Esc as Cancel: the recordings stay.
+TEST_F(RoleChoiceDialogTest, EnterAndEscKeepTheRecordings)
+{
+    Services::hooks().showMessageForm = [this](const QString& text, int16_t set, bool farsi, int16_t size,
+                                               const QString& option) {
+        asked << text;
+        return Module1::ShowMessageForm(text, set, farsi, size, option);
+    };
+    FormMain::instance()->model.PageObjects = {line("a.wav", 1, 1200, 3000, 1)};
+    touch("a_1200.wav");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        bool closed = false;
+        asked.clear();
+        choose("a.wav:Tom,Mary,", 0, [&](FormRolePlayStart& d) {
+            QTimer::singleShot(0, [key, &closed] {
+                auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                QTest::keyClick(box, key);
+                closed = !box->isVisible();
+                if (!closed)
+                    box->MyButtons_Click(1);
+            });
+            d.MyButtons_Click(0);
+            EXPECT_TRUE(d.MyButtons[0]->Enabled());
+        });
+        EXPECT_EQ(asked, QStringList{"Are You sure you want to delete recorded files?"});
+        EXPECT_TRUE(closed) << "the key answered";
+        EXPECT_TRUE(QFile::exists(learnerFolder() + "/a_1200.wav"));
+    }
 }
 
 TEST_F(RoleChoiceDialogTest, ExitStartAndTheTestContext)

@@ -5,11 +5,13 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
 #include "online/FormUpdate.h"
 #include "online/UpdateManifest.h"
 #include "online/UpdateStaging.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,6 +287,60 @@ TEST_F(FormUpdateTest, CancelAsksAndThenChangesNothing)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(programFiles(), before);
     EXPECT_TRUE(started.isEmpty());
+}
+
+// The cancel question in the program's own box takes Enter and Esc as Cancel: the download goes on
+// (the next Exit, answered OK, then stops it and changes nothing).
+TEST_F(FormUpdateTest, EnterAndEscOnTheCancelQuestionLetTheDownloadGoOn)
+{
+    const QList<UpdateEntry> slow = {{"restart-quenda", "#!/bin/sh\n"}, {"large.bin", QByteArray(2 * 1024 * 1024, 'L')}};
+    publish(slow);
+    startServer();
+    const auto before = programFiles();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        boxes.clear();
+        bool keyAnswered = false;
+        // The first question goes to the real box and is answered with the key; the second is OK.
+        Services::hooks().showMessageForm = [&, key](const QString& text, int16_t set, bool farsi, int16_t size,
+                                                     const QString& option) -> int16_t {
+            boxes << text;
+            if (boxes.size() > 1)
+                return 1;
+            QTimer::singleShot(0, [key, &keyAnswered] {
+                auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                QTest::keyClick(box, key);
+                keyAnswered = !box->isVisible();
+                if (!keyAnswered)
+                    box->MyButtons_Click(0);
+            });
+            return Module1::ShowMessageForm(text, set, farsi, size, option);
+        };
+        FormUpdate w;
+        ASSERT_TRUE(w.Form_Load());
+        w.show();
+        int exits = 0;
+        int valueAtFirst = -1;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (w.ProgressBar1->value() > 0 && w.Label2->text().startsWith("file:2") && exits < 2
+                && boxes.size() == exits && (exits == 0 || w.ProgressBar1->value() > valueAtFirst)) {
+                if (exits == 0)
+                    valueAtFirst = w.ProgressBar1->value();
+                ++exits;
+                w.MyButton_Click(1);
+            }
+        });
+        press.start(0);
+        w.MyButton_Click(0);
+        EXPECT_TRUE(keyAnswered) << "the key answered";
+        EXPECT_EQ(exits, 2) << "the download went on after the key";
+        EXPECT_EQ(boxes.size(), 2);
+        EXPECT_EQ(programFiles(), before);
+        EXPECT_TRUE(started.isEmpty());
+    }
 }
 
 // Esc, the close box and Exit while a file is being opened all ask before the update stops; an

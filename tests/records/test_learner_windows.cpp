@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
+#include "core/windows/MessageForm.h"
 #include "platform/PeResources.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerBackup.h"
@@ -804,4 +805,67 @@ TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing
     EXPECT_EQ(fileBytes(res() + "Ali/Book1.xml"), "<Book1 o/>");
     EXPECT_FALSE(QFile::exists(res() + "Ali/keep.txt"));
     FormRestore::chooseSource() = nullptr;
+}
+
+// A question whose OK deletes a learner's data, asked in the program's own box, takes Enter and Esc
+// as Cancel: the learner and the bookmark stay.
+TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelete)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+    s.LessonParts = {{"Listen", "A", "Listening", 0, 0}};
+    s.LessonPartCount = 1;
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    Module1::SaveBookmark("T1U05A01", "Kept", 0);
+    ASSERT_EQ(Module1::GetBookmarkName("T1U05A01").trimmed(), "Kept");
+    Services::hooks().showMessageForm = [this](const QString& text, int16_t set, bool farsi, int16_t size,
+                                               const QString& option) {
+        shown.append(text);
+        return Module1::ShowMessageForm(text, set, farsi, size, option);
+    };
+    /// Presses the key on the next message box; whether it closed the box.
+    const auto pressOnBox = [](Qt::Key key, bool* closed) {
+        QTimer::singleShot(0, [key, closed] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+            *closed = !box->isVisible();
+            if (!*closed)
+                box->MyButtons_Click(1);
+        });
+    };
+    FormUser users;
+    users.show();
+    type(users.TextUser, "Ali");
+    QTest::keyClick(users.TextUser, Qt::Key_Return);
+    ASSERT_EQ(users.ListUsers->count(), 2);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        bool closed = false;
+        users.ListUsers->setCurrentRow(1);
+        pressOnBox(key, &closed);
+        click(users.MyButtons[1]);
+        EXPECT_EQ(shown.last(), "Delete this user?");
+        EXPECT_TRUE(closed) << "the key answered";
+        EXPECT_EQ(users.ListUsers->count(), 2);
+        EXPECT_TRUE(QDir(res() + "Ali").exists());
+
+        FormBookmark marks;
+        marks.show();
+        ASSERT_EQ(marks.ListView1->topLevelItemCount(), 1);
+        closed = false;
+        pressOnBox(key, &closed);
+        marks.ListView1_ColumnClick(marks.ListView1->topLevelItem(0), 9);
+        EXPECT_EQ(shown.last(), "Are you sure you want to delete this Bookmark?");
+        EXPECT_TRUE(closed) << "the key answered";
+        EXPECT_EQ(marks.ListView1->topLevelItemCount(), 1);
+        EXPECT_EQ(Module1::GetBookmarkName("T1U05A01").trimmed(), "Kept");
+    }
 }

@@ -5,6 +5,7 @@
 #include "controls/Button.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
 #include "platform/CodePage.h"
 #include "platform/PeResources.h"
 #include "records/PlacementTest.h"
@@ -395,3 +396,37 @@ TEST_F(FormQuizTest, ExitBeforeTheFirstSectionStoresNothing)
 }
 
 } // namespace
+
+// Quitting a running test, asked in the program's own box, takes Enter and Esc as Cancel: the test
+// goes on and nothing is stored.
+TEST_F(FormQuizTest, EnterAndEscKeepTheRunningTest)
+{
+    Services::hooks().showMessageForm = [this](const QString& text, int16_t set, bool farsi, int16_t size,
+                                               const QString& option) {
+        asked << text;
+        return Module1::ShowMessageForm(text, set, farsi, size, option);
+    };
+    FormQuiz w;
+    w.show();
+    click(w.ButtonPush[2]); // the title page
+    click(w.ButtonPush[1]); // Listening
+    ASSERT_TRUE(w.TimerMain->isActive());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        bool closed = false;
+        asked.clear();
+        QTimer::singleShot(0, [key, &closed] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+            closed = !box->isVisible();
+            if (!closed)
+                box->MyButtons_Click(1);
+        });
+        click(w.ButtonPush[3]);
+        EXPECT_EQ(asked, QStringList{"Are you sure you want to stop 'Placement Test' and quit?"});
+        EXPECT_TRUE(closed) << "the key answered";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(stored().isEmpty());
+    }
+}
