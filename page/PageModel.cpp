@@ -161,6 +161,15 @@ void PageModel::SetObjectProperties()
             QFile::remove(key.path);
     }
 
+    // The box tells this page's author files, not the page before: ticked when one of them is
+    // read-only, clear when none is (or the page has none yet).
+    if (s.DesignMode) {
+        CheckReadonly = false;
+        for (uint8_t type : {uint8_t(PageFileCon), uint8_t(PageFileCan)})
+            if (const QString p = pageFilePath(type); !p.isEmpty() && isReadOnlyFile(p))
+                CheckReadonly = true;
+    }
+
     for (uint8_t type : PageFileTypes) {
         const QString ext = PageFile::extensionOf(type);
         if (ext.isEmpty())
@@ -171,10 +180,8 @@ void PageModel::SetObjectProperties()
                 readInto(p);
         } else if (s.DesignMode) {
             const QString p = pageFilePath(type);
-            if (!p.isEmpty() && QFileInfo::exists(p)) {
-                CheckReadonly = isReadOnlyFile(p);
+            if (!p.isEmpty() && QFileInfo::exists(p))
                 readInto(p);
-            }
         } else {
             const QString got =
                 Module1::ExtractPageFile(PageKey + u'.' + ext, extractTarget(ext), kPageIndex, kPageData);
@@ -233,7 +240,8 @@ bool PageModel::SaveObjects2File()
                 if (f.open(QIODevice::ReadOnly) && f.readAll() != PageFile::encodeRecords(out)) {
                     ReadOnlyNoticePage = PageKey;
                     Services::hooks().plainMessageBox(QStringLiteral(
-                        "This page's files are read-only: your changes stay on the page, and only Save stores them."));
+                        "This page's files are read-only: your changes stay on the page until you leave it, and only "
+                        "Save stores them."));
                 }
             }
             continue;

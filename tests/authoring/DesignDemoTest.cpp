@@ -798,6 +798,61 @@ TEST_F(DesignDemoTest, EnterAndEscAnswerNoToEveryQuestionThatChangesThePage)
     }
 }
 
+// Leaving a saved (read-only) page for another: the box shows the new page's own author files, and a
+// file of that page changes its protection only as its own files say.
+TEST_F(DesignDemoTest, APageVisitTakesTheReadOnlyBoxFromThatPagesOwnFiles)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    const QString folder = programState().ProgramFolder + "Res/UNI/";
+    const QString con = folder + "T2U01A02.Con", can = folder + "T2U01A02.Can";
+    const auto protect = [](const QString& path, bool readOnly) {
+        QFileDevice::Permissions p = QFile::permissions(path);
+        p = readOnly ? p & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser) : p | QFileDevice::WriteOwner;
+        QFile::setPermissions(path, p);
+    };
+    enum File { None, Writable, ReadOnly };
+    const struct {
+        const char* name;
+        File con, can;
+        bool ticked;
+    } cases[] = {
+        {"no author files", None, None, false},
+        {"an answer key alone", None, Writable, false},
+        {"page and answer key", Writable, Writable, false},
+        {"a protected answer key alone", None, ReadOnly, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {con, can}) {
+            protect(path, false);
+            QFile::remove(path);
+        }
+        const QByteArray records = PageFile::encodeRecords({f->model.PageObjects.value(0)});
+        for (const auto& [path, state] : {std::pair{con, c.con}, std::pair{can, c.can}}) {
+            QFile out(path);
+            if (state != None)
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(records) == records.size());
+        }
+        if (c.con == ReadOnly)
+            protect(con, true);
+        if (c.can == ReadOnly)
+            protect(can, true);
+
+        f->SetCurrentUnitLessonPartAndPage("T2U01A01", 0, 0, true);
+        f->CmdSave->click(); // the visited page is left protected, the box ticked
+        ASSERT_TRUE(f->CheckReadonly->isChecked());
+        f->SetCurrentUnitLessonPartAndPage("T2U01A02", 0, 0, true);
+        ASSERT_EQ(programState().CurrentPageKey, "T2U01A02");
+        EXPECT_EQ(f->CheckReadonly->isChecked(), c.ticked);
+        if (c.con != None)
+            EXPECT_EQ(Page::isReadOnlyFile(con), c.ticked);
+        if (c.can != None)
+            EXPECT_EQ(Page::isReadOnlyFile(can), c.can == ReadOnly || c.ticked) << "no file of the page is protected unasked";
+        f->CheckReadonly->setChecked(false);
+    }
+}
+
 // The learner's "clear all created Shapes, Texts and Sounds" takes Enter and Esc as Cancel in the
 // program's own box: the learner's objects stay.
 TEST_F(DesignDemoTest, EnterAndEscKeepTheLearnersOwnObjects)
