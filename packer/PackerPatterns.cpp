@@ -31,6 +31,16 @@ QStringList S(const QStringList& books)
         out << b + QStringLiteral("*.tit");
     return out;
 }
+// Edition 10's learners read a movie's subtitles from the page archive under "D", the book's
+// number and the unit ("D2U02.tit"), while design mode edits "<book><unit>.tit": both are packed.
+QStringList S10(const QStringList& books)
+{
+    QStringList out = S(books);
+    for (const QString& b : books)
+        if (b.size() > 1)
+            out << QStringLiteral("D") + b.mid(1) + QStringLiteral("*.tit");
+    return out;
+}
 QStringList Hb(const QStringList& books)
 {
     QStringList out;
@@ -81,12 +91,12 @@ std::optional<Choice> editionPattern(int edition, bool alt, int packNumber, int 
         }
     case 10:
         if (alt)
-            return make(QStringList{W, J} + Hb(B) + P(B) + QStringList{Z, M, V} + S(B), true);
+            return make(QStringList{W, J} + Hb(B) + P(B) + QStringList{Z, M, V} + S10(B), true);
         if (packNumber == 1 || packNumber == 2)
-            return make(QStringList{W, J} + Hb(B) + P(B) + A(B) + QStringList{Z, M, V} + S(B), true);
+            return make(QStringList{W, J} + Hb(B) + P(B) + A(B) + QStringList{Z, M, V} + S10(B), true);
         if (packNumber >= 6 && packNumber <= 9) {
             const QStringList own = one(B, packNumber - 6);
-            return make(QStringList{W, J} + Hb(own) + P(own) + A(own) + QStringList{Z, M, V} + S(own), true);
+            return make(QStringList{W, J} + Hb(own) + P(own) + A(own) + QStringList{Z, M, V} + S10(own), true);
         }
         return std::nullopt;
     case 2:

@@ -118,8 +118,9 @@ void addDemoSounds(const Lessons& lessons, Edition& edition);
 
 /// The movies of units 2 and 3 ("123.tzh/AVI/<book><unit>.avi", MJPEG pictures of the speakers over
 /// the spoken dialogue) and their subtitle files, timed to the dialogue's spans (ms, a pause of
-/// `pauseMs` after each line): scrambled in the page archive ("D" + book digit + unit + ".tit"),
-/// plain in "Res/UNI/" for design mode.
+/// `pauseMs` after each line): page-archive members (scrambled there) under the learners' name ("D" +
+/// book digit + unit + ".tit") and under the name design mode edits (book + unit + ".tit"), plain in
+/// the design folder "Res/UNI/".
 void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer& pcm,
                    const QList<QPair<int, int>>& spans, int pauseMs, Edition& edition);
 
@@ -169,9 +170,14 @@ void addDemoContent(const Lessons& lessons, Edition& edition);
 /// The start pages of the series books the combined pack opens.
 void addCombinedPackContent(const Lessons& lessons, Edition& edition);
 
-/// The design copy of book 2's units 1 and 2 as loose files (page files in "Res/UNI", pictures and
-/// sounds in "123.tzh/<book>") with objects for the design checks, and the recording template
-/// "123.tzh/Wav/STU0L0R000.WAV". Written after the archives; false with the reason on failure.
+/// Book 2's activities page of unit 1 ("<book>U01A01.Con") with objects for the design checks,
+/// and the files its objects open (a slower second sound, a help document) in the book's archive.
+/// Added before the archives are written.
+void addDesignPage(Edition& edition);
+/// The design folder: every page-archive member as a loose file in "Res/UNI" (subtitles plain), so
+/// that the packing tool packs it back into the same archive; book 2's pictures and sounds of units
+/// 1 and 2 in "123.tzh/<book>"; and the recording template "123.tzh/Wav/STU0L0R000.WAV". Written
+/// after the archives; false with the reason on failure.
 bool writeDesignCopy(const Edition& edition, QString* error);
 
 } // namespace Demo

@@ -1,6 +1,7 @@
-// The design copy of book 2's first two units: loose files as authors keep them while they work
-// (the launcher's "Design" switch opens them), and the template that new learner recordings start
-// from.
+// The design folder: every page file of the page archive as a loose file in "Res/UNI" (the folder
+// the packing tool packs, so packing it untouched gives the installed archive again), book 2's
+// pictures and sounds of its first two units in "123.tzh/<book>" (the launcher's "Design" switch
+// opens them), and the template that new learner recordings start from.
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
@@ -111,7 +112,8 @@ QList<PageObjectRecord> designObjects(const QString& book)
     s0.Text = sound;
     s0.BackColor = 1500;
     PageObjectRecord movie = icon(pageObject(1, OTMovie, 70, 510, 110, 550), QStringLiteral("Movie"));
-    movie.Text = book + QStringLiteral("Intro.mpg");
+    movie.Text = book + QStringLiteral("U02.avi");
+    movie.Picmask = book + QStringLiteral("U02.tit");
     PageObjectRecord role = icon(pageObject(1, OTRolePlay, 120, 510, 160, 550), QStringLiteral("RolePlay"));
     role.Text = sound + QStringLiteral(":Anna,Ben,");
     role.BackColor = 2;
@@ -149,11 +151,31 @@ QList<PageObjectRecord> designObjects(const QString& book)
 
 } // namespace
 
+void addDesignPage(Edition& edition)
+{
+    const QString book = BookCatalogue::edition10BookCode(2);
+    const QString designPage = book + QStringLiteral("U01A01.Con");
+    QList<PageObjectRecord> design = PageFile::decodeRecords(edition.pageMember(designPage));
+    design << designObjects(book);
+    edition.addPageMember(designPage, PageFile::encodeRecords(design));
+
+    // What the page's objects open: the slower second sound of a script line (the first sentence at
+    // half speed) and a document for the link icons.
+    const QMap<QString, QByteArray> bookFiles = edition.bookMembers().value(book);
+    const QByteArray first = bookFiles.value(u'1' + book + QStringLiteral("U01S01.wav"));
+    if (!first.isEmpty())
+        edition.addBookMember(book, u'1' + book + QStringLiteral("U01S01B.wav"), slowerWave(first));
+    edition.addBookMember(book, book + QStringLiteral("Help.htm"),
+                          "<html><body><h1>Help</h1><p>How to use this unit.</p></body></html>\r\n");
+}
+
 bool writeDesignCopy(const Edition& edition, QString* error)
 {
     const QString book = BookCatalogue::edition10BookCode(2);
     const QStringList units = {book + QStringLiteral("UAA"), book + QStringLiteral("U01"), book + QStringLiteral("U02")};
     auto ours = [&](const QString& name) {
+        if (name.compare(book + QStringLiteral("Help.htm"), Qt::CaseInsensitive) == 0)
+            return true;
         for (const QString& u : units)
             if (name.startsWith(u, Qt::CaseInsensitive) || name.startsWith(u'1' + u, Qt::CaseInsensitive))
                 return true;
@@ -164,28 +186,11 @@ bool writeDesignCopy(const Edition& edition, QString* error)
     for (auto it = bookFiles.begin(); it != bookFiles.end(); ++it)
         if (ours(it.key()) && !writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + it.key(), it.value(), error))
             return false;
-    // The slower second sound of a script line: the first sentence at half speed.
-    const QByteArray first = bookFiles.value(u'1' + book + QStringLiteral("U01S01.wav"));
-    if (!first.isEmpty() && !writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + u'1' + book
-                                            + QStringLiteral("U01S01B.wav"), slowerWave(first), error))
-        return false;
 
-    const QString designPage = book + QStringLiteral("U01A01.Con");
-    QMap<QString, QByteArray> pageFiles;
+    // Every member of the page archive, as the packing tool takes it (subtitles in plain text).
     for (auto it = edition.pageMembers().begin(); it != edition.pageMembers().end(); ++it)
-        if (ours(it.key()) && (it.key().endsWith(QStringLiteral(".Con")) || it.key().endsWith(QStringLiteral(".Can"))))
-            pageFiles.insert(it.key(), it.value());
-    QList<PageObjectRecord> design = PageFile::decodeRecords(pageFiles.value(designPage));
-    design << designObjects(book);
-    pageFiles.insert(designPage, PageFile::encodeRecords(design));
-    for (auto it = pageFiles.begin(); it != pageFiles.end(); ++it)
         if (!writeLoose(root + QStringLiteral("/Res/UNI/") + it.key(), it.value(), error))
             return false;
-
-    // A document for the link icons to open.
-    const QByteArray help = "<html><body><h1>Help</h1><p>How to use this unit.</p></body></html>\r\n";
-    if (!writeLoose(root + QStringLiteral("/123.tzh/") + book + u'/' + book + QStringLiteral("Help.htm"), help, error))
-        return false;
 
     return writeLoose(root + QStringLiteral("/123.tzh/Wav/STU0L0R000.WAV"), silentWave(), error);
 }

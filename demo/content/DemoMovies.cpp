@@ -109,20 +109,17 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
     const QByteArray avi = Movies::aviBytes(movie);
 
     const QString aviFolder = edition.root() + QStringLiteral("/123.tzh/AVI/");
-    const QString plainFolder = edition.root() + QStringLiteral("/Res/UNI/");
     QDir().mkpath(aviFolder);
-    QDir().mkpath(plainFolder);
     for (int b = 0; b < 4; ++b) {
         const QString book = BookCatalogue::edition10BookCode(b);
         QFile movieFile(aviFolder + book + unit + QStringLiteral(".avi"));
         if (movieFile.open(QIODevice::WriteOnly))
             movieFile.write(avi);
-        // the learner's copy: "D" for the book code's first letter, in the page archive (whose packer
-        // scrambles the lines of subtitle members)
+        // The learner's copy, "D" for the book code's first letter, and the copy design mode edits
+        // under the book's own code: page-archive members (whose packer scrambles the lines of
+        // subtitle members), plain in "Res/UNI/" with the rest of the design folder.
         edition.addPageMember(QStringLiteral("D") + book.mid(1) + unit + QStringLiteral(".tit"), plain);
-        QFile design(plainFolder + book + unit + QStringLiteral(".tit"));
-        if (design.open(QIODevice::WriteOnly))
-            design.write(plain);
+        edition.addPageMember(book + unit + QStringLiteral(".tit"), plain);
     }
 }
 

@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     }
     Demo::Edition edition(QString::fromLocal8Bit(argv[2]));
     Demo::addDemoContent(lessons, edition);
+    Demo::addDesignPage(edition);
     if (!Demo::addDemoQuiz(lessons, edition, &error) || !edition.write(&error) || !Demo::writeDictionaryWords(lessons, edition.root(), &error)
         || !Demo::writeAlbumSound(edition.root(), &error) || !Demo::writeScoreTemplates(edition, &error)
         || !Demo::writeFarsiDisplay(edition.root(), &error) || !Demo::writeDesignCopy(edition, &error)
