@@ -56,7 +56,7 @@ bool IsProgramResName(const QString& name)
         QStringLiteral("gif"),  QStringLiteral("htm"),   QStringLiteral("ID"),        QStringLiteral("INI"),
         QStringLiteral("mdb"),  QStringLiteral("MPG"),   QStringLiteral("Quiz"),      QStringLiteral("SG3"),
         QStringLiteral("UNI"),  QStringLiteral("Wav"),   QStringLiteral("xml"),       QStringLiteral("Users.inf"),
-        QStringLiteral("UserAccount.inf"),
+        QStringLiteral("UserAccount.inf"), QStringLiteral("UsersPass.inf"),
     };
     return names.contains(name.trimmed(), Qt::CaseInsensitive);
 }

@@ -28,7 +28,8 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner);
 
 /// True when the name (trimmed, without regard to case) is one the program itself uses beside the
 /// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...) or
-/// one of its own files there ("Users.inf", "UserAccount.inf"). Such a name is never a learner's.
+/// one of its own files there ("Users.inf", "UserAccount.inf", "UsersPass.inf"). Such a name is never
+/// a learner's.
 bool IsProgramResName(const QString& name);
 
 /// True when a folder can be made in the folder (it is made and removed again under a unique name).
