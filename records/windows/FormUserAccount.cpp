@@ -190,7 +190,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
         if (!AskSetAside(this, QStringLiteral("User"),
                          QStringLiteral("The account file \"%1\" is damaged: it ends in a partial record, so no "
                                         "account can be added to it. Set the damaged file aside (a copy is kept "
-                                        "beside it) and go on with its %2 whole accounts?")
+                                        "beside it) and go on with the whole accounts it holds (%2)?")
                              .arg(path)
                              .arg(file.records.size())))
             return;

@@ -1,5 +1,6 @@
 // The learner windows as a learner meets them: real windows with the demo edition's pictures,
 // driven by mouse and keys, the program's message box answered by the test.
+#include "ChildRun.h"
 #include "FullDisk.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
@@ -407,6 +408,56 @@ TEST_F(LearnerWindowsTest, AGuardedLearnerIsRefusedTheEmptyPasswordFromAnotherAc
     EXPECT_TRUE(programState().UserChosen);
 }
 
+TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
+{
+    if (!inChildRun()) {
+        // One program folder, two accounts: each run has a home of its own and reads its settings
+        // from there, as two people logged in one after the other would.
+        const QString program = dir() + "shared/";
+        QDir().mkpath(program + "Res/xml");
+        writeFile("shared/Res/xml/Intro.xml", "<Intro/>");
+        for (const char* step : {"make", "choose"}) {
+            const QString home = dir() + (QByteArray(step) == "make" ? "homeA" : "homeB");
+            QDir().mkpath(home);
+            runCurrentTestInChild({}, {{"QUENDA_TEST_STEP", step},
+                                       {"QUENDA_TEST_PROGRAM", program},
+                                       {"HOME", home},
+                                       {"XDG_CONFIG_HOME", home + "/.config"}});
+        }
+        EXPECT_FALSE(fileBytes(program + "Res/UsersPass.inf").contains("Secret"));
+        return;
+    }
+    ProgramState& s = programState();
+    s.ProgramFolder = qEnvironmentVariable("QUENDA_TEST_PROGRAM");
+    s.CorvaneSkin = 1;
+    Platform::setRegistry(nullptr); // the account's own settings, found from its home
+    ASSERT_TRUE(Platform::registry().userFile().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    FormUser f;
+    f.show();
+    if (qEnvironmentVariable("QUENDA_TEST_STEP") == "make") {
+        whenShown<FormUserAdd>([this](FormUserAdd* add) {
+            type(add->TextName, "Sara");
+            type(add->TextPass1, "Secret");
+            type(add->TextPass2, "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+        ASSERT_EQ(f.ComboUser->findText("Sara"), 1);
+        return;
+    }
+    ASSERT_EQ(f.ComboUser->findText("Sara"), 1);
+    f.ComboUser->setCurrentIndex(1);
+    f.ComboUser_Click();
+    type(f.TextUser, "");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(shown.value(0), "invalid password, Try again!");
+    EXPECT_FALSE(s.UserChosen);
+    type(f.TextUser, "Secret");
+    click(f.MyButtons[0]);
+    EXPECT_TRUE(s.UserChosen);
+    EXPECT_EQ(s.CurrentUser, "Sara");
+}
+
 TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
 {
     programState().CorvaneSkin = 1;
@@ -507,7 +558,10 @@ TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
     const std::function<void(QDialog*)> answers[] = {
         [](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); },
         [](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); },
-        [](QDialog* box) { press(box, QDialogButtonBox::Yes); },
+        [](QDialog* box) {
+            screenshot(box, "ask_set_aside");
+            press(box, QDialogButtonBox::Yes);
+        },
     };
     for (const auto& answer : answers) {
         bool asked = false;
