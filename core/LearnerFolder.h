@@ -22,9 +22,10 @@ bool MakeCurrentLearnerFolder();
 QString AppDataBase();
 
 /// Copies every score template of the program folder's "res/xml/" into base + "Res/" + the
-/// learner + "/", overwriting files of the same name; a file that cannot be copied is skipped.
-/// Nothing is copied for a learner name that is not one path component.
-void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner);
+/// learner + "/", overwriting files of the same name (with `keepExisting`, only where the folder has
+/// no file of that name); a file that cannot be copied is skipped. Nothing is copied for a learner
+/// name that is not one path component.
+void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting = false);
 
 /// True when the name (trimmed, without regard to case) is one the program itself uses beside the
 /// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...) or

@@ -235,9 +235,14 @@ bool WriteUsersFile(const QStringList& names, QString* error)
 
 QString KeepAside(const QString& path, bool move, QString* error)
 {
-    QString target = path + QStringLiteral(".damaged");
+    // The copy keeps the file's ending, so it stays a file of its kind (a learner's folder holding
+    // it can still be removed with her).
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = path.left(path.size() - suffix.size());
+    QString target = stem + QStringLiteral("-damaged") + suffix;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = path + QStringLiteral(".damaged-") + QString::number(n);
+        target = stem + QStringLiteral("-damaged-") + QString::number(n) + suffix;
     const bool done = move ? QFile::rename(path, target) : QFile::copy(path, target);
     if (done)
         return target;

@@ -68,7 +68,7 @@ UsersFile ReadUsersFile();
 /// with a description when it cannot be written (nothing is changed then).
 bool WriteUsersFile(const QStringList& names, QString* error = nullptr);
 
-/// Copies the file to a name of its own beside it ("Users.inf.damaged", then "Users.inf.damaged-2",
+/// Copies the file to a name of its own beside it ("Users-damaged.inf", then "Users-damaged-2.inf",
 /// ...), never over another file; with `move` the file itself goes there. The path it went to, or
 /// empty (with a description in `error`) when it could not.
 QString KeepAside(const QString& path, bool move, QString* error = nullptr);

@@ -304,6 +304,7 @@ void FormUser::addListed()
     case NameVerdict::Invalid: say(check.problem); return;
     case NameVerdict::Ok: break;
     }
+    const bool hadWork = LearnerFolderHoldsWork(check.name);
     if (!MakeLearnerFolder(check.name)) {
         say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(LearnerFolderPath(check.name)));
         return;
@@ -311,6 +312,9 @@ void FormUser::addListed()
     ListUsers->addItem(check.name);
     TextUser->clear();
     SaveInformationToFile();
+    if (hadWork)
+        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderPath(check.name)));
 }
 
 void FormUser::chooseWithPassword()

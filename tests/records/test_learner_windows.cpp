@@ -483,7 +483,7 @@ TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
     EXPECT_EQ(fileBytes(res() + "Ali/Book1.xml"), "<Book1/>") << "a missing one comes from its template";
     EXPECT_TRUE(shown.last().contains("found")) << shown.last().toStdString();
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
-    EXPECT_EQ(fileBytes(res() + "Users.inf.damaged"), damaged) << "the list as it was, kept aside";
+    EXPECT_EQ(fileBytes(res() + "Users-damaged.inf"), damaged) << "the list as it was, kept aside";
 
     // A learner the list lost while her password stayed comes back with that password only.
     writeFile("prog/Res/Users.inf", "");
@@ -504,6 +504,24 @@ TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
     EXPECT_EQ(fileBytes(res() + "Ali/Intro.xml"), "<Intro correct=\"4\"/>");
+
+    // The list look of a Corvane pack: added again and chosen, her score document stays.
+    ProgramState& s = programState();
+    s.CorvaneSkin = 0;
+    s.PackNumber = 6;
+    s.XmlFileName = "Intro.xml";
+    writeFile("prog/Res/Users.inf", "");
+    writeFile("prog/Res/Reza/Intro.xml", "<Intro correct=\"2\"/>");
+    FormUser list;
+    list.show();
+    type(list.TextUser, "Reza");
+    QTest::keyClick(list.TextUser, Qt::Key_Return);
+    EXPECT_TRUE(shown.last().contains("found")) << shown.last().toStdString();
+    list.ListUsers->setCurrentRow(1);
+    click(list.MyButtons[0]);
+    EXPECT_EQ(s.CurrentUser, "Reza");
+    EXPECT_EQ(fileBytes(res() + "Reza/Intro.xml"), "<Intro correct=\"2\"/>");
+    EXPECT_EQ(fileBytes(res() + "Reza/Book1.xml"), "<Book1/>");
 }
 
 TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
@@ -582,7 +600,7 @@ TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
         if (&answer != &answers[2])
             EXPECT_EQ(fileBytes(res() + "UserAccount.inf"), damaged) << "No (Esc, Enter) changes nothing";
     }
-    EXPECT_EQ(fileBytes(res() + "UserAccount.inf.damaged"), damaged);
+    EXPECT_EQ(fileBytes(res() + "UserAccount-damaged.inf"), damaged);
     EXPECT_EQ(Records::ReadAccountFile().records.size(), 2);
     EXPECT_EQ(fileBytes(res() + "UserAccount.inf").size(), 2 * Records::kAccountRecordSize);
     type(f.TextUserName, "Learner");
@@ -615,7 +633,7 @@ TEST_F(LearnerWindowsTest, ADamagedBookmarkFileCanBeSetAsideAndAFailedDeleteKeep
         if (!yes)
             EXPECT_EQ(fileBytes(res() + "default/CorvaneAll.tag"), damaged);
     }
-    EXPECT_EQ(fileBytes(res() + "default/CorvaneAll.tag.damaged"), damaged);
+    EXPECT_EQ(fileBytes(res() + "default/CorvaneAll-damaged.tag"), damaged);
     EXPECT_EQ(Module1::GetBookmarkName("T1U05A02").trimmed(), "Family");
     EXPECT_EQ(Module1::GetBookmarkName("T2U10B01").trimmed(), "Second");
 
