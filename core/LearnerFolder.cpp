@@ -56,7 +56,7 @@ bool IsProgramResName(const QString& name)
         QStringLiteral("gif"),  QStringLiteral("htm"),   QStringLiteral("ID"),        QStringLiteral("INI"),
         QStringLiteral("mdb"),  QStringLiteral("MPG"),   QStringLiteral("Quiz"),      QStringLiteral("SG3"),
         QStringLiteral("UNI"),  QStringLiteral("Wav"),   QStringLiteral("xml"),       QStringLiteral("Users.inf"),
-        QStringLiteral("UserAccount.inf"),
+        QStringLiteral("UserAccount.inf"), QStringLiteral("UsersPass.inf"),
     };
     return names.contains(name.trimmed(), Qt::CaseInsensitive);
 }
@@ -86,7 +86,7 @@ bool FolderIsWritable(const QString& folder, const QString& probeName)
     return probe.isValid();
 }
 
-void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner)
+void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting)
 {
     const QString name = learner.trimmed();
     if (!Platform::isSinglePathComponent(name) || IsProgramResName(name))
@@ -96,6 +96,8 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner)
     QDir().mkpath(target);
     for (const QString& file : templateFiles()) {
         const QString to = target + file;
+        if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
+            continue;
         const QString partial = to + QStringLiteral(".part");
         QFile::remove(partial);
         if (!QFile::copy(source + file, partial))
@@ -156,7 +158,8 @@ bool MakeCurrentLearnerFolder()
     const QStringList templates = templateFiles();
     if (!templates.isEmpty() && (s.EditionNumber == 24 || IsCorvanePack())
         && !QFileInfo::exists(Platform::resolvePath(folder + templates.first())))
-        CopyDefaultUserFiles(base, learner);
+        // A score document the learner has already is her work, never replaced by its template.
+        CopyDefaultUserFiles(base, learner, true);
     return true;
 }
 

@@ -22,13 +22,15 @@ bool MakeCurrentLearnerFolder();
 QString AppDataBase();
 
 /// Copies every score template of the program folder's "res/xml/" into base + "Res/" + the
-/// learner + "/", overwriting files of the same name; a file that cannot be copied is skipped.
-/// Nothing is copied for a learner name that is not one path component.
-void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner);
+/// learner + "/", overwriting files of the same name (with `keepExisting`, only where the folder has
+/// no file of that name); a file that cannot be copied is skipped. Nothing is copied for a learner
+/// name that is not one path component.
+void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting = false);
 
 /// True when the name (trimmed, without regard to case) is one the program itself uses beside the
 /// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...) or
-/// one of its own files there ("Users.inf", "UserAccount.inf"). Such a name is never a learner's.
+/// one of its own files there ("Users.inf", "UserAccount.inf", "UsersPass.inf"). Such a name is never
+/// a learner's.
 bool IsProgramResName(const QString& name);
 
 /// True when a folder can be made in the folder (it is made and removed again under a unique name).

@@ -249,18 +249,18 @@ QString GetBookmarkPage(int32_t recordNumber)
     return file.records[recordNumber - 1].PageCode;
 }
 
-void DeleteBookmark(int32_t recordNumber)
+bool DeleteBookmark(int32_t recordNumber)
 {
     const BookmarkFile file = ReadBookmarkFile();
     if (recordNumber < 1 || recordNumber > file.records.size())
-        return;
+        return false;
     if (file.damaged) {
         tellDamaged(file.path);
-        return;
+        return false;
     }
     BookmarkRecord freed;
     freed.Deleted = -1;
-    writeRecord(file.path, kBookmarkRecordSize, recordNumber - 1, SerializeBookmark(freed));
+    return writeRecord(file.path, kBookmarkRecordSize, recordNumber - 1, SerializeBookmark(freed));
 }
 
 void AddVisitDate(int32_t recordNumber)

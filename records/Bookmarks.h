@@ -63,8 +63,8 @@ bool SaveBookmark(const QString& pageCode, const QString& name, int16_t rename);
 QString GetBookmarkName(const QString& pageCode);
 /// The PageCode field (12 characters) of the record; empty when there is no such record.
 QString GetBookmarkPage(int32_t recordNumber);
-/// Frees the record.
-void DeleteBookmark(int32_t recordNumber);
+/// Frees the record; false (the learner told) when it could not be freed.
+bool DeleteBookmark(int32_t recordNumber);
 /// Appends a visit of the bookmark with today's date and time.
 void AddVisitDate(int32_t recordNumber);
 

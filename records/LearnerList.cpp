@@ -8,6 +8,7 @@
 #include "platform/PathResolver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -196,6 +197,16 @@ UsersFile ReadUsersFile()
     for (QByteArray& line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
+        // A damaged list holds rows that no window could have written: control characters, or
+        // more than a folder name can hold. They are not offered as learners.
+        const bool control = std::any_of(line.begin(), line.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b < 0x20 || b == 0x7F;
+        });
+        if (control || line.size() > 255) {
+            ++result.notNames;
+            continue;
+        }
         result.names.append(Platform::decodeAnsi(line));
     }
     return result;
@@ -220,6 +231,103 @@ bool WriteUsersFile(const QStringList& names, QString* error)
         return false;
     }
     return true;
+}
+
+QString KeepAside(const QString& path, bool move, QString* error)
+{
+    // The copy keeps the file's ending, so it stays a file of its kind (a learner's folder holding
+    // it can still be removed with her).
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = path.left(path.size() - suffix.size());
+    QString target = stem + QStringLiteral("-damaged") + suffix;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = stem + QStringLiteral("-damaged-") + QString::number(n) + suffix;
+    const bool done = move ? QFile::rename(path, target) : QFile::copy(path, target);
+    if (done)
+        return target;
+    if (error)
+        *error = QStringLiteral("\"%1\" could not be set aside as \"%2\".").arg(path, target);
+    return QString();
+}
+
+QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" cannot be read.").arg(path);
+        return QString();
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QString aside = KeepAside(path, false, error);
+    if (aside.isEmpty())
+        return QString();
+    QString why;
+    if (!Platform::writeFileAtomically(path, bytes.left(bytes.size() - bytes.size() % recordSize), &why)) {
+        QFile::remove(aside);
+        if (error)
+            *error = QStringLiteral("\"%1\" could not be written: %2").arg(path, why);
+        return QString();
+    }
+    return aside;
+}
+
+QList<LearnerTemplate> AllLearnerTemplates()
+{
+    const QDir xml(Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/")));
+    QList<LearnerTemplate> list;
+    for (const QString& file : xml.entryList(QDir::Files, QDir::Name))
+        list.append({file, file});
+    return list;
+}
+
+TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTemplate>& templates)
+{
+    TemplateCopy result;
+    const QString folder = LearnerFolderPath(name);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        result.error = QStringLiteral("The learner's folder \"%1\" does not exist.").arg(folder);
+        return result;
+    }
+    const QString source = programState().ProgramFolder + QStringLiteral("res/xml/");
+    for (const LearnerTemplate& t : templates) {
+        const QString existing = Platform::resolvePath(folder + u'/' + t.to);
+        if (QFileInfo::exists(existing)) {
+            result.kept.append(t.to);
+            continue;
+        }
+        const QString target = folder + u'/' + t.to;
+        // A template the program folder lacks is made at first use, as before; only a copy that
+        // cannot be written leaves the learner half made.
+        QFile in(Platform::resolvePath(source + t.from));
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        QString why;
+        if (Platform::writeFileAtomically(target, in.readAll(), &why)) {
+            result.copied.append(target);
+            continue;
+        }
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("\"%1\" could not be made: %2").arg(target, why);
+    }
+    return result;
+}
+
+void UndoTemplateCopy(const TemplateCopy& copy)
+{
+    for (const QString& path : copy.copied)
+        QFile::remove(path);
+}
+
+bool LearnerFolderHoldsWork(const QString& name)
+{
+    const QString folder = LearnerFolderPath(name);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return it.hasNext();
 }
 
 } // namespace Records

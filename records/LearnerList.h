@@ -2,6 +2,7 @@
 // The learners of an installation: the names in "Users.inf" behind the built-in learner "default",
 // where each learner's folder lies, and the one rule every new learner name must pass.
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 namespace Records {
@@ -58,6 +59,7 @@ QString UsersFilePath();
 /// Result of reading "Users.inf".
 struct UsersFile {
     QStringList names; ///< one entry per line, empty lines included
+    int notNames = 0;  ///< lines left out: they hold control characters or are too long to be a name
     bool exists = false;
     bool readable = true;
 };
@@ -65,5 +67,38 @@ UsersFile ReadUsersFile();
 /// Writes the names, one per CR LF line, through a temporary file renamed over the old one. False
 /// with a description when it cannot be written (nothing is changed then).
 bool WriteUsersFile(const QStringList& names, QString* error = nullptr);
+
+/// Copies the file to a name of its own beside it ("Users-damaged.inf", then "Users-damaged-2.inf",
+/// ...), never over another file; with `move` the file itself goes there. The path it went to, or
+/// empty (with a description in `error`) when it could not.
+QString KeepAside(const QString& path, bool move, QString* error = nullptr);
+
+/// Sets a file of fixed-size records that ends in a partial record aside (KeepAside, a copy) and
+/// puts in its place a file of its whole records only, so records keep their numbers and new ones
+/// can follow. The path of the copy set aside, or empty (error set; nothing changed) on failure.
+QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* error = nullptr);
+
+/// A score template of the program folder's "res/xml/" and the name it takes in a learner's folder.
+struct LearnerTemplate {
+    QString from;
+    QString to;
+};
+/// Every file of the program folder's "res/xml/", each under its own name.
+QList<LearnerTemplate> AllLearnerTemplates();
+/// What copying templates into a learner's folder did.
+struct TemplateCopy {
+    QStringList copied; ///< full paths of the files made
+    QStringList kept;   ///< names the folder already held, left as they were
+    QString error;      ///< the first copy that failed, for the learner; empty when none did
+    bool ok() const { return error.isEmpty(); }
+};
+/// Copies each template into the learner's folder where the folder has no file of that name: a
+/// learner's work is never replaced by an empty template. Each file is written whole or not at all.
+TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTemplate>& templates);
+/// Removes the files a copy made (a learner that could not be made whole is taken back).
+void UndoTemplateCopy(const TemplateCopy& copy);
+/// True when the learner's folder exists and holds at least one file: work of an earlier learner of
+/// that name.
+bool LearnerFolderHoldsWork(const QString& name);
 
 } // namespace Records

@@ -5,7 +5,14 @@
 #include "core/SystemServices.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/SafeSave.h"
 #include "platform/Sodium.h"
+#include "records/LearnerList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -13,20 +20,24 @@ namespace Lock {
 namespace {
 
 const QString kPass = QStringLiteral("Pass");
+const QString kHeader = QStringLiteral("Learner passwords");
+const QString kCount = QStringLiteral("Count");
+const QString kKeyRoot = QStringLiteral("SoftWare\\QuendaRadarivaProps\\");
 
-struct StoredValue {
+// ---- the value an older installation left in the account's settings ----
+
+struct LegacyValue {
     std::optional<QString> value;
     bool readable = true;
 };
 
-StoredValue readStored(const QString& key)
+LegacyValue readLegacy(const QString& key)
 {
-    StoredValue v;
+    LegacyValue v;
     const ProgramState& s = programState();
     if (s.PortableMode) {
         Platform::IniFile ini(s.PortableIniPath);
-        const Platform::IniFile::LoadStatus status = ini.load();
-        if (status == Platform::IniFile::LoadStatus::Unreadable) {
+        if (ini.load() == Platform::IniFile::LoadStatus::Unreadable) {
             v.readable = false;
             return v;
         }
@@ -42,19 +53,28 @@ StoredValue readStored(const QString& key)
     return v;
 }
 
-bool writeStored(const QString& key, const QString& value)
+void forgetLegacy(const QString& key)
 {
     const ProgramState& s = programState();
-    if (s.PortableMode)
-        return basCommon::WriteIniValue(s.PortableIniPath, QStringLiteral("HKEY_CURRENT_USER") + key, kPass, value);
-    Platform::Registry& r = Platform::registry();
-    return r.createKey(Platform::RegRoot::CurrentUser, key)
-           && r.setValue(Platform::RegRoot::CurrentUser, key, kPass, value);
+    if (s.PortableMode) {
+        Platform::IniFile ini(s.PortableIniPath);
+        if (ini.load() != Platform::IniFile::LoadStatus::Ok)
+            return;
+        ini.removeKey(QStringLiteral("HKEY_CURRENT_USER") + key, kPass);
+        ini.save();
+        return;
+    }
+    Platform::registry().deleteValue(Platform::RegRoot::CurrentUser, key, kPass);
 }
+
+// ---- hashes ----
 
 bool isHash(const QString& value)
 {
-    return value.startsWith(QStringLiteral("$argon2id$"));
+    // libsodium's string form: parameters, 16 bytes of salt and 32 of hash in unpadded base64.
+    static const QRegularExpression form(QStringLiteral(
+        "^\\$argon2id\\$v=19\\$m=[0-9]{1,10},t=[0-9]{1,10},p=[0-9]{1,3}\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    return form.match(value).hasMatch();
 }
 
 std::optional<QString> hashOf(const QString& password)
@@ -71,6 +91,137 @@ std::optional<QString> hashOf(const QString& password)
     return QString::fromLatin1(out);
 }
 
+// ---- the store beside the list ----
+
+struct Store {
+    Platform::IniFile ini;
+    bool exists = false;
+    bool readable = true;
+    bool intact = true; ///< the header's count agrees with the learners' sections
+};
+
+bool isLearnerSection(const QString& section)
+{
+    return section.startsWith(kKeyRoot, Qt::CaseInsensitive);
+}
+
+int learnerSections(const Platform::IniFile& ini)
+{
+    int n = 0;
+    for (const QString& section : ini.sections())
+        n += isLearnerSection(section) ? 1 : 0;
+    return n;
+}
+
+Store readStore()
+{
+    Store s;
+    const QString path = PasswordStorePath();
+    s.ini.setPath(path);
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return s;
+    s.exists = true;
+    QFile f(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+        s.readable = false;
+        s.intact = false;
+        return s;
+    }
+    s.ini.parse(QString::fromUtf8(f.readAll()));
+    bool ok = false;
+    const int count = s.ini.value(kHeader, kCount).value_or(QString()).toInt(&ok);
+    // A store is never written without its header: emptied or cut before its end, it is damaged.
+    s.intact = ok && count == learnerSections(s.ini);
+    return s;
+}
+
+bool writeStore(Store& s, int32_t program)
+{
+    if (!s.readable)
+        return false;
+    if (!s.intact) {
+        // Learners of the list the damaged store says nothing of may have been guarded: they stay
+        // guarded, by a damaged entry, rather than open with the empty password once it is mended.
+        for (const QString& name : Records::ReadUsersFile().names) {
+            if (!Records::IsUsableLearnerName(name)
+                || name.trimmed().compare(Records::DefaultLearner, Qt::CaseInsensitive) == 0)
+                continue;
+            const QString key = UserPasswordKey(program, name);
+            if (!s.ini.hasSection(key))
+                s.ini.setValue(key, kPass, QString());
+        }
+    }
+    s.ini.setValue(kHeader, kCount, QString::number(learnerSections(s.ini)));
+    const QString path = PasswordStorePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!Platform::writeFileAtomically(path, s.ini.toText().toUtf8()))
+        return false;
+    s.exists = true;
+    s.intact = true;
+    return true;
+}
+
+Store freshStore()
+{
+    Store s;
+    s.ini.setPath(PasswordStorePath());
+    s.ini.setValue(kHeader, kCount, QStringLiteral("0"));
+    return s;
+}
+
+bool onTheList(const QString& name)
+{
+    const QString want = name.trimmed();
+    for (const QString& listed : Records::ReadUsersFile().names)
+        if (listed.trimmed().compare(want, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+/// The learner's standing and, when guarded by a readable hash, the hash.
+Guard resolve(int32_t program, const QString& name, QString* hash)
+{
+    const QString key = UserPasswordKey(program, name);
+    Store store = readStore();
+    if (!store.readable)
+        return Guard::Unreadable;
+    if (store.ini.hasSection(key)) {
+        const QString value = store.ini.value(key, kPass).value_or(QString());
+        if (!isHash(value))
+            return Guard::Damaged;
+        if (hash)
+            *hash = value;
+        return Guard::Hash;
+    }
+    // Not in the store: a value this account's settings still hold is moved into it, once.
+    const LegacyValue legacy = readLegacy(key);
+    if (legacy.value && !legacy.value->isEmpty()) {
+        // A hash cut short is no password to take over.
+        if (legacy.value->startsWith(QStringLiteral("$argon2"), Qt::CaseInsensitive) && !isHash(*legacy.value))
+            return Guard::Damaged;
+        const std::optional<QString> taken = isHash(*legacy.value) ? legacy.value : hashOf(*legacy.value);
+        if (!taken)
+            return Guard::Damaged;
+        if (!store.exists)
+            store = freshStore();
+        store.ini.setValue(key, kPass, *taken);
+        if (writeStore(store, program))
+            forgetLegacy(key);
+        if (hash)
+            *hash = *taken;
+        return Guard::Hash;
+    }
+    // A store cut short may have lost the entry of a learner of the list; a name the list does
+    // not hold was never guarded by it.
+    if (!store.intact && onTheList(name))
+        return Guard::Damaged;
+    // A settings file that cannot be read may still hold this learner's older password.
+    if (!legacy.readable)
+        return Guard::Unreadable;
+    return Guard::Open;
+}
+
 } // namespace
 
 QString PasswordLibraryProblem()
@@ -85,42 +236,61 @@ QString UserPasswordKey(int32_t program, const QString& name)
     return ProgramKeyName(program) + name.trimmed();
 }
 
+QString PasswordStorePath()
+{
+    const QString list = Records::UsersFilePath();
+    if (list.isEmpty())
+        return QString();
+    return QFileInfo(list).absolutePath() + QStringLiteral("/UsersPass.inf");
+}
+
+Guard UserGuard(int32_t program, const QString& name)
+{
+    return resolve(program, name, nullptr);
+}
+
 bool HasUserPassword(int32_t program, const QString& name)
 {
-    const StoredValue v = readStored(UserPasswordKey(program, name));
-    return !v.readable || (v.value && !v.value->isEmpty());
+    return UserGuard(program, name) != Guard::Open;
 }
 
 PasswordCheck CheckUserPassword(int32_t program, const QString& name, const QString& typed)
 {
-    const QString key = UserPasswordKey(program, name);
-    const StoredValue v = readStored(key);
-    if (!v.readable)
-        return PasswordCheck::Unreadable;
-    const QString stored = v.value.value_or(QString());
-    if (isHash(stored)) {
-        // Without the library nothing can be compared: never a match.
-        const Platform::SodiumLibrary* na = Platform::sodium();
-        if (!na)
-            return PasswordCheck::NoHasher;
-        const QByteArray s8 = stored.toLatin1();
-        const QByteArray t8 = typed.toUtf8();
-        return na->crypto_pwhash_str_verify(s8.constData(), t8.constData(), quint64(t8.size())) == 0
-                   ? PasswordCheck::Match
-                   : PasswordCheck::NoMatch;
+    QString stored;
+    switch (resolve(program, name, &stored)) {
+    case Guard::Unreadable: return PasswordCheck::Unreadable;
+    case Guard::Damaged: return PasswordCheck::Damaged;
+    case Guard::Open: return typed.isEmpty() ? PasswordCheck::Match : PasswordCheck::NoMatch;
+    case Guard::Hash: break;
     }
-    // No value or a plain one left by an older installation: compared as it stands, then hashed.
-    if (stored != typed)
-        return PasswordCheck::NoMatch;
-    if (v.value)
-        SaveUserPassword(program, name, typed);
-    return PasswordCheck::Match;
+    // Without the library nothing can be compared: never a match.
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    if (!na)
+        return PasswordCheck::NoHasher;
+    const QByteArray s8 = stored.toLatin1();
+    const QByteArray t8 = typed.toUtf8();
+    return na->crypto_pwhash_str_verify(s8.constData(), t8.constData(), quint64(t8.size())) == 0
+               ? PasswordCheck::Match
+               : PasswordCheck::NoMatch;
 }
 
 bool SaveUserPassword(int32_t program, const QString& name, const QString& password)
 {
     const std::optional<QString> hash = hashOf(password);
-    return hash && writeStored(UserPasswordKey(program, name), *hash);
+    if (!hash)
+        return false;
+    Store store = readStore();
+    if (!store.readable)
+        return false;
+    if (!store.exists)
+        store = freshStore();
+    const QString key = UserPasswordKey(program, name);
+    store.ini.setValue(key, kPass, *hash);
+    if (!writeStore(store, program))
+        return false;
+    // An older value in this account's settings is the learner's no longer.
+    forgetLegacy(key);
+    return true;
 }
 
 } // namespace Lock

@@ -1,13 +1,17 @@
 #include "records/windows/FormBookmark.h"
 
 #include "content/MessageTexts.h"
+#include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "platform/StartCode.h"
 #include "records/Bookmarks.h"
+#include "records/LearnerList.h"
+#include "records/windows/LearnerDialog.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,41 @@ void FillBookmarkList(QListWidget* list)
 }
 
 } // namespace Module1
+
+namespace {
+
+/// A bookmark or visit-date file that ends in a partial record is never written to; rather than
+/// leave the learner with bookmarks that can never be added, deleted or visited again, she may
+/// have it set aside (a copy kept beside it) and go on with its whole records. False when the
+/// file stays as it was.
+bool offerFreshFile(QWidget* owner, const QString& fileName, int recordSize)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QString path = Module1::PathManager(fileName, false, 0);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() % recordSize == 0)
+        return false;
+    if (!AskSetAside(owner, QStringLiteral("Bookmarks"),
+                     QStringLiteral("The bookmark file \"%1\" is damaged: it does not end with a whole record, so "
+                                    "nothing can be changed in it. Set the damaged file aside (a copy is kept beside "
+                                    "it) and go on with its whole records?")
+                         .arg(path)))
+        return false;
+    QString why;
+    if (SetAsideDamagedRecords(path, recordSize, &why).isEmpty()) {
+        Services::hooks().plainMessageBox(why);
+        return false;
+    }
+    return true;
+}
+
+bool offerFreshBookmarkFile(QWidget* owner)
+{
+    return offerFreshFile(owner, programState().BookmarkFileName, kBookmarkRecordSize);
+}
+
+} // namespace
 
 // --- FormInputText ---
 
@@ -70,6 +109,7 @@ void FormInputText::CmdOk_Click()
         return;
     }
     const bool rename = TextName->property("Tag").toString().trimmed().toUpper() == u"EDIT";
+    offerFreshBookmarkFile(this);
     Module1::SaveBookmark(m_pageKey, TextName->text(), rename ? 1 : 0);
     accept();
 }
@@ -277,8 +317,10 @@ void FormBookmark::ListView1_ColumnClick(QTreeWidgetItem* item, int column)
     } else if (column == 9) {
         if (Services::askBeforeDestroying(QStringLiteral("Are you sure you want to delete this Bookmark?")) != 1)
             return;
-        Module1::DeleteBookmark(item->data(0, Qt::UserRole).toString().toInt());
-        delete item;
+        offerFreshBookmarkFile(this);
+        // A bookmark that could not be freed stays in the list, as it stays in the file.
+        if (Module1::DeleteBookmark(item->data(0, Qt::UserRole).toString().toInt()))
+            delete item;
     }
 }
 
@@ -296,6 +338,7 @@ void FormBookmark::editFinished(QTreeWidgetItem* item, int column)
         m_filling = false;
         return;
     }
+    offerFreshBookmarkFile(this);
     Module1::SaveBookmark(Module1::GetBookmarkPage(record).trimmed(), name, 1);
 }
 
@@ -314,6 +357,7 @@ void FormBookmark::ListView1_DblClick(QTreeWidgetItem* item)
     if (!bookOpener()(startIndex, argument))
         return;
     pageOpener()(page + QStringLiteral(".jpg"));
+    offerFreshFile(this, programState().VisitDatesFileName, kVisitRecordSize);
     Module1::AddVisitDate(record);
     // The page window raises itself as it loads the book; the list stays over it, or the learner
     // would face a page that takes no click while the list waits unseen behind it.

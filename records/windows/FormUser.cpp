@@ -11,6 +11,8 @@
 #include "records/LearnerPasswords.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,9 +66,16 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
         ListUsers->addItems(users.names);
     }
     m_listReadable = users.readable;
+    m_notNames = users.notNames;
     if (!users.readable)
         say(QStringLiteral("The learner list \"%1\" cannot be read, so no learner can be added or deleted now.")
                 .arg(UsersFilePath()));
+    else if (users.notNames > 0)
+        say(QStringLiteral("The learner list \"%1\" is damaged: %2 of its rows are not names and are not shown. "
+                           "A learner whose name is missing can be made again under the same name; the work "
+                           "already there is kept.")
+                .arg(UsersFilePath())
+                .arg(users.notNames));
     const QString current = s.CurrentUser.trimmed().toUpper();
     const int count = m_corvane ? ComboUser->count() : ListUsers->count();
     int chosen = m_corvane ? 0 : -1;
@@ -166,6 +175,14 @@ bool FormUser::SaveInformationToFile()
     if (!m_listReadable)
         return false;
     QString why;
+    if (m_notNames > 0) {
+        // What is left out of the list is kept as it was, beside it.
+        if (KeepAside(UsersFilePath(), false, &why).isEmpty()) {
+            say(why + QStringLiteral(" The learner list was not changed."));
+            return false;
+        }
+        m_notNames = 0;
+    }
     if (WriteUsersFile(listedNames(), &why))
         return true;
     say(why);
@@ -286,6 +303,7 @@ void FormUser::addListed()
     case NameVerdict::Invalid: say(check.problem); return;
     case NameVerdict::Ok: break;
     }
+    const bool hadWork = LearnerFolderHoldsWork(check.name);
     if (!MakeLearnerFolder(check.name)) {
         say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(LearnerFolderPath(check.name)));
         return;
@@ -293,6 +311,9 @@ void FormUser::addListed()
     ListUsers->addItem(check.name);
     TextUser->clear();
     SaveInformationToFile();
+    if (hadWork)
+        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderPath(check.name)));
 }
 
 void FormUser::chooseWithPassword()
@@ -313,6 +334,13 @@ void FormUser::chooseWithPassword()
         case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return;
         case Lock::PasswordCheck::Unreadable:
             say(QStringLiteral("The learners' passwords cannot be read now, so only \"default\" can be chosen."));
+            return;
+        case Lock::PasswordCheck::Damaged:
+            say(QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be chosen "
+                               "now. The work of \"%1\" is kept. To go on, make \"%1\" again with \"Create New "
+                               "Account\", under the same name and with a new password: the work is found and kept "
+                               "as it is.")
+                    .arg(shown.trimmed()));
             return;
         case Lock::PasswordCheck::NoHasher:
             say(QStringLiteral("The learners' passwords cannot be checked now, so only \"default\" can be chosen. ")
@@ -356,31 +384,99 @@ void FormUserAdd::MyButtons_Click(int index)
     for (int i = 1; i < m_owner->ComboUser->count(); ++i)
         existing.append(m_owner->ComboUser->itemText(i));
     const NameCheck check = CheckNewLearnerName(TextName->text(), existing);
-    switch (check.verdict) {
-    case NameVerdict::Empty: say(QStringLiteral("Please enter a user name to add")); return;
-    case NameVerdict::Taken: say(QStringLiteral("Please choose another Username and try again")); return;
-    case NameVerdict::Invalid: say(check.problem); return;
-    case NameVerdict::Ok: break;
+    if (check.verdict == NameVerdict::Empty) {
+        say(QStringLiteral("Please enter a user name to add"));
+        return;
+    }
+    if (check.verdict == NameVerdict::Invalid) {
+        say(check.problem);
+        return;
     }
     if (!m_owner->listReadable()) {
         say(QStringLiteral("The learner list cannot be read, so no learner can be added now."));
         return;
     }
-    if (!Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+    const bool isDefault = check.name.compare(DefaultLearner, Qt::CaseInsensitive) == 0;
+    const bool listed = check.verdict == NameVerdict::Taken && !isDefault;
+    // The name may guard work already: a learner of the list whose password was damaged makes
+    // herself again with a new one; a learner the list lost comes back with her own password.
+    bool keepPassword = false;
+    if (isDefault) {
+        say(QStringLiteral("Please choose another Username and try again"));
+        return;
+    }
+    switch (Lock::UserGuard(s.EditionNumber, check.name)) {
+    case Lock::Guard::Unreadable:
+        say(QStringLiteral("The learners' passwords cannot be read now (\"%1\"), so no learner can be added.")
+                .arg(Lock::PasswordStorePath()));
+        return;
+    case Lock::Guard::Damaged: break;
+    case Lock::Guard::Open:
+        if (listed) {
+            say(QStringLiteral("Please choose another Username and try again"));
+            return;
+        }
+        break;
+    case Lock::Guard::Hash:
+        if (listed) {
+            say(QStringLiteral("Please choose another Username and try again"));
+            return;
+        }
+        switch (Lock::CheckUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+        case Lock::PasswordCheck::Match: keepPassword = true; break;
+        case Lock::PasswordCheck::NoHasher:
+            say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
+            return;
+        default:
+            say(QStringLiteral("Please choose another Username and try again. (A learner of this name has work on "
+                               "this computer: typed with that learner's own password, the name is put back on the "
+                               "list.)"));
+            return;
+        }
+        break;
+    }
+    const bool hadWork = LearnerFolderHoldsWork(check.name);
+    const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
+    TemplateCopy copy;
+    if (!makeFolderWhole(check.name, copy))
+        return;
+    if (!keepPassword && !Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+        UndoTemplateCopy(copy);
+        if (!hadFolder)
+            QDir().rmdir(LearnerFolderPath(check.name));
         const QString why = Lock::PasswordLibraryProblem();
         say(QStringLiteral("The password could not be stored, so the learner was not made.")
             + (why.isEmpty() ? QString() : QLatin1Char(' ') + why));
         return;
     }
-    m_owner->ComboUser->addItem(check.name);
-    m_owner->SaveInformationToFile();
+    if (!listed) {
+        m_owner->ComboUser->addItem(check.name);
+        m_owner->SaveInformationToFile();
+    }
+    if (hadWork)
+        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderPath(check.name)));
     if (m_owner->ComboUser->currentIndex() < 0)
         return;
     s.CurrentUser = m_owner->ComboUser->currentText().trimmed();
-    if (!MakeLearnerFolder(check.name)) {
-        say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(LearnerFolderPath(check.name)));
-        return;
-    }
-    Module1::CopyDefaultUserFiles(UserDataBase(), check.name);
     finish(QDialog::Accepted);
+}
+
+bool FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
+{
+    const bool existed = QFileInfo(LearnerFolderPath(name)).isDir();
+    if (!MakeLearnerFolder(name)) {
+        say(QStringLiteral("The learner's folder \"%1\" could not be made, so the learner was not made.")
+                .arg(LearnerFolderPath(name)));
+        return false;
+    }
+    copy = CopyMissingTemplates(name, AllLearnerTemplates());
+    if (copy.ok())
+        return true;
+    // Half a learner is no learner: what this step made goes again.
+    UndoTemplateCopy(copy);
+    if (!existed)
+        QDir().rmdir(LearnerFolderPath(name));
+    say(QStringLiteral("The learner was not made: %1 (Is the disk full?)").arg(copy.error));
+    return false;
 }

@@ -2,6 +2,7 @@
 // The learner choice: FormUser lists "default" and the learners of "Users.inf". In the list look it
 // adds, deletes and chooses learners; in the Corvane look a learner is chosen with a password and
 // FormUserAdd makes a new learner with one.
+#include "records/LearnerList.h"
 #include "records/windows/LearnerDialog.h"
 
 class QComboBox;
@@ -42,6 +43,7 @@ private:
     QStringList listedNames() const; ///< the entries after "default"
     bool m_corvane = false;
     bool m_listReadable = true;
+    int m_notNames = 0; ///< rows of the list read that are not names (kept aside before a write)
 };
 
 class FormUserAdd : public Records::LearnerDialog {
@@ -58,5 +60,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Makes the learner's folder whole (templates only where missing); false, the learner told
+    /// and nothing of this learner left behind, when it cannot be made whole.
+    bool makeFolderWhole(const QString& name, Records::TemplateCopy& copy);
     FormUser* m_owner;
 };

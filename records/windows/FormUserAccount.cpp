@@ -177,11 +177,30 @@ void FormUserAddAccount::MyButtons_Click(int index)
         say(check.problem);
         return;
     }
-    const AccountFile file = ReadAccountFile();
+    AccountFile file = ReadAccountFile();
     if (!file.readable) {
         say(QStringLiteral("The account file \"%1\" cannot be read, so no account can be added now.")
                 .arg(AccountFilePath()));
         return;
+    }
+    if (file.size % kAccountRecordSize != 0) {
+        // Appending after a partial record would shift every account after it; the file is kept
+        // as it is unless the learner lets it be set aside.
+        const QString path = AccountFilePath();
+        if (!AskSetAside(this, QStringLiteral("User"),
+                         QStringLiteral("The account file \"%1\" is damaged: it ends in a partial record, so no "
+                                        "account can be added to it. Set the damaged file aside (a copy is kept "
+                                        "beside it) and go on with the whole accounts it holds (%2)?")
+                             .arg(path)
+                             .arg(file.records.size())))
+            return;
+        QString why;
+        const QString aside = SetAsideDamagedRecords(path, kAccountRecordSize, &why);
+        if (aside.isEmpty()) {
+            say(why);
+            return;
+        }
+        file = ReadAccountFile();
     }
     // Learners share folders: an account must not take over "default", another account of the
     // same name in any case, or a learner of the user list guarded by a password.
@@ -190,26 +209,33 @@ void FormUserAddAccount::MyButtons_Click(int index)
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
+    // The folder and its score documents first, the account last: a learner is made whole or not
+    // at all (a disk too full for the templates leaves no account without them).
+    const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
+    const bool hadWork = LearnerFolderHoldsWork(check.name);
+    TemplateCopy copy;
+    if (!hadFolder) {
+        if (!MakeLearnerFolder(check.name)) {
+            say(QStringLiteral("The learner's folder \"%1\" could not be made, so no account was added.")
+                    .arg(LearnerFolderPath(check.name)));
+            return;
+        }
+        QList<LearnerTemplate> templates;
+        for (const auto& [from, to] : accountTemplates())
+            templates.append({from, to});
+        copy = CopyMissingTemplates(check.name, templates);
+    }
     QString why;
-    if (!AddUserAccountRecord(s.EditionNumber, check.name, TextPass1->text(), &why)) {
-        say(why);
+    if (!copy.ok() || !AddUserAccountRecord(s.EditionNumber, check.name, TextPass1->text(), &why)) {
+        UndoTemplateCopy(copy);
+        if (!hadFolder)
+            QDir().rmdir(LearnerFolderPath(check.name));
+        say(copy.ok() ? why
+                      : QStringLiteral("No account was added: %1 (Is the disk full?)").arg(copy.error));
         return;
     }
-    const QString folder = LearnerFolderPath(check.name);
-    if (QFileInfo(folder).isDir()) {
-        finish(QDialog::Accepted);
-        return;
-    }
-    if (!MakeLearnerFolder(check.name)) {
-        say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(folder));
-        finish(QDialog::Accepted);
-        return;
-    }
-    const QString made = LearnerFolderPath(check.name);
-    for (const auto& [from, to] : accountTemplates()) {
-        const QString source = Platform::resolvePath(s.ProgramFolder + QStringLiteral("res/xml/") + from);
-        // A template that cannot be copied is made from its template at first use.
-        QFile::copy(source, made + u'/' + to);
-    }
+    if (hadWork)
+        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderPath(check.name)));
     finish(QDialog::Accepted);
 }

@@ -8,6 +8,10 @@
 #include "core/VoiceCommandTarget.h"
 
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -144,6 +148,30 @@ void LearnerDialog::dressNewAccountWindow(const QString& nameBox, QLineEdit*& na
         addButton(2, QStringLiteral("MainForm_Header_exit_up"), QStringLiteral("MainForm_Header_exit_Down"),
                   QStringLiteral("MainForm_Header_exit_Move"), {0, 327});
     Module1::FitFormToPicture(this, false);
+}
+
+bool AskSetAside(QWidget* owner, const QString& title, const QString& text)
+{
+    QDialog box(owner);
+    box.setObjectName(QStringLiteral("AskSetAside"));
+    box.setWindowTitle(title);
+    auto* label = new QLabel(text, &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &box);
+    buttons->button(QDialogButtonBox::Yes)->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::No)->setDefault(true);
+    bool yes = false;
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+        yes = buttons->standardButton(b) == QDialogButtonBox::Yes;
+        box.accept();
+    });
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(label);
+    layout->addWidget(buttons);
+    box.setFixedWidth(420);
+    buttons->button(QDialogButtonBox::No)->setFocus();
+    return box.exec() == QDialog::Accepted && yes;
 }
 
 } // namespace Records

@@ -13,6 +13,10 @@ class QTimer;
 
 namespace Records {
 
+/// Asks whether a damaged file may be set aside, with Yes and No. Only Yes answers yes: No is the
+/// default (Enter) and Esc or closing the box answers No. The box is named "AskSetAside".
+bool AskSetAside(QWidget* owner, const QString& title, const QString& text);
+
 class LearnerDialog : public QDialog {
     Q_OBJECT
 public:

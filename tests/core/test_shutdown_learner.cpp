@@ -171,6 +171,24 @@ TEST_F(LearnerFolderTest, CorvanePackGetsTemplatesAndKeepsItsDecision)
     EXPECT_TRUE(QFileInfo(program() + "res/default/Intro.xml").isFile());
 }
 
+TEST_F(LearnerFolderTest, ALearnersScoreDocumentIsNeverReplacedByItsTemplate)
+{
+    // Made in the list look (no templates), the learner's first book made its score document on
+    // first use; the other templates come at her next choice, her document stays.
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.XmlFileName = "Intro.xml";
+    writeFile("prog/res/xml/Book1.xml", "<book1/>");
+    writeFile("prog/res/xml/Intro.xml", "<intro/>");
+    writeFile("prog/Res/Ali/Intro.xml", "<intro correct=\"4\"/>");
+    s.CurrentUser = "Ali";
+    ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+    QFile intro(program() + "Res/Ali/Intro.xml");
+    ASSERT_TRUE(intro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(intro.readAll(), "<intro correct=\"4\"/>");
+    EXPECT_TRUE(QFileInfo(program() + "Res/Ali/Book1.xml").isFile());
+}
+
 TEST_F(LearnerFolderTest, NoWritableFolderAtAllEndsWithAMessage)
 {
     makeProgramFolderReadOnly();

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/CodePage.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
@@ -121,53 +122,143 @@ TEST_F(LearnerRecordsTest, UsersFileKeepsEmptyLinesAndFarsiNames)
 
 // --- passwords of the user list ---
 
-TEST_F(LearnerRecordsTest, LegacyPlainPasswordIsAcceptedOnceThenHashed)
+namespace {
+
+/// The "Pass" value the store beside the learner list holds for the learner, if any.
+std::optional<QString> storedHash(const QString& name)
+{
+    Platform::IniFile store(Lock::PasswordStorePath());
+    if (store.load() != Platform::IniFile::LoadStatus::Ok)
+        return std::nullopt;
+    return store.value(Lock::UserPasswordKey(10, name), "Pass");
+}
+
+/// Makes the registry of a home of its own the current account's settings.
+void becomeAccount(const QString& home)
+{
+    Platform::setRegistry(std::make_unique<Platform::Registry>(home + "/.config/quenda/registry.ini", QString()));
+}
+
+} // namespace
+
+TEST_F(LearnerRecordsTest, APasswordLeftInTheAccountsSettingsMovesBesideTheListOnce)
 {
     const QString key = Lock::UserPasswordKey(10, " Ali ");
     EXPECT_EQ(key, "SoftWare\\QuendaRadarivaProps\\102\\Ali");
+    EXPECT_EQ(Lock::PasswordStorePath(), res() + "UsersPass.inf");
     auto& reg = Platform::registry();
     ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, key));
     ASSERT_TRUE(reg.setValue(Platform::RegRoot::CurrentUser, key, "Pass", "secret"));
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "Secret"), Lock::PasswordCheck::NoMatch);
-    EXPECT_EQ(reg.value(Platform::RegRoot::CurrentUser, key, "Pass"), "secret");
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "secret"), Lock::PasswordCheck::Match);
-    const QString stored = reg.value(Platform::RegRoot::CurrentUser, key, "Pass").value_or(QString());
-    EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored.toStdString();
+    // Taken over: hashed beside the list, and gone from the settings (never kept in the clear).
+    EXPECT_FALSE(reg.value(Platform::RegRoot::CurrentUser, key, "Pass").has_value());
+    EXPECT_TRUE(storedHash("Ali").value_or(QString()).startsWith("$argon2id$"));
+    EXPECT_FALSE(fileBytes(Lock::PasswordStorePath()).contains("secret"));
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "secret"), Lock::PasswordCheck::Match);
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", " secret"), Lock::PasswordCheck::NoMatch);
-    // No value: the empty password.
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::NoMatch);
+    // No value anywhere: the empty password.
     EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", ""), Lock::PasswordCheck::Match);
     EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "x"), Lock::PasswordCheck::NoMatch);
+    // A hash cut short in the settings is no password: the learner is refused, not opened by it.
+    const QString rezaKey = Lock::UserPasswordKey(10, "Reza");
+    ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, rezaKey));
+    ASSERT_TRUE(reg.setValue(Platform::RegRoot::CurrentUser, rezaKey, "Pass", "$argon2id$v=19$m=65536,t=2,p=1$abc"));
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", "$argon2id$v=19$m=65536,t=2,p=1$abc"),
+              Lock::PasswordCheck::Damaged);
 }
 
-TEST_F(LearnerRecordsTest, UnreadablePortableStoreRefusesGuardedChoices)
+TEST_F(LearnerRecordsTest, AGuardedLearnerIsGuardedFromEveryAccountOfTheMachine)
 {
-    ProgramState& s = programState();
-    s.PortableMode = true;
-    s.PortableIniPath = dir() + "portable.ini";
+    writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\n");
+    becomeAccount(dir() + "homeA");
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    // An older installation left Sara's password in this account's settings only.
+    auto& regA = Platform::registry();
+    ASSERT_TRUE(regA.createKey(Platform::RegRoot::CurrentUser, Lock::UserPasswordKey(10, "Sara")));
+    ASSERT_TRUE(regA.setValue(Platform::RegRoot::CurrentUser, Lock::UserPasswordKey(10, "Sara"), "Pass", "sara pw"));
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "sara pw"), Lock::PasswordCheck::Match);
+
+    becomeAccount(dir() + "homeB");
+    for (const char* name : {"Ali", "Sara"}) {
+        EXPECT_TRUE(Lock::HasUserPassword(10, name)) << name;
+        EXPECT_EQ(Lock::CheckUserPassword(10, name, ""), Lock::PasswordCheck::NoMatch) << name;
+    }
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "sara pw"), Lock::PasswordCheck::Match);
+    EXPECT_FALSE(QFile::exists(dir() + "homeB/.config/quenda/registry.ini")) << "nothing of it in B's settings";
+}
+
+TEST_F(LearnerRecordsTest, ADamagedPasswordStoreNeverOpensAGuardedLearner)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\nReza\r\n");
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Sara", "pw"));
+    const QByteArray whole = fileBytes(Lock::PasswordStorePath());
+    const qsizetype sara = whole.indexOf("[SoftWare\\QuendaRadarivaProps\\102\\Sara]");
+    ASSERT_GT(sara, 0);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut inside Sara's hash", whole.left(whole.size() - 20)},
+        {"cut before Sara's entry", whole.left(sara)},
+        {"emptied", QByteArray()},
+        {"Sara's value gone", QByteArray(whole).replace(whole.indexOf("Pass=", sara), 5, "Pasx=")},
+    };
+    for (const Case& c : cases) {
+        writeFile("prog/Res/UsersPass.inf", c.bytes);
+        for (const char* typed : {"", "pw"})
+            EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", typed), Lock::PasswordCheck::Damaged) << c.what;
+        EXPECT_TRUE(Lock::HasUserPassword(10, "Sara")) << c.what;
+    }
+    // Cut before Sara's entry: a new password for Ali mends the store, and Sara and Reza, whom it
+    // no longer knows, stay guarded rather than open with the empty password.
+    writeFile("prog/Res/UsersPass.inf", whole.left(sara));
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "new"));
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "new"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", ""), Lock::PasswordCheck::Damaged);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Damaged);
+    // Made again with a new password, Sara opens with it.
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Sara", "again"));
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "again"), Lock::PasswordCheck::Match);
+}
+
+TEST_F(LearnerRecordsTest, UnreadablePasswordStoreRefusesGuardedChoices)
+{
     ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
     // A store that cannot be read (here a folder where the file should be).
-    QFile::remove(s.PortableIniPath);
-    QDir().mkpath(s.PortableIniPath);
+    QFile::remove(Lock::PasswordStorePath());
+    QDir().mkpath(Lock::PasswordStorePath());
     EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Unreadable);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_FALSE(Lock::SaveUserPassword(10, "Reza", "pw"));
 }
 
-TEST_F(LearnerRecordsTest, UnreadableRegistryStoreRefusesGuardedChoices)
+TEST_F(LearnerRecordsTest, UnreadableSettingsRefuseOnlyLearnersTheStoreDoesNotKnow)
 {
     ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
     // The user's settings file cannot be read when the program starts (a folder where it should be):
-    // its missing values must not read as "no password".
+    // an older password it may hold must not read as "no password".
     const QString user = dir() + "locked/registry.ini";
     QDir().mkpath(user);
     Platform::setRegistry(std::make_unique<Platform::Registry>(user, dir() + "machine/registry.ini"));
     EXPECT_FALSE(Platform::registry().userPartReadable());
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::NoMatch);
     EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
     EXPECT_TRUE(Lock::HasUserPassword(10, "Reza"));
-    // A readable store without the learner's value is the empty password, as before.
+    // Likewise a portable settings file that cannot be read.
+    ProgramState& s = programState();
+    s.PortableMode = true;
+    s.PortableIniPath = dir() + "portable.ini";
+    QDir().mkpath(s.PortableIniPath);
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
+    // Readable settings without the learner's value: the empty password, as before.
+    s.PortableMode = false;
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "fresh/registry.ini", QString()));
-    EXPECT_TRUE(Platform::registry().userPartReadable());
     EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Match);
 }
 

@@ -1,5 +1,7 @@
 // The learner windows as a learner meets them: real windows with the demo edition's pictures,
 // driven by mouse and keys, the program's message box answered by the test.
+#include "ChildRun.h"
+#include "FullDisk.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
 
@@ -9,6 +11,7 @@
 #include "core/VoiceCommandTarget.h"
 #include "core/windows/MessageForm.h"
 #include "platform/PeResources.h"
+#include "platform/Registry.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerBackup.h"
 #include "records/PersianDate.h"
@@ -18,6 +21,7 @@
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
 #include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
 #include "records/LearnerProfile.h"
 #include "records/ModuleXML.h"
 #include "records/UserAccounts.h"
@@ -124,6 +128,23 @@ protected:
         QObject::connect(timer, &QTimer::timeout, [timer, act] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* w = qobject_cast<QDialog*>(top); w && w->isVisible() && w->objectName() == "AskDeleteFiles") {
+                    timer->stop();
+                    timer->deleteLater();
+                    act(w);
+                    return;
+                }
+        });
+        timer->start();
+        return timer;
+    }
+    /// Runs `act` on the question whether a damaged file may be set aside, once it shows.
+    QTimer* whenSetAsideAsked(std::function<void(QDialog*)> act)
+    {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<QDialog*>(top); w && w->isVisible() && w->objectName() == "AskSetAside") {
                     timer->stop();
                     timer->deleteLater();
                     act(w);
@@ -315,6 +336,320 @@ TEST_F(LearnerWindowsTest, CorvaneLookMakesALearnerWithAPasswordAndChoosesIt)
     click(f.MyButtons[0]);
     EXPECT_EQ(programState().CurrentUser, "Sara");
     EXPECT_TRUE(programState().UserChosen);
+}
+
+TEST_F(LearnerWindowsTest, AGuardedLearnerIsRefusedTheEmptyPasswordFromAnotherAccount)
+{
+    programState().CorvaneSkin = 1;
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    const auto becomeAccount = [this](const char* home) {
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + home + "/.config/quenda/registry.ini",
+                                                                   QString()));
+    };
+    const auto choose = [this](const QString& typed) {
+        FormUser f;
+        f.show();
+        f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+        f.ComboUser_Click();
+        type(f.TextUser, typed);
+        click(f.MyButtons[0]);
+    };
+    becomeAccount("homeA");
+    {
+        FormUser f;
+        f.show();
+        whenShown<FormUserAdd>([this](FormUserAdd* add) {
+            type(add->TextName, "Sara");
+            type(add->TextPass1, "Secret");
+            type(add->TextPass2, "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    }
+    EXPECT_FALSE(fileBytes(res() + "UsersPass.inf").contains("Secret")) << "a hash, never the password";
+    EXPECT_TRUE(fileBytes(res() + "UsersPass.inf").contains("$argon2id$"));
+
+    becomeAccount("homeB");
+    shown.clear();
+    choose("");
+    EXPECT_EQ(shown.value(0), "invalid password, Try again!");
+    EXPECT_FALSE(programState().UserChosen);
+    choose("Secret");
+    EXPECT_EQ(programState().CurrentUser, "Sara");
+
+    // Her stored hash damaged: refused with what to do; made again, her work is found and kept.
+    programState().UserChosen = false;
+    programState().CurrentUser = "default";
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
+    QByteArray store = fileBytes(res() + "UsersPass.inf");
+    writeFile("prog/Res/UsersPass.inf", store.left(store.size() - 12));
+    shown.clear();
+    choose("Secret");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("damaged") && shown[0].contains("Create New Account")) << shown[0].toStdString();
+    EXPECT_FALSE(programState().UserChosen);
+    {
+        FormUser f;
+        f.show();
+        whenShown<FormUserAdd>([this](FormUserAdd* add) {
+            type(add->TextName, "Sara");
+            type(add->TextPass1, "New one");
+            type(add->TextPass2, "New one");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+        EXPECT_EQ(f.ComboUser->count(), 2) << "listed once";
+    }
+    EXPECT_TRUE(shown.last().contains("found")) << shown.last().toStdString();
+    EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\n");
+    choose("");
+    EXPECT_FALSE(programState().UserChosen);
+    choose("New one");
+    EXPECT_TRUE(programState().UserChosen);
+}
+
+TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
+{
+    if (!inChildRun()) {
+        // One program folder, two accounts: each run has a home of its own and reads its settings
+        // from there, as two people logged in one after the other would.
+        const QString program = dir() + "shared/";
+        QDir().mkpath(program + "Res/xml");
+        writeFile("shared/Res/xml/Intro.xml", "<Intro/>");
+        for (const char* step : {"make", "choose"}) {
+            const QString home = dir() + (QByteArray(step) == "make" ? "homeA" : "homeB");
+            QDir().mkpath(home);
+            runCurrentTestInChild({}, {{"QUENDA_TEST_STEP", step},
+                                       {"QUENDA_TEST_PROGRAM", program},
+                                       {"HOME", home},
+                                       {"XDG_CONFIG_HOME", home + "/.config"}});
+        }
+        EXPECT_FALSE(fileBytes(program + "Res/UsersPass.inf").contains("Secret"));
+        return;
+    }
+    ProgramState& s = programState();
+    s.ProgramFolder = qEnvironmentVariable("QUENDA_TEST_PROGRAM");
+    s.CorvaneSkin = 1;
+    Platform::setRegistry(nullptr); // the account's own settings, found from its home
+    ASSERT_TRUE(Platform::registry().userFile().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    FormUser f;
+    f.show();
+    if (qEnvironmentVariable("QUENDA_TEST_STEP") == "make") {
+        whenShown<FormUserAdd>([this](FormUserAdd* add) {
+            type(add->TextName, "Sara");
+            type(add->TextPass1, "Secret");
+            type(add->TextPass2, "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+        ASSERT_EQ(f.ComboUser->findText("Sara"), 1);
+        return;
+    }
+    ASSERT_EQ(f.ComboUser->findText("Sara"), 1);
+    f.ComboUser->setCurrentIndex(1);
+    f.ComboUser_Click();
+    type(f.TextUser, "");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(shown.value(0), "invalid password, Try again!");
+    EXPECT_FALSE(s.UserChosen);
+    type(f.TextUser, "Secret");
+    click(f.MyButtons[0]);
+    EXPECT_TRUE(s.UserChosen);
+    EXPECT_EQ(s.CurrentUser, "Sara");
+}
+
+TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
+{
+    programState().CorvaneSkin = 1;
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    writeFile("prog/Res/xml/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Ali/Intro.xml", "<Intro correct=\"4\"/>");
+    // A damaged list: Ali's row lost, rows of random bytes in its place.
+    const QByteArray damaged = QByteArray::fromHex("8f01c3ff1b7a00e2") + "\r\n" + QByteArray::fromHex("0207") + "\r\n";
+    writeFile("prog/Res/Users.inf", damaged);
+    FormUser f;
+    f.show();
+    ASSERT_EQ(f.ComboUser->count(), 1) << "rows that are not names are not offered";
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("damaged")) << shown[0].toStdString();
+    whenShown<FormUserAdd>([this](FormUserAdd* add) {
+        type(add->TextName, "Ali");
+        type(add->TextPass1, "pw");
+        type(add->TextPass2, "pw");
+        click(add->MyButtons[0]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_EQ(fileBytes(res() + "Ali/Intro.xml"), "<Intro correct=\"4\"/>") << "her score document stays";
+    EXPECT_EQ(fileBytes(res() + "Ali/Book1.xml"), "<Book1/>") << "a missing one comes from its template";
+    EXPECT_TRUE(shown.last().contains("found")) << shown.last().toStdString();
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
+    EXPECT_EQ(fileBytes(res() + "Users-damaged.inf"), damaged) << "the list as it was, kept aside";
+
+    // A learner the list lost while her password stayed comes back with that password only.
+    writeFile("prog/Res/Users.inf", "");
+    FormUser again;
+    again.show();
+    for (const char* typed : {"wrong", "pw"}) {
+        whenShown<FormUserAdd>([this, typed](FormUserAdd* add) {
+            type(add->TextName, "Ali");
+            type(add->TextPass1, typed);
+            type(add->TextPass2, typed);
+            click(add->MyButtons[0]);
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(again.MyButtons[1]);
+    }
+    EXPECT_EQ(again.ComboUser->count(), 2);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
+    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(fileBytes(res() + "Ali/Intro.xml"), "<Intro correct=\"4\"/>");
+
+    // The list look of a Corvane pack: added again and chosen, her score document stays.
+    ProgramState& s = programState();
+    s.CorvaneSkin = 0;
+    s.PackNumber = 6;
+    s.XmlFileName = "Intro.xml";
+    writeFile("prog/Res/Users.inf", "");
+    writeFile("prog/Res/Reza/Intro.xml", "<Intro correct=\"2\"/>");
+    FormUser list;
+    list.show();
+    type(list.TextUser, "Reza");
+    QTest::keyClick(list.TextUser, Qt::Key_Return);
+    EXPECT_TRUE(shown.last().contains("found")) << shown.last().toStdString();
+    list.ListUsers->setCurrentRow(1);
+    click(list.MyButtons[0]);
+    EXPECT_EQ(s.CurrentUser, "Reza");
+    EXPECT_EQ(fileBytes(res() + "Reza/Intro.xml"), "<Intro correct=\"2\"/>");
+    EXPECT_EQ(fileBytes(res() + "Reza/Book1.xml"), "<Book1/>");
+}
+
+TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Book2.xml";
+    const QByteArray big(4096, 'x');
+    writeFile("prog/Res/xml/Book2.xml", big);
+    {
+        FormUserAccount f;
+        f.show();
+        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+            type(add->TextUserName, "Learner");
+            type(add->TextPass1, "pw");
+            type(add->TextPass2, "pw");
+            FullDisk full(1024);
+            click(add->MyButtons[0]);
+            click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+    }
+    EXPECT_TRUE(shown.last().contains("No account was added")) << shown.last().toStdString();
+    EXPECT_EQ(fileBytes(res() + "UserAccount.inf").size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(res() + "Learner"));
+
+    s.CorvaneSkin = 1;
+    writeFile("prog/Res/xml/Intro.xml", big);
+    FormUser f;
+    f.show();
+    whenShown<FormUserAdd>([this](FormUserAdd* add) {
+        type(add->TextName, "Sara");
+        type(add->TextPass1, "pw");
+        type(add->TextPass2, "pw");
+        FullDisk full(1024);
+        click(add->MyButtons[0]);
+        click(add->MyButtons[2]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_TRUE(shown.last().contains("not made")) << shown.last().toStdString();
+    EXPECT_EQ(f.ComboUser->count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
+    EXPECT_FALSE(Lock::HasUserPassword(10, "Sara"));
+}
+
+TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
+{
+    ASSERT_TRUE(Records::AddUserAccountRecord(10, "Learner", "pw"));
+    const QByteArray damaged = fileBytes(res() + "UserAccount.inf") + "partial";
+    writeFile("prog/Res/UserAccount.inf", damaged);
+    FormUserAccount f;
+    f.show();
+    const std::function<void(QDialog*)> answers[] = {
+        [](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); },
+        [](QDialog* box) {
+            screenshot(box, "ask_set_aside");
+            press(box, QDialogButtonBox::Yes);
+        },
+    };
+    for (const auto& answer : answers) {
+        bool asked = false;
+        whenSetAsideAsked([&](QDialog* box) {
+            asked = true;
+            answer(box);
+        });
+        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+            type(add->TextUserName, "Other");
+            type(add->TextPass1, "pw");
+            type(add->TextPass2, "pw");
+            click(add->MyButtons[0]);
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+        EXPECT_TRUE(asked);
+        if (&answer != &answers[2])
+            EXPECT_EQ(fileBytes(res() + "UserAccount.inf"), damaged) << "No (Esc, Enter) changes nothing";
+    }
+    EXPECT_EQ(fileBytes(res() + "UserAccount-damaged.inf"), damaged);
+    EXPECT_EQ(Records::ReadAccountFile().records.size(), 2);
+    EXPECT_EQ(fileBytes(res() + "UserAccount.inf").size(), 2 * Records::kAccountRecordSize);
+    type(f.TextUserName, "Learner");
+    type(f.TextPassWord, "pw");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(programState().CurrentUser, "Learner") << "the accounts before the damage still log in";
+}
+
+TEST_F(LearnerWindowsTest, ADamagedBookmarkFileCanBeSetAsideAndAFailedDeleteKeepsItsRow)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    Module1::SaveBookmark("T2U10B01", "Second", 0);
+    const QByteArray damaged = fileBytes(res() + "default/CorvaneAll.tag") + "cut";
+    writeFile("prog/Res/default/CorvaneAll.tag", damaged);
+    for (bool yes : {false, true}) {
+        whenSetAsideAsked([yes](QDialog* box) { press(box, yes ? QDialogButtonBox::Yes : QDialogButtonBox::No); });
+        FormInputText input(nullptr, s.CurrentPageKey, QString(), false);
+        input.show();
+        type(input.TextName, "Family");
+        QTest::mouseClick(input.CmdOk, Qt::LeftButton);
+        if (!yes)
+            EXPECT_EQ(fileBytes(res() + "default/CorvaneAll.tag"), damaged);
+    }
+    EXPECT_EQ(fileBytes(res() + "default/CorvaneAll-damaged.tag"), damaged);
+    EXPECT_EQ(Module1::GetBookmarkName("T1U05A02").trimmed(), "Family");
+    EXPECT_EQ(Module1::GetBookmarkName("T2U10B01").trimmed(), "Second");
+
+    FormBookmark f;
+    f.show();
+    ASSERT_EQ(f.ListView1->topLevelItemCount(), 2);
+    {
+        FullDisk full(16);
+        f.ListView1_ColumnClick(f.ListView1->topLevelItem(0), 9);
+    }
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), 2) << "the bookmark was not deleted, so its row stays";
+    EXPECT_EQ(Module1::GetBookmarkName("T2U10B01").trimmed(), "Second");
+    f.ListView1_ColumnClick(f.ListView1->topLevelItem(0), 9);
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), 1);
+    EXPECT_TRUE(Module1::GetBookmarkName("T2U10B01").isEmpty());
 }
 
 TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)

@@ -5,6 +5,7 @@
 #include "OpenLibraries.h"
 #include "TestEnv.h"
 
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
@@ -17,11 +18,12 @@ namespace {
 
 class PasswordLibraryTest : public LearnerFolderTest {
 protected:
+    /// The learner's value in the store beside the learner list.
     QString storedPass(const QString& name) const
     {
-        return Platform::registry()
-            .value(Platform::RegRoot::CurrentUser, Lock::UserPasswordKey(10, name), "Pass")
-            .value_or(QString());
+        Platform::IniFile store(Lock::PasswordStorePath());
+        store.load();
+        return store.value(Lock::UserPasswordKey(10, name), "Pass").value_or(QString());
     }
 };
 
@@ -66,6 +68,7 @@ TEST_F(PasswordLibraryTest, WithoutTheLibraryNoPasswordIsAcceptedOrMade)
     }
     const QString hash = qEnvironmentVariable("QUENDA_TEST_LEARNER_HASH");
     ASSERT_TRUE(hash.startsWith("$argon2id$"));
+    // Left in the account's settings by an older installation: moved beside the list as it is.
     auto& reg = Platform::registry();
     const QString key = Lock::UserPasswordKey(10, "Ali");
     ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, key));
