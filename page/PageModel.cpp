@@ -475,6 +475,9 @@ bool PageModel::SaveObjects2File()
         if (isReadOnlyFile(path)) {
             stored = false;
             keepUnsaved(false);
+            if (!s.DesignMode && learnerFile)
+                tellOncePerPage(QStringLiteral("Your file %1 is read-only, so what you change on this page is not saved.")
+                                    .arg(QFileInfo(path).fileName()));
             if (s.DesignMode && !CheckReadonly) {
                 Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
             } else if (s.DesignMode && authorFile && ReadOnlyNoticePage != PageKey) {
