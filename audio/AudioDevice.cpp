@@ -25,8 +25,12 @@ constexpr int32_t kErrUnknownCommand = 274;
 constexpr int32_t kErrCannotSave = 286;
 constexpr int32_t kErrNoDevice = 283;
 
-std::shared_ptr<PcmBuffer> openSound(const QString& fileName, int* bits, QString* why)
+/// `damaged` tells a file that is there but holds no sound a decoder of this system can read
+/// (a missing decoder library is no damage of the file).
+std::shared_ptr<PcmBuffer> openSound(const QString& fileName, int* bits, QString* why, bool* damaged = nullptr)
 {
+    if (damaged)
+        *damaged = false;
     if (fileName.trimmed().isEmpty()) {
         *why = QStringLiteral("no file name");
         return nullptr;
@@ -41,6 +45,8 @@ std::shared_ptr<PcmBuffer> openSound(const QString& fileName, int* bits, QString
     DecodeResult d = decodeBytes(bytes);
     if (d.status != DecodeStatus::Ok || d.pcm.channels <= 0 || d.pcm.sampleRate <= 0) {
         *why = d.detail.isEmpty() ? QStringLiteral("not a sound this device can play") : d.detail;
+        if (damaged)
+            *damaged = d.status != DecodeStatus::NoDecoder;
         return nullptr;
     }
     if (bits) {
@@ -196,7 +202,7 @@ void MMControl::open()
 {
     close();
     QString why;
-    m_pcm = openSound(FileName, &m_fileBits, &why);
+    m_pcm = openSound(FileName, &m_fileBits, &why, &m_fileDamaged);
     if (!m_pcm) {
         fail(kErrCannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(FileName, why));
         return;
@@ -412,10 +418,11 @@ void MediaPlayer::setURL(const QString& url)
 {
     close();
     m_url = url;
+    m_fileDamaged = false;
     if (url.isEmpty())
         return;
     QString why;
-    m_pcm = openSound(url, nullptr, &why);
+    m_pcm = openSound(url, nullptr, &why, &m_fileDamaged);
     if (!m_pcm) {
         m_openState = 0;
         setPlayState(10); // ready: nothing to play

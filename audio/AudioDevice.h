@@ -57,6 +57,8 @@ public:
     /// 0 after a command that worked; otherwise an error number, with ErrorMessage saying why.
     int32_t Error() const { return m_error; }
     QString ErrorMessage() const { return m_errorMessage; }
+    /// The last "open" found its file but no sound in it (cut short or otherwise damaged).
+    bool FileDamaged() const { return m_fileDamaged; }
 
     /// Runs one command (the control's Command property).
     void setCommand(const QString& command);
@@ -101,6 +103,7 @@ private:
     int m_fileBits = 16;
     int32_t m_error = 0;
     QString m_errorMessage;
+    bool m_fileDamaged = false;
 };
 
 class MediaPlayer : public QObject {
@@ -114,6 +117,8 @@ public:
     void setURL(const QString& url);
     int32_t openState() const { return m_openState; }
     int32_t playState() const { return m_playState; }
+    /// The last URL named a file with no sound in it (cut short or otherwise damaged).
+    bool FileDamaged() const { return m_fileDamaged; }
     /// currentMedia.duration in seconds (0 until a file is open).
     double duration() const;
     // controls
@@ -141,6 +146,7 @@ private:
     int32_t m_playState = 0;
     int64_t m_position = 0;
     int64_t m_playFirst = 0;
+    bool m_fileDamaged = false;
 };
 
 /// Applies the wave-out volume to every output now sounding (the device volume acts at once).

@@ -108,11 +108,24 @@ void PageAudio::pageChanged()
     ButtonAudio_Click(2);
 }
 
-QString PageAudio::extractSound(const QString& name) const
+QString PageAudio::extractSound(const QString& name)
 {
     const ProgramState& s = programState();
-    return Module1::ExtractFileFromJoined(lessExtension(name), s.TempFolder + QStringLiteral("Temp134~2.wav"),
-                                          s.IndexFileName, s.JoinedFileName, true);
+    const QString file = Module1::ExtractFileFromJoined(lessExtension(name), s.TempFolder + QStringLiteral("Temp134~2.wav"),
+                                                        s.IndexFileName, s.JoinedFileName, true);
+    m_soundArchive = Archive::lastExtractOutcome().archiveFile;
+    // A sound that cannot be played is named to the learner, never passed over in silence.
+    const QString damaged = file.isEmpty() ? Module1::DamagedArchiveMessage(QStringLiteral("the sound ") + name) : QString();
+    if (!damaged.isEmpty())
+        Services::hooks().plainMessageBox(damaged);
+    return file;
+}
+
+void PageAudio::tellDamagedSound(const QString& name, bool openedDamaged) const
+{
+    if (openedDamaged)
+        Services::hooks().plainMessageBox(
+            QStringLiteral("The sound %1 in the content file %2 is damaged and cannot be played.").arg(name, m_soundArchive));
 }
 
 double PageAudio::mciFactor(const QString& path, bool alwaysScale) const
@@ -306,6 +319,7 @@ void PageAudio::PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPl
             mci.FileName = file;
             CurrentObjectIndex = i;
             mci.setCommand(QStringLiteral("open"));
+            tellDamagedSound(o.Text.trimmed(), mci.FileDamaged());
             mci.setTo(o.BackColor);
             mci.setCommand(QStringLiteral("Seek"));
             s.PlayStartPosition = o.BackColor;
@@ -313,6 +327,7 @@ void PageAudio::PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPl
             pressPlay();
         } else {
             wmp.setURL(file);
+            tellDamagedSound(o.Text.trimmed(), wmp.FileDamaged());
             CurrentObjectIndex = i;
             if (o.BackColor > 0) // from its start, as on the multimedia control
                 wmp.setCurrentPosition(o.BackColor / 1000.0);
@@ -341,6 +356,7 @@ void PageAudio::PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPl
         } else if (s.UseMciSound) {
             mci.FileName = extractSound(o.PicID.trimmed());
             mci.setCommand(QStringLiteral("open"));
+            tellDamagedSound(o.PicID.trimmed(), mci.FileDamaged());
             const double factor = mciFactor(mci.FileName, false);
             mci.setFrom(CLng(Val(o.PicDown) * factor));
             mci.setTo(CLng(Val(o.PicMove) * factor));
@@ -352,6 +368,7 @@ void PageAudio::PlaySoundWhenClickOnScriptObject(int16_t i, int16_t& FlagMediaPl
             s.PlayStartPosition = CLng(Val(o.PicDown));
             const QString file = extractSound(o.PicID.trimmed());
             wmp.setURL(file);
+            tellDamagedSound(o.PicID.trimmed(), wmp.FileDamaged());
             double factor = 1.0;
             if (s.Mp3PositionScaling) {
                 waitForDuration();

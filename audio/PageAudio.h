@@ -131,7 +131,11 @@ private:
     void hideBar();
     void pressButton(int16_t index);
     double mciFactor(const QString& path, bool alwaysScale) const;
-    QString extractSound(const QString& name) const;
+    QString extractSound(const QString& name);
+    /// Names the page sound `name` to the learner as damaged when the player found no sound in the
+    /// file extractSound gave (extractSound itself names a damaged archive).
+    void tellDamagedSound(const QString& name, bool openedDamaged) const;
+    QString m_soundArchive; ///< the file name of the archive the last page sound came from
     void startTimers();
 
     FormMMControls m_mm;

@@ -49,7 +49,20 @@ bool isNotFound(QFileDevice::FileError e, const QString& path)
     return e == QFileDevice::OpenError && !QFileInfo::exists(path);
 }
 
+thread_local ExtractOutcome lastOutcome;
+
+void setOutcome(ExtractFailure failure, const QString& archivePath = QString())
+{
+    lastOutcome.failure = failure;
+    lastOutcome.archiveFile = archivePath.isEmpty() ? QString() : QFileInfo(archivePath).fileName();
+}
+
 } // namespace
+
+ExtractOutcome lastExtractOutcome()
+{
+    return lastOutcome;
+}
 
 QList<IndexRecord> readIndex(const QString& indexPath, RecordForm form)
 {
@@ -142,6 +155,7 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
 
 QString extract(const ExtractRequest& request)
 {
+    setOutcome(ExtractFailure::Failed);
     const QString target = Platform::resolvePath(request.target);
     if (target.isEmpty())
         return QString();
@@ -170,9 +184,18 @@ QString extract(const ExtractRequest& request)
     if (record < 1 && request.retryFirst12 && name.size() > kShortNameSize)
         record = findEntry(name.left(kShortNameSize), request.indexPath, request.form, start, splitCode, length,
                            request.lastRecordIsMember);
+    const QString indexPath = Platform::resolvePath(request.indexPath);
     if (record < 1) {
-        if (record == 0)
+        const QFileInfo index(indexPath);
+        if (record == 0) {
             Module1::ReportError(QStringLiteral("The archive index %1 cannot be read").arg(request.indexPath));
+            setOutcome(ExtractFailure::Damaged, indexPath);
+        } else if (index.isFile() && index.size() % recordSize(request.form) != 0) {
+            // An index cut inside a record has lost the names after the cut.
+            setOutcome(ExtractFailure::Damaged, indexPath);
+        } else {
+            setOutcome(ExtractFailure::NotFound, index.isFile() ? indexPath : QString());
+        }
         return QString();
     }
 
@@ -180,6 +203,7 @@ QString extract(const ExtractRequest& request)
     QFile data(dataPath);
     if (!data.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         quietError(data.error(), dataPath, data.errorString() + u' ' + dataPath);
+        setOutcome(isNotFound(data.error(), dataPath) ? ExtractFailure::NotFound : ExtractFailure::Failed, dataPath);
         return QString();
     }
     const int64_t dataSize = data.size();
@@ -189,6 +213,7 @@ QString extract(const ExtractRequest& request)
     // A record that points outside its data file, or a split outside the member, names no member.
     if (first < 0 || size < 1 || first + size > dataSize || split < 0 || split > size) {
         Module1::ReportError(QStringLiteral("The archive entry %1 lies outside %2").arg(name, dataPath));
+        setOutcome(ExtractFailure::Damaged, dataPath);
         return QString();
     }
 
@@ -228,6 +253,7 @@ QString extract(const ExtractRequest& request)
         return QString();
     }
     out.setAutoRemove(false);
+    setOutcome(ExtractFailure::None, dataPath);
     return target;
 }
 
@@ -261,6 +287,7 @@ QString extractWith(Archive::ExtractRequest r)
 {
     if (r.indexPath.isEmpty() || r.dataPath.isEmpty()) {
         QFile::remove(Platform::resolvePath(r.target));
+        Archive::setOutcome(Archive::ExtractFailure::NotFound);
         return QString();
     }
     return Archive::extract(r);
@@ -390,6 +417,15 @@ QList<JoinedIndexRecord> LoadBookIndex()
     append(PathManager(indexFileName, true, 0));
     append(PathManager(indexFileName + u'u', false, 0));
     return index;
+}
+
+QString DamagedArchiveMessage(const QString& what)
+{
+    const Archive::ExtractOutcome o = Archive::lastExtractOutcome();
+    if (o.failure != Archive::ExtractFailure::Damaged)
+        return QString();
+    return QStringLiteral("The content file %1 is damaged: %2 cannot be read from it.")
+        .arg(o.archiveFile.isEmpty() ? QStringLiteral("of this book") : o.archiveFile, what);
 }
 
 QString SentenceSoundKey(const QString& soundName)

@@ -55,6 +55,11 @@ QString ExtractFileByPath(const QString& name, const QString& target, const QStr
 /// so no record of another book is ever kept.
 QList<JoinedIndexRecord> LoadBookIndex();
 
+/// The words that tell the person that `what` (a page, a sound, ...) cannot be taken out of its
+/// archive because the archive is damaged, naming the archive by its file name; empty when the last
+/// extraction of this thread did not fail that way.
+QString DamagedArchiveMessage(const QString& what);
+
 /// The key of a sentence sound from its file name: the last four characters dropped, every "-"
 /// and then every blank removed.
 QString SentenceSoundKey(const QString& soundName);
@@ -92,5 +97,21 @@ struct ExtractRequest {
 /// The extraction of every extractor; returns the target path or the empty text. Errors other than
 /// the quiet ones are reported through Module1::ReportError (shown in DebugMode only).
 QString extract(const ExtractRequest& request);
+
+/// What the last extraction of this thread found.
+enum class ExtractFailure {
+    None,     ///< the member was taken out
+    NotFound, ///< the archive or the name in it is missing
+    Damaged,  ///< the archive is there but cut short or broken: its index cannot be read, is cut
+              ///< inside a record, or names bytes its data file does not hold
+    Failed,   ///< anything else (a file that may not be read, a failing write of the copy)
+};
+struct ExtractOutcome {
+    ExtractFailure failure = ExtractFailure::None;
+    /// The file name (no folder) of the archive file at fault, or of the data file the member came
+    /// from; empty when no archive file was reached.
+    QString archiveFile;
+};
+ExtractOutcome lastExtractOutcome();
 
 } // namespace Archive

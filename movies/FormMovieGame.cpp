@@ -123,7 +123,8 @@ bool FormMovieGame::Form_Load()
     LabeMovieTitle->setText(read.content.title);
     // Four different lines after the first are needed for a round.
     if (!read.found || read.content.lineCount() < 5) {
-        Services::hooks().plainMessageBox(QStringLiteral("This movie has too few subtitle lines for the game."));
+        Services::hooks().plainMessageBox(
+            !read.damage.isEmpty() ? read.damage : QStringLiteral("This movie has too few subtitle lines for the game."));
         TimerMediaPlayer.stop();
         return false;
     }

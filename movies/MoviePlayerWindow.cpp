@@ -570,7 +570,9 @@ void MoviePlayerWindow::readSubtitles()
     if (r.content.showEnglishCorvaneButton)
         CmdEnglishCorvane->show();
     if (!r.found) {
-        if (s.DesignMode)
+        if (!r.damage.isEmpty())
+            Services::hooks().plainMessageBox(r.damage);
+        else if (s.DesignMode)
             Services::hooks().plainMessageBox(QStringLiteral(" Tilte text not Found"));
         CmdHide->hide();
         cmdEnglish->hide();

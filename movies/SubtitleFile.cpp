@@ -209,13 +209,29 @@ SubtitleReadResult ReadSubtitles(SubtitleReader reader)
     const QString temp = s.TempFolder + QStringLiteral("Temp134~2.Txt");
     const QString got =
         Module1::ExtractPageFile(member, temp, QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));
-    if (got.isEmpty())
+    const QString archive = Archive::lastExtractOutcome().archiveFile;
+    if (got.isEmpty()) {
+        r.damage = Module1::DamagedArchiveMessage(QStringLiteral("the subtitles %1").arg(member));
         return r;
+    }
     QFile f(got);
     if (!f.open(QIODevice::ReadOnly))
         return r;
     const SubtitleContent flags = r.content;
-    r.content = parseSubtitleFile(f.readAll(), true, s.EditionNumber, reader);
+    const QByteArray bytes = f.readAll();
+    r.content = parseSubtitleFile(bytes, true, s.EditionNumber, reader);
+    bool timed = false;
+    for (const SubtitleLineRecord& l : std::as_const(r.content.lines))
+        timed = timed || l.StartMs > 0;
+    if (!bytes.trimmed().isEmpty() && !timed && !r.content.titleSet) {
+        // Bytes with not one timed line in them are no subtitles: a damaged member.
+        f.close();
+        QFile::remove(got);
+        r.content = flags;
+        r.damage = QStringLiteral("The subtitles %1 in the content file %2 are damaged and cannot be shown.")
+                       .arg(member, archive);
+        return r;
+    }
     r.content.hideEnglishButton = flags.hideEnglishButton;
     r.content.hideEnglishCorvaneButton = flags.hideEnglishCorvaneButton;
     r.content.showEnglishCorvaneButton = flags.showEnglishCorvaneButton;

@@ -49,6 +49,9 @@ struct SubtitleReadResult {
     SubtitleContent content;
     bool found = false;
     QString plainFile;
+    /// Set when the subtitles are there but damaged (their archive, or a file of which no timed
+    /// line can be read): the words that tell the person, naming the file. `found` is then false.
+    QString damage;
 };
 
 /// Finds and reads the subtitle file of the shared MovieFile / MovieSubtitleFile in the running mode

@@ -256,8 +256,14 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     } else if (PartPages::isHtmlPart(tabTag)) {
         const QString target = s.TempFolder + kHtmlTemp;
         QString file = Module1::ExtractFileFromJoined(key, target, s.IndexFileName, s.JoinedFileName, true);
-        if (file.isEmpty())
+        QString damaged = Module1::DamagedArchiveMessage(QStringLiteral("the page ") + key);
+        if (file.isEmpty()) {
             file = Module1::ExtractFileFromJoined(key, target, s.IndexFileName + u'u', s.JoinedFileName + u'u', false);
+            if (damaged.isEmpty())
+                damaged = Module1::DamagedArchiveMessage(QStringLiteral("the page ") + key);
+        }
+        if (file.isEmpty() && !damaged.isEmpty())
+            Services::hooks().showMessageForm(damaged, 1, false, 0, QString());
         if (!file.isEmpty()) {
             QFile in(file);
             QByteArray html;
@@ -279,18 +285,24 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     } else {
         const QString target = s.TempFolder + kPictureTemp;
         const QString file = Module1::ExtractFileFromJoined(key, target, s.IndexFileName, s.JoinedFileName, true);
+        const Archive::ExtractOutcome from = Archive::lastExtractOutcome();
         PictureMain->Tag = key;
         s.CurrentPageKey = key;
         QImage picture;
         if (file.isEmpty()) {
-            // The page's member in the book's archive, named, so a missing page can be told apart.
-            Services::hooks().showMessageForm(QStringLiteral("Invalid Path Or File Not Found: ") + key, 1, false,
-                                              0, QString());
+            // The page's member in the book's archive, named, so a missing page can be told apart;
+            // a damaged archive is named as damaged, never as a missing page.
+            const QString damaged = Module1::DamagedArchiveMessage(QStringLiteral("the page ") + key);
+            Services::hooks().showMessageForm(
+                damaged.isEmpty() ? QStringLiteral("Invalid Path Or File Not Found: ") + key : damaged, 1, false, 0,
+                QString());
         } else {
             picture = readPicture(file);
             if (picture.isNull())
-                Services::hooks().showMessageForm(QStringLiteral("The page picture cannot be read: its file is damaged."),
-                                                  1, false, 0, QString());
+                Services::hooks().showMessageForm(
+                    QStringLiteral("The picture of the page %1 in the content file %2 is damaged and cannot be shown.")
+                        .arg(key, from.archiveFile),
+                    1, false, 0, QString());
         }
         buffer.setPagePicture(picture.isNull() ? blankPage() : picture);
         showPictureSurface();

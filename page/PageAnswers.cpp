@@ -3,6 +3,7 @@
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,15 +36,40 @@ QList<uint8_t> objectTypes(const QList<PageObjectRecord>& objects)
     return types;
 }
 
-/// The key boxes of the page, the extracted copy of the archive removed again.
-QList<PageObjectRecord> readKey(const QString& pageKey)
+/// The key boxes of the page, the extracted copy of the archive removed again. `damage` (when
+/// given) gets the words that tell the learner the key is damaged, or stays empty.
+QList<PageObjectRecord> readKey(const QString& pageKey, QString* damage = nullptr)
 {
     bool temporary = false;
     const QString path = AnswerKeyPath(pageKey, &temporary);
-    QList<PageObjectRecord> key = ReadAnswerBoxes(path);
+    const Archive::ExtractOutcome outcome = Archive::lastExtractOutcome();
+    QString why;
+    if (path.isEmpty() && !temporary && !programState().DesignMode
+        && outcome.failure == Archive::ExtractFailure::Damaged)
+        why = QStringLiteral("the content file %1 is damaged").arg(outcome.archiveFile);
+    else if (!path.isEmpty() && Page::isDamagedAnswerKey(path))
+        why = temporary ? QStringLiteral("in the content file %1").arg(outcome.archiveFile) : QFileInfo(path).fileName();
+    QList<PageObjectRecord> key = why.isEmpty() ? ReadAnswerBoxes(path) : QList<PageObjectRecord>();
     if (temporary)
         QFile::remove(path);
+    if (damage)
+        *damage = why.isEmpty() ? QString()
+                                : QStringLiteral("The answer key of this page is damaged (%1), so its answers cannot "
+                                                 "be checked.")
+                                      .arg(why);
     return key;
+}
+
+/// The learner's answer boxes as the page shows them, with their place among the page objects.
+QList<qsizetype> shownAnswerBoxes(const Page::PageModel& model)
+{
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < model.PageObjects.size(); ++i) {
+        const PageObjectRecord& o = model.PageObjects[i];
+        if (o.FileType == PageFileCav && o.Lock != VbTrue && isAnswerBox(o))
+            at.append(i);
+    }
+    return at;
 }
 
 } // namespace
@@ -118,7 +144,15 @@ int MarkOffset(Page::PageSurface& surface)
 
 QString ShowPageAnswers(Page::PageModel& model, Page::PageBuffer& buffer, int hoverIndex)
 {
-    const QList<PageObjectRecord> key = readKey(model.PageKey);
+    QString damage;
+    const QList<PageObjectRecord> key = readKey(model.PageKey, &damage);
+    if (!damage.isEmpty()) {
+        // Marks against a damaged key would be wrong marks, and wrong scores.
+        if (hoverIndex < 0)
+            Services::hooks().plainMessageBox(damage);
+        buffer.BitbltPicture();
+        return QString();
+    }
     const QList<AnswerBox> keyBoxes = toBoxes(key);
     if (hoverIndex >= 0) {
         const int k = HoveredBoxNumber(objectTypes(model.PageObjects), hoverIndex);
@@ -126,18 +160,25 @@ QString ShowPageAnswers(Page::PageModel& model, Page::PageBuffer& buffer, int ho
             return *text;
     }
 
+    // The answers the page shows are the ones checked: after a failed save they are newer than
+    // the answer file.
     const QString answerPath = model.pageFilePath(PageFileCav);
-    if (!answerPath.isEmpty() && QFileInfo(answerPath).isFile() && QFileInfo(answerPath).size() > 0) {
-        const QList<PageObjectRecord> answers = ReadAnswerBoxes(answerPath);
+    const QList<qsizetype> shown = shownAnswerBoxes(model);
+    const bool answersThere = (!answerPath.isEmpty() && QFileInfo(answerPath).isFile() && QFileInfo(answerPath).size() > 0)
+                              || (!model.UnsavedAnswersPage.isEmpty() && model.UnsavedAnswersPage == model.PageKey);
+    if (answersThere) {
+        QList<PageObjectRecord> answers;
+        for (qsizetype i : shown)
+            answers << model.PageObjects[i];
         PageCheck check = CheckAnswers(keyBoxes, toBoxes(answers), MarkOffset(buffer.surface));
         for (const AnswerMark& m : check.Marks)
             buffer.PrintTrueOrFalse(m.Right ? QStringLiteral("AnswerTrue3") : QStringLiteral("AnswerFalse3"),
                                     m.Position.x(), m.Position.y());
         buffer.surface.image = &buffer.PictureTemp;
         for (const BoxResult& b : check.Boxes) {
-            PageObjectRecord shown = answers[b.AnswerIndex];
-            shown.Color = b.Color;
-            Module1::DrawPageObject(shown, buffer.surface, b.RightPart);
+            PageObjectRecord drawnBox = answers[b.AnswerIndex];
+            drawnBox.Color = b.Color;
+            Module1::DrawPageObject(drawnBox, buffer.surface, b.RightPart);
         }
         if (hoverIndex < 0)
             SaveCheckScores(check.Scores);

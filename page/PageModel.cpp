@@ -39,6 +39,48 @@ bool nonEmptyFile(const QString& path)
     return fi.isFile() && fi.size() > 0;
 }
 
+bool isAnswerBox(const PageObjectRecord& r)
+{
+    return r.ObjectType == OTTextbox || r.ObjectType == OTCheckBox;
+}
+
+QList<PageObjectRecord> answerBoxesOf(const QString& path)
+{
+    QList<PageObjectRecord> records, boxes;
+    readPageFile(path, records);
+    for (PageObjectRecord& r : records)
+        if (isAnswerBox(r))
+            boxes.append(std::move(r));
+    return boxes;
+}
+
+/// A key that no save of a key could have written: cut inside a record, or holding a record of
+/// another file type (every save writes a file's own type only).
+bool keyIsDamagedImpl(const QString& path)
+{
+    if (isCutPageFile(path))
+        return true;
+    QList<PageObjectRecord> records;
+    if (!readPageFile(path, records))
+        return false;
+    for (const PageObjectRecord& r : records)
+        if (r.FileType != PageFileCan)
+            return true;
+    return false;
+}
+
+/// True when the answer boxes are fewer than the key's and each is the key's box of its place (same
+/// type, same Left): the file was cut short, or the author added boxes after them.
+bool holdsFirstKeyBoxes(const QList<PageObjectRecord>& key, const QList<PageObjectRecord>& answers)
+{
+    if (answers.isEmpty() || answers.size() >= key.size())
+        return false;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        if (answers[i].ObjectType != key[i].ObjectType || answers[i].Left != key[i].Left)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
@@ -65,6 +107,41 @@ bool isReadOnlyFile(const QString& path)
 {
     const QFileInfo fi(path);
     return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
+}
+
+bool isDamagedAnswerKey(const QString& path)
+{
+    return keyIsDamagedImpl(path);
+}
+
+bool isCutPageFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() % PageFile::RecordSize != 0;
+}
+
+QString keepPageFileAside(const QString& path, const QString& why, QString* error)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + u'_' + why);
+    const QString ext = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 1; n <= 9999; ++n) {
+        const QString target = stem + (n > 1 ? QString::number(n) : QString()) + ext;
+        const QFileInfo t(target);
+        if (t.exists() || t.isSymLink())
+            continue;
+        QFile file(path);
+        if (file.rename(target)) {
+            Platform::clearPathCache();
+            return target;
+        }
+        if (error)
+            *error = file.errorString();
+        return QString();
+    }
+    if (error)
+        *error = QStringLiteral("every name for it is taken");
+    return QString();
 }
 
 double pageScale()
@@ -100,16 +177,31 @@ PageModel::AnswerKey PageModel::findAnswerKey() const
 {
     AnswerKey key;
     const QString name = PageKey + QStringLiteral(".Can");
+    auto damaged = [&](const QString& where) {
+        return QStringLiteral("The answer key of this page is damaged (%1), so its answers cannot be checked. "
+                              "Your answers are kept as they are.")
+            .arg(where);
+    };
     if (programState().DesignMode) {
         const QString p = pathOf(name);
-        if (!p.isEmpty() && QFileInfo::exists(p))
+        if (!p.isEmpty() && QFileInfo::exists(p)) {
             key.path = p;
+            if (isDamagedAnswerKey(p))
+                key.damage = damaged(QFileInfo(p).fileName());
+        }
         return key;
     }
     const QString got = Module1::ExtractPageFile(name, extractTarget(QStringLiteral("Can")), kPageIndex, kPageData);
+    const Archive::ExtractOutcome outcome = Archive::lastExtractOutcome();
     if (!got.isEmpty() && QFileInfo::exists(got)) {
         key.path = got;
         key.temporary = true;
+        if (isDamagedAnswerKey(got))
+            key.damage = damaged(QStringLiteral("in the content file %1").arg(outcome.archiveFile));
+        return key;
+    }
+    if (outcome.failure == Archive::ExtractFailure::Damaged) {
+        key.damage = damaged(QStringLiteral("the content file %1 is damaged").arg(outcome.archiveFile));
         return key;
     }
     // Only an archive that could be read tells that the page has no key; a missing or unreadable
@@ -124,6 +216,60 @@ PageModel::AnswerKey PageModel::findAnswerKey() const
                        && (name.size() <= 12
                            || Module1::FindPageIndexEntry(name.left(12), kPageIndex, start, split, length) == -1);
     return key;
+}
+
+void PageModel::tellOncePerPage(const QString& text)
+{
+    const QString told = PageKey + u'|' + text;
+    if (toldOnThisPage.contains(told))
+        return;
+    toldOnThisPage.append(told);
+    Services::hooks().plainMessageBox(text);
+}
+
+QString PageModel::keepCutLearnerFileAside(uint8_t fileType)
+{
+    // The whole records stay where they were; the file as it was is kept beside them.
+    const QString path = pageFilePath(fileType);
+    if (path.isEmpty() || !isCutPageFile(path))
+        return QString();
+    const QString name = QFileInfo(path).fileName();
+    QList<PageObjectRecord> whole;
+    if (!readPageFile(path, whole))
+        return QString();
+    QString why;
+    const QString aside = keepPageFileAside(path, QStringLiteral("Damaged"), &why);
+    if (aside.isEmpty()) {
+        tellOncePerPage(QStringLiteral("Your file %1 is damaged (cut short) and could not be kept aside (%2). "
+                                       "What can be read of it is used.")
+                            .arg(name, why));
+        return QString();
+    }
+    QString lost;
+    if (!writePageFile(path, whole, &lost)) {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("Your file %1 is damaged (cut short). It was kept as %2, but what can be read of it could "
+                           "not be saved again: %3")
+                .arg(name, QFileInfo(aside).fileName(), lost));
+        return aside;
+    }
+    Services::hooks().plainMessageBox(QStringLiteral("Your file %1 was damaged (cut short). What could be read of it "
+                                                     "is kept, and the file as it was is kept as %2.")
+                                          .arg(name, QFileInfo(aside).fileName()));
+    return aside;
+}
+
+QString PageModel::keepUnmatchedAnswersAside(const QString& answerPath, const QString& reason)
+{
+    const QString name = QFileInfo(answerPath).fileName();
+    QString why;
+    const QString aside =
+        keepPageFileAside(answerPath, isCutPageFile(answerPath) ? QStringLiteral("Damaged") : QStringLiteral("Unmatched"),
+                          &why);
+    if (aside.isEmpty())
+        tellOncePerPage(QStringLiteral("%1 Your answer file %2 could not be kept aside (%3), so it stays as it is.")
+                            .arg(reason, name, why));
+    return aside;
 }
 
 void PageModel::readInto(const QString& path)
@@ -151,15 +297,52 @@ void PageModel::SetObjectProperties()
         return;
     const QString answerPath = pageFilePath(PageFileCav);
 
-    // Keep the learner's answer file in step with the key: answers to an older key go.
+    // The learner's files are never deleted or emptied here: a file that cannot be used as it
+    // stands is kept aside under a name that says so, and the learner is told.
+    keepCutLearnerFileAside(PageFileVar);
+
+    // Keep the learner's answer file in step with the key. Answers to another key are kept aside;
+    // whole answers to the key's first boxes (a file cut short) are carried into the fresh file.
+    QList<PageObjectRecord> carried;
+    bool keyDamaged = false;
     if (s.AnswerCheckEnabled) {
         const AnswerKey key = findAnswerKey();
-        if (!key.path.isEmpty() && !answerPath.isEmpty() && QFileInfo::exists(answerPath)
-            && !CompareCavandCanFile(key.path, answerPath))
-            QFile::remove(answerPath);
+        keyDamaged = !key.damage.isEmpty();
+        const bool answersThere = !answerPath.isEmpty() && QFileInfo::exists(answerPath);
+        if (keyDamaged) {
+            if (answersThere)
+                tellOncePerPage(key.damage);
+        } else if (!key.path.isEmpty() && answersThere && PageFileTypes[1] == PageFileVar) {
+            // (The answer view follows a load of the learner view, which has kept the file in step.)
+            if (!CompareCavandCanFile(key.path, answerPath)) {
+                const QString name = QFileInfo(answerPath).fileName();
+                const QList<PageObjectRecord> answers = answerBoxesOf(answerPath);
+                const bool firstBoxes = holdsFirstKeyBoxes(answerBoxesOf(key.path), answers);
+                const QString reason =
+                    firstBoxes ? QStringLiteral("Your answer file %1 holds only the first exercise boxes of this page "
+                                                "(it may have been cut short).")
+                                     .arg(name)
+                               : QStringLiteral("Your answer file %1 does not fit the exercises of this page (they "
+                                                "have changed since you answered them, or the file is damaged).")
+                                     .arg(name);
+                const QString aside = keepUnmatchedAnswersAside(answerPath, reason);
+                if (!aside.isEmpty()) {
+                    if (firstBoxes)
+                        carried = answers;
+                    Services::hooks().plainMessageBox(
+                        reason + u' '
+                        + (firstBoxes ? QStringLiteral("Your answers in it are kept, the other boxes start empty, and "
+                                                       "the file as it was is kept as %1.")
+                                      : QStringLiteral("Your answers were kept as %1, and the page's exercises start "
+                                                       "anew."))
+                              .arg(QFileInfo(aside).fileName()));
+                }
+            }
+        }
         if (key.temporary)
             QFile::remove(key.path);
     }
+    keepCutLearnerFileAside(PageFileCav);
 
     // The box tells this page's author files, not the page before: ticked when one of them is
     // read-only, clear when none is (or the page has none yet).
@@ -192,17 +375,71 @@ void PageModel::SetObjectProperties()
         }
     }
 
-    if (PageFileTypes[1] == PageFileVar && s.AnswerCheckEnabled && !answerPath.isEmpty()) {
+    // No answer file is made from a damaged key: the one made when it is mended fits it.
+    if (PageFileTypes[1] == PageFileVar && s.AnswerCheckEnabled && !answerPath.isEmpty() && !keyDamaged) {
         const AnswerKey key = findAnswerKey();
         if (key.path.isEmpty() && !s.DesignMode) {
-            if (key.knownMissing && QFileInfo::exists(answerPath))
-                QFile::remove(answerPath);
+            if (key.knownMissing && QFileInfo::exists(answerPath)) {
+                const QString reason = QStringLiteral("This page has no exercises any more.");
+                const QString aside = keepUnmatchedAnswersAside(answerPath, reason);
+                if (!aside.isEmpty())
+                    Services::hooks().plainMessageBox(
+                        reason + QStringLiteral(" Your answers to them were kept as %1.").arg(QFileInfo(aside).fileName()));
+            }
         } else if (!nonEmptyFile(answerPath)) {
+            const qsizetype before = PageObjects.size();
             CreateCavFile(key.path);
+            if (!carried.isEmpty()) {
+                // The fresh boxes come last, in key order: the kept answers go into the first ones.
+                qsizetype next = 0;
+                for (qsizetype i = before; i < PageObjects.size() && next < carried.size(); ++i) {
+                    PageObjectRecord& box = PageObjects[i];
+                    if (box.FileType != PageFileCav || !isAnswerBox(box))
+                        continue;
+                    const PageObjectRecord& kept = carried[next++];
+                    box.Text = kept.Text;
+                    box.Solid = kept.Solid;
+                    box.Color = kept.Color;
+                }
+                SaveObjects2File();
+            }
         }
         if (key.temporary)
             QFile::remove(key.path);
     }
+    putBackUnsavedAnswers(answerPath);
+}
+
+void PageModel::putBackUnsavedAnswers(const QString& answerPath)
+{
+    // Answers whose save failed are what the learner sees and what a check must grade: a reload
+    // of their page shows them again, not the older ones on disk, and tries to save them once more.
+    if (UnsavedAnswersPage.isEmpty() || UnsavedAnswersPage != PageKey || programState().DesignMode)
+        return;
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < PageObjects.size(); ++i)
+        if (PageObjects[i].FileType == PageFileCav && PageObjects[i].Lock != VbTrue)
+            at.append(i);
+    bool sameBoxes = at.size() == UnsavedAnswers.size();
+    for (qsizetype i = 0; sameBoxes && i < at.size(); ++i)
+        sameBoxes = PageObjects[at[i]].ObjectType == UnsavedAnswers[i].ObjectType
+                    && PageObjects[at[i]].Left == UnsavedAnswers[i].Left;
+    if (!sameBoxes) {
+        UnsavedAnswersPage.clear(); // the page's boxes are others now: those answers fit none of them
+        UnsavedAnswers.clear();
+        return;
+    }
+    for (qsizetype i = 0; i < at.size(); ++i)
+        PageObjects[at[i]] = UnsavedAnswers[i];
+    QString error = QStringLiteral("the file is read-only");
+    if (!answerPath.isEmpty() && !isReadOnlyFile(answerPath) && writePageFile(answerPath, UnsavedAnswers, &error)) {
+        UnsavedAnswersPage.clear();
+        UnsavedAnswers.clear();
+        return;
+    }
+    tellOncePerPage(QStringLiteral("Your answers on this page are not saved yet (%1): the page shows them, and a "
+                                   "check marks them, as you gave them.")
+                        .arg(error));
 }
 
 bool PageModel::SaveObjects2File()
@@ -230,8 +467,24 @@ bool PageModel::SaveObjects2File()
             r.Selected = 0;
             out.append(r);
         }
+        // The learner's answers that could not be saved are kept for a reload of this page.
+        auto keepUnsaved = [&](bool saved) {
+            if (type != PageFileCav || s.DesignMode)
+                return;
+            if (saved) {
+                if (UnsavedAnswersPage == PageKey)
+                    UnsavedAnswersPage.clear(), UnsavedAnswers.clear();
+            } else {
+                UnsavedAnswersPage = PageKey;
+                UnsavedAnswers = out;
+            }
+        };
         if (isReadOnlyFile(path)) {
             stored = false;
+            keepUnsaved(false);
+            if (!s.DesignMode && learnerFile)
+                tellOncePerPage(QStringLiteral("Your file %1 is read-only, so what you change on this page is not saved.")
+                                    .arg(QFileInfo(path).fileName()));
             if (s.DesignMode && !CheckReadonly) {
                 Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
             } else if (s.DesignMode && authorFile && ReadOnlyNoticePage != PageKey) {
@@ -247,7 +500,9 @@ bool PageModel::SaveObjects2File()
             continue;
         }
         QString error;
-        if (!writePageFile(path, out, &error)) {
+        const bool written = writePageFile(path, out, &error);
+        keepUnsaved(written);
+        if (!written) {
             stored = false;
             Services::hooks().plainMessageBox(QStringLiteral("The page file %1 could not be saved: %2")
                                                   .arg(QFileInfo(path).fileName(), error));

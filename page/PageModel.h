@@ -7,6 +7,7 @@
 #include "page/PageObjectRecord.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -19,6 +20,15 @@ bool writePageFile(const QString& path, const QList<PageObjectRecord>& records,
                    QString* error = nullptr);
 /// True when the file exists and its owner may not write it (the read-only attribute).
 bool isReadOnlyFile(const QString& path);
+/// True when the page file ends inside a record: it was cut short (or something was appended).
+bool isCutPageFile(const QString& path);
+/// True when an answer key (".Can") cannot be what a save wrote: cut inside a record, or holding a
+/// record of another file type.
+bool isDamagedAnswerKey(const QString& path);
+/// Renames a learner's page file that cannot be used as it stands to "<name>_<why>.<ext>" beside
+/// it ("<name>_<why>2.<ext>" and so on when that is taken; nothing is overwritten). The new path,
+/// or empty with the reason.
+QString keepPageFileAside(const QString& path, const QString& why, QString* error = nullptr);
 
 class PageModel {
 public:
@@ -53,7 +63,11 @@ public:
     std::function<void(const QString& keyPath)> CreateCavFile;
 
     /// Appends the objects of the page's files to PageObjects (the caller clears it first) and keeps
-    /// the learner's answer file in step with the answer key.
+    /// the learner's answer file in step with the answer key. A learner's file is never deleted or
+    /// emptied on the way: one that is cut short, or whose boxes no longer fit the key, is kept
+    /// aside under a name that says so and the learner is told; whole answers of a file that holds
+    /// only the first boxes of the key are carried into the fresh one. A damaged key leaves the
+    /// learner's answers as they are.
     void SetObjectProperties();
     /// Writes PageObjects back into the page files that the mode allows. False when a file that
     /// should have been written was not (read-only, or the write failed): PageObjects then holds
@@ -69,14 +83,25 @@ public:
     /// The path of a page file of the current page ("" without a page key or path).
     QString pageFilePath(uint8_t fileType) const;
 
+    /// The learner's answers of page UnsavedAnswersPage whose last save failed (learner mode): a
+    /// reload of that page shows them instead of the older file and saves them again.
+    QString UnsavedAnswersPage;
+    QList<PageObjectRecord> UnsavedAnswers;
+
 private:
     struct AnswerKey {
         QString path;           ///< the key file to read, "" when not found
         bool knownMissing = false; ///< the page archive was read and has no key
         bool temporary = false; ///< an extracted copy to delete after use
+        QString damage;         ///< set when the key is damaged: the words that tell the learner
     };
     AnswerKey findAnswerKey() const;
     void readInto(const QString& path);
+    QString keepCutLearnerFileAside(uint8_t fileType);
+    QString keepUnmatchedAnswersAside(const QString& answerPath, const QString& reason);
+    void tellOncePerPage(const QString& text);
+    void putBackUnsavedAnswers(const QString& answerPath);
+    QStringList toldOnThisPage; ///< damage already told about, as page key, "|", words
 };
 
 /// The factor between record coordinates and drawn pixels: 0.7 in SmallScreenMode, else 1.

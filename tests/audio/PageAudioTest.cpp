@@ -182,6 +182,50 @@ TEST_F(PageAudioTest, AScriptLinePlaysExactlyItsSegmentAndIsHighlighted)
     EXPECT_TRUE(listened.isEmpty()) << "no listened time outside the Corvane packs";
 }
 
+TEST_F(PageAudioTest, ADamagedSoundIsNamedToTheLearner)
+{
+    struct Case {
+        const char* what;
+        bool mci;           // the multimedia control's road, else the media player's
+        bool cutArchive;    // the archive cut short, else a member that holds no sound
+        const char* message;
+    };
+    const Case cases[] = {
+        {"archive cut, control", true, true,
+         "The content file Joined.DLX is damaged: the sound L1U01A02.wav cannot be read from it."},
+        {"archive cut, media player", false, true,
+         "The content file Joined.DLX is damaged: the sound L1U01A02.wav cannot be read from it."},
+        {"no sound in it, control", true, false,
+         "The sound L1U01A02.wav in the content file Joined.DLX is damaged and cannot be played."},
+        {"no sound in it, media player", false, false,
+         "The sound L1U01A02.wav in the content file Joined.DLX is damaged and cannot be played."},
+    };
+    const QString bookFolder = dir() + "media/123.tzh/L1/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programState().UseMciSound = c.mci;
+        QByteArray second = Fixtures::wavBytes(Fixtures::tone(22050, 1, 2000, 300));
+        if (!c.cutArchive)
+            second = second.left(30); // cut inside its header
+        writeFile("media/123.tzh/L1/L1U01A02.wav", second);
+        Packer::Options quiet;
+        quiet.notice = [](const QString&) {};
+        ASSERT_TRUE(Packer::JoinMedia(bookFolder, {"L1U01A01.wav", "L1U01A02.wav"}, bookFolder, quiet).ok);
+        if (c.cutArchive) {
+            QFile data(bookFolder + "Joined.DLX");
+            ASSERT_TRUE(data.resize(1000)); // both sounds run past its end
+        }
+        messages.clear();
+        press(2, 0); // a line of the second sound
+        EXPECT_EQ(messages, QStringList{c.message});
+        if (!c.cutArchive) {
+            messages.clear();
+            press(0, 0); // a line of the first sound still plays without a word
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        }
+    }
+}
+
 TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
 {
     press(3, 0); // the sound object: from 1000 ms to the end of the file

@@ -2,11 +2,13 @@
 // by edition, the name rule, and the writer's round trips and refusals.
 #include "TestEnv.h"
 
+#include "content/ArchivePacker.h"
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
 #include "movies/SubtitleFile.h"
 #include "platform/CodePage.h"
 
+#include <QDir>
 #include <QFile>
 #include <unistd.h>
 
@@ -128,6 +130,48 @@ TEST_F(SubtitleFileTest, EmptyFileAndGarbage)
     for (bool learner : {false, true})
         for (auto r : {SubtitleReader::Newer, SubtitleReader::Older, SubtitleReader::Game})
             Movies::parseSubtitleFile(junk + "/99999999999999999999/" + "MOVIETITLE:/=,", learner, 24, r);
+}
+
+TEST_F(SubtitleFileTest, DamagedSubtitlesAreNamedAsDamaged)
+{
+    ProgramState& s = programState();
+    s.ProgramFolder = dir() + "prog/";
+    s.TempFolder = dir() + "tmp/";
+    QDir().mkpath(s.TempFolder);
+    QDir().mkpath(dir() + "prog/Res/UNI");
+    s.EditionNumber = 10;
+    s.BookCode = QStringLiteral("T2");
+    s.MovieFile = QStringLiteral("/m/T2U02.avi"); // its subtitles: member "D2U02.tit"
+    // The packer scrambles the lines of a subtitle member itself.
+    const QByteArray good = plain({QStringLiteral("1000/2000/Hi./x"), QStringLiteral("2000/3000/Bye./y")});
+    const struct {
+        const char* what;
+        QByteArray member;
+        qint64 archiveCutTo; // -1: whole
+        const char* damage;
+    } cases[] = {
+        {"whole", good, -1, ""},
+        {"no timed line in the member", QByteArray(3000, '\0'), -1,
+         "The subtitles D2U02.tit in the content file Joined.COD are damaged and cannot be shown."},
+        {"archive cut short", good, 20,
+         "The content file Joined.COD is damaged: the subtitles D2U02.tit cannot be read from it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("src/D2U02.tit", c.member);
+        writeFile("src/Z2U02.tit", good); // a member after it, so that a cut leaves it short
+        Packer::Options quiet;
+        quiet.notice = [](const QString&) {};
+        ASSERT_TRUE(
+            Packer::JoinPageFiles(dir() + "src", {"D2U02.tit", "Z2U02.tit"}, dir() + "prog/Res/UNI", quiet).ok);
+        if (c.archiveCutTo >= 0)
+            ASSERT_TRUE(QFile(dir() + "prog/Res/UNI/Joined.COD").resize(c.archiveCutTo));
+        const Movies::SubtitleReadResult r = Movies::ReadSubtitles(SubtitleReader::Newer);
+        EXPECT_EQ(r.damage, QString::fromLatin1(c.damage));
+        EXPECT_EQ(r.found, r.damage.isEmpty());
+        if (r.found)
+            EXPECT_EQ(r.content.lineCount(), 2);
+    }
 }
 
 TEST_F(SubtitleFileTest, MemberNamesByEdition)

@@ -258,11 +258,16 @@ TEST_F(PageModelTest, AnswerFileGoesOnlyWhenTheArchiveSurelyLacksTheKey)
     EXPECT_TRUE(QFileInfo::exists(filePath("user", "Cav")));
     EXPECT_EQ(created, 0);
 
-    // A readable archive without the key: the answers belong to no key and go.
+    // A readable archive without the key: the answers belong to no key and are kept aside.
     makeArchive();
     model.PageObjects.clear();
     model.SetObjectProperties();
     EXPECT_FALSE(QFileInfo::exists(filePath("user", "Cav")));
+    const QList<PageObjectRecord> aside = readBack(dir() + "prog/Res/default/B1U01A01_Unmatched.Cav");
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(trimField(aside[0].Text), "my answer");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("B1U01A01_Unmatched.Cav")) << messages[0].toStdString();
 }
 
 TEST_F(PageModelTest, AnswerFileFollowsTheKey)
@@ -282,7 +287,9 @@ TEST_F(PageModelTest, AnswerFileFollowsTheKey)
     writeRecords("user", "Cav", {rec(4, 18, 1, "old")});
     model.SetObjectProperties();
     EXPECT_EQ(compared, QStringList({"Temp134~5.Can", "B1U01A01.Cav"}));
-    EXPECT_FALSE(QFileInfo::exists(filePath("user", "Cav"))) << "answers to another key go";
+    EXPECT_FALSE(QFileInfo::exists(filePath("user", "Cav"))) << "answers to another key make way";
+    EXPECT_EQ(readBack(dir() + "prog/Res/default/B1U01A01_Unmatched.Cav").value(0).Text.trimmed(), "old")
+        << "kept aside";
     EXPECT_EQ(createdWith, QStringList({"Temp134~5.Can"})) << "and a fresh file is made";
     EXPECT_FALSE(QFileInfo::exists(dir() + "tmp/Temp134~5.Can"));
 
@@ -293,6 +300,33 @@ TEST_F(PageModelTest, AnswerFileFollowsTheKey)
     model.SetObjectProperties();
     EXPECT_TRUE(QFileInfo::exists(filePath("user", "Cav")));
     EXPECT_TRUE(createdWith.isEmpty());
+}
+
+TEST_F(PageModelTest, ALearnersFileCutShortKeepsItsWholeRecordsAndTheFileAsItWas)
+{
+    for (const char* ext : {"var", "Cav"}) {
+        SCOPED_TRACE(ext);
+        const uint8_t type = QString(ext) == "var" ? PageFileVar : PageFileCav;
+        const QByteArray whole = PageFile::encodeRecords({rec(type, 2, 5, "first"), rec(type, 2, 60, "second")});
+        const QByteArray cut = whole + PageFile::encodeRecords({rec(type, 2, 90, "third")}).left(700);
+        writeRecords("user", ext, {});
+        writeFile(filePath("user", ext).mid(dir().size()), cut);
+        messages.clear();
+        model.PageObjects.clear();
+        model.SetObjectProperties();
+
+        ASSERT_EQ(model.PageObjects.size(), 2);
+        EXPECT_EQ(trimField(model.PageObjects[1].Text), "second");
+        QFile kept(filePath("user", ext));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), whole) << "the whole records stay in place";
+        QFile aside(dir() + "prog/Res/default/B1U01A01_Damaged." + ext);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), cut) << "the file as it was";
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QString("B1U01A01_Damaged.") + ext)) << messages[0].toStdString();
+        QFile::remove(filePath("user", ext));
+    }
 }
 
 TEST_F(PageModelTest, DefaultObjectsKeepThirtyRecords)

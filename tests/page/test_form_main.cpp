@@ -170,12 +170,32 @@ TEST_F(FormMainTest, DamagedPagesGetAClearMessage)
     FormMain* f = open();
     f->ButtonUnitnavigator[2]->Click();
     f->CmdTab[1]->Click(); // Activities: a damaged picture
-    EXPECT_EQ(shown.value(0), "The page picture cannot be read: its file is damaged.");
+    EXPECT_EQ(shown.value(0), "The picture of the page T2U01A01 in the content file Joined.DLX is damaged and cannot be "
+                              "shown.");
     f->CmdTab[2]->Click(); // Grammar: a damaged HTML page
     EXPECT_EQ(shown.value(1), "This page cannot be shown: its file is damaged.");
     EXPECT_TRUE(f->WebBrowser1->toPlainText().isEmpty());
     f->CmdTab[0]->Click();
     EXPECT_EQ(key(), "T2U01L01");
+}
+
+TEST_F(FormMainTest, ABookArchiveCutShortIsNamedAsDamagedNotThePageAsMissing)
+{
+    FormMain* f = open();
+    shown.clear();
+    QFile data(dir() + "123.tzh/T2/Joined.DLX");
+    ASSERT_TRUE(data.resize(10)); // every page now lies past its end
+    f->ButtonUnitnavigator[2]->Click();
+    EXPECT_EQ(key(), "T2U01L01");
+    EXPECT_EQ(shown, QStringList{"The content file Joined.DLX is damaged: the page T2U01L01 cannot be read from it."});
+
+    // An index cut inside a record has lost the pages after the cut: named as damaged too.
+    shown.clear();
+    QFile index(dir() + "123.tzh/T2/Index.IDX");
+    ASSERT_TRUE(index.resize(30));
+    f->ButtonUnitnavigator[2]->Click();
+    EXPECT_EQ(key(), "T2U02L01");
+    EXPECT_EQ(shown, QStringList{"The content file Index.IDX is damaged: the page T2U02L01 cannot be read from it."});
 }
 
 TEST_F(FormMainTest, HtmlPartShowsInTheBrowserWithItsLinks)

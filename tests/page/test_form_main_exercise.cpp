@@ -153,6 +153,37 @@ TEST_F(FormMainExerciseTest, LearnerAnswersChecksAndFindsTheAnswersAgain)
     f->grab().save(QUENDA_BINARY_DIR "/screens/form_main_exercises_reopened.png");
 }
 
+TEST_F(FormMainExerciseTest, CheckAnswersMarksTheAnswerOnThePageWhenItsSaveFailed)
+{
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    QStringList told;
+    Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+    f->TextBoxmakeActive(0);
+    QTest::keyClicks(f->TextBox, "name"); // right, and saved
+    QTest::keyClick(f->TextBox, Qt::Key_Return);
+    QFile cav(programState().ProgramFolder + "Res/default/T1U01W01.Cav");
+    const QFileDevice::Permissions writable = cav.permissions();
+    ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner)); // the answer file cannot be written now
+    f->TextBoxmakeActive(0);
+    QTest::keyClicks(f->TextBox, "nam"); // over the selected answer: wrong, and not saved
+    QTest::keyClick(f->TextBox, Qt::Key_Return);
+
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    ASSERT_EQ(f->model.PageObjects.size(), 22);
+    EXPECT_EQ(trimField(f->model.PageObjects[11].Text), "nam") << "the page shows the answer given";
+    const QByteArray doc = scoreDocument();
+    EXPECT_TRUE(doc.contains("<Exercise1>0,1,")) << "marked as shown, not as saved: " << doc.toStdString();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().contains("not saved")) << told.join('|').toStdString();
+
+    // Once the file can be written again, leaving and opening the answers saves what was given.
+    ASSERT_TRUE(cav.setPermissions(writable));
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(cav.readAll()).value(0).Text), "nam");
+}
+
 TEST_F(FormMainExerciseTest, NavigationStoresThePendingAnswer)
 {
     FormMain* f = openExercisePage();

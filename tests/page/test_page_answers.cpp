@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 PageObjectRecord keyBox(uint8_t type, int left, int top, const QString& text, const QString& group)
@@ -196,13 +198,169 @@ TEST_F(PageAnswersTest, AnswerFileIsMadeFromTheKeyAndKeepsAnswersOverAReload)
     model = load();
     EXPECT_EQ(trimField(model->PageObjects[0].Text), "gone");
 
-    // The author moves a box: the answers to the old key go, fresh boxes are made.
+    // The author moves a box: the answers to the old key are kept aside, fresh boxes are made.
+    const QByteArray answered = [&] {
+        QFile a(answerPath());
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    }();
+    messages.clear();
     key[1].Left += 1;
     packKey(key);
     model = load();
     ASSERT_EQ(model->PageObjects.size(), 6);
     EXPECT_TRUE(trimField(model->PageObjects[0].Text).isEmpty());
     EXPECT_EQ(model->PageObjects[1].Left, 301);
+    QFile aside(dir() + "prog/Res/default/T1U01W01_Unmatched.Cav");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the answers to the old key are kept";
+    EXPECT_EQ(aside.readAll(), answered);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("T1U01W01_Unmatched.Cav")) << messages[0].toStdString();
+}
+
+TEST_F(PageAnswersTest, AnAnswerFileCutShortKeepsItsWholeAnswersAndTheFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        int cutAt;         // bytes kept of the answer file
+        const char* aside; // where the file as it was is kept
+    };
+    const Case cases[] = {
+        {"cut at a record boundary", 2 * 1244, "T1U01W01_Unmatched.Cav"},
+        {"cut inside the third record", 2 * 1244 + 500, "T1U01W01_Damaged.Cav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir() + "prog/Res/default").removeRecursively();
+        QDir().mkpath(dir() + "prog/Res/default");
+        auto model = load();
+        ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, "went"));
+        ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, "cat"));
+        ASSERT_TRUE(Exercise::SetCheckBoxToObject(model->PageObjects, 5));
+        model->SaveObjects2File();
+        QFile f(answerPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray cut = f.readAll().left(c.cutAt);
+        f.close();
+        writeFile("prog/Res/default/T1U01W01.Cav", cut);
+        messages.clear();
+
+        model = load();
+        ASSERT_EQ(model->PageObjects.size(), 6) << "every box of the key";
+        EXPECT_EQ(trimField(model->PageObjects[0].Text), "went") << "whole answers are kept";
+        EXPECT_EQ(trimField(model->PageObjects[1].Text), "cat");
+        EXPECT_EQ(model->PageObjects[5].Solid, VbFalse) << "the tick was in the lost part";
+        QList<PageObjectRecord> onDisk;
+        ASSERT_TRUE(Page::readPageFile(answerPath(), onDisk));
+        ASSERT_EQ(onDisk.size(), 6);
+        EXPECT_EQ(trimField(onDisk[1].Text), "cat") << "and saved";
+        QFile aside(dir() + "prog/Res/default/" + c.aside);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the file as it was is kept aside";
+        EXPECT_EQ(aside.readAll(), cut);
+        ASSERT_EQ(messages.size(), 1) << "the learner is told";
+        EXPECT_TRUE(messages[0].contains(c.aside)) << messages[0].toStdString();
+    }
+}
+
+TEST_F(PageAnswersTest, ADamagedKeyLeavesTheLearnersAnswersAsTheyAre)
+{
+    struct Case {
+        const char* what;
+        std::function<QByteArray(const QByteArray&)> damage; // of the page archive's data file
+    };
+    const Case cases[] = {
+        {"the archive cut inside the key", [](const QByteArray& d) { return d.left(1000); }},
+        {"the key's bytes zeroed", [](const QByteArray& d) { return QByteArray(d.size(), '\0'); }},
+        {"the archive emptied", [](const QByteArray&) { return QByteArray(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        packKey(key);
+        QDir(dir() + "prog/Res/default").removeRecursively();
+        QDir().mkpath(dir() + "prog/Res/default");
+        auto model = load();
+        ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, "cat"));
+        model->SaveObjects2File();
+        QFile f(answerPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray answers = f.readAll();
+        f.close();
+        QFile data(dir() + "prog/Res/UNI/Joined.COD");
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        const QByteArray damaged = c.damage(data.readAll());
+        data.close();
+        writeFile("prog/Res/UNI/Joined.COD", damaged);
+        messages.clear();
+
+        model = load(); // the learner opens the page
+        model->PageObjects.clear();
+        model->SetObjectProperties(); // and opens it again
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), answers) << "the answer file is untouched";
+        f.close();
+        ASSERT_EQ(model->PageObjects.size(), 6);
+        EXPECT_EQ(trimField(model->PageObjects[1].Text), "cat");
+        ASSERT_EQ(messages.size(), 1) << "told once";
+        EXPECT_TRUE(messages[0].contains("damaged")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("Joined.COD")) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains("/")) << "a file name, no path";
+
+        // No marks and no scores against a damaged key.
+        const QByteArray doc = scoreDocument();
+        Page::PageBuffer buffer;
+        buffer.setPagePicture(QImage(600, 400, QImage::Format_RGB32));
+        messages.clear();
+        EXPECT_EQ(AnswerCheck::ShowPageAnswers(*model, buffer, -1), "");
+        EXPECT_EQ(scoreDocument(), doc);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains("cannot be checked")) << messages[0].toStdString();
+    }
+}
+
+TEST_F(PageAnswersTest, ACheckAfterAFailedSaveMarksTheAnswersThePageShows)
+{
+    auto model = load();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, "cat"));
+    model->SaveObjects2File();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, "dog")); // wrong, and not saved
+    ASSERT_TRUE(Exercise::SetCheckBoxToObject(model->PageObjects, 5));   // right, and not saved
+    Page::PageBuffer buffer;
+    QImage white(600, 400, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    buffer.setPagePicture(white);
+    buffer.setViewSize(QSize(600, 400));
+    buffer.surface.loadBitmap = [](const QString&) { return QImage(); };
+    {
+        FullDisk full(100);
+        model->SaveObjects2File();
+    }
+    // The check-answer button loads the page again in the answer view; the answer file still
+    // cannot be written.
+    QFile cav(answerPath());
+    const QFileDevice::Permissions writable = cav.permissions();
+    ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner));
+    model->PageFileTypes[1] = PageFileCan;
+    model->PageObjects.clear();
+    model->SetObjectProperties();
+    ASSERT_EQ(model->PageObjects.size(), 12);
+    EXPECT_EQ(trimField(model->PageObjects[7].Text), "dog") << "the page still shows the answer given";
+    EXPECT_EQ(model->PageObjects[11].Solid, VbTrue) << "and the tick";
+    EXPECT_TRUE(messages.last().contains("not saved")) << messages.last().toStdString();
+
+    buffer.PrintObjects2PictureBox(model->PageObjects);
+    AnswerCheck::ShowPageAnswers(*model, buffer, -1);
+    const QByteArray doc = scoreDocument();
+    EXPECT_TRUE(doc.contains("<Exercise1>1,1,1</Exercise1>")) << "dog is wrong: " << doc.toStdString();
+    EXPECT_TRUE(doc.contains("<Exercise2>1,0,1</Exercise2>")) << "q2 ticked: " << doc.toStdString();
+
+    // Once the file can be written again, the next load of the page saves them.
+    ASSERT_TRUE(cav.setPermissions(writable));
+    model->PageObjects.clear();
+    model->SetObjectProperties();
+    QList<PageObjectRecord> onDisk;
+    ASSERT_TRUE(Page::readPageFile(answerPath(), onDisk));
+    ASSERT_EQ(onDisk.size(), 6);
+    EXPECT_EQ(trimField(onDisk[1].Text), "dog");
+    EXPECT_EQ(onDisk[5].Solid, VbTrue);
 }
 
 TEST_F(PageAnswersTest, CheckMarksThePageAndCountsEveryGroup)
