@@ -2,6 +2,7 @@
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "core/SystemServices.h"
 #include "platform/Registry.h"
 
@@ -73,23 +74,80 @@ std::optional<QString> readUserValueUncached(const QString& keyPath, const QStri
     return result;
 }
 
+// Failed saves are told to the person: once for a group of saves (SaveGroup), else once until a
+// save succeeds again, so that a full disk does not bring one message per option.
+struct SaveFailures {
+    int groupDepth = 0;
+    QString groupMessage; ///< the first failure of the open group
+    bool toldSinceLastSuccess = false;
+};
+
+SaveFailures& saveFailures()
+{
+    static SaveFailures f;
+    static quint64 store = 0;
+    // A new store (another home) starts untold.
+    if (const quint64 id = Platform::registry().instanceId(); id != store) {
+        store = id;
+        f.toldSinceLastSuccess = false;
+    }
+    return f;
+}
+
+void tell(const QString& text)
+{
+    if (Services::hooks().plainMessageBox)
+        Services::hooks().plainMessageBox(text);
+}
+
+void saveFailed(const QString& message)
+{
+    SaveFailures& f = saveFailures();
+    if (f.groupDepth > 0) {
+        if (f.groupMessage.isEmpty())
+            f.groupMessage = message;
+        return;
+    }
+    if (f.toldSinceLastSuccess)
+        return;
+    f.toldSinceLastSuccess = true;
+    tell(message);
+}
+
+void saveSucceeded()
+{
+    SaveFailures& f = saveFailures();
+    if (f.groupDepth == 0)
+        f.toldSinceLastSuccess = false;
+}
+
 void writeUserValue(const QString& keyPath, const QString& name, const QString& value)
 {
     HKEY key = 0;
-    if (!RegCreateKeyPath(HKEY_CURRENT_USER, keyPath, QString(), key)) {
-        ReportError(QStringLiteral("The setting \"%1\" could not be saved.").arg(name));
+    bool saved = RegCreateKeyPath(HKEY_CURRENT_USER, keyPath, QString(), key);
+    if (saved) {
+        saved = RegSetString(key, name, value);
+        RegCloseKeyHandle(key);
+    }
+    TellSettingsFileNotice();
+    if (saved) {
+        saveSucceeded();
         return;
     }
-    if (!RegSetString(key, name, value))
-        ReportError(QStringLiteral("The setting \"%1\" could not be saved.").arg(name));
-    RegCloseKeyHandle(key);
+    // The store keeps the value for the rest of this run; the next start would not have it.
+    saveFailed(QStringLiteral("Your settings could not be saved: %1\nThey hold only until the program is closed.")
+                   .arg(Platform::registry().lastError()));
 }
 
 void writePortable(const QString& section, const QString& name, const QString& value)
 {
     QString error;
-    if (!basCommon::WriteIniValue(programState().PortableIniPath, section, name, value, &error))
-        ReportError(error);
+    const bool saved = basCommon::WriteIniValue(programState().PortableIniPath, section, name, value, &error);
+    TellSettingsFileNotice();
+    if (saved)
+        saveSucceeded();
+    else
+        saveFailed(QStringLiteral("Your settings could not be saved: %1").arg(error));
 }
 
 // "HardPath1", "HardPath2", ... of the machine-wide key, until the first missing number.
@@ -150,6 +208,33 @@ bool copyFromMachine(int32_t program, const QString& property)
 }
 
 } // namespace
+
+SaveGroup::SaveGroup()
+{
+    if (saveFailures().groupDepth++ == 0)
+        saveFailures().groupMessage.clear();
+}
+
+SaveGroup::~SaveGroup()
+{
+    SaveFailures& f = saveFailures();
+    if (--f.groupDepth > 0)
+        return;
+    if (f.groupMessage.isEmpty()) {
+        f.toldSinceLastSuccess = false;
+        return;
+    }
+    const QString message = std::exchange(f.groupMessage, QString());
+    f.toldSinceLastSuccess = true;
+    tell(message);
+}
+
+void TellSettingsFileNotice()
+{
+    for (const QString& notice : {Platform::registry().takeNotice(), basCommon::TakeIniFileNotice()})
+        if (!notice.isEmpty())
+            tell(notice);
+}
 
 QString OptionsKeyName()
 {

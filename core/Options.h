@@ -9,12 +9,27 @@ namespace Lock {
 
 bool GetOptionFlag(const QString& option);
 QString GetOptionValue(const QString& option);
+/// A save that fails is told to the person (once until a save succeeds again); the registry store
+/// keeps the value for the rest of the run.
 void SaveOptionFlag(const QString& option, bool value);
 void SaveOptionValue(const QString& option, const QString& value);
 
 void SaveProgramProperty(int32_t program, const QString& property, const QString& value);
 /// Falls back to the machine-wide key (and copies from it) while the user has none for the program.
 bool GetProgramPropertyFlag(int32_t program, const QString& property);
+
+/// Saves made while one lives (a window's OK) tell at most one failure, when the last group ends.
+class SaveGroup {
+public:
+    SaveGroup();
+    ~SaveGroup();
+    SaveGroup(const SaveGroup&) = delete;
+    SaveGroup& operator=(const SaveGroup&) = delete;
+};
+
+/// Tells the person, once, what the registry store has to say about the user's settings file (a
+/// damaged file kept aside before it was written anew). The saves here call it themselves.
+void TellSettingsFileNotice();
 
 /// ResourceDllName less its last four characters, trimmed.
 QString OptionsKeyName();

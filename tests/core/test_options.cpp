@@ -1,8 +1,12 @@
+#include "FullDisk.h"
 #include "TestEnv.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
 
 using Platform::RegRoot;
 
@@ -163,4 +167,75 @@ TEST_F(OptionsTest, OlderMachineKeyOfEditionTwo)
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(2, "RunFromHard"));
     EXPECT_EQ(Module1::GetProgramProperty(2, "HardPath1"), "/old/");
+}
+
+TEST_F(OptionsTest, ASaveThatFailsIsToldOnceUntilSavingWorksAgain)
+{
+    Lock::SaveOptionFlag("Transition", false); // the file exists
+    {
+        FullDisk full;
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("WMP", true);
+        Lock::SaveProgramProperty(10, "Limited", "True");
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Your settings could not be saved")) << messages[0].toStdString();
+    EXPECT_TRUE(Lock::GetOptionFlag("Transition")) << "the value holds for this run";
+    Platform::setRegistry(std::make_unique<Platform::Registry>(Platform::registry().userFile(), QString()));
+    EXPECT_FALSE(Lock::GetOptionFlag("Transition")) << "and only for this run: as the message says";
+
+    Lock::SaveOptionFlag("Transition", true);
+    {
+        FullDisk full;
+        Lock::SaveOptionFlag("Transition", false);
+    }
+    EXPECT_EQ(messages.size(), 2) << "told again once saving had worked";
+
+    // A group of saves (a window's OK) tells at most once, each time it fails.
+    for (int round = 0; round < 2; ++round) {
+        FullDisk full;
+        Lock::SaveGroup group;
+        Lock::SaveOptionFlag("WMP", round == 0);
+        Lock::SaveOptionFlag("OptionBlackBack", round == 0);
+    }
+    EXPECT_EQ(messages.size(), 4);
+}
+
+TEST_F(OptionsTest, ADamagedSettingsFileIsKeptAsideAndTheLearnerToldOnce)
+{
+    const QByteArray cut = "[SoftWare\\Lindmoor32]\r\nWMP=True\r\n[SoftWare\\QuendaRadarivaProps\\102\\Ali]\r\nPa";
+    writeFile("home/registry.ini", cut);
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", dir() + "machine.ini"));
+    EXPECT_TRUE(Lock::GetOptionFlag("WMP"));
+    EXPECT_TRUE(messages.isEmpty()) << "reading says nothing";
+    Lock::SaveOptionFlag("Transition", true);
+    Lock::SaveOptionFlag("WMP", false);
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains("registry_Damaged.ini")) << messages[0].toStdString();
+    QFile kept(dir() + "home/registry_Damaged.ini");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
+}
+
+TEST_F(OptionsTest, ADamagedPortableSettingsFileIsKeptAsideOnceAndWrittenSound)
+{
+    ProgramState& s = programState();
+    s.PortableMode = true;
+    s.PortableIniPath = dir() + "usb/Corvane.ini";
+    // Cut inside a name; a Windows file in the Arabic code page is sound otherwise.
+    const QByteArray cut = "[HKEY_CURRENT_USERSoftWare\\Lindmoor32]\r\nName=\xD3\xE1\xC7\xE3\r\nTransi";
+    writeFile("usb/Corvane.ini", cut);
+    EXPECT_EQ(Lock::GetOptionValue("Name"), QString::fromUtf16(u"\u0633\u0644\u0627\u0645"));
+    Lock::SaveOptionFlag("WMP", true);
+    Lock::SaveOptionFlag("Transition", true);
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains("Corvane_Damaged.ini")) << messages[0].toStdString();
+    QFile kept(dir() + "usb/Corvane_Damaged.ini");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
+    Platform::IniFile now(s.PortableIniPath);
+    ASSERT_EQ(now.load(), Platform::IniFile::LoadStatus::Ok);
+    EXPECT_TRUE(now.damage().isEmpty()) << now.damage().toStdString();
+    EXPECT_EQ(now.value("HKEY_CURRENT_USERSoftWare\\Lindmoor32", "Name"), QString::fromUtf16(u"\u0633\u0644\u0627\u0645"));
+    EXPECT_EQ(QDir(dir() + "usb").entryList(QDir::Files), (QStringList{"Corvane.ini", "Corvane_Damaged.ini"}));
 }
