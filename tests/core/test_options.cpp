@@ -96,21 +96,72 @@ TEST_F(OptionsTest, PortableModeUsesTheIniFileOnly)
     EXPECT_FALSE(Platform::registry().keyExists(RegRoot::CurrentUser, "SoftWare"));
 }
 
-TEST_F(OptionsTest, FirstPropertyReadCopiesFromTheMachineWideKey)
+TEST_F(OptionsTest, PropertiesNotSetForTheUserAreReadFromTheInstallationAndNeverCopied)
 {
     writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=True\r\n"
-                             "HardPath1=/media/copy1/\r\nHardPath2=/media/copy2/\r\nDesign=True\r\n");
+                             "HardPath1=/media/copy1/\r\nHardPath3=/media/copy3/\r\nDesign=True\r\n");
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+    // Every read, first or later, takes the installation's value, a gap in the folders' numbers too.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "/media/copy3/");
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
+        EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Compile"));
+    }
+    // The launcher's reads for every edition likewise write nothing.
+    for (int edition = 1; edition <= 31; ++edition) {
+        Lock::GetProgramPropertyFlag(edition, "Design");
+        Lock::GetProgramPropertyFlag(edition, "Compile");
+    }
+    EXPECT_FALSE(QFile::exists(dir() + "user.ini")) << "the user's file holds only what was set for the user";
+}
+
+TEST_F(OptionsTest, AnotherInstallationsRunFromHardModeAndFoldersDoNotFollowTheUser)
+{
+    writeFile("new/registry.ini", "[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\n"
+                                  "HardPath1=/opt/new/\r\nHardPath2=/opt/new/\r\n");
+    struct Case {
+        const char* what;
+        const char* userKey;
+    };
+    const Case cases[] = {
+        {"copied by an older version", "RunFromHard=True\r\nHardPath1=/opt/old/\r\nHardPath2=/opt/old/\r\n"},
+        {"chosen in another installation",
+         "RunFromHard=False\r\nHardPath1=/mine/\r\nHardPath2=/mine/\r\nInstallation=/opt/old/\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("user.ini", QByteArray("[SoftWare\\QuendaRadarivaProps\\102]\r\nPack=2\r\n") + c.userKey);
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "new/registry.ini"));
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/opt/new/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/opt/new/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "Pack"), "2") << "what the user set stays theirs";
+
+        // Chosen here (the Media Path window), the user's mode counts here; the other
+        // installation's folders go with it.
+        Lock::SaveProgramProperty(10, "RunFromHard", "False");
+        EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/opt/new/");
+        const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
+        EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath2"), std::nullopt);
+        Lock::SaveProgramProperty(10, "HardPath2", "/elsewhere/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/elsewhere/");
+
+        // The installation moved: it starts from its own values again.
+        QDir().rename(dir() + "new", dir() + "moved");
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "moved/registry.ini"));
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/opt/new/");
+        QDir().rename(dir() + "moved", dir() + "new");
+    }
+
+    // An installation that holds no such values (content from the disc) leaves the user's choice.
+    writeFile("user.ini", "[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\nHardPath2=/copy/\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "none/registry.ini"));
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    // The asked value and the folders are copied into the user's new key.
-    const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "RunFromHard"), "True");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath1"), "/media/copy1/");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath2"), "/media/copy2/");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "Design"), std::nullopt);
-    // What was not copied is still the installation's.
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
-    EXPECT_EQ(Module1::GetProgramProperty(10, "Design"), "True");
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/copy/");
 }
 
 TEST_F(OptionsTest, AUserKeyHidesNoneOfTheInstallationsValues)
@@ -138,17 +189,6 @@ TEST_F(OptionsTest, AUserKeyHidesNoneOfTheInstallationsValues)
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/mine/");
     Lock::SaveProgramProperty(10, "HardPath1", "");
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "") << "an emptied value stays empty";
-}
-
-TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)
-{
-    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=true\r\n"
-                             "HardPath1=/a/\r\nHardPath3=/c/\r\n");
-    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath1"), "/a/");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath3"), std::nullopt);
 }
 
 TEST_F(OptionsTest, NoMachineKeyReadsFalseAndCreatesNothing)
