@@ -2,9 +2,11 @@
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "core/SystemServices.h"
 #include "platform/Registry.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 using namespace Module1;
@@ -73,35 +75,80 @@ std::optional<QString> readUserValueUncached(const QString& keyPath, const QStri
     return result;
 }
 
+// Failed saves are told to the person: once for a group of saves (SaveGroup), else once until a
+// save succeeds again, so that a full disk does not bring one message per option.
+struct SaveFailures {
+    int groupDepth = 0;
+    QString groupMessage; ///< the first failure of the open group
+    bool toldSinceLastSuccess = false;
+};
+
+SaveFailures& saveFailures()
+{
+    static SaveFailures f;
+    static quint64 store = 0;
+    // A new store (another home) starts untold.
+    if (const quint64 id = Platform::registry().instanceId(); id != store) {
+        store = id;
+        f.toldSinceLastSuccess = false;
+    }
+    return f;
+}
+
+void tell(const QString& text)
+{
+    if (Services::hooks().plainMessageBox)
+        Services::hooks().plainMessageBox(text);
+}
+
+void saveFailed(const QString& message)
+{
+    SaveFailures& f = saveFailures();
+    if (f.groupDepth > 0) {
+        if (f.groupMessage.isEmpty())
+            f.groupMessage = message;
+        return;
+    }
+    if (f.toldSinceLastSuccess)
+        return;
+    f.toldSinceLastSuccess = true;
+    tell(message);
+}
+
+void saveSucceeded()
+{
+    SaveFailures& f = saveFailures();
+    if (f.groupDepth == 0)
+        f.toldSinceLastSuccess = false;
+}
+
 void writeUserValue(const QString& keyPath, const QString& name, const QString& value)
 {
     HKEY key = 0;
-    if (!RegCreateKeyPath(HKEY_CURRENT_USER, keyPath, QString(), key)) {
-        ReportError(QStringLiteral("The setting \"%1\" could not be saved.").arg(name));
+    bool saved = RegCreateKeyPath(HKEY_CURRENT_USER, keyPath, QString(), key);
+    if (saved) {
+        saved = RegSetString(key, name, value);
+        RegCloseKeyHandle(key);
+    }
+    TellSettingsFileNotice();
+    if (saved) {
+        saveSucceeded();
         return;
     }
-    if (!RegSetString(key, name, value))
-        ReportError(QStringLiteral("The setting \"%1\" could not be saved.").arg(name));
-    RegCloseKeyHandle(key);
+    // The store keeps the value for the rest of this run; the next start would not have it.
+    saveFailed(QStringLiteral("Your settings could not be saved: %1\nThey hold only until the program is closed.")
+                   .arg(Platform::registry().lastError()));
 }
 
 void writePortable(const QString& section, const QString& name, const QString& value)
 {
     QString error;
-    if (!basCommon::WriteIniValue(programState().PortableIniPath, section, name, value, &error))
-        ReportError(error);
-}
-
-// "HardPath1", "HardPath2", ... of the machine-wide key, until the first missing number.
-void collectHardPaths(HKEY from, QList<std::pair<QString, QString>>& values)
-{
-    for (int n = 1;; ++n) {
-        QString v;
-        const QString name = QStringLiteral("HardPath%1").arg(n);
-        if (!RegQueryString(from, name, v))
-            break;
-        values.append({name, v});
-    }
+    const bool saved = basCommon::WriteIniValue(programState().PortableIniPath, section, name, value, &error);
+    TellSettingsFileNotice();
+    if (saved)
+        saveSucceeded();
+    else
+        saveFailed(QStringLiteral("Your settings could not be saved: %1").arg(error));
 }
 
 // The installation's machine-wide key of a program (edition 2's pack 200 may still have the older
@@ -129,27 +176,94 @@ std::optional<QString> machineValue(int32_t program, const QString& property)
     return result;
 }
 
-// First read of a program's property for a user who has no key yet: take it over from the
-// installation's machine-wide key. Returns the flag read there.
-bool copyFromMachine(int32_t program, const QString& property)
+// The properties that describe an installation rather than its user: its run-from-hard mode and
+// the folders of its disc copies.
+bool isInstallationProperty(const QString& property)
 {
-    const QString userKey = ProgramKeyName(program);
-    HKEY machine = 0;
-    if (!openMachineKey(program, machine))
+    if (property.compare(u"RunFromHard", Qt::CaseInsensitive) == 0)
+        return true;
+    if (!property.startsWith(u"HardPath", Qt::CaseInsensitive) || property.size() == 8)
         return false;
-    QString value;
-    RegQueryString(machine, property, value);
-    const bool result = readsTrue(value);
-    // The key with all its values in one write: a fresh home starts without waiting for one write
-    // of the settings file per value.
-    QList<std::pair<QString, QString>> values{{property, value}};
-    collectHardPaths(machine, values);
-    RegCloseKeyHandle(machine);
-    Platform::registry().setValues(Platform::RegRoot::CurrentUser, Platform::Registry::normalizePath(userKey), values);
-    return result;
+    for (qsizetype i = 8; i < property.size(); ++i)
+        if (!property[i].isDigit())
+            return false;
+    return true;
+}
+
+// Beside a user's own installation values: the installation they were chosen in.
+const QString kInstallationValue = QStringLiteral("Installation");
+
+// This installation: the folder of its machine-wide settings.
+QString thisInstallation()
+{
+    const QString file = Platform::registry().machineFile();
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath() + u'/';
+}
+
+// A property's value: the user's own where it counts, else the installation's; nothing when
+// neither holds one. Reading never writes: the user's file holds only what was set for the user.
+std::optional<QString> propertyValue(int32_t program, const QString& property)
+{
+    const QString key = ProgramKeyName(program);
+    const std::optional<QString> own = userValue(key, property);
+    if (!isInstallationProperty(property))
+        return own ? own : machineValue(program, property);
+    // The installation's mode and folders are read from it on every start, so a second
+    // installation, or this one moved, starts from its own copy. A user's own choice (the Media
+    // Path window) counts in the installation where it was made, or where the installation says
+    // nothing; what an older version copied into the user's file carries no installation.
+    const std::optional<QString> installed = machineValue(program, property);
+    if (!installed)
+        return own;
+    if (own && userValue(key, kInstallationValue) == thisInstallation())
+        return own;
+    return installed;
+}
+
+// Saves a user's own run-from-hard mode or copy folder, marked with this installation; the user's
+// values of another installation (or of none) go, so none of them is taken for this one's.
+void writeInstallationValue(int32_t program, const QString& property, const QString& value)
+{
+    const QString key = Platform::Registry::normalizePath(ProgramKeyName(program));
+    Platform::Registry& r = Platform::registry();
+    const QString here = thisInstallation();
+    if (userValue(key, kInstallationValue) != here) {
+        for (const QString& name : r.valueNames(Platform::RegRoot::CurrentUser, key))
+            if (isInstallationProperty(name) && name.compare(property, Qt::CaseInsensitive) != 0)
+                r.deleteValue(Platform::RegRoot::CurrentUser, key, name);
+    }
+    writeUserValue(key, property, value);
+    writeUserValue(key, kInstallationValue, here);
 }
 
 } // namespace
+
+SaveGroup::SaveGroup()
+{
+    if (saveFailures().groupDepth++ == 0)
+        saveFailures().groupMessage.clear();
+}
+
+SaveGroup::~SaveGroup()
+{
+    SaveFailures& f = saveFailures();
+    if (--f.groupDepth > 0)
+        return;
+    if (f.groupMessage.isEmpty()) {
+        f.toldSinceLastSuccess = false;
+        return;
+    }
+    const QString message = std::exchange(f.groupMessage, QString());
+    f.toldSinceLastSuccess = true;
+    tell(message);
+}
+
+void TellSettingsFileNotice()
+{
+    for (const QString& notice : {Platform::registry().takeNotice(), basCommon::TakeIniFileNotice()})
+        if (!notice.isEmpty())
+            tell(notice);
+}
 
 QString OptionsKeyName()
 {
@@ -201,6 +315,8 @@ void SaveProgramProperty(int32_t program, const QString& property, const QString
 {
     if (portable())
         writePortable(PortablePropertySection(program), property, value);
+    else if (isInstallationProperty(property))
+        writeInstallationValue(program, property, value);
     else
         writeUserValue(ProgramKeyName(program), property, value);
 }
@@ -210,15 +326,7 @@ bool GetProgramPropertyFlag(int32_t program, const QString& property)
     if (portable())
         return readsTrue(basCommon::ReadIniValue(programState().PortableIniPath,
                                                  PortablePropertySection(program), property));
-    // A value the learner has not set is the installation's, value by value: a user key made for one
-    // setting (the launcher's pack, the account mode) must not hide the installed run-from-hard mode.
-    if (Platform::registry().keyExists(Platform::RegRoot::CurrentUser,
-                                       Platform::Registry::normalizePath(ProgramKeyName(program)))) {
-        if (const auto own = userValue(ProgramKeyName(program), property))
-            return readsTrue(*own);
-        return readsTrue(machineValue(program, property).value_or(QString()));
-    }
-    return copyFromMachine(program, property);
+    return readsTrue(propertyValue(program, property).value_or(QString()));
 }
 
 bool IsInvertedOption(const QString& option)
@@ -244,10 +352,7 @@ QString GetProgramProperty(int32_t program, const QString& property)
     if (programState().PortableMode)
         return basCommon::ReadIniValue(programState().PortableIniPath,
                                        Lock::PortablePropertySection(program), property);
-    // A value the learner has not set is the installation's.
-    if (const auto own = Lock::userValue(Lock::ProgramKeyName(program), property))
-        return *own;
-    return Lock::machineValue(program, property).value_or(QString());
+    return Lock::propertyValue(program, property).value_or(QString());
 }
 
 } // namespace Module1

@@ -1,5 +1,6 @@
 #include "core/Shutdown.h"
 #include "core/ErrorReport.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
@@ -72,8 +73,9 @@ void WriteHeldSettings()
 {
     Platform::Registry& registry = Platform::registry();
     if (!registry.writeHeldChanges())
-        ReportError(QStringLiteral("The settings could not be saved: %1").arg(registry.lastError()),
-                    QStringLiteral("Module1.WriteHeldSettings"));
+        Services::hooks().plainMessageBox(
+            QStringLiteral("Your settings could not be saved: %1").arg(registry.lastError()));
+    Lock::TellSettingsFileNotice();
 }
 
 void EndProgram()

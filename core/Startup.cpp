@@ -99,9 +99,6 @@ QUENDA_START_CODE void MainDemo()
     if (GetProgramProperty(1010, QStringLiteral("Pack")).trimmed().isEmpty())
         Lock::SaveProgramProperty(1010, QStringLiteral("Pack"), QString::number(DemoPack));
     s.PackNumber = int16_t(GetProgramProperty(1010, QStringLiteral("Pack")).trimmed().toInt());
-    // The first property read of a fresh home takes the installation's key over; read the mode
-    // first, so that the installed copy is the media (as on the program's own start).
-    Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("RunFromHard"));
     Main();
 }
 

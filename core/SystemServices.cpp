@@ -21,6 +21,7 @@
 #include <map>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <utility>
 
 using Platform::RegRoot;
 
@@ -184,10 +185,12 @@ struct CachedIni {
     QDateTime modified;
     qint64 size = -1;
     Platform::IniFile file;
+    bool damageKept = false; ///< the damaged file on disk has been kept aside
 };
 
 QMutex g_iniMutex;
 QHash<QString, CachedIni> g_ini;
+QString g_iniNotice; ///< what to tell once of a damaged INI file kept aside
 
 // The cached document of the file, reloaded when the file changed on disk.
 CachedIni& cachedIni(const QString& path)
@@ -199,6 +202,7 @@ CachedIni& cachedIni(const QString& path)
     if (c.file.path() != path || c.modified != m || c.size != s) {
         c.file.setPath(path);
         c.file.load();
+        c.damageKept = false;
         c.modified = m;
         c.size = s;
     }
@@ -247,12 +251,33 @@ QString ReadIniValue(const QString& iniPath, const QString& section, const QStri
     return trimmedRight(text);
 }
 
+QString TakeIniFileNotice()
+{
+    QMutexLocker lock(&g_iniMutex);
+    return std::exchange(g_iniNotice, QString());
+}
+
 bool WriteIniValue(const QString& iniPath, const QString& section, const QString& key,
                    const QString& value, QString* error)
 {
     QMutexLocker lock(&g_iniMutex);
     const QString path = Platform::resolvePath(iniPath);
     CachedIni& c = cachedIni(path);
+    // A damaged file is kept before it is written over, and only the sound lines go on.
+    if (!c.file.damage().isEmpty() && QFileInfo::exists(path)) {
+        if (!c.damageKept) {
+            QString why;
+            const QString kept = Platform::keepDamagedFileAside(path, &why);
+            if (kept.isEmpty()) {
+                if (error)
+                    *error = why;
+                return false;
+            }
+            c.damageKept = true;
+            g_iniNotice = Platform::damagedFileKeptNotice(path, c.file.damage(), kept);
+        }
+        c.file.removeDamagedLines();
+    }
     c.file.setValue(section, key, value);
     const bool ok = c.file.save();
     if (!ok) {

@@ -35,9 +35,13 @@ namespace basCommon {
 /// The value as Windows' INI reader gives it: at most 254 characters, trailing spaces removed,
 /// "" when the file, section or key is missing. Read files are cached until they change on disk.
 QString ReadIniValue(const QString& iniPath, const QString& section, const QString& key);
-/// Writes through the same cache; false with the reason when the file cannot be written.
+/// Writes through the same cache; false with the reason when the file cannot be written. A damaged
+/// file (Platform::IniFile::damage) is kept aside beside it first (false when it cannot be), and
+/// only its sound lines are written on.
 bool WriteIniValue(const QString& iniPath, const QString& section, const QString& key,
                    const QString& value, QString* error = nullptr);
+/// Once after WriteIniValue kept a damaged file aside: what the person should be told; else empty.
+QString TakeIniFileNotice();
 
 bool FileExists(const QString& path);
 bool FolderExists(const QString& path);

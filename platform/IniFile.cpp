@@ -2,9 +2,11 @@
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -25,10 +27,46 @@ QString iniCookedValue(const QString& raw)
     return v;
 }
 
-IniFile::LoadStatus IniFile::load()
+namespace {
+
+bool holdsControl(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t')
+            return true;
+    return false;
+}
+
+/// What makes one line (without its line end) something other than a line of an INI file; empty
+/// when nothing does. Values are not judged (a value may hold anything); names and lines without
+/// '=' are.
+QString lineDamage(QStringView row)
+{
+    const QStringView t = row.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
+        return QString();
+    if (t.startsWith(u'[')) {
+        const qsizetype close = t.indexOf(u']');
+        if (close < 0 || holdsControl(t.left(close)))
+            return QStringLiteral("a section name is cut off or holds bytes that are not text");
+        return QString();
+    }
+    const qsizetype eq = row.indexOf(u'=');
+    if (eq < 0)
+        return QStringLiteral("a line is neither a section, a setting nor a comment");
+    if (holdsControl(row.left(eq)))
+        return QStringLiteral("a setting's name holds bytes that are not text");
+    return QString();
+}
+
+} // namespace
+
+IniFile::LoadStatus IniFile::load(bool utf8Only)
 {
     m_lines.clear();
     m_error.clear();
+    m_damage.clear();
+    m_notUtf8 = false;
     QFile f(m_path);
     if (!f.exists())
         return LoadStatus::Missing;
@@ -40,8 +78,11 @@ IniFile::LoadStatus IniFile::load()
     // Files written here are UTF-8; files from Windows are ANSI in the Arabic code page.
     auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = toUtf16(bytes);
-    if (toUtf16.hasError())
-        text = decodeAnsi(bytes);
+    if (toUtf16.hasError()) {
+        m_notUtf8 = true;
+        if (!utf8Only)
+            text = decodeAnsi(bytes);
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     parse(text);
@@ -51,6 +92,7 @@ IniFile::LoadStatus IniFile::load()
 void IniFile::parse(const QString& text)
 {
     m_lines.clear();
+    m_damage.clear();
     const QStringList rows = text.split(u'\n');
     for (int i = 0; i < rows.size(); ++i) {
         QString row = rows[i];
@@ -73,8 +115,27 @@ void IniFile::parse(const QString& text)
             line.kind = Line::Other;
             line.text = row;
         }
+        if (const QString damage = lineDamage(row); !damage.isEmpty()) {
+            line.damaged = true;
+            if (m_damage.isEmpty())
+                m_damage = damage;
+        }
         m_lines.append(line);
     }
+}
+
+void IniFile::removeDamagedLines()
+{
+    for (qsizetype i = 0; i < m_lines.size();) {
+        if (!m_lines[i].damaged) {
+            ++i;
+            continue;
+        }
+        // A damaged section name takes its settings with it: they would land in the section above.
+        const qsizetype end = m_lines[i].kind == Line::Section ? sectionEnd(int(i)) : i + 1;
+        m_lines.remove(i, end - i);
+    }
+    m_damage.clear();
 }
 
 QString IniFile::toText() const
@@ -232,6 +293,42 @@ QStringList IniFile::keys(const QString& section) const
         if (m_lines[i].kind == Line::Entry)
             out.append(m_lines[i].text);
     return out;
+}
+
+static QString notKept(const QString& path, const QString& why)
+{
+    return QStringLiteral("The settings file \"%1\" is damaged and could not be kept aside before it is "
+                          "written anew: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+QString keepDamagedFileAside(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("_Damaged"));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 1; n <= 9999; ++n) {
+        const QString target = stem + (n > 1 ? QString::number(n) : QString()) + suffix;
+        const QFileInfo t(target);
+        if (t.exists() || t.isSymLink())
+            continue;
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
+            return target;
+        QFile file(path);
+        if (file.copy(target))
+            return target;
+        *why = notKept(path, file.errorString());
+        QFile::remove(target); // a cut-off copy is no copy
+        return QString();
+    }
+    *why = notKept(path, QStringLiteral("every name for it is taken"));
+    return QString();
+}
+
+QString damagedFileKeptNotice(const QString& path, const QString& damage, const QString& kept)
+{
+    return QStringLiteral("The settings file \"%1\" was damaged (%2). It has been kept as \"%3\" beside it, "
+                          "and the settings are saved in a new file; some of them may have to be chosen again.")
+        .arg(QDir::toNativeSeparators(path), damage, QFileInfo(kept).fileName());
 }
 
 } // namespace Platform

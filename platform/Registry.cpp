@@ -12,6 +12,7 @@
 
 #include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -27,6 +28,17 @@ void normalizeSections(IniFile& part)
     }
 }
 
+/// What is wrong with the user's file as read into `part`; empty when nothing is. The store writes
+/// that file as UTF-8 only (and reads it so), so text that is not UTF-8 was damaged too.
+QString damageOf(const IniFile& part)
+{
+    if (!part.damage().isEmpty())
+        return part.damage();
+    if (part.notUtf8())
+        return QStringLiteral("it holds bytes that are not text");
+    return QString();
+}
+
 /// How long a write waits for another program (the launcher, a second window) to finish its own.
 constexpr int kLockWaitMs = 5000;
 
@@ -39,9 +51,10 @@ Registry::Registry(QString userFile, QString machineFile)
     m_instanceId = instances.fetchAndAddRelaxed(1) + 1;
     // Taken before reading: a write by another program while we read shows as a change later.
     const FileStamp stamp = stampOf(m_user.path());
-    m_userStatus = m_user.load();
+    m_userStatus = m_user.load(true);
     if (m_userStatus != IniFile::LoadStatus::Unreadable)
         m_userStamp = stamp;
+    m_userDamage = damageOf(m_user);
     m_machine.load();
     normalizeSections(m_user);
     normalizeSections(m_machine);
@@ -175,25 +188,44 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     // the file as it is now, under a lock, so that only the keys changed here change.
     QDir().mkpath(QFileInfo(m_user.path()).absolutePath());
     LockFile lock(m_user.path() + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (!QFileInfo::exists(lock.fileName()))
+            return keepInMemory(QStringLiteral("no file can be made beside \"%1\" (the disk may be full, or the "
+                                               "folder read-only)").arg(m_user.path()));
         return keepInMemory(QStringLiteral("The settings file \"%1\" is locked by another program.").arg(m_user.path()));
+    }
     // The file is read again only when another program has written it since we last saw it.
     const FileStamp stamp = stampOf(m_user.path());
     IniFile current = m_user;
     if (m_userStamp != stamp) {
         current = IniFile(m_user.path());
-        if (current.load() == IniFile::LoadStatus::Unreadable) {
+        if (current.load(true) == IniFile::LoadStatus::Unreadable) {
             m_userStatus = IniFile::LoadStatus::Unreadable;
             // Writing only what this program holds would drop what the others wrote.
             return keepInMemory(QStringLiteral("The settings file \"%1\" cannot be read.").arg(m_user.path()));
         }
         normalizeSections(current);
         m_userStamp = stamp;
+        m_userDamage = damageOf(current);
     }
     if (!change(current)) {
         m_user = current;
         m_userStatus = IniFile::LoadStatus::Ok;
         return false;
+    }
+    // A damaged file is kept before it is written over: what it held may still be recovered by hand.
+    if (const FileStamp onDisk = stampOf(m_user.path()); !m_userDamage.isEmpty() && onDisk.exists) {
+        // Once for each damaged file (a write that fails leaves it there to be read again).
+        if (m_keptAside != onDisk) {
+            QString why;
+            const QString kept = keepDamagedFileAside(m_user.path(), &why);
+            if (kept.isEmpty())
+                return keepInMemory(why);
+            m_keptAside = onDisk;
+            m_notice = damagedFileKeptNotice(m_user.path(), m_userDamage, kept);
+        }
+        m_userDamage.clear();
+        current.removeDamagedLines();
     }
     if (!current.save())
         return keepInMemory(current.errorString());
@@ -348,6 +380,12 @@ bool Registry::userPartReadable() const
 {
     QMutexLocker lock(&m_mutex);
     return m_userStatus != IniFile::LoadStatus::Unreadable;
+}
+
+QString Registry::takeNotice()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_notice, QString());
 }
 
 QString Registry::lastError() const

@@ -52,6 +52,11 @@ public:
     bool writeHeldChanges();
 
     QString lastError() const;
+    /// What the person should be told once about the user's file, then empty: set when a damaged
+    /// file (see IniFile::damage; for this file, text that is not UTF-8 too) was kept aside, under
+    /// a name that says so beside it, before the first write over it. A damaged file that cannot be
+    /// kept aside is not written over (the write fails, the values hold for this run).
+    QString takeNotice();
     /// False while the user's file exists but could not be read when last loaded: its values then
     /// read as missing, which must not pass for "no value".
     bool userPartReadable() const;
@@ -60,6 +65,8 @@ public:
     /// Distinct for every store made in this run (a new store may reuse an old one's address).
     quint64 instanceId() const { return m_instanceId; }
     QString userFile() const { return m_user.path(); }
+    /// The installation's file (may not exist).
+    QString machineFile() const { return m_machine.path(); }
 
     /// "SoftWare\\A\\B\\" -> "SoftWare\\A\\B": one form for every path.
     static QString normalizePath(const QString& path);
@@ -89,6 +96,11 @@ private:
     std::optional<FileStamp> m_userStamp;
     IniFile m_machine;
     IniFile::LoadStatus m_userStatus = IniFile::LoadStatus::Missing;
+    /// What is wrong with the user file as last read; empty when it is sound (or was kept aside).
+    QString m_userDamage;
+    /// The damaged user file last kept aside.
+    std::optional<FileStamp> m_keptAside;
+    QString m_notice;
     QString m_error;
     QAtomicInteger<quint64> m_generation{1};
     quint64 m_instanceId = 0;

@@ -507,12 +507,16 @@ void FormSettings::CmdHelp_Click()
 void FormSettings::CmdOk_Click()
 {
     ProgramState& s = programState();
-    // Written first, so that switching voice commands off still turns the spoken hints back on.
-    if (TabButton1->TabTotal() >= 6)
-        Lock::SaveOptionFlag(QStringLiteral("PlayVoiceCommands"), CheckPlayVoiceCommands->isChecked());
-    SaveSettingsValues(valuesShown());
-    if (s.SpeechAvailable && ListEngines->currentIndex() >= 0)
-        Lock::SaveOptionValue(QStringLiteral("SRVErsion"), ListEngines->currentText());
+    {
+        // One message, while the window is still up, when the settings cannot be saved.
+        Lock::SaveGroup saves;
+        // Written first, so that switching voice commands off still turns the spoken hints back on.
+        if (TabButton1->TabTotal() >= 6)
+            Lock::SaveOptionFlag(QStringLiteral("PlayVoiceCommands"), CheckPlayVoiceCommands->isChecked());
+        SaveSettingsValues(valuesShown());
+        if (s.SpeechAvailable && ListEngines->currentIndex() >= 0)
+            Lock::SaveOptionValue(QStringLiteral("SRVErsion"), ListEngines->currentText());
+    }
     if (s.VoiceCommandAvailable) {
         const QString level = Lock::GetOptionValue(QStringLiteral("OptionRolePLay"));
         s.VoiceCommandOn = (level == u"2" || level == u"3") && Lock::GetOptionFlag(QStringLiteral("VoiceCommand"));

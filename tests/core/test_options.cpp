@@ -1,8 +1,12 @@
+#include "FullDisk.h"
 #include "TestEnv.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
 
 using Platform::RegRoot;
 
@@ -92,21 +96,72 @@ TEST_F(OptionsTest, PortableModeUsesTheIniFileOnly)
     EXPECT_FALSE(Platform::registry().keyExists(RegRoot::CurrentUser, "SoftWare"));
 }
 
-TEST_F(OptionsTest, FirstPropertyReadCopiesFromTheMachineWideKey)
+TEST_F(OptionsTest, PropertiesNotSetForTheUserAreReadFromTheInstallationAndNeverCopied)
 {
     writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=True\r\n"
-                             "HardPath1=/media/copy1/\r\nHardPath2=/media/copy2/\r\nDesign=True\r\n");
+                             "HardPath1=/media/copy1/\r\nHardPath3=/media/copy3/\r\nDesign=True\r\n");
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
+    // Every read, first or later, takes the installation's value, a gap in the folders' numbers too.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/media/copy1/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath3"), "/media/copy3/");
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
+        EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "Compile"));
+    }
+    // The launcher's reads for every edition likewise write nothing.
+    for (int edition = 1; edition <= 31; ++edition) {
+        Lock::GetProgramPropertyFlag(edition, "Design");
+        Lock::GetProgramPropertyFlag(edition, "Compile");
+    }
+    EXPECT_FALSE(QFile::exists(dir() + "user.ini")) << "the user's file holds only what was set for the user";
+}
+
+TEST_F(OptionsTest, AnotherInstallationsRunFromHardModeAndFoldersDoNotFollowTheUser)
+{
+    writeFile("new/registry.ini", "[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\n"
+                                  "HardPath1=/opt/new/\r\nHardPath2=/opt/new/\r\n");
+    struct Case {
+        const char* what;
+        const char* userKey;
+    };
+    const Case cases[] = {
+        {"copied by an older version", "RunFromHard=True\r\nHardPath1=/opt/old/\r\nHardPath2=/opt/old/\r\n"},
+        {"chosen in another installation",
+         "RunFromHard=False\r\nHardPath1=/mine/\r\nHardPath2=/mine/\r\nInstallation=/opt/old/\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("user.ini", QByteArray("[SoftWare\\QuendaRadarivaProps\\102]\r\nPack=2\r\n") + c.userKey);
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "new/registry.ini"));
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "/opt/new/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/opt/new/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "Pack"), "2") << "what the user set stays theirs";
+
+        // Chosen here (the Media Path window), the user's mode counts here; the other
+        // installation's folders go with it.
+        Lock::SaveProgramProperty(10, "RunFromHard", "False");
+        EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/opt/new/");
+        const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
+        EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath2"), std::nullopt);
+        Lock::SaveProgramProperty(10, "HardPath2", "/elsewhere/");
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/elsewhere/");
+
+        // The installation moved: it starts from its own values again.
+        QDir().rename(dir() + "new", dir() + "moved");
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "moved/registry.ini"));
+        EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
+        EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/opt/new/");
+        QDir().rename(dir() + "moved", dir() + "new");
+    }
+
+    // An installation that holds no such values (content from the disc) leaves the user's choice.
+    writeFile("user.ini", "[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\nHardPath2=/copy/\r\n");
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "none/registry.ini"));
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    // The asked value and the folders are copied into the user's new key.
-    const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "RunFromHard"), "True");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath1"), "/media/copy1/");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath2"), "/media/copy2/");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "Design"), std::nullopt);
-    // What was not copied is still the installation's.
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "Design"));
-    EXPECT_EQ(Module1::GetProgramProperty(10, "Design"), "True");
+    EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/copy/");
 }
 
 TEST_F(OptionsTest, AUserKeyHidesNoneOfTheInstallationsValues)
@@ -136,17 +191,6 @@ TEST_F(OptionsTest, AUserKeyHidesNoneOfTheInstallationsValues)
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath1"), "") << "an emptied value stays empty";
 }
 
-TEST_F(OptionsTest, HardPathCopyStopsAtTheFirstGap)
-{
-    writeFile("machine.ini", "[SoftWare\\QuendaRadarivaProps\\102\\]\r\nRunFromHard=true\r\n"
-                             "HardPath1=/a/\r\nHardPath3=/c/\r\n");
-    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
-    EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
-    const QString key = Platform::Registry::normalizePath(Lock::ProgramKeyName(10));
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath1"), "/a/");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, key, "HardPath3"), std::nullopt);
-}
-
 TEST_F(OptionsTest, NoMachineKeyReadsFalseAndCreatesNothing)
 {
     EXPECT_FALSE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
@@ -163,4 +207,75 @@ TEST_F(OptionsTest, OlderMachineKeyOfEditionTwo)
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "machine.ini"));
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(2, "RunFromHard"));
     EXPECT_EQ(Module1::GetProgramProperty(2, "HardPath1"), "/old/");
+}
+
+TEST_F(OptionsTest, ASaveThatFailsIsToldOnceUntilSavingWorksAgain)
+{
+    Lock::SaveOptionFlag("Transition", false); // the file exists
+    {
+        FullDisk full;
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("WMP", true);
+        Lock::SaveProgramProperty(10, "Limited", "True");
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Your settings could not be saved")) << messages[0].toStdString();
+    EXPECT_TRUE(Lock::GetOptionFlag("Transition")) << "the value holds for this run";
+    Platform::setRegistry(std::make_unique<Platform::Registry>(Platform::registry().userFile(), QString()));
+    EXPECT_FALSE(Lock::GetOptionFlag("Transition")) << "and only for this run: as the message says";
+
+    Lock::SaveOptionFlag("Transition", true);
+    {
+        FullDisk full;
+        Lock::SaveOptionFlag("Transition", false);
+    }
+    EXPECT_EQ(messages.size(), 2) << "told again once saving had worked";
+
+    // A group of saves (a window's OK) tells at most once, each time it fails.
+    for (int round = 0; round < 2; ++round) {
+        FullDisk full;
+        Lock::SaveGroup group;
+        Lock::SaveOptionFlag("WMP", round == 0);
+        Lock::SaveOptionFlag("OptionBlackBack", round == 0);
+    }
+    EXPECT_EQ(messages.size(), 4);
+}
+
+TEST_F(OptionsTest, ADamagedSettingsFileIsKeptAsideAndTheLearnerToldOnce)
+{
+    const QByteArray cut = "[SoftWare\\Lindmoor32]\r\nWMP=True\r\n[SoftWare\\QuendaRadarivaProps\\102\\Ali]\r\nPa";
+    writeFile("home/registry.ini", cut);
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", dir() + "machine.ini"));
+    EXPECT_TRUE(Lock::GetOptionFlag("WMP"));
+    EXPECT_TRUE(messages.isEmpty()) << "reading says nothing";
+    Lock::SaveOptionFlag("Transition", true);
+    Lock::SaveOptionFlag("WMP", false);
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains("registry_Damaged.ini")) << messages[0].toStdString();
+    QFile kept(dir() + "home/registry_Damaged.ini");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
+}
+
+TEST_F(OptionsTest, ADamagedPortableSettingsFileIsKeptAsideOnceAndWrittenSound)
+{
+    ProgramState& s = programState();
+    s.PortableMode = true;
+    s.PortableIniPath = dir() + "usb/Corvane.ini";
+    // Cut inside a name; a Windows file in the Arabic code page is sound otherwise.
+    const QByteArray cut = "[HKEY_CURRENT_USERSoftWare\\Lindmoor32]\r\nName=\xD3\xE1\xC7\xE3\r\nTransi";
+    writeFile("usb/Corvane.ini", cut);
+    EXPECT_EQ(Lock::GetOptionValue("Name"), QString::fromUtf16(u"\u0633\u0644\u0627\u0645"));
+    Lock::SaveOptionFlag("WMP", true);
+    Lock::SaveOptionFlag("Transition", true);
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains("Corvane_Damaged.ini")) << messages[0].toStdString();
+    QFile kept(dir() + "usb/Corvane_Damaged.ini");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
+    Platform::IniFile now(s.PortableIniPath);
+    ASSERT_EQ(now.load(), Platform::IniFile::LoadStatus::Ok);
+    EXPECT_TRUE(now.damage().isEmpty()) << now.damage().toStdString();
+    EXPECT_EQ(now.value("HKEY_CURRENT_USERSoftWare\\Lindmoor32", "Name"), QString::fromUtf16(u"\u0633\u0644\u0627\u0645"));
+    EXPECT_EQ(QDir(dir() + "usb").entryList(QDir::Files), (QStringList{"Corvane.ini", "Corvane_Damaged.ini"}));
 }

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestEnv.h"
 #include "core/windows/FormSettings.h"
 #include "core/Options.h"
@@ -233,6 +234,33 @@ TEST_F(SettingsTest, OkWritesEveryControlAndCancelWritesNothing)
     EXPECT_FALSE(s.UseMciSound);
     EXPECT_TRUE(s.VoiceCommandOn);
     EXPECT_EQ(voiceFormsLoaded, 1);
+}
+
+TEST_F(SettingsTest, OkOnAFullDiskSaysOnceThatTheSettingsWereNotSaved)
+{
+    Lock::SaveOptionFlag("Transition", false);
+    const QString file = Platform::registry().userFile();
+    FormSettings f;
+    bool shownWhenTold = false;
+    Services::hooks().plainMessageBox = [&](const QString& text) {
+        messages.append(text);
+        shownWhenTold = f.isVisible();
+    };
+    f.show();
+    showPage(f, 2);
+    click(f.OptionTransition[1]);
+    click(f.OptionBlackback[1]);
+    {
+        FullDisk full;
+        click(f.CmdOk);
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Your settings could not be saved")) << messages[0].toStdString();
+    EXPECT_TRUE(shownWhenTold) << "said while the window is still up";
+    // As the message says: nothing of it reaches the next start.
+    Platform::setRegistry(std::make_unique<Platform::Registry>(file, QString()));
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, kKey, "Transition"), QStringLiteral("False"));
+    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, kKey, "OptionBlackBack"), std::nullopt);
 }
 
 TEST_F(SettingsTest, ValuesWithNoMatchingEntryAreKept)

@@ -78,3 +78,61 @@ TEST_F(IniFileTest, AnsiFilesFromWindowsAreRead)
     ASSERT_EQ(ini.load(), IniFile::LoadStatus::Ok);
     EXPECT_EQ(ini.value("s", "name"), QStringLiteral(u"\u0633\u0644\u0627\u0645"));
 }
+
+TEST_F(IniFileTest, DamageIsToldOnlyOfFilesThatAreNoSettingsText)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"as written here", "[SoftWare\\Lindmoor32]\r\nWMP=True\r\nName=\"  two\\r\\nlines  \"\r\n", false},
+        {"by hand, LF, comments, blanks, no last line end",
+         "; mine\n# also mine\n\n  [ Options ]  \nWMP = True\n=default value\nTab=\ta\tb", false},
+        {"a value holding any byte", QByteArray("[s]\r\nk=a\x01" "b\x7f\r\n"), false},
+        {"Farsi in UTF-8", "[SoftWare\\QuendaRadarivaProps\\102\\\xD8\xB9\xD9\x84\xDB\x8C]\r\nPass=x\r\n", false},
+        {"a Windows file in the Arabic code page", "[s]\r\nname=\xD3\xE1\xC7\xE3\r\n", false},
+        {"empty", "", false},
+        {"cut inside a name", "[SoftWare\\Lindmoor32]\r\nWMP=True\r\nOptionBla", true},
+        {"cut inside a section name", "[SoftWare\\Lindmoor32]\r\nWMP=True\r\n[SoftWare\\Quenda", true},
+        {"zeros where the text was", QByteArray(64, '\0'), true},
+        {"zeros after the text", QByteArray("[s]\r\nk=v\r\n") + QByteArray(40, '\0'), true},
+        {"a name holding a control byte", QByteArray("[s]\r\nk\x02y=v\r\n"), true},
+        {"random bytes", QByteArray::fromHex("8f3a00e1d27b44c9a0ff13573e9d2c81b6f0"), true},
+    };
+    for (const Case& c : cases) {
+        const QString path = writeFile("judged.ini", c.bytes);
+        IniFile ini(path);
+        ASSERT_EQ(ini.load(), IniFile::LoadStatus::Ok) << c.what;
+        EXPECT_EQ(!ini.damage().isEmpty(), c.damaged) << c.what << ": " << ini.damage().toStdString();
+    }
+    IniFile ansi(writeFile("ansi.ini", "[s]\r\nname=\xD3\xE1\xC7\xE3\r\n"));
+    ansi.load();
+    EXPECT_TRUE(ansi.notUtf8());
+    IniFile utf8(writeFile("utf8.ini", "[s]\r\nname=\xD8\xB3\r\n"));
+    utf8.load();
+    EXPECT_FALSE(utf8.notUtf8());
+}
+
+TEST_F(IniFileTest, AFileOnlyThisProgramWritesLosesOnlyItsBrokenBytes)
+{
+    // Cut inside the last Farsi letter: the names before it stay as they were.
+    const QString path = writeFile("u.ini", "[SoftWare\\P\\\xD8\xB9\xD9\x84\xDB\x8C]\r\nPass=x\r\nName=\xD8\xB9\xD9");
+    IniFile ini(path);
+    ASSERT_EQ(ini.load(true), IniFile::LoadStatus::Ok);
+    EXPECT_TRUE(ini.notUtf8());
+    EXPECT_EQ(ini.value(QStringLiteral(u"SoftWare\\P\\\u0639\u0644\u06CC"), "Pass"), QStringLiteral("x"));
+}
+
+TEST_F(IniFileTest, RemovingDamagedLinesLeavesASoundFile)
+{
+    IniFile ini;
+    ini.parse(QStringLiteral("; note\r\n[a]\r\nk=v\r\nstray\r\n[b\x01" "c]\r\nlost=1\r\n[d]\r\nx=\x02\r\n[cut"));
+    EXPECT_FALSE(ini.damage().isEmpty());
+    ini.removeDamagedLines();
+    EXPECT_EQ(ini.toText(), QStringLiteral("; note\r\n[a]\r\nk=v\r\n[d]\r\nx=\x02\r\n"));
+    IniFile again;
+    again.parse(ini.toText());
+    EXPECT_TRUE(again.damage().isEmpty()) << again.damage().toStdString();
+}

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -344,4 +345,84 @@ TEST_F(RegistryTest, ReadingAheadLeavesQtItsMainThread)
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe.exitCode(), 0) << "Qt took the reading thread for its main thread";
+}
+
+TEST_F(RegistryTest, ADamagedUserFileIsKeptAsideBeforeItIsWrittenAnew)
+{
+    auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case damaged[] = {
+        {"cut inside a line", "[SoftWare\\Lindmoor32]\r\nWMP=True\r\n[SoftWare\\QuendaRadarivaProps\\102\\Ali]\r\nPa"},
+        // Written here as UTF-8 only: cut inside a Farsi letter, the rest would be read as ANSI.
+        {"cut inside a character", "[SoftWare\\Lindmoor32]\r\nName=\xD8\xB9\xD9\x84\xDB"},
+        {"random bytes", QByteArray::fromHex("8f3a00e1d27b44c9a0ff13573e9d2c81b6f0")},
+        {"zeros", QByteArray(512, '\0')},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir() + QString::fromLatin1(c.what).replace(' ', '_') + "/";
+        const QString user = writeFile(folder.mid(dir().size()) + "registry.ini", c.bytes);
+        Registry r(user, dir() + "m.ini");
+        EXPECT_TRUE(r.takeNotice().isEmpty()) << "reading says nothing";
+        EXPECT_EQ(bytesOf(user), c.bytes) << "reading writes nothing";
+        ASSERT_TRUE(r.createKey(RegRoot::CurrentUser, "SoftWare\\Lindmoor32"));
+        ASSERT_TRUE(r.setValue(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "Transition", "True"));
+        EXPECT_EQ(bytesOf(folder + "registry_Damaged.ini"), c.bytes) << "the file as it was, beside it";
+        const QString notice = r.takeNotice();
+        EXPECT_TRUE(notice.contains("damaged") && notice.contains("registry_Damaged.ini")) << notice.toStdString();
+        EXPECT_TRUE(r.takeNotice().isEmpty()) << "told once";
+        // The new file is sound: later writes keep nothing more aside.
+        ASSERT_TRUE(r.setValue(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "WMP", "True"));
+        EXPECT_TRUE(r.takeNotice().isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"registry.ini", "registry_Damaged.ini"}));
+        Registry again(user, dir() + "m.ini");
+        EXPECT_EQ(again.value(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "Transition"), QStringLiteral("True"));
+    }
+
+    // A second damage later is kept under the next name; the first copy stays.
+    const QString user = dir() + "cut_inside_a_line/registry.ini";
+    writeFile("cut_inside_a_line/registry.ini", "[SoftWare\\Lindmoor32]\r\nWM");
+    Registry r(user, dir() + "m.ini");
+    ASSERT_TRUE(r.setValue(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "WMP", "False"));
+    EXPECT_EQ(bytesOf(dir() + "cut_inside_a_line/registry_Damaged2.ini"), QByteArray("[SoftWare\\Lindmoor32]\r\nWM"));
+    EXPECT_EQ(bytesOf(dir() + "cut_inside_a_line/registry_Damaged.ini"), damaged[0].bytes);
+}
+
+TEST_F(RegistryTest, ASoundUserFileIsNeverSetAside)
+{
+    const QByteArray sound[] = {
+        "[SoftWare\\Lindmoor32]\r\nWMP=True\r\nName=\"  x  \"\r\n",
+        "; kept by hand\n\n[SoftWare\\Lindmoor32]\nWMP = True",
+        "",
+    };
+    for (const QByteArray& bytes : sound) {
+        const QString user = writeFile("sound/registry.ini", bytes);
+        Registry r(user, dir() + "m.ini");
+        ASSERT_TRUE(r.createKey(RegRoot::CurrentUser, "SoftWare\\Lindmoor32"));
+        ASSERT_TRUE(r.setValue(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "Transition", "True"));
+        EXPECT_TRUE(r.takeNotice().isEmpty()) << bytes.toStdString();
+        EXPECT_EQ(QDir(dir() + "sound").entryList(QDir::Files), QStringList{"registry.ini"}) << bytes.toStdString();
+    }
+}
+
+TEST_F(RegistryTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver)
+{
+    const QByteArray cut = "[SoftWare\\Lindmoor32]\r\nWMP=True\r\nOptionBla";
+    const QString user = writeFile("settings/registry.ini", cut);
+    Registry r(user, dir() + "m.ini");
+    // Every name for the copy taken.
+    for (int n = 1; n <= 9999; ++n)
+        writeFile(QStringLiteral("settings/registry_Damaged%1.ini").arg(n > 1 ? QString::number(n) : QString()), "x");
+    EXPECT_FALSE(r.setValue(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "WMP", "False"));
+    EXPECT_TRUE(r.lastError().contains("damaged")) << r.lastError().toStdString();
+    QFile f(user);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), cut);
+    EXPECT_EQ(r.value(RegRoot::CurrentUser, "SoftWare\\Lindmoor32", "WMP"), QStringLiteral("False")) << "for this run";
 }

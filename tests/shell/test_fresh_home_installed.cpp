@@ -1,5 +1,6 @@
-// The installed program started by a new learner (an empty home folder): the settings it takes over
-// from the installation reach the settings file once its first window is up, not on the way to it.
+// The installed program started by a new learner (an empty home folder): the settings its start
+// makes for the learner reach the settings file once its first window is up, not on the way to it;
+// the installation's own (its run-from-hard mode and folders) stay the installation's.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,16 +10,16 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-TEST(InstalledFreshHome, TheSettingsTakenOverFromTheInstallationAreWrittenOnceTheWindowIsUp)
+TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNoneOfTheInstallations)
 {
     // The demo's first window is the splash it waits for: the settings do not wait for its end.
     const struct {
         const char* program;
         QList<QByteArray> expected;
     } cases[] = {
-        {"quenda", {"[SoftWare\\QuendaRadarivaProps\\102]", "RunFromHard=True", "HardPath1="}},
+        {"quenda", {"[SoftWare\\QuendaRadarivaProps\\102]", "Limited=False"}},
         // The demo also keeps the pack it chose for the launcher's program.
-        {"quenda-demo", {"[SoftWare\\QuendaRadarivaProps\\1010]", "Pack=", "RunFromHard=True", "HardPath1="}},
+        {"quenda-demo", {"[SoftWare\\QuendaRadarivaProps\\1010]", "Pack=", "Limited=False"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
@@ -48,7 +49,7 @@ TEST(InstalledFreshHome, TheSettingsTakenOverFromTheInstallationAreWrittenOnceTh
             QFile file(settings);
             if (file.open(QIODevice::ReadOnly))
                 text = file.readAll();
-            if (text.contains("RunFromHard"))
+            if (text.contains("Limited"))
                 break;
             QThread::msleep(50);
         }
@@ -58,5 +59,7 @@ TEST(InstalledFreshHome, TheSettingsTakenOverFromTheInstallationAreWrittenOnceTh
         quenda.waitForFinished(10000);
         for (const QByteArray& line : c.expected)
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in:\n" << text.toStdString();
+        for (const char* installations : {"RunFromHard", "HardPath"})
+            EXPECT_FALSE(text.contains(installations)) << installations << " in:\n" << text.toStdString();
     }
 }

@@ -88,10 +88,10 @@ protected:
     /// has no such button or the window did not take the choice.
     bool chooseRunFromHard(FormSelectBook* start);
 
-    /// The first start of an edition on a fresh home, as a developer makes it: the launcher's first
-    /// read took over the installation's folders but not its run-from-hard mode, so the edition is
-    /// started, run-from-hard chosen in the Media Path window and the edition closed again. The next
-    /// pressEdition reads the installed copy. What the first start said is forgotten.
+    /// The first start of an edition on a fresh home, as a developer makes it: the edition is
+    /// started, run-from-hard chosen in the Media Path window (with the installation's folders) and
+    /// the edition closed again. The next pressEdition reads the installed copy. What the first
+    /// start said is forgotten.
     void chooseRunFromHardFirst(int edition);
 
     /// Edition 10's combined pack (11) on a fresh home, as a developer first reaches it: the pack
