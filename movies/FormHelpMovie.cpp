@@ -172,6 +172,8 @@ bool FormHelpMovie::Form_Load()
         return false;
     }
     HScrollMovie->setMax(std::max(1, int(std::lround(m_engine->duration()))));
+    if (const QString cut = cutShortMovieMessage(movie); !cut.isEmpty())
+        Services::hooks().plainMessageBox(cut);
     Module1::StoreControlRatios(this);
     Module1::ScaleFormControls(this);
     Module1::CenterForm(this);

@@ -118,6 +118,8 @@ bool FormMovieGame::Form_Load()
         TimerMediaPlayer.stop();
         return false;
     }
+    if (const QString cut = cutShortMovieMessage(s.MovieFile); !cut.isEmpty())
+        Services::hooks().plainMessageBox(cut);
     const SubtitleReadResult read = ReadSubtitles(SubtitleReader::Game);
     GameLines = read.content.lines;
     LabeMovieTitle->setText(read.content.title);

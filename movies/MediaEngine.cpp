@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
@@ -184,6 +185,22 @@ QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile)
     if (!engine.error().isEmpty())
         return engine.error();
     return QFileInfo(movieFile).fileName() + QStringLiteral(" cannot be played");
+}
+
+QString cutShortMovieMessage(const QString& movieFile)
+{
+    QFile f(movieFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = f.read(8);
+    if (head.size() < 8 || !head.startsWith("RIFF"))
+        return QString();
+    const quint32 declared = quint32(uchar(head[4])) | quint32(uchar(head[5])) << 8 | quint32(uchar(head[6])) << 16
+                             | quint32(uchar(head[7])) << 24;
+    if (qint64(declared) + 8 <= f.size())
+        return QString();
+    return QStringLiteral("The movie %1 is damaged (cut short): it plays only as far as it goes.")
+        .arg(QFileInfo(movieFile).fileName());
 }
 
 void setMediaEngineFactory(std::function<std::unique_ptr<MediaEngine>(QObject*)> f)

@@ -61,6 +61,9 @@ void setMediaEngineFactory(std::function<std::unique_ptr<MediaEngine>(QObject*)>
 
 /// What a window tells when `movieFile` does not open in `engine`.
 QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile);
+/// What a window tells when `movieFile` opened but is cut short: a RIFF movie (AVI) shorter than
+/// its header says, which plays only as far as it goes. Empty for any other file.
+QString cutShortMovieMessage(const QString& movieFile);
 
 /// Waits, letting window events run, until the media is open; false when it failed or did not open
 /// within the time-out.

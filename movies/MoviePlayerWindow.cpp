@@ -660,6 +660,8 @@ bool MoviePlayerWindow::Form_Load()
     }
     HScrollMovie->setMax(std::max(1, int(std::lround(m_engine->duration()))));
     QApplication::restoreOverrideCursor();
+    if (const QString cut = cutShortMovieMessage(s.MovieFile); !cut.isEmpty())
+        Services::hooks().plainMessageBox(cut);
     if (!corvane() && CmdHide->text() != u"Show Subtitle")
         CmdHide->setText(QStringLiteral("Hide Subtitle"));
     HScrollShuttle->setMin(1);

@@ -262,6 +262,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
             if (damaged.isEmpty())
                 damaged = Module1::DamagedArchiveMessage(QStringLiteral("the page ") + key);
         }
+        const QString archive = Archive::lastExtractOutcome().archiveFile;
         if (file.isEmpty() && !damaged.isEmpty())
             Services::hooks().showMessageForm(damaged, 1, false, 0, QString());
         if (!file.isEmpty()) {
@@ -272,8 +273,9 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
             in.close();
             if (!looksLikeHtml(html)) {
                 // A damaged page is not handed to the browser as if it were a page.
-                Services::hooks().showMessageForm(QStringLiteral("This page cannot be shown: its file is damaged."),
-                                                  1, false, 0, QString());
+                Services::hooks().showMessageForm(
+                    QStringLiteral("The page %1 in the content file %2 is damaged and cannot be shown.").arg(key, archive),
+                    1, false, 0, QString());
                 file.clear();
             } else {
                 const QByteArray rewritten =

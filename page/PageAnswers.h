@@ -30,9 +30,11 @@ void installAnswerFileServices(Page::PageModel& model);
 /// The mark's offset left of its box: the width of the "AnswerTrue3Mask" bitmap, or 20 without it.
 int MarkOffset(Page::PageSurface& surface);
 
-/// With hoverIndex -1: checks the page's answer file against its key, draws the marks and the
+/// With hoverIndex -1: checks the answers the page shows (the answer boxes of the model, which
+/// after a failed save are newer than the answer file) against its key, draws the marks and the
 /// right and wrong answers into the buffer, hands the counts to the score document and copies the
-/// buffer to the visible area. With the index of a hovered object of the model: the key text of
+/// buffer to the visible area. Nothing is checked without an answer file or unsaved answers, nor
+/// against a damaged key (the learner is told). With the index of a hovered object of the model: the key text of
 /// that box ("//" removed), or, when the key has fewer boxes, marks the page again and gives "".
 QString ShowPageAnswers(Page::PageModel& model, Page::PageBuffer& buffer, int hoverIndex);
 

@@ -447,6 +447,26 @@ TEST_F(MoviePlayerTest, MovieThatCannotBePlayedGivesTheMessageAndNoWindow)
     EXPECT_GE(t.elapsed(), 250);
 }
 
+TEST_F(MoviePlayerTest, AMovieCutShortIsNamedAsDamagedAndPlaysWhatItHolds)
+{
+    const QString cut = dir() + "T2U02.avi";
+    ASSERT_TRUE(QFile::copy(programState().MovieFile, cut));
+    for (const auto& [keep, message] : {std::pair<double, QString>{1.0, QString()},
+                                        {0.4, "The movie T2U02.avi is damaged (cut short): it plays only as far as it goes."}}) {
+        SCOPED_TRACE(keep);
+        QFile f(cut);
+        ASSERT_TRUE(f.resize(qint64(f.size() * keep)));
+        programState().MovieFile = cut;
+        for (bool newer : {true, false}) {
+            messages.clear();
+            MoviePlayerWindow& w = open(newer);
+            EXPECT_TRUE(w.isVisible()) << "what the movie holds is played";
+            EXPECT_EQ(messages, message.isEmpty() ? QStringList() : QStringList{message});
+            Movies::resetMoviePlayers();
+        }
+    }
+}
+
 TEST_F(MoviePlayerTest, WithoutSubtitlesTheStepButtonsJumpFiveSeconds)
 {
     // design mode says the plain file is missing, in both players

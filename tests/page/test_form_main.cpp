@@ -173,7 +173,7 @@ TEST_F(FormMainTest, DamagedPagesGetAClearMessage)
     EXPECT_EQ(shown.value(0), "The picture of the page T2U01A01 in the content file Joined.DLX is damaged and cannot be "
                               "shown.");
     f->CmdTab[2]->Click(); // Grammar: a damaged HTML page
-    EXPECT_EQ(shown.value(1), "This page cannot be shown: its file is damaged.");
+    EXPECT_EQ(shown.value(1), "The page T2U01G01 in the content file Joined.DLX is damaged and cannot be shown.");
     EXPECT_TRUE(f->WebBrowser1->toPlainText().isEmpty());
     f->CmdTab[0]->Click();
     EXPECT_EQ(key(), "T2U01L01");
