@@ -258,6 +258,38 @@ TEST_F(LearnerWindowsTest, SpokenWordsPressTheLearnerWindowsButtons)
     EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
+// After a message box or the add-learner window had the voice commands, the learner window takes
+// its own words back as it becomes the active window again.
+TEST_F(LearnerWindowsTest, LearnerWindowsRegisterTheirSpokenWordsEachTimeTheyAreActivated)
+{
+    ProgramState& s = programState();
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    QStringList registered;
+    Services::hooks().setVoiceCommand = [&](const QString& words, int id, bool) {
+        registered << QString::number(id) + ":" + words;
+    };
+    const QString own = "5:Set Current User/Ceate a New Account/Close Windows/Exit/";
+    FormUser plain;
+    FormUserAccount account;
+    for (Records::LearnerDialog* f : std::initializer_list<Records::LearnerDialog*>{&plain, &account}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QWidget other; // the window that had the words meanwhile
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        registered.clear();
+        other.close();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        EXPECT_TRUE(registered.contains(own)) << registered.join('|').toStdString();
+        f->close();
+    }
+}
+
 TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)
 {
     QDir().mkpath(res() + "Users.inf"); // a folder where the list should be: it cannot be read
