@@ -89,6 +89,14 @@ void PageAudio::loadPageWindow()
     emit audioBarChanged();
 }
 
+void PageAudio::closePagePlayer()
+{
+    if (programState().UseMciSound)
+        m_mm.MMControl1.setCommand(QStringLiteral("Close"));
+    else
+        m_wmp.WindowsMediaPlayer1.close();
+}
+
 void PageAudio::unloadPageWindow()
 {
     m_mm.MMControl1.setCommand(QStringLiteral("Close"));
@@ -151,10 +159,7 @@ bool PageAudio::PressSoundObject(int16_t i, int16_t Shift, bool dictionaryWord, 
     ProgramState& s = programState();
     // Design-mode presses with Ctrl, script lines of older content and some editions' sounds open
     // nothing over the sound before: it would play on and size the bar.
-    if (s.UseMciSound)
-        m_mm.MMControl1.setCommand(QStringLiteral("Close"));
-    else
-        m_wmp.WindowsMediaPlayer1.close();
+    closePagePlayer();
     const bool line = o.Associate == 14;
     if (line && i != LastPlayedObject)
         FillAudioRect(i, 0);
@@ -840,10 +845,7 @@ void PageAudio::highlightPlayingLines(int32_t p, bool mciRoad)
 void PageAudio::PlayAVoice()
 {
     ProgramState& s = programState();
-    if (s.UseMciSound)
-        m_mm.MMControl1.setCommand(QStringLiteral("Close"));
-    else
-        m_wmp.WindowsMediaPlayer1.close();
+    closePagePlayer();
     FillAudioRectRolePlay(s.CurrentAudioFrom, s.CurrentAudioTo, 0);
     int16_t flag = 0;
     PlaySoundWhenClickOnScriptObject(CurrentObjectIndex, flag, 0);

@@ -55,6 +55,9 @@ public:
     void loadPageWindow();
     /// The page window's unload: the page player is closed.
     void unloadPageWindow();
+    /// Closes the page player of the learner's setting: the multimedia control, or the media player
+    /// under "Using Sound Control 2".
+    void closePagePlayer();
     /// The page window's press on sound object or script line i, after the content disc was located:
     /// closes what the page player holds (not every road below opens over it), lights a newly
     /// pressed script line at once, and then, unless the press looks up a dictionary word (the page

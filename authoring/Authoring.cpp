@@ -158,12 +158,8 @@ bool presetsText1(int type)
 
 void closePagePlayer(FormMain& f)
 {
-    if (!f.pageAudio)
-        return;
-    if (programState().UseMciSound)
-        f.pageAudio->mmControls().MMControl1.setCommand(QStringLiteral("Close"));
-    else
-        f.pageAudio->mediaPlayerHost().WindowsMediaPlayer1.close();
+    if (f.pageAudio)
+        f.pageAudio->closePagePlayer();
 }
 
 /// Removing a recording that the audio bar has loaded takes the bar away with it.

@@ -963,6 +963,14 @@ bool FormCheck::eventFilter(QObject* watched, QEvent* event)
     return SkinnedDialog::eventFilter(watched, event);
 }
 
+void FormCheck::mouseMoveEvent(QMouseEvent* event)
+{
+    // A sign's own moves come here too (a label passes them on): only the background clears.
+    if (!Signs.contains(qobject_cast<QLabel*>(childAt(event->position().toPoint()))))
+        RemovemouseMoveSelection();
+    SkinnedDialog::mouseMoveEvent(event);
+}
+
 // --- FormCheckBox -------------------------------------------------------------------------------
 
 FormCheckBox::FormCheckBox(PageObjectRecord& exchange, QWidget* parent, std::function<int()> digit)
@@ -1307,10 +1315,17 @@ bool ShapeDialog::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (watched == this && event->type() == QEvent::MouseMove) {
-        DeselectMousemove();
     }
     return SkinnedDialog::eventFilter(watched, event);
+}
+
+void ShapeDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    // A row's own moves come here too (a label passes them on): only the background clears.
+    auto* under = qobject_cast<QLabel*>(childAt(event->position().toPoint()));
+    if (!Signs.contains(under) && !PictureLine.contains(under))
+        DeselectMousemove();
+    SkinnedDialog::mouseMoveEvent(event);
 }
 
 // --- FormRec ------------------------------------------------------------------------------------

@@ -185,6 +185,8 @@ public:
 protected:
     void Form_Activate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The pointer over the window's own background clears the pointed-at sign.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void showSample();
@@ -275,6 +277,8 @@ public:
 protected:
     void Form_Activate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The pointer over the window's own background clears the pointed-at row.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void paintLines();

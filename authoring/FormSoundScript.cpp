@@ -264,7 +264,6 @@ void FormSoundScript::Form_Load()
 {
     const ProgramState& s = programState();
     const PageObjectRecord& o = ExchangeObject;
-    m_loading = true;
     if (s.EditionNumber == 7) {
         // The meaning box takes the wave view's place and size.
         const QSize viewSize = PictureWaveGraph->sizeHint().expandedTo(PictureWaveGraph->minimumSizeHint());
@@ -331,7 +330,6 @@ void FormSoundScript::Form_Load()
     const QString name = TextSoundFileName->text();
     if (s.EditionNumber == 22 && !name.trimmed().isEmpty())
         TextSoundFileName2->setText(name.left(std::max<qsizetype>(0, name.size() - 5)) + QStringLiteral("B.wav"));
-    m_loading = false;
     adjustSize();
     Module1::CenterForm(this);
 }
@@ -353,8 +351,6 @@ void FormSoundScript::TextSoundFileName_Change()
     const QString pattern = name + QStringLiteral("*.wav");
     for (const QString& n : QDir(fileListFolder).entryList({pattern}, QDir::Files, QDir::Name))
         FileSoundFileName->addItem(n);
-    if (m_loading)
-        return;
     if (isOnePathComponent(name))
         openLinePlayer(name);
     if (CheckUseDic->isChecked()) {
@@ -374,10 +370,7 @@ void FormSoundScript::TextEndPos_Change()
 
 void FormSoundScript::FileSoundFileName_Click(const QString& name)
 {
-    const bool loading = m_loading;
-    m_loading = false;
     TextSoundFileName->setText(name);
-    m_loading = loading;
     openLinePlayer(name);
     MMControl2.setCommand(QStringLiteral("play"));
 }
@@ -471,10 +464,11 @@ void FormSoundScript::Command10_Click(bool second)
     view->waveMouseUp();
     const int32_t start = toLong(startBox->text());
     const int32_t end = toLong(endBox->text());
-    // The grid's begin and end cells take the boxes' millisecond texts as they are.
+    // The grid's begin and end cells take the boxes' millisecond texts as they are; the total
+    // beside them is in milliseconds too, so that the row reads in one unit.
     m.beginSec = Vb::Val(startBox->text());
     m.endSec = Vb::Val(endBox->text());
-    m.lengthSec = (end - start) / 1000.0;
+    m.lengthSec = double(end - start);
     m.SelectionStartMs = start;
     m.SelectionEndMs = end;
     const double scale = m.viewSeconds > 0 ? m.innerWidth() / (m.viewSeconds * 1000) : 0;

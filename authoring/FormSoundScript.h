@@ -132,7 +132,6 @@ private:
     void openLinePlayer(const QString& name);
     void status();
     void setSwatch(int32_t colour);
-    bool m_loading = false;
 };
 
 /// Registers the editor on the page window's editing road.

@@ -83,7 +83,6 @@ struct ProgramState {
     int32_t AnswerTextColor = 0;
     bool SpeechSettingsTab = false;
     bool FlashPageButtons = false;
-    bool FlipAlbumAvailable = false; ///< the page window offers the page-flip album button
     bool Mp3PositionScaling = false;
     bool VoiceCommandToolClick = false; ///< a voice command presses a learner tool: it inserts at once
     bool WrapLessonTabs = false;
@@ -92,7 +91,7 @@ struct ProgramState {
     bool MovieRolePlayVisible = false;
     bool OnlinePageEnabled = false;
     bool BookmarkEditVisible = false;
-    bool FlipPageButtonVisible = false;
+    bool FlipPageButtonVisible = false; ///< the Corvane page window offers the page-flip album button
     int16_t ButtonPaintOffsetY = 0;
     bool AccountLoginMode = false;
     bool HelpAsMovie = false;

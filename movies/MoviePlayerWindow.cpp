@@ -967,6 +967,11 @@ void MoviePlayerWindow::onPlayState(int state)
         TimerMovie.stop();
         LastMouseButton = 1;
         MyAudioButtons_Click(2);
+        // A movie that ends on the full screen comes back into its window.
+        if (fullScreen()) {
+            leaveFullScreen();
+            FullView = false;
+        }
     }
 }
 

@@ -127,7 +127,10 @@ Exercises AddExercises(QDomDocument& doc, const QString& rootTag, const QString&
             if (exercise.isEmpty() || text.isEmpty() || !isSet(r.Text)) {
                 out.invalid << (textBox ? QStringLiteral("invalid text box error: ") : QStringLiteral("invalid Check box error: "))
                                    + QStringLiteral("\r\n") + path;
-                continue;
+                // A box without its text is still a question of its exercise and counts; one
+                // without an exercise path names no element to count it in.
+                if (exercise.isEmpty())
+                    continue;
             }
             qsizetype at = group.paths.indexOf(exercise);
             if (at < 0) {

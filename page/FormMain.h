@@ -442,6 +442,8 @@ public:
     /// Prepares the menu for script line index and pops it up at the window point.
     void showSoundScriptMenu(int index, QPoint at);
     void showPronounceWindow();
+    /// Removes the practice files of the shared dictionary-word name (the last word's attempts).
+    void forgetDictionaryWordPractice();
     void saveMyVoice(int16_t Index);
     bool m_rolePlayInProgress = false; ///< a run holds the window thread
     void runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool allCharacters);

@@ -4,6 +4,7 @@
 #include "audio/FormSentencePronounce3.h"
 #include "audio/FormVoiceCommand.h"
 #include "audio/PageAudio.h"
+#include "audio/PronounceGraph.h"
 #include "content/FormChooseDir.h"
 #include "core/SystemServices.h"
 #include "core/VbRuntime.h"
@@ -231,11 +232,12 @@ void FormMain::PopupMenuEvent(int16_t Index)
             s.ModelSoundFile = Services::hooks().playWordPronunciation(w, false);
             s.CurrentAudioFrom = 0;
             s.CurrentAudioTo = 0;
-            // The word's own name keeps its recordings apart from every other word's.
-            const QString word = w.trimmed();
-            const QString name = word + QStringLiteral(".wav");
-            s.CurrentSoundName = Platform::isSinglePathComponent(name) ? name : QStringLiteral("temp1298.wav");
-            s.SentenceToSay = word;
+            // Every dictionary word practises under one name; the practice left by the word
+            // before is another word's, so it goes: the learner's folder keeps one word's
+            // attempts at most, and no word shows another's scores or recordings.
+            s.CurrentSoundName = QStringLiteral("temp1298.wav");
+            forgetDictionaryWordPractice();
+            s.SentenceToSay = w.trimmed();
             showPronounceWindow();
         } else if (Index == 5) {
             s.DicLookupPending = true;
@@ -246,7 +248,7 @@ void FormMain::PopupMenuEvent(int16_t Index)
     }
 
     const auto prepareModel = [&]() {
-        pageAudio->mmControls().MMControl1.setCommand(QStringLiteral("Close"));
+        pageAudio->closePagePlayer();
         const qsizetype at = text.indexOf(QStringLiteral("//"));
         if (at < 0)
             return false;
@@ -257,7 +259,7 @@ void FormMain::PopupMenuEvent(int16_t Index)
     };
     switch (Index) {
     case 1: {
-        pageAudio->mmControls().MMControl1.setCommand(QStringLiteral("Close"));
+        pageAudio->closePagePlayer();
         pageAudio->FillAudioRectRolePlay(s.CurrentAudioFrom, s.CurrentAudioTo, 0);
         int16_t flag = 0;
         PlaySoundWhenClickOnScriptObject(int16_t(CurrentObjectIndex), flag, 0);
@@ -291,6 +293,19 @@ void FormMain::PopupMenuEvent(int16_t Index)
     default:
         break;
     }
+}
+
+void FormMain::forgetDictionaryWordPractice()
+{
+    const QString base = Pronounce::soundBase(programState().CurrentSoundName);
+    const QString folder = base.isEmpty() ? QString() : FormSentencePronounce3::practiceFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path = folder + base;
+    QFile::remove(Pronounce::historyName(path, 0));
+    QFile::remove(Pronounce::scratchName(path, 0));
+    for (int n = 1; n <= 5; ++n)
+        QFile::remove(Pronounce::attemptName(path, 0, n));
 }
 
 void FormMain::showPronounceWindow()

@@ -189,7 +189,13 @@ QString ShowPageAnswers(Page::PageModel& model, Page::PageBuffer& buffer, int ho
 
 QString GetTextBoxpossibleAnswers(const Page::PageModel& model, int boxIndex)
 {
-    const QList<PageObjectRecord> key = readKey(model.PageKey);
+    // Only a key that lies unpacked (an author's copy) is read: the page archive is not searched,
+    // so typing into a box never hands the learner the key's rule phrase.
+    QList<PageObjectRecord> key;
+    const QString path =
+        model.PageKey.isEmpty() ? QString() : Module1::PathManager(model.PageKey + QStringLiteral(".Can"), false, 0);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        key = ReadAnswerBoxes(path);
     QList<AnswerBox> boxes;
     for (const PageObjectRecord& r : key)
         boxes << toAnswerBox(r);

@@ -638,7 +638,7 @@ void SetPicturesToControlsCorvane(PageLayoutTarget& target)
 
     // 15. Album button.
     const QString flip = QStringLiteral("ButtonFlip");
-    if (s.FlipAlbumAvailable) {
+    if (s.FlipPageButtonVisible) {
         d.pictures(flip, -1, res("FlipPage_Flip_Up"), res("FlipPage_Flip_Down"), res("FlipPage_Flip_Move"));
         d.visible(flip, -1);
         d.place(flip, -1, 598, 60);

@@ -348,11 +348,17 @@ void FormBookmark::ListView1_DblClick(QTreeWidgetItem* item)
         return;
     const int record = item->data(0, Qt::UserRole).toString().toInt();
     const QString page = Module1::GetBookmarkPage(record).trimmed();
-    // A page code that does not fit the page-key layout names no page to go to.
-    if (!SplitPageCode(page).fits)
+    if (page.isEmpty())
         return;
+    // The book code alone routes: the bookmark may belong to a book whose page keys are laid out
+    // unlike the open book's. The list's unit column follows the open book's layout, so a
+    // Corvane book's part comes from its own units, the two characters behind its "U".
+    const QString book = item->text(7).toUpper();
+    QString unit = item->text(2);
+    if (book.size() == 2 && book.at(0) == u'T')
+        unit = page.toUpper().mid(book.size() + 1, 2);
     int startIndex = 0, argument = 0;
-    if (!RouteBookmarkedBook(item->text(7).toUpper(), item->text(2), startIndex, argument))
+    if (!RouteBookmarkedBook(book, unit, startIndex, argument))
         return;
     if (!bookOpener()(startIndex, argument))
         return;

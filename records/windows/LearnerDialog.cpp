@@ -77,8 +77,17 @@ QLineEdit* LearnerDialog::addTextBox(const QString& name, QPoint at, int width, 
     return box;
 }
 
+bool LearnerDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_voiceWindowId >= 0)
+        registerVoiceCommands(m_voiceWords, m_voiceWindowId);
+    return QDialog::event(event);
+}
+
 void LearnerDialog::registerVoiceCommands(const QString& words, int windowId)
 {
+    m_voiceWords = words;
+    m_voiceWindowId = windowId;
     const ProgramState& s = programState();
     if (!s.VoiceCommandAvailable || !s.VoiceCommandOn)
         return;

@@ -38,7 +38,8 @@ protected:
     /// The new-account skin both account layouts share: the background, a name box called
     /// `nameBox`, the password and confirmation boxes, and OK, Cancel and exit (buttons 0 to 2).
     void dressNewAccountWindow(const QString& nameBox, QLineEdit*& name, QLineEdit*& pass1, QLineEdit*& pass2);
-    /// Registers the window's spoken words when voice commands are on.
+    /// Registers the window's spoken words when voice commands are on, now and each time the window
+    /// is activated again (a message box or another window may have registered its own meanwhile).
     void registerVoiceCommands(const QString& words, int windowId);
     /// The program's message box with the OK button alone.
     static void say(const QString& text);
@@ -46,12 +47,15 @@ protected:
     static QString numberedMessage(int n, const QString& ownText);
     void finish(int result);
 
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPoint m_press;
+    QString m_voiceWords;
+    int m_voiceWindowId = -1;
 };
 
 } // namespace Records

@@ -1062,6 +1062,71 @@ TEST_F(DialogDemoTest, OnlyTheBackgroundDragsASkinnedDialog)
     EXPECT_TRUE(checked);
 }
 
+// The sign or row under the pointer turns red; the pointer moving on to the window's own background
+// turns it back, as it does over a button.
+TEST_F(DialogDemoTest, ThePointerOnTheBackgroundClearsThePointedSignOrRow)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    const auto pageRecord = [f](uint8_t type) {
+        const int i = firstOfType(f, type);
+        return i >= 0 ? f->model.PageObjects[i] : PageObjectRecord();
+    };
+    PageObjectRecord shape = pageRecord(OTshapeTip);
+    shape.ObjectType = otshape;
+    struct Case {
+        const char* dialog;
+        PageObjectRecord record;
+    };
+    const Case cases[] = {{"FormCheck", pageRecord(OTCheckMark)},
+                          {"FormBoxNew", shape},
+                          {"FormShapeTip", pageRecord(OTshapeTip)}};
+    const auto moveOver = [](QWidget* w, QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        PageObjectRecord rec = c.record;
+        bool checked = false;
+        runDialog(QString::fromLatin1(c.dialog), rec, f, [&](QDialog* d) {
+            QList<QLabel*> targets;
+            int chosen = -1;
+            std::function<QColor(int)> ink;
+            if (auto* check = qobject_cast<Authoring::FormCheck*>(d)) {
+                targets = check->Signs;
+                chosen = check->model.sign;
+                ink = [check](int i) { return check->Signs[i]->palette().color(QPalette::WindowText); };
+            } else {
+                auto* s = static_cast<Authoring::ShapeDialog*>(d);
+                targets = s->PictureLine;
+                chosen = s->model.row;
+                ink = [s](int i) { return s->PictureLine[i]->palette().color(QPalette::Window); };
+            }
+            const int sign = chosen == 1 ? 2 : 1;
+            ASSERT_LT(sign, targets.size());
+            moveOver(targets[sign], QPoint(1, 0));
+            ASSERT_EQ(ink(sign), QColor(255, 0, 0)) << "the pointed-at sign or row";
+            QPoint free(-1, -1);
+            for (int y = 2; y < d->height() && free.x() < 0; y += 3)
+                for (int x = 2; x < d->width(); x += 3)
+                    if (!d->childAt(x, y)) {
+                        free = QPoint(x, y);
+                        break;
+                    }
+            ASSERT_GE(free.x(), 0);
+            moveOver(d, free);
+            EXPECT_EQ(ink(sign), QColor(0, 0, 0)) << "the background clears it";
+            moveOver(targets[sign], QPoint(1, 0));
+            EXPECT_EQ(ink(sign), QColor(255, 0, 0)) << "and it lights again when the pointer comes back";
+            checked = true;
+            d->reject();
+        });
+        EXPECT_TRUE(checked);
+    }
+}
+
 // Stored fields come back from the page file at their full width; the boxes show them without the
 // padding, so that a character added to a stored value is taken.
 TEST_F(DialogDemoTest, FieldsReadFromThePageFileCanBeLengthened)

@@ -2,6 +2,7 @@
 // the wave drawn, a selection taken into the line and saved into the page file.
 #include "TestEnv.h"
 
+#include "audio/AudioDevice.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WaveformView.h"
 #include "authoring/FormAuthoring.h"
@@ -27,8 +28,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -375,7 +380,31 @@ TEST_F(SoundScriptTest, OkFieldMapAndRefusals)
     w.Form_Load();
     EXPECT_EQ(w.TextSoundFileName->text(), "1T2U01S02.wav");
     EXPECT_EQ(w.TextStartPos->text(), "1500");
+    // The kept file is open in the line player at once, its position bar over the sound's length.
+    EXPECT_TRUE(w.MMControl2.FileName.endsWith("1T2U01S02.wav")) << w.MMControl2.FileName.toStdString();
+    EXPECT_NE(w.MMControl2.Mode(), Audio::Mci::NotOpen);
+    EXPECT_GT(w.MMControl2.Length(), 0);
+    EXPECT_EQ(w.HScroll1->maximum(), std::max(1, int(std::lround(w.MMControl2.Length() / 100.0))));
     programState().KeepLastScriptFile = false;
+}
+
+TEST_F(SoundScriptTest, SelectShowsTheBoxesStretchInOneUnit)
+{
+    ASSERT_NE(form, nullptr);
+    const int first = line("First line");
+    ASSERT_GE(first, 0);
+    editLine(first, 0, [&](Authoring::FormSoundScript& w) {
+        ASSERT_TRUE(w.PictureWaveGraph->model.fileLoaded());
+        w.TextStartPos->setText("200");
+        w.TextEndPos->setText("700");
+        w.Command10->click();
+        // Begin, end and total of the time row, all three in the boxes' milliseconds.
+        EXPECT_EQ(w.PictureWaveGraph->Label16[1]->text(), "200");
+        EXPECT_EQ(w.PictureWaveGraph->Label16[2]->text(), "700");
+        EXPECT_EQ(w.PictureWaveGraph->Label16[3]->text(), "500");
+        EXPECT_EQ(w.PictureWaveGraph->model.SelectionStartMs, 200);
+        EXPECT_EQ(w.PictureWaveGraph->model.SelectionEndMs, 700);
+    });
 }
 
 TEST_F(SoundScriptTest, BadSoundsLeaveTheViewEmpty)

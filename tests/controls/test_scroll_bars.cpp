@@ -71,6 +71,36 @@ TEST_F(ScrollBarTest, ValuePlacesTheThumbAlongTheTravel)
     EXPECT_EQ(offset->Value(), 105);
 }
 
+// Ranges whose steps are not whole pixels: the thumb goes to the whole part of the position's share
+// of the travel, and a thumb pixel reads back as the whole part of its share of the range, plus one.
+TEST_F(ScrollBarTest, UnevenStepsAreCutToWholePixelsAndPositions)
+{
+    // Horizontal, 0 to 9: ten positions over 140 pixels, 15.56 pixels a step.
+    struct Case { int value; int thumb; } horizontal[] = {{1, 20 + 15}, {5, 20 + 77}, {8, 20 + 124}};
+    for (const auto& c : horizontal) {
+        auto b = hbar(0, 9);
+        b->setValue(c.value);
+        EXPECT_EQ(b->position(), c.value + 1);
+        EXPECT_EQ(b->thumbPixel(), c.thumb) << c.value;
+    }
+    // Vertical, 0 to 6: seven positions over 160 pixels, 26.67 pixels a step.
+    const Case vertical[] = {{1, 16 + 26}, {2, 16 + 53}, {5, 16 + 133}};
+    for (const auto& c : vertical) {
+        auto b = vbar(0, 6);
+        EXPECT_EQ(b->travel(), 160);
+        b->setValue(c.value);
+        EXPECT_EQ(b->thumbPixel(), c.thumb) << c.value;
+    }
+    // A press on the track at 105 puts the thumb at 95: 75 pixels into the travel, 4.82 steps, so
+    // position 5 (Value 4), not the nearest step.
+    auto b = hbar(0, 9);
+    QTest::mousePress(b.get(), Qt::LeftButton, {}, QPoint(105, 10));
+    EXPECT_EQ(b->thumbPixel(), 95);
+    EXPECT_EQ(b->position(), 5);
+    EXPECT_EQ(b->Value(), 4);
+    QTest::mouseRelease(b.get(), Qt::LeftButton, {}, QPoint(105, 10));
+}
+
 TEST_F(ScrollBarTest, EmptyAndNegativeRangesIgnoreEveryMove)
 {
     for (auto [min, max] : {std::pair{5, 5}, std::pair{0, -300}}) {

@@ -49,7 +49,7 @@ protected:
     }
 };
 
-// The values each edition's setup leaves, from the edition tables of the design.
+// The values each edition's setup leaves.
 TEST_F(EditionSetupTest, EveryEditionGetsItsValues)
 {
     struct Case {

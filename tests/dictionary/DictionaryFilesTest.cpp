@@ -208,6 +208,30 @@ TEST_F(DictionaryFilesTest, ArchiveFindersNeverReturnTheClosingRecord)
     EXPECT_EQ(QuendaDic::ReplaceUnderscoreWithDash("a_b_c"), "a-b-c");
 }
 
+// Every accented letter of the folding table (windows-1252 codes, which are also their Unicode
+// code points) becomes its plain letter; accented letters the table leaves out stay as typed.
+TEST_F(DictionaryFilesTest, EveryFoldedLetterBecomesItsPlainLetter)
+{
+    struct Fold {
+        QList<int> codes;
+        char plain;
+    } folds[] = {
+        {{224, 225, 226, 227, 228, 229}, 'a'}, {{193, 197}, 'A'}, {{201}, 'E'}, {{231}, 'c'},
+        {{232, 233, 234, 235}, 'e'}, {{236, 237, 238, 239}, 'i'}, {{206}, 'I'}, {{241}, 'n'},
+        {{242, 243, 244, 245, 246, 248}, 'o'}, {{214}, 'O'}, {{249, 250, 251, 252}, 'u'}, {{218, 220}, 'U'},
+    };
+    for (const Fold& f : folds)
+        for (int code : f.codes) {
+            const QString word = QStringLiteral("x") + QChar(code) + QStringLiteral("y");
+            EXPECT_EQ(RemoveSignMain(word, false), QStringLiteral("x") + QChar(f.plain) + QStringLiteral("y"))
+                << "code " << code;
+        }
+    for (int kept : {192, 194, 200, 209, 216, 217, 219, 223, 253, 255}) {
+        const QString word = QStringLiteral("x") + QChar(kept) + QStringLiteral("y");
+        EXPECT_EQ(RemoveSignMain(word, false), word) << "code " << kept;
+    }
+}
+
 TEST_F(DictionaryFilesTest, RemoveSignMainAndFindaword)
 {
     struct Case {

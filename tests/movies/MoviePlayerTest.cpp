@@ -593,6 +593,17 @@ TEST_F(MoviePlayerTest, GenerationOneFullScreen)
             w.TimerMovie_Timer();
             EXPECT_EQ(w.bandFramesShown, painted + 1) << "the band animation paints again";
         }
+        // a movie that plays to its end leaves the full screen, its window shown again
+        w.MyButtons_Click(1);
+        ASSERT_TRUE(w.fullScreen());
+        fake().advance(int(fake().duration() * 1000));
+        ASSERT_EQ(fake().playState(), Movies::MediaEngine::Stopped);
+        EXPECT_FALSE(w.fullScreen()) << newer;
+        EXPECT_FALSE(w.FullView);
+        EXPECT_EQ(w.MediaPlayer1->parentWidget(), &w);
+        EXPECT_EQ(w.MediaPlayer1->geometry(), small);
+        EXPECT_EQ(w.MyAudioButtons[2]->Value(), 1) << "stop shown pressed";
+        w.MyAudioButtons_Click(0);
         // closing the player ends its full screen too
         w.MyButtons_Click(1);
         ASSERT_TRUE(w.fullScreen());

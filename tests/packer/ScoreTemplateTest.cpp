@@ -100,7 +100,9 @@ TEST_F(ScoreTemplateTest, AnswerKeysGiveOneEntryPerExerciseGroupWithItsQuestionC
     const ScoreTemplate::Exercises e = ScoreTemplate::AddExercises(doc, "<Book1>", dir() + "keys", names,
                                                                    [&](const QString& n) { groups << n; });
     EXPECT_EQ(groups, (QStringList{"T1U01L01.can", "T1U02Z01.can"})) << "the empty key starts no group";
-    EXPECT_EQ(e.total, 3 + 2);
+    // A box without its text is reported and still counted with its exercise; one without an
+    // exercise path is reported and has no exercise to count in.
+    EXPECT_EQ(e.total, 3 + 3);
     EXPECT_EQ(e.invalid, (QStringList{"invalid text box error: \r\n" + dir() + "keys/T1U02Z01.can",
                                       "invalid Check box error: \r\n" + dir() + "keys/T1U02Z01.can"}));
 
@@ -114,8 +116,14 @@ TEST_F(ScoreTemplateTest, AnswerKeysGiveOneEntryPerExerciseGroupWithItsQuestionC
     EXPECT_EQ(text(doc, "<Book1><Unit01><L1><P>"), QStringLiteral("<L1>"));
     EXPECT_EQ(text(doc, "<Book1><Unit01><L2><Exercise1>"), QStringLiteral("0,0,1"));
     EXPECT_EQ(text(doc, "<Book1><Unit02><Z1><Exercise1>"), QStringLiteral("0,0,1"));
-    // Two paths with the same first part give two elements of that name under the unit.
-    EXPECT_EQ(root.firstChildElement("Unit02").elementsByTagName("Z1").size(), 2);
+    // Paths with the same first part give one element of that name each under the unit, the
+    // question of the check box without its text among them.
+    EXPECT_EQ(root.firstChildElement("Unit02").elementsByTagName("Z1").size(), 3);
+    QStringList z1;
+    for (QDomElement z = root.firstChildElement("Unit02").firstChildElement("Z1"); !z.isNull();
+         z = z.nextSiblingElement("Z1"))
+        z1 << z.firstChildElement("ExerciseTotal1").text();
+    EXPECT_EQ(z1, (QStringList{"1", "1", "1"})) << "one question each";
     EXPECT_EQ(root.elementsByTagName("Unit01").size(), 1);
     // Each page is written through the score document's own writer, which saves the open book.
     QFile saved(dir() + "prog/Res/Ali/Book1.xml");
@@ -160,7 +168,8 @@ TEST_F(ScoreTemplateTest, WindowWritesTheTemplateThenFillsSoundLengthsAndLogsMis
     w.setFolder(dir() + "keys");
     w.CmdCreateXMLFile->click();
     ASSERT_GE(messages.size(), 4) << messages.join(u'|').toStdString();
-    EXPECT_EQ(messages.value(messages.size() - 2), QStringLiteral(" 5"));
+    // Six questions: the check box without its text among them (reported, and counted).
+    EXPECT_EQ(messages.value(messages.size() - 2), QStringLiteral(" 6"));
     EXPECT_EQ(messages.last(), QStringLiteral("End"));
     EXPECT_EQ(w.ListError->count(), 2);
 

@@ -3,10 +3,13 @@
 // sound's or the unit's recordings to a chosen folder only when that folder's drive has room.
 #include "TestEnv.h"
 
+#include "audio/AudioDevice.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/FakeSpeechEngine.h"
 #include "audio/FormSR2.h"
 #include "audio/FormSentencePronounce3.h"
+#include "audio/MMControls.h"
+#include "audio/PageAudio.h"
 #include "audio/PronounceGraph.h"
 #include "content/FormChooseDir.h"
 #include "content/PathManager.h"
@@ -369,11 +372,24 @@ TEST_F(PronounceRoad, ADictionaryWordsPronounceCheckUsesTheWordsOwnSound)
         asked << word + (play ? " play" : " file");
         return wordSound;
     };
+    // The practice an earlier word left under the shared name: two scored attempts.
+    const QString shared = FormSentencePronounce3::practiceFolder() + QStringLiteral("temp1298");
+    ASSERT_FALSE(shared.startsWith(QStringLiteral("temp1298")));
+    {
+        QFile history(Pronounce::historyName(shared, 0));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        history.write(Pronounce::scoreHistoryBytes({3, 70, 80}));
+        QFile attempt(Pronounce::attemptName(shared, 0, 1));
+        ASSERT_TRUE(attempt.open(QIODevice::WriteOnly));
+        attempt.write(silentWave());
+    }
     QString sentence, model;
+    qsizetype scoresShown = -1;
     QTimer::singleShot(0, [&] {
         if (auto* w = FormSentencePronounce3::current()) {
             sentence = w->TextSentence->toPlainText();
             model = programState().ModelSoundFile;
+            scoresShown = w->PronounceScoreHistory.size() - 1;
             w->MyButtons_Click(3);
         }
     });
@@ -383,8 +399,48 @@ TEST_F(PronounceRoad, ADictionaryWordsPronounceCheckUsesTheWordsOwnSound)
     EXPECT_EQ(model, wordSound);
     EXPECT_EQ(programState().CurrentAudioFrom, 0);
     EXPECT_EQ(programState().CurrentAudioTo, 0);
-    // Each word keeps its practice apart from the others' (not one shared "temp1298.wav").
-    EXPECT_EQ(programState().CurrentSoundName, "mother.wav");
+    // Every dictionary word practises under "temp1298.wav"; the earlier word's attempts are not
+    // this word's, so the window starts without scores and the old recording is gone.
+    EXPECT_EQ(programState().CurrentSoundName, "temp1298.wav");
+    EXPECT_EQ(scoresShown, 0);
+    EXPECT_FALSE(QFileInfo::exists(Pronounce::attemptName(shared, 0, 1)));
     f->PopupMenuEvent(1);
     EXPECT_EQ(asked, (QStringList{"mother file", "mother play"}));
+}
+
+TEST_F(PronounceRoad, TheSpeakingItemsSilenceThePagePlayerOfEitherSoundControl)
+{
+    // Under "Using Sound Control 2" the page's sounds play on the media player; the say-the-sentence
+    // and pronunciation windows open over a silent page, whichever control played the line.
+    const int line = firstLine();
+    ASSERT_GE(line, 0);
+    f->CurrentObjectIndex = line;
+    Audio::MediaPlayer& player = f->pageAudio->mediaPlayerHost().WindowsMediaPlayer1;
+    Audio::MMControl& mci = f->pageAudio->mmControls().MMControl1;
+    for (const bool useMci : {false, true}) {
+        SCOPED_TRACE(useMci ? "Using Sound Control 1" : "Using Sound Control 2");
+        programState().UseMciSound = useMci;
+        for (const int item : {3, 4}) {
+            SCOPED_TRACE(item);
+            f->PopupMenuEvent(1);
+            ASSERT_TRUE(useMci ? mci.Mode() == Audio::Mci::Playing : player.playState() == 3)
+                << "the line plays on the page player first";
+            bool opened = false, silent = false;
+            QTimer::singleShot(0, [&] {
+                if (FormSR2* w = FormSR2::current()) {
+                    opened = true;
+                    silent = player.playState() != 3 && player.URL().isEmpty() && mci.Mode() != Audio::Mci::Playing;
+                    w->MyButtons_Click(2);
+                }
+                if (auto* w = FormSentencePronounce3::current()) {
+                    opened = true;
+                    silent = player.playState() != 3 && player.URL().isEmpty() && mci.Mode() != Audio::Mci::Playing;
+                    w->MyButtons_Click(3);
+                }
+            });
+            f->PopupMenuEvent(item);
+            EXPECT_TRUE(opened);
+            EXPECT_TRUE(silent) << "the page player still holds the line under the speaking window";
+        }
+    }
 }

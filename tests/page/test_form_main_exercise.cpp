@@ -100,7 +100,7 @@ TEST_F(FormMainExerciseTest, LearnerAnswersChecksAndFindsTheAnswersAgain)
     // Typing: the edit box lies over the first box; Tab stores and moves on in reading order.
     f->TextBoxmakeActive(0);
     ASSERT_TRUE(f->TextBoxActive);
-    EXPECT_EQ(programState().SentenceToSay, "noun");
+    EXPECT_EQ(programState().SentenceToSay, "") << "the learner's book keeps its keys packed: no rule phrase";
     EXPECT_EQ(f->TextBox->geometry().topLeft(), QPoint(470, 134) - QPoint(f->HScroll1->Value(), f->VScroll1->Value()));
     QTest::keyClicks(f->TextBox, "name");
     QTest::keyClick(f->TextBox, Qt::Key_Tab);

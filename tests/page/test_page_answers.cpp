@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "content/ArchivePacker.h"
+#include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "page/ExerciseInput.h"
 #include "page/PageAnswers.h"
@@ -426,15 +427,28 @@ TEST_F(PageAnswersTest, NothingIsCheckedOrSavedWithoutAnAnswerFile)
     EXPECT_TRUE(scoreDocument().isEmpty()) << "no score document was even made";
 }
 
-TEST_F(PageAnswersTest, TypingTakesTheRulePhraseOfTheKeyFromTheArchive)
+TEST_F(PageAnswersTest, TypingTakesTheRulePhraseOfAnUnpackedKeyOnly)
 {
     auto model = load();
+    // The learner's book keeps its keys in the page archive, which typing does not search.
+    EXPECT_EQ(AnswerCheck::GetTextBoxpossibleAnswers(*model, 0), "") << "no rule phrase from the archive";
+    EXPECT_EQ(AnswerCheck::GetTextBoxpossibleAnswers(*model, 1), "");
+
+    // An author's unpacked key gives each box its key text, the rule phrase after "//".
+    const QString unpacked = Module1::PathManager("T1U01W01.Can", false, 0);
+    ASSERT_FALSE(unpacked.isEmpty());
+    QDir().mkpath(QFileInfo(unpacked).absolutePath());
+    {
+        QFile f(unpacked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PageFile::encodeRecords(key));
+    }
     const QString keyText = AnswerCheck::GetTextBoxpossibleAnswers(*model, 0);
     EXPECT_EQ(trimField(keyText), "went/goes//past tense");
     EXPECT_EQ(AnswerCheck::GetRulePhrases(keyText).trimmed(), "past tense");
     EXPECT_EQ(trimField(AnswerCheck::GetTextBoxpossibleAnswers(*model, 1)), "cat");
     EXPECT_EQ(trimField(AnswerCheck::GetTextBoxpossibleAnswers(*model, 2)), "blank/none");
-    QFile::remove(dir() + "prog/Res/UNI/index.COX");
+    QFile::remove(unpacked);
     EXPECT_EQ(AnswerCheck::GetTextBoxpossibleAnswers(*model, 0), "") << "no key, no rule phrase";
 }
 

@@ -123,7 +123,7 @@ TEST_F(PageWindowLooksTest, CorvaneByEditionAndAlbum)
         ProgramState& s = programState();
         s.EditionNumber = c.edition;
         s.PackNumber = int16_t(c.pack);
-        s.FlipAlbumAvailable = c.album;
+        s.FlipPageButtonVisible = c.album;
         PageLayoutRecorder r = rec;
         SetPicturesToControlsCorvane(r);
         auto p = [&](const QString& key) { return r.controls.value(key).geometry.topLeft(); };

@@ -27,6 +27,7 @@
 #include "records/UserAccounts.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -278,6 +279,38 @@ TEST_F(LearnerWindowsTest, SpokenWordsPressTheLearnerWindowsButtons)
     t->act({VoiceCommands::Act::Click, "MyButtons", 2});
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+// After a message box or the add-learner window had the voice commands, the learner window takes
+// its own words back as it becomes the active window again.
+TEST_F(LearnerWindowsTest, LearnerWindowsRegisterTheirSpokenWordsEachTimeTheyAreActivated)
+{
+    ProgramState& s = programState();
+    s.VoiceCommandAvailable = true;
+    s.VoiceCommandOn = true;
+    QStringList registered;
+    Services::hooks().setVoiceCommand = [&](const QString& words, int id, bool) {
+        registered << QString::number(id) + ":" + words;
+    };
+    const QString own = "5:Set Current User/Ceate a New Account/Close Windows/Exit/";
+    FormUser plain;
+    FormUserAccount account;
+    for (Records::LearnerDialog* f : std::initializer_list<Records::LearnerDialog*>{&plain, &account}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QWidget other; // the window that had the words meanwhile
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        registered.clear();
+        other.close();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        EXPECT_TRUE(registered.contains(own)) << registered.join('|').toStdString();
+        f->close();
+    }
 }
 
 TEST_F(LearnerWindowsTest, AnUnreadableListIsNeverOverwritten)
@@ -789,6 +822,70 @@ TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
     EXPECT_EQ(shown.last(), "Are you sure you want to delete this Bookmark?");
     EXPECT_EQ(f.ListView1->topLevelItemCount(), 2);
     EXPECT_TRUE(Module1::GetBookmarkName("T2U10B01").isEmpty());
+    FormBookmark::bookOpener() = nullptr;
+    FormBookmark::pageOpener() = [](const QString&) {};
+}
+
+// One list holds bookmarks of books with two-digit units (the Corvane books) and with three-digit
+// units (Wordhaven levels 3 to 7); each opens its own book and page, whichever book is open now.
+TEST_F(LearnerWindowsTest, BookmarksOfEveryPageKeyLayoutOpenTheirBooks)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.LessonParts = {{"Listen", "A", "Listening", 0, 0}, {"Read", "B", "Reading", 0, 0}};
+    s.LessonPartCount = 2;
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    Module1::SaveBookmark("T2U10B01", "Corvane", 0);
+    Module1::SaveBookmark("W5U012A03", "Wordhaven", 0);
+
+    struct Opened {
+        int index = -1, part = -1;
+        QString page;
+    } opened;
+    FormBookmark::bookOpener() = [&](int index, int part) {
+        opened.index = index;
+        opened.part = part;
+        return true;
+    };
+    FormBookmark::pageOpener() = [&](const QString& tag) { opened.page = tag; };
+    struct Layout {
+        const char* open;
+        int unitDigits;
+    };
+    struct Want {
+        const char* name;
+        int index, part;
+        const char* page;
+    };
+    const Want wants[] = {{"Corvane", 2, 3, "T2U10B01.jpg"}, {"Wordhaven", 14, 5, "W5U012A03.jpg"}};
+    int visits = 0;
+    for (const Layout& layout : {Layout{"a Corvane book", 2}, Layout{"a Wordhaven level", 3}}) {
+        SCOPED_TRACE(layout.open);
+        s.UnitPrefixLength = 1;
+        s.UnitDigits = uint8_t(layout.unitDigits);
+        s.LessonLetterLength = 1;
+        s.PageDigits = 2;
+        FormBookmark f;
+        f.show();
+        ASSERT_EQ(f.ListView1->topLevelItemCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QTreeWidgetItem* item = f.ListView1->topLevelItem(row);
+            const auto want = std::find_if(std::begin(wants), std::end(wants),
+                                           [&](const Want& w) { return item->text(0) == w.name; });
+            ASSERT_NE(want, std::end(wants));
+            SCOPED_TRACE(want->name);
+            opened = {};
+            f.ListView1_DblClick(item);
+            EXPECT_EQ(opened.index, want->index);
+            EXPECT_EQ(opened.part, want->part);
+            EXPECT_EQ(opened.page, want->page);
+            ++visits;
+            EXPECT_EQ(fileBytes(res() + "default/CorvaneAllDates.tag").size(), 25 * visits) << "the visit is kept";
+        }
+    }
     FormBookmark::bookOpener() = nullptr;
     FormBookmark::pageOpener() = [](const QString&) {};
 }

@@ -245,7 +245,7 @@ TEST_F(CombinedPackDemoTest, CorvaneLookInTheWideWindow)
     // The combined pack's normal window is the 1024-pixel one: the Corvane look's tool column, audio
     // row, history buttons and volume bar stand inside it.
     programState().LayoutMode = 1;
-    programState().FlipAlbumAvailable = true;
+    programState().FlipPageButtonVisible = true;
     programState().TranslateButtonPos = {0, 0};
     choose(2, &FormPopUp::Parts, 1);
     FormMain* f = FormMain::instance();

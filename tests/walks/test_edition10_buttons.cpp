@@ -142,7 +142,8 @@ protected:
                 QTRY_VERIFY_WITH_TIMEOUT(Shell::shownButtonBalloon(start) || !said().isEmpty(), 20000);
 
             QStringList messages, windows;
-            // The exit's question (answered no) is the Part's: the button leads there.
+            // The exit button asks before the program ends (the walk answers no): that question is
+            // where the button leads, not a message about it.
             for (const QString& s : said())
                 (s.startsWith(QStringLiteral("[window ")) || s == u"Are you sure you want to exit?" ? windows : messages)
                     << s;

@@ -10,6 +10,7 @@
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
 #include "core/windows/FormSplash.h"
+#include "page/FormFlip.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
@@ -168,6 +169,24 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
     EXPECT_TRUE(pressableOverlaps(page).isEmpty()) << pressableOverlaps(page).join(u'\n').toStdString();
     expectCorvanePageWindow(page);
+
+    // The pack's setup offers the page-flip album: its button stands on the page window and opens
+    // the album of the part shown.
+    ASSERT_TRUE(page->ButtonFlip->isVisible());
+    EXPECT_EQ(page->ButtonFlip->pos() - page->PictureBackground->pos(), QPoint(598, 60));
+    EXPECT_EQ(page->ButtonFlip->toolTip(), "Flip Page");
+    keepModal << QStringLiteral("FormFlip");
+    bool albumOpened = false;
+    const auto watch = whenModal<FormFlip>(page, [&](FormFlip* album) {
+        albumOpened = true;
+        EXPECT_FALSE(album->pages().isEmpty()) << "the pages of T0's part 1";
+        QTest::qWait(200);
+        shot(album, QStringLiteral("launcher_ed10_pack11_album"));
+        album->reject();
+    });
+    click(page->ButtonFlip);
+    EXPECT_TRUE(albumOpened);
+    EXPECT_EQ(programState().BookCode, "T0") << "closing the album leaves the page window on its book";
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
 }
