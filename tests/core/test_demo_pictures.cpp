@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QProcess>
 
-#include <set>
 
 namespace {
 
@@ -68,6 +67,7 @@ TEST_F(DemoPicturesTest, AButtonCarriesItsWordsAndNothingBelowThem)
     // button in the colour of what it does.
     const auto [code, said] = build(QStringLiteral("FirstPage_Book1_Up  210x48  #2F7D5B  center  Book 1\n"
                                                    "Page_Sound_Move  32x32x3  #66BB6A  center  Snd\n"
+                                                   "Page_Sound  32x32  #66BB6A  center  Snd\n"
                                                    "Button_6_up  90x50  #2F5D7D  center  Book 6\n"
                                                    "Button_6_Move  90x50  #3D78A2  center  Book 6\n"
                                                    "=Button_6_* #8A2B2B : Exit\n"));
@@ -81,20 +81,15 @@ TEST_F(DemoPicturesTest, AButtonCarriesItsWordsAndNothingBelowThem)
         for (int x = 1; x < book.width() - 1; ++x)
             ASSERT_EQ(book.pixel(x, y), fill) << "ink at " << x << "," << y;
 
-    // The strip's frames hold the same words: they differ only by the mark that turns, never by a
-    // number added to the words, so the middle band where words stand is the same in every frame
-    // but for the lighter colour.
+    // A strip's frame holds the same words as a one-frame picture of that colour: no number added.
     const QImage strip = picture(QStringLiteral("Page_Sound_Move"));
+    const QImage single = picture(QStringLiteral("Page_Sound"));
     ASSERT_EQ(strip.height(), 96);
-    auto inkColumns = [&](int frame) {
-        std::set<int> columns;
-        for (int y = frame * 32 + 11; y < frame * 32 + 22; ++y)
-            for (int x = 8; x < 25; ++x)
-                if (qGray(strip.pixel(x, y)) > 200 || qGray(strip.pixel(x, y)) < 60)
-                    columns.insert(x);
-        return columns;
-    };
-    EXPECT_EQ(inkColumns(0), inkColumns(2)) << "the words of the first and the last frame differ";
+    ASSERT_EQ(single.height(), 32);
+    for (int y = 8; y < 26; ++y) // clear of the turning mark, which stands at the top in frame 1
+        for (int x = 1; x < 31; ++x)
+            ASSERT_EQ(strip.pixel(x, y), single.pixel(x, y)) << "at " << x << "," << y;
+    EXPECT_NE(strip.copy(0, 0, 32, 32), strip.copy(0, 64, 32, 32)) << "the frames differ: the strip turns";
 
     // The relabelled button wears the colour it was given; its hover picture is lighter.
     const QImage exit = picture(QStringLiteral("Button_6_up"));

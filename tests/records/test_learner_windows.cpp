@@ -2,6 +2,7 @@
 // driven by mouse and keys, the program's message box answered by the test.
 #include "SpokenCommands.h"
 #include "TestEnv.h"
+#include "WindowLabels.h"
 
 #include "controls/Button.h"
 #include "core/ProgramState.h"
@@ -804,4 +805,33 @@ TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing
     EXPECT_EQ(fileBytes(res() + "Ali/Book1.xml"), "<Book1 o/>");
     EXPECT_FALSE(QFile::exists(res() + "Ali/keep.txt"));
     FormRestore::chooseSource() = nullptr;
+}
+
+// The new-learner and new-account windows say what each of their boxes takes, in the demo's
+// picture of the window, and the login windows say it of theirs.
+TEST_F(LearnerWindowsTest, EveryBoxOfTheNewLearnerWindowsSaysWhatItTakes)
+{
+    programState().CorvaneSkin = 1;
+    FormUser f;
+    f.show();
+    ASSERT_TRUE(f.corvaneLook());
+    QStringList unlabelled;
+    whenShown<FormUserAdd>([&](FormUserAdd* add) {
+        screenshot(add, "labels_new_learner");
+        unlabelled << WindowLabels::unlabelledBoxes(add);
+        click(add->MyButtons[1]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_TRUE(unlabelled.isEmpty()) << "new learner: " << unlabelled.join("; ").toStdString();
+
+    FormUserAccount login;
+    login.show();
+    unlabelled.clear();
+    whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
+        screenshot(add, "labels_new_account");
+        unlabelled << WindowLabels::unlabelledBoxes(add);
+        click(add->MyButtons[1]);
+    });
+    click(login.MyButtons[1]);
+    EXPECT_TRUE(unlabelled.isEmpty()) << "new account: " << unlabelled.join("; ").toStdString();
 }
