@@ -645,3 +645,43 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
 }
 
 } // namespace
+
+// The toolbox and the record grid first stand where they hide none of the page window's page (and
+// the grid none of its caption) wherever the screen has room, and never over the caption.
+TEST(DesignWindowPlaces, ToolboxAndGridKeepClearOfThePage)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize toolbox(162, 197);
+    struct ToolboxCase {
+        QRect page;
+        QRect screen;
+        QPoint expected;
+    } toolboxCases[] = {
+        {QRect(281, 316, 698, 412), screen, QPoint(981, 316)},           // room right of the page
+        {QRect(1000, 316, 270, 412), screen, QPoint(835, 316)},          // room on the left only
+        {QRect(41, 104, 698, 412), QRect(0, 0, 800, 600), QPoint(638, 104)}, // none: the screen's right edge
+        {QRect(281, 900, 698, 412), screen, QPoint(981, 827)},           // kept on the screen
+    };
+    for (const ToolboxCase& c : toolboxCases) {
+        const QPoint at = Authoring::toolboxPlace(c.page, toolbox, c.screen, c.page.top());
+        EXPECT_EQ(at, c.expected) << c.page.x() << "," << c.page.y();
+        const QRect placed(at, toolbox);
+        if (c.screen.width() - c.page.width() >= toolbox.width() + 6)
+            EXPECT_FALSE(placed.intersects(c.page)) << "over the page at " << at.x() << "," << at.y();
+        EXPECT_TRUE(c.screen.contains(placed));
+    }
+
+    const QSize grid(760, 300);
+    struct GridCase {
+        QRect window;
+        QRect screen;
+        QPoint expected;
+    } gridCases[] = {
+        {QRect(240, 100, 800, 620), screen, QPoint(240, 720)},        // below the page window
+        {QRect(240, 300, 800, 620), QRect(0, 0, 1920, 1024), QPoint(1040, 300)}, // beside it
+        {QRect(0, 0, 800, 620), QRect(0, 0, 800, 600), QPoint(0, 300)}, // at the screen's foot
+        {QRect(0, 0, 800, 620), QRect(0, 0, 800, 320), QPoint(0, 40)},  // never over the caption
+    };
+    for (const GridCase& c : gridCases)
+        EXPECT_EQ(Authoring::recordGridPlace(c.window, grid, c.screen), c.expected) << c.window.x() << "," << c.window.y();
+}
