@@ -70,7 +70,8 @@ DesignTools::DesignTools(FormMain* form) : QObject(form), m_form(form)
     setObjectName(QStringLiteral("DesignTools"));
     // A panel of its own beside the page window, so that it hides none of the page; dragged by its
     // free area like the panel it stands for.
-    auto* panel = new QFrame(form, Qt::Tool | Qt::FramelessWindowHint);
+    // It never takes the keys: F8 to F10 and Ctrl+S stay with the page window.
+    auto* panel = new QFrame(form, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setObjectName(QStringLiteral("Picture1"));
     panel->setFrameShape(QFrame::Panel);

@@ -1455,6 +1455,11 @@ TEST_F(DialogDemoTest, EveryBoxOfTheDialogsSaysWhatItHoldsAndNoWordsAreCut)
         QStringList unlabelled, cut;
         whenShown<QDialog>([&](QDialog* d) {
             shown = d->objectName();
+            if (auto* box = qobject_cast<Authoring::FormCheckBox*>(d)) {
+                // The demo's boxes carry their count and size: the lists show them.
+                EXPECT_EQ(box->ComboTotalQuestion->currentText(), "2");
+                EXPECT_EQ(box->ComboCheckboxSize->currentText(), "22");
+            }
             auto* props = qobject_cast<Authoring::FormProperties*>(d);
             // Every tab of the properties window in turn.
             const int tabs = props ? 5 : 1;
