@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -154,18 +155,16 @@ void DesignTools::attach()
         pageChanged();
 }
 
-QPoint toolboxPlace(const QRect& page, const QSize& toolbox, const QRect& screen, int top)
+QPoint toolboxPlace(const QList<QRect>& besides, const QSize& toolbox, const QRect& screen, int top)
 {
     if (!screen.isEmpty())
         top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - toolbox.height()));
-    QPoint at(page.right() + 3, top); // right of the page
-    if (!screen.isEmpty() && at.x() + toolbox.width() > screen.right() + 1) {
-        if (page.left() - 3 - toolbox.width() >= screen.left())
-            at.setX(page.left() - 3 - toolbox.width()); // left of it
-        else
-            at.setX(screen.right() + 1 - toolbox.width()); // no room beside it: over its right edge
-    }
-    return at;
+    const auto fits = [&](int x) { return screen.isEmpty() || (x >= screen.left() && x + toolbox.width() <= screen.right() + 1); };
+    for (const QRect& r : besides)
+        for (const int x : {r.right() + 3, r.left() - 3 - toolbox.width()})
+            if (fits(x))
+                return {x, top};
+    return {screen.right() + 1 - toolbox.width(), top};
 }
 
 void DesignTools::placeToolbox()
@@ -179,7 +178,11 @@ void DesignTools::placeToolbox()
     int top = page.top();
     if (programState().EditionNumber == 25)
         top = m_form->PictureBackground->mapToGlobal(QPoint(0, 400)).y();
-    Picture1->move(toolboxPlace(page, Picture1->size(), m_form->screen() ? m_form->screen()->availableGeometry() : QRect(), top));
+    // Beside the page window; else beside its picture (a full-screen window keeps a margin around
+    // it); else beside the page; else at the screen's right edge.
+    const QRect picture(m_form->PictureBackground->mapToGlobal(QPoint(0, 0)), m_form->PictureBackground->size());
+    Picture1->move(toolboxPlace({m_form->frameGeometry(), picture, page}, Picture1->size(),
+                                m_form->screen() ? m_form->screen()->availableGeometry() : QRect(), top));
 }
 
 bool DesignTools::askRemoveReadOnly()
@@ -475,6 +478,13 @@ bool DesignTools::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Show && programState().DesignMode) {
             placeToolbox();
             Picture1->show();
+            // Above the page window once the display has mapped that.
+            QTimer::singleShot(0, Picture1, [this] {
+                if (Picture1->isVisible())
+                    Picture1->raise();
+            });
+        } else if (event->type() == QEvent::WindowActivate && Picture1->isVisible()) {
+            Picture1->raise(); // above the page window whenever that comes to the front
         } else if (event->type() == QEvent::Hide) {
             Picture1->hide();
         }

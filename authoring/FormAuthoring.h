@@ -9,6 +9,7 @@
 #include "authoring/PageAuthoring.h"
 
 #include <QDialog>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -95,9 +96,9 @@ void CmdControlProps_Click(FormMain& f);
 /// Where the record grid first stands: below the page window (frame geometry `page`) where the
 /// screen has room, else beside it, else at the screen's foot but never over the page's caption.
 QPoint recordGridPlace(const QRect& page, const QSize& grid, const QRect& screen);
-/// Where the design toolbox first stands: right of the page area `page` (screen coordinates, its
-/// scroll bar included) at `top`, else left of it, else over the page's right edge at the screen's.
-QPoint toolboxPlace(const QRect& page, const QSize& toolbox, const QRect& screen, int top);
+/// Where the design toolbox first stands (screen coordinates, at `top`): right or left of the first
+/// of `besides` with room for it on the screen, else at the screen's right edge.
+QPoint toolboxPlace(const QList<QRect>& besides, const QSize& toolbox, const QRect& screen, int top);
 /// The repaint of the page window after a change.
 void repaint(FormMain& f);
 

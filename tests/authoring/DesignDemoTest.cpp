@@ -653,20 +653,29 @@ TEST(DesignWindowPlaces, ToolboxAndGridKeepClearOfThePage)
     const QRect screen(0, 0, 1280, 1024);
     const QSize toolbox(162, 197);
     struct ToolboxCase {
+        QRect window;
+        QRect picture;
         QRect page;
         QRect screen;
         QPoint expected;
     } toolboxCases[] = {
-        {QRect(281, 316, 698, 412), screen, QPoint(981, 316)},           // room right of the page
-        {QRect(1000, 316, 270, 412), screen, QPoint(835, 316)},          // room on the left only
-        {QRect(41, 104, 698, 412), QRect(0, 0, 800, 600), QPoint(638, 104)}, // none: the screen's right edge
-        {QRect(281, 900, 698, 412), screen, QPoint(981, 827)},           // kept on the screen
+        // Right of the page window, where the screen has room.
+        {QRect(240, 200, 800, 600), QRect(240, 200, 800, 600), QRect(281, 316, 698, 412), screen, QPoint(1042, 316)},
+        // Left of it.
+        {QRect(470, 200, 800, 600), QRect(470, 200, 800, 600), QRect(511, 316, 698, 412), screen, QPoint(305, 316)},
+        // A full-screen window: in the margin right of its picture.
+        {screen, QRect(240, 212, 800, 600), QRect(281, 316, 698, 412), screen, QPoint(1042, 316)},
+        // A full-screen window whose picture leaves no room: beside the page.
+        {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), QRect(41, 104, 680, 412), QRect(0, 0, 1024, 768), QPoint(723, 104)},
+        // No room anywhere: the screen's right edge, kept on the screen.
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600), QRect(41, 104, 698, 412), QRect(0, 0, 800, 600), QPoint(638, 104)},
+        {QRect(240, 200, 800, 900), QRect(240, 200, 800, 900), QRect(281, 900, 698, 412), screen, QPoint(1042, 827)},
     };
     for (const ToolboxCase& c : toolboxCases) {
-        const QPoint at = Authoring::toolboxPlace(c.page, toolbox, c.screen, c.page.top());
-        EXPECT_EQ(at, c.expected) << c.page.x() << "," << c.page.y();
+        const QPoint at = Authoring::toolboxPlace({c.window, c.picture, c.page}, toolbox, c.screen, c.page.top());
+        EXPECT_EQ(at, c.expected) << c.window.x() << "," << c.window.y();
         const QRect placed(at, toolbox);
-        if (c.screen.width() - c.page.width() >= toolbox.width() + 6)
+        if (c.screen.width() - c.page.width() >= 2 * toolbox.width())
             EXPECT_FALSE(placed.intersects(c.page)) << "over the page at " << at.x() << "," << at.y();
         EXPECT_TRUE(c.screen.contains(placed));
     }

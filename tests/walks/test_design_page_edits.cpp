@@ -128,6 +128,7 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     const QRect pageArea(page->PictureMain->mapToGlobal(QPoint(0, 0)), page->PictureMain->size());
     EXPECT_FALSE(toolbox.intersects(pageArea)) << "toolbox " << toolbox.x() << "," << toolbox.y() << " page "
                                                << pageArea.x() << "," << pageArea.y();
+    QTest::qWait(300); // the display maps the toolbox's window
     if (QScreen* screen = page->screen())
         screen->grabWindow(0).save(QStringLiteral(QUENDA_BINARY_DIR "/screens/design_walk_toolbox.png"));
     click(tools->CmdObject[18]);
