@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <cmath>
 
 namespace Authoring {
@@ -626,6 +627,24 @@ void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2
     changeProperties(f, current, option, val1, val2, p);
 }
 
+QPoint recordGridPlace(const QRect& page, const QSize& grid, const QRect& screen)
+{
+    if (screen.isEmpty())
+        return page.bottomLeft() + QPoint(0, 1);
+    const int left = std::clamp(page.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - grid.width()));
+    // Below the page window, where the screen has room for the whole grid.
+    if (page.bottom() + 1 + grid.height() <= screen.bottom() + 1)
+        return {left, page.bottom() + 1};
+    // Beside it, right or left.
+    const int top = std::clamp(page.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - grid.height()));
+    if (page.right() + 1 + grid.width() <= screen.right() + 1)
+        return {page.right() + 1, top};
+    if (page.left() - grid.width() >= screen.left())
+        return {page.left() - grid.width(), top};
+    // Else at the screen's foot, over the lower part of the page and clear of its caption.
+    return {left, std::max(screen.bottom() + 1 - grid.height(), page.top() + 40)};
+}
+
 void CmdControlProps_Click(FormMain& f)
 {
     if (f.model.PageObjects.isEmpty()) {
@@ -634,8 +653,15 @@ void CmdControlProps_Click(FormMain& f)
     }
     FormControlProps* grid = FormControlProps::load();
     grid->fill(f.model.PageObjects);
+    const bool first = !grid->property("placed").toBool();
     grid->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     grid->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The first time, the grid stands where it hides the least of the page window; later it keeps
+    // the place the author gave it.
+    if (first) {
+        grid->move(recordGridPlace(f.frameGeometry(), grid->size(), f.screen() ? f.screen()->availableGeometry() : QRect()));
+        grid->setProperty("placed", true);
+    }
     grid->show();
 }
 

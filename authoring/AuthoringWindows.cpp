@@ -132,10 +132,10 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     PictureBackColor = new QLabel(col);
     PictureBackColor->setObjectName(QStringLiteral("PictureBackColor"));
     PictureBackColor->setGeometry(4, 34, 40, 22);
-    QPushButton* fore = button(col, QStringLiteral("Fore Color ..."), 50, 4);
-    QPushButton* back = button(col, QStringLiteral("Back Color ..."), 50, 34);
-    CmdChangeProp[5] = button(col, QStringLiteral("Set Fore Color"), 150, 4, 110);
-    CmdChangeProp[6] = button(col, QStringLiteral("Set Back Color"), 150, 34, 110);
+    QPushButton* fore = button(col, QStringLiteral("Fore Color ..."), 50, 4, 100);
+    QPushButton* back = button(col, QStringLiteral("Back Color ..."), 50, 34, 100);
+    CmdChangeProp[5] = button(col, QStringLiteral("Set Fore Color"), 156, 4, 110);
+    CmdChangeProp[6] = button(col, QStringLiteral("Set Back Color"), 156, 34, 110);
     connect(fore, &QPushButton::clicked, this, &FormProperties::CmdChooseForeColor_Click);
     connect(back, &QPushButton::clicked, this, &FormProperties::CmdChooseBackColor_Click);
     // Font.
@@ -147,13 +147,14 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     sampleFont.FontName = QStringLiteral("Arial");
     sampleFont.FontSize = 8;
     LabelTest->setFont(Page::pageFont(sampleFont));
-    QPushButton* chooseFont = button(fnt, QStringLiteral("Choose Font..."), 70, 4);
+    QPushButton* chooseFont = button(fnt, QStringLiteral("Choose Font..."), 70, 4, 100);
     CmdChangeProp[4] = button(fnt, QStringLiteral("Set Font"), 70, 34);
     connect(chooseFont, &QPushButton::clicked, this, &FormProperties::CmdChooseFont_Click);
     // Advanced controls.
     QWidget* adv = Frame[3];
-    TextBoxPicID = box(adv, QStringLiteral("TextBoxPicID"), 4, 4);
-    TextBoxPicID->setFixedWidth(150);
+    label(adv, QStringLiteral("PicID:"), 4, 4);
+    TextBoxPicID = box(adv, QStringLiteral("TextBoxPicID"), 50, 4);
+    TextBoxPicID->setFixedWidth(104);
     CmdChangeProp[7] = button(adv, QStringLiteral("Set PicID"), 160, 4);
     const char* align[3] = {"L", "R", "C"};
     for (int i = 0; i < 3; ++i) {
@@ -170,13 +171,17 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     CmdChangeProp[14] = button(adv, QStringLiteral("Invisible"), 160, 94);
     // Shifting times.
     QWidget* sh = Frame[4];
-    TextShiftScript = box(sh, QStringLiteral("TextShiftScript"), 4, 4);
-    CmdChangeProp[10] = button(sh, QStringLiteral("Shift Script"), 90, 4, 150);
-    TextRotateDegree = box(sh, QStringLiteral("TextRotateDegree"), 4, 32);
-    CmdChangeProp[11] = button(sh, QStringLiteral("Chaneg Degree"), 90, 32, 150);
-    TextShiftScriptGoftari = box(sh, QStringLiteral("TextShiftScriptGoftari"), 4, 60);
-    CmdChangeProp[13] = button(sh, QStringLiteral("Shift Script Goftari"), 90, 60, 150);
-    CmdChangeProp[15] = button(sh, QStringLiteral("ShiftScript Mp3 Problem"), 90, 88, 150);
+    // Each box says what it holds; its button beside it applies it.
+    label(sh, QStringLiteral("Milliseconds:"), 4, 4);
+    TextShiftScript = box(sh, QStringLiteral("TextShiftScript"), 88, 4);
+    CmdChangeProp[10] = button(sh, QStringLiteral("Shift Script"), 160, 4, 158);
+    label(sh, QStringLiteral("Degrees:"), 4, 32);
+    TextRotateDegree = box(sh, QStringLiteral("TextRotateDegree"), 88, 32);
+    CmdChangeProp[11] = button(sh, QStringLiteral("Chaneg Degree"), 160, 32, 158);
+    label(sh, QStringLiteral("Milliseconds:"), 4, 60);
+    TextShiftScriptGoftari = box(sh, QStringLiteral("TextShiftScriptGoftari"), 88, 60);
+    CmdChangeProp[13] = button(sh, QStringLiteral("Shift Script Goftari"), 160, 60, 158);
+    CmdChangeProp[15] = button(sh, QStringLiteral("ShiftScript Mp3 Problem"), 160, 88, 158);
 
     for (auto it = CmdChangeProp.begin(); it != CmdChangeProp.end(); ++it) {
         const int index = it.key();

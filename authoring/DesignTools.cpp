@@ -19,7 +19,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace Authoring {
@@ -66,7 +69,11 @@ QPushButton* panelButton(QWidget* panel, const QString& name, const QString& cap
 DesignTools::DesignTools(FormMain* form) : QObject(form), m_form(form)
 {
     setObjectName(QStringLiteral("DesignTools"));
-    auto* panel = new QFrame(form);
+    // A panel of its own beside the page window, so that it hides none of the page; dragged by its
+    // free area like the panel it stands for.
+    // It never takes the keys: F8 to F10 and Ctrl+S stay with the page window.
+    auto* panel = new QFrame(form, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setObjectName(QStringLiteral("Picture1"));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
@@ -105,10 +112,8 @@ DesignTools::DesignTools(FormMain* form) : QObject(form), m_form(form)
     Command4 = panelButton(panel, QStringLiteral("Command4"), QStringLiteral("Command4"));
     Command4->hide();
     panel->resize(4 + 2 * 78 + 2, 8 + (row + (col ? 1 : 0)) * 21);
-    // Below the design buttons; made after the full-screen layout moved the window's controls to
-    // centre its background, so it takes the same shift.
-    panel->move(form->PictureBackground->x(), form->PictureBackground->y() + 280);
     panel->hide();
+    form->installEventFilter(this);
 
     connect(CmdSpell, &QPushButton::clicked, this, &DesignTools::CmdSpell_Click);
     connect(CmdCheckCheckBoxes, &QPushButton::clicked, this, &DesignTools::CmdCheckCheckBoxes_Click);
@@ -135,18 +140,49 @@ void DesignTools::attach()
 {
     const ProgramState& s = programState();
     const bool design = s.DesignMode;
-    Picture1->setVisible(design);
+    // The toolbox shows with the page window (placed then, when the window has its place).
+    if (design && m_form->isVisible())
+        placeToolbox();
+    Picture1->setVisible(design && m_form->isVisible());
     m_form->CheckReadonly->setVisible(design);
     m_form->CheckInfo->setVisible(design);
     // "Del Extra Controls" is a check nothing offers.
     m_form->CmdDelExtraControls->hide();
-    if (s.EditionNumber == 25)
-        Picture1->move(Picture1->x(), m_form->PictureBackground->y() + 400);
     Picture1->raise();
     m_form->CheckReadonly->raise();
     m_form->CheckInfo->raise();
     if (design)
         pageChanged();
+}
+
+QPoint toolboxPlace(const QList<QRect>& besides, const QSize& toolbox, const QRect& screen, int top)
+{
+    if (!screen.isEmpty())
+        top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - toolbox.height()));
+    const auto fits = [&](int x) { return screen.isEmpty() || (x >= screen.left() && x + toolbox.width() <= screen.right() + 1); };
+    for (const QRect& r : besides)
+        for (const int x : {r.right() + 3, r.left() - 3 - toolbox.width()})
+            if (fits(x))
+                return {x, top};
+    return {screen.right() + 1 - toolbox.width(), top};
+}
+
+void DesignTools::placeToolbox()
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The page area with its vertical scroll bar, on the screen.
+    QRect page(m_form->PictureMain->mapToGlobal(QPoint(0, 0)), m_form->PictureMain->size());
+    page.setRight(page.right() + 18);
+    int top = page.top();
+    if (programState().EditionNumber == 25)
+        top = m_form->PictureBackground->mapToGlobal(QPoint(0, 400)).y();
+    // Beside the page window; else beside its picture (a full-screen window keeps a margin around
+    // it); else beside the page; else at the screen's right edge.
+    const QRect picture(m_form->PictureBackground->mapToGlobal(QPoint(0, 0)), m_form->PictureBackground->size());
+    Picture1->move(toolboxPlace({m_form->frameGeometry(), picture, page}, Picture1->size(),
+                                m_form->screen() ? m_form->screen()->availableGeometry() : QRect(), top));
 }
 
 bool DesignTools::askRemoveReadOnly()
@@ -438,6 +474,22 @@ void DesignTools::Command4_Click()
 
 bool DesignTools::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_form) {
+        if (event->type() == QEvent::Show && programState().DesignMode) {
+            placeToolbox();
+            Picture1->show();
+            // Above the page window once the display has mapped that.
+            QTimer::singleShot(0, Picture1, [this] {
+                if (Picture1->isVisible())
+                    Picture1->raise();
+            });
+        } else if (event->type() == QEvent::WindowActivate && Picture1->isVisible()) {
+            Picture1->raise(); // above the page window whenever that comes to the front
+        } else if (event->type() == QEvent::Hide) {
+            Picture1->hide();
+        }
+        return false;
+    }
     if (watched != Picture1)
         return false;
     switch (event->type()) {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -59,6 +60,17 @@ QFont sampleFont(const TextSample& s)
     f.setItalic(s.italic);
     f.setUnderline(s.underline);
     return f;
+}
+
+/// The sample label in the text's font; a size taller than the label is shown smaller, so that the
+/// word stays whole (the record keeps its size: Ok reads the sample, not the label).
+void showSample(QLabel* label, const TextSample& s)
+{
+    QFont f = sampleFont(s);
+    while (f.pointSizeF() > 6 && QFontMetrics(f).height() > label->height())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    label->setFont(f);
+    label->setToolTip(QStringLiteral("%1, %2 pt").arg(f.family()).arg(s.fontSize > 0 ? s.fontSize : 8));
 }
 
 /// The colour buttons and the font button of the text group: the picker is seeded with the
@@ -375,13 +387,16 @@ FormText::FormText(PageObjectRecord& exchange, QWidget* parent) : SkinnedDialog(
     CmdConvertToTextBox = new QPushButton(QStringLiteral("Convert TextBox"), this);
     CmdConvertToTextBox->setGeometry(21, 200, 120, 24);
     connect(CmdConvertToTextBox, &QPushButton::clicked, this, &FormText::CmdConvertToTextBox_Click);
+    auto* charsetCaption = new QLabel(QStringLiteral("Charset:"), this);
+    charsetCaption->setGeometry(150, 200, 60, 24);
     Combo1 = new QComboBox(this);
-    Combo1->setGeometry(150, 200, 60, 24);
+    Combo1->setGeometry(212, 200, 70, 24);
     if (s.EditionNumber == 16) {
         Combo1->addItems({QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("128"), QStringLiteral("255")});
         Combo1->setCurrentIndex(0);
     }
     CmdConvertToTextBox->setVisible(s.DesignMode);
+    charsetCaption->setVisible(s.DesignMode);
     Combo1->setVisible(s.DesignMode);
     SetPicturesToControls();
     Module1::FitFormToPicture(this, true);
@@ -396,7 +411,7 @@ void FormText::Form_Activate()
     QFont f = Text1->font();
     f.setPointSizeF(8.5);
     Text1->setFont(f);
-    Label1->setFont(sampleFont(sample));
+    showSample(Label1, sample);
     paintSample(Label1, sample.foreColor, sample.backColor);
     Text1->setFocus();
     registerVoice();
@@ -415,7 +430,7 @@ void FormText::MyButtons_Click(int Index)
         break;
     case 2:
         if (pickFont(m_ex, sample))
-            Label1->setFont(sampleFont(sample));
+            showSample(Label1, sample);
         break;
     case 3:
         ok();
@@ -531,9 +546,12 @@ FormTextBox::FormTextBox(PageObjectRecord& exchange, QWidget* parent)
             Text1->moveCursor(QTextCursor::End);
         }
     });
+    // The second box holds the rule phrase the answer check reads after "//".
+    auto* ruleCaption = new QLabel(QStringLiteral("Rule:"), this);
+    ruleCaption->setGeometry(21, 126, 36, 24);
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(21, 126, 180, 24);
+    Text2->setGeometry(58, 126, 143, 24);
     CheckMultiline = new QCheckBox(QStringLiteral("Multiline"), this);
     CheckMultiline->setGeometry(208, 126, 80, 24);
     CmdConvertToText = new QPushButton(QStringLiteral("Convert To Text"), this);
@@ -559,7 +577,7 @@ void FormTextBox::Form_Activate()
     if (s.EditionNumber == 22)
         f = QFont(QStringLiteral("tahoma"), 12);
     Text1->setFont(f);
-    Label1->setFont(sampleFont(sample));
+    showSample(Label1, sample);
     paintSample(Label1, sample.foreColor, sample.backColor);
     Text1->setFocus();
 }
@@ -577,7 +595,7 @@ void FormTextBox::MyButtons_Click(int Index)
         break;
     case 2:
         if (pickFont(m_ex, sample))
-            Label1->setFont(sampleFont(sample));
+            showSample(Label1, sample);
         break;
     case 3:
         ok();
@@ -983,6 +1001,11 @@ FormCheckBox::FormCheckBox(PageObjectRecord& exchange, QWidget* parent, std::fun
         l->setGeometry(x, y, w, 22);
         return l;
     };
+    // The window has no background picture: its face carries its own title.
+    QLabel* title = caption(QStringLiteral("Check Box"), 8, 2, 200);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     caption(QStringLiteral("Group Name:"), 12, 60);
     TextGroupName = new QLineEdit(this);
     TextGroupName->setGeometry(112, 60, 120, 22);
@@ -1003,12 +1026,12 @@ FormCheckBox::FormCheckBox(PageObjectRecord& exchange, QWidget* parent, std::fun
     caption(QStringLiteral("Shape:"), 12, 138);
     caption(QStringLiteral("Tip:"), 12, 164);
     TextTip = new QLineEdit(this);
-    TextTip->setGeometry(112, 164, 110, 22);
+    TextTip->setGeometry(112, 164, 100, 22);
     TextTip->setLayoutDirection(Qt::RightToLeft);
     TextTip->setAlignment(Qt::AlignRight);
     TextTip->setFont(QFont(QStringLiteral("Tahoma"), 9));
     CheckShowTip = new QCheckBox(QStringLiteral("Show Tip"), this);
-    CheckShowTip->setGeometry(228, 164, 76, 22);
+    CheckShowTip->setGeometry(218, 164, 80, 22);
     Label1 = new QLabel(this);
     Label1->setGeometry(222, 138, 40, 22);
     Label1->setAutoFillBackground(true);

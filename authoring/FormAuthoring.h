@@ -9,6 +9,7 @@
 #include "authoring/PageAuthoring.h"
 
 #include <QDialog>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -93,6 +94,12 @@ class FormProperties;
 void ChangeProperties(FormMain& f, int option, int32_t val1, const QString& val2,
                       FormProperties* from = nullptr);
 void CmdControlProps_Click(FormMain& f);
+/// Where the record grid first stands: below the page window (frame geometry `page`) where the
+/// screen has room, else beside it, else at the screen's foot but never over the page's caption.
+QPoint recordGridPlace(const QRect& page, const QSize& grid, const QRect& screen);
+/// Where the design toolbox first stands (screen coordinates, at `top`): right or left of the first
+/// of `besides` with room for it on the screen, else at the screen's right edge.
+QPoint toolboxPlace(const QList<QRect>& besides, const QSize& toolbox, const QRect& screen, int top);
 /// The repaint of the page window after a change.
 void repaint(FormMain& f);
 
@@ -140,9 +147,12 @@ private:
     bool askRemoveReadOnly();
     void linkedScripts(bool second);
     FormMain* m_form;
+    /// Puts the toolbox beside the page the first time the page window shows it.
+    void placeToolbox();
     QPoint m_pressPoint;
     bool m_dragging = false;
     bool m_settingReadonly = false;
+    bool m_placed = false;
 };
 
 /// The toolbox of the page window (nullptr before attach).

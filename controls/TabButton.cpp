@@ -224,7 +224,11 @@ void TabButton::printCaptions(int chosen)
         f.setBold(c == chosen);
         p.setFont(f);
         p.setPen(isDisabled(uint8_t(c)) ? DisabledCaption : colour(m_foreColor, true));
-        const QRect measured = QFontMetrics(f).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
+        // A caption wider than its tab wraps at its blanks, so that it stays within the tab.
+        const QFontMetrics fm(f);
+        QRect measured = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
+        if (measured.width() > CellWidth - 6)
+            measured = fm.boundingRect(QRect(0, 0, CellWidth - 6, 10000), Qt::AlignLeft | Qt::TextWordWrap, text);
         const int w = measured.width(), h = measured.height();
         const QRect r((c - 1) * CellWidth + (CellWidth - w) / 2, (RowHeight - h) / 2, w, h);
         p.drawText(r, Qt::AlignHCenter | Qt::TextWordWrap, text);

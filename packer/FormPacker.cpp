@@ -239,6 +239,12 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
     resize(1180, 640);
 }
 
+FormPacker::~FormPacker()
+{
+    Dir1->disconnect(this);
+    Pattern->disconnect(this);
+}
+
 void FormPacker::setFolder(const QString& f)
 {
     // Content folders come from Windows, where "Res\uni" and "Res/UNI" are one folder.

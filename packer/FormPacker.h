@@ -20,6 +20,9 @@ class FormPacker : public QDialog {
     Q_OBJECT
 public:
     explicit FormPacker(QWidget* parent = nullptr);
+    /// Leaves the boxes' focus-out alone: the window's hiding on destruction would otherwise refresh
+    /// the file list of a half-destroyed window.
+    ~FormPacker() override;
 
     /// Shows the files of `folder` that match the current pattern.
     void setFolder(const QString& folder);

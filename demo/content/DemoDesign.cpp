@@ -93,6 +93,10 @@ QList<PageObjectRecord> designObjects(const QString& book)
             PageObjectRecord c = pageObject(1, OTCheckBox, 500 + 40 * i, 400 + 40 * (group - 1), 522 + 40 * i,
                                             422 + 40 * (group - 1));
             c.Text = QString::number(group);
+            // What the check-box dialog shows: two boxes of 22 pixels, 18 apart.
+            c.Picmask = QStringLiteral("2");
+            c.PicMove = QStringLiteral("22");
+            c.PersonajID = 18;
             list << c;
         }
     }

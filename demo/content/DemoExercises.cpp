@@ -44,11 +44,13 @@ PageObjectRecord box(uint8_t type, int left, int top, int right, int bottom, con
     return o;
 }
 
-PageObjectRecord checkBox(int left, int top, const QString& question, bool ticked, const QString& group)
+/// One box of a question of `count` boxes: the check-box dialog shows its count and size.
+PageObjectRecord checkBox(int left, int top, const QString& question, bool ticked, const QString& group, int count)
 {
     PageObjectRecord o = box(OTCheckBox, left, top, left + kCheckSize, top + kCheckSize, group);
     o.Text = question;
     o.Solid = ticked ? VbTrue : VbFalse;
+    o.Picmask = QString::number(count);
     o.PicMove = QString::number(kCheckSize);
     o.PersonajID = 10;
     o.Color = 0x000000;
@@ -89,8 +91,8 @@ ExercisePage exercisePage(const Unit& u)
         page.lines << Line{y, QStringLiteral("%1. %2").arg(i + 1).arg(q.value(QStringLiteral("question")).toString())};
         const bool answer = q.value(QStringLiteral("answer")).toBool();
         const QString name = QStringLiteral("U%1tf%2").arg(u.number).arg(i + 1);
-        page.key << checkBox(kBoxLeft, y + 2, name, answer, tfGroup)
-                 << checkBox(kFalseLeft, y + 2, name, !answer, tfGroup);
+        page.key << checkBox(kBoxLeft, y + 2, name, answer, tfGroup, 2)
+                 << checkBox(kFalseLeft, y + 2, name, !answer, tfGroup, 2);
     }
 
     y += 10;
@@ -106,7 +108,7 @@ ExercisePage exercisePage(const Unit& u)
         const QString name = QStringLiteral("U%1c%2").arg(u.number).arg(i + 1);
         for (int k = 0; k < options.size(); ++k) {
             const int x = 70 + k * 190;
-            page.key << checkBox(x, y + 2, name, k == answer, choiceGroup);
+            page.key << checkBox(x, y + 2, name, k == answer, choiceGroup, int(options.size()));
             page.labels << Line{y, options[k].toString()};
             page.labelX << x + kCheckSize + 10;
         }

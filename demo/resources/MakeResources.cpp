@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +42,22 @@ struct BitmapSpec {
 {
     std::fprintf(stderr, "quenda_make_resources: %s\n", qPrintable(message));
     std::exit(1);
+}
+
+// Why a label is not words a learner reads but the picture's internal name: the name itself where
+// it is no plain word ("Button_12_Up", "Sound2"), a name cut inside a word ("SoundBo" of
+// "SoundBook2"), or any word joined by an underscore. Empty when the label is fine.
+QString internalNameIn(const QString& name, const QString& label)
+{
+    static const QRegularExpression joined(QStringLiteral(R"(\w_\w)"));
+    static const QRegularExpression plainWord(QStringLiteral(R"(^[A-Za-z][a-z]*$)"));
+    if (label.contains(joined))
+        return QStringLiteral("words joined by an underscore");
+    if (label.compare(name, Qt::CaseInsensitive) == 0 && !plainWord.match(name).hasMatch())
+        return QStringLiteral("the picture's own name");
+    if (label.size() < name.size() && name.startsWith(label, Qt::CaseInsensitive) && name.at(label.size()).isLower())
+        return QStringLiteral("the picture's name cut inside a word");
+    return {};
 }
 
 QStringList meaningfulLines(const QString& path)
@@ -66,8 +83,10 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
     static const QRegularExpression row(
         QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands|text)\s*(.*)$)"));
     // "=Name_* : Words" gives the earlier bitmaps Name_Up, _Move, _Down and _Disable (any case) the
-    // words a library's own edition reads on them; "=Name : Words" one bitmap.
-    static const QRegularExpression relabel(QStringLiteral(R"(^=(\S+)\s*:\s*(.+)$)"));
+    // words a library's own edition reads on them; "=Name : Words" one bitmap. "=Name_* #RRGGBB :
+    // Words" also gives them the colour of what the button does there (the up state; the hover state
+    // lighter, the pressed state darker, a disabled state keeps its grey).
+    static const QRegularExpression relabel(QStringLiteral(R"(^=(\S+)\s*(#[0-9A-Fa-f]{6})?\s*:\s*(.+)$)"));
     for (const QString& line : meaningfulLines(path)) {
         if (const auto r = relabel.match(line); r.hasMatch()) {
             QString name = r.captured(1).toUpper();
@@ -82,7 +101,20 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
                                                        .contains(other.mid(name.size()))
                                           : other == name;
                 if (match) {
-                    bitmapList[i].label = r.captured(2).trimmed();
+                    BitmapSpec& b = bitmapList[i];
+                    b.label = r.captured(3).trimmed();
+                    if (const QString why = internalNameIn(b.name, b.label); !why.isEmpty())
+                        fail(QStringLiteral("%1 shows %2: %3").arg(b.name, why, line));
+                    if (r.hasCaptured(2)) {
+                        const QString state = other.mid(other.lastIndexOf(u'_') + 1);
+                        const QColor colour(r.captured(2));
+                        if (state == u"MOVE")
+                            b.colour = colour.lighter(130);
+                        else if (state == u"DOWN")
+                            b.colour = colour.darker(150);
+                        else if (state != u"DISABLE")
+                            b.colour = colour;
+                    }
                     ++changed;
                 }
             }
@@ -105,7 +137,14 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
         s.corner = m.captured(6) == u"corner";
         s.bands = m.captured(6) == u"bands";
         s.text = m.captured(6) == u"text";
-        s.label = m.captured(7).isEmpty() ? s.name : m.captured(7);
+        s.label = m.captured(7);
+        if (s.label.isEmpty())
+            fail(QStringLiteral("a picture without its words (\"-\" for none): ") + line);
+        if (!s.text) {
+            const QString words = s.corner ? s.label.section(u'|', 0, 0) : s.label;
+            if (const QString why = internalNameIn(s.name, words); !why.isEmpty())
+                fail(QStringLiteral("%1 shows %2: %3").arg(s.name, why, line));
+        }
         if (s.text) {
             if (!s.label.startsWith(u'@'))
                 fail(QStringLiteral("a text picture names its file with @: ") + line);
@@ -205,15 +244,20 @@ void drawTextPage(QPainter& p, const QRect& area, const QString& text, const QCo
         fail(QStringLiteral("the text does not fit its picture: ") + text.left(40));
 }
 
-// The picture's own name in small print along its lower edge, where the picture is tall enough to
-// keep its words readable above it.
-void drawSmallName(QPainter& p, const QRect& frame, const QString& name, const QColor& background)
+// A dot that goes round the frame's edge, one step a frame: an animated strip visibly turns
+// without any words added to its picture.
+void drawTurningMark(QPainter& p, const QRect& frame, int step, int steps, const QColor& background)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(8);
-    p.setFont(f);
-    p.setPen(background.lightness() > 140 ? QColor(70, 70, 70) : QColor(200, 200, 200));
-    p.drawText(frame.adjusted(2, 0, -2, -1), Qt::AlignHCenter | Qt::AlignBottom, name);
+    const double angle = 2 * 3.14159265358979 * step / steps - 3.14159265358979 / 2;
+    const int r = std::max(2, std::min(frame.width(), frame.height()) / 12);
+    const QPointF centre = QRectF(frame).center();
+    const double rx = frame.width() / 2.0 - r - 1, ry = frame.height() / 2.0 - r - 1;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background.lightness() > 140 ? QColor(20, 20, 20) : QColor(250, 250, 250));
+    p.drawEllipse(centre + QPointF(rx * std::cos(angle), ry * std::sin(angle)), r, r);
+    p.restore();
 }
 
 QImage drawBitmap(const BitmapSpec& s)
@@ -242,14 +286,12 @@ QImage drawBitmap(const BitmapSpec& s)
         p.fillRect(frame, c);
         p.setPen(c.darker(160));
         p.drawRect(frame.adjusted(0, 0, -1, -1));
-        const QString text = s.frames > 1 ? s.label + u' ' + QString::number(i + 1) : s.label;
         if (s.label == u"-") // no label: the program prints a caption over the bitmap
             continue;
-        // Words a learner reads, with the picture's own name in small print below them.
-        const bool smallName = !s.corner && s.label != s.name && s.height >= 40 && s.width >= 80;
-        drawLabel(p, smallName ? frame.adjusted(0, 0, 0, -10) : frame, text, c, s.corner);
-        if (smallName)
-            drawSmallName(p, frame, s.name, c);
+        // Only the words a learner reads: a strip's frames differ by the turning mark, not by words.
+        drawLabel(p, frame, s.label, c, s.corner);
+        if (s.frames > 1)
+            drawTurningMark(p, frame, i, s.frames, c);
     }
     return image;
 }

@@ -895,3 +895,52 @@ TEST_F(DesignDemoTest, EnterAndEscKeepTheLearnersOwnObjects)
         EXPECT_EQ(file.readAll(), stored);
     }
 }
+
+// The toolbox and the record grid first stand where they hide none of the page window's page (and
+// the grid none of its caption) wherever the screen has room, and never over the caption.
+TEST(DesignWindowPlaces, ToolboxAndGridKeepClearOfThePage)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize toolbox(162, 197);
+    struct ToolboxCase {
+        QRect window;
+        QRect picture;
+        QRect page;
+        QRect screen;
+        QPoint expected;
+    } toolboxCases[] = {
+        // Right of the page window, where the screen has room.
+        {QRect(240, 200, 800, 600), QRect(240, 200, 800, 600), QRect(281, 316, 698, 412), screen, QPoint(1042, 316)},
+        // Left of it.
+        {QRect(470, 200, 800, 600), QRect(470, 200, 800, 600), QRect(511, 316, 698, 412), screen, QPoint(305, 316)},
+        // A full-screen window: in the margin right of its picture.
+        {screen, QRect(240, 212, 800, 600), QRect(281, 316, 698, 412), screen, QPoint(1042, 316)},
+        // A full-screen window whose picture leaves no room: beside the page.
+        {QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), QRect(41, 104, 680, 412), QRect(0, 0, 1024, 768), QPoint(723, 104)},
+        // No room anywhere: the screen's right edge, kept on the screen.
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600), QRect(41, 104, 698, 412), QRect(0, 0, 800, 600), QPoint(638, 104)},
+        {QRect(240, 200, 800, 900), QRect(240, 200, 800, 900), QRect(281, 900, 698, 412), screen, QPoint(1042, 827)},
+    };
+    for (const ToolboxCase& c : toolboxCases) {
+        const QPoint at = Authoring::toolboxPlace({c.window, c.picture, c.page}, toolbox, c.screen, c.page.top());
+        EXPECT_EQ(at, c.expected) << c.window.x() << "," << c.window.y();
+        const QRect placed(at, toolbox);
+        if (c.screen.width() - c.page.width() >= 2 * toolbox.width())
+            EXPECT_FALSE(placed.intersects(c.page)) << "over the page at " << at.x() << "," << at.y();
+        EXPECT_TRUE(c.screen.contains(placed));
+    }
+
+    const QSize grid(760, 300);
+    struct GridCase {
+        QRect window;
+        QRect screen;
+        QPoint expected;
+    } gridCases[] = {
+        {QRect(240, 100, 800, 620), screen, QPoint(240, 720)},        // below the page window
+        {QRect(240, 300, 800, 620), QRect(0, 0, 1920, 1024), QPoint(1040, 300)}, // beside it
+        {QRect(0, 0, 800, 620), QRect(0, 0, 800, 600), QPoint(0, 300)}, // at the screen's foot
+        {QRect(0, 0, 800, 620), QRect(0, 0, 800, 320), QPoint(0, 40)},  // never over the caption
+    };
+    for (const GridCase& c : gridCases)
+        EXPECT_EQ(Authoring::recordGridPlace(c.window, grid, c.screen), c.expected) << c.window.x() << "," << c.window.y();
+}

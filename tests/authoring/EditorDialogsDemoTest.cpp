@@ -1,6 +1,7 @@
 // The object editor dialogs in the demo's page window: a learner's new text and memo, an author's
 // check mark and check-box group, through real clicks and keys, saved and found again.
 #include "TestEnv.h"
+#include "WindowLabels.h"
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
@@ -1474,5 +1475,77 @@ TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
             s->reject();
         });
         EXPECT_TRUE(seen);
+    }
+}
+
+// Every box of the author's dialogs says what it holds and no words are cut, in the demo's own
+// pictures: the words may stand in a label or in the dialog's background picture.
+TEST_F(DialogDemoTest, EveryBoxOfTheDialogsSaysWhatItHoldsAndNoWordsAreCut)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    // A text in a large underlined font: its sample still shows whole.
+    PageObjectFont& big = f->model.PageObjects[firstOfType(f, OTText)].PageObjectFont;
+    big.FontSize = 16;
+    big.FontUnderline = VbTrue;
+    struct Case {
+        uint8_t type;
+        int shift;
+        const char* dialog;
+        const char* screen;
+    } cases[] = {
+        {OTText, 0, "FormText", "labels_text"},
+        {OTTextbox, 0, "FormTextBox", "labels_textbox"},
+        {OTCheckBox, 0, "FormCheckBox", "labels_checkbox"},
+        {OTBox, 0, "FormBoxNew", "labels_box"},
+        {OTSound, 0, "FormSound", "labels_sound"},
+        {OTHyperlinkIcon, 0, "FormHyperlinkIcon", "labels_link_icon"},
+        {OTMessage, 0, "FormMsg", "labels_message_picture"},
+        {OTText, Page::ShiftKey, "FormProperties", "labels_properties"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        int index = firstOfType(f, c.type);
+        if (index < 0) {
+            // A type the page lacks: one made of its first text.
+            PageObjectRecord box = f->model.PageObjects[firstOfType(f, OTText)];
+            box.ObjectType = c.type;
+            box.Text = c.type == OTTextbox ? QStringLiteral("go/went//past") : QString();
+            f->model.PageObjects.append(box);
+            index = int(f->model.PageObjects.size()) - 1;
+        }
+        ASSERT_GE(index, 0);
+        QString shown;
+        QStringList unlabelled, cut;
+        whenShown<QDialog>([&](QDialog* d) {
+            shown = d->objectName();
+            if (auto* box = qobject_cast<Authoring::FormCheckBox*>(d)) {
+                // The demo's boxes carry their count and size: the lists show them.
+                EXPECT_EQ(box->ComboTotalQuestion->currentText(), "2");
+                EXPECT_EQ(box->ComboCheckboxSize->currentText(), "22");
+            }
+            auto* props = qobject_cast<Authoring::FormProperties*>(d);
+            // Every tab of the properties window in turn.
+            const int tabs = props ? 5 : 1;
+            for (int tab = 1; tab <= tabs; ++tab) {
+                if (props) {
+                    props->TabButton1_TabClick(uint8_t(tab));
+                    QApplication::processEvents();
+                }
+                const QString screen = QLatin1String(c.screen) + (props ? QStringLiteral("_%1").arg(tab) : QString());
+                shoot(d, screen.toLatin1().constData());
+                unlabelled << WindowLabels::unlabelledBoxes(d);
+                cut << WindowLabels::cutWords(d);
+            }
+            if (props)
+                props->CmdCancel_Click();
+            else
+                cancel(d);
+        });
+        Authoring::EditPageObject(*f, index, 5, 5, c.shift);
+        EXPECT_EQ(shown, c.dialog);
+        EXPECT_TRUE(unlabelled.isEmpty()) << "boxes without words: " << unlabelled.join("; ").toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << "words cut: " << cut.join("; ").toStdString();
     }
 }

@@ -138,6 +138,26 @@ TEST_F(TabButtonTest, DisabledCaptionIsGreyAndLaterCaptionsKeepTheForeColour)
     EXPECT_LE(darkest(4), 80);
 }
 
+TEST_F(TabButtonTest, ACaptionWiderThanItsTabWrapsWithinIt)
+{
+    auto t = strip(3);
+    t->SetCaption(1, QString());
+    t->SetCaption(2, QStringLiteral("Shift Script Goftari"));
+    t->SetCaption(3, QString());
+    t->TabPrint(70, 1); // the long caption's tab raised (bold)
+    // No ink of the caption inside its neighbours' faces, left and right.
+    for (const int left : {0, 2 * TabButton::CellWidth})
+        for (int y = 8; y < TabButton::RowHeight - 4; ++y)
+            for (int x = left + 8; x < left + TabButton::CellWidth - 8; ++x)
+                ASSERT_EQ(px(*t, x, y), kBack) << "caption ink at " << x << "," << y;
+    // The caption is there, in its own tab.
+    int ink = 0;
+    for (int y = 2; y < TabButton::RowHeight; ++y)
+        for (int x = TabButton::CellWidth + 6; x < 2 * TabButton::CellWidth - 6; ++x)
+            ink += qGray(t->surface().pixel(x, y)) < 100;
+    EXPECT_GT(ink, 20);
+}
+
 TEST_F(TabButtonTest, ResizeRaisesTheFirstTab)
 {
     auto t = strip(3);

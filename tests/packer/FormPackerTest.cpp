@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "TestEnv.h"
+#include "WindowLabels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -239,6 +240,26 @@ TEST_F(FormPackerTest, TheStartScreensHookOpensTheToolModally)
     });
     Services::hooks().showFormPacker();
     EXPECT_EQ(shown, QStringLiteral("w"));
+}
+
+} // namespace
+
+namespace {
+
+// Every caption of the packing window shows whole, the Farsi edition button's among them, also
+// where the screen is narrower than the window's first size; and every box says what it holds.
+TEST_F(FormPackerTest, EveryCaptionShowsWhole)
+{
+    FormPacker w;
+    w.show();
+    w.resize(900, 600);
+    QApplication::processEvents();
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    w.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/labels_packer.png"));
+    const QStringList cut = WindowLabels::cutWords(&w);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+    const QStringList unlabelled = WindowLabels::unlabelledBoxes(&w);
+    EXPECT_TRUE(unlabelled.isEmpty()) << unlabelled.join("; ").toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
+#include "WindowLabels.h"
 
 #include "controls/Button.h"
 #include "core/ProgramState.h"
@@ -1300,4 +1301,33 @@ TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelet
         EXPECT_EQ(marks.ListView1->topLevelItemCount(), 1);
         EXPECT_EQ(Module1::GetBookmarkName("T1U05A01").trimmed(), "Kept");
     }
+}
+
+// The new-learner and new-account windows say what each of their boxes takes, in the demo's
+// picture of the window, and the login windows say it of theirs.
+TEST_F(LearnerWindowsTest, EveryBoxOfTheNewLearnerWindowsSaysWhatItTakes)
+{
+    programState().CorvaneSkin = 1;
+    FormUser f;
+    f.show();
+    ASSERT_TRUE(f.corvaneLook());
+    QStringList unlabelled;
+    whenShown<FormUserAdd>([&](FormUserAdd* add) {
+        screenshot(add, "labels_new_learner");
+        unlabelled << WindowLabels::unlabelledBoxes(add);
+        click(add->MyButtons[1]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_TRUE(unlabelled.isEmpty()) << "new learner: " << unlabelled.join("; ").toStdString();
+
+    FormUserAccount login;
+    login.show();
+    unlabelled.clear();
+    whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
+        screenshot(add, "labels_new_account");
+        unlabelled << WindowLabels::unlabelledBoxes(add);
+        click(add->MyButtons[1]);
+    });
+    click(login.MyButtons[1]);
+    EXPECT_TRUE(unlabelled.isEmpty()) << "new account: " << unlabelled.join("; ").toStdString();
 }

@@ -27,6 +27,7 @@
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -408,9 +409,18 @@ TEST_F(WalkWindows, DesignRoad)
     look(f, "design_lesson");
     Authoring::DesignTools* tools = Authoring::designTools();
     ASSERT_NE(tools, nullptr);
-    // The toolbox leaves the design buttons above it free.
-    for (QPushButton* b : {f->CmdPrev, f->CmdNext, f->Command2, f->CmdSave, f->CmdControlProps, f->CmdDelCavFile})
-        EXPECT_FALSE(b->isVisible() && b->geometry().intersects(tools->Picture1->geometry()))
+    // The toolbox stands beside the page where the screen has room for it, and never over the
+    // design buttons.
+    const QRect toolbox(tools->Picture1->mapToGlobal(QPoint(0, 0)), tools->Picture1->size());
+    const QRect page(f->PictureMain->mapToGlobal(QPoint(0, 0)), f->PictureMain->size());
+    const QRect screen = f->screen()->availableGeometry();
+    if (screen.right() - page.right() > toolbox.width() + 20 || page.left() - screen.left() > toolbox.width() + 20)
+        EXPECT_FALSE(toolbox.intersects(page)) << "the toolbox hides the page";
+    for (QWidget* b : {static_cast<QWidget*>(f->CmdPrev),
+                       static_cast<QWidget*>(f->CmdNext), static_cast<QWidget*>(f->Command2),
+                       static_cast<QWidget*>(f->CmdSave), static_cast<QWidget*>(f->CmdControlProps),
+                       static_cast<QWidget*>(f->CmdDelCavFile)})
+        EXPECT_FALSE(b->isVisible() && QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(toolbox))
             << WindowCheck::describe(b).toStdString() << " lies under the toolbox at "
             << WindowCheck::describe(tools->Picture1).toStdString();
     // The design buttons and checks that act at once.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +122,15 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     // is Ok.
     Authoring::DesignTools* tools = Authoring::designTools();
     ASSERT_NE(tools, nullptr);
+    // The toolbox stands beside the page on this screen, hiding none of it.
+    ASSERT_TRUE(tools->Picture1->isVisible());
+    const QRect toolbox(tools->Picture1->mapToGlobal(QPoint(0, 0)), tools->Picture1->size());
+    const QRect pageArea(page->PictureMain->mapToGlobal(QPoint(0, 0)), page->PictureMain->size());
+    EXPECT_FALSE(toolbox.intersects(pageArea)) << "toolbox " << toolbox.x() << "," << toolbox.y() << " page "
+                                               << pageArea.x() << "," << pageArea.y();
+    QTest::qWait(300); // the display maps the toolbox's window
+    if (QScreen* screen = page->screen())
+        screen->grabWindow(0).save(QStringLiteral(QUENDA_BINARY_DIR "/screens/design_walk_toolbox.png"));
     click(tools->CmdObject[18]);
     seen = false;
     const auto textWatch = whenUp<Authoring::FormText>([](Authoring::FormText* d) {
