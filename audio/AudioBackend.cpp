@@ -47,6 +47,20 @@ SoundDevices* soundDevices(const char* module, QString* error)
     return nullptr;
 }
 
+/// Says once a run that nothing can sound because no output is there (no sound server reachable, no
+/// sound card): the sounds then only keep their time, and otherwise only the sound server's client
+/// would say why, on the standard error.
+void tellNoOutput()
+{
+    static bool told = false;
+    if (told || !Services::hooks().plainMessageBox)
+        return;
+    told = true;
+    Services::hooks().plainMessageBox(
+        QStringLiteral("No sound can be played: no sound output was found (the sound server may not be running, or "
+                       "there is no sound card). The lessons go on without sound."));
+}
+
 /// Plays through the sound devices' output. The position follows the wall clock from the moment the
 /// output becomes active (pauses excluded), so it moves steadily whatever the output's buffering; the
 /// end comes when every frame's time has passed. An output that fails or never becomes active starts
@@ -84,6 +98,8 @@ public:
         segment.samples = pcm->samples.mid(firstFrame * pcm->channels, (endFrame - firstFrame) * pcm->channels);
         const DeviceFormat wanted{segment.sampleRate, segment.channels};
         const DeviceFormat format = devices ? devices->outputFormat(wanted) : DeviceFormat();
+        if (devices && format.sampleRate <= 0)
+            tellNoOutput();
         if (format.sampleRate > 0 && format != wanted)
             segment = convertPcm(segment, format.sampleRate, format.channels);
         m_active = true;

@@ -12,6 +12,7 @@
 #include "core/SystemServices.h"
 #include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
+#include "platform/PeResources.h"
 #include "platform/Registry.h"
 #include "platform/StartCode.h"
 
@@ -33,6 +34,12 @@ QString text(const char* s)
     return QString::fromUtf8(s);
 }
 
+std::function<QStringList()>& startScreenPictureCheck()
+{
+    static std::function<QStringList()> check;
+    return check;
+}
+
 // Steps 1 and 2: the program folder, and no second copy of the program.
 QUENDA_START_CODE void programFolderAndSingleInstance()
 {
@@ -40,8 +47,25 @@ QUENDA_START_CODE void programFolderAndSingleInstance()
     s.ProgramFolder = Services::hooks().programFolder();
     if (!s.ProgramFolder.endsWith(u'/'))
         s.ProgramFolder += u'/';
-    if (!AcquireSingleInstance())
+    switch (AcquireSingleInstance()) {
+    case InstanceLock::Ours:
+        break;
+    case InstanceLock::Running:
         EndProgram();
+        break;
+    case InstanceLock::Unguarded: {
+        // Said once a run (the developer launcher runs a setup again); the skin is not loaded yet.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            Services::hooks().plainMessageBox(
+                QStringLiteral("The program cannot make sure that only one copy of it runs: its lock file "
+                               "could not be written (%1). It starts all the same.")
+                    .arg(SingleInstanceError()));
+        }
+        break;
+    }
+    }
 }
 
 // The numeric value of the launcher's "Pack" property.
@@ -106,10 +130,19 @@ QUENDA_START_CODE void loadResourceLibrary()
         EndProgram();
     }
     s.ResourceDllHandle = Services::hooks().loadResourceLibrary(path);
-    if (s.ResourceDllHandle == 0)
-        ReportError(QStringLiteral("The resource library \"%1\" could not be read.").arg(path));
-    else
-        Services::hooks().readStartScreenAhead(); // while the window is made
+    // A damaged library (not a library at all, cut short, or without a picture the first window
+    // needs) would show windows without pictures or buttons, or none: named and ended as a missing one.
+    bool damaged = s.ResourceDllHandle == 0;
+    if (!damaged) {
+        const auto library = Platform::resourceLibrary(s.ResourceDllHandle);
+        damaged = (library && !library->isWhole()) || !MissingStartScreenPictures().isEmpty();
+    }
+    if (damaged) {
+        Services::hooks().plainMessageBox(QStringLiteral("The file \"%1\" is damaged. Please install the program again.")
+                                              .arg(s.ResourceDllName));
+        EndProgram();
+    }
+    Services::hooks().readStartScreenAhead(); // while the window is made
 }
 
 // A missing font file is said now, before the start screen; the fonts are registered once it is up
@@ -296,6 +329,17 @@ void runEdition(int32_t edition)
 }
 
 } // namespace
+
+void SetStartScreenPictureCheck(std::function<QStringList()> check)
+{
+    startScreenPictureCheck() = std::move(check);
+}
+
+QStringList MissingStartScreenPictures()
+{
+    const auto& check = startScreenPictureCheck();
+    return check ? check() : QStringList();
+}
 
 QUENDA_START_CODE void MainLindmoor3()
 {

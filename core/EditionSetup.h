@@ -1,11 +1,20 @@
 #pragma once
 // One setup procedure per edition; Module1::Main calls the one of EditionNumber.
+#include <QStringList>
+#include <functional>
 
 namespace Module1 {
 
 using SetupProcedure = void (*)();
 /// The setup of the edition, or nullptr for a number no edition has.
 SetupProcedure SetupProcedureFor(int edition);
+
+/// The start screen (a layer above) says which of the pictures it cannot do without the loaded
+/// resource library lacks; a setup ends the program, naming the library, when any is missing.
+void SetStartScreenPictureCheck(std::function<QStringList()> check);
+/// The pictures the running edition's start screen needs that its library lacks (none when no
+/// start screen has told how to check).
+QStringList MissingStartScreenPictures();
 
 void MainLindmoor();
 void MainGavotte();

@@ -7,7 +7,10 @@
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "core/SystemServices.h"
+#include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
+#include "platform/Registry.h"
+#include "platform/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +173,25 @@ void SetUserFolderOption()
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.
     MakeCurrentLearnerFolder();
+    RemoveProgramLeftovers();
+}
+
+void RemoveProgramLeftovers()
+{
+    const ProgramState& s = programState();
+    const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
+    const QString res = Platform::resolvePath((limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder))
+                                              + QStringLiteral("Res/"));
+    if (QFileInfo(res).isDir()) {
+        Platform::removeLeftovers(res);
+        // The learners' folders, and the program's own beside them (page files saved in design mode).
+        for (const QString& sub : QDir(res).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!QFileInfo(res + sub).isSymLink())
+                Platform::removeLeftovers(res + sub);
+    }
+    Platform::removeLeftovers(QFileInfo(Platform::registry().userFile()).absolutePath());
+    Platform::removeUnfinishedFiles();
+    Platform::removeStaleTempFolders();
 }
 
 } // namespace Module1

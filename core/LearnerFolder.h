@@ -7,8 +7,14 @@
 namespace Module1 {
 
 /// Decides the learner data folder for this run (after the edition setup) and makes the current
-/// learner's folder there.
+/// learner's folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();
+
+/// Removes the unfinished files of killed runs (Platform::isLeftoverName) from the program's own
+/// folders: the learners' "Res/" and the folders below it, the user's settings folder, a backup
+/// left unfinished in the folder the learner chose, and the private temporary folders of ended
+/// runs. Run at start, before anything of this run is saved.
+void RemoveProgramLeftovers();
 
 /// Makes the current learner's folder ("Res/<learner>/") where learner files go this run: in the
 /// program folder, or under the application-data base while "Limited" is set. A learner of a book

@@ -3,6 +3,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/SingleInstance.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -98,6 +99,8 @@ void EndProgram()
             RemoveFontFile(path);
     }
     Platform::removePrivateTempFolder();
+    // A normal end leaves no lock behind (a home shared with another machine would keep it).
+    ReleaseSingleInstance();
     h.endProcess(0);
     // A process-ending hook that returned (it must not): end anyway.
     std::_Exit(0);

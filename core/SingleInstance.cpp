@@ -11,6 +11,7 @@ namespace {
 
 std::unique_ptr<Platform::LockFile> g_lock;
 QString g_folder;
+QString g_error;
 
 QString lockFolder()
 {
@@ -22,19 +23,29 @@ QString lockFolder()
 
 } // namespace
 
-bool AcquireSingleInstance()
+InstanceLock AcquireSingleInstance()
 {
     if (g_lock)
-        return true;  // a setup run again in the same process (the developer launcher)
+        return InstanceLock::Ours;  // a setup run again in the same process (the developer launcher)
     const QString folder = lockFolder();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/quenda.lock");
     auto lock = std::make_unique<Platform::LockFile>(path);
     lock->setStaleLockTime(0);  // only a lock whose process is gone is stale, never by age
-    if (!lock->tryLock(0))
-        return false;
+    lock->setOtherMachinesStale(true);
+    if (!lock->tryLock(0)) {
+        if (!lock->unwritable())
+            return InstanceLock::Running;
+        g_error = lock->errorString();
+        return InstanceLock::Unguarded;
+    }
     g_lock = std::move(lock);
-    return true;
+    return InstanceLock::Ours;
+}
+
+QString SingleInstanceError()
+{
+    return g_error;
 }
 
 void ReleaseSingleInstance()

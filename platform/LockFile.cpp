@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,33 +57,51 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-/// True when the lock recorded in `bytes` belongs to a program that is gone (or, for a lock of
-/// this machine from an earlier boot, to no program at all), or is older than `staleMs`.
-bool looksStale(const QByteArray& bytes, const QString& path, int staleMs)
+/// How long a file that names no program may be its maker's, still being filled in.
+constexpr qint64 kFillingMs = 1000;
+
+enum class Verdict { Live, Stale, Young };
+
+qint64 ageMs(const QString& path)
+{
+    return qAbs(QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime()));
+}
+
+/// Whether the lock recorded in `bytes` (a file nobody holds) is left behind: its program is gone
+/// (or, for a lock of this machine from an earlier boot, no program at all), it names no program
+/// (empty or garbled: its maker died before filling it in; Young while it may still be filling it),
+/// it names another machine and those count as stale, or it is older than `staleMs`.
+Verdict looksStale(const QByteArray& bytes, const QString& path, int staleMs, bool otherMachinesStale)
 {
     const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() >= 3) {
-        bool ok = false;
-        const qint64 pid = lines.at(0).toLongLong(&ok);
-        const QString app = QString::fromUtf8(lines.at(1));
-        const QString host = QString::fromUtf8(lines.at(2));
-        const bool sameMachine = lines.size() >= 5 && !lines.at(3).isEmpty()
-                                     ? lines.at(3) == QSysInfo::machineUniqueId()
-                                     : host.isEmpty() || host == QSysInfo::machineHostName();
-        if (ok && pid > 0 && sameMachine) {
-            if (lines.size() >= 5 && !lines.at(4).isEmpty() && lines.at(4) != QSysInfo::bootUniqueId())
-                return true;
-            if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
-                return true;
-            const QString running = processName(pid);
-            if (!running.isEmpty() && running != QFileInfo(app).fileName())
-                return true; // the number belongs to another program now
-        }
+    bool ok = false;
+    const qint64 pid = lines.at(0).toLongLong(&ok);
+    if (lines.size() < 3 || !ok || pid <= 0)
+        return ageMs(path) > kFillingMs ? Verdict::Stale : Verdict::Young;
+    const QString app = QString::fromUtf8(lines.at(1));
+    const QString host = QString::fromUtf8(lines.at(2));
+    const bool sameMachine = lines.size() >= 5 && !lines.at(3).isEmpty()
+                                 ? lines.at(3) == QSysInfo::machineUniqueId()
+                                 : host.isEmpty() || host == QSysInfo::machineHostName();
+    if (sameMachine) {
+        if (lines.size() >= 5 && !lines.at(4).isEmpty() && lines.at(4) != QSysInfo::bootUniqueId())
+            return Verdict::Stale;
+        if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
+            return Verdict::Stale;
+        const QString running = processName(pid);
+        if (!running.isEmpty() && running != QFileInfo(app).fileName())
+            return Verdict::Stale; // the number belongs to another program now
+    } else if (otherMachinesStale) {
+        return Verdict::Stale;
     }
-    if (staleMs <= 0)
-        return false;
-    const QDateTime modified = QFileInfo(path).lastModified();
-    return qAbs(modified.msecsTo(QDateTime::currentDateTime())) > staleMs;
+    if (staleMs > 0 && ageMs(path) > staleMs)
+        return Verdict::Stale;
+    return Verdict::Live;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -98,11 +117,16 @@ LockFile::Attempt LockFile::tryOnce()
 {
     const QByteArray name = QFile::encodeName(m_path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno == EEXIST ? Attempt::Held : Attempt::Failed;
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return Attempt::Held;
+        m_error = systemError(errno);
+        return Attempt::Failed;
+    }
     // The lock on the open file tells a program that looks for stale locks that its holder lives.
     ::flock(fd, LOCK_EX | LOCK_NB);
     if (!writeAll(fd, contents())) {
+        m_error = systemError(errno ? errno : ENOSPC);
         ::unlink(name.constData());
         ::close(fd);
         return Attempt::Failed;
@@ -111,13 +135,20 @@ LockFile::Attempt LockFile::tryOnce()
     return Attempt::Locked;
 }
 
-bool LockFile::removeIfStale()
+LockFile::Stale LockFile::removeIfStale()
 {
     const QByteArray name = QFile::encodeName(m_path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT; // gone meanwhile: try again at once
-    bool removed = false;
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Stale::Removed; // gone meanwhile: try again at once
+        // A file we cannot read names no program of ours that we could check.
+        if (::unlink(name.constData()) == 0 || errno == ENOENT)
+            return Stale::Removed;
+        m_error = systemError(errno);
+        return Stale::Failed;
+    }
+    Stale result = Stale::Held;
     // A holder that lives keeps its file locked; only a file nobody holds may go.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         QByteArray bytes;
@@ -129,18 +160,36 @@ bool LockFile::removeIfStale()
         // Still the file we read: another program may have removed it and made a new one since.
         const bool same = ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0
                           && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-        if (same && looksStale(bytes, m_path, m_staleMs))
-            removed = ::unlink(name.constData()) == 0;
+        if (same) {
+            switch (looksStale(bytes, m_path, m_staleMs, m_otherMachinesStale)) {
+            case Verdict::Live:
+                break;
+            case Verdict::Young:
+                result = Stale::Young;
+                break;
+            case Verdict::Stale:
+                if (::unlink(name.constData()) == 0 || errno == ENOENT) {
+                    result = Stale::Removed;
+                } else {
+                    m_error = systemError(errno);
+                    result = Stale::Failed;
+                }
+                break;
+            }
+        }
     }
     ::close(fd);
-    return removed;
+    return result;
 }
 
 bool LockFile::tryLock(int timeoutMs)
 {
     if (isLocked())
         return true;
+    m_error.clear();
     QDeadlineTimer deadline(qMax(timeoutMs, 0));
+    // A file being filled in is waited for a little longer than it may take, whatever the time-out.
+    QDeadlineTimer filling(2 * kFillingMs);
     int sleepMs = 100;
     for (;;) {
         switch (tryOnce()) {
@@ -149,8 +198,20 @@ bool LockFile::tryLock(int timeoutMs)
         case Attempt::Failed:
             return false;
         case Attempt::Held:
-            if (removeIfStale())
+            switch (removeIfStale()) {
+            case Stale::Removed:
                 continue;
+            case Stale::Failed:
+                return false;
+            case Stale::Young:
+                if (!filling.hasExpired()) {
+                    QThread::msleep(50);
+                    continue;
+                }
+                break;
+            case Stale::Held:
+                break;
+            }
             break;
         }
         const qint64 left = deadline.remainingTime();

@@ -18,20 +18,34 @@ public:
     /// A lock older than this many milliseconds is taken as left behind even when its program
     /// still runs; 0 never by age (QLockFile's default is 30 seconds).
     void setStaleLockTime(int ms) { m_staleMs = ms; }
+    /// True: a lock that names another machine is taken as left behind (a home shared by two
+    /// machines, whose program ends without removing its lock only when killed, or whose other
+    /// machine's copy is none of this machine's business). False (the default): it counts as held.
+    void setOtherMachinesStale(bool stale) { m_otherMachinesStale = stale; }
     /// Takes the lock, waiting up to `timeoutMs` for its holder to release it (0: one try). A lock
-    /// whose program has ended is removed and taken.
+    /// whose program has ended is removed and taken, and so is a file that names no program (empty
+    /// or unreadable: its program died between making and filling it) once nobody holds it; such a
+    /// file made within the last second is waited for that long, whatever the time-out, since its
+    /// maker may still be filling it.
     bool tryLock(int timeoutMs = 0);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
     QString fileName() const { return m_path; }
+    /// After a failed tryLock: true when the lock file could not be made or written at all (a full
+    /// or read-only disk), as opposed to another program holding it; errorString() says why.
+    bool unwritable() const { return !m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
 
 private:
     enum class Attempt { Locked, Held, Failed };
+    enum class Stale { Removed, Held, Young, Failed };
     Attempt tryOnce();
-    bool removeIfStale();
+    Stale removeIfStale();
 
     QString m_path;
+    QString m_error;
     int m_staleMs = 30000;
+    bool m_otherMachinesStale = false;
     int m_fd = -1;
 };
 

@@ -95,6 +95,9 @@ public:
     explicit Parser(const QByteArray& image) : m_bytes(image) {}
 
     bool parseHeaders();
+    /// False when some section's data reaches past the end of the file, or the walk met a bitmap
+    /// or string block whose data it could not read.
+    bool whole() const;
     /// Bitmaps by upper-cased name (offset and length of each one's data), strings by number.
     void walkResources(QHash<QString, QPair<qsizetype, qsizetype>>& bitmaps, QHash<uint32_t, QString>& strings);
 
@@ -129,7 +132,27 @@ private:
     uint32_t m_resourceRva = 0;
     QSet<uint32_t> m_seenDirectories;
     int m_budget = EntryBudget;
+    bool m_lostData = false;
+    uint64_t m_coff = 0;
 };
+
+bool Parser::whole() const
+{
+    if (m_lostData)
+        return false;
+    // A file cut short loses its end first: the COFF symbols and their names where the linker left
+    // them (they follow the sections), else the last section's data.
+    const uint32_t symbols = *m_bytes.u32(m_coff + 8);
+    if (symbols != 0) {
+        const uint64_t names = uint64_t(symbols) + uint64_t(*m_bytes.u32(m_coff + 12)) * 18;
+        const auto namesSize = m_bytes.u32(names);
+        if (!namesSize || !m_bytes.has(names, std::max<uint32_t>(*namesSize, 4)))
+            return false;
+    }
+    return std::all_of(m_sections.begin(), m_sections.end(), [&](const Section& s) {
+        return s.rawSize == 0 || m_bytes.has(s.rawPointer, s.rawSize);
+    });
+}
 
 bool Parser::parseHeaders()
 {
@@ -140,6 +163,7 @@ bool Parser::parseHeaders()
     if (!b.has(pe, 24) || std::memcmp(b.at(pe), "PE\0\0", 4) != 0)
         return false;
     const uint64_t coff = pe + 4;
+    m_coff = coff;
     const uint16_t sectionCount = *b.u16(coff + 2);
     const uint16_t optionalSize = *b.u16(coff + 16);
     const uint64_t optional = coff + 20;
@@ -342,14 +366,18 @@ void Parser::readStringBlock(uint32_t blockId, Span data, QHash<uint32_t, QStrin
 void Parser::walkResources(QHash<QString, QPair<qsizetype, qsizetype>>& bitmaps, QHash<uint32_t, QString>& strings)
 {
     const auto types = readDirectory(0);
-    if (!types)
+    if (!types) {
+        m_lostData = true;
         return;
+    }
     for (const Entry& type : *types) {
-        if (type.named || !type.isDirectory || (type.id != RtBitmap && type.id != RtString))
+        if (type.named || (type.id != RtBitmap && type.id != RtString))
             continue;
-        auto names = readDirectory(type.target);
-        if (!names)
+        auto names = type.isDirectory ? readDirectory(type.target) : std::nullopt;
+        if (!names) {
+            m_lostData = true;
             continue;
+        }
         if (type.id == RtBitmap)
             bitmaps.reserve(bitmaps.size() + qsizetype(names->size()));
         m_seenDirectories.reserve(m_seenDirectories.size() + qsizetype(names->size()));
@@ -360,9 +388,13 @@ void Parser::walkResources(QHash<QString, QPair<qsizetype, qsizetype>>& bitmaps,
                     continue;
                 if (const auto span = firstLanguageData(name))
                     bitmaps.insert(key, {qsizetype(span->offset), qsizetype(span->length)});
+                else
+                    m_lostData = true;
             } else if (!name.named && name.id >= 1 && name.id <= 4096) {
                 if (const auto span = firstLanguageData(name))
                     readStringBlock(name.id, *span, strings);
+                else
+                    m_lostData = true;
             }
         }
     }
@@ -713,6 +745,7 @@ PeResources PeResources::fromBytes(const QByteArray& image)
     parser.walkResources(r.m_bitmaps, r.m_strings);
     r.m_image = image;
     r.m_valid = true;
+    r.m_whole = parser.whole();
     r.m_prefetch = std::make_shared<Prefetch>();
     return r;
 }

@@ -28,6 +28,12 @@ public:
 
     /// True when the image was a well-formed PE file with a readable resource section.
     bool isValid() const { return m_valid; }
+    /// True when a valid image is whole: every section's data lies within the file and every
+    /// bitmap and string block the resource directory lists could be read. A library cut short
+    /// (a broken copy or download) is valid but not whole: part of its pictures are missing.
+    bool isWhole() const { return m_valid && m_whole; }
+    /// True when the library has a bitmap of that name (nothing read or decoded).
+    bool hasBitmap(const QString& name) const { return m_bitmaps.contains(name.toUpper()); }
 
     /// The DIB (BITMAPINFOHEADER, colour table, bits) of the named bitmap; empty when there is none.
     QByteArray bitmapData(const QString& name) const;
@@ -54,6 +60,7 @@ public:
 
 private:
     bool m_valid = false;
+    bool m_whole = false;
     /// The open file whose mapping m_image shows (null when the image was given as bytes); shared
     /// by every copy, so the mapping lasts as long as any of them.
     std::shared_ptr<QFile> m_mapping;

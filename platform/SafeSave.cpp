@@ -37,6 +37,18 @@ SafeSaveDetail::RenameFunction& renameFunction()
     return f;
 }
 
+std::function<void(SafeSaveDetail::SaveStep)>& stepFunction()
+{
+    static std::function<void(SafeSaveDetail::SaveStep)> f;
+    return f;
+}
+
+void step(SafeSaveDetail::SaveStep s)
+{
+    if (const auto& f = stepFunction())
+        f(s);
+}
+
 bool renameOver(const QString& from, const QString& to, QString* error)
 {
     const SafeSaveDetail::RenameFunction& f = renameFunction();
@@ -73,6 +85,11 @@ void setRenameFunction(RenameFunction f)
 {
     renameFunction() = std::move(f);
 }
+
+void setStepFunction(std::function<void(SaveStep)> f)
+{
+    stepFunction() = std::move(f);
+}
 } // namespace SafeSaveDetail
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -82,16 +99,24 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         setError(error, f.errorString());
         return false;
     }
+    using SafeSaveDetail::SaveStep;
+    step(SaveStep::TempMade);
     // The explicit flush reports a short write, which commit() would let pass.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
+    const qint64 half = bytes.size() / 2;
+    const bool firstHalf = f.write(bytes.constData(), half) == half && f.flush();
+    if (firstHalf)
+        step(SaveStep::HalfWritten);
+    if (!firstHalf || f.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half || !f.flush()) {
         setError(error, kShortWrite);
         f.cancelWriting();
         return false;
     }
+    step(SaveStep::Written);
     if (!f.commit()) {
         setError(error, f.errorString());
         return false;
     }
+    step(SaveStep::Renamed);
     return true;
 }
 
@@ -126,8 +151,14 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
         step.temp = temp.fileName();
         step.existed = QFileInfo::exists(file.path);
         steps.append(step);
-        const bool written = temp.write(file.bytes) == file.bytes.size() && temp.flush()
-                             && ::fsync(temp.handle()) == 0;
+        if (steps.size() == 1)
+            Platform::step(SafeSaveDetail::SaveStep::TempMade);
+        const qint64 half = file.bytes.size() / 2;
+        bool written = temp.write(file.bytes.constData(), half) == half && temp.flush();
+        if (written && steps.size() == 1)
+            Platform::step(SafeSaveDetail::SaveStep::HalfWritten);
+        written = written && temp.write(file.bytes.constData() + half, file.bytes.size() - half) == file.bytes.size() - half
+                  && temp.flush() && ::fsync(temp.handle()) == 0;
         temp.close();
         if (!written) {
             setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, kShortWrite));
@@ -142,6 +173,7 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
                                                  | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
     }
 
+    step(SafeSaveDetail::SaveStep::Written);
     // 2. The old files stay reachable under a second name until the whole new set is in place.
     for (Step& s : steps) {
         if (!s.existed)
@@ -180,6 +212,7 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
         return false;
     }
     removeLeftovers();
+    step(SafeSaveDetail::SaveStep::Renamed);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Test seam of SafeSave: the rename that puts a finished file in place (rename(2) by default).
+// Test seams of SafeSave: the rename that puts a finished file in place (rename(2) by default), and
+// a call at each step of a save (a test ends the process there, as a kill would).
 #include <QString>
 #include <functional>
 
@@ -8,5 +9,15 @@ namespace Platform::SafeSaveDetail {
 using RenameFunction = std::function<bool(const QString& from, const QString& to, QString* error)>;
 /// Installs a rename function; an empty one brings back the real rename.
 void setRenameFunction(RenameFunction f);
+
+enum class SaveStep {
+    TempMade,    ///< the temporary file beside the target exists, empty
+    HalfWritten, ///< half of the new bytes are in it
+    Written,     ///< all of them, not yet renamed
+    Renamed,     ///< the new file is in place
+};
+/// Called at each step of writeFileAtomically, and of replaceFilesTogether (its first file's temporary
+/// made and half written, all written, all renamed); an empty one calls nothing.
+void setStepFunction(std::function<void(SaveStep)> f);
 
 } // namespace Platform::SafeSaveDetail

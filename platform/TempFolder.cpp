@@ -2,25 +2,40 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
+
+// A run holds a lock on this file in its folder while it lives: a folder whose lock can be taken
+// belongs to a run that has ended.
+const char kOwnerFile[] = ".owner";
 
 struct Holder {
     QMutex mutex;
     QString path;
     QString error;
+    int ownerFd = -1;
     ~Holder() { removeLocked(); }
     void removeLocked()
     {
         if (!path.isEmpty())
             QDir(path).removeRecursively();
         path.clear();
+        if (ownerFd >= 0)
+            ::close(ownerFd);
+        ownerFd = -1;
     }
 };
 
@@ -28,6 +43,20 @@ Holder& holder()
 {
     static Holder h;
     return h;
+}
+
+/// The time the machine started (seconds since the epoch), 0 when unknown.
+qint64 bootTime()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    while (!stat.atEnd()) {
+        const QByteArray line = stat.readLine();
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return 0;
 }
 
 } // namespace
@@ -38,12 +67,19 @@ QString privateTempFolder()
     QMutexLocker lock(&h.mutex);
     if (!h.path.isEmpty() && QDir(h.path).exists())
         return h.path;
+    if (h.ownerFd >= 0)
+        ::close(h.ownerFd);
+    h.ownerFd = -1;
     QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quenda-XXXXXX"));
     if (!::mkdtemp(templ.data())) { // mkdtemp makes the folder with mode 0700
         h.error = QString::fromLocal8Bit(std::strerror(errno));
         h.path.clear();
         return {};
     }
+    const QByteArray owner = templ + '/' + kOwnerFile;
+    h.ownerFd = ::open(owner.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (h.ownerFd >= 0)
+        ::flock(h.ownerFd, LOCK_EX | LOCK_NB);
     h.path = QFile::decodeName(templ) + u'/';
     h.error.clear();
     return h.path;
@@ -61,6 +97,50 @@ void removePrivateTempFolder()
     Holder& h = holder();
     QMutexLocker lock(&h.mutex);
     h.removeLocked();
+}
+
+int removeStaleTempFolders()
+{
+    QString own;
+    {
+        Holder& h = holder();
+        QMutexLocker lock(&h.mutex);
+        own = QDir(h.path).absolutePath();
+    }
+    static const QRegularExpression name(QStringLiteral("^quenda-[A-Za-z0-9]{6}$"));
+    const QDir temp(QDir::tempPath());
+    qint64 booted = -1;
+    int removed = 0;
+    for (const QString& entry : temp.entryList({QStringLiteral("quenda-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!name.match(entry).hasMatch())
+            continue;
+        const QString folder = temp.absoluteFilePath(entry);
+        if (folder == own)
+            continue;
+        const QByteArray native = QFile::encodeName(folder);
+        struct stat st {};
+        // Only our own folders (the system's temporary folder is everybody's), never a link.
+        if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        bool ended = false;
+        const int fd = ::open((native + '/' + kOwnerFile).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            // A lock file made in the last seconds may be one its run is about to lock.
+            struct stat made {};
+            ended = ::fstat(fd, &made) == 0 && std::abs(qint64(::time(nullptr)) - qint64(made.st_mtime)) > 2
+                    && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            // A folder without its lock file (an older build's, or one being made right now): only
+            // one from before the machine last started surely has no run.
+            if (booted < 0)
+                booted = bootTime();
+            ended = booted > 0 && st.st_mtime < booted;
+        }
+        if (ended && QDir(folder).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace Platform

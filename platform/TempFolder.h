@@ -11,5 +11,8 @@ QString privateTempFolder();
 QString privateTempFolderError();
 /// Removes the folder now (also done at exit); the next call makes a new one.
 void removePrivateTempFolder();
+/// Removes this user's private temporary folders of runs that have ended (a killed run never
+/// removes its own); those of running copies are left alone. Returns how many were removed.
+int removeStaleTempFolders();
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 #include "records/LearnerBackup_p.h"
 
 #include "platform/CodePage.h"
+#include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
 
 #include <QDir>
@@ -164,7 +165,7 @@ QStringList BackupFileList(const QString& folder, bool withAudio)
         const QDir dir(relative.isEmpty() ? folder : folder + u'/' + relative);
         const QString prefix = relative.isEmpty() ? QString() : relative + u'/';
         for (const QString& f : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            if (withAudio || !isWav(f))
+            if ((withAudio || !isWav(f)) && !Platform::isLeftoverName(f)) // a killed save's temporary is no file of the learner's
                 out.append(prefix + f);
         for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
             if (!QFileInfo(dir.filePath(sub)).isSymLink())
@@ -223,6 +224,12 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     // Written beside the target and put in its place only once it reads back equal to the sources.
     // Two buffers serve the whole run: fresh memory for every file costs more than the copying.
     const QString part = target + QStringLiteral(".part~");
+    // Noted until it is gone, so that a start after a kill removes it from the learner's chosen folder.
+    Platform::noteUnfinishedFile(part);
+    struct Forget {
+        QString path;
+        ~Forget() { Platform::forgetUnfinishedFile(path); }
+    } forget{part};
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         result.problem = QStringLiteral("The backup file \"%1\" cannot be written: %2").arg(target, out.errorString());
@@ -328,9 +335,14 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     const auto cleanUp = [&] {
         QDir(stage).removeRecursively();
     };
-    const int count = int(scan.entries.size());
+    // A killed save's temporary file carried in by an older backup is no file of the learner's.
+    QList<NdfEntry> entries;
+    for (const NdfEntry& e : scan.entries)
+        if (!Platform::isLeftoverName(e.name.section(u'/', -1)))
+            entries.append(e);
+    const int count = int(entries.size());
     for (int i = 0; i < count; ++i) {
-        const NdfEntry& e = scan.entries[i];
+        const NdfEntry& e = entries[i];
         const QString path = stage + u'/' + e.name;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile out(path);
@@ -368,7 +380,7 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     if (replaceAll) {
         toDisplace = BackupFileList(folder, true);
     } else {
-        for (const NdfEntry& e : scan.entries) {
+        for (const NdfEntry& e : entries) {
             const QString existing = Platform::resolvePath(folder + u'/' + e.name);
             if (QFileInfo(existing).isFile())
                 toDisplace.append(QDir(folder).relativeFilePath(existing));
@@ -382,7 +394,7 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         }
         displaced.append(p);
     }
-    for (const NdfEntry& e : scan.entries) {
+    for (const NdfEntry& e : entries) {
         // A sub-folder may already exist under another spelling of its name.
         const QString target = Platform::resolvePath(folder + u'/' + e.name);
         const QString relative = QDir(folder).relativeFilePath(target);

@@ -29,8 +29,8 @@ struct NdfScan {
 NdfScan ScanNdf(QIODevice& device);
 
 /// The files a backup of the folder holds, relative paths in the order written: the folder's own
-/// files by name, then each sub-folder's; hidden ones are left out, and sound files ("WAV" at the
-/// end of the name) unless `withAudio`.
+/// files by name, then each sub-folder's; hidden ones are left out, the unfinished files of killed
+/// saves (Platform::isLeftoverName), and sound files ("WAV" at the end of the name) unless `withAudio`.
 QStringList BackupFileList(const QString& folder, bool withAudio);
 /// The total size of the files a backup would write (empty files count nothing).
 qint64 BackupSize(const QString& folder, bool withAudio);
@@ -51,7 +51,8 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
 /// files are removed, else only those the backup replaces (a name differing only in case counts as
-/// the same file). On failure the folder is as it was.
+/// the same file). Entries that are unfinished files of killed saves are not restored. On failure the
+/// folder is as it was.
 NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
                         const NdfProgress& progress = {});
 

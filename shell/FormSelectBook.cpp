@@ -1,4 +1,5 @@
 #include "shell/FormSelectBook.h"
+#include "core/EditionSetup.h"
 #include "platform/StartCode.h"
 #include "shell/EditionCatalogues.h"
 #include "shell/BookOpeners.h"
@@ -186,6 +187,8 @@ public:
     QStringList names;
     /// Pictures whose size the window reads at once and decodes when first shown.
     QStringList sized;
+    /// The window's own picture: without it the window shows nothing at all.
+    QStringList backgrounds;
 
     bool mediaFileExists(const QString&) const override { return false; }
     bool bitmapExists(const QString& name) const override
@@ -198,7 +201,11 @@ public:
     QPoint memberPosition(int) const override { return {}; }
     QSize memberSize(int) const override { return {}; }
 
-    void setBackground(const QString& name, bool) override { add(name); }
+    void setBackground(const QString& name, bool) override
+    {
+        add(name);
+        backgrounds << name;
+    }
     void sizeWindowToOwnPicture() override {}
     void setWindowSize(const QSize&) override {}
     void setControlVisible(const QString&, bool) override {}
@@ -515,6 +522,33 @@ void FormSelectBook::prefetchPictures()
     Skins::runLayout(Skins::layoutTable(QStringLiteral("FormSelectBook"), look), pictures);
     library->prefetchBitmaps(pictures.names, pictures.sized);
 }
+
+namespace {
+
+/// The pictures the running edition's start screen cannot do without (its own picture) that its
+/// resource library lacks.
+QStringList missingStartScreenPictures()
+{
+    const ProgramState& s = programState();
+    const auto library = Platform::resourceLibrary(s.ResourceDllHandle);
+    if (!library)
+        return {};
+    const bool oakridge = s.EditionNumber == 9 && library->hasBitmap(QStringLiteral("Oakridge1_UP"));
+    const QString look = Skins::startScreenLayoutName(s.EditionNumber, s.PackNumber, oakridge);
+    if (look.isEmpty())
+        return {};
+    LookPictures pictures;
+    Skins::runLayout(Skins::layoutTable(QStringLiteral("FormSelectBook"), look), pictures);
+    // A button without its picture still stands there with its caption or its stand-in; a window
+    // without its own picture is an empty one.
+    QStringList missing;
+    for (const QString& name : std::as_const(pictures.backgrounds))
+        if (!name.isEmpty() && !library->hasBitmap(name))
+            missing << name;
+    return missing;
+}
+
+} // namespace
 
 bool FormSelectBook::hasBitmap(const QString& name)
 {
@@ -1158,6 +1192,7 @@ QUENDA_START_CODE void installStartScreen()
     };
     // Every resource library the program loads starts this: the window finds its pictures read ahead.
     Services::hooks().readStartScreenAhead = [] { FormSelectBook::prefetchPictures(); };
+    Module1::SetStartScreenPictureCheck(missingStartScreenPictures);
     Services::hooks().showFormSelectBook = [] {
         if (!g_startScreen) {
             g_startScreen = new FormSelectBook;

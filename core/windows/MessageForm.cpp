@@ -15,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,6 +42,52 @@ constexpr int MessageBoxWindowNumber = 14;
 bool hasCancel(int16_t set)
 {
     return set == -3355 || set == -3356;
+}
+
+} // namespace
+
+namespace {
+
+// Grows the box downwards when its text needs more room than the design gives it above the buttons'
+// row: the row moves down and the picture is stretched within the text's band.
+void growToText(FormMessage* box)
+{
+    QLabel* Label1 = box->Label1;
+    // The room for the text: the label's design height, down to the first control below its top
+    // (the buttons' row; in the Corvane skin the row comes up into the label).
+    const int top = Label1->y();
+    int limit = Label1->geometry().bottom() + 1;
+    QList<QWidget*> below;
+    for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == Label1 || w->isHidden() || w->x() >= box->width() || w->y() <= top)
+            continue;
+        below << w;
+        limit = std::min(limit, w->y() - LabelGap);
+    }
+    const int needed = Label1->heightForWidth(Label1->width());
+    const int grow = needed - (limit - top);
+    if (grow <= 0)
+        return;
+    Label1->resize(Label1->width(), needed);
+    for (QWidget* w : std::as_const(below))
+        w->move(w->x(), w->y() + grow);
+    // The picture's row in the middle of the text's band is repeated: borders and corners stay.
+    QPixmap picture = Module1::FormPicture(box);
+    if (!picture.isNull()) {
+        if (picture.size() != box->size())
+            picture = picture.scaled(box->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int band = std::clamp(top + (limit - top) / 2, 0, picture.height() - 1);
+        QPixmap grown(picture.width(), picture.height() + grow);
+        grown.fill(Qt::transparent);
+        QPainter p(&grown);
+        p.drawPixmap(0, 0, picture, 0, 0, picture.width(), band);
+        p.drawPixmap(QRect(0, band, picture.width(), grow), picture, QRect(0, band, picture.width(), 1));
+        p.drawPixmap(0, band + grow, picture, 0, band, picture.width(), picture.height() - band);
+        p.end();
+        Module1::SetFormPicture(box, grown);
+    }
+    box->resize(box->width(), box->height() + grow);
+    Module1::CenterForm(box);
 }
 
 } // namespace
@@ -318,6 +366,7 @@ void FormMessage::setMessage(const QString& text, bool farsi, int fontSize, cons
         LabelShowNextTime->show();
         CheckShowNextTime->setProperty("Tag", optionName);
     }
+    growToText(this);
 }
 
 namespace Module1 {

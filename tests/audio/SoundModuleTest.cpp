@@ -3,12 +3,14 @@
 // and nothing waits for a playback that never comes. The real module's road (a sound played and
 // recorded back on the test sound server) is RealDeviceTest in DeviceTest.cpp.
 #include "AudioFixtures.h"
+#include "ChildRun.h"
 #include "TestEnv.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioDevice.h"
 #include "audio/TextToSpeech.h"
 #include "audio/WavFile.h"
+#include "core/Services.h"
 #include "platform/ProgramModule.h"
 
 #include <QSignalSpy>
@@ -95,6 +97,37 @@ TEST_F(SoundModuleTest, SpeechEndsAtOnceWhenNothingCanSound)
     EXPECT_EQ(started, 1);
     EXPECT_EQ(ended, 1) << "the stream a learner's window waits on has ended";
     EXPECT_FALSE(voice->speaking());
+}
+
+// With no sound server to reach, nothing can sound: the learner is told once a run, not only the
+// standard error, and the sounds still keep their time.
+TEST(NoSoundServerTest, TheLearnerIsToldOnce)
+{
+    if (!qEnvironmentVariableIsEmpty("QUENDA_AUDIO_SILENT"))
+        GTEST_SKIP() << "silent outputs keep time without any device";
+    if (!inChildRun()) {
+        runCurrentTestInChild({}, {{"PULSE_SERVER", "unix:/nonexistent/quenda-test/native"},
+                                   {"XDG_RUNTIME_DIR", "/nonexistent/quenda-test"},
+                                   {"PULSE_CONFIG_PATH", "/nonexistent/quenda-test"}});
+        return;
+    }
+    QStringList messages;
+    Services::hooks().plainMessageBox = [&](const QString& text) { messages << text; };
+    Audio::setAudioBackend(nullptr);
+    QTemporaryDir folder;
+    const QString sound = folder.filePath("tone.wav");
+    ASSERT_TRUE(Audio::writeWavFile(sound, Fixtures::tone(22050, 1, 300)));
+    for (int i = 0; i < 2; ++i) {
+        Audio::MMControl player;
+        player.FileName = sound;
+        player.setCommand("open");
+        ASSERT_EQ(player.Error(), 0) << player.ErrorMessage().toStdString();
+        QSignalSpy done(&player, &Audio::MMControl::Done);
+        player.setCommand("Play");
+        EXPECT_TRUE(done.wait(3000)) << "the sound keeps its time and ends";
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().contains("No sound can be played")) << messages.first().toStdString();
 }
 
 } // namespace

@@ -7,10 +7,18 @@
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "core/SingleInstance.h"
+#include "platform/PeResources.h"
+
+#include "FullDisk.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
+
+#include <optional>
+#include <unistd.h>
 
 using Module1::SetupProcedureFor;
 
@@ -250,6 +258,55 @@ TEST_F(EditionSetupTest, MissingLibraryEndsWithItsName)
     EXPECT_FALSE(events.contains("start screen"));
 }
 
+// A library that is there but damaged is named and the program ends, as for a missing one: the
+// windows would otherwise come up without their pictures and buttons, or not at all.
+TEST_F(EditionSetupTest, DamagedLibraryEndsWithItsName)
+{
+    if (!demoEditionBuilt())
+        GTEST_SKIP() << "the demo edition is not built";
+    QFile demo(demoResourceLibrary());
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray whole = demo.readAll();
+    QByteArray noise(whole.size(), '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) >> 3);
+    Services::hooks().loadResourceLibrary = Platform::loadResourceLibrary;
+    Services::hooks().freeResourceLibrary = [](intptr_t handle) { Platform::freeResourceLibrary(handle); };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList missingPictures;
+        bool starts;
+    } cases[] = {
+        {"whole", whole, {}, true},
+        {"cut in half", whole.left(whole.size() / 2), {}, false},
+        {"cut by its last byte", whole.left(whole.size() - 1), {}, false},
+        {"random bytes", noise, {}, false},
+        {"empty", QByteArray(), {}, false},
+        {"whole but without a picture of the first window", whole, {"SelectBook_Background"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProgramState();
+        programState().EditionNumber = 10;
+        programState().ScreenWidth = 1280;
+        events.clear();
+        messages.clear();
+        Module1::SetStartScreenPictureCheck([&c] { return c.missingPictures; });
+        writeFile("prog/Res/dll/Lindmoor32.dll", c.bytes);
+        EXPECT_EQ(ends(Module1::MainLindmoor3), !c.starts);
+        EXPECT_EQ(events.contains("start screen"), c.starts);
+        if (c.starts) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().contains("\"Lindmoor32.dll\" is damaged")) << messages.first().toStdString();
+        }
+        Platform::freeResourceLibrary(programState().ResourceDllHandle);
+    }
+    Module1::SetStartScreenPictureCheck({});
+}
+
 TEST_F(EditionSetupTest, MissingFontsAreReportedOnceAndStartUpGoesOn)
 {
     addLibrary("Lindmoor32.dll");
@@ -385,6 +442,70 @@ TEST_F(EditionSetupTest, SecondInstanceEndsSilentlyButTheSameProcessMayRunASetup
     QLockFile third(dir() + "lock/quenda.lock");
     third.setStaleLockTime(0);
     EXPECT_FALSE(third.tryLock(0));
+}
+
+// Only a live copy on this machine stops a start; whatever else a lock file holds, or a disk that
+// cannot take one, the program starts (and says so when nothing guards against a second copy).
+TEST_F(EditionSetupTest, OnlyALiveCopyOnThisMachineStopsAStart)
+{
+    addLibrary("Lindmoor32.dll");
+    const QString lock = dir() + "lock/quenda.lock";
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    const struct {
+        const char* what;
+        const char* bytes; ///< nullptr: no lock file, the home's disk is full
+        QByteArray written;
+    } cases[] = {
+        {"an empty lock file (killed between making and filling it)", "", {}},
+        {"a lock file that does not parse", "\x7f\x01garbage", {}},
+        {"a lock of another machine sharing the home", "",
+         pid + "\nquenda\nother-box\n0123456789abcdef0123456789abcdef\nother-boot\n"},
+        {"a full home", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetProgramState();
+        programState().EditionNumber = 10;
+        programState().ScreenWidth = 1280;
+        events.clear();
+        messages.clear();
+        QFile::remove(lock);
+        std::optional<FullDisk> full;
+        if (c.bytes) {
+            writeFile("lock/quenda.lock", c.written.isEmpty() ? QByteArray(c.bytes) : c.written);
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            // Left by an earlier run, not one filling it in right now.
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+        } else {
+            full.emplace(16);
+        }
+        EXPECT_FALSE(ends(Module1::MainLindmoor3));
+        full.reset();
+        EXPECT_EQ(events.count("start screen"), 1);
+        if (c.bytes) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readLine().trimmed(), pid) << "the lock is ours now";
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().contains("only one copy")) << messages.first().toStdString();
+            EXPECT_FALSE(QFile::exists(lock)) << "no half-written lock is left";
+        }
+        Module1::ReleaseSingleInstance();
+    }
+}
+
+TEST_F(EditionSetupTest, ANormalEndRemovesTheLock)
+{
+    addLibrary("Lindmoor32.dll");
+    programState().EditionNumber = 10;
+    programState().ScreenWidth = 1280;
+    ASSERT_FALSE(ends(Module1::MainLindmoor3));
+    ASSERT_TRUE(QFile::exists(dir() + "lock/quenda.lock"));
+    EXPECT_TRUE(ends(Module1::EndProgram));
+    EXPECT_FALSE(QFile::exists(dir() + "lock/quenda.lock"));
 }
 
 TEST_F(EditionSetupTest, LauncherPacksOfEditionTen)

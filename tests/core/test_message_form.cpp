@@ -226,6 +226,69 @@ TEST_F(MessageFormTest, DontShowNextTimeStandsClearOfTheButtons)
     }
 }
 
+// A text longer than the design's room makes the box taller: every line shows above the buttons'
+// row, and the buttons stay whole within the box. A short text keeps the design's size.
+TEST_F(MessageFormTest, LongTextsGrowTheBoxAndStayClearOfTheButtons)
+{
+    const QString account = QStringLiteral(
+        "The account file \"/home/learner/.local/share/quenda/102/Res/UserAccount.inf\" is damaged (it ends in a "
+        "partial record); no account was added. Nobody can log in until it is mended or removed: ask whoever "
+        "looks after this computer to put back a copy of the file.");
+    const QString names = QStringLiteral(
+        "These names cannot be used for a learner, because the program keeps folders or files of its own under "
+        "them: dll, UNI, xml, Users.inf, UserAccount.inf, Wav, Quiz. Please choose another name and try again; "
+        "letters, digits and blanks are always fine. The names of learners who already have a folder are kept "
+        "as they are; only new names are checked, so nothing a learner made before is lost or renamed.");
+    const QString farsi = QStringLiteral("آیا می‌خواهید از برنامه خارج شوید؟ ").repeated(12);
+    const struct {
+        const char* shot;
+        int16_t set;
+        int corvane;
+        QString text;
+        bool farsi;
+        QString option;
+    } cases[] = {
+        {"message_long_account", 1, 0, account, false, {}},
+        {"message_long_names", -3355, 0, names, false, {}},
+        {"message_long_option", -3355, 0, names, false, QStringLiteral("ShowHelpMovie")},
+        {"message_long_farsi", 4, 0, farsi, true, {}},
+        {"message_long_corvane", -3355, 1, account, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        programState().CorvaneSkin = int16_t(c.corvane);
+        const QSize design = makeBox(c.set)->size();
+        auto box = makeBox(c.set, c.text, c.farsi, c.option);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        saveShot(box.get(), QString::fromLatin1(c.shot));
+        EXPECT_GT(box->height(), design.height()) << "the box grew";
+        EXPECT_EQ(box->width(), design.width());
+        QLabel* label = box->Label1;
+        const int textBottom = label->y() + label->heightForWidth(label->width());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line within the label";
+        for (Button* b : box->MyButtons) {
+            if (b->x() >= box->width())
+                continue; // the Corvane look's close button, out of sight on purpose
+            if (b->y() > label->y()) {
+                EXPECT_LE(textBottom, b->y()) << "the text runs under a button";
+            }
+            EXPECT_TRUE(box->rect().contains(b->geometry())) << "a button outside the box";
+        }
+        if (!c.option.isEmpty()) {
+            EXPECT_LE(textBottom, box->CheckShowNextTime->y());
+            EXPECT_TRUE(box->rect().contains(box->LabelShowNextTime->geometry()));
+        }
+        EXPECT_EQ(Module1::FormPicture(box.get()).size(), box->size()) << "the picture covers the whole box";
+        programState().MessageResult = 0;
+        press(box->MyButtons[0]);
+        EXPECT_EQ(programState().MessageResult, 1);
+    }
+    programState().CorvaneSkin = 0;
+    auto box = makeBox(1, QStringLiteral("Are you sure you want to exit?"));
+    EXPECT_EQ(box->size(), QSize(392, 151)) << "a short text keeps the design's size";
+}
+
 TEST_F(MessageFormTest, FarsiTextIsRightToLeftBoldTahomaAndPlain)
 {
     const QString farsi = QStringLiteral("آیا می‌خواهید از برنامه خارج شوید؟ <b>نه</b>");

@@ -1,8 +1,10 @@
 #include "TestEnv.h"
+#include "FullDisk.h"
 #include "platform/LockFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -98,13 +100,48 @@ TEST_F(LockFileTest, LocksLeftBehindAreTakenAndLiveOnesAreNot)
         }
     }
 
-    // A file nobody has filled in yet (a program between making and writing it) is not stale
-    // when age does not count, and neither is a dead program's file while someone holds it.
+    // A file that names no program (its maker was killed between making and filling it) is
+    // stale once nobody holds it; one made just now is given a second to be filled in.
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\x01\x02 not a lock")}) {
+        QFile::remove(path);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        LockFile fresh(path);
+        fresh.setStaleLockTime(0);
+        EXPECT_TRUE(fresh.tryLock(0));
+        EXPECT_GE(waited.elapsed(), 900) << "its maker may still be filling it in";
+        fresh.unlock();
+    }
     QFile::remove(path);
-    QFile(path).open(QIODevice::WriteOnly);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QElapsedTimer waited;
+    waited.start();
     LockFile lock(path);
     lock.setStaleLockTime(0);
-    EXPECT_FALSE(lock.tryLock(0));
+    EXPECT_TRUE(lock.tryLock(0)) << "an empty file left by an earlier run";
+    EXPECT_LT(waited.elapsed(), 500);
+    lock.unlock();
+
+    // A file being filled in by its maker, who holds it, is not taken.
+    {
+        const int maker = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ASSERT_GE(maker, 0);
+        ASSERT_EQ(::flock(maker, LOCK_EX | LOCK_NB), 0);
+        EXPECT_FALSE(lock.tryLock(0));
+        EXPECT_FALSE(lock.unwritable());
+        ::close(maker);
+    }
+
+    // A dead program's file is not taken while someone holds it.
     QFile::remove(path);
     leaveLock(gone, "quenda", boot);
     const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -113,6 +150,44 @@ TEST_F(LockFileTest, LocksLeftBehindAreTakenAndLiveOnesAreNot)
     EXPECT_FALSE(lock.tryLock(0));
     ::close(held);
     EXPECT_TRUE(lock.tryLock(0));
+}
+
+TEST_F(LockFileTest, LocksOfOtherMachinesAreStaleOnlyWhenAsked)
+{
+    const QString path = dir() + "x.lock";
+    const QByteArray other = QByteArray::number(qint64(::getpid())) + "\nquenda\nother-box\n"
+                             + "0123456789abcdef0123456789abcdef\nother-boot\n";
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "other machines' locks stale" : "other machines' locks held");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(other);
+        }
+        LockFile lock(path);
+        lock.setStaleLockTime(0);
+        lock.setOtherMachinesStale(stale);
+        EXPECT_EQ(lock.tryLock(0), stale);
+        EXPECT_FALSE(lock.unwritable());
+        lock.unlock();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(LockFileTest, ALockThatCannotBeWrittenSaysWhy)
+{
+    const QString path = dir() + "x.lock";
+    {
+        FullDisk full(16);
+        LockFile lock(path);
+        EXPECT_FALSE(lock.tryLock(0));
+        EXPECT_TRUE(lock.unwritable());
+        EXPECT_FALSE(lock.errorString().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path)) << "no half-written lock is left";
+    LockFile missing(dir() + "no-such-folder/x.lock");
+    EXPECT_FALSE(missing.tryLock(0));
+    EXPECT_TRUE(missing.unwritable());
 }
 
 TEST_F(LockFileTest, AnOldLockIsStaleOnlyWhenAgeCounts)

@@ -296,10 +296,33 @@ TEST_F(PeResourcesTest, EveryTruncationIsSafe)
             ++readable;
         }
         (void)lib.string(101);
+        EXPECT_FALSE(lib.isWhole()) << "cut after " << n << " bytes: known as cut";
     }
     // Once the file holds the whole resource section, nothing is lost.
     EXPECT_GT(readable, 0);
     EXPECT_FALSE(PeResources::fromBytes(dll).bitmap(QStringLiteral("Button_Play_Up")).isNull());
+    EXPECT_TRUE(PeResources::fromBytes(dll).isWhole());
+}
+
+TEST_F(PeResourcesTest, ACutLibraryIsKnownAsCut)
+{
+    QFile f(demoDllPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    EXPECT_TRUE(PeResources::fromBytes(good).isWhole());
+    for (const qsizetype keep : {good.size() / 2, good.size() - 1, qsizetype(4096)}) {
+        SCOPED_TRACE(keep);
+        const PeResources cut = PeResources::fromBytes(good.left(keep));
+        EXPECT_FALSE(cut.isWhole());
+    }
+    // Damage inside the resource tree: a bitmap entry whose data lies outside the file.
+    const Layout l = layoutOf(good);
+    const qsizetype firstEntry = l.resourceRoot + 16;
+    QByteArray far = good;
+    put32(far, firstEntry + 4, 0xfffffff0u);
+    const PeResources lib = PeResources::fromBytes(far);
+    EXPECT_TRUE(lib.isValid());
+    EXPECT_FALSE(lib.isWhole());
 }
 
 TEST_F(PeResourcesTest, DibsOfEveryDepth)

@@ -5,6 +5,7 @@
 #include "shell/FormSelectBook.h"
 
 #include "controls/Button.h"
+#include "core/EditionSetup.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
@@ -79,6 +80,7 @@ TEST_F(EditionStartScreensTest, ClassicLooksOnTheClassicLibrary)
         const QString look = Skins::startScreenLayoutName(c.edition, int16_t(c.pack), false);
         const Skins::LayoutTable table = Skins::layoutTable("FormSelectBook", look);
         EXPECT_EQ(start->ButtonPush.size(), c.members) << look.toStdString();
+        EXPECT_EQ(Module1::MissingStartScreenPictures(), QStringList()) << "the start-up check lets it start";
         // Every member the look dresses has its picture's size and stands where its last row puts it.
         QMap<int, QPoint> places;
         for (const Skins::MemberSpec& m : table.members)
@@ -165,4 +167,17 @@ TEST_F(EditionStartScreensTest, PicturesShownAreTheLibrarysBitmapsPixelForPixel)
         }
         EXPECT_GT(buttons, 3);
     }
+}
+
+TEST_F(EditionStartScreensTest, ALibraryWithoutTheStartScreensOwnPictureLacksIt)
+{
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = 2;
+    EXPECT_EQ(Module1::MissingStartScreenPictures(), QStringList());
+    // The help pictures' library in the edition library's place: a whole library, but not this one.
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Help.dll"));
+    ASSERT_NE(s.ResourceDllHandle, 0);
+    EXPECT_FALSE(Module1::MissingStartScreenPictures().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "shell/FormSelectBook.h"
 
 #include "controls/Button.h"
+#include "core/EditionSetup.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -44,6 +45,7 @@ protected:
         Lock::SaveOptionFlag("ShowHelpMovie", true);     // the tutorial question was answered before
         Lock::SaveOptionFlag("InternetOnStartup", true); // no start-up page
         Shell::installStartScreen();
+        EXPECT_EQ(Module1::MissingStartScreenPictures(), QStringList()) << "the start-up check lets it start";
         Services::hooks().showFormSelectBook();
         QTest::qWait(10);
         return Shell::startScreen();

@@ -1,0 +1,281 @@
+// What a killed run leaves behind: a save killed at each of its steps leaves the old or the new file
+// whole, and the next start removes the temporaries, an unfinished backup in the learner's chosen
+// folder and the temporary folder of the killed run; backups never carry such files either way.
+#include "LearnerFolderTest.h"
+
+#include "core/LearnerFolder.h"
+#include "core/ProgramState.h"
+#include "platform/Leftovers.h"
+#include "platform/Registry.h"
+#include "platform/SafeSave.h"
+#include "platform/SafeSave_p.h"
+#include "platform/TempFolder.h"
+#include "records/LearnerBackup.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/time.h>
+#include <utime.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+/// Runs the child test below with `what` to do until it kills itself; true when it was killed.
+bool runKilledChild(const QMap<QString, QString>& what)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUENDA_TEST_CHILD_RUN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUENDA_KILL_SETTINGS"), Platform::registry().userFile());
+    for (auto it = what.cbegin(); it != what.cend(); ++it)
+        env.insert(it.key(), it.value());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledRunChild.*")});
+    if (!child.waitForFinished(60000))
+        return false;
+    const bool killed = child.exitStatus() == QProcess::CrashExit;
+    if (!killed)
+        ADD_FAILURE() << "the child was not killed: " << child.readAll().toStdString();
+    return killed;
+}
+
+void killSelf()
+{
+    std::raise(SIGKILL);
+}
+
+/// Sets a file's time back, as a leftover of an earlier run has it.
+void makeOld(const QString& path)
+{
+    struct utimbuf old {};
+    old.actime = old.modtime = time(nullptr) - 600;
+    utime(QFile::encodeName(path).constData(), &old);
+}
+
+QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<qint32>(qint32(name.size()), out.data());
+    out += name;
+    QByteArray length(4, '\0');
+    qToLittleEndian<qint32>(qint32(data.size()), length.data());
+    return out + length + data;
+}
+
+class LeftoversTest : public LearnerFolderTest {};
+
+} // namespace
+
+// The child: does what the parent asked and is killed on the way (never passes on its own).
+TEST(KilledRunChild, DoesItsWorkUntilKilled)
+{
+    if (!qEnvironmentVariableIsSet("QUENDA_KILL_WHAT"))
+        GTEST_SKIP() << "run by the killed-run tests only";
+    const QString what = qEnvironmentVariable("QUENDA_KILL_WHAT");
+    // The parent's settings folder, where a backup notes what it has not finished.
+    Platform::setRegistry(std::make_unique<Platform::Registry>(qEnvironmentVariable("QUENDA_KILL_SETTINGS"),
+                                                               QStringLiteral("/nonexistent/registry.ini")));
+    if (what == u"save") {
+        const int at = qEnvironmentVariableIntValue("QUENDA_KILL_STEP");
+        Platform::SafeSaveDetail::setStepFunction([at](Platform::SafeSaveDetail::SaveStep s) {
+            if (int(s) == at)
+                killSelf();
+        });
+        const QString target = qEnvironmentVariable("QUENDA_KILL_TARGET");
+        if (qEnvironmentVariableIsSet("QUENDA_KILL_PARTNER"))
+            Platform::replaceFilesTogether({{target, QByteArray(300000, 'N')},
+                                            {qEnvironmentVariable("QUENDA_KILL_PARTNER"), QByteArray(300000, 'n')}});
+        else
+            Platform::writeFileAtomically(target, QByteArray(300000, 'N'));
+    } else if (what == u"backup") {
+        Records::WriteBackup(qEnvironmentVariable("QUENDA_KILL_FOLDER"), qEnvironmentVariable("QUENDA_KILL_TARGET"),
+                             true, [](int index, int) {
+                                 if (index == 1)
+                                     killSelf();
+                             });
+    } else if (what == u"temp") {
+        const QString folder = Platform::privateTempFolder();
+        QFile f(folder + "Temp134~5.Con");
+        f.open(QIODevice::WriteOnly);
+        f.write("page");
+        f.close();
+        QFile out(qEnvironmentVariable("QUENDA_KILL_TARGET"));
+        out.open(QIODevice::WriteOnly);
+        out.write(folder.toUtf8());
+        out.close();
+        killSelf();
+    }
+    FAIL() << "not killed";
+}
+
+TEST_F(LeftoversTest, ASaveKilledAtEachStepLeavesAWholeFileAndTheNextStartRemovesItsTemporary)
+{
+    const QString settings = QFileInfo(Platform::registry().userFile()).absolutePath() + "/";
+    QDir().mkpath(settings);
+    const struct {
+        QString target;
+        QString partner; ///< saved together with the target when given
+    } saves[] = {
+        {res() + "Users.inf", {}},
+        {res() + "default/T1U01A01.Cav", {}},
+        {settings + "registry.ini", {}},
+        {res() + "Users.inf", res() + "UserAccount.inf"},
+    };
+    const struct {
+        Platform::SafeSaveDetail::SaveStep step;
+        const char* what;
+        bool newInPlace;
+    } steps[] = {
+        {Platform::SafeSaveDetail::SaveStep::TempMade, "after the temporary file is made", false},
+        {Platform::SafeSaveDetail::SaveStep::HalfWritten, "half way through writing", false},
+        {Platform::SafeSaveDetail::SaveStep::Written, "written, before the rename", false},
+        {Platform::SafeSaveDetail::SaveStep::Renamed, "after the rename", true},
+    };
+    const QByteArray old(1000, 'O');
+    for (const auto& save : saves) {
+        for (const auto& s : steps) {
+            SCOPED_TRACE(QString(save.target.mid(dir().size()) + (save.partner.isEmpty() ? "" : " with its partner")
+                                 + " killed " + s.what)
+                             .toStdString());
+            const QString folder = QFileInfo(save.target).absolutePath();
+            for (const QString& path : {save.target, save.partner}) {
+                if (path.isEmpty())
+                    continue;
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(old);
+            }
+            const QStringList before = filesIn(folder);
+            QMap<QString, QString> what{{"QUENDA_KILL_WHAT", "save"},
+                                        {"QUENDA_KILL_STEP", QString::number(int(s.step))},
+                                        {"QUENDA_KILL_TARGET", save.target}};
+            if (!save.partner.isEmpty())
+                what.insert("QUENDA_KILL_PARTNER", save.partner);
+            ASSERT_TRUE(runKilledChild(what));
+            const QByteArray now = readAll(save.target);
+            EXPECT_EQ(now, s.newInPlace ? QByteArray(300000, 'N') : old) << "the old or the new file, whole";
+            if (!save.partner.isEmpty())
+                EXPECT_EQ(readAll(save.partner), s.newInPlace ? QByteArray(300000, 'n') : old) << "and its partner with it";
+            QStringList left = filesIn(folder);
+            for (const QString& f : before)
+                left.removeAll(f);
+            // A save of one file may leave none (a temporary file without a name where the file
+            // system has them); a set always writes named ones.
+            if (!save.partner.isEmpty() && !s.newInPlace)
+                EXPECT_FALSE(left.isEmpty()) << "the killed save's temporary files";
+            for (const QString& f : left)
+                EXPECT_TRUE(Platform::isLeftoverName(f)) << "not a name the start removes: " << f.toStdString();
+
+            Module1::SetUserFolderOption(); // the next start
+            const QStringList after = filesIn(folder);
+            for (const QString& f : after)
+                EXPECT_FALSE(Platform::isLeftoverName(f)) << f.toStdString();
+            if (folder + "/" != settings) { // the start itself writes its settings there
+                EXPECT_EQ(after, before) << "nothing left but what was there";
+                EXPECT_EQ(readAll(save.target), now);
+            }
+        }
+    }
+}
+
+TEST_F(LeftoversTest, ABackupKilledHalfWayIsRemovedFromTheChosenFolderAtTheNextStart)
+{
+    writeFile("prog/Res/default/T1U01A01.Cav", QByteArray(5000, 'a'));
+    writeFile("prog/Res/default/T1U01A02.Cav", QByteArray(5000, 'b'));
+    writeFile("prog/Res/default/T1U01A03.Cav", QByteArray(5000, 'c'));
+    const QString chosen = dir() + "usb stick/";
+    const QString earlier = writeFile("usb stick/learner.ndf", "an earlier backup");
+    ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "backup"},
+                                {"QUENDA_KILL_FOLDER", res() + "default"},
+                                {"QUENDA_KILL_TARGET", earlier}}));
+    EXPECT_EQ(filesIn(chosen), QStringList({"learner.ndf", "learner.ndf.part~"}));
+
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(filesIn(chosen), QStringList({"learner.ndf"}));
+    EXPECT_EQ(readAll(earlier), "an earlier backup");
+
+    // A finished backup leaves nothing to remove, and nothing noted.
+    ASSERT_TRUE(Records::WriteBackup(res() + "default", chosen + "second.ndf", true).ok);
+    writeFile("usb stick/other.ndf.part~", "not noted: some other run's business");
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(filesIn(chosen), QStringList({"learner.ndf", "other.ndf.part~", "second.ndf"}));
+}
+
+TEST_F(LeftoversTest, TheTemporaryFolderOfAKilledRunGoesAndThoseOfRunningOnesStay)
+{
+    const QString told = dir() + "child-temp.txt";
+    ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "temp"}, {"QUENDA_KILL_TARGET", told}}));
+    const QString killed = QString::fromUtf8(readAll(told));
+    ASSERT_TRUE(QFileInfo(killed + "Temp134~5.Con").isFile());
+    const QString ours = Platform::privateTempFolder();
+    QFile(ours + "Temp134~5.Con").open(QIODevice::WriteOnly);
+
+    Module1::SetUserFolderOption();
+    EXPECT_TRUE(QFileInfo(killed).isDir()) << "its lock file is too new to judge: the run may be starting";
+    makeOld(killed + ".owner");
+    makeOld(ours + ".owner");
+    Module1::SetUserFolderOption();
+    EXPECT_FALSE(QFileInfo(killed).exists()) << "the killed run's folder";
+    EXPECT_TRUE(QFileInfo(ours + "Temp134~5.Con").isFile()) << "a running copy's folder";
+}
+
+TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesGoAndBackupsNeverCarryThem)
+{
+    const struct {
+        const char* name;
+        bool leftover;
+    } names[] = {
+        {"Users.inf.AbCdEf", true},       {"registry.ini.x1Y2z3", true}, {"T1U01A01.Cav.QwErTy", true},
+        {"T1U01A01.cav.000000", true},    {"Score.xml.part", true},      {"take.wav.part", true},
+        {"learner.ndf.part~", true},      {"T1U01A01.Cav", false},       {"Users.inf", false},
+        {"Users.inf.old", false},         {"notes.Backup", false},       {"photo.jpeg.AbCdEf", false},
+        {"Users.inf.AbCdE", false},       {"Users.inf.AbCdEfG", false},  {"Users.inf.Ab-dEf", false},
+        {"learner.ndf.part", false},      {"Score.xml.part~", false},    {".Cav.AbCdEf", false},
+    };
+    QStringList kept;
+    for (const auto& n : names) {
+        EXPECT_EQ(Platform::isLeftoverName(n.name), n.leftover) << n.name;
+        writeFile(QStringLiteral("prog/Res/default/") + n.name, "x");
+        if (!n.leftover)
+            kept << n.name;
+    }
+    // Not a backup's content, either way.
+    const QStringList backedUp = Records::BackupFileList(res() + "default", true);
+    for (const auto& n : names)
+        EXPECT_EQ(backedUp.contains(n.name), !n.leftover && QString(n.name) != ".Cav.AbCdEf") << n.name;
+    QByteArray ndf = ndfEntry("T1U01A01.Cav", "answers") + ndfEntry("T1U01A01.Cav.QwErTy", "half a save")
+                     + ndfEntry("sub\\Users.inf.AbCdEf", "half a list");
+    const QString backup = writeFile("old.ndf", ndf);
+    QFile f(backup);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const Records::NdfScan scan = Records::ScanNdf(f);
+    ASSERT_TRUE(scan.problem.isEmpty()) << scan.problem.toStdString();
+    const QString restored = dir() + "restored";
+    ASSERT_TRUE(Records::RestoreBackup(backup, scan, restored, true).ok);
+    EXPECT_EQ(Records::BackupFileList(restored, true), QStringList({"T1U01A01.Cav"}));
+
+    Module1::SetUserFolderOption();
+    kept.sort();
+    QStringList now = filesIn(res() + "default");
+    now.sort();
+    EXPECT_EQ(now, kept);
+}
