@@ -141,6 +141,11 @@ void FormAbout::Form_Load()
         Module1::CenterForm(this);
         ShockwaveFlash1->setGeometry(0, 0, 800, 600);
         ShockwaveFlash1->setStyleSheet(QStringLiteral("background: black"));
+        // The pack's credits were a movie, which cannot be played here: the box shows the credits
+        // picture every other pack shows (a black box said nothing).
+        ShockwaveFlash1->setAlignment(Qt::AlignCenter);
+        ShockwaveFlash1->setPixmap(Shell::skinPicture(this, QStringLiteral("about_background"))
+                                       .scaled(ShockwaveFlash1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         ShockwaveFlash1->show();
         setFixedSize(800, 600);
         Module1::CenterForm(this);
