@@ -34,6 +34,7 @@ struct BitmapSpec {
     bool bands = false; ///< numbered horizontal bands, 200 pixels each (a tall help picture)
     bool text = false;  ///< a page of text from the file the label names ("@file", beside the group)
     QPoint textAt{30, 24}; ///< where the text page starts
+    bool fitText = false;  ///< the picture ends a margin below its text
     QString label;
 };
 
@@ -110,10 +111,15 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
             if (!s.label.startsWith(u'@'))
                 fail(QStringLiteral("a text picture names its file with @: ") + line);
             // "@file x,y": the text starts there (clear of the buttons a window puts over it).
+            // "@file fit": a page that scrolls ends with its text, never on blank paper.
             const QStringList words = s.label.mid(1).split(u' ', Qt::SkipEmptyParts);
-            if (words.size() > 1) {
-                const QStringList at = words.at(1).split(u',');
-                s.textAt = QPoint(at.value(0).toInt(), at.value(1).toInt());
+            for (const QString& word : words.mid(1)) {
+                if (word == u"fit") {
+                    s.fitText = true;
+                } else {
+                    const QStringList at = word.split(u',');
+                    s.textAt = QPoint(at.value(0).toInt(), at.value(1).toInt());
+                }
             }
             QFile page(QFileInfo(path).absolutePath() + u'/' + words.value(0));
             if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -176,7 +182,7 @@ void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor
 }
 
 // A page of text: "# " lines are headings, blank lines part paragraphs, the rest wraps to the width.
-void drawTextPage(QPainter& p, const QRect& area, const QString& text, const QColor& background)
+int drawTextPage(QPainter& p, const QRect& area, const QString& text, const QColor& background)
 {
     const QColor ink = background.lightness() > 140 ? QColor(25, 25, 35) : QColor(245, 245, 245);
     p.setPen(ink);
@@ -203,6 +209,7 @@ void drawTextPage(QPainter& p, const QRect& area, const QString& text, const QCo
     }
     if (y > area.bottom())
         fail(QStringLiteral("the text does not fit its picture: ") + text.left(40));
+    return y;
 }
 
 // The picture's own name in small print along its lower edge, where the picture is tall enough to
@@ -222,8 +229,9 @@ QImage drawBitmap(const BitmapSpec& s)
     QPainter p(&image);
     if (s.text) {
         p.fillRect(image.rect(), s.colour);
-        drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
-        return image;
+        const int end = drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
+        p.end();
+        return s.fitText ? image.copy(0, 0, image.width(), std::min(image.height(), end + 30)) : image;
     }
     if (s.bands) {
         constexpr int band = 200;

@@ -227,7 +227,8 @@ TEST_F(EditionLauncherBooksTest, VelmoraHelpWithoutItsMovieShowsTheBookHelp)
     }));
     // The book help "Documnet" in place of the movie, from the extended library the edition runs on.
     EXPECT_TRUE(helpShown);
-    EXPECT_EQ(picture.height(), 1800) << "the demo's tall Documnet";
+    EXPECT_GT(picture.height(), 600) << "the demo's tall Documnet";
+    EXPECT_LT(picture.height(), 1800) << "the page ends with its text";
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, 4), QColor(0xF4, 0xF1, 0xE6)) << "the picture's top band";
     EXPECT_EQ(movies, 0);
