@@ -5,6 +5,7 @@
 #include "WindowBounds.h"
 
 #include "controls/Button.h"
+#include "controls/InternetNavigator1.h"
 #include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "page/FormMain.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <algorithm>
@@ -154,5 +156,30 @@ TEST_F(LauncherWalk, PackFiveReachesUnitTwosWorkBookAndMovie)
     click(page->PictureMain, onPage(page, *movie));
     QTRY_VERIFY_WITH_TIMEOUT(said().join(u'|').contains(QStringLiteral("Movie")), 20000);
     EXPECT_EQ(said().size(), 1) << said().join(u'|').toStdString();
+    closeEdition();
+}
+
+// The combined pack's "Online" tab in the demo: no web application runs beside it, so the tab says
+// that its page is not part of the demo; no developer's address reaches the learner.
+TEST_F(LauncherWalk, CombinedPackOnlineTabSaysItIsNotPartOfTheDemo)
+{
+    FormSelectBook* start = startCombinedPack();
+    ASSERT_NE(start, nullptr);
+    FormMain* page = openIntroPart(start, 1);
+    ASSERT_NE(page, nullptr);
+    QList<QUrl> opened;
+    InternetNavigator1::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Button* online = tabCaptioned(page, QStringLiteral("Online"));
+    ASSERT_NE(online, nullptr) << "the combined pack's parts have an Online tab";
+    click(online);
+    QTest::qWait(200);
+    InternetNavigator1::setOpener({});
+    const QString text = page->WebBrowser2->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("not part of this demo"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("http"))) << text.toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << "no address opened";
     closeEdition();
 }
