@@ -204,7 +204,10 @@ int drawTextPage(QPainter& p, const QRect& area, const QString& text, const QCol
             y += 6;
         const QRect bounds = p.boundingRect(QRect(area.left(), y, area.width(), 10000),
                                             Qt::AlignLeft | Qt::TextWordWrap, line);
-        p.drawText(bounds, Qt::AlignLeft | Qt::TextWordWrap, line);
+        // Drawn at the full width: wrapped again at the tight width of `bounds`, a paragraph can
+        // break once more and lose its last line below the rectangle.
+        p.drawText(QRect(area.left(), bounds.top(), area.width(), bounds.height()), Qt::AlignLeft | Qt::TextWordWrap,
+                   line);
         y = bounds.bottom() + 4;
     }
     if (y > area.bottom())
