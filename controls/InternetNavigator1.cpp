@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "platform/PathResolver.h"
 
 #include <QDesktopServices>
@@ -94,8 +95,16 @@ bool InternetNavigator1::NavigateToURL(const QString& URLName)
         return false;
     }
     const bool opened = opener() ? opener()(target) : QDesktopServices::openUrl(target);
-    if (!opened)
-        Module1::ReportError(QStringLiteral("The system could not open ") + target.toDisplayString(),
-                             QStringLiteral("NavigateToURL"));
+    if (!opened) {
+        // A system without a web browser would otherwise say nothing at all; the learner is told,
+        // and given the address to open elsewhere (a local document is not named: it is no address).
+        const bool web = !target.isLocalFile();
+        const QString text = web ? QStringLiteral("No web browser could be started on this computer. To see this "
+                                                  "page, open this address in a web browser: ")
+                                       + target.toDisplayString()
+                                 : QStringLiteral("No program on this computer could open this document.");
+        if (Services::hooks().showMessageForm)
+            Services::hooks().showMessageForm(text, 1, false, 0, QString());
+    }
     return opened;
 }

@@ -281,6 +281,9 @@ public:
     QMap<int, QLabel*> CmdPageNumberFlash;
     /// Shows and places the strip areas before the BF look runs.
     void placeStripAreas();
+    /// Gives the strip areas their fields: each press reports its command and argument words to
+    /// the strip's handler below, as the strips of the BF packs report them.
+    void fillStripAreas();
     void ClickPageNumberFlashButton(int Index, const QString& command, const QString& argument);
     void ClickTabFlashButton(int Index, const QString& command, const QString& argument);
     void ReloadPageOnFlashDown(const QString& command, const QString& argument);

@@ -11,6 +11,7 @@
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Options.h"
+#include "core/DemoEdition.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "page/PartPages.h"
@@ -477,7 +478,13 @@ void FormMain::WebBrowser1_BeforeNavigate2(const QUrl& url)
 void FormMain::SetOnlinePage()
 {
     PictureMain->Tag.clear();
-    if (WebBrowser2->property("Tag").toString().isEmpty()) {
+    if (WebBrowser2->property("Tag").toString().isEmpty() && Module1::IsDemoInstallation()) {
+        // The demo runs beside no web application: its address would lead nowhere.
+        WebBrowser2->setHtml(QStringLiteral("<p>The online page is not part of this demo. In a full installation "
+                                            "this tab opens the publisher's page for learners in your web "
+                                            "browser.</p>"));
+        WebBrowser2->setProperty("Tag", QStringLiteral("Ok"));
+    } else if (WebBrowser2->property("Tag").toString().isEmpty()) {
         // The online page is a page of the publisher's web application: the system browser shows it.
         const QString address = onlinePageAddress();
         InternetNavigator11.NavigateToURL(address);

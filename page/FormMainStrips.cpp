@@ -9,8 +9,13 @@
 #include "page/PageServices.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -24,25 +29,146 @@ bool translateCommand(const QString& command)
     return sameInAnyCase(command, "tj") || sameInAnyCase(command, "sh");
 }
 
+/// A strip area as this program draws it: a row of labelled fields, each reporting the
+/// learner's press as its command and argument words, the pointer coming over it as "mov" and
+/// leaving it as "out", as the strips of the BF packs report them.
+class StripArea : public QLabel {
+public:
+    struct Field {
+        QString command;
+        std::function<QString()> caption;  ///< read at each paint (a toggle shows its state)
+        std::function<QString()> argument; ///< the press's argument word
+        QString tip;
+    };
+    using Report = std::function<void(const QString& command, const QString& argument)>;
+
+    explicit StripArea(QWidget* parent) : QLabel(parent)
+    {
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    /// `hoverWords` false: the strip reports presses only (its handler acts on any argument).
+    void setFields(QList<Field> fields, Report report, bool hoverWords = true)
+    {
+        m_fields = std::move(fields);
+        m_report = std::move(report);
+        m_hoverWords = hoverWords;
+        update();
+    }
+    bool hasFields() const { return !m_fields.isEmpty(); }
+
+    /// The field's rectangle in the strip.
+    QRect fieldRect(int i) const
+    {
+        const int w = width() / int(std::max<qsizetype>(1, m_fields.size()));
+        return QRect(i * w, 0, w, height()).adjusted(2, 2, -2, -2);
+    }
+    int fieldAt(QPoint at) const
+    {
+        for (int i = 0; i < m_fields.size(); ++i)
+            if (fieldRect(i).contains(at))
+                return i;
+        return -1;
+    }
+    /// Presses field i as the learner's click does (tests walk the strips by their fields).
+    void press(int i)
+    {
+        if (i >= 0 && i < m_fields.size() && m_report)
+            m_report(m_fields[i].command, m_fields[i].argument());
+        update();
+    }
+    QString caption(int i) const { return i >= 0 && i < m_fields.size() ? m_fields[i].caption() : QString(); }
+    int fieldCount() const { return int(m_fields.size()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x23, 0x46, 0x6E));
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(std::clamp(std::min(fieldRect(0).height(), fieldRect(0).width() / 4) - 4, 9, 13));
+        f.setBold(true);
+        p.setFont(f);
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const QRect r = fieldRect(i);
+            p.setPen(Qt::NoPen);
+            p.setBrush(i == m_hover ? QColor(0x3E, 0x9B, 0x72) : QColor(0x2F, 0x7D, 0x5B));
+            p.drawRoundedRect(r, 5, 5);
+            p.setPen(Qt::white);
+            p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, m_fields[i].caption());
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const int at = fieldAt(e->position().toPoint());
+        if (at == m_hover)
+            return;
+        leaveField();
+        m_hover = at;
+        if (at >= 0) {
+            setToolTip(m_fields[at].tip);
+            if (m_report && m_hoverWords)
+                m_report(m_fields[at].command, QStringLiteral("mov"));
+        }
+        update();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        leaveField();
+        m_hover = -1;
+        update();
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            press(fieldAt(e->position().toPoint()));
+    }
+
+private:
+    void leaveField()
+    {
+        if (m_hover >= 0 && m_hover < m_fields.size() && m_report && m_hoverWords)
+            m_report(m_fields[m_hover].command, QStringLiteral("out"));
+    }
+
+    QList<Field> m_fields;
+    Report m_report;
+    bool m_hoverWords = true;
+    int m_hover = -1;
+};
+
 QLabel* stripArea(QWidget* parent, const QString& name)
 {
-    auto* area = new QLabel(parent);
+    auto* area = new StripArea(parent);
     area->setObjectName(name);
     area->hide();
     return area;
+}
+
+StripArea::Field field(const char* command, const QString& caption, const char* argument, const QString& tip)
+{
+    const QString a = QString::fromLatin1(argument);
+    return {QString::fromLatin1(command), [caption] { return caption; }, [a] { return a; }, tip};
 }
 
 } // namespace
 
 void FormMain::placeStripAreas()
 {
-    auto place = [](QLabel*& area, QWidget* parent, const char* name, QRect geometry, bool show) {
+    // Every strip stays whole on the window (the answer strip's place would reach past its edge).
+    const QRect window = programState().LayoutMode == 1 ? QRect(0, 0, 1024, 768) : QRect(0, 0, 800, 600);
+    auto place = [window](QLabel*& area, QWidget* parent, const char* name, QRect geometry, bool show) {
         if (!area)
             area = stripArea(parent, QString::fromLatin1(name));
-        area->setGeometry(geometry);
+        area->setGeometry(geometry.intersected(window.adjusted(0, 0, -2, -2)));
         area->setVisible(show);
     };
-    place(ShockwaveFlashTools, this, "ShockwaveFlashTools", {87, 703, 53, 499}, true);
+    // The tool strip stands where the standard look's tool row is, along the window's foot: the
+    // place a 1024 x 768 window gives it (y 703) lies below an 800 x 600 window.
+    const int toolsTop = programState().LayoutMode == 1 ? 703 : 543;
+    place(ShockwaveFlashTools, this, "ShockwaveFlashTools", {87, toolsTop, 480, 53}, true);
     place(ShockwaveFlashUnits, this, "ShockwaveFlashUnits", {362, 56, 165, 40}, true);
     place(ShockwaveFlashShowAnswer, this, "ShockwaveFlashShowAnswer", {672, 58, 137, 35}, true);
     place(ShockwaveFlashTranslate, this, "ShockwaveFlashTranslate", {532, 56, 140, 40}, true);
@@ -50,6 +176,52 @@ void FormMain::placeStripAreas()
     place(CmdPageNumberFlash[0], this, "CmdPageNumberFlash", {130, 70, 28, 27}, false);
     if (Button* first = CmdPageNumber.value(0))
         first->show();
+    fillStripAreas();
+}
+
+void FormMain::fillStripAreas()
+{
+    auto* units = static_cast<StripArea*>(ShockwaveFlashUnits);
+    if (units->hasFields())
+        return;
+    units->setFields({field("unit", QStringLiteral("\u25C0 Unit"), "left", QStringLiteral("The unit before")),
+                      field("unit", QStringLiteral("Units"), "click", QStringLiteral("The unit page")),
+                      field("unit", QStringLiteral("Unit \u25B6"), "right", QStringLiteral("The unit after"))},
+                     [this](const QString& c, const QString& a) { HandleUnitsFlashCommand(c, a); });
+
+    // Translate: one field that switches the translation on ("up") and off ("down").
+    auto* translate = static_cast<StripArea*>(ShockwaveFlashTranslate);
+    translate->setFields({{QStringLiteral("tj"),
+                           [this] { return ButtonTranslate->Value() == 1 ? QStringLiteral("Translation on")
+                                                                         : QStringLiteral("Translate"); },
+                           [this] { return ButtonTranslate->Value() == 1 ? QStringLiteral("down") : QStringLiteral("up"); },
+                           QStringLiteral("Point at a line to read it in Farsi")}},
+                         [this](const QString& c, const QString& a) { HandleTranslateFlashCommand(c, a); });
+
+    // Show answers: the answer key ("up"), then back to the learner's own answers ("down").
+    auto* answers = static_cast<StripArea*>(ShockwaveFlashShowAnswer);
+    answers->setFields({{QStringLiteral("sa"),
+                         [this] { return model.PageFileTypes[1] == PageFileCan ? QStringLiteral("My Answers")
+                                                                                     : QStringLiteral("Show Answers"); },
+                         [this] { return model.PageFileTypes[1] == PageFileCan ? QStringLiteral("down") : QStringLiteral("up"); },
+                         QStringLiteral("The answers of this page")}},
+                       [this](const QString& c, const QString& a) { ReloadPageOnFlashDown(c, a); }, false);
+
+    auto* tools = static_cast<StripArea*>(ShockwaveFlashTools);
+    tools->setFields({field("one", QStringLiteral("Text"), "click", QStringLiteral("Write a text on the page")),
+                      field("two", QStringLiteral("Memo"), "click", QStringLiteral("Leave a note")),
+                      field("tr", QStringLiteral("Tick"), "click", QStringLiteral("Put a tick")),
+                      field("fr", QStringLiteral("Marker"), "click", QStringLiteral("Mark a place")),
+                      field("fv", QStringLiteral("Box"), "click", QStringLiteral("Draw a box")),
+                      field("sx", QStringLiteral("Line"), "click", QStringLiteral("Draw a line")),
+                      field("sv", QStringLiteral("Record"), "click", QStringLiteral("Record your voice")),
+                      field("ni", QStringLiteral("Print"), "click", QStringLiteral("Print the page"))},
+                     [this](const QString& c, const QString& a) { HandleToolsFlashCommand(c, a); });
+
+    // The tab strip stands for the first tab: the part the book opens with.
+    auto* tab = static_cast<StripArea*>(CmdTabFlash.value(0));
+    tab->setFields({field("tab", QStringLiteral("Start"), "click", QStringLiteral("The unit's first part"))},
+                   [this](const QString& c, const QString& a) { ClickTabFlashButton(0, c, a); }, false);
 }
 
 void FormMain::ClickPageNumberFlashButton(int Index, const QString&, const QString&)

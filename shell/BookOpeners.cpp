@@ -345,8 +345,26 @@ void ExtractFirstSound(const QString& soundName)
                                    s.IndexFileName, s.JoinedFileName, true);
 }
 
+bool BookNotInDemo()
+{
+    const ProgramState& s = programState();
+    if (s.DesignMode || !Module1::IsDemoInstallation())
+        return false;
+    // The two indexes the page window reads a book's pages from.
+    const QString indexes[] = {Module1::PathManager(s.IndexFileName, true, 0),
+                               Module1::PathManager(s.IndexFileName + u'u', false, 0)};
+    for (const QString& index : indexes)
+        if (!index.isEmpty() && QFileInfo(index).isFile())
+            return false;
+    // Without its pages the window would open empty after a message naming a missing file.
+    Module1::ShowNotInDemo(QStringLiteral("This book is not part of this demo."));
+    return true;
+}
+
 void ShowPageWindow()
 {
+    if (BookNotInDemo())
+        return;
     Services::hooks().showFormMain();
 }
 

@@ -65,8 +65,14 @@ bool LocateDiscForBook();
 void LearnerStep();
 /// Step 9: the book's first sound out of its archive into the temporary folder.
 void ExtractFirstSound(const QString& soundName);
-/// Step 10 (and the logo timer of step 8 through the caller): the page window, modeless.
+/// Step 10 (and the logo timer of step 8 through the caller): the page window, modeless. In the
+/// demo installation a book whose archive the demo does not carry opens no window: the learner is
+/// told that the book is not part of the demo.
 void ShowPageWindow();
+/// True (and the learner told so) when the running installation is the demo and the open book's
+/// archive is not installed (neither the book's index on the media nor its update index); design
+/// mode reads loose files and is never stopped here.
+bool BookNotInDemo();
 
 /// The word of a spoken or typed command as an index of the Corvane opener; -1 for a word not in
 /// the table, kSettingsWord for "SETTINGS".

@@ -2,6 +2,7 @@
 
 #include "content/MessageTexts.h"
 #include "content/PathManager.h"
+#include "core/DemoEdition.h"
 #include "core/BookCatalogue.h"
 #include "core/SystemServices.h"
 #include "core/ErrorReport.h"
@@ -706,6 +707,20 @@ Action openerAction(const QString& opener, int16_t pack, int index)
     return lookUp(e->actions, index);
 }
 
+namespace {
+
+/// The action of a pressed button; a button the edition gives no road does nothing, and in the
+/// demo says so rather than nothing at all.
+void performOrSayNoRoad(Action action, QWidget* startScreen)
+{
+    if (action == Action::None && Module1::IsDemoInstallation())
+        Module1::ShowNotInDemo(QStringLiteral("This button does not open anything in this pack of the demo."));
+    else
+        performAction(action, startScreen);
+}
+
+} // namespace
+
 bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScreen)
 {
     if (opener == u"ButtonClickGavotte") {
@@ -722,7 +737,7 @@ bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScre
     else if (e->edition == 24 && velmoraMovie(Index, startScreen))
         return true;
     else
-        performAction(openerAction(opener, programState().PackNumber, Index), startScreen);
+        performOrSayNoRoad(openerAction(opener, programState().PackNumber, Index), startScreen);
     return true;
 }
 
@@ -757,7 +772,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
             ExitSequence(Module1::GetMessageText(int16_t(s.RadarivaOffset + 147)));
             return;
         }
-        performAction(lookUp(kGavotteUnitActions, index), startScreen);
+        performOrSayNoRoad(lookUp(kGavotteUnitActions, index), startScreen);
         return;
     case 200:
         // Every press fills the second book's state, whatever it then does.
@@ -774,7 +789,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
         if (index == 1)
             ShowPageWindow();
         else
-            performAction(lookUp(kGavotteBookActions, index), startScreen);
+            performOrSayNoRoad(lookUp(kGavotteBookActions, index), startScreen);
         return;
     case 300:
         s.BookCode = gavotteBookCode(3);

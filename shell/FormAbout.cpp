@@ -1,5 +1,6 @@
 #include "shell/FormAbout.h"
 #include "shell/SkinPictures.h"
+#include "shell/StartScreenActions.h"
 #include "shell/WindowEvents_p.h"
 
 #include "controls/Button.h"
@@ -140,7 +141,15 @@ void FormAbout::Form_Load()
         // The start-page box stands in for the movie the pack showed here.
         Module1::CenterForm(this);
         ShockwaveFlash1->setGeometry(0, 0, 800, 600);
-        ShockwaveFlash1->setStyleSheet(QStringLiteral("background: black"));
+        // The pack's credits were a movie, which cannot be played here: the box says in words what
+        // the movie showed (a black box said nothing); the pack has no skin for this window.
+        ShockwaveFlash1->setStyleSheet(QStringLiteral("background: black; color: white; font-size: 16px;"));
+        ShockwaveFlash1->setAlignment(Qt::AlignCenter);
+        ShockwaveFlash1->setWordWrap(true);
+        ShockwaveFlash1->setText(QStringLiteral("<h2>About Quenda</h2><p>English for Farsi speakers, with "
+                                                "multimedia books.</p><p>%1</p><p>Click anywhere or press Esc to "
+                                                "close this window.</p>")
+                                     .arg(Shell::creditLine().toHtmlEscaped()));
         ShockwaveFlash1->show();
         setFixedSize(800, 600);
         Module1::CenterForm(this);

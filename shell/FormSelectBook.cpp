@@ -15,6 +15,7 @@
 #include "core/ErrorReport.h"
 #include "core/windows/FormPopUp.h"
 #include "core/windows/MessageForm.h"
+#include "core/DemoEdition.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
@@ -638,28 +639,36 @@ void FormSelectBook::logoBox()
 void FormSelectBook::startPageBox()
 {
     ShockwaveFlashStartPage->setGeometry(0, 17, 800, 583);
-    // The start page is a Flash movie, which cannot be played here: the box says so and offers the
-    // commands the movie sends, each run as the movie runs it.
+    // The start page was a movie, which cannot be played here: the box offers the same choices as
+    // plain buttons, the books on the left and the rest on the right, each running the command the
+    // movie sent.
     if (!ShockwaveFlashStartPage->findChild<QPushButton*>()) {
         ShockwaveFlashStartPage->setAutoFillBackground(true);
         ShockwaveFlashStartPage->setStyleSheet(QStringLiteral("background: #23466E; color: white;"));
-        auto* note = new QLabel(QStringLiteral("This pack's start page is a Flash movie, which cannot be played "
-                                               "here. Its buttons:"),
-                                ShockwaveFlashStartPage);
+        auto* note = new QLabel(QStringLiteral("Choose a book to begin."), ShockwaveFlashStartPage);
         note->setObjectName(QStringLiteral("StartPageNote"));
         note->setWordWrap(true);
-        note->setGeometry(250, 60, 500, 40);
+        QFont heading = note->font();
+        heading.setPointSize(16);
+        heading.setBold(true);
+        note->setFont(heading);
+        note->setGeometry(120, 60, 560, 40);
         const QStringList words = Shell::StartPageCommandWords(programState().EditionNumber);
-        for (int i = 0; i < words.size(); ++i) {
-            const QString& word = words.at(i);
+        static const QStringList actions = {QStringLiteral("aboutus"), QStringLiteral("help"),
+                                            QStringLiteral("contact"), QStringLiteral("exit")};
+        int books = 0, others = 0;
+        for (const QString& word : words) {
+            const bool action = actions.contains(word.toLower());
             QString caption = word.compare(u"aboutus", Qt::CaseInsensitive) == 0 ? QStringLiteral("About Us") : word;
             caption[0] = caption[0].toUpper();
             static const QRegularExpression digit(QStringLiteral("(\\D)(\\d)"));
             caption.replace(digit, QStringLiteral("\\1 \\2"));
             auto* b = new QPushButton(caption, ShockwaveFlashStartPage);
             b->setObjectName(QStringLiteral("StartPageCommand_") + word);
-            b->setStyleSheet(QStringLiteral("background: #2F7D5B; color: white; font-weight: bold;"));
-            b->setGeometry(250 + (i % 2) * 260, 110 + (i / 2) * 50, 240, 40);
+            b->setStyleSheet(action ? QStringLiteral("background: #3B5F8A; color: white; font-weight: bold;")
+                                    : QStringLiteral("background: #2F7D5B; color: white; font-weight: bold;"));
+            const int row = action ? others++ : books++;
+            b->setGeometry(action ? 440 : 120, 120 + row * 50, 240, 40);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QPushButton::clicked, this, [this, word] { RunStartPageCommand(word, QString()); });
         }
@@ -1097,6 +1106,19 @@ void FormSelectBook::keyPressEvent(QKeyEvent* e)
 
 void FormSelectBook::mousePressEvent(QMouseEvent* e)
 {
+    // A disabled button passes its press to the window. The edition disables a button whose road
+    // the pack does not give; in the demo the learner is told so instead of meeting silence.
+    if (e->button() == Qt::LeftButton && Module1::IsDemoInstallation()) {
+        QWidget* under = childAt(e->position().toPoint());
+        for (auto it = ButtonPush.cbegin(); it != ButtonPush.cend(); ++it) {
+            if (it.value() && it.value() == under && !it.value()->isEnabled()) {
+                Shell::setPressedControl(under);
+                Module1::ShowNotInDemo(Shell::disabledButtonSentence(programState().EditionNumber,
+                                                                     programState().PackNumber, it.key()));
+                return;
+            }
+        }
+    }
     Form_MouseDown(buttonOf(e->button()), shiftOf(e->modifiers()), float(e->position().x()), float(e->position().y()));
 }
 
@@ -1161,6 +1183,14 @@ QString openerName(int32_t edition, int16_t pack, bool hasOakridgeBitmap)
     }
     const char* name = names[edition - 1];
     return name ? QString::fromLatin1(name) : QString();
+}
+
+QString disabledButtonSentence(int32_t edition, int16_t pack, int index)
+{
+    // Pack 1 carries the introductory book and book 1 only.
+    if (edition == 10 && pack == 1 && (index == 2 || index == 3))
+        return QStringLiteral("Books 2 and 3 do not open from this pack of the demo.");
+    return QStringLiteral("This button does not open anything in this pack of the demo.");
 }
 
 FormSelectBook* startScreen()

@@ -20,6 +20,8 @@ PageWindowAt& pageWindowAt()
 
 void openPageWindowAt(const QString& key)
 {
+    if (BookNotInDemo())
+        return;
     if (pageWindowAt()) {
         pageWindowAt()(key);
         return;

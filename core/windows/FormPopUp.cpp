@@ -59,7 +59,7 @@ FormPopUp::FormPopUp(QWidget* parent) : QWidget(parent)
     hide();
     LindmoorIntro = makeMenu(QStringLiteral("LindmoorIntro"), QStringLiteral("Lindmoor"),
                              {QStringLiteral("Part1 - Units 1 to 4"), QStringLiteral("Part2 - Units 5 to 8"),
-                              QStringLiteral("Part3 - Units 9 to 12"), QStringLiteral("Part4 - Units 13 to16")},
+                              QStringLiteral("Part3 - Units 9 to 12"), QStringLiteral("Part4 - Units 13 to 16")},
                              Parts, &FormPopUp::Parts_Click);
     HarrowgateforListening = makeMenu(QStringLiteral("HarrowgateforListening"), QStringLiteral("Harrowgate for Listening"),
                                       {QStringLiteral("Harrowgate for Listening - Basic"),

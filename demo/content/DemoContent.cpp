@@ -4,6 +4,7 @@
 #include "content/IndexedStringFile.h"
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
+#include "page/PageObjectRecord.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
 
@@ -83,6 +84,29 @@ QString pageKey(const QString& book, const QString& unit, const QString& letter,
 }
 
 } // namespace
+
+QStringList contentsLines(const Lessons& lessons)
+{
+    QStringList lines{QStringLiteral("Contents: press a unit to open it")};
+    for (const Unit& u : lessons.units)
+        lines << QStringLiteral("Unit %1: %2").arg(u.number, u.title);
+    lines << QStringLiteral("Units %1 to %2: one page each").arg(lessons.units.size() + 1, 2, 10, QLatin1Char('0')).arg(kBookUnits);
+    return lines;
+}
+
+QList<PageObjectRecord> contentsLinks(const QString& book, const Lessons& lessons)
+{
+    // pagePicture() writes line i at y = 110 + 40 i; line 0 is the heading of the list.
+    QList<PageObjectRecord> links;
+    const int units = int(lessons.units.size()) + 1; // the lessons' units and the first unit past them
+    for (int i = 0; i < units; ++i) {
+        const int top = 110 + 40 * (i + 1);
+        PageObjectRecord link = pageObject(PageFileCon, OTHyperlink, 24, top - 2, 520, top + 32);
+        link.Text = pageKey(book, QStringLiteral("U%1").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("L"), 1);
+        links << link;
+    }
+    return links;
+}
 
 QList<int> Unit::speakers() const
 {
@@ -219,7 +243,8 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     font.setPixelSize(18);
     p.setFont(font);
     p.setPen(QColor(120, 120, 120));
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
+    // The key at the left: the page area shows the page's left 680 pixels first.
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageKey);
     font.setPixelSize(30);
     font.setBold(true);
     p.setFont(font);
@@ -248,7 +273,7 @@ QByteArray smallPagePicture(const QString& pageKey, const QString& heading, cons
     font.setPixelSize(16);
     p.setFont(font);
     p.setPen(QColor(110, 110, 110));
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignRight | Qt::AlignVCenter, pageKey);
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageKey);
     font.setPixelSize(24);
     font.setBold(true);
     p.setFont(font);
@@ -317,9 +342,11 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
     for (int b = 0; b < 4; ++b) {
         const QString book = BookCatalogue::edition10BookCode(b);
         const QString title = Module1::GetBookTitle(book);
-        edition.addBookMember(book, pageKey(book, QStringLiteral("UAA"), QStringLiteral("L"), 1) + ".jpg",
-                              pagePicture(pageKey(book, QStringLiteral("UAA"), QStringLiteral("L"), 1), title,
-                                          {QStringLiteral("Demo edition"), QStringLiteral("%1 units").arg(lessons.units.size())}));
+        // The book's contents on its unit page, each line a link to the unit's lesson: a look whose
+        // page window has no unit buttons (pack 5) reaches the units from here.
+        const QString contentsKey = pageKey(book, QStringLiteral("UAA"), QStringLiteral("L"), 1);
+        edition.addBookMember(book, contentsKey + ".jpg", pagePicture(contentsKey, title, contentsLines(lessons)));
+        edition.addPageMember(contentsKey + ".Con", PageFile::encodeRecords(contentsLinks(book, lessons)));
         for (const Unit& u : lessons.units) {
             const QString unit = u'U' + u.number;
             const QString key = pageKey(book, unit, QStringLiteral("L"), 1);
@@ -334,7 +361,6 @@ void addDemoContent(const Lessons& lessons, Edition& edition)
         }
         // The openers give each of these books 16 units and the next-unit button walks to the last
         // of them: the units past the lessons have a page too, which says where the lessons are.
-        constexpr int kBookUnits = 16;
         for (int n = int(lessons.units.size()) + 1; n <= kBookUnits; ++n) {
             const QString unit = QStringLiteral("U%1").arg(n, 2, 10, QLatin1Char('0'));
             const QString key = pageKey(book, unit, QStringLiteral("L"), 1);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QImage;
 struct PageObjectRecord;
@@ -90,6 +91,12 @@ bool writeDictionaryWords(const Lessons& lessons, const QString& root, QString* 
 QByteArray jpegBytes(const QImage& image, int quality);
 /// A page object of the demo's usual look (Arial 12, dark text on white) at the given place.
 PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom);
+/// The units of every edition-10 book: the lessons' units, then a page each up to this one.
+inline constexpr int kBookUnits = 16;
+/// The lines of a book's contents (unit page): a heading line, one line per unit of the lessons and
+/// one for the units past them; and the links over those lines to each unit's first lesson page.
+QStringList contentsLines(const Lessons& lessons);
+QList<PageObjectRecord> contentsLinks(const QString& book, const Lessons& lessons);
 /// A page picture (JPEG) that shows its page key, a heading and a few lines of text.
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines);
 /// A page picture of the same size in grey with a heading and one line, a few kilobytes, for the many

@@ -4,6 +4,7 @@
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
+#include "page/PageObjectRecord.h"
 #include "platform/CodePage.h"
 
 #include <QDir>
@@ -122,12 +123,9 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition)
                                        QStringLiteral("The unit buttons go to the previous and next unit"),
                                        QStringLiteral("or back to this unit page."),
                                        QStringLiteral("Turn the wheel or use the bars to scroll a page.")}));
-    QStringList contents;
-    for (const Unit& u : lessons.units)
-        contents << QStringLiteral("Unit %1: %2").arg(u.number, u.title);
-    contents << QStringLiteral("Units %1 to %2: one page each").arg(lessons.units.size() + 1).arg(kLastUnit);
     edition.addBookMember(book, key(book, "UAA", "L", 2) + ".jpg",
-                          pagePicture(key(book, "UAA", "L", 2), QStringLiteral("Contents"), contents));
+                          pagePicture(key(book, "UAA", "L", 2), QStringLiteral("Contents"), contentsLines(lessons)));
+    edition.addPageMember(key(book, "UAA", "L", 2) + ".Con", PageFile::encodeRecords(contentsLinks(book, lessons)));
 
     // The units of the lessons: more pages in several parts.
     for (int i = 0; i < lessons.units.size(); ++i) {

@@ -35,6 +35,7 @@ struct BitmapSpec {
     bool bands = false; ///< numbered horizontal bands, 200 pixels each (a tall help picture)
     bool text = false;  ///< a page of text from the file the label names ("@file", beside the group)
     QPoint textAt{30, 24}; ///< where the text page starts
+    bool fitText = false;  ///< the picture ends a margin below its text
     QString label;
 };
 
@@ -149,10 +150,15 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
             if (!s.label.startsWith(u'@'))
                 fail(QStringLiteral("a text picture names its file with @: ") + line);
             // "@file x,y": the text starts there (clear of the buttons a window puts over it).
+            // "@file fit": a page that scrolls ends with its text, never on blank paper.
             const QStringList words = s.label.mid(1).split(u' ', Qt::SkipEmptyParts);
-            if (words.size() > 1) {
-                const QStringList at = words.at(1).split(u',');
-                s.textAt = QPoint(at.value(0).toInt(), at.value(1).toInt());
+            for (const QString& word : words.mid(1)) {
+                if (word == u"fit") {
+                    s.fitText = true;
+                } else {
+                    const QStringList at = word.split(u',');
+                    s.textAt = QPoint(at.value(0).toInt(), at.value(1).toInt());
+                }
             }
             QFile page(QFileInfo(path).absolutePath() + u'/' + words.value(0));
             if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -215,7 +221,7 @@ void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor
 }
 
 // A page of text: "# " lines are headings, blank lines part paragraphs, the rest wraps to the width.
-void drawTextPage(QPainter& p, const QRect& area, const QString& text, const QColor& background)
+int drawTextPage(QPainter& p, const QRect& area, const QString& text, const QColor& background)
 {
     const QColor ink = background.lightness() > 140 ? QColor(25, 25, 35) : QColor(245, 245, 245);
     p.setPen(ink);
@@ -237,11 +243,15 @@ void drawTextPage(QPainter& p, const QRect& area, const QString& text, const QCo
             y += 6;
         const QRect bounds = p.boundingRect(QRect(area.left(), y, area.width(), 10000),
                                             Qt::AlignLeft | Qt::TextWordWrap, line);
-        p.drawText(bounds, Qt::AlignLeft | Qt::TextWordWrap, line);
+        // Drawn at the full width: wrapped again at the tight width of `bounds`, a paragraph can
+        // break once more and lose its last line below the rectangle.
+        p.drawText(QRect(area.left(), bounds.top(), area.width(), bounds.height()), Qt::AlignLeft | Qt::TextWordWrap,
+                   line);
         y = bounds.bottom() + 4;
     }
     if (y > area.bottom())
         fail(QStringLiteral("the text does not fit its picture: ") + text.left(40));
+    return y;
 }
 
 // A dot that goes round the frame's edge, one step a frame: an animated strip visibly turns
@@ -266,8 +276,9 @@ QImage drawBitmap(const BitmapSpec& s)
     QPainter p(&image);
     if (s.text) {
         p.fillRect(image.rect(), s.colour);
-        drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
-        return image;
+        const int end = drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
+        p.end();
+        return s.fitText ? image.copy(0, 0, image.width(), std::min(image.height(), end + 30)) : image;
     }
     if (s.bands) {
         constexpr int band = 200;

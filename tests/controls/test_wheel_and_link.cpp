@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "controls/InternetNavigator1.h"
+#include "core/Services.h"
 #include "controls/MouseWheel.h"
 #include "core/ProgramState.h"
 
@@ -114,6 +115,11 @@ protected:
             opened.append(u);
             return true;
         });
+        // What the learner is told comes in the program's message box: kept with the plain ones.
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) {
+            messages.append(text);
+            return int16_t(1);
+        };
     }
     void TearDown() override
     {
@@ -168,6 +174,23 @@ TEST_F(WebLinkTest, RefusalIsShownInDebugMode)
     InternetNavigator1::setOpener([](const QUrl&) { return false; });
     EXPECT_FALSE(nav.NavigateToURL("https://example.com"));
     EXPECT_EQ(messages.size(), 2);
+}
+
+// A system without a web browser refuses every address: the learner reads why nothing opened and
+// which address to open elsewhere; a local document is not named (it is no address).
+TEST_F(WebLinkTest, AnAddressNoBrowserTakesIsToldWithTheAddress)
+{
+    InternetNavigator1::setOpener([](const QUrl&) { return false; });
+    InternetNavigator1 nav;
+    EXPECT_FALSE(nav.NavigateToURL("https://example.com/demo/"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("No web browser could be started")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("https://example.com/demo/")) << messages[0].toStdString();
+
+    messages.clear();
+    EXPECT_FALSE(nav.NavigateToURL(dir() + "prog/Help/Help.htm"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].contains(dir())) << messages[0].toStdString();
 }
 
 TEST_F(WebLinkTest, LocalDocumentOpensByItsSpellingOnDisk)

@@ -82,7 +82,7 @@ TEST_F(CombinedPackTest, MenusHoldTheirItems)
     FormPopUp* f = FormPopUp::instance();
     EXPECT_EQ(f->LindmoorIntro->title(), "Lindmoor");
     EXPECT_EQ(f->Parts.size(), 4);
-    EXPECT_EQ(f->Parts[4]->text(), "Part4 - Units 13 to16");
+    EXPECT_EQ(f->Parts[4]->text(), "Part4 - Units 13 to 16");
     EXPECT_EQ(f->Harrowgate[2]->text(), "Harrowgate for Listening - Developing");
     EXPECT_EQ(f->Larkspur[3]->text(), "Larkspur - Book3");
     EXPECT_EQ(f->Wordhaven.size(), 7);

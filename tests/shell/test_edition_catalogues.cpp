@@ -328,7 +328,7 @@ protected:
                 seen << "settings";
             else if (auto* help = qobject_cast<FormHelp*>(w)) {
                 const int height = help->helpPicture().height();
-                seen << (height == 1800 ? "help Documnet" : height == 1200 ? "help Products" : "help ?");
+                seen << (height == 1200 ? "help Products" : height > 600 ? "help Documnet" : "help ?");
             } else if (auto* box = qobject_cast<FormMessage*>(w)) {
                 seen << "exit";
                 box->MyButtons_Click(1); // "no": the start screen stays

@@ -4,6 +4,8 @@
 // screen. The demo carries pages of edition 10 only, so the page window is a recording hook and
 // each press is judged by the state it leaves: book code, unit, rows, and which windows it asked for.
 // Editions whose resource library the demo does not build run on a copy of the demo's library.
+#include "core/DemoEdition.h"
+#include "platform/Registry.h"
 #include "ShellTestSupport.h"
 #include "shell/FormHelp.h"
 #include "shell/FormSelectBook.h"
@@ -43,6 +45,18 @@ protected:
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         m_program = dir() + "prog/";
         ASSERT_TRUE(runAsInstalledCopy(kInstalled, m_program, dir() + "home"));
+        // The openers as a full installation runs them: the copy's settings lose the demo's mark
+        // (in the demo a book it does not carry says so and opens no window).
+        QFile settings(m_program + "registry.ini");
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        QByteArray text = settings.readAll();
+        settings.close();
+        text.replace("[SoftWare\\QuendaDemo]\r\nDemo=True\r\n", "");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(text);
+        settings.close();
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", m_program + "registry.ini"));
+        ASSERT_FALSE(Module1::IsDemoInstallation());
         // The demo carries no media fonts of these editions: their setups say so, and go on.
         Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t,
                                                    const QString&) -> int16_t {
@@ -213,7 +227,8 @@ TEST_F(EditionLauncherBooksTest, VelmoraHelpWithoutItsMovieShowsTheBookHelp)
     }));
     // The book help "Documnet" in place of the movie, from the extended library the edition runs on.
     EXPECT_TRUE(helpShown);
-    EXPECT_EQ(picture.height(), 1800) << "the demo's tall Documnet";
+    EXPECT_GT(picture.height(), 600) << "the demo's tall Documnet";
+    EXPECT_LT(picture.height(), 1800) << "the page ends with its text";
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, 4), QColor(0xF4, 0xF1, 0xE6)) << "the picture's top band";
     EXPECT_EQ(movies, 0);

@@ -392,6 +392,59 @@ TEST_F(GrammarTest, StartsOnlyWithTheDiscAndKeepsMediaFolder)
 // leaves the window free (no box, no focus taken, clicks pass) and goes at the next press or key; a
 // real installation does what its start screen says (nothing, or ask for the grammar disc); with the
 // grammar disc in a drive the demo starts the program as any installation does.
+// A book whose archive is not installed (neither its index on the media nor an update index in the
+// program folder): the demo says so beside the button and opens no page window, which would show a
+// message naming a missing file over an empty page; a real installation opens the window as always.
+// A book the demo carries opens in both.
+TEST_F(GrammarTest, ABookTheDemoDoesNotCarrySaysSoAndOpensNoWindow)
+{
+    const auto installAs = [this](bool demo) {
+        writeFile("machine/registry.ini", demo ? "[SoftWare\\QuendaDemo]\r\nDemo=True\r\n" : "");
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini",
+                                                                   dir() + "machine/registry.ini"));
+    };
+    // Book 1's archive on the media, book 3 with an update index only; books 0 and 2 missing.
+    writeFile("123.tzh/" + edition10BookCode(1) + "/Index.idx", QByteArray(20, '\0'));
+    writeFile("123.tzh/" + edition10BookCode(3) + "/Index.idxu", QByteArray(20, '\0'));
+    installStartScreen();
+    QWidget screen;
+    screen.resize(640, 480);
+    QPushButton pressed("Book", &screen);
+    pressed.setGeometry(520, 420, 100, 40);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    setPressedControl(&pressed);
+
+    struct Case {
+        int book;
+        bool carried;
+    };
+    for (bool demo : {true, false}) {
+        installAs(demo);
+        for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{3, true}}) {
+            SCOPED_TRACE((demo ? "demo, book " : "installation, book ") + std::to_string(c.book));
+            const int before = pageWindows;
+            click(Opener::Lindmoor3, c.book);
+            QTest::qWait(30);
+            QLabel* balloon = shownButtonBalloon(&screen);
+            const bool says = demo && !c.carried;
+            EXPECT_EQ(pageWindows - before, says ? 0 : 1);
+            ASSERT_EQ(balloon != nullptr, says);
+            if (balloon) {
+                EXPECT_EQ(balloon->text(), "This book is not part of this demo.");
+                QTest::keyClick(&screen, Qt::Key_Shift);
+            }
+            EXPECT_FALSE(messageBoxAnswered()) << messageBoxText().toStdString();
+        }
+    }
+    // Design mode reads the loose files of the program folder: never stopped here.
+    installAs(true);
+    programState().DesignMode = true;
+    const int before = pageWindows;
+    click(Opener::Lindmoor3, 0);
+    EXPECT_EQ(pageWindows - before, 1);
+}
+
 TEST_F(GrammarTest, ButtonsWithoutARoadSpeakOnlyInTheDemo)
 {
     const auto installAs = [this](bool demo) {

@@ -539,8 +539,11 @@ TEST_F(DemoStartWindowsTest, HelpFromButtonFiveScrollsTheBookHelp)
         auto* help = qobject_cast<FormHelp*>(w);
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->size(), QSize(800, 600));
-        EXPECT_EQ(help->helpPicture().height(), 1800) << "the demo's tall Documnet";
-        EXPECT_EQ(help->VScroll1->Max(), 1800 - help->PictureMain->height());
+        // The demo's tall Documnet, which ends with its text: the last scroll shows its last lines.
+        const int tall = help->helpPicture().height();
+        EXPECT_GT(tall, help->PictureMain->height());
+        EXPECT_LT(tall, 1800) << "the page ends with its text, not on blank paper";
+        EXPECT_EQ(help->VScroll1->Max(), tall - help->PictureMain->height());
         EXPECT_EQ(help->MyButton->pos(), QPoint(773, 0));
         EXPECT_EQ(help->MyButton->toolTip(), "Exit");
         screenshot(help, "help_pack2_top");

@@ -203,8 +203,9 @@ TEST_F(DemoWalk, AboutAndHelpShowPagesOfText)
     const auto helpWatch = whenModal<FormHelp>(start, [&](FormHelp* form) {
         helpSeen = true;
         shot(form, QStringLiteral("demo_help"));
-        EXPECT_GE(textLines(form->PictureTemp->pixmap().toImage()), 40)
-            << "the demo, its book, a page, the exercises and the keys";
+        // The classic pack takes no typed answers: its help has no exercise section.
+        EXPECT_GE(textLines(form->PictureTemp->pixmap().toImage()), 30)
+            << "the demo, its start screen, the page window, the dictionary and the keys";
         form->close();
     });
     clearSaid();

@@ -1,9 +1,9 @@
-// Every pack of edition 10 from the installed launcher on a fresh home: each button of its start
-// screen that a learner can press leads somewhere (a page window, a menu, a window, a web address)
-// and none answers with a message box. The few listed below have no road in the demo: the start
-// screen says so at the pressed button in a balloon that leaves the window free, never asks for a
-// disc and never stays silent. The window's own minimise and exit buttons are left out (the exit
-// asks before the program ends).
+// Every pack of edition 10 and every launcher row from the installed launcher on a fresh home: each
+// button of its start screen that a learner can press leads somewhere (a page window showing a page,
+// a menu, a window, a web address) and none answers with a message box. The few listed below have
+// no road in the demo: the start screen says so at the pressed button in a balloon that leaves the
+// window free, never asks for a disc and never stays silent. The window's own minimise and exit
+// buttons are left out (the exit asks before the program ends).
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
 
@@ -30,7 +30,8 @@ QStringList pressableNames(FormSelectBook* start)
     QStringList names;
     for (auto it = start->ButtonPush.cbegin(); it != start->ButtonPush.cend(); ++it) {
         Button* b = it.value();
-        if (!b || !b->isVisible() || !b->isEnabled() || b->size().isEmpty())
+        // A disabled button is pressed too: a learner sees it like the others.
+        if (!b || !b->isVisible() || b->size().isEmpty())
             continue;
         if (b->toolTip() == u"Exit" || b->toolTip() == u"Min")
             continue;
@@ -73,12 +74,26 @@ constexpr const char* kCalendar = "The calendar is not part of this demo.";
 constexpr const char* kGrammar = "The grammar program is not part of this demo: it comes on a disc of its own.";
 constexpr const char* kLevels = "The Wordhaven levels do not open from this pack of the demo.";
 constexpr const char* kUpdate = "Updates are not part of this demo: no update server is running.";
+constexpr const char* kBookNotInDemo = "This book is not part of this demo.";
+constexpr const char* kPackOneBooks = "Books 2 and 3 do not open from this pack of the demo.";
+constexpr const char* kDisabled = "This button does not open anything in this pack of the demo.";
+/// A press that either leads somewhere or says in one of the sentences above why not (the launcher
+/// rows, whose books the demo carries only in part).
+constexpr const char* kBookOrSentence = "(a road, or a sentence saying why not)";
+bool demoSentence(const QString& text)
+{
+    for (const char* known : {kCalendar, kGrammar, kLevels, kUpdate, kBookNotInDemo, kPackOneBooks, kDisabled})
+        if (text == QLatin1String(known))
+            return true;
+    return false;
+}
 struct NoRoad {
     int pack;
     const char* name;
     const char* sentence;
 };
 constexpr NoRoad kNoRoad[] = {
+    {1, "ButtonPush(2)", kPackOneBooks}, {1, "ButtonPush(3)", kPackOneBooks},
     {4, "ButtonPush(14)", kGrammar},   {6, "ButtonPush(11)", kCalendar},  {7, "ButtonPush(11)", kCalendar},
     {8, "ButtonPush(11)", kCalendar},  {9, "ButtonPush(11)", kCalendar},  {10, "ButtonPush(14)", kGrammar},
     {10, "ButtonPush(15)", kLevels},   {10, "ButtonPush(16)", kLevels},   {10, "ButtonPush(17)", kLevels},
@@ -94,13 +109,19 @@ const char* noRoad(int pack, const QString& name)
     return nullptr;
 }
 
+/// A message that names a file or folder: a learner has no use for a path.
+bool namesAPath(const QString& text)
+{
+    return text.contains(u'/') || text.contains(u'\\') || text.contains(QStringLiteral("Invalid Path"));
+}
+
 /// A run of packs walked in one launcher: each run is one test, so none outlasts the time limit.
 /// Packs 6 to 9 come before pack 10 in one run, so a pack started after a Corvane part is walked.
 struct PackRun {
     int first, last;
 };
 
-class PackButtonsWalk : public LauncherWalk, public ::testing::WithParamInterface<PackRun> {
+class StartScreenPresses : public LauncherWalk {
 protected:
     void TearDown() override
     {
@@ -108,9 +129,12 @@ protected:
         LauncherWalk::TearDown();
     }
 
-    /// Presses every button of the pack's start screen `start` as a learner does, each on a start
-    /// screen as the pack shows it (`restart` opens the pack again after a press closed it).
-    void pressEveryButton(int pack, FormSelectBook* start, const std::function<FormSelectBook*()>& restart)
+    /// Presses every button of the start screen `start` as a learner does, each on a start screen
+    /// as the edition shows it (`restart` opens it again after a press closed it). `noRoadOf` gives
+    /// a press's balloon sentence when it has no road in the demo, kBookOrSentence when it may
+    /// lead somewhere or say that its book is not part of the demo, null when it leads somewhere.
+    void pressEveryButton(const std::function<const char*(const QString&)>& noRoadOf, FormSelectBook* start,
+                          const std::function<FormSelectBook*()>& restart, const QString& shotName)
     {
         QList<QUrl> addresses;
         InternetNavigator1::setOpener([&](const QUrl& url) {
@@ -135,8 +159,9 @@ protected:
             addresses.clear();
             click(control);
             QTest::qWait(300);
-            const char* sentence = noRoad(pack, name);
-            const bool none = sentence != nullptr;
+            const char* sentence = noRoadOf(name);
+            const bool either = sentence == kBookOrSentence;
+            const bool none = sentence != nullptr && !either;
             // The update's word comes when its connection attempt gives up, not at the press.
             if (none)
                 QTRY_VERIFY_WITH_TIMEOUT(Shell::shownButtonBalloon(start) || !said().isEmpty(), 20000);
@@ -151,14 +176,25 @@ protected:
             QMenu* menu = start == Shell::startScreen() ? start->lastPopup() : nullptr;
             const bool popped = menu && (menu != popupBefore || menu->isVisible()) && menu->isVisible();
             const bool newWindow = !(shownWindows() - before).isEmpty();
+            // A minimise button whose tooltip is not "Min" (edition 2's unit board) minimises.
+            const bool minimised = start->isMinimized();
+            if (minimised)
+                start->showNormal();
             EXPECT_TRUE(messages.isEmpty()) << "a message box: " << messages.join(u'|').toStdString();
+            for (const QString& m : said())
+                EXPECT_FALSE(namesAPath(m)) << "a message names a path: " << m.toStdString();
             QLabel* balloon = Shell::shownButtonBalloon(start);
-            if (none) {
+            if (either && balloon) {
+                // No road after all: the demo says why, and no window came.
+                EXPECT_TRUE(demoSentence(balloon->text())) << balloon->text().toStdString();
+                EXPECT_FALSE(page || newWindow) << "a press without a road opened a window";
+                QTest::keyClick(start, Qt::Key_Shift);
+            } else if (none) {
                 ASSERT_NE(balloon, nullptr) << "the button says that its road is not in the demo";
                 EXPECT_EQ(balloon->text(), QString::fromLatin1(sentence));
                 EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << "the words are cut off";
                 // What a learner reads on a button without a road: kept as build/screens/<...>.png.
-                shot(start, QStringLiteral("ed10_pack%1_%2_balloon").arg(pack).arg(QString(name).remove(u'(').remove(u')')));
+                shot(start, QStringLiteral("%1_%2_balloon").arg(shotName, QString(name).remove(u'(').remove(u')')));
                 // On the start screen, beside the button and clear of its caption; nothing waits for it.
                 EXPECT_TRUE(start->drawnArea().contains(balloon->geometry()))
                     << "balloon at " << balloon->x() << "," << balloon->y() << " " << balloon->width() << "x"
@@ -172,8 +208,9 @@ protected:
                 EXPECT_EQ(Shell::shownButtonBalloon(start), nullptr);
             } else {
                 EXPECT_EQ(balloon, nullptr) << balloon->text().toStdString();
-                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow)
+                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised)
                     << "the button leads nowhere";
+
             }
             if (menu)
                 menu->close();
@@ -185,6 +222,16 @@ protected:
         }
         InternetNavigator1::setOpener({});
         answerMessage = nullptr;
+    }
+};
+
+class PackButtonsWalk : public StartScreenPresses, public ::testing::WithParamInterface<PackRun> {
+protected:
+    void pressEveryButton(int pack, FormSelectBook* start, const std::function<FormSelectBook*()>& restart,
+                          const QString& shotName)
+    {
+        StartScreenPresses::pressEveryButton([pack](const QString& name) { return noRoad(pack, name); }, start,
+                                             restart, shotName);
     }
 };
 
@@ -203,7 +250,7 @@ TEST_P(PackButtonsWalk, EveryStartScreenButtonOfEveryPackLeadsSomewhere)
         FormSelectBook* start = pressEdition(10);
         ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
         shot(start, QStringLiteral("launcher_ed10_pack%1_buttons").arg(pack));
-        pressEveryButton(pack, start, [this] { return pressEdition(10); });
+        pressEveryButton(pack, start, [this] { return pressEdition(10); }, QStringLiteral("ed10_pack%1").arg(pack));
         if (HasFatalFailure())
             return;
         closeEdition();
@@ -221,7 +268,7 @@ TEST_P(PackButtonsWalk, EveryButtonOfEveryPackLeadsSomewhereInTheDemoAsItStarts)
         ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
         ASSERT_EQ(programState().PackNumber, pack);
         shot(start, QStringLiteral("demo_ed10_pack%1_buttons").arg(pack));
-        pressEveryButton(pack, start, [this] { return startDemo(); });
+        pressEveryButton(pack, start, [this] { return startDemo(); }, QStringLiteral("demo_ed10_pack%1").arg(pack));
         if (HasFatalFailure())
             return;
         closeEdition();
@@ -232,4 +279,52 @@ INSTANTIATE_TEST_SUITE_P(Packs, PackButtonsWalk,
                          ::testing::Values(PackRun{1, 3}, PackRun{4, 5}, PackRun{6, 10}, PackRun{11, 11}),
                          [](const ::testing::TestParamInfo<PackRun>& info) {
                              return "Packs" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });
+
+// Every launcher row's start screen, each button pressed on a fresh home as a learner presses it
+// (after the run-from-hard choice of a first start): a book the demo carries opens its page, one it
+// lacks says so beside the button and opens no window; no message names a path.
+namespace {
+
+struct RowStart {
+    int edition;
+    const char* disc = nullptr; ///< a setup that asks for its disc before any choice: the disc's label
+};
+
+void PrintTo(const RowStart& r, std::ostream* os)
+{
+    *os << "edition " << r.edition;
+}
+
+class LauncherRowButtonsWalk : public StartScreenPresses, public ::testing::WithParamInterface<RowStart> {};
+
+} // namespace
+
+TEST_P(LauncherRowButtonsWalk, EveryStartScreenButtonLeadsSomewhereOrSaysWhyNot)
+{
+    const RowStart row = GetParam();
+    startLauncher();
+    ASSERT_FALSE(HasFatalFailure());
+    if (row.disc)
+        setDrives({{programFolder(), QString::fromLatin1(row.disc), Platform::DriveType::CdRom}});
+    chooseRunFromHardFirst(row.edition);
+    if (HasFatalFailure())
+        return;
+    setDrives({});
+    FormSelectBook* start = pressEdition(row.edition);
+    ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+    const QString name = QStringLiteral("launcher_ed%1_buttons").arg(row.edition);
+    shot(start, name);
+    pressEveryButton([](const QString&) { return kBookOrSentence; }, start,
+                     [this, row] { return pressEdition(row.edition); }, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LauncherRowButtonsWalk,
+                         ::testing::Values(RowStart{1}, RowStart{2}, RowStart{3}, RowStart{4}, RowStart{5},
+                                           RowStart{6}, RowStart{7}, RowStart{8, "KestraHighpoint"}, RowStart{9},
+                                           RowStart{11, "QuendaHarrowgate"}, RowStart{12}, RowStart{13}, RowStart{14},
+                                           RowStart{15}, RowStart{16}, RowStart{17}, RowStart{18}, RowStart{19},
+                                           RowStart{20}, RowStart{21}),
+                         [](const ::testing::TestParamInfo<RowStart>& info) {
+                             return "Edition" + std::to_string(info.param.edition);
                          });

@@ -1,16 +1,23 @@
-// Edition 10's packs that the launcher's buttons offer (1 and 2) on a fresh home: the first book
-// opened from the start screen in the page window's standard look, its 800-pixel layout drawn from
-// the classic library, every control on the window's background.
+// Edition 10's packs on a fresh home: the first book opened from the start screen in the page
+// window's standard look (packs 1 and 2), its 800-pixel layout drawn from the classic library, every
+// control on the window's background; and pack 5's roads from its start page to a unit's pages.
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
 
 #include "controls/Button.h"
+#include "controls/InternetNavigator1.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "page/FormMain.h"
+#include "page/PageObjectRecord.h"
 #include "shell/FormSelectBook.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
+
+#include <algorithm>
 
 TEST_F(LauncherWalk, EditionTenStandardPacksOpenTheirFirstBook)
 {
@@ -44,4 +51,135 @@ TEST_F(LauncherWalk, EditionTenStandardPacksOpenTheirFirstBook)
         EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
         closeEdition();
     }
+}
+
+namespace {
+
+/// The page window's tab whose caption is `caption`, shown; null when it has none.
+Button* tabCaptioned(FormMain* page, const QString& caption)
+{
+    for (Button* tab : std::as_const(page->CmdTab))
+        if (tab && tab->isVisible() && tab->Caption() == caption)
+            return tab;
+    return nullptr;
+}
+
+/// The first object of the page of the given type whose text starts with `text`; null when none.
+const PageObjectRecord* objectOnPage(FormMain* page, int type, const QString& text = QString())
+{
+    for (const PageObjectRecord& o : std::as_const(page->model.PageObjects))
+        if (o.ObjectType == type && o.Text.trimmed().startsWith(text))
+            return &o;
+    return nullptr;
+}
+
+/// The object's centre on the visible page, the page scrolled to it.
+QPoint onPage(FormMain* f, const PageObjectRecord& o)
+{
+    const QPoint c((o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+    f->VScroll1->setValue(std::clamp(c.y() - f->PictureMain->height() / 2, 0, std::max(0, f->VScroll1->Max())));
+    f->HScroll1->setValue(std::clamp(c.x() - f->PictureMain->width() / 2, 0, std::max(0, f->HScroll1->Max())));
+    return c - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+}
+
+/// Clicks field `index` of the `count` fields of a strip area of the page window.
+void pressStrip(FormMain* page, const char* strip, int index, int count)
+{
+    auto* area = page->findChild<QLabel*>(QString::fromLatin1(strip));
+    ASSERT_NE(area, nullptr) << strip;
+    ASSERT_TRUE(area->isVisible()) << strip;
+    const int w = area->width() / count;
+    QTest::mouseMove(area, QPoint(index * w + w / 2, area->height() / 2));
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(index * w + w / 2, area->height() / 2));
+    QTest::qWait(200);
+}
+
+} // namespace
+
+// Pack 5 from its start page: the book opens on its unit page, whose contents lead to the units; the
+// unit strip steps between units and back to the unit page; unit 2's tabs lead to its Work Book, and
+// its lesson page's movie plays. Every strip lies on the window, drawn with words.
+TEST_F(LauncherWalk, PackFiveReachesUnitTwosWorkBookAndMovie)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("5"));
+    startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    FormSelectBook* start = pressEdition(10);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    shot(start, QStringLiteral("launcher_ed10_pack5_start"));
+    auto* book = start->findChild<QPushButton*>(QStringLiteral("StartPageCommand_Book1"));
+    ASSERT_NE(book, nullptr);
+    clearSaid(); // the pack's start says that its setup takes no fonts from the copy
+    click(book);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
+    const QString code = programState().BookCode;
+    EXPECT_EQ(programState().CurrentPageKey, code + "UAAL01");
+    shot(page, QStringLiteral("launcher_ed10_pack5_contents"));
+    EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+
+    // The contents: unit 1's line opens unit 1.
+    const PageObjectRecord* link = objectOnPage(page, OTHyperlink, code + "U01");
+    ASSERT_NE(link, nullptr) << "the contents lead to the units";
+    click(page->PictureMain, onPage(page, *link));
+    QTest::qWait(200);
+    EXPECT_EQ(programState().CurrentPageKey, code + "U01L01");
+
+    // The unit strip: the unit after, the unit page, and the unit after again.
+    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+    EXPECT_EQ(programState().CurrentPageKey.left(code.size() + 3), code + "U02");
+    pressStrip(page, "ShockwaveFlashUnits", 1, 3);
+    EXPECT_EQ(programState().CurrentPageKey.left(code.size() + 3), code + "UAA");
+    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+    ASSERT_EQ(programState().CurrentPageKey.left(code.size() + 3), code + "U02");
+
+    // Unit 2's Work Book, then its lesson page's movie.
+    Button* workBook = tabCaptioned(page, QStringLiteral("Work Book"));
+    ASSERT_NE(workBook, nullptr) << "unit 2 has a Work Book";
+    click(workBook);
+    QTest::qWait(200);
+    EXPECT_EQ(programState().CurrentPageKey, code + "U02W01");
+    shot(page, QStringLiteral("launcher_ed10_pack5_workbook"));
+    Button* lesson = tabCaptioned(page, QStringLiteral("Lesson"));
+    ASSERT_NE(lesson, nullptr);
+    click(lesson);
+    QTest::qWait(200);
+    const PageObjectRecord* movie = objectOnPage(page, OTMovie);
+    ASSERT_NE(movie, nullptr) << programState().CurrentPageKey.toStdString();
+    clearSaid();
+    click(page->PictureMain, onPage(page, *movie));
+    QTRY_VERIFY_WITH_TIMEOUT(said().join(u'|').contains(QStringLiteral("Movie")), 20000);
+    EXPECT_EQ(said().size(), 1) << said().join(u'|').toStdString();
+    closeEdition();
+}
+
+// The combined pack's "Online" tab in the demo: no web application runs beside it, so the tab says
+// that its page is not part of the demo; no developer's address reaches the learner.
+TEST_F(LauncherWalk, CombinedPackOnlineTabSaysItIsNotPartOfTheDemo)
+{
+    FormSelectBook* start = startCombinedPack();
+    ASSERT_NE(start, nullptr);
+    FormMain* page = openIntroPart(start, 1);
+    ASSERT_NE(page, nullptr);
+    QList<QUrl> opened;
+    InternetNavigator1::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Button* online = tabCaptioned(page, QStringLiteral("Online"));
+    ASSERT_NE(online, nullptr) << "the combined pack's parts have an Online tab";
+    click(online);
+    QTest::qWait(200);
+    InternetNavigator1::setOpener({});
+    const QString text = page->WebBrowser2->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("not part of this demo"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("http"))) << text.toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << "no address opened";
+    closeEdition();
 }
