@@ -530,6 +530,19 @@ void MediaPlayer::setPlayState(int32_t state)
 QUENDA_START_CODE void installAudioServices()
 {
     Services::hooks().stopAudio = stopEveryPlayer;
+    // Windows below the audio layer (the placement test) play sound files on a control of their own.
+    Services::hooks().makeSoundFilePlayer = [] {
+        struct Player : Services::SoundFilePlayer {
+            MMControl control;
+            void setCommand(const QString& command) override
+            {
+                control.FileName = FileName;
+                control.setCommand(command);
+            }
+            int32_t Mode() const override { return control.Mode(); }
+        };
+        return std::unique_ptr<Services::SoundFilePlayer>(new Player);
+    };
     // The settings window's recogniser list and its two training buttons.
     Services::hooks().speechEngineList = [] {
         QStringList list, versions;

@@ -1,20 +1,18 @@
 #pragma once
 // eSpeak NG keeps one engine per process: every user takes this lock and starts it through here.
+#include "platform/SystemLibrary.h"
+
 #include <QMutex>
 #include <espeak-ng/speak_lib.h>
 
 namespace Audio {
 
 // eSpeak NG is opened by its first user rather than at start: most runs never speak.
+#define QUENDA_ESPEAK_FUNCTIONS(F) \
+    F(espeak_Initialize) F(espeak_ListVoices) F(espeak_SetParameter) F(espeak_SetSynthCallback) \
+    F(espeak_SetVoiceByName) F(espeak_Synchronize) F(espeak_Synth) F(espeak_TextToPhonemes)
 struct EspeakLibrary {
-    decltype(&::espeak_Initialize) espeak_Initialize = nullptr;
-    decltype(&::espeak_ListVoices) espeak_ListVoices = nullptr;
-    decltype(&::espeak_SetParameter) espeak_SetParameter = nullptr;
-    decltype(&::espeak_SetSynthCallback) espeak_SetSynthCallback = nullptr;
-    decltype(&::espeak_SetVoiceByName) espeak_SetVoiceByName = nullptr;
-    decltype(&::espeak_Synchronize) espeak_Synchronize = nullptr;
-    decltype(&::espeak_Synth) espeak_Synth = nullptr;
-    decltype(&::espeak_TextToPhonemes) espeak_TextToPhonemes = nullptr;
+    QUENDA_LIBRARY_FUNCTIONS(QUENDA_ESPEAK_FUNCTIONS)
 };
 /// The library, opened on the first call; nullptr when it cannot be.
 const EspeakLibrary* espeakLibrary();

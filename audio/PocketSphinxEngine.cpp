@@ -28,25 +28,14 @@ namespace {
 
 // PocketSphinx and its base library, opened by the first recogniser that needs a decoder rather than
 // at start: with the sound libraries they pull in they cost every start, and most runs never listen.
+#define QUENDA_SPHINXBASE_FUNCTIONS(F) F(cmd_ln_free_r) F(cmd_ln_init)
+#define QUENDA_POCKETSPHINX_FUNCTIONS(F) \
+    F(ps_add_word) F(ps_args) F(ps_end_utt) F(ps_free) F(ps_get_hyp) F(ps_get_in_speech) \
+    F(ps_get_n_frames) F(ps_init) F(ps_load_dict) F(ps_lookup_word) F(ps_process_raw) \
+    F(ps_set_allphone_file) F(ps_set_jsgf_string) F(ps_set_lm_file) F(ps_set_search) F(ps_start_utt)
 struct SphinxLibrary {
-    decltype(&::cmd_ln_free_r) cmd_ln_free_r = nullptr;
-    decltype(&::cmd_ln_init) cmd_ln_init = nullptr;
-    decltype(&::ps_add_word) ps_add_word = nullptr;
-    decltype(&::ps_args) ps_args = nullptr;
-    decltype(&::ps_end_utt) ps_end_utt = nullptr;
-    decltype(&::ps_free) ps_free = nullptr;
-    decltype(&::ps_get_hyp) ps_get_hyp = nullptr;
-    decltype(&::ps_get_in_speech) ps_get_in_speech = nullptr;
-    decltype(&::ps_get_n_frames) ps_get_n_frames = nullptr;
-    decltype(&::ps_init) ps_init = nullptr;
-    decltype(&::ps_load_dict) ps_load_dict = nullptr;
-    decltype(&::ps_lookup_word) ps_lookup_word = nullptr;
-    decltype(&::ps_process_raw) ps_process_raw = nullptr;
-    decltype(&::ps_set_allphone_file) ps_set_allphone_file = nullptr;
-    decltype(&::ps_set_jsgf_string) ps_set_jsgf_string = nullptr;
-    decltype(&::ps_set_lm_file) ps_set_lm_file = nullptr;
-    decltype(&::ps_set_search) ps_set_search = nullptr;
-    decltype(&::ps_start_utt) ps_start_utt = nullptr;
+    QUENDA_LIBRARY_FUNCTIONS(QUENDA_SPHINXBASE_FUNCTIONS)
+    QUENDA_LIBRARY_FUNCTIONS(QUENDA_POCKETSPHINX_FUNCTIONS)
 };
 
 /// The libraries, opened on the first call; nullptr when they cannot be, with the reason in `error`.
@@ -54,29 +43,10 @@ const SphinxLibrary* sphinxLibrary(QString* error)
 {
     // Never closed: decoders live until the program ends. Either library missing something names it,
     // the base library first.
-    static const Platform::LoadedLibrary<SphinxLibrary> loaded([](auto& table) {
-        Platform::SystemLibrary& sphinxbase = table.open(QStringLiteral("sphinxbase"), 3);
-        Platform::SystemLibrary& pocketsphinx = table.open(QStringLiteral("pocketsphinx"), 3);
-        QUENDA_RESOLVE(sphinxbase, table.api, cmd_ln_free_r);
-        QUENDA_RESOLVE(sphinxbase, table.api, cmd_ln_init);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_add_word);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_args);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_end_utt);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_free);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_get_hyp);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_get_in_speech);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_get_n_frames);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_init);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_load_dict);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_lookup_word);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_process_raw);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_allphone_file);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_jsgf_string);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_lm_file);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_set_search);
-        QUENDA_RESOLVE(pocketsphinx, table.api, ps_start_utt);
+    return Platform::loadOnce<SphinxLibrary>(error, [](auto& table) {
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("sphinxbase"), 3), table.api, QUENDA_SPHINXBASE_FUNCTIONS);
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("pocketsphinx"), 3), table.api, QUENDA_POCKETSPHINX_FUNCTIONS);
     });
-    return loaded.get(error);
 }
 
 /// The libraries once a decoder exists (every call on a decoder comes after ensureDecoder).

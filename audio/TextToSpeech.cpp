@@ -205,18 +205,9 @@ std::function<std::unique_ptr<TextToSpeech>()>& maker()
 const EspeakLibrary* espeakLibrary()
 {
     // Never closed: the engine lives until the program ends.
-    static const Platform::LoadedLibrary<EspeakLibrary> loaded([](auto& table) {
-        Platform::SystemLibrary& library = table.open(QStringLiteral("espeak-ng"), 1);
-        QUENDA_RESOLVE(library, table.api, espeak_Initialize);
-        QUENDA_RESOLVE(library, table.api, espeak_ListVoices);
-        QUENDA_RESOLVE(library, table.api, espeak_SetParameter);
-        QUENDA_RESOLVE(library, table.api, espeak_SetSynthCallback);
-        QUENDA_RESOLVE(library, table.api, espeak_SetVoiceByName);
-        QUENDA_RESOLVE(library, table.api, espeak_Synchronize);
-        QUENDA_RESOLVE(library, table.api, espeak_Synth);
-        QUENDA_RESOLVE(library, table.api, espeak_TextToPhonemes);
+    return Platform::loadOnce<EspeakLibrary>(nullptr, [](auto& table) {
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("espeak-ng"), 1), table.api, QUENDA_ESPEAK_FUNCTIONS);
     });
-    return loaded.get();
 }
 
 bool espeakStarted()

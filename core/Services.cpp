@@ -71,6 +71,13 @@ Hooks standIns()
     };
     h.showFormSplash = [](bool) {};
     h.stopAudio = [] {};
+    h.makeSoundFilePlayer = [] {
+        struct Silent : SoundFilePlayer {
+            void setCommand(const QString&) override {}
+            int32_t Mode() const override { return 524; }
+        };
+        return std::unique_ptr<SoundFilePlayer>(new Silent);
+    };
     h.loadResourceLibrary = Platform::loadResourceLibrary;
     h.freeResourceLibrary = [](intptr_t handle) { Platform::freeResourceLibrary(handle); };
     h.endProcess = [](int code) {

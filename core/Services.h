@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QWidget;
@@ -62,6 +63,18 @@ struct PageAudioHooks {
     /// ModuleXML.SetSoundPlayedFlag and ModuleXML.AddListenedTime.
     std::function<void(const QString& name, int16_t flag)> setSoundPlayedFlag = [](const QString&, int16_t) {};
     std::function<void(const QString& name, int32_t ms)> addListenedTime = [](const QString&, int32_t) {};
+};
+
+/// A sound-file player for windows below the audio layer (the placement test plays its passages
+/// on one of its own): the audio layer's MMControl commands ("open", "play", "Close"), on the file
+/// named in FileName when "open" runs, and its mode (524 not open, 526 playing). The stand-in plays
+/// nothing and is never open.
+class SoundFilePlayer {
+public:
+    virtual ~SoundFilePlayer() = default;
+    QString FileName;
+    virtual void setCommand(const QString& command) = 0;
+    virtual int32_t Mode() const = 0;
 };
 
 struct Hooks {
@@ -153,6 +166,8 @@ struct Hooks {
     std::function<void(bool modal)> showFormSplash;
     /// Stops whatever page audio plays (before the program ends).
     std::function<void()> stopAudio;
+    /// A new player of its own for the caller (installAudioServices() puts in the audio layer's).
+    std::function<std::unique_ptr<SoundFilePlayer>()> makeSoundFilePlayer;
     /// Platform::loadResourceLibrary / freeResourceLibrary (tests count what is loaded and freed).
     std::function<intptr_t(const QString& path)> loadResourceLibrary;
     std::function<void(intptr_t handle)> freeResourceLibrary;

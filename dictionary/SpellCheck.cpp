@@ -26,30 +26,19 @@ namespace {
 
 // Hunspell's C interface (the same checker as its C++ class), opened when the spell check first
 // runs rather than at every start; only its header is used.
+#define QUENDA_HUNSPELL_FUNCTIONS(F) \
+    F(Hunspell_create) F(Hunspell_destroy) F(Hunspell_get_dic_encoding) F(Hunspell_spell) \
+    F(Hunspell_suggest) F(Hunspell_free_list) F(Hunspell_add)
 struct HunspellLibrary {
-    decltype(&::Hunspell_create) Hunspell_create = nullptr;
-    decltype(&::Hunspell_destroy) Hunspell_destroy = nullptr;
-    decltype(&::Hunspell_get_dic_encoding) Hunspell_get_dic_encoding = nullptr;
-    decltype(&::Hunspell_spell) Hunspell_spell = nullptr;
-    decltype(&::Hunspell_suggest) Hunspell_suggest = nullptr;
-    decltype(&::Hunspell_free_list) Hunspell_free_list = nullptr;
-    decltype(&::Hunspell_add) Hunspell_add = nullptr;
+    QUENDA_LIBRARY_FUNCTIONS(QUENDA_HUNSPELL_FUNCTIONS)
 };
 
 const HunspellLibrary* hunspellLibrary(QString* error)
 {
     // Never closed.
-    static const Platform::LoadedLibrary<HunspellLibrary> loaded([](auto& table) {
-        Platform::SystemLibrary& library = table.open(QStringLiteral("hunspell-1.7"), 0);
-        QUENDA_RESOLVE(library, table.api, Hunspell_create);
-        QUENDA_RESOLVE(library, table.api, Hunspell_destroy);
-        QUENDA_RESOLVE(library, table.api, Hunspell_get_dic_encoding);
-        QUENDA_RESOLVE(library, table.api, Hunspell_spell);
-        QUENDA_RESOLVE(library, table.api, Hunspell_suggest);
-        QUENDA_RESOLVE(library, table.api, Hunspell_free_list);
-        QUENDA_RESOLVE(library, table.api, Hunspell_add);
+    const HunspellLibrary* library = Platform::loadOnce<HunspellLibrary>(error, [](auto& table) {
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("hunspell-1.7"), 0), table.api, QUENDA_HUNSPELL_FUNCTIONS);
     });
-    const HunspellLibrary* library = loaded.get(error);
     if (!library && error)
         *error = QStringLiteral("The spell checker cannot start. ") + *error;
     return library;

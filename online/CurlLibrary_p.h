@@ -6,15 +6,14 @@
 
 namespace Online {
 
+// The table names each function without its "curl_" (curl.h makes curl_easy_setopt a macro that a
+// member of that name would run into).
+#define QUENDA_CURL_FUNCTIONS(F) \
+    F(easy_init) F(easy_setopt) F(easy_perform) F(easy_reset) F(easy_cleanup) F(easy_strerror) \
+    F(slist_append) F(slist_free_all)
+#define QUENDA_CURL_FUNCTION_(name) decltype(&::curl_##name) name = nullptr;
 struct CurlLibrary {
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
-    decltype(&::curl_easy_reset) easy_reset = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    QUENDA_CURL_FUNCTIONS(QUENDA_CURL_FUNCTION_)
 };
 
 /// The library, opened and set up (curl_global_init) on the first call; nullptr when it cannot be

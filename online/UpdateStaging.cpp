@@ -14,29 +14,19 @@ namespace {
 QString journalPath(const QString& staging) { return staging + QStringLiteral("journal"); }
 
 // libcrypto, opened by the first update rather than at every start; only its header is used.
+#define QUENDA_CRYPTO_FUNCTIONS(F) \
+    F(EVP_MD_CTX_new) F(EVP_MD_CTX_free) F(EVP_sha256) F(EVP_DigestInit_ex) F(EVP_DigestUpdate) F(EVP_DigestFinal_ex)
 struct CryptoLibrary {
-    decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
-    decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free = nullptr;
-    decltype(&::EVP_sha256) EVP_sha256 = nullptr;
-    decltype(&::EVP_DigestInit_ex) EVP_DigestInit_ex = nullptr;
-    decltype(&::EVP_DigestUpdate) EVP_DigestUpdate = nullptr;
-    decltype(&::EVP_DigestFinal_ex) EVP_DigestFinal_ex = nullptr;
+    QUENDA_LIBRARY_FUNCTIONS(QUENDA_CRYPTO_FUNCTIONS)
 };
 
 /// nullptr when libcrypto cannot be opened, with the reason in `error` when given.
 const CryptoLibrary* cryptoLibrary(QString* error = nullptr)
 {
     // Never closed.
-    static const Platform::LoadedLibrary<CryptoLibrary> loaded([](auto& table) {
-        Platform::SystemLibrary& library = table.open(QStringLiteral("crypto"), 3);
-        QUENDA_RESOLVE(library, table.api, EVP_MD_CTX_new);
-        QUENDA_RESOLVE(library, table.api, EVP_MD_CTX_free);
-        QUENDA_RESOLVE(library, table.api, EVP_sha256);
-        QUENDA_RESOLVE(library, table.api, EVP_DigestInit_ex);
-        QUENDA_RESOLVE(library, table.api, EVP_DigestUpdate);
-        QUENDA_RESOLVE(library, table.api, EVP_DigestFinal_ex);
+    return Platform::loadOnce<CryptoLibrary>(error, [](auto& table) {
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("crypto"), 3), table.api, QUENDA_CRYPTO_FUNCTIONS);
     });
-    return loaded.get(error);
 }
 
 } // namespace

@@ -42,15 +42,8 @@ private:
 };
 
 /// The table of functions (`Api`) of a system library, or of several that work together, made by the
-/// first caller and handed out to every later one. Kept in a function-local static, so that the first
-/// call makes it once even when several threads ask at the same time:
-///
-///     static const Platform::LoadedLibrary<HunspellLibrary> loaded([](auto& table) {
-///         Platform::SystemLibrary& library = table.open(QStringLiteral("hunspell-1.7"), 0);
-///         QUENDA_RESOLVE(library, table.api, Hunspell_create);
-///         ...
-///     });
-///     return loaded.get(error);
+/// first caller and handed out to every later one. Kept in a function-local static (see loadOnce()),
+/// so that the first call makes it once even when several threads ask at the same time.
 ///
 /// The libraries are never closed and the table never freed (nothing is undone at exit either): their
 /// functions may be running on another thread until the program ends. The caller's comment says why.
@@ -116,6 +109,23 @@ private:
     Table* m_table; // never freed, see above
 };
 
+/// The one way a binding hands out its table: made by `fill` on the first call (each call site keeps
+/// its own table, as each lambda is a type of its own), then the same table or the same error.
+/// A binding names its functions once, in a list macro, and keeps only that list and its own words:
+///
+///     #define QUENDA_HUNSPELL_FUNCTIONS(F) F(Hunspell_create) F(Hunspell_destroy) ...
+///     struct HunspellLibrary { QUENDA_LIBRARY_FUNCTIONS(QUENDA_HUNSPELL_FUNCTIONS) };
+///
+///     return Platform::loadOnce<HunspellLibrary>(error, [](auto& table) {
+///         QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("hunspell-1.7"), 0), table.api, QUENDA_HUNSPELL_FUNCTIONS);
+///     });
+template <class Api, class Fill>
+const Api* loadOnce(QString* error, Fill fill)
+{
+    static const LoadedLibrary<Api> loaded(std::move(fill));
+    return loaded.get(error);
+}
+
 } // namespace Platform
 
 /// Points api.function at the library's function of that name. The name is taken after the
@@ -125,3 +135,11 @@ private:
 #define QUENDA_SYMBOL_NAME_(function) #function
 #define QUENDA_SYMBOL_NAME(function) QUENDA_SYMBOL_NAME_(function)
 #define QUENDA_RESOLVE(library, api, function) (library).resolve((api).function, QUENDA_SYMBOL_NAME(function))
+
+/// A table member for each function of a list macro: `decltype(&::function) function = nullptr;`.
+#define QUENDA_LIBRARY_FUNCTIONS(LIST) LIST(QUENDA_LIBRARY_FUNCTION_)
+#define QUENDA_LIBRARY_FUNCTION_(function) decltype(&::function) function = nullptr;
+/// Points each function of a list macro at the library's function of that name.
+#define QUENDA_RESOLVE_FUNCTIONS(library, api, LIST)                                                        \
+    [](Platform::SystemLibrary& quendaLibrary_, auto& quendaApi_) { LIST(QUENDA_RESOLVE_LISTED_) }(library, api)
+#define QUENDA_RESOLVE_LISTED_(function) QUENDA_RESOLVE(quendaLibrary_, quendaApi_, function);

@@ -1,6 +1,5 @@
 #include "records/windows/FormQuiz.h"
 
-#include "audio/AudioDevice.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -112,7 +111,7 @@ FormQuiz::FormQuiz(QWidget* parent) : QDialog(parent)
     TimerMain = new QTimer(this);
     TimerMain->setInterval(1000);
     connect(TimerMain, &QTimer::timeout, this, &FormQuiz::TimerMain_Timer);
-    MMControlRecord = std::make_unique<Audio::MMControl>();
+    MMControlRecord = Services::hooks().makeSoundFilePlayer();
     CmdStart = new QPushButton(QStringLiteral("Next"), this);
     CmdStart->hide();
     connect(CmdStart, &QPushButton::clicked, this, &FormQuiz::CmdStart_Click);

@@ -17,8 +17,8 @@ class QScrollArea;
 class QTextBrowser;
 class QTimer;
 
-namespace Audio {
-class MMControl;
+namespace Services {
+class SoundFilePlayer;
 }
 
 namespace Records {
@@ -36,7 +36,7 @@ public:
     QTimer* TimerMain = nullptr;
     QPushButton* CmdStart = nullptr;     ///< hidden: the step operation
     QPushButton* CmdShowScore = nullptr; ///< hidden: the score table
-    std::unique_ptr<Audio::MMControl> MMControlRecord;
+    std::unique_ptr<Services::SoundFilePlayer> MMControlRecord; ///< made by the audio layer
 
     int step = -1;
     int version = 1;

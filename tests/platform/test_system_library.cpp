@@ -5,6 +5,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -125,4 +127,64 @@ TEST(LoadedLibraryTest, HandsOutNothingAndSaysWhatIsMissingOrDidNotStart)
         if (!c.notNamed.isEmpty())
             EXPECT_FALSE(error.contains(c.notNamed)) << error.toStdString();
     }
+}
+
+namespace {
+
+// Two functions of the C library named by a list, as the bindings name theirs.
+#define TEST_LIBC_FUNCTIONS(F) F(strlen) F(strcmp)
+struct ListedLibc {
+    QUENDA_LIBRARY_FUNCTIONS(TEST_LIBC_FUNCTIONS)
+};
+#define TEST_LIBC_AND_MISSING_FUNCTIONS(F) F(strlen) F(quenda_test_missing_function)
+extern "C" int quenda_test_missing_function(); // declared for its type only, never defined
+struct LibcWithMissing {
+    QUENDA_LIBRARY_FUNCTIONS(TEST_LIBC_AND_MISSING_FUNCTIONS)
+};
+
+std::atomic<int> g_firstFills{0}, g_secondFills{0};
+
+const ListedLibc* firstSite(QString* error = nullptr)
+{
+    return Platform::loadOnce<ListedLibc>(error, [](auto& table) {
+        ++g_firstFills;
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("c"), 6), table.api, TEST_LIBC_FUNCTIONS);
+    });
+}
+
+const ListedLibc* secondSite()
+{
+    return Platform::loadOnce<ListedLibc>(nullptr, [](auto& table) {
+        ++g_secondFills;
+        table.open(QStringLiteral("quenda-no-such-library"), 5);
+    });
+}
+
+const LibcWithMissing* missingSite(QString* error)
+{
+    return Platform::loadOnce<LibcWithMissing>(error, [](auto& table) {
+        QUENDA_RESOLVE_FUNCTIONS(table.open(QStringLiteral("c"), 6), table.api, TEST_LIBC_AND_MISSING_FUNCTIONS);
+    });
+}
+
+} // namespace
+
+TEST(LoadedLibraryTest, EachCallSiteKeepsItsOwnTableOfItsListedFunctions)
+{
+    const ListedLibc* first = firstSite();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->strlen("quenda"), 6u);
+    EXPECT_EQ(first->strcmp("a", "a"), 0);
+    EXPECT_EQ(firstSite(), first);
+    EXPECT_EQ(g_firstFills, 1);
+    // The same table type asked for at another place is made there, by its own fill.
+    EXPECT_EQ(secondSite(), nullptr);
+    EXPECT_EQ(secondSite(), nullptr);
+    EXPECT_EQ(g_secondFills, 1);
+    EXPECT_EQ(firstSite(), first);
+
+    QString error;
+    EXPECT_EQ(missingSite(&error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("quenda_test_missing_function"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("strlen"))) << error.toStdString();
 }

@@ -1,11 +1,14 @@
 #include "ShellTestSupport.h"
 
 #include "app/ProgramServices.h"
+#include "authoring/FormAuthoring.h"
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/windows/MessageForm.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PageServices.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
 
@@ -20,9 +23,39 @@
 
 void ShellTest::TearDown()
 {
+    leaveDemoWithServices();
     delete m_watch;
     m_watch = nullptr;
     QuendaTest::TearDown();
+}
+
+void ShellTest::noteMessages()
+{
+    Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+        messages.append(text);
+        return 1;
+    };
+    Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+}
+
+void ShellTest::useDemoWithServices(const QString& bookCode, const QString& unitCode,
+                                    const QList<LessonPartRecord>& parts)
+{
+    useDemoEdition(dir(), bookCode, unitCode, parts);
+    m_demoInUse = true;
+    installProgramServices();
+    noteMessages();
+}
+
+void ShellTest::leaveDemoWithServices()
+{
+    if (!m_demoInUse)
+        return;
+    m_demoInUse = false;
+    delete FormMain::instance();
+    Page::resetAuthoringHooks();
+    Authoring::resetUi();
+    leaveDemoEdition();
 }
 
 void ShellTest::answerNextMessageBox(int result)
@@ -108,6 +141,18 @@ bool copyInstalledProgram(const QString& installed, const QString& program)
         return false;
     }
     return true;
+}
+
+QString installedProgramFolder()
+{
+    return QStringLiteral(QUENDA_BINARY_DIR "/dist/");
+}
+
+bool eventsUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        QTest::qWait(20);
+    return condition();
 }
 
 bool runAsInstalledCopy(const QString& installed, const QString& program, const QString& home)

@@ -1,5 +1,6 @@
 #pragma once
-// Helpers of the shell tests: answering the modal message box, catching addresses sent to the browser.
+// Helpers of the shell tests: answering the modal message box, noting the program's messages, the
+// demo edition under the program's services, catching addresses sent to the browser.
 #include "TestEnv.h"
 
 #include <QList>
@@ -11,9 +12,21 @@
 class QWidget;
 #include <QtTest/QTest>
 
+struct LessonPartRecord;
+
 class ShellTest : public QuendaTest {
 protected:
+    /// Takes down what useDemoWithServices() put up, when the test has not already.
     void TearDown() override;
+    /// The program's message boxes note their texts in `messages` again (the skinned box answered
+    /// with its first button), once the program's own services went in over the test's.
+    void noteMessages();
+    /// The demo edition as useDemoEdition() makes it in dir(), under the program's own services, its
+    /// messages noted (a test skips before it where demoEditionBuilt() says no).
+    void useDemoWithServices(const QString& bookCode, const QString& unitCode, const QList<LessonPartRecord>& parts);
+    /// Closes the page window, brings back the authoring stand-ins and frees the demo's resource
+    /// library; TearDown does it when the test did not.
+    void leaveDemoWithServices();
     /// The next modal message box gets this answer (1 the first button, 2 the second) when it opens.
     void answerNextMessageBox(int result);
     /// Whether the box came and was answered since answerNextMessageBox; the text it showed.
@@ -21,6 +34,7 @@ protected:
     QString messageBoxText() const { return m_text; }
 
 private:
+    bool m_demoInUse = false;
     bool m_answered = false;
     QString m_text;
     QObject* m_watch = nullptr;
@@ -37,6 +51,12 @@ public:
 /// Runs `inside` on the modal window that `open` shows, once it is up, and closes what `inside`
 /// left open; true when a modal window came.
 bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside);
+
+/// The program folder `cmake --install build` made (build/dist/), ending in "/".
+QString installedProgramFolder();
+
+/// Lets events run until `condition` holds, for two seconds at most; whether it holds.
+bool eventsUntil(const std::function<bool()>& condition);
 
 /// Copies the installed program folder `installed` (the demo edition beside the program) into
 /// `program` without the executables, with its settings naming the copy's folder as an

@@ -39,25 +39,11 @@ protected:
         ShellTest::SetUp();
         if (!demoEditionBuilt(QStringLiteral("123.tzh/CA1")))
             GTEST_SKIP() << "the demo edition is not built";
-        useDemoEdition(dir(), "T2", "U01", {});
         ProgramState& s = programState();
+        useDemoWithServices("T2", "U01", {});
         s.EditionNumber = 10;
         s.PackNumber = 11;
         s.UserChosen = true;
-        installProgramServices();
-        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
-            messages.append(text);
-            return 1;
-        };
-        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
-    }
-    void TearDown() override
-    {
-        delete FormMain::instance();
-        Page::resetAuthoringHooks();
-        Authoring::resetUi();
-        leaveDemoEdition();
-        ShellTest::TearDown();
     }
     // The session's page is open, and the window was never shown or exposed on another page.
     void opensOnTheSessionPage(const char* screenshot)

@@ -17,14 +17,7 @@
 
 namespace {
 
-const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 100 && !condition(); ++i)
-        QTest::qWait(20);
-    return condition();
-}
+const QString kInstalled = installedProgramFolder();
 
 class DemoBookUnitsTest : public ShellTest {
 protected:
@@ -35,11 +28,7 @@ protected:
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
         program = dir() + "prog/";
         ASSERT_TRUE(runAsInstalledCopy(kInstalled, program, dir() + "home"));
-        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
-            messages.append(text);
-            return 1;
-        };
-        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
+        noteMessages();
     }
     void TearDown() override
     {
@@ -59,7 +48,7 @@ protected:
         messages.clear();
         start->show();
         QTest::mouseClick(start->ButtonPush[button], Qt::LeftButton);
-        ASSERT_TRUE(waitFor([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
+        ASSERT_TRUE(eventsUntil([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
         FormMain* f = FormMain::instance();
         EXPECT_EQ(s.LastUnitNumber, last) << "the program's unit count of the book";
         QStringList opened;

@@ -31,14 +31,7 @@
 
 namespace {
 
-const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 100 && !condition(); ++i)
-        QTest::qWait(20);
-    return condition();
-}
+const QString kInstalled = installedProgramFolder();
 
 void save(QWidget* w, const QString& name)
 {
@@ -51,7 +44,7 @@ template<typename T>
 T* openWindow()
 {
     T* found = nullptr;
-    waitFor([&] {
+    eventsUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
                 found = t;
@@ -86,7 +79,7 @@ TEST_F(LearnerProgressOnScreenTest, ProgressButtonOfBook2OpensTheGeneralWindowWi
     FormSelectBook* start = Shell::startScreen();
     ASSERT_NE(start, nullptr);
     QTest::mouseClick(start->ButtonPush[2], Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
+    ASSERT_TRUE(eventsUntil([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
     FormMain* f = FormMain::instance();
     ASSERT_TRUE(f->ButtonControl.contains(5));
     const QStringList before = QDir(program + "Res/default").entryList(QDir::Files);

@@ -30,26 +30,16 @@ protected:
             GTEST_SKIP() << "the demo edition is not built";
         m_config = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", (dir() + "config").toUtf8());
-        useDemoEdition(dir(), "T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        useDemoWithServices("T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
         Lock::SaveOptionFlag("Transition", true);
         Lock::SaveOptionFlag("OptionBlackBack", true);
-        installProgramServices();
-        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
-            messages.append(text);
-            return 1;
-        };
-        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
     }
     void TearDown() override
     {
-        delete FormMain::instance();
-        Page::resetAuthoringHooks();
-        Authoring::resetUi();
-        leaveDemoEdition();
+        leaveDemoWithServices();
         qputenv("XDG_CONFIG_HOME", m_config);
         ShellTest::TearDown();
     }
-    QStringList messages;
     QByteArray m_config;
 };
 
