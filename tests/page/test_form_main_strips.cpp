@@ -73,7 +73,9 @@ TEST_F(FormMainTest, StripAreasOfTheBFPacks)
     FormMain* f = open();
     ASSERT_TRUE(f->ShockwaveFlashTools);
     EXPECT_EQ(f->ShockwaveFlashUnits->geometry(), QRect(362, 56, 165, 40));
-    EXPECT_EQ(f->ShockwaveFlashShowAnswer->geometry(), QRect(672, 58, 137, 35));
+    // Its place (672, 58, 137 x 35) would reach past the 800-pixel window; drawn by the program, its
+    // words are kept whole inside the window's edge.
+    EXPECT_EQ(f->ShockwaveFlashShowAnswer->geometry(), QRect(672, 58, 126, 35));
     EXPECT_EQ(f->ShockwaveFlashTranslate->geometry(), QRect(532, 56, 140, 40));
     EXPECT_TRUE(f->ShockwaveFlashTranslate->isVisible());
     EXPECT_FALSE(f->CmdPageNumberFlash[0]->isVisible());

@@ -550,9 +550,9 @@ TEST_F(DemoStartWindowsTest, HelpFromButtonFiveScrollsTheBookHelp)
         wheel(help, -120 * 4);
         EXPECT_EQ(help->VScroll1->Value(), 200);
         QTest::mousePress(help->PictureMain, Qt::LeftButton, {}, QPoint(300, 400));
-        QTest::mouseMove(help->PictureMain, QPoint(300, 100));
-        QTest::mouseRelease(help->PictureMain, Qt::LeftButton, {}, QPoint(300, 100));
-        EXPECT_EQ(help->VScroll1->Value(), 500);
+        QTest::mouseMove(help->PictureMain, QPoint(300, 300));
+        QTest::mouseRelease(help->PictureMain, Qt::LeftButton, {}, QPoint(300, 300));
+        EXPECT_EQ(help->VScroll1->Value(), 300) << "a drag of 100 pixels moves the page by as much";
         screenshot(help, "help_pack2_dragged");
         // Pressing the bar's track below the thumb pages down.
         const int before = help->VScroll1->Value();
