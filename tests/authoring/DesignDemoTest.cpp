@@ -1,5 +1,6 @@
 // The demo's design copy of book 2 in the real page window: the toolbox, the tool bar, the keys,
 // the properties window, the record grid and Save, as an author and a learner use them.
+#include "MessageBoxKeys.h"
 #include "TestEnv.h"
 
 #include "authoring/FormAuthoring.h"
@@ -878,14 +879,7 @@ TEST_F(DesignDemoTest, EnterAndEscKeepTheLearnersOwnObjects)
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
         bool closed = false;
-        QTimer::singleShot(0, [key, &closed] {
-            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            QTest::keyClick(box, key);
-            closed = !box->isVisible();
-            if (!closed)
-                box->MyButtons_Click(1);
-        });
+        pressOnNextMessageBox(key, &closed);
         f->ClearLearnerObjects();
         EXPECT_EQ(messages.last(), "Do you want to clear all created Shapes, Texts and Sounds?");
         EXPECT_TRUE(closed) << "the key answered";

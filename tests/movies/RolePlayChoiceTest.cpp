@@ -1,5 +1,6 @@
 // The role-choice dialogs: the name lists, the media choice, Delete of a sound's recordings, the
 // test context's shorter window, and the movie twin's rows, thumbnails and hand-over to the player.
+#include "MessageBoxKeys.h"
 #include "TestEnv.h"
 
 #include "audio/FakeAudioBackend.h"
@@ -300,14 +301,7 @@ TEST_F(RoleChoiceDialogTest, EnterAndEscKeepTheRecordings)
         bool closed = false;
         asked.clear();
         choose("a.wav:Tom,Mary,", 0, [&](FormRolePlayStart& d) {
-            QTimer::singleShot(0, [key, &closed] {
-                auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
-                ASSERT_NE(box, nullptr);
-                QTest::keyClick(box, key);
-                closed = !box->isVisible();
-                if (!closed)
-                    box->MyButtons_Click(1);
-            });
+            pressOnNextMessageBox(key, &closed);
             d.MyButtons_Click(0);
             EXPECT_TRUE(d.MyButtons[0]->Enabled());
         });

@@ -2,6 +2,7 @@
 // driven by mouse and keys, the program's message box answered by the test.
 #include "ChildRun.h"
 #include "FullDisk.h"
+#include "MessageBoxKeys.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
 #include "WindowLabels.h"
@@ -1263,17 +1264,6 @@ TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelet
         shown.append(text);
         return Module1::ShowMessageForm(text, set, farsi, size, option);
     };
-    /// Presses the key on the next message box; whether it closed the box.
-    const auto pressOnBox = [](Qt::Key key, bool* closed) {
-        QTimer::singleShot(0, [key, closed] {
-            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            QTest::keyClick(box, key);
-            *closed = !box->isVisible();
-            if (!*closed)
-                box->MyButtons_Click(1);
-        });
-    };
     FormUser users;
     users.show();
     type(users.TextUser, "Ali");
@@ -1283,7 +1273,7 @@ TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelet
         SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
         bool closed = false;
         users.ListUsers->setCurrentRow(1);
-        pressOnBox(key, &closed);
+        pressOnNextMessageBox(key, &closed);
         click(users.MyButtons[1]);
         EXPECT_EQ(shown.last(), "Delete this user?");
         EXPECT_TRUE(closed) << "the key answered";
@@ -1294,7 +1284,7 @@ TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelet
         marks.show();
         ASSERT_EQ(marks.ListView1->topLevelItemCount(), 1);
         closed = false;
-        pressOnBox(key, &closed);
+        pressOnNextMessageBox(key, &closed);
         marks.ListView1_ColumnClick(marks.ListView1->topLevelItem(0), 9);
         EXPECT_EQ(shown.last(), "Are you sure you want to delete this Bookmark?");
         EXPECT_TRUE(closed) << "the key answered";

@@ -1,5 +1,6 @@
 // The placement test: its two record files, the pages it writes byte for byte, the level table, and
 // the window walked as a learner walks it (pages, ticks, time running out, exit, the score table).
+#include "MessageBoxKeys.h"
 #include "TestEnv.h"
 
 #include "controls/Button.h"
@@ -415,14 +416,7 @@ TEST_F(FormQuizTest, EnterAndEscKeepTheRunningTest)
         SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
         bool closed = false;
         asked.clear();
-        QTimer::singleShot(0, [key, &closed] {
-            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            QTest::keyClick(box, key);
-            closed = !box->isVisible();
-            if (!closed)
-                box->MyButtons_Click(1);
-        });
+        pressOnNextMessageBox(key, &closed);
         click(w.ButtonPush[3]);
         EXPECT_EQ(asked, QStringList{"Are you sure you want to stop 'Placement Test' and quit?"});
         EXPECT_TRUE(closed) << "the key answered";
