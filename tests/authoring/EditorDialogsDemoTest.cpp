@@ -1549,3 +1549,242 @@ TEST_F(DialogDemoTest, EveryBoxOfTheDialogsSaysWhatItHoldsAndNoWordsAreCut)
         EXPECT_TRUE(cut.isEmpty()) << "words cut: " << cut.join("; ").toStdString();
     }
 }
+
+namespace {
+
+/// Clicks (or double-clicks) entry row of a file list where a person would.
+void clickEntry(QListWidget* list, int row, bool twice = false)
+{
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(row, list->count()) << "the book's folder lists too few files";
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (twice) // the second press of a double click comes as the double click itself
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+// Each captioned dialog opened on one record: a name chosen from its file list, every box filled,
+// its check boxes ticked one way or the other and its third icon chosen; Ok writes exactly the
+// fields its dialog owns (the rest of the record stays as it was) and hands the name over to the
+// page window's Text1 where the dialog does.
+TEST_F(DialogDemoTest, EveryCaptionedDialogWritesItsOwnFieldsOnOk)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    Authoring::ui().chooseColor = [](int32_t& colour) {
+        colour = 0x0000FF;
+        return true;
+    };
+    PageObjectRecord base;
+    base.FileType = PageFileCon;
+    base.Left = 10;
+    base.Top = 20;
+    base.Right = 110;
+    base.Bottom = 60;
+    base.Text = QStringLiteral("old.wav");
+    base.PicID = QStringLiteral("Keep");
+    base.PicDown = QStringLiteral("KeepDown");
+    base.PicMove = QStringLiteral("KeepMove");
+    base.Picmask = QStringLiteral("keep");
+    base.Color = 0x203040;
+    base.BackColor = 12;
+    base.PointX = 5;
+    base.PointY = 6;
+    base.Solid = 0;
+    base.Associate = -1;
+    base.PersonajID = 0;
+    base.ExtraValue = 7;
+    base.PopupMenu = 3;
+    base.Invisible = -1;
+    base.InvisibleErshad = 0;
+    const auto icon = [](PageObjectRecord& r, const QString& name) {
+        r.PicID = name;
+        r.PicDown = name + "Down";
+        r.PicMove = name + "Move";
+    };
+
+    struct Case {
+        const char* dialog;
+        uint8_t type;
+        int edition;
+        bool handsOver; ///< Ok writes the name into the page window's Text1
+        std::function<QString(QDialog*)> fill; ///< fills the dialog; gives the name it chose
+        std::function<void(PageObjectRecord&, const QString& name)> expect;
+    };
+    const Case cases[] = {
+        {"FormSound", OTSound, 10, true,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormSound*>(w);
+             clickEntry(d->FileSoundFileName, 0);
+             d->TextStartPos->setText("1500");
+             d->TextEndPos->setText("2500");
+             d->TextTimeGap->setText("300");
+             d->CheckShowGraph->setChecked(true);
+             d->CheckinVisible->setChecked(false);
+             d->CheckInvisibleErhsad->setChecked(true);
+             return d->FileSoundFileName->item(0)->text();
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             icon(r, "SoundBook2");
+             r.BackColor = 1500;
+             r.PersonajID = 300;
+             r.Solid = -1;
+             r.Invisible = 0;
+             r.InvisibleErshad = -1;
+         }},
+        {"FormSound", OTSound, 22, true,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormSound*>(w);
+             clickEntry(d->FileSoundFileName, 1);
+             d->TextStartPos->setText("1500");
+             d->TextEndPos->setText("2500");
+             return d->FileSoundFileName->item(1)->text();
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             icon(r, "SoundBook2");
+             r.BackColor = 1500;
+             r.ExtraValue = 2500; // the end is kept in edition 22 only
+         }},
+        {"FormMovie", OTMovie, 10, false,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormMovie*>(w);
+             d->TextMovieFileName->setText("clip.mpg");
+             d->TextSubtitleFileName->setText("clip.srt");
+             d->CheckinVisible->setChecked(false);
+             d->CheckInvisibleErhsad->setChecked(true);
+             return QStringLiteral("clip.mpg");
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             r.Picmask = "clip.srt";
+             icon(r, "MovieI0");
+             r.Invisible = 0;
+             r.InvisibleErshad = -1;
+         }},
+        {"FormRolePlay1", OTRolePlay, 10, false,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormRolePlay1*>(w);
+             clickEntry(d->FileSoundFileName, 0);
+             d->TextNames->setText("Ann,Ben");
+             d->TextPersonajNumber->setText("2");
+             d->ComboRolePlayType->setCurrentIndex(1);
+             click(d->LabelBackColor);
+             return d->FileSoundFileName->item(0)->text();
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name + ":Ann,Ben,";
+             icon(r, "SoundBook2");
+             r.BackColor = 2;
+             r.Color = 0x0000FF;
+             r.ExtraValue = 1;
+         }},
+        {"FormHyperLink", OTHyperlink, 10, false,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormHyperLink*>(w);
+             d->TextSoundFileName->setText("T2U01L01");
+             d->TextHScrolValue->setText("10");
+             d->TextVscrolvalue->setText("20");
+             d->CheckinVisible->setChecked(false);
+             d->CheckInvisibleErhsad->setChecked(true);
+             return QStringLiteral("T2U01L01");
+         },
+         [](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             r.PointX = 10;
+             r.PointY = 20;
+             r.Invisible = 0;
+             r.InvisibleErshad = -1;
+         }},
+        {"FormHyperlinkIcon", OTHyperlinkIcon, 10, true,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormHyperlinkIcon*>(w);
+             clickEntry(d->FileSoundFileName, 0);
+             d->TextHScrolValue->setText("10");
+             d->TextVscrolvalue->setText("20");
+             d->CheckWebAddress->setChecked(true);
+             return d->FileSoundFileName->item(0)->text();
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             icon(r, "SoundBook2");
+             r.PointX = 10;
+             r.PointY = 20;
+             r.Solid = -1;
+         }},
+        {"FormSoundHyperLink", OTSoundHyperlink, 10, true,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormSoundHyperLink*>(w);
+             clickEntry(d->FileSoundFileName, 1); // a single click chooses nothing
+             EXPECT_EQ(d->TextSoundFileName->text(), "old.wav");
+             clickEntry(d->FileSoundFileName, 0, true);
+             d->TextWidth1->setText("30");
+             d->TextHeight1->setText("40");
+             d->Check1->setChecked(true);
+             return d->FileSoundFileName->item(0)->text();
+         },
+         [](PageObjectRecord& r, const QString& name) { r.Text = name; }},
+        {"FormMsg", OTMessage, 10, true,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormMsg*>(w);
+             clickEntry(d->FileSoundFileName, 0);
+             d->CheckActiveMouseMove->setChecked(false);
+             d->CheckTransparent->setChecked(true);
+             return d->FileSoundFileName->item(0)->text();
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             icon(r, "RadarivaInfo");
+             r.Associate = 0;
+             r.Solid = -1;
+         }},
+        {"FormMsgText", OTMessageText, 10, false,
+         [](QDialog* w) {
+             auto* d = static_cast<Authoring::FormMsgText*>(w);
+             d->TextBox->setPlainText("Read the text.");
+             d->CheckMessageLink->setChecked(false);
+             d->CheckVisible->click();
+             EXPECT_TRUE(d->TextCheckboxName->isVisible());
+             d->TextCheckboxName->setText("box1");
+             return QStringLiteral("Read the text.");
+         },
+         [&icon](PageObjectRecord& r, const QString& name) {
+             r.Text = name;
+             icon(r, "RadarivaInfo");
+             r.PersonajID = -1;
+             r.Picmask = "box1";
+         }},
+    };
+    const int edition = programState().EditionNumber;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 in edition %2").arg(c.dialog).arg(c.edition).toStdString());
+        programState().EditionNumber = c.edition;
+        PageObjectRecord rec = base;
+        rec.ObjectType = c.type;
+        f->Text1->setText("handed");
+        QString name;
+        bool left = true;
+        runDialog(c.dialog, rec, f, [&](QDialog* d) {
+            name = c.fill(d);
+            auto* captioned = qobject_cast<Authoring::CaptionedDialog*>(d);
+            ASSERT_NE(captioned, nullptr);
+            if (Button* third = captioned->ButtonMyIcon.value(2))
+                click(third);
+            click(captioned->CmdOK);
+            left = !d->isVisible();
+        });
+        EXPECT_TRUE(left) << "Ok closes the dialog";
+        PageObjectRecord expected = base;
+        expected.ObjectType = c.type;
+        c.expect(expected, name);
+        EXPECT_EQ(trimField(rec.Text), trimField(expected.Text));
+        EXPECT_EQ(PageFile::encodeRecord(rec), PageFile::encodeRecord(expected)) << "Ok writes the dialog's fields and no other";
+        EXPECT_EQ(f->Text1->text(), c.handsOver ? name : QStringLiteral("handed"));
+    }
+    programState().EditionNumber = edition;
+    EXPECT_EQ(Authoring::state().SoundLinkDefaultWidth, 30);
+    EXPECT_EQ(Authoring::state().SoundLinkDefaultHeight, 40);
+}
