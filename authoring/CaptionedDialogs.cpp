@@ -1,7 +1,8 @@
 // The captioned editor dialogs: fields from the exchange record, an icon row, a file list from the
-// book's media, and Ok, Cancel and Delete.
+// book's media, and Ok, Cancel and Delete; each dialog made from its description (DialogForm).
 #include "authoring/CaptionedDialogs.h"
 #include "authoring/DialogKeys_p.h"
+#include "authoring/DialogRunner_p.h"
 
 #include "audio/AudioDevice.h"
 #include "audio/PageAudio.h"
@@ -51,34 +52,12 @@ QString handedIn()
     return f ? f->Text1->text().trimmed() : QString();
 }
 
-template <typename Dialog>
-EditorDialog runner()
-{
-    return [](PageObjectRecord& ex, const QString& tag, int) {
-        Dialog d(ex, pageWindow());
-        d.run(tag);
-    };
-}
-
-QLineEdit* box(QFormLayout* form, const QString& label, const QString& text = {})
-{
-    auto* e = new QLineEdit(text);
-    form->addRow(label, e);
-    return e;
-}
-
 } // namespace
 
 QUENDA_START_CODE void installCaptionedDialogs()
 {
-    registerEditorDialog(QStringLiteral("FormSound"), runner<FormSound>());
-    registerEditorDialog(QStringLiteral("FormMovie"), runner<FormMovie>());
-    registerEditorDialog(QStringLiteral("FormRolePlay1"), runner<FormRolePlay1>());
-    registerEditorDialog(QStringLiteral("FormHyperLink"), runner<FormHyperLink>());
-    registerEditorDialog(QStringLiteral("FormHyperlinkIcon"), runner<FormHyperlinkIcon>());
-    registerEditorDialog(QStringLiteral("FormSoundHyperLink"), runner<FormSoundHyperLink>());
-    registerEditorDialog(QStringLiteral("FormMsg"), runner<FormMsg>());
-    registerEditorDialog(QStringLiteral("FormMsgText"), runner<FormMsgText>());
+    registerDialogs<FormSound, FormMovie, FormRolePlay1, FormHyperLink, FormHyperlinkIcon, FormSoundHyperLink, FormMsg,
+                    FormMsgText>();
 }
 
 QString bookMediaFolder(const QString& root, bool movies)
@@ -257,24 +236,392 @@ void CaptionedDialog::ButtonMyIcon_Click(int Index)
         b->setValue(1);
 }
 
+// --- the descriptions ---------------------------------------------------------------------------
+
+/// The folder a file list shows: the book's media under the program folder ("123.tzh/<book>"), its
+/// movies ("123.tzh/mpg/<book>"), or the book's media under the media folder (MediaFolder).
+enum class ListFolder { Book, BookMovies, Media };
+/// The click on a list entry that copies it into the name box: a click, a click that copies the
+/// name without its extension (a page key), or a double click.
+enum class ListCopy { Click, ClickPageKey, DoubleClick };
+
+/// How a captioned dialog is made: its icon row, its file list and the rows of its form. The first
+/// text box of the form is the name box: the file list copies into it and the page window's Text1
+/// hands a name over through it. Each row names the field of the dialog's model it shows when the
+/// dialog opens and takes back on Ok; the model reads and writes the record's fields.
+template <typename Dialog>
+struct DialogForm {
+    using Model = decltype(Dialog::model);
+    enum class Kind { Box, Check, Choice, Note, Own };
+
+    struct Row {
+        Kind kind = Kind::Own;
+        const char* caption = ""; ///< the text box's or list's label; the check box's or note's text
+        QLineEdit* Dialog::*box = nullptr;
+        QCheckBox* Dialog::*check = nullptr;
+        QComboBox* Dialog::*choice = nullptr;
+        QString Model::*text = nullptr; ///< a text box's field; none: the dialog fills and reads it
+        bool Model::*flag = nullptr;    ///< a check box's field; none: it only shows
+        int Model::*index = nullptr;    ///< a list's chosen entry
+        const char* entries = "";       ///< a list's entries, ";" between them
+        /// A text box whose text must give a number: Ok refuses other text, naming the box.
+        std::optional<int> (*number)(const QString&) = nullptr;
+        int part = 0; ///< which of the dialog's own parts stands here
+    };
+    struct Icons {
+        bool shown = false;
+        const char* mask = ""; ///< mask picture: the icon name & this; empty none
+        int perRow = 0;        ///< wraps rows; 0 one row
+        bool doubleClickIsOk = false;
+    };
+    struct List {
+        QListWidget* Dialog::*widget = nullptr; ///< none: the form stands alone
+        int height = 120;
+        ListFolder folder = ListFolder::Book;
+        const char* pattern = "";
+        ListCopy copy = ListCopy::Click;
+        bool selectHandedIn = false; ///< opens on the entry the page window's Text1 names
+    };
+
+    Icons icons;
+    List list;
+    bool handsOver = false; ///< Ok writes the name box into the page window's Text1
+    QList<Row> rows;
+
+    static Row box(const char* caption, QLineEdit* Dialog::*box, QString Model::*text = nullptr,
+                   std::optional<int> (*number)(const QString&) = nullptr)
+    {
+        return {.kind = Kind::Box, .caption = caption, .box = box, .text = text, .number = number};
+    }
+    static Row check(const char* caption, QCheckBox* Dialog::*check, bool Model::*flag = nullptr)
+    {
+        return {.kind = Kind::Check, .caption = caption, .check = check, .flag = flag};
+    }
+    static Row choice(const char* caption, QComboBox* Dialog::*choice, int Model::*index, const char* entries)
+    {
+        return {.kind = Kind::Choice, .caption = caption, .choice = choice, .index = index, .entries = entries};
+    }
+    static Row note(const char* text) { return {.kind = Kind::Note, .caption = text}; }
+    static Row own(int part = 0) { return {.kind = Kind::Own, .part = part}; }
+};
+
+namespace {
+
+DialogForm<FormSound> soundForm()
+{
+    using F = DialogForm<FormSound>;
+    using D = FormSound;
+    using M = SoundModel;
+    return {.icons = {true, "Mask"},
+            .list = {&D::FileSoundFileName, 140, ListFolder::Book, "*.wav", ListCopy::Click, true},
+            .handsOver = true,
+            .rows = {
+                F::box("File:", &D::TextSoundFileName, &M::name),
+                F::box("Start Pos ", &D::TextStartPos, &M::start),
+                F::box("End Pos ", &D::TextEndPos, &M::end),
+                F::box("Time Gap", &D::TextTimeGap, &M::gap),
+                F::own(), // the play buttons and the time
+                F::check("Show Graph", &D::CheckShowGraph, &M::showGraph),
+                F::check("Invisible", &D::CheckinVisible, &M::invisible),
+                F::check("Invisible Ershad", &D::CheckInvisibleErhsad, &M::invisibleErshad),
+                F::note("F8 = StartPo -100"),
+                F::note("F9 = StartPo -200"),
+                F::note("F10 = StartPo -300"),
+            }};
+}
+
+DialogForm<FormMovie> movieForm()
+{
+    using F = DialogForm<FormMovie>;
+    using D = FormMovie;
+    using M = MovieModel;
+    return {.icons = {true},
+            .list = {&D::FileMovieFileName, 120, ListFolder::BookMovies, "*.mpg;*.wmv", ListCopy::Click},
+            .rows = {
+                F::box("Movie File:", &D::TextMovieFileName, &M::movie),
+                F::box("Title File:", &D::TextSubtitleFileName, &M::subtitle),
+                F::check("Invisible", &D::CheckinVisible, &M::invisible),
+                F::check("Invisible Ershad", &D::CheckInvisibleErhsad, &M::invisibleErshad),
+            }};
+}
+
+DialogForm<FormRolePlay1> rolePlayForm()
+{
+    using F = DialogForm<FormRolePlay1>;
+    using D = FormRolePlay1;
+    using M = RolePlayModel;
+    // Role-play masks are the icon name & "Mask", as for the sound icons.
+    return {.icons = {true, "Mask"},
+            .list = {&D::FileSoundFileName, 120, ListFolder::Book, "*.wav", ListCopy::Click, true},
+            .rows = {
+                F::box("Wave File Name:", &D::TextSoundFileName, &M::wav),
+                F::box("Personaj Number:", &D::TextPersonajNumber, &M::number),
+                F::box("Personaj Names:", &D::TextNames, &M::names),
+                F::choice("Role Play Type:", &D::ComboRolePlayType, &M::type, "default;Role Play Test"),
+                F::own(), // the colour label
+            }};
+}
+
+DialogForm<FormHyperLink> linkForm(bool iconDialog)
+{
+    using F = DialogForm<FormHyperLink>;
+    using D = FormHyperLink;
+    using M = LinkModel;
+    const QList<F::Row> scroll = {
+        F::box("Hscrol Value:", &D::TextHScrolValue, &M::hScroll),
+        F::box("Vscrol value", &D::TextVscrolvalue, &M::vScroll),
+        F::own(), // the page window's scroll values
+    };
+    if (iconDialog)
+        return {.icons = {true, "", 12},
+                .list = {&D::FileSoundFileName, 120, ListFolder::Book, "*.jpg;*.htm", ListCopy::Click, true},
+                .handsOver = true,
+                .rows = QList<F::Row>{F::box("Target:", &D::TextSoundFileName, &M::name)} + scroll
+                        + QList<F::Row>{
+                            F::check("HTML", &D::CheckHTML),
+                            F::check("SWF", &D::Checkswf),
+                            F::check("Browse a web address", &D::CheckWebAddress, &M::webAddress),
+                        }};
+    // A page's picture or page file names the page: its key is the name without extension.
+    return {.icons = {},
+            .list = {&D::FileSoundFileName, 120, ListFolder::Media, "*.jpg;*.htm", ListCopy::ClickPageKey},
+            .rows = QList<F::Row>{F::box("Target:", &D::TextSoundFileName, &M::name)} + scroll
+                    + QList<F::Row>{
+                        F::check("Invisible", &D::CheckinVisible, &M::invisible),
+                        F::check("Invisible Ershad", &D::CheckInvisibleErhsad, &M::invisibleErshad),
+                    }};
+}
+
+DialogForm<FormSoundHyperLink> soundLinkForm()
+{
+    using F = DialogForm<FormSoundHyperLink>;
+    using D = FormSoundHyperLink;
+    // The size boxes are filled from the run's default link size and write it as they change.
+    return {.icons = {},
+            .list = {&D::FileSoundFileName, 140, ListFolder::Media, "*.wav", ListCopy::DoubleClick, true},
+            .handsOver = true,
+            .rows = {
+                F::box("File:", &D::TextSoundFileName, &SoundLinkModel::name),
+                F::box("Width:", &D::TextWidth1, nullptr, &SoundLinkModel::linkSize),
+                F::box("Height:", &D::TextHeight1, nullptr, &SoundLinkModel::linkSize),
+                F::own(), // "Find"
+                F::check("Check Dic", &D::Check1),
+            }};
+}
+
+DialogForm<FormMsg> messageForm()
+{
+    using F = DialogForm<FormMsg>;
+    using D = FormMsg;
+    using M = MessageModel;
+    return {.icons = {true, "", 0, true},
+            .list = {&D::FileSoundFileName, 120, ListFolder::Book, "*.jpg", ListCopy::Click, true},
+            .handsOver = true,
+            .rows = {
+                F::box("Picture:", &D::TextSoundFileName, &M::name),
+                F::check("Active By Mouse move", &D::CheckActiveMouseMove, &M::activeByMouseMove),
+                F::check("Transparent", &D::CheckTransparent, &M::transparent),
+            }};
+}
+
+DialogForm<FormMsgText> messageTextForm()
+{
+    using F = DialogForm<FormMsgText>;
+    using D = FormMsgText;
+    using M = MessageTextModel;
+    return {.icons = {true, "", 0, true},
+            .list = {}, // the form stands alone
+            .rows = {
+                F::own(0), // the message text, above the form
+                F::check("Message Link", &D::CheckMessageLink, &M::messageLink),
+                F::check("Invisible", &D::CheckVisible, &M::invisible),
+                F::own(1), // the check box name, shown while "Invisible" is ticked
+            }};
+}
+
+QString listFolder(ListFolder folder)
+{
+    const ProgramState& s = programState();
+    switch (folder) {
+    case ListFolder::Book: return bookMediaFolder(s.ProgramFolder);
+    case ListFolder::BookMovies: return bookMediaFolder(s.ProgramFolder, true);
+    case ListFolder::Media: return bookMediaFolder(s.MediaFolder);
+    }
+    return {};
+}
+
+/// What a model's Ok writes into the record; the sound's depends on the edition.
+template <typename Model>
+QString written(const Model& m, PageObjectRecord& r)
+{
+    return m.ok(r);
+}
+
+QString written(const SoundModel& m, PageObjectRecord& r)
+{
+    return m.ok(r, programState().EditionNumber);
+}
+
+} // namespace
+
+// --- the described dialog -----------------------------------------------------------------------
+
+template <typename Model>
+template <typename Dialog>
+QFormLayout* DescribedDialog<Model>::build(const DialogForm<Dialog>& description)
+{
+    using Form = DialogForm<Dialog>;
+    using Kind = typename Form::Kind;
+    Dialog& self = static_cast<Dialog&>(*this);
+    if constexpr (requires { model.icons; }) {
+        if (description.icons.shown) {
+            m_iconDoubleClickIsOk = description.icons.doubleClickIsOk;
+            buildIcons(model.icons, QString::fromLatin1(description.icons.mask), description.icons.perRow);
+        }
+    }
+    const typename Form::List& listed = description.list;
+    QHBoxLayout* row = nullptr;
+    QListWidget* list = nullptr;
+    if (listed.widget) {
+        row = new QHBoxLayout;
+        list = self.*listed.widget = new QListWidget;
+        list->setMinimumHeight(listed.height);
+        files = new FileListBox(list);
+        row->addWidget(list, 1);
+    }
+    auto* form = new QFormLayout;
+    QLineEdit* nameBox = nullptr;
+    for (const typename Form::Row& r : description.rows) {
+        const QString caption = QString::fromLatin1(r.caption);
+        switch (r.kind) {
+        case Kind::Box: {
+            auto* e = self.*r.box = new QLineEdit(r.text ? model.*r.text : QString());
+            form->addRow(caption, e);
+            if (!nameBox)
+                nameBox = e;
+            m_take.append([e, text = r.text, number = r.number, caption](Model& m) {
+                if (number && !number(e->text())) {
+                    ui().message(wholeNumberMessage(caption));
+                    return false;
+                }
+                if (text)
+                    m.*text = e->text();
+                return true;
+            });
+            break;
+        }
+        case Kind::Check: {
+            auto* c = self.*r.check = new QCheckBox(caption);
+            if (r.flag) {
+                c->setChecked(model.*r.flag);
+                m_take.append([c, flag = r.flag](Model& m) {
+                    m.*flag = c->isChecked();
+                    return true;
+                });
+            }
+            form->addRow(c);
+            break;
+        }
+        case Kind::Choice: {
+            auto* c = self.*r.choice = new QComboBox;
+            c->addItems(QString::fromLatin1(r.entries).split(u';'));
+            c->setCurrentIndex(model.*r.index);
+            form->addRow(caption, c);
+            m_take.append([c, index = r.index](Model& m) {
+                m.*index = c->currentIndex();
+                return true;
+            });
+            break;
+        }
+        case Kind::Note: form->addRow(new QLabel(caption)); break;
+        case Kind::Own: addOwnRows(form, r.part); break;
+        }
+    }
+    if (row) {
+        row->addLayout(form, 1);
+        m_layout->addLayout(row);
+    } else {
+        m_layout->addLayout(form);
+    }
+    if (list) {
+        const bool pageKey = listed.copy == ListCopy::ClickPageKey;
+        connect(list, listed.copy == ListCopy::DoubleClick ? &QListWidget::itemDoubleClicked : &QListWidget::itemClicked,
+                this, [nameBox, pageKey](QListWidgetItem* item) {
+                    nameBox->setText(pageKey ? item->text().chopped(4) : item->text());
+                });
+        files->folder = listFolder(listed.folder);
+        files->pattern = QString::fromLatin1(listed.pattern);
+        files->refresh();
+        // The page window's Text1 holds whatever file name was handed over last.
+        if (listed.selectHandedIn)
+            files->selectName(handedIn());
+    }
+    if (description.handsOver)
+        m_handOver = nameBox;
+    return form;
+}
+
+template <typename Model>
+void DescribedDialog<Model>::addOwnRows(QFormLayout*, int)
+{
+}
+
+template <typename Model>
+void DescribedDialog<Model>::takeOwn(Model&) const
+{
+}
+
+template <typename Model>
+void DescribedDialog<Model>::CmdOK_Click()
+{
+    Model m = model;
+    for (const auto& step : std::as_const(m_take))
+        if (!step(m))
+            return;
+    takeOwn(m);
+    PageObjectRecord r = m_ex;
+    if (take(written(m, r), r) && m_handOver)
+        handOver(m_handOver->text());
+}
+
+template class DescribedDialog<SoundModel>;
+template class DescribedDialog<MovieModel>;
+template class DescribedDialog<RolePlayModel>;
+template class DescribedDialog<LinkModel>;
+template class DescribedDialog<SoundLinkModel>;
+template class DescribedDialog<MessageModel>;
+template class DescribedDialog<MessageTextModel>;
+
 // --- FormSound ----------------------------------------------------------------------------------
 
 FormSound::FormSound(PageObjectRecord& exchange, QWidget* parent)
-    : CaptionedDialog(QStringLiteral("FormSound"), QStringLiteral("Sound Link"), exchange, parent)
+    : DescribedDialog(QStringLiteral("FormSound"), QStringLiteral("Sound Link"), exchange, parent)
 {
-    const ProgramState& s = programState();
     model = SoundModel::read(exchange);
-    buildIcons(model.icons, QStringLiteral("Mask"));
-    auto* row = new QHBoxLayout;
-    FileSoundFileName = new QListWidget;
-    FileSoundFileName->setMinimumHeight(140);
-    files = new FileListBox(FileSoundFileName);
-    row->addWidget(FileSoundFileName, 1);
-    auto* form = new QFormLayout;
-    TextSoundFileName = box(form, QStringLiteral("File:"), model.name);
-    TextStartPos = box(form, QStringLiteral("Start Pos "), model.start);
-    TextEndPos = box(form, QStringLiteral("End Pos "), model.end);
-    TextTimeGap = box(form, QStringLiteral("Time Gap"), model.gap);
+    QFormLayout* form = build(soundForm());
+    const bool e22 = programState().EditionNumber == 22;
+    TextEndPos->setVisible(e22);
+    form->labelForField(TextEndPos)->setVisible(e22);
+    CmdEndPos->setVisible(e22);
+
+    MMControl1 = new Audio::MMControl(this);
+    MMControl1->setUpdateInterval(100);
+    connect(MMControl1, &Audio::MMControl::StatusUpdate, this, [this] {
+        LabelTime->setText(QString::number(MMControl1->Position()));
+    });
+    connect(CmdPlay, &QPushButton::clicked, this, &FormSound::CmdPlay_Click);
+    connect(CmdStartPos, &QPushButton::clicked, this,
+            [this] { TextStartPos->setText(QString::number(MMControl1->Position())); });
+    connect(CmdEndPos, &QPushButton::clicked, this,
+            [this] { TextEndPos->setText(QString::number(MMControl1->Position())); });
+    connect(CmdExchange, &QPushButton::clicked, this, [this] {
+        TextStartPos->setText(TextEndPos->text());
+        TextEndPos->clear();
+    });
+}
+
+void FormSound::addOwnRows(QFormLayout* form, int)
+{
     auto* actions = new QHBoxLayout;
     CmdStartPos = new QPushButton(QStringLiteral("Start"));
     CmdEndPos = new QPushButton(QStringLiteral("End"));
@@ -287,44 +634,6 @@ FormSound::FormSound(PageObjectRecord& exchange, QWidget* parent)
     form->addRow(actions);
     LabelTime = new QLabel(QStringLiteral("00:00"));
     form->addRow(QStringLiteral("Time:"), LabelTime);
-    CheckShowGraph = new QCheckBox(QStringLiteral("Show Graph"));
-    CheckinVisible = new QCheckBox(QStringLiteral("Invisible"));
-    CheckInvisibleErhsad = new QCheckBox(QStringLiteral("Invisible Ershad"));
-    CheckShowGraph->setChecked(model.showGraph);
-    CheckinVisible->setChecked(model.invisible);
-    CheckInvisibleErhsad->setChecked(model.invisibleErshad);
-    form->addRow(CheckShowGraph);
-    form->addRow(CheckinVisible);
-    form->addRow(CheckInvisibleErhsad);
-    for (const char* legend : {"F8 = StartPo -100", "F9 = StartPo -200", "F10 = StartPo -300"})
-        form->addRow(new QLabel(QString::fromLatin1(legend)));
-    row->addLayout(form, 1);
-    m_layout->addLayout(row);
-    const bool e22 = s.EditionNumber == 22;
-    TextEndPos->setVisible(e22);
-    form->labelForField(TextEndPos)->setVisible(e22);
-    CmdEndPos->setVisible(e22);
-
-    MMControl1 = new Audio::MMControl(this);
-    MMControl1->setUpdateInterval(100);
-    connect(MMControl1, &Audio::MMControl::StatusUpdate, this, [this] {
-        LabelTime->setText(QString::number(MMControl1->Position()));
-    });
-    connect(FileSoundFileName, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text()); });
-    connect(CmdPlay, &QPushButton::clicked, this, &FormSound::CmdPlay_Click);
-    connect(CmdStartPos, &QPushButton::clicked, this,
-            [this] { TextStartPos->setText(QString::number(MMControl1->Position())); });
-    connect(CmdEndPos, &QPushButton::clicked, this,
-            [this] { TextEndPos->setText(QString::number(MMControl1->Position())); });
-    connect(CmdExchange, &QPushButton::clicked, this, [this] {
-        TextStartPos->setText(TextEndPos->text());
-        TextEndPos->clear();
-    });
-    files->folder = bookMediaFolder(s.ProgramFolder);
-    files->pattern = QStringLiteral("*.wav");
-    files->refresh();
-    files->selectName(handedIn());
 }
 
 FormSound::~FormSound()
@@ -358,242 +667,95 @@ void FormSound::keyPressEvent(QKeyEvent* event)
     CaptionedDialog::keyPressEvent(event);
 }
 
-void FormSound::CmdOK_Click()
-{
-    SoundModel m = model;
-    m.name = TextSoundFileName->text();
-    m.start = TextStartPos->text();
-    m.end = TextEndPos->text();
-    m.gap = TextTimeGap->text();
-    m.showGraph = CheckShowGraph->isChecked();
-    m.invisible = CheckinVisible->isChecked();
-    m.invisibleErshad = CheckInvisibleErhsad->isChecked();
-    PageObjectRecord r = m_ex;
-    if (take(m.ok(r, programState().EditionNumber), r))
-        handOver(m.name);
-}
-
 // --- FormMovie ----------------------------------------------------------------------------------
 
 FormMovie::FormMovie(PageObjectRecord& exchange, QWidget* parent)
-    : CaptionedDialog(QStringLiteral("FormMovie"), QStringLiteral("Movie Link"), exchange, parent)
+    : DescribedDialog(QStringLiteral("FormMovie"), QStringLiteral("Movie Link"), exchange, parent)
 {
     model = MovieModel::read(exchange);
-    buildIcons(model.icons, QString());
-    auto* row = new QHBoxLayout;
-    FileMovieFileName = new QListWidget;
-    FileMovieFileName->setMinimumHeight(120);
-    files = new FileListBox(FileMovieFileName);
-    row->addWidget(FileMovieFileName, 1);
-    auto* form = new QFormLayout;
-    TextMovieFileName = box(form, QStringLiteral("Movie File:"), model.movie);
-    TextSubtitleFileName = box(form, QStringLiteral("Title File:"), model.subtitle);
-    CheckinVisible = new QCheckBox(QStringLiteral("Invisible"));
-    CheckInvisibleErhsad = new QCheckBox(QStringLiteral("Invisible Ershad"));
-    CheckinVisible->setChecked(model.invisible);
-    CheckInvisibleErhsad->setChecked(model.invisibleErshad);
-    form->addRow(CheckinVisible);
-    form->addRow(CheckInvisibleErhsad);
-    row->addLayout(form, 1);
-    m_layout->addLayout(row);
-    connect(FileMovieFileName, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { TextMovieFileName->setText(item->text()); });
-    files->folder = bookMediaFolder(programState().ProgramFolder, true);
-    files->pattern = QStringLiteral("*.mpg;*.wmv");
-    files->refresh();
-}
-
-void FormMovie::CmdOK_Click()
-{
-    MovieModel m = model;
-    m.movie = TextMovieFileName->text();
-    m.subtitle = TextSubtitleFileName->text();
-    m.invisible = CheckinVisible->isChecked();
-    m.invisibleErshad = CheckInvisibleErhsad->isChecked();
-    PageObjectRecord r = m_ex;
-    take(m.ok(r), r);
+    build(movieForm());
 }
 
 // --- FormRolePlay1 ------------------------------------------------------------------------------
 
 FormRolePlay1::FormRolePlay1(PageObjectRecord& exchange, QWidget* parent)
-    : CaptionedDialog(QStringLiteral("FormRolePlay1"), QStringLiteral("Role Play"), exchange, parent)
+    : DescribedDialog(QStringLiteral("FormRolePlay1"), QStringLiteral("Role Play"), exchange, parent)
 {
     model = RolePlayModel::read(exchange);
-    // Role-play masks are the icon name & "Mask", as for the sound icons.
-    buildIcons(model.icons, QStringLiteral("Mask"));
-    auto* row = new QHBoxLayout;
-    FileSoundFileName = new QListWidget;
-    FileSoundFileName->setMinimumHeight(120);
-    files = new FileListBox(FileSoundFileName);
-    row->addWidget(FileSoundFileName, 1);
-    auto* form = new QFormLayout;
-    TextSoundFileName = box(form, QStringLiteral("Wave File Name:"), model.wav);
-    TextPersonajNumber = box(form, QStringLiteral("Personaj Number:"), model.number);
-    TextNames = box(form, QStringLiteral("Personaj Names:"), model.names);
-    ComboRolePlayType = new QComboBox;
-    ComboRolePlayType->addItems({QStringLiteral("default"), QStringLiteral("Role Play Test")});
-    ComboRolePlayType->setCurrentIndex(model.type);
-    form->addRow(QStringLiteral("Role Play Type:"), ComboRolePlayType);
-    LabelBackColor = new QPushButton(QStringLiteral("Back Color"));
-    LabelBackColor->setFlat(true);
-    LabelBackColor->setAutoFillBackground(true);
-    const auto paint = [this] {
-        QPalette pal = LabelBackColor->palette();
-        pal.setColor(QPalette::Button, vbColor(model.colour));
-        LabelBackColor->setPalette(pal);
-    };
-    paint();
-    form->addRow(LabelBackColor);
-    row->addLayout(form, 1);
-    m_layout->addLayout(row);
-    connect(LabelBackColor, &QPushButton::clicked, this, [this, paint] {
+    build(rolePlayForm());
+    connect(LabelBackColor, &QPushButton::clicked, this, [this] {
         int32_t c = m_ex.Color;
         if (ui().chooseColor(c)) {
             model.colour = c;
-            paint();
+            paintBackColor();
         }
     });
-    connect(FileSoundFileName, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text()); });
-    files->folder = bookMediaFolder(programState().ProgramFolder);
-    files->pattern = QStringLiteral("*.wav");
-    files->refresh();
-    files->selectName(handedIn());
 }
 
-void FormRolePlay1::CmdOK_Click()
+void FormRolePlay1::addOwnRows(QFormLayout* form, int)
 {
-    RolePlayModel m = model;
-    m.wav = TextSoundFileName->text();
-    m.names = TextNames->text();
-    m.number = TextPersonajNumber->text();
-    m.type = ComboRolePlayType->currentIndex();
-    PageObjectRecord r = m_ex;
-    take(m.ok(r), r);
+    LabelBackColor = new QPushButton(QStringLiteral("Back Color"));
+    LabelBackColor->setFlat(true);
+    LabelBackColor->setAutoFillBackground(true);
+    paintBackColor();
+    form->addRow(LabelBackColor);
+}
+
+void FormRolePlay1::paintBackColor()
+{
+    QPalette pal = LabelBackColor->palette();
+    pal.setColor(QPalette::Button, vbColor(model.colour));
+    LabelBackColor->setPalette(pal);
 }
 
 // --- FormHyperLink, FormHyperlinkIcon -----------------------------------------------------------
 
 FormHyperLink::FormHyperLink(PageObjectRecord& exchange, QWidget* parent, bool iconDialog)
-    : CaptionedDialog(iconDialog ? QStringLiteral("FormHyperlinkIcon") : QStringLiteral("FormHyperLink"),
+    : DescribedDialog(iconDialog ? QStringLiteral("FormHyperlinkIcon") : QStringLiteral("FormHyperLink"),
                       iconDialog ? QStringLiteral("Sound Link") : QStringLiteral("MyObj(I).Coord.x"), exchange, parent)
 {
-    const ProgramState& s = programState();
-    model = LinkModel::read(exchange, iconDialog, s.EditionNumber);
-    if (iconDialog)
-        buildIcons(model.icons, QString(), 12);
-    auto* row = new QHBoxLayout;
-    FileSoundFileName = new QListWidget;
-    FileSoundFileName->setMinimumHeight(120);
-    files = new FileListBox(FileSoundFileName);
-    row->addWidget(FileSoundFileName, 1);
-    auto* form = new QFormLayout;
-    TextSoundFileName = box(form, QStringLiteral("Target:"), model.name);
-    TextHScrolValue = box(form, QStringLiteral("Hscrol Value:"), model.hScroll);
-    TextVscrolvalue = box(form, QStringLiteral("Vscrol value"), model.vScroll);
+    model = LinkModel::read(exchange, iconDialog, programState().EditionNumber);
+    build(linkForm(iconDialog));
+    if (!iconDialog)
+        return;
+    const auto pattern = [this](QCheckBox* which) {
+        if (which->isChecked())
+            files->pattern = which == CheckHTML ? QStringLiteral("*.htm") : QStringLiteral("*.swf");
+        else
+            files->pattern = QStringLiteral("*.jpg;*.htm;*.swf");
+        files->refresh();
+    };
+    connect(CheckHTML, &QCheckBox::clicked, this, [this, pattern] { pattern(CheckHTML); });
+    connect(Checkswf, &QCheckBox::clicked, this, [this, pattern] { pattern(Checkswf); });
+}
+
+void FormHyperLink::addOwnRows(QFormLayout* form, int)
+{
     FormMain* f = pageWindow();
     Label3 = new QLabel(f ? QString::number(f->HScroll1->Value()) : QString());
     Label4 = new QLabel(f ? QString::number(f->VScroll1->Value()) : QString());
     form->addRow(QStringLiteral("Page now:"), Label3);
     form->addRow(QString(), Label4);
-    if (iconDialog) {
-        CheckHTML = new QCheckBox(QStringLiteral("HTML"));
-        Checkswf = new QCheckBox(QStringLiteral("SWF"));
-        CheckWebAddress = new QCheckBox(QStringLiteral("Browse a web address"));
-        CheckWebAddress->setChecked(model.webAddress);
-        form->addRow(CheckHTML);
-        form->addRow(Checkswf);
-        form->addRow(CheckWebAddress);
-        const auto pattern = [this](QCheckBox* which) {
-            if (which->isChecked())
-                files->pattern = which == CheckHTML ? QStringLiteral("*.htm") : QStringLiteral("*.swf");
-            else
-                files->pattern = QStringLiteral("*.jpg;*.htm;*.swf");
-            files->refresh();
-        };
-        connect(CheckHTML, &QCheckBox::clicked, this, [this, pattern] { pattern(CheckHTML); });
-        connect(Checkswf, &QCheckBox::clicked, this, [this, pattern] { pattern(Checkswf); });
-        connect(FileSoundFileName, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text()); });
-        files->folder = bookMediaFolder(s.ProgramFolder);
-        files->pattern = QStringLiteral("*.jpg;*.htm");
-        files->refresh();
-        // The page window's Text1 holds whatever file name was handed over last.
-        files->selectName(handedIn());
-    } else {
-        CheckinVisible = new QCheckBox(QStringLiteral("Invisible"));
-        CheckInvisibleErhsad = new QCheckBox(QStringLiteral("Invisible Ershad"));
-        CheckinVisible->setChecked(model.invisible);
-        CheckInvisibleErhsad->setChecked(model.invisibleErshad);
-        form->addRow(CheckinVisible);
-        form->addRow(CheckInvisibleErhsad);
-        // A page's picture or page file names the page: its key is the name without extension.
-        connect(FileSoundFileName, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text().chopped(4)); });
-        files->folder = bookMediaFolder(s.MediaFolder);
-        files->pattern = QStringLiteral("*.jpg;*.htm");
-        files->refresh();
-    }
-    // (The icon dialog's list is filled above; filling it again would drop the entry it selected.)
-    row->addLayout(form, 1);
-    m_layout->addLayout(row);
-}
-
-void FormHyperLink::CmdOK_Click()
-{
-    LinkModel m = model;
-    m.name = TextSoundFileName->text();
-    m.hScroll = TextHScrolValue->text();
-    m.vScroll = TextVscrolvalue->text();
-    if (m.iconDialog) {
-        m.webAddress = CheckWebAddress->isChecked();
-    } else {
-        m.invisible = CheckinVisible->isChecked();
-        m.invisibleErshad = CheckInvisibleErhsad->isChecked();
-    }
-    PageObjectRecord r = m_ex;
-    if (take(m.ok(r), r) && m.iconDialog)
-        handOver(m.name);
 }
 
 // --- FormSoundHyperLink -------------------------------------------------------------------------
 
 FormSoundHyperLink::FormSoundHyperLink(PageObjectRecord& exchange, QWidget* parent)
-    : CaptionedDialog(QStringLiteral("FormSoundHyperLink"), QStringLiteral("MyObj(I).Coord.x"), exchange, parent)
+    : DescribedDialog(QStringLiteral("FormSoundHyperLink"), QStringLiteral("MyObj(I).Coord.x"), exchange, parent)
 {
     model = SoundLinkModel::read(exchange);
-    auto* row = new QHBoxLayout;
-    FileSoundFileName = new QListWidget;
-    FileSoundFileName->setMinimumHeight(140);
-    files = new FileListBox(FileSoundFileName);
-    row->addWidget(FileSoundFileName, 1);
-    auto* form = new QFormLayout;
-    TextSoundFileName = box(form, QStringLiteral("File:"), model.name);
-    TextWidth1 = box(form, QStringLiteral("Width:"));
-    TextHeight1 = box(form, QStringLiteral("Height:"));
-    CmdSearch = new QPushButton(QStringLiteral("Find"));
-    Check1 = new QCheckBox(QStringLiteral("Check Dic"));
-    form->addRow(CmdSearch);
-    form->addRow(Check1);
-    row->addLayout(form, 1);
-    m_layout->addLayout(row);
+    build(soundLinkForm());
     connect(TextWidth1, &QLineEdit::textChanged, this, [this] { sizeChanged(TextWidth1, false); });
     connect(TextHeight1, &QLineEdit::textChanged, this, [this] { sizeChanged(TextHeight1, true); });
     TextHeight1->setText(QString::number(state().SoundLinkDefaultHeight));
     TextWidth1->setText(QString::number(state().SoundLinkDefaultWidth));
-    connect(FileSoundFileName, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text()); });
     connect(CmdSearch, &QPushButton::clicked, this, &FormSoundHyperLink::CmdSearch_Click);
-    files->folder = bookMediaFolder(programState().MediaFolder);
-    files->pattern = QStringLiteral("*.wav");
-    files->refresh();
-    const QString wanted = handedIn();
-    for (int i = 0; i < files->entries().size(); ++i)
-        if (files->entries()[i].trimmed() == wanted) {
-            FileSoundFileName->setCurrentRow(i);
-            break;
-        }
+}
+
+void FormSoundHyperLink::addOwnRows(QFormLayout* form, int)
+{
+    CmdSearch = new QPushButton(QStringLiteral("Find"));
+    form->addRow(CmdSearch);
 }
 
 void FormSoundHyperLink::sizeChanged(QLineEdit* box, bool height)
@@ -620,100 +782,46 @@ void FormSoundHyperLink::CmdSearch_Click()
     }
 }
 
-void FormSoundHyperLink::CmdOK_Click()
-{
-    for (auto [box, name] : {std::pair{TextWidth1, "Width:"}, std::pair{TextHeight1, "Height:"}})
-        if (!SoundLinkModel::linkSize(box->text())) {
-            ui().message(wholeNumberMessage(QString::fromLatin1(name)));
-            return;
-        }
-    SoundLinkModel m = model;
-    m.name = TextSoundFileName->text();
-    PageObjectRecord r = m_ex;
-    if (take(m.ok(r), r))
-        handOver(m.name);
-}
-
 // --- FormMsg, FormMsgText -----------------------------------------------------------------------
 
 FormMsg::FormMsg(PageObjectRecord& exchange, QWidget* parent)
-    : CaptionedDialog(QStringLiteral("FormMsg"), QStringLiteral("Show Message  Picture"), exchange, parent)
+    : DescribedDialog(QStringLiteral("FormMsg"), QStringLiteral("Show Message  Picture"), exchange, parent)
 {
     model = MessageModel::read(exchange);
-    m_iconDoubleClickIsOk = true;
-    buildIcons(model.icons, QString());
-    auto* row = new QHBoxLayout;
-    FileSoundFileName = new QListWidget;
-    FileSoundFileName->setMinimumHeight(120);
-    files = new FileListBox(FileSoundFileName);
-    row->addWidget(FileSoundFileName, 1);
-    auto* form = new QFormLayout;
-    TextSoundFileName = box(form, QStringLiteral("Picture:"), model.name);
-    CheckActiveMouseMove = new QCheckBox(QStringLiteral("Active By Mouse move"));
-    CheckTransparent = new QCheckBox(QStringLiteral("Transparent"));
-    CheckActiveMouseMove->setChecked(model.activeByMouseMove);
-    CheckTransparent->setChecked(model.transparent);
-    form->addRow(CheckActiveMouseMove);
-    form->addRow(CheckTransparent);
-    row->addLayout(form, 1);
-    m_layout->addLayout(row);
-    connect(FileSoundFileName, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { TextSoundFileName->setText(item->text()); });
-    files->folder = bookMediaFolder(programState().ProgramFolder);
-    files->pattern = QStringLiteral("*.jpg");
-    files->refresh();
-    files->selectName(handedIn());
-}
-
-void FormMsg::CmdOK_Click()
-{
-    MessageModel m = model;
-    m.name = TextSoundFileName->text();
-    m.activeByMouseMove = CheckActiveMouseMove->isChecked();
-    m.transparent = CheckTransparent->isChecked();
-    PageObjectRecord r = m_ex;
-    if (take(m.ok(r), r))
-        handOver(m.name);
+    build(messageForm());
 }
 
 FormMsgText::FormMsgText(PageObjectRecord& exchange, QWidget* parent)
-    : CaptionedDialog(QStringLiteral("FormMsgText"), QStringLiteral("Message Link"), exchange, parent)
+    : DescribedDialog(QStringLiteral("FormMsgText"), QStringLiteral("Message Link"), exchange, parent)
 {
     model = MessageTextModel::read(exchange);
-    m_iconDoubleClickIsOk = true;
-    buildIcons(model.icons, QString());
-    TextBox = new QPlainTextEdit(model.text);
-    TextBox->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
-    TextBox->setMinimumSize(420, 140);
-    m_layout->addWidget(TextBox);
-    auto* form = new QFormLayout;
-    CheckMessageLink = new QCheckBox(QStringLiteral("Message Link"));
-    CheckVisible = new QCheckBox(QStringLiteral("Invisible"));
-    CheckMessageLink->setChecked(model.messageLink);
-    CheckVisible->setChecked(model.invisible);
-    form->addRow(CheckMessageLink);
-    form->addRow(CheckVisible);
-    labelCheckboxname = new QLabel(QStringLiteral("Check Box Name:"));
-    TextCheckboxName = new QLineEdit(model.checkBoxName);
-    form->addRow(labelCheckboxname, TextCheckboxName);
-    labelCheckboxname->setVisible(model.invisible);
-    TextCheckboxName->setVisible(model.invisible);
-    m_layout->addLayout(form);
+    build(messageTextForm());
     connect(CheckVisible, &QCheckBox::clicked, this, [this](bool on) {
         labelCheckboxname->setVisible(on);
         TextCheckboxName->setVisible(on);
     });
 }
 
-void FormMsgText::CmdOK_Click()
+void FormMsgText::addOwnRows(QFormLayout* form, int part)
 {
-    MessageTextModel m = model;
+    if (part == 0) {
+        TextBox = new QPlainTextEdit(model.text);
+        TextBox->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+        TextBox->setMinimumSize(420, 140);
+        m_layout->addWidget(TextBox);
+        return;
+    }
+    labelCheckboxname = new QLabel(QStringLiteral("Check Box Name:"));
+    TextCheckboxName = new QLineEdit(model.checkBoxName);
+    form->addRow(labelCheckboxname, TextCheckboxName);
+    labelCheckboxname->setVisible(model.invisible);
+    TextCheckboxName->setVisible(model.invisible);
+}
+
+void FormMsgText::takeOwn(MessageTextModel& m) const
+{
     m.text = TextBox->toPlainText();
-    m.messageLink = CheckMessageLink->isChecked();
-    m.invisible = CheckVisible->isChecked();
     m.checkBoxName = TextCheckboxName->text();
-    PageObjectRecord r = m_ex;
-    take(m.ok(r), r);
 }
 
 } // namespace Authoring

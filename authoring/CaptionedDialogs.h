@@ -1,15 +1,18 @@
 #pragma once
 // The captioned editor dialogs of design mode: sound, movie, role play, hyperlink, link icon, sound
 // link, message picture and message text. Ordinary windows with Ok, Cancel and Delete; closing one
-// by its control box is Cancel. Each fills its boxes from the exchange record when it is made.
+// by its control box is Cancel. Each fills its boxes from the exchange record when it is made, and
+// each is made from one description of its icons, file list and form.
 #include "authoring/EditorDialogModels.h"
 
 #include <QDialog>
 #include <QMap>
+#include <functional>
 
 class Button;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -78,13 +81,53 @@ protected:
     QString m_name;
 };
 
-class FormSound : public CaptionedDialog {
+template <typename Dialog>
+struct DialogForm;
+
+/// A captioned dialog made from its description (DialogForm, CaptionedDialogs.cpp): the icon row,
+/// the book's file list beside a form of boxes, check boxes and lists (or the form alone), each
+/// shown from `model` when the dialog opens and given back to it on Ok, which then writes the
+/// record as the model says (EditorDialogModels.h).
+template <typename Model>
+class DescribedDialog : public CaptionedDialog {
+public:
+    using CaptionedDialog::CaptionedDialog;
+    Model model;
+    FileListBox* files = nullptr; ///< none in a dialog without a file list
+    void CmdOK_Click() override;
+
+protected:
+    /// Builds the described icons, list and form into the window, from the model read already;
+    /// returns the form.
+    template <typename Dialog>
+    QFormLayout* build(const DialogForm<Dialog>& form);
+    /// Adds the part of the window the description leaves to the dialog, where it says.
+    virtual void addOwnRows(QFormLayout* form, int part);
+    /// Takes what the dialog's own part holds into m on Ok.
+    virtual void takeOwn(Model& m) const;
+
+private:
+    /// Ok's steps, one for each described box: each takes its box into the model, or says why it
+    /// cannot and refuses (false).
+    QList<std::function<bool(Model&)>> m_take;
+    QLineEdit* m_handOver = nullptr; ///< the name box Ok writes into the page window's Text1
+};
+
+// Made once, with the dialogs.
+extern template class DescribedDialog<SoundModel>;
+extern template class DescribedDialog<MovieModel>;
+extern template class DescribedDialog<RolePlayModel>;
+extern template class DescribedDialog<LinkModel>;
+extern template class DescribedDialog<SoundLinkModel>;
+extern template class DescribedDialog<MessageModel>;
+extern template class DescribedDialog<MessageTextModel>;
+
+class FormSound : public DescribedDialog<SoundModel> {
     Q_OBJECT
 public:
     FormSound(PageObjectRecord& exchange, QWidget* parent = nullptr);
     ~FormSound() override;
     QListWidget* FileSoundFileName = nullptr;
-    FileListBox* files = nullptr;
     QLineEdit* TextSoundFileName = nullptr;
     QLineEdit* TextStartPos = nullptr;
     QLineEdit* TextEndPos = nullptr;
@@ -99,50 +142,48 @@ public:
     QCheckBox* CheckinVisible = nullptr;
     QCheckBox* CheckInvisibleErhsad = nullptr;
     Audio::MMControl* MMControl1 = nullptr;
-    SoundModel model;
     void CmdPlay_Click();
-    void CmdOK_Click() override;
 
 protected:
+    void addOwnRows(QFormLayout* form, int part) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class FormMovie : public CaptionedDialog {
+class FormMovie : public DescribedDialog<MovieModel> {
     Q_OBJECT
 public:
     FormMovie(PageObjectRecord& exchange, QWidget* parent = nullptr);
     QListWidget* FileMovieFileName = nullptr;
-    FileListBox* files = nullptr;
     QLineEdit* TextMovieFileName = nullptr;
     QLineEdit* TextSubtitleFileName = nullptr;
     QCheckBox* CheckinVisible = nullptr;
     QCheckBox* CheckInvisibleErhsad = nullptr;
-    MovieModel model;
-    void CmdOK_Click() override;
 };
 
-class FormRolePlay1 : public CaptionedDialog {
+class FormRolePlay1 : public DescribedDialog<RolePlayModel> {
     Q_OBJECT
 public:
     FormRolePlay1(PageObjectRecord& exchange, QWidget* parent = nullptr);
     QListWidget* FileSoundFileName = nullptr;
-    FileListBox* files = nullptr;
     QLineEdit* TextSoundFileName = nullptr;
     QLineEdit* TextPersonajNumber = nullptr;
     QLineEdit* TextNames = nullptr;
     QComboBox* ComboRolePlayType = nullptr;
     QPushButton* LabelBackColor = nullptr;
-    RolePlayModel model;
-    void CmdOK_Click() override;
+
+protected:
+    void addOwnRows(QFormLayout* form, int part) override;
+
+private:
+    void paintBackColor();
 };
 
 /// FormHyperLink (type 9) and FormHyperlinkIcon (type 13).
-class FormHyperLink : public CaptionedDialog {
+class FormHyperLink : public DescribedDialog<LinkModel> {
     Q_OBJECT
 public:
     FormHyperLink(PageObjectRecord& exchange, QWidget* parent = nullptr, bool iconDialog = false);
     QListWidget* FileSoundFileName = nullptr;
-    FileListBox* files = nullptr;
     QLineEdit* TextSoundFileName = nullptr;
     QLineEdit* TextHScrolValue = nullptr;
     QLineEdit* TextVscrolvalue = nullptr;
@@ -153,8 +194,9 @@ public:
     QCheckBox* CheckHTML = nullptr;
     QCheckBox* Checkswf = nullptr;
     QCheckBox* CheckWebAddress = nullptr;
-    LinkModel model;
-    void CmdOK_Click() override;
+
+protected:
+    void addOwnRows(QFormLayout* form, int part) override;
 };
 
 class FormHyperlinkIcon : public FormHyperLink {
@@ -166,39 +208,36 @@ public:
     }
 };
 
-class FormSoundHyperLink : public CaptionedDialog {
+class FormSoundHyperLink : public DescribedDialog<SoundLinkModel> {
     Q_OBJECT
 public:
     FormSoundHyperLink(PageObjectRecord& exchange, QWidget* parent = nullptr);
     QListWidget* FileSoundFileName = nullptr;
-    FileListBox* files = nullptr;
     QLineEdit* TextSoundFileName = nullptr;
     QLineEdit* TextWidth1 = nullptr;
     QLineEdit* TextHeight1 = nullptr;
     QPushButton* CmdSearch = nullptr;
     QCheckBox* Check1 = nullptr;
-    SoundLinkModel model;
     void CmdSearch_Click();
-    void CmdOK_Click() override;
+
+protected:
+    void addOwnRows(QFormLayout* form, int part) override;
 
 private:
     void sizeChanged(QLineEdit* box, bool height);
 };
 
-class FormMsg : public CaptionedDialog {
+class FormMsg : public DescribedDialog<MessageModel> {
     Q_OBJECT
 public:
     FormMsg(PageObjectRecord& exchange, QWidget* parent = nullptr);
     QListWidget* FileSoundFileName = nullptr;
-    FileListBox* files = nullptr;
     QLineEdit* TextSoundFileName = nullptr;
     QCheckBox* CheckActiveMouseMove = nullptr;
     QCheckBox* CheckTransparent = nullptr;
-    MessageModel model;
-    void CmdOK_Click() override;
 };
 
-class FormMsgText : public CaptionedDialog {
+class FormMsgText : public DescribedDialog<MessageTextModel> {
     Q_OBJECT
 public:
     FormMsgText(PageObjectRecord& exchange, QWidget* parent = nullptr);
@@ -207,8 +246,10 @@ public:
     QCheckBox* CheckVisible = nullptr;
     QLineEdit* TextCheckboxName = nullptr;
     QLabel* labelCheckboxname = nullptr;
-    MessageTextModel model;
-    void CmdOK_Click() override;
+
+protected:
+    void addOwnRows(QFormLayout* form, int part) override;
+    void takeOwn(MessageTextModel& m) const override;
 };
 
 } // namespace Authoring

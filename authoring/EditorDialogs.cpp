@@ -6,6 +6,7 @@
 #include "audio/PageAudio.h"
 #include "authoring/CaptionedDialogs.h"
 #include "authoring/DialogKeys_p.h"
+#include "authoring/DialogRunner_p.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -117,32 +118,12 @@ void keepFocus(QWidget* box, QDialog* dialog)
     });
 }
 
-template <typename Dialog>
-EditorDialog dialogRunner()
-{
-    return [](PageObjectRecord& ex, const QString& tag, int) {
-        FormMain* f = pageWindow();
-        Dialog d(ex, f);
-        d.run(tag);
-    };
-}
-
 } // namespace
 
 QUENDA_START_CODE void installEditorDialogs()
 {
     installCaptionedDialogs();
-    registerEditorDialog(QStringLiteral("FormText"), dialogRunner<FormText>());
-    registerEditorDialog(QStringLiteral("FormTextBox"), dialogRunner<FormTextBox>());
-    registerEditorDialog(QStringLiteral("FormMemo"), dialogRunner<FormMemo>());
-    registerEditorDialog(QStringLiteral("FormCheck"), dialogRunner<FormCheck>());
-    registerEditorDialog(QStringLiteral("FormRec"), dialogRunner<FormRec>());
-    registerEditorDialog(QStringLiteral("FormBoxNew"), dialogRunner<FormBoxNew>());
-    registerEditorDialog(QStringLiteral("FormShapeTip"), dialogRunner<FormShapeTip>());
-    registerEditorDialog(QStringLiteral("FormCheckBox"), [](PageObjectRecord& ex, const QString& tag, int) {
-        FormCheckBox d(ex, pageWindow());
-        d.run(tag);
-    });
+    registerDialogs<FormText, FormTextBox, FormMemo, FormCheck, FormRec, FormBoxNew, FormShapeTip, FormCheckBox>();
 }
 
 // --- the skinned window -------------------------------------------------------------------------
