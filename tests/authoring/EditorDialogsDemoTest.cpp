@@ -1577,28 +1577,28 @@ TEST_F(DialogDemoTest, EveryCaptionedDialogWritesItsOwnFieldsOnOk)
         colour = 0x0000FF;
         return true;
     };
-    PageObjectRecord base;
-    base.FileType = PageFileCon;
-    base.Left = 10;
-    base.Top = 20;
-    base.Right = 110;
-    base.Bottom = 60;
-    base.Text = QStringLiteral("old.wav");
-    base.PicID = QStringLiteral("Keep");
-    base.PicDown = QStringLiteral("KeepDown");
-    base.PicMove = QStringLiteral("KeepMove");
-    base.Picmask = QStringLiteral("keep");
-    base.Color = 0x203040;
-    base.BackColor = 12;
-    base.PointX = 5;
-    base.PointY = 6;
-    base.Solid = 0;
-    base.Associate = -1;
-    base.PersonajID = 0;
-    base.ExtraValue = 7;
-    base.PopupMenu = 3;
-    base.Invisible = -1;
-    base.InvisibleErshad = 0;
+    // Every field a dialog might write holds something else to begin with.
+    const PageObjectRecord base{.FileType = PageFileCon,
+                                .Left = 10,
+                                .Top = 20,
+                                .Right = 110,
+                                .Bottom = 60,
+                                .Text = QStringLiteral("old.wav"),
+                                .PicID = QStringLiteral("Keep"),
+                                .PicMove = QStringLiteral("KeepMove"),
+                                .PicDown = QStringLiteral("KeepDown"),
+                                .Picmask = QStringLiteral("keep"),
+                                .Color = 0x203040,
+                                .BackColor = 12,
+                                .PointX = 5,
+                                .PointY = 6,
+                                .Solid = 0,
+                                .Associate = -1,
+                                .PersonajID = 0,
+                                .ExtraValue = 7,
+                                .PopupMenu = 3,
+                                .Invisible = -1,
+                                .InvisibleErshad = 0};
     const auto icon = [](PageObjectRecord& r, const QString& name) {
         r.PicID = name;
         r.PicDown = name + "Down";
