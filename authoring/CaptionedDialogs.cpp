@@ -796,10 +796,13 @@ FormMsgText::FormMsgText(PageObjectRecord& exchange, QWidget* parent)
 {
     model = MessageTextModel::read(exchange);
     build(messageTextForm());
-    connect(CheckVisible, &QCheckBox::clicked, this, [this](bool on) {
+    // Shown or hidden once inside the window: a box shown before would open as a window of its own.
+    const auto showName = [this](bool on) {
         labelCheckboxname->setVisible(on);
         TextCheckboxName->setVisible(on);
-    });
+    };
+    showName(model.invisible);
+    connect(CheckVisible, &QCheckBox::clicked, this, showName);
 }
 
 void FormMsgText::addOwnRows(QFormLayout* form, int part)
@@ -814,8 +817,6 @@ void FormMsgText::addOwnRows(QFormLayout* form, int part)
     labelCheckboxname = new QLabel(QStringLiteral("Check Box Name:"));
     TextCheckboxName = new QLineEdit(model.checkBoxName);
     form->addRow(labelCheckboxname, TextCheckboxName);
-    labelCheckboxname->setVisible(model.invisible);
-    TextCheckboxName->setVisible(model.invisible);
 }
 
 void FormMsgText::takeOwn(MessageTextModel& m) const

@@ -1788,3 +1788,40 @@ TEST_F(DialogDemoTest, EveryCaptionedDialogWritesItsOwnFieldsOnOk)
     EXPECT_EQ(Authoring::state().SoundLinkDefaultWidth, 30);
     EXPECT_EQ(Authoring::state().SoundLinkDefaultHeight, 40);
 }
+
+// Making a captioned dialog shows no window but the dialog itself: a box shown from the record (the
+// message text's check-box name while "Invisible" is ticked) appears inside the dialog, never on its
+// own for a moment before it.
+TEST_F(DialogDemoTest, MakingACaptionedDialogShowsNoWindowOfItsParts)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    struct ShownWindows : QObject {
+        QStringList names;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+                    names << QString::fromLatin1(w->metaObject()->className());
+            return false;
+        }
+    } shown;
+    PageObjectRecord rec;
+    rec.ObjectType = OTMessageText;
+    rec.Text = QStringLiteral("A message.");
+    rec.PersonajID = -1; // "Invisible" ticked: the name box is shown
+    rec.Picmask = QStringLiteral("box1");
+    qApp->installEventFilter(&shown);
+    {
+        Authoring::FormMsgText d(rec, f);
+        EXPECT_TRUE(d.TextCheckboxName->isVisibleTo(&d));
+        EXPECT_TRUE(d.labelCheckboxname->isVisibleTo(&d));
+    }
+    rec.PersonajID = 0;
+    {
+        Authoring::FormMsgText d(rec, f);
+        EXPECT_FALSE(d.TextCheckboxName->isVisibleTo(&d));
+    }
+    qApp->removeEventFilter(&shown);
+    EXPECT_TRUE(shown.names.isEmpty()) << "shown on their own: " << shown.names.join(", ").toStdString();
+}
