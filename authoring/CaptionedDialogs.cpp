@@ -562,16 +562,6 @@ QFormLayout* DescribedDialog<Model>::build(const DialogForm<Dialog>& description
 }
 
 template <typename Model>
-void DescribedDialog<Model>::addOwnRows(QFormLayout*, int)
-{
-}
-
-template <typename Model>
-void DescribedDialog<Model>::takeOwn(Model&) const
-{
-}
-
-template <typename Model>
 void DescribedDialog<Model>::CmdOK_Click()
 {
     Model m = model;

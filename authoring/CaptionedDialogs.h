@@ -102,9 +102,9 @@ protected:
     template <typename Dialog>
     QFormLayout* build(const DialogForm<Dialog>& form);
     /// Adds the part of the window the description leaves to the dialog, where it says.
-    virtual void addOwnRows(QFormLayout* form, int part);
+    virtual void addOwnRows(QFormLayout* /*form*/, int /*part*/) {}
     /// Takes what the dialog's own part holds into m on Ok.
-    virtual void takeOwn(Model& m) const;
+    virtual void takeOwn(Model& /*m*/) const {}
 
 private:
     /// Ok's steps, one for each described box: each takes its box into the model, or says why it
