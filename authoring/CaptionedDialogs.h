@@ -100,7 +100,7 @@ protected:
     /// Builds the described icons, list and form into the window, from the model read already;
     /// returns the form.
     template <typename Dialog>
-    QFormLayout* build(const DialogForm<Dialog>& form);
+    QFormLayout* build(const DialogForm<Dialog>& description);
     /// Adds the part of the window the description leaves to the dialog, where it says.
     virtual void addOwnRows(QFormLayout* /*form*/, int /*part*/) {}
     /// Takes what the dialog's own part holds into m on Ok.
