@@ -1,7 +1,7 @@
 #pragma once
 // The services the subsystems reach through core/Services.h, put in place once for both programs
 // (the learner's program and the developer launcher), so that both run editions the same way.
-#include "audio/AudioDevice.h"
+#include "audio/windows/AudioServices.h"
 #include "authoring/FormAuthoring.h"
 #include "content/JoinedArchive.h"
 #include "content/MediaDisc.h"

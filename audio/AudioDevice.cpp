@@ -1,15 +1,10 @@
 #include "audio/AudioDevice.h"
-#include "audio/FormVoiceCommand.h"
-#include "audio/SR.h"
-#include "audio/FormTextToSpeechSetting.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
 #include "audio/Decoder.h"
 #include "audio/WavFile.h"
-#include "core/Services.h"
 #include "platform/PathResolver.h"
-#include "platform/StartCode.h"
 
 #include <QFile>
 #include <QList>
@@ -525,35 +520,6 @@ void MediaPlayer::setPlayState(int32_t state)
 {
     m_playState = state;
     emit PlayStateChange(state);
-}
-
-QUENDA_START_CODE void installAudioServices()
-{
-    Services::hooks().stopAudio = stopEveryPlayer;
-    // Windows below the audio layer (the placement test) play sound files on a control of their own.
-    Services::hooks().makeSoundFilePlayer = [] {
-        struct Player : Services::SoundFilePlayer {
-            MMControl control;
-            void setCommand(const QString& command) override
-            {
-                control.FileName = FileName;
-                control.setCommand(command);
-            }
-            int32_t Mode() const override { return control.Mode(); }
-        };
-        return std::unique_ptr<Services::SoundFilePlayer>(new Player);
-    };
-    // The settings window's recogniser list and its two training buttons.
-    Services::hooks().speechEngineList = [] {
-        QStringList list, versions;
-        SR().FillSREngineListBox(list, versions);
-        return list;
-    };
-    Services::hooks().speechTrainingWizard = [](QWidget* owner, const QString&, const QString& wizard) {
-        SR().DisplayMicWizard(owner, wizard);
-    };
-    Services::hooks().showTextToSpeechSettings = FormTextToSpeechSetting::showModal;
-    installVoiceCommands();
 }
 
 } // namespace Audio

@@ -156,8 +156,4 @@ void applyWaveOutVolume();
 /// open stays open. The program calls it before it ends (Services::hooks().stopAudio).
 void stopEveryPlayer();
 
-/// Installs the audio layer's services into Services::hooks() (stopAudio, makeSoundFilePlayer, the
-/// speech settings and recogniser hooks).
-void installAudioServices();
-
 } // namespace Audio

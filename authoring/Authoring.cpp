@@ -6,7 +6,7 @@
 
 #include "authoring/EditorDialogs.h"
 #include "audio/AudioHelpers.h"
-#include "audio/FormCompareVoice.h"
+#include "audio/windows/FormCompareVoice.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"

@@ -5,7 +5,7 @@
 #include "audio/FakeAudioBackend.h"
 #include "audio/FakeSpeechEngine.h"
 #include "audio/Decoder.h"
-#include "audio/FormSentencePronounce3.h"
+#include "audio/windows/FormSentencePronounce3.h"
 #include "audio/MemoryEncoder.h"
 #include "audio/OggClass.h"
 #include "audio/WavFile.h"

@@ -1,6 +1,6 @@
 #include "movies/FormRolePlayStart.h"
 
-#include "audio/FormSR2.h"
+#include "audio/windows/FormSR2.h"
 #include "audio/PageAudio.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"

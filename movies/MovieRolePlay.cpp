@@ -6,9 +6,9 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
-#include "audio/FormSR2.h"
 #include "audio/MMControls.h"
 #include "audio/PageAudio.h"
+#include "audio/windows/FormSR2.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"

@@ -3,7 +3,7 @@
 // skinned controls show PageAudio's bar state and hand their presses back to it; while the window
 // is loaded, page audio reaches the page through the page-audio hooks, filled here from the
 // window's page objects and page buffer.
-#include "audio/FormSR2.h"
+#include "audio/windows/FormSR2.h"
 #include "page/FormMain.h"
 
 #include "audio/AudioHelpers.h"

@@ -1,8 +1,8 @@
 // The page role play: the script lines of one page sound as a dialogue, the learner's turns in the
 // say-the-sentence window (speak mode) or their own recordings played back (play mode).
-#include "audio/FormSR2.h"
-#include "audio/FormSentencePronounce3.h"
-#include "audio/FormVoiceCommand.h"
+#include "audio/windows/FormSR2.h"
+#include "audio/windows/FormSentencePronounce3.h"
+#include "audio/windows/FormVoiceCommand.h"
 #include "audio/PageAudio.h"
 #include "audio/PronounceGraph.h"
 #include "content/FormChooseDir.h"

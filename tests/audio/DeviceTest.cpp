@@ -5,6 +5,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/WavFile.h"
+#include "audio/windows/AudioServices.h"
 #include "core/Services.h"
 
 #include <QFile>

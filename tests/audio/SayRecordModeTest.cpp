@@ -4,7 +4,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/FakeAudioBackend.h"
 #include "audio/FakeSpeechEngine.h"
-#include "audio/FormSR2.h"
+#include "audio/windows/FormSR2.h"
 #include "audio/SR.h"
 #include "audio/WavFile.h"
 #include "core/ProgramState.h"

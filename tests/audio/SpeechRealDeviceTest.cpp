@@ -3,8 +3,8 @@
 // listens on the input that records it, as a learner's microphone would be heard.
 #include "audio/AudioDevice.h"
 #include "audio/Decoder.h"
-#include "audio/FormSR2.h"
-#include "audio/FormSentencePronounce3.h"
+#include "audio/windows/FormSR2.h"
+#include "audio/windows/FormSentencePronounce3.h"
 #include "audio/SR.h"
 #include "content/PathManager.h"
 #include "core/ProgramState.h"

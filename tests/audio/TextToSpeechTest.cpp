@@ -1,7 +1,7 @@
 // The text-to-speech layer and its settings window.
 #include "audio/FakeAudioBackend.h"
-#include "audio/FormTextToSpeechSetting.h"
 #include "audio/TextToSpeech.h"
+#include "audio/windows/FormTextToSpeechSetting.h"
 #include "core/Options.h"
 #include "OpenLibraries.h"
 #include "TestEnv.h"

@@ -1,7 +1,7 @@
 // Voice commands through the real devices: the program's own voice plays to the sound server's
 // output, and the recogniser listens on the input that records it.
-#include "audio/FormVoiceCommand.h"
 #include "audio/TextToSpeech.h"
+#include "audio/windows/FormVoiceCommand.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"

@@ -2,7 +2,8 @@
 // muting around speech, and a message box closed by voice.
 #include "audio/AudioDevice.h"
 #include "audio/FakeSpeechEngine.h"
-#include "audio/FormVoiceCommand.h"
+#include "audio/windows/AudioServices.h"
+#include "audio/windows/FormVoiceCommand.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Options.h"

@@ -5,8 +5,8 @@
 
 #include "audio/AudioHelpers.h"
 #include "audio/FakeAudioBackend.h"
-#include "audio/FormCompareVoice.h"
 #include "audio/SimpleSound.h"
+#include "audio/windows/FormCompareVoice.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
 #include "controls/PictureScrollBar.h"

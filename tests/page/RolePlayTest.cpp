@@ -1,7 +1,7 @@
 // The role-play lines of a page sound and the say-the-sentence window on the scripted engine.
 #include "audio/FakeSpeechEngine.h"
-#include "audio/FormSR2.h"
 #include "audio/SR.h"
+#include "audio/windows/FormSR2.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/windows/FormPopUp.h"

@@ -3,8 +3,8 @@
 // register their words with it as they do in the program, and say() makes it hear a phrase, so the
 // hub's own table presses the window. Only for test programs that link the audio library.
 #include "audio/FakeSpeechEngine.h"
-#include "audio/FormVoiceCommand.h"
 #include "audio/TextToSpeech.h"
+#include "audio/windows/FormVoiceCommand.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 

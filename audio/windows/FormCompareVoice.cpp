@@ -1,4 +1,4 @@
-#include "audio/FormCompareVoice.h"
+#include "audio/windows/FormCompareVoice.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioDevice.h"

@@ -1,4 +1,4 @@
-#include "audio/FormTextToSpeechSetting.h"
+#include "audio/windows/FormTextToSpeechSetting.h"
 
 #include "core/Options.h"
 

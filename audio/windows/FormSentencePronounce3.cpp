@@ -1,10 +1,10 @@
-#include "audio/FormSentencePronounce3.h"
+#include "audio/windows/FormSentencePronounce3.h"
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioHelpers.h"
 #include "audio/Decoder.h"
-#include "audio/FormSR2.h"
-#include "audio/FormVoiceCommand.h"
+#include "audio/windows/FormSR2.h"
+#include "audio/windows/FormVoiceCommand.h"
 #include "audio/OggClass.h"
 #include "audio/ProgramBitmaps.h"
 #include "audio/PronounceGraph.h"

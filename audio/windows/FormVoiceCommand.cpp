@@ -1,4 +1,4 @@
-#include "audio/FormVoiceCommand.h"
+#include "audio/windows/FormVoiceCommand.h"
 
 #include "core/Options.h"
 #include "core/ProgramState.h"
