@@ -1,4 +1,5 @@
 #include "records/Bookmarks.h"
+#include "records/LearnerList.h"
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
@@ -51,9 +52,9 @@ RawFile readRaw(const QString& path)
 void tellDamaged(const QString& path)
 {
     Services::hooks().plainMessageBox(
-        QStringLiteral("The bookmark file \"%1\" is damaged (it does not end with a whole record), so "
+        QStringLiteral("The bookmark file %1 is damaged (it does not end with a whole record), so "
                        "nothing was changed in it.")
-            .arg(path));
+            .arg(Records::FileInWords(path)));
 }
 
 /// Writes `record` at record index `index` (from 0; the count appends) through a temporary file.
@@ -73,7 +74,7 @@ bool writeRecord(const QString& path, int recordSize, qsizetype index, const QBy
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {
         Services::hooks().plainMessageBox(
-            QStringLiteral("The bookmark file \"%1\" could not be written: %2").arg(path, why));
+            QStringLiteral("The bookmark file %1 could not be written: %2").arg(Records::FileInWords(path), Records::WhyInWords(why, path)));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "records/LearnerBackup.h"
+#include "records/LearnerList.h"
 #include "records/LearnerBackup_p.h"
 
 #include "platform/CodePage.h"
@@ -232,7 +233,7 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     } forget{part};
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        result.problem = QStringLiteral("The backup file \"%1\" cannot be written: %2").arg(target, out.errorString());
+        result.problem = QStringLiteral("The backup file %1 cannot be written: %2").arg(FileInWords(target), out.errorString());
         return result;
     }
     QByteArray first(kChunk, Qt::Uninitialized), second(kChunk, Qt::Uninitialized);
@@ -302,7 +303,7 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
                                             "as the learner's files.");
     }
     if (result.problem.isEmpty() && !moveFile(part, target))
-        result.problem = QStringLiteral("No backup was made: \"%1\" could not be replaced.").arg(target);
+        result.problem = QStringLiteral("No backup was made: %1 could not be replaced.").arg(FileInWords(target));
     if (!result.problem.isEmpty()) {
         QFile::remove(part);
         return result;
@@ -320,12 +321,12 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         return result;
     }
     if (!QDir().mkpath(folder)) {
-        result.problem = QStringLiteral("The learner's folder \"%1\" cannot be made.").arg(folder);
+        result.problem = QStringLiteral("The folder %1 cannot be made.").arg(FileInWords(folder));
         return result;
     }
     QFile in(backupPath);
     if (!in.open(QIODevice::ReadOnly)) {
-        result.problem = QStringLiteral("The backup file \"%1\" cannot be read.").arg(backupPath);
+        result.problem = QStringLiteral("The backup file %1 cannot be read.").arg(FileInWords(backupPath));
         return result;
     }
 
@@ -372,8 +373,8 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         if (stranded.isEmpty())
             QDir(old).removeRecursively();
         else
-            result.problem += QStringLiteral(" These files could not be put back and are kept in \"%1\": %2.")
-                                  .arg(old, stranded.join(QStringLiteral(", ")));
+            result.problem += QStringLiteral(" These files could not be put back and are kept in the folder %1: %2.")
+                                  .arg(FileInWords(old), stranded.join(QStringLiteral(", ")));
         cleanUp();
     };
     QStringList toDisplace;

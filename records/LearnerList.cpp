@@ -138,6 +138,42 @@ QString LearnerFolderPath(const QString& name)
     return Platform::resolvePath(UserDataBase() + QStringLiteral("Res/") + name.trimmed());
 }
 
+QString FileInWords(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString name = QStringLiteral("\"%1\"").arg(file.fileName());
+    // Paths are compared as the program finds them: spelled as on disk, whatever the case.
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    };
+    const QString res = Platform::resolvePath(UserDataBase() + QStringLiteral("Res"));
+    const QString folder = file.absolutePath();
+    if (same(folder, res))
+        return name + QStringLiteral(" in the learners' folder");
+    if (same(QFileInfo(folder).absolutePath(), res)) {
+        const QString sub = QFileInfo(folder).fileName();
+        if (IsUsableLearnerName(sub))
+            return name + QStringLiteral(" in ") + LearnerFolderInWords(sub);
+        return name + QStringLiteral(" in the folder \"%1\" of the learners' folder").arg(sub);
+    }
+    return name;
+}
+
+QString WhyInWords(const QString& why, const QString& path)
+{
+    // The save names the file and its temporary or kept copies, all beside it.
+    QString text = why;
+    for (const QString& folder : {QFileInfo(path).absolutePath(), QFileInfo(path).path()})
+        if (!folder.isEmpty() && folder != QStringLiteral("."))
+            text.replace(folder + u'/', QString());
+    return text;
+}
+
+QString LearnerFolderInWords(const QString& name)
+{
+    return QStringLiteral("the folder of learner \"%1\"").arg(name.trimmed());
+}
+
 bool MakeLearnerFolder(const QString& name)
 {
     const QString path = LearnerFolderPath(name);
@@ -227,7 +263,7 @@ bool WriteUsersFile(const QStringList& names, QString* error)
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The learner list \"%1\" could not be written: %2").arg(path, why);
+            *error = QStringLiteral("The learner list %1 could not be written: %2").arg(FileInWords(path), WhyInWords(why, path));
         return false;
     }
     return true;
@@ -247,7 +283,7 @@ QString KeepAside(const QString& path, bool move, QString* error)
     if (done)
         return target;
     if (error)
-        *error = QStringLiteral("\"%1\" could not be set aside as \"%2\".").arg(path, target);
+        *error = QStringLiteral("The file %1 could not be set aside as \"%2\".").arg(FileInWords(path), QFileInfo(target).fileName());
     return QString();
 }
 
@@ -256,7 +292,7 @@ QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* err
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("\"%1\" cannot be read.").arg(path);
+            *error = QStringLiteral("The file %1 cannot be read.").arg(FileInWords(path));
         return QString();
     }
     const QByteArray bytes = f.readAll();
@@ -268,7 +304,7 @@ QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* err
     if (!Platform::writeFileAtomically(path, bytes.left(bytes.size() - bytes.size() % recordSize), &why)) {
         QFile::remove(aside);
         if (error)
-            *error = QStringLiteral("\"%1\" could not be written: %2").arg(path, why);
+            *error = QStringLiteral("The file %1 could not be written: %2").arg(FileInWords(path), WhyInWords(why, path));
         return QString();
     }
     return aside;
@@ -288,7 +324,7 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
     TemplateCopy result;
     const QString folder = LearnerFolderPath(name);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        result.error = QStringLiteral("The learner's folder \"%1\" does not exist.").arg(folder);
+        result.error = QStringLiteral("The folder of learner \"%1\" does not exist.").arg(name.trimmed());
         return result;
     }
     const QString source = programState().ProgramFolder + QStringLiteral("res/xml/");
@@ -310,7 +346,7 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
             continue;
         }
         if (result.error.isEmpty())
-            result.error = QStringLiteral("\"%1\" could not be made: %2").arg(target, why);
+            result.error = QStringLiteral("The file %1 could not be made: %2").arg(FileInWords(target), WhyInWords(why, target));
     }
     return result;
 }

@@ -53,6 +53,15 @@ struct FolderRemoval {
 /// folder holding anything else is kept as it is. Never touches a name that is not usable.
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
+/// A file named as a learner may read it: its name in quotes and its folder in words, never its
+/// full path. '"Users.inf" in the learners' folder', '"CorvaneAll.tag" in the folder of learner
+/// "Sara"'; a file anywhere else (one the learner chose herself) by its name alone.
+QString FileInWords(const QString& path);
+/// A description from a save of the file (SafeSave's), with the file's folder taken out of it.
+QString WhyInWords(const QString& why, const QString& path);
+/// A learner's folder named as a learner may read it: 'the folder of learner "Sara"'.
+QString LearnerFolderInWords(const QString& name);
+
 /// The full path of "Users.inf".
 QString UsersFilePath();
 

@@ -1,4 +1,5 @@
 #include "records/LearnerProfile.h"
+#include "records/LearnerList.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -97,17 +98,17 @@ bool LoadImportedXml(QDomDocument& doc, const QString& path, QString* problem)
     };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file \"%1\" cannot be read.").arg(path));
+        return fail(QStringLiteral("The file %1 cannot be read.").arg(Records::FileInWords(path)));
     if (f.size() > Records::kMaxImportSize)
-        return fail(QStringLiteral("The file \"%1\" is too large to be a progress file.").arg(path));
+        return fail(QStringLiteral("The file %1 is too large to be a progress file.").arg(Records::FileInWords(path)));
     const QByteArray bytes = Records::ScrambleExport(f.read(Records::kMaxImportSize + 1));
     QXmlStreamReader scan(bytes);
     while (!scan.atEnd())
         if (scan.readNext() == QXmlStreamReader::DTD)
-            return fail(QStringLiteral("The file \"%1\" is not a progress file.").arg(path));
+            return fail(QStringLiteral("The file %1 is not a progress file.").arg(Records::FileInWords(path)));
     QDomDocument parsed;
     if (scan.hasError() || !parsed.setContent(bytes) || parsed.documentElement().isNull())
-        return fail(QStringLiteral("The file \"%1\" is not a progress file.").arg(path));
+        return fail(QStringLiteral("The file %1 is not a progress file.").arg(Records::FileInWords(path)));
     doc = parsed;
     return true;
 }

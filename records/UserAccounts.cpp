@@ -1,4 +1,5 @@
 #include "records/UserAccounts.h"
+#include "records/LearnerList.h"
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
@@ -46,7 +47,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The account file \"%1\" could not be written: %2").arg(path, why);
+            *error = QStringLiteral("The account file %1 could not be written: %2").arg(FileInWords(path), WhyInWords(why, path));
         return false;
     }
     return true;
@@ -199,7 +200,7 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = QStringLiteral("The account file \"%1\" cannot be read.").arg(path);
+                *error = QStringLiteral("The account file %1 cannot be read.").arg(FileInWords(path));
             return false;
         }
         bytes = f.readAll();
@@ -209,8 +210,8 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
         // A partial record at the end: appending would shift every later record; leave it for
         // the learner to see rather than cut it.
         if (error)
-            *error = QStringLiteral("The account file \"%1\" is damaged (it ends in a partial record); "
-                                    "no account was added.").arg(path);
+            *error = QStringLiteral("The account file %1 is damaged (it ends in a partial record); "
+                                    "no account was added.").arg(FileInWords(path));
         return false;
     }
     UserAccountRecord r;

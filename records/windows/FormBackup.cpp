@@ -288,7 +288,7 @@ void FormRestore::CmdRestore_Click()
     }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("The backup file \"%1\" cannot be read.").arg(source));
+        say(QStringLiteral("The backup file %1 cannot be read.").arg(FileInWords(source)));
         return;
     }
     const NdfScan scan = ScanNdf(in);

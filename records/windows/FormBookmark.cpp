@@ -43,7 +43,7 @@ namespace {
 /// leave the learner with bookmarks that can never be added, deleted or visited again, she may
 /// have it set aside (a copy kept beside it) and go on with its whole records. False when the
 /// file stays as it was.
-bool offerFreshFile(QWidget* owner, const QString& fileName, int recordSize)
+bool offerFreshFile(const QString& fileName, int recordSize)
 {
     if (fileName.isEmpty())
         return false;
@@ -51,11 +51,10 @@ bool offerFreshFile(QWidget* owner, const QString& fileName, int recordSize)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.size() % recordSize == 0)
         return false;
-    if (!AskSetAside(owner, QStringLiteral("Bookmarks"),
-                     QStringLiteral("The bookmark file \"%1\" is damaged: it does not end with a whole record, so "
+    if (!AskSetAside(QStringLiteral("The bookmark file %1 is damaged: it does not end with a whole record, so "
                                     "nothing can be changed in it. Set the damaged file aside (a copy is kept beside "
                                     "it) and go on with its whole records?")
-                         .arg(path)))
+                         .arg(FileInWords(path))))
         return false;
     QString why;
     if (SetAsideDamagedRecords(path, recordSize, &why).isEmpty()) {
@@ -65,9 +64,9 @@ bool offerFreshFile(QWidget* owner, const QString& fileName, int recordSize)
     return true;
 }
 
-bool offerFreshBookmarkFile(QWidget* owner)
+bool offerFreshBookmarkFile()
 {
-    return offerFreshFile(owner, programState().BookmarkFileName, kBookmarkRecordSize);
+    return offerFreshFile(programState().BookmarkFileName, kBookmarkRecordSize);
 }
 
 } // namespace
@@ -109,7 +108,7 @@ void FormInputText::CmdOk_Click()
         return;
     }
     const bool rename = TextName->property("Tag").toString().trimmed().toUpper() == u"EDIT";
-    offerFreshBookmarkFile(this);
+    offerFreshBookmarkFile();
     Module1::SaveBookmark(m_pageKey, TextName->text(), rename ? 1 : 0);
     accept();
 }
@@ -250,7 +249,8 @@ void FormBookmark::FillList()
     const BookmarkFile file = ReadBookmarkFile();
     if (file.damaged && file.exists)
         Services::hooks().plainMessageBox(
-            QStringLiteral("The bookmark file \"%1\" ends in a damaged record; the whole records are shown.").arg(file.path));
+            QStringLiteral("The bookmark file %1 ends in a damaged record; the whole records are shown.")
+                .arg(FileInWords(file.path)));
     for (qsizetype i = 0; i < file.records.size(); ++i) {
         const BookmarkRecord& r = file.records[i];
         if (r.Deleted != 0 || r.Name.trimmed().isEmpty())
@@ -317,7 +317,7 @@ void FormBookmark::ListView1_ColumnClick(QTreeWidgetItem* item, int column)
     } else if (column == 9) {
         if (Services::askBeforeDestroying(QStringLiteral("Are you sure you want to delete this Bookmark?")) != 1)
             return;
-        offerFreshBookmarkFile(this);
+        offerFreshBookmarkFile();
         // A bookmark that could not be freed stays in the list, as it stays in the file.
         if (Module1::DeleteBookmark(item->data(0, Qt::UserRole).toString().toInt()))
             delete item;
@@ -338,7 +338,7 @@ void FormBookmark::editFinished(QTreeWidgetItem* item, int column)
         m_filling = false;
         return;
     }
-    offerFreshBookmarkFile(this);
+    offerFreshBookmarkFile();
     Module1::SaveBookmark(Module1::GetBookmarkPage(record).trimmed(), name, 1);
 }
 
@@ -363,7 +363,7 @@ void FormBookmark::ListView1_DblClick(QTreeWidgetItem* item)
     if (!bookOpener()(startIndex, argument))
         return;
     pageOpener()(page + QStringLiteral(".jpg"));
-    offerFreshFile(this, programState().VisitDatesFileName, kVisitRecordSize);
+    offerFreshFile(programState().VisitDatesFileName, kVisitRecordSize);
     Module1::AddVisitDate(record);
     // The page window raises itself as it loads the book; the list stays over it, or the learner
     // would face a page that takes no click while the list waits unseen behind it.

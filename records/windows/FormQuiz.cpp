@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
+#include "records/LearnerList.h"
 #include "records/PersianDate.h"
 
 #include <QButtonGroup>
@@ -393,7 +394,7 @@ void FormQuiz::SaveScore()
         QDir().mkpath(QFileInfo(path).absolutePath());
     if (path.isEmpty() || !AppendQuizResult(path, r, &why))
         Services::hooks().plainMessageBox(QStringLiteral("The result of the placement test could not be stored: %1")
-                                              .arg(why.isEmpty() ? QStringLiteral("no learner folder") : why));
+                                              .arg(why.isEmpty() ? QStringLiteral("no learner folder") : WhyInWords(why, path)));
 }
 
 void FormQuiz::ButtonPush_Click(int index)

@@ -6,6 +6,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "records/LearnerProfile.h"
+#include "records/LearnerList.h"
 #include "records/ModuleXML.h"
 
 #include <QFile>
@@ -245,5 +246,5 @@ void FormSendInfo::CmdExport_Click()
     const QByteArray out = ScrambleExport(bytes);
     QString why;
     if (!Platform::writeFileAtomically(target, out, &why))
-        say(QStringLiteral("The progress file \"%1\" could not be written: %2").arg(target, why));
+        say(QStringLiteral("The progress file %1 could not be written: %2").arg(FileInWords(target), WhyInWords(why, target)));
 }

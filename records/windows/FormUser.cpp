@@ -68,14 +68,13 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     m_listReadable = users.readable;
     m_notNames = users.notNames;
     if (!users.readable)
-        say(QStringLiteral("The learner list \"%1\" cannot be read, so no learner can be added or deleted now.")
-                .arg(UsersFilePath()));
+        say(QStringLiteral("The learner list %1 cannot be read, so no learner can be added or deleted now.")
+                .arg(FileInWords(UsersFilePath())));
     else if (users.notNames > 0)
-        say(QStringLiteral("The learner list \"%1\" is damaged: %2 of its rows are not names and are not shown. "
+        say(QStringLiteral("The learner list %1 is damaged: %2 of its rows are not names and are not shown. "
                            "A learner whose name is missing can be made again under the same name; the work "
                            "already there is kept.")
-                .arg(UsersFilePath())
-                .arg(users.notNames));
+                .arg(FileInWords(UsersFilePath()), QString::number(users.notNames)));
     const QString current = s.CurrentUser.trimmed().toUpper();
     const int count = m_corvane ? ComboUser->count() : ListUsers->count();
     int chosen = m_corvane ? 0 : -1;
@@ -266,14 +265,13 @@ void FormUser::deleteListed()
     const bool ownFolder = IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
     QString note;
     if (ownFolder) {
-        const QString folder = LearnerFolderPath(name);
         const FolderRemoval removal = RemoveLearnerFolder(name);
         if (!removal.foreign.isEmpty())
-            note = QStringLiteral("The learner's folder \"%1\" was kept: it holds what the program did not put "
+            note = QStringLiteral("The folder of learner \"%1\" was kept: it holds what the program did not put "
                                   "there (%2).")
-                       .arg(folder, removal.foreign.join(QStringLiteral(", ")));
+                       .arg(name.trimmed(), removal.foreign.join(QStringLiteral(", ")));
         else if (!removal.removed)
-            note = QStringLiteral("The learner's folder \"%1\" could not be removed completely.").arg(folder);
+            note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(name.trimmed());
     } else if (Module1::IsProgramResName(name)) {
         note = QStringLiteral("\"%1\" was taken off the list; its folder is the program's own and was left as "
                               "it is.")
@@ -305,15 +303,15 @@ void FormUser::addListed()
     }
     const bool hadWork = LearnerFolderHoldsWork(check.name);
     if (!MakeLearnerFolder(check.name)) {
-        say(QStringLiteral("The learner's folder \"%1\" could not be made.").arg(LearnerFolderPath(check.name)));
+        say(QStringLiteral("The folder of learner \"%1\" could not be made.").arg(check.name));
         return;
     }
     ListUsers->addItem(check.name);
     TextUser->clear();
     SaveInformationToFile();
     if (hadWork)
-        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
-                .arg(check.name, LearnerFolderPath(check.name)));
+        say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderInWords(check.name)));
 }
 
 void FormUser::chooseWithPassword()
@@ -407,8 +405,8 @@ void FormUserAdd::MyButtons_Click(int index)
     }
     switch (Lock::UserGuard(s.EditionNumber, check.name)) {
     case Lock::Guard::Unreadable:
-        say(QStringLiteral("The learners' passwords cannot be read now (\"%1\"), so no learner can be added.")
-                .arg(Lock::PasswordStorePath()));
+        say(QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
+                .arg(FileInWords(Lock::PasswordStorePath())));
         return;
     case Lock::Guard::Damaged: break;
     case Lock::Guard::Open:
@@ -454,8 +452,8 @@ void FormUserAdd::MyButtons_Click(int index)
         m_owner->SaveInformationToFile();
     }
     if (hadWork)
-        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
-                .arg(check.name, LearnerFolderPath(check.name)));
+        say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderInWords(check.name)));
     if (m_owner->ComboUser->currentIndex() < 0)
         return;
     s.CurrentUser = m_owner->ComboUser->currentText().trimmed();
@@ -466,8 +464,8 @@ bool FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
 {
     const bool existed = QFileInfo(LearnerFolderPath(name)).isDir();
     if (!MakeLearnerFolder(name)) {
-        say(QStringLiteral("The learner's folder \"%1\" could not be made, so the learner was not made.")
-                .arg(LearnerFolderPath(name)));
+        say(QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made.")
+                .arg(name.trimmed()));
         return false;
     }
     copy = CopyMissingTemplates(name, AllLearnerTemplates());

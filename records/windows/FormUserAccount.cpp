@@ -108,8 +108,8 @@ void FormUserAccount::MyButtons_Click(int index)
         }
         switch (Login(TextUserName->text(), TextPassWord->text())) {
         case LoginResult::Unreadable:
-            say(QStringLiteral("The account file \"%1\" cannot be read, so nobody can log in now.")
-                    .arg(AccountFilePath()));
+            say(QStringLiteral("The account file %1 cannot be read, so nobody can log in now.")
+                    .arg(FileInWords(AccountFilePath())));
             return;
         case LoginResult::NoHasher:
             say(QStringLiteral("Passwords cannot be checked now, so nobody can log in. ") + Lock::PasswordLibraryProblem());
@@ -179,20 +179,18 @@ void FormUserAddAccount::MyButtons_Click(int index)
     }
     AccountFile file = ReadAccountFile();
     if (!file.readable) {
-        say(QStringLiteral("The account file \"%1\" cannot be read, so no account can be added now.")
-                .arg(AccountFilePath()));
+        say(QStringLiteral("The account file %1 cannot be read, so no account can be added now.")
+                .arg(FileInWords(AccountFilePath())));
         return;
     }
     if (file.size % kAccountRecordSize != 0) {
         // Appending after a partial record would shift every account after it; the file is kept
         // as it is unless the learner lets it be set aside.
         const QString path = AccountFilePath();
-        if (!AskSetAside(this, QStringLiteral("User"),
-                         QStringLiteral("The account file \"%1\" is damaged: it ends in a partial record, so no "
+        if (!AskSetAside(QStringLiteral("The account file %1 is damaged: it ends in a partial record, so no "
                                         "account can be added to it. Set the damaged file aside (a copy is kept "
                                         "beside it) and go on with the whole accounts it holds (%2)?")
-                             .arg(path)
-                             .arg(file.records.size())))
+                             .arg(FileInWords(path), QString::number(file.records.size()))))
             return;
         QString why;
         const QString aside = SetAsideDamagedRecords(path, kAccountRecordSize, &why);
@@ -216,8 +214,8 @@ void FormUserAddAccount::MyButtons_Click(int index)
     TemplateCopy copy;
     if (!hadFolder) {
         if (!MakeLearnerFolder(check.name)) {
-            say(QStringLiteral("The learner's folder \"%1\" could not be made, so no account was added.")
-                    .arg(LearnerFolderPath(check.name)));
+            say(QStringLiteral("The folder of learner \"%1\" could not be made, so no account was added.")
+                    .arg(check.name));
             return;
         }
         QList<LearnerTemplate> templates;
@@ -235,7 +233,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
         return;
     }
     if (hadWork)
-        say(QStringLiteral("\"%1\" already has work on this computer (in \"%2\"): it was found and kept as it is.")
-                .arg(check.name, LearnerFolderPath(check.name)));
+        say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
+                .arg(check.name, LearnerFolderInWords(check.name)));
     finish(QDialog::Accepted);
 }

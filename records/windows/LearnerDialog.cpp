@@ -2,16 +2,13 @@
 
 #include "content/MessageTexts.h"
 #include "controls/Button.h"
+#include "core/DestroyingQuestion.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 
 #include <QCursor>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -159,28 +156,9 @@ void LearnerDialog::dressNewAccountWindow(const QString& nameBox, QLineEdit*& na
     Module1::FitFormToPicture(this, false);
 }
 
-bool AskSetAside(QWidget* owner, const QString& title, const QString& text)
+bool AskSetAside(const QString& text)
 {
-    QDialog box(owner);
-    box.setObjectName(QStringLiteral("AskSetAside"));
-    box.setWindowTitle(title);
-    auto* label = new QLabel(text, &box);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &box);
-    buttons->button(QDialogButtonBox::Yes)->setAutoDefault(false);
-    buttons->button(QDialogButtonBox::No)->setDefault(true);
-    bool yes = false;
-    QObject::connect(buttons, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
-        yes = buttons->standardButton(b) == QDialogButtonBox::Yes;
-        box.accept();
-    });
-    auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(label);
-    layout->addWidget(buttons);
-    box.setFixedWidth(420);
-    buttons->button(QDialogButtonBox::No)->setFocus();
-    return box.exec() == QDialog::Accepted && yes;
+    return Services::askBeforeDestroying(text) == 1;
 }
 
 } // namespace Records

@@ -13,9 +13,10 @@ class QTimer;
 
 namespace Records {
 
-/// Asks whether a damaged file may be set aside, with Yes and No. Only Yes answers yes: No is the
-/// default (Enter) and Esc or closing the box answers No. The box is named "AskSetAside".
-bool AskSetAside(QWidget* owner, const QString& title, const QString& text);
+/// Asks in the program's message box whether a damaged file may be set aside (its whole records go
+/// on in a new file). Only its first button (OK, "Yes" by voice) answers yes: as in every question
+/// whose OK changes a learner's file, Enter, Esc and the close button answer No.
+bool AskSetAside(const QString& text);
 
 class LearnerDialog : public QDialog {
     Q_OBJECT

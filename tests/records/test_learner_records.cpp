@@ -578,7 +578,9 @@ TEST_F(LearnerRecordsTest, AFileThatCannotBePutBackAfterAFailedRestoreIsKeptAndN
             kept = res() + e + "/keep.txt";
     ASSERT_FALSE(kept.isEmpty()) << "the file that could not go back is still on disk";
     EXPECT_EQ(fileBytes(kept), "the learner's only copy");
-    EXPECT_TRUE(r.problem.contains(QFileInfo(kept).absolutePath())) << "the problem says where it is";
+    EXPECT_TRUE(r.problem.contains("the folder \"" + QFileInfo(kept).dir().dirName() + "\" in the learners' folder"))
+        << "the problem says where it is, in words: " << r.problem.toStdString();
+    EXPECT_FALSE(r.problem.contains(dir())) << "no path";
 }
 
 TEST_F(LearnerRecordsTest, DamagedBackupsAreRefusedWhole)
@@ -660,6 +662,29 @@ TEST_F(LearnerRecordsTest, ImportRefusesGarbageDoctypeAndOversize)
         EXPECT_TRUE(doc.documentElement().isNull()) << name;
         EXPECT_FALSE(why.isEmpty()) << name;
     }
+}
+
+// A learner file is named by its name and its folder in words, wherever the learners live.
+TEST_F(LearnerRecordsTest, LearnerFilesAreNamedInWords)
+{
+    const struct {
+        QString path;
+        QString words;
+    } cases[] = {
+        {res() + "Users.inf", "\"Users.inf\" in the learners' folder"},
+        {res() + "Sara/CorvaneAll.tag", "\"CorvaneAll.tag\" in the folder of learner \"Sara\""},
+        {res() + "default/U101.var", "\"U101.var\" in the folder of learner \"default\""},
+        {res() + "xml/Intro.xml", "\"Intro.xml\" in the folder \"xml\" of the learners' folder"},
+        {dir() + "chosen/ali.ndf", "\"ali.ndf\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileInWords(c.path), c.words) << c.path.toStdString();
+        EXPECT_FALSE(FileInWords(c.path).contains(u'/'));
+    }
+    const QString path = res() + "Users.inf";
+    EXPECT_EQ(WhyInWords("Cannot write " + path + ".Ab3dEf: no room. The old files are kept as " + path + ".old.",
+                         path),
+              "Cannot write Users.inf.Ab3dEf: no room. The old files are kept as Users.inf.old.");
 }
 
 } // namespace

@@ -140,22 +140,24 @@ protected:
         timer->start();
         return timer;
     }
-    /// Runs `act` on the question whether a damaged file may be set aside, once it shows.
-    QTimer* whenSetAsideAsked(std::function<void(QDialog*)> act)
+    /// Shows the program's own message box for every question and message, noting each text.
+    void useRealMessageBox()
     {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<QDialog*>(top); w && w->isVisible() && w->objectName() == "AskSetAside") {
-                    timer->stop();
-                    timer->deleteLater();
-                    act(w);
-                    return;
-                }
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t set, bool farsi, int16_t size,
+                                                   const QString& option) {
+            shown.append(text);
+            return Module1::ShowMessageForm(text, set, farsi, size, option);
+        };
+    }
+    /// Presses the first button (OK: yes) of the next message box, once its picture is taken.
+    static void pressYesOnNextMessageBox(const QString& shot)
+    {
+        QTimer::singleShot(0, [shot] {
+            auto* box = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            screenshot(box, shot);
+            click(box->MyButtons[0]);
         });
-        timer->start();
-        return timer;
     }
     static void press(QDialog* box, QDialogButtonBox::StandardButton which)
     {
@@ -607,34 +609,34 @@ TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
     ASSERT_TRUE(Records::AddUserAccountRecord(10, "Learner", "pw"));
     const QByteArray damaged = fileBytes(res() + "UserAccount.inf") + "partial";
     writeFile("prog/Res/UserAccount.inf", damaged);
+    useRealMessageBox();
     FormUserAccount f;
     f.show();
-    const std::function<void(QDialog*)> answers[] = {
-        [](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); },
-        [](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); },
-        [](QDialog* box) {
-            screenshot(box, "ask_set_aside");
-            press(box, QDialogButtonBox::Yes);
-        },
-    };
-    for (const auto& answer : answers) {
-        bool asked = false;
-        whenSetAsideAsked([&](QDialog* box) {
-            asked = true;
-            answer(box);
-        });
-        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+    // The question comes in the program's message box, where Enter and Esc keep the file.
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), 0}) {
+        SCOPED_TRACE(key);
+        shown.clear();
+        bool closed = false;
+        whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
             type(add->TextUserName, "Other");
             type(add->TextPass1, "pw");
             type(add->TextPass2, "pw");
+            if (key != 0)
+                pressOnNextMessageBox(Qt::Key(key), &closed);
+            else
+                pressYesOnNextMessageBox("ask_set_aside");
             click(add->MyButtons[0]);
             if (add->isVisible())
                 click(add->MyButtons[2]);
         });
         click(f.MyButtons[1]);
-        EXPECT_TRUE(asked);
-        if (&answer != &answers[2])
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().contains("Set the damaged file aside")) << shown.first().toStdString();
+        if (key != 0) {
+            EXPECT_TRUE(closed) << "the key answered";
             EXPECT_EQ(fileBytes(res() + "UserAccount.inf"), damaged) << "No (Esc, Enter) changes nothing";
+            EXPECT_FALSE(QFileInfo::exists(res() + "UserAccount-damaged.inf"));
+        }
     }
     EXPECT_EQ(fileBytes(res() + "UserAccount-damaged.inf"), damaged);
     EXPECT_EQ(Records::ReadAccountFile().records.size(), 2);
@@ -660,15 +662,29 @@ TEST_F(LearnerWindowsTest, ADamagedBookmarkFileCanBeSetAsideAndAFailedDeleteKeep
     Module1::SaveBookmark("T2U10B01", "Second", 0);
     const QByteArray damaged = fileBytes(res() + "default/CorvaneAll.tag") + "cut";
     writeFile("prog/Res/default/CorvaneAll.tag", damaged);
-    for (bool yes : {false, true}) {
-        whenSetAsideAsked([yes](QDialog* box) { press(box, yes ? QDialogButtonBox::Yes : QDialogButtonBox::No); });
+    const auto fake = Services::hooks().showMessageForm;
+    useRealMessageBox();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape), 0}) {
+        SCOPED_TRACE(key);
+        shown.clear();
+        bool closed = false;
         FormInputText input(nullptr, s.CurrentPageKey, QString(), false);
         input.show();
         type(input.TextName, "Family");
+        if (key != 0)
+            pressOnNextMessageBox(Qt::Key(key), &closed);
+        else
+            pressYesOnNextMessageBox("ask_set_aside_bookmarks");
         QTest::mouseClick(input.CmdOk, Qt::LeftButton);
-        if (!yes)
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().contains("Set the damaged file aside")) << shown.first().toStdString();
+        if (key != 0) {
+            EXPECT_TRUE(closed) << "the key answered";
             EXPECT_EQ(fileBytes(res() + "default/CorvaneAll.tag"), damaged);
+            EXPECT_FALSE(QFileInfo::exists(res() + "default/CorvaneAll-damaged.tag"));
+        }
     }
+    Services::hooks().showMessageForm = fake; // the delete question below is answered OK
     EXPECT_EQ(fileBytes(res() + "default/CorvaneAll-damaged.tag"), damaged);
     EXPECT_EQ(Module1::GetBookmarkName("T1U05A02").trimmed(), "Family");
     EXPECT_EQ(Module1::GetBookmarkName("T2U10B01").trimmed(), "Second");
@@ -685,6 +701,147 @@ TEST_F(LearnerWindowsTest, ADamagedBookmarkFileCanBeSetAsideAndAFailedDeleteKeep
     f.ListView1_ColumnClick(f.ListView1->topLevelItem(0), 9);
     EXPECT_EQ(f.ListView1->topLevelItemCount(), 1);
     EXPECT_TRUE(Module1::GetBookmarkName("T2U10B01").isEmpty());
+}
+
+// A message about a learner file names it and its folder in words: no path of the computer
+// reaches a learner.
+TEST_F(LearnerWindowsTest, MessagesNameLearnerFilesWithoutTheirPath)
+{
+    Services::hooks().plainMessageBox = [this](const QString& text) { shown.append(text); };
+    answer = 2; // every question answered No: nothing is set aside
+    const auto useBookmarks = [] {
+        ProgramState& s = programState();
+        s.PackNumber = 11;
+        s.BookmarkFileName = "CorvaneAll.tag";
+        s.VisitDatesFileName = "CorvaneAllDates.tag";
+        s.UnitPrefixLength = 1;
+        s.UnitDigits = 2;
+        s.LessonLetterLength = 1;
+        s.PageDigits = 2;
+        s.CurrentPageKey = "T1U05A02";
+    };
+    const auto addInList = [this](const QString& name) {
+        FormUser f;
+        f.show();
+        type(f.TextUser, name);
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+    };
+    const auto addAccount = [this] {
+        FormUserAccount f;
+        f.show();
+        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+            type(add->TextUserName, "Other");
+            type(add->TextPass1, "pw");
+            type(add->TextPass2, "pw");
+            click(add->MyButtons[0]);
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* names;
+    } cases[] = {
+        {"learner list unreadable",
+         [&] {
+             QDir().mkpath(res() + "Users.inf");
+             FormUser f;
+             f.show();
+         },
+         "The learner list \"Users.inf\" in the learners' folder cannot be read"},
+        {"learner list damaged",
+         [&] {
+             writeFile("prog/Res/Users.inf", "Ali\r\n\x01\x02\r\n");
+             FormUser f;
+             f.show();
+         },
+         "The learner list \"Users.inf\" in the learners' folder is damaged"},
+        {"learner's earlier work found",
+         [&] {
+             writeFile("prog/Res/Users.inf", "");
+             writeFile("prog/Res/Ali/U101.var", "work");
+             addInList("Ali");
+         },
+         "(in the folder of learner \"Ali\")"},
+        {"account file unreadable",
+         [&] {
+             QDir().mkpath(res() + "UserAccount.inf");
+             FormUserAccount f;
+             f.show();
+             type(f.TextUserName, "Learner");
+             type(f.TextPassWord, "pw");
+             click(f.MyButtons[0]);
+         },
+         "The account file \"UserAccount.inf\" in the learners' folder cannot be read"},
+        {"account file damaged",
+         [&] {
+             ASSERT_TRUE(Records::AddUserAccountRecord(10, "Learner", "pw"));
+             writeFile("prog/Res/UserAccount.inf", fileBytes(res() + "UserAccount.inf") + "partial");
+             addAccount();
+         },
+         "The account file \"UserAccount.inf\" in the learners' folder is damaged"},
+        {"bookmark file damaged, shown",
+         [&] {
+             useBookmarks();
+             QDir().mkpath(res() + "default");
+             Module1::SaveBookmark("T2U10B01", "Second", 0);
+             writeFile("prog/Res/default/CorvaneAll.tag", fileBytes(res() + "default/CorvaneAll.tag") + "cut");
+             FormBookmark f;
+             f.show();
+         },
+         "The bookmark file \"CorvaneAll.tag\" in the folder of learner \"default\" ends in a damaged record"},
+        {"bookmark file damaged, asked",
+         [&] {
+             useBookmarks();
+             QDir().mkpath(res() + "default");
+             Module1::SaveBookmark("T2U10B01", "Second", 0);
+             writeFile("prog/Res/default/CorvaneAll.tag", fileBytes(res() + "default/CorvaneAll.tag") + "cut");
+             FormInputText input(nullptr, programState().CurrentPageKey, QString(), false);
+             input.show();
+             type(input.TextName, "Family");
+             QTest::mouseClick(input.CmdOk, Qt::LeftButton);
+         },
+         "The bookmark file \"CorvaneAll.tag\" in the folder of learner \"default\" is damaged"},
+        {"passwords unreadable",
+         [&] {
+             programState().CorvaneSkin = 1;
+             writeFile("prog/Res/Users.inf", "");
+             QDir().mkpath(res() + "UsersPass.inf");
+             FormUser f;
+             f.show();
+             whenShown<FormUserAdd>([this](FormUserAdd* add) {
+                 type(add->TextName, "Sara");
+                 type(add->TextPass1, "pw");
+                 type(add->TextPass2, "pw");
+                 click(add->MyButtons[0]);
+                 if (add->isVisible())
+                     click(add->MyButtons[2]);
+             });
+             click(f.MyButtons[1]);
+         },
+         "(\"UsersPass.inf\" in the learners' folder)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        QDir().mkpath(res());
+        ProgramState& s = programState();
+        s.PackNumber = 2;
+        s.CorvaneSkin = 0;
+        s.BookmarkFileName.clear();
+        s.VisitDatesFileName.clear();
+        shown.clear();
+        c.act();
+        const QString expected = QString::fromUtf8(c.names);
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& t) { return t.contains(expected); }))
+            << shown.join(" | ").toStdString();
+        for (const QString& text : std::as_const(shown)) {
+            EXPECT_FALSE(text.contains(dir())) << text.toStdString();
+            EXPECT_FALSE(text.contains(u'/')) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
