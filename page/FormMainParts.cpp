@@ -340,7 +340,12 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     VScroll1->Refresh();
     HScroll1->Refresh();
 
-    ButtonTranslate->setVisible(!s.HideTranslation && IsThereisAnyTranslation());
+    // With the strips of the BF packs the translate strip stands for the button, which stays hidden.
+    const bool translation = !s.HideTranslation && IsThereisAnyTranslation();
+    if (s.FlashPageButtons && ShockwaveFlashTranslate)
+        ShockwaveFlashTranslate->setVisible(translation);
+    else
+        ButtonTranslate->setVisible(translation);
 
     PrintObjects2PictureBox();
     BitbltPicture();
