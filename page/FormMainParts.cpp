@@ -361,8 +361,11 @@ QImage FormMain::blankPage() const
 void FormMain::UpdateCheckAnswerButton()
 {
     const ProgramState& s = programState();
+    QLabel* strip = s.FlashPageButtons ? ShockwaveFlashShowAnswer : nullptr;
     if (s.DesignMode) {
         CheckCorrectAnswer->show();
+        if (strip)
+            strip->show();
         return;
     }
     QString name = s.CurrentPageKey + QStringLiteral(".can");
@@ -370,6 +373,13 @@ void FormMain::UpdateCheckAnswerButton()
     int32_t found = Module1::FindPageIndexEntry(name, QStringLiteral("index.COX"), start, split, length);
     if (found <= 0 && name.size() > 12)
         found = Module1::FindPageIndexEntry(name.left(12), QStringLiteral("index.COX"), start, split, length);
+    if (strip) {
+        // The answer strip stands for the button, whose place (beyond the 800-pixel window) would
+        // show it on the black surround of a larger screen: a learner sees the strip only.
+        strip->setVisible(found > 0);
+        CheckCorrectAnswer->hide();
+        return;
+    }
     CheckCorrectAnswer->setVisible(found > 0);
 }
 

@@ -281,5 +281,18 @@ TEST_F(LauncherWalk, PackFiveStripsStandClearOfTheTabsAndShowTheirHelp)
     QTest::mouseMove(page->PictureMain, QPoint(20, 20));
     QTest::qWait(50);
     EXPECT_FALSE(page->Picture2->isVisible()) << "leaving the strip takes the picture away";
+
+    // The answer strip shows on a page with an answer key only (the lesson page has none, its Work
+    // Book has one), and the check-answer button it stands for never shows beside the window.
+    EXPECT_FALSE(page->ShockwaveFlashShowAnswer->isVisible()) << "the lesson page has no answers";
+    Button* workBook = tabCaptioned(page, QStringLiteral("Work Book"));
+    ASSERT_NE(workBook, nullptr);
+    click(workBook);
+    QTest::qWait(200);
+    ASSERT_EQ(programState().CurrentPageKey, code + "U02W01");
+    EXPECT_TRUE(page->ShockwaveFlashShowAnswer->isVisible()) << "the Work Book has answers";
+    EXPECT_FALSE(page->CheckCorrectAnswer->isVisible());
+    EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+    shot(page, QStringLiteral("launcher_ed10_pack5_workbook_answers"));
     closeEdition();
 }
