@@ -281,6 +281,17 @@ TEST_F(LauncherWalk, PackFiveStripsStandClearOfTheTabsAndShowTheirHelp)
     QTest::mouseMove(page->PictureMain, QPoint(20, 20));
     QTest::qWait(50);
     EXPECT_FALSE(page->Picture2->isVisible()) << "leaving the strip takes the picture away";
+    // The show-help pair says what it does too.
+    QTest::mouseMove(page->ButtonShowHelp[0], QPoint(page->ButtonShowHelp[0]->width() / 2, 5));
+    QTest::qWait(100);
+    EXPECT_TRUE(page->Picture2->isVisible()) << "the show-help button's own help picture";
+    if (const QImage want = help->bitmap(QStringLiteral("HelpHelp")); !want.isNull())
+        EXPECT_EQ(page->Picture2->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                  want.convertToFormat(QImage::Format_RGB32));
+    else
+        ADD_FAILURE() << "HelpHelp is in the help library";
+    QTest::mouseMove(page->PictureMain, QPoint(20, 20));
+    QTest::qWait(50);
 
     // The answer strip shows on a page with an answer key only (the lesson page has none, its Work
     // Book has one), and the check-answer button it stands for never shows beside the window.
