@@ -283,6 +283,10 @@ struct SkinButton {
 struct DialogSkin {
     QString background;
     QList<SkinButton> buttons;
+    /// A background drawn to this window's own size, worn instead of `background` when the library
+    /// holds it: a background shared with taller windows would leave an empty band below the
+    /// controls. Empty: none.
+    QString ownBackground;
 };
 
 /// The skin of "FormText", "FormTextBox", "FormCheckBox", "FormBoxNew", "FormShapeTip", "FormCheck",

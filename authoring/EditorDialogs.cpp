@@ -149,8 +149,11 @@ void SkinnedDialog::SetPicturesToControls()
         return bitmap.isEmpty() ? QPixmap()
                                 : Module1::LoadPictureFromResDll(loader, s.ResourceDllHandle, bitmap, false);
     };
-    if (!skin.background.isEmpty())
-        Module1::SetFormPicture(this, picture(skin.background));
+    QString background = skin.background;
+    if (!skin.ownBackground.isEmpty() && Module1::ResourcePictureSize(s.ResourceDllHandle, skin.ownBackground).isValid())
+        background = skin.ownBackground;
+    if (!background.isEmpty())
+        Module1::SetFormPicture(this, picture(background));
     for (const SkinButton& sb : skin.buttons) {
         Button*& b = m_arrays[sb.array][sb.index];
         if (!b) {
@@ -180,6 +183,9 @@ void SkinnedDialog::SetPicturesToControls()
 int SkinnedDialog::run(const QString& tag)
 {
     Tag = tag;
+    // The window's title is the one its paint passes on (the window list shows it).
+    if (const int title = dialogTitleString(m_name, m_ex.ObjectType))
+        setWindowTitle(Module1::LoadResString(title + programState().RadarivaOffset));
     Form_Activate();
     // Every key passes the window first.
     for (QWidget* w : findChildren<QWidget*>())
@@ -1147,6 +1153,8 @@ ShapeDialog::ShapeDialog(const QString& name, PageObjectRecord& exchange, QWidge
         TextRotateDegree = new QLineEdit(this);
         TextRotateDegree->setGeometry(78, 138, 60, 22);
         TextRotateDegree->setVisible(s.DesignMode);
+        // Beside the rotation box, where its words stand clear of the window's edge.
+        Check1->setGeometry(160, 138, 80, 22);
     }
     SetPicturesToControls();
     // The width rows: a strip 274 wide centred in the window, its line 6 shorter and i + 2 thick.

@@ -340,7 +340,12 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     VScroll1->Refresh();
     HScroll1->Refresh();
 
-    ButtonTranslate->setVisible(!s.HideTranslation && IsThereisAnyTranslation());
+    // With the strips of the BF packs the translate strip stands for the button, which stays hidden.
+    const bool translation = !s.HideTranslation && IsThereisAnyTranslation();
+    if (s.FlashPageButtons && ShockwaveFlashTranslate)
+        ShockwaveFlashTranslate->setVisible(translation);
+    else
+        ButtonTranslate->setVisible(translation);
 
     PrintObjects2PictureBox();
     BitbltPicture();
@@ -356,8 +361,11 @@ QImage FormMain::blankPage() const
 void FormMain::UpdateCheckAnswerButton()
 {
     const ProgramState& s = programState();
+    QLabel* strip = s.FlashPageButtons ? ShockwaveFlashShowAnswer : nullptr;
     if (s.DesignMode) {
         CheckCorrectAnswer->show();
+        if (strip)
+            strip->show();
         return;
     }
     QString name = s.CurrentPageKey + QStringLiteral(".can");
@@ -365,6 +373,13 @@ void FormMain::UpdateCheckAnswerButton()
     int32_t found = Module1::FindPageIndexEntry(name, QStringLiteral("index.COX"), start, split, length);
     if (found <= 0 && name.size() > 12)
         found = Module1::FindPageIndexEntry(name.left(12), QStringLiteral("index.COX"), start, split, length);
+    if (strip) {
+        // The answer strip stands for the button, whose place (beyond the 800-pixel window) would
+        // show it on the black surround of a larger screen: a learner sees the strip only.
+        strip->setVisible(found > 0);
+        CheckCorrectAnswer->hide();
+        return;
+    }
     CheckCorrectAnswer->setVisible(found > 0);
 }
 

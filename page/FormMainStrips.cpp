@@ -172,7 +172,12 @@ void FormMain::placeStripAreas()
     place(ShockwaveFlashUnits, this, "ShockwaveFlashUnits", {362, 56, 165, 40}, true);
     place(ShockwaveFlashShowAnswer, this, "ShockwaveFlashShowAnswer", {672, 58, 137, 35}, true);
     place(ShockwaveFlashTranslate, this, "ShockwaveFlashTranslate", {532, 56, 140, 40}, true);
-    place(CmdTabFlash[0], this, "CmdTabFlash", {8, 22, 80, 45}, true);
+    // The tab strip stands above the row of part tabs, which this program shows beside it: it ends
+    // where that row begins (its place, 8, 22, 80 x 45, would cover the first tab).
+    QRect tabStrip(8, 22, 80, 45);
+    if (Button* tab = CmdTab.value(0); tab && tab->y() > tabStrip.top() + 12)
+        tabStrip.setBottom(std::min(tabStrip.bottom(), tab->y() - 2));
+    place(CmdTabFlash[0], this, "CmdTabFlash", tabStrip, true);
     place(CmdPageNumberFlash[0], this, "CmdPageNumberFlash", {130, 70, 28, 27}, false);
     if (Button* first = CmdPageNumber.value(0))
         first->show();

@@ -15,6 +15,7 @@
 #include "controls/PictureScrollBar.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 #include "page/FormMain.h"
@@ -1417,7 +1418,9 @@ TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
         {"FormText", OTText, "MainForm_Tools_Text_Background", kTextRows},
         {"FormTextBox", OTTextbox, "MainForm_Tools_Text_Background", kTextRows},
         {"FormCheckBox", OTCheckBox, "", kCheckBoxRows},
-        {"FormBoxNew", otshape, "MainForm_Tools_Text_Background1", kBoxRows},
+        // The demo's library gives the box dialog a background of its own size, worn in place of
+        // the taller one it shares with the shape-tip, memo and learner-list windows.
+        {"FormBoxNew", otshape, "MainForm_Tools_Box_Background", kBoxRows},
         {"FormShapeTip", OTshapeTip, "MainForm_Tools_Text_Background1", kBoxRows},
         {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows},
         {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows},
@@ -1824,4 +1827,75 @@ TEST_F(DialogDemoTest, MakingACaptionedDialogShowsNoWindowOfItsParts)
     }
     qApp->removeEventFilter(&shown);
     EXPECT_TRUE(shown.names.isEmpty()) << "shown on their own: " << shown.names.join(", ").toStdString();
+
+// The box dialog (shape, line and box) in the demo: its window carries the title of the object's
+// kind and ends just below its lowest row of buttons (Ok, Cancel and Delete stand at top 165), with
+// no empty band under them; every box says what it holds and no words are cut. Its memo, shape-tip
+// and learner-list neighbours keep the taller background they share.
+TEST_F(DialogDemoTest, BoxDialogEndsBelowItsButtonsAndCarriesItsTitle)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    programState().RadarivaOffset = 0;
+    const struct {
+        uint8_t type;
+        const char* title;
+        const char* screen;
+    } cases[] = {{otshape, "Marker", "dialog_box_marker"}, {otline, "Line", "dialog_box_line"},
+                 {OTBox, "Rectangle", "dialog_box_rectangle"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        PageObjectRecord object = f->model.PageObjects[firstOfType(f, OTText)];
+        object.ObjectType = c.type;
+        object.Text = QString();
+        f->model.PageObjects.append(object);
+        const int index = int(f->model.PageObjects.size()) - 1;
+        bool seen = false;
+        whenShown<Authoring::FormBoxNew>([&](Authoring::FormBoxNew* d) {
+            shoot(d, c.screen);
+            EXPECT_EQ(d->windowTitle(), QLatin1String(c.title));
+            int lowest = 0;
+            QStringList outside;
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                if (w->parentWidget() != d || !w->isVisible())
+                    continue;
+                lowest = std::max(lowest, w->geometry().bottom() + 1);
+                if (!d->rect().contains(w->geometry()))
+                    outside << WindowLabels::nameOf(w);
+            }
+            EXPECT_TRUE(outside.isEmpty()) << outside.join("; ").toStdString();
+            const Button* ok = d->MyButtons.value(2);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_EQ(ok->y(), 165);
+            EXPECT_EQ(lowest, ok->geometry().bottom() + 1) << "the Ok row is the lowest";
+            EXPECT_LE(d->height() - lowest, 16) << "no empty band below the buttons: window " << d->height()
+                                                << " high, controls end at " << lowest;
+            EXPECT_EQ(d->size(), Module1::FormPicture(d).size()) << "the window wears a picture of its own size";
+            const QStringList unlabelled = WindowLabels::unlabelledBoxes(d);
+            const QStringList cut = WindowLabels::cutWords(d);
+            EXPECT_TRUE(unlabelled.isEmpty()) << unlabelled.join("; ").toStdString();
+            EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+            cancel(d);
+        }, &seen);
+        Authoring::EditPageObject(*f, index, 5, 5, 0);
+        EXPECT_TRUE(seen);
+    }
+
+    // The neighbours that share the taller background keep it: the memo still takes its size.
+    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
+    ASSERT_TRUE(library);
+    const QSize shared = library->bitmap(QStringLiteral("MainForm_Tools_Text_Background1")).size();
+    for (const char* dialog : {"FormShapeTip", "FormMemo"}) {
+        SCOPED_TRACE(dialog);
+        PageObjectRecord rec = f->model.PageObjects[firstOfType(f, OTText)];
+        rec.ObjectType = QLatin1String(dialog) == u"FormMemo" ? OTMemo : OTshapeTip;
+        bool seen = false;
+        runDialog(QString::fromLatin1(dialog), rec, f, [&](QDialog* d) {
+            seen = true;
+            EXPECT_EQ(d->size(), shared);
+            d->reject();
+        });
+        EXPECT_TRUE(seen);
+    }
 }

@@ -77,7 +77,13 @@ TEST_F(FormMainTest, StripAreasOfTheBFPacks)
     // words are kept whole inside the window's edge.
     EXPECT_EQ(f->ShockwaveFlashShowAnswer->geometry(), QRect(672, 58, 126, 35));
     EXPECT_EQ(f->ShockwaveFlashTranslate->geometry(), QRect(532, 56, 140, 40));
-    EXPECT_TRUE(f->ShockwaveFlashTranslate->isVisible());
+    // The translate strip stands for the translate button: shown exactly when the page has a
+    // translated line (this one has none; the pack-5 walk opens one that has), the button never.
+    EXPECT_FALSE(f->IsThereisAnyTranslation());
+    EXPECT_FALSE(f->ShockwaveFlashTranslate->isVisible());
+    // The tab strip ends above the row of part tabs.
+    EXPECT_EQ(f->CmdTabFlash[0]->geometry().topLeft(), QPoint(8, 22));
+    EXPECT_LT(f->CmdTabFlash[0]->geometry().bottom(), f->CmdTab[0]->y());
     EXPECT_FALSE(f->CmdPageNumberFlash[0]->isVisible());
     EXPECT_FALSE(f->ButtonTools[0]->isVisible());
     EXPECT_FALSE(f->ButtonTranslate->isVisible());

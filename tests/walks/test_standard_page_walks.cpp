@@ -10,8 +10,10 @@
 #include "core/ProgramState.h"
 #include "page/FormMain.h"
 #include "page/PageObjectRecord.h"
+#include "platform/PeResources.h"
 #include "shell/FormSelectBook.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -181,5 +183,127 @@ TEST_F(LauncherWalk, CombinedPackOnlineTabSaysItIsNotPartOfTheDemo)
     EXPECT_TRUE(text.contains(QStringLiteral("not part of this demo"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("http"))) << text.toStdString();
     EXPECT_TRUE(opened.isEmpty()) << "no address opened";
+    closeEdition();
+}
+
+namespace {
+
+/// The centre of field `index` of the `count` fields of a strip area, in the strip.
+QPoint stripField(QWidget* area, int index, int count)
+{
+    const int w = area->width() / count;
+    return QPoint(index * w + w / 2, area->height() / 2);
+}
+
+} // namespace
+
+// Pack 5's strips on unit 2's page: none of them stands over a tab or another button; with the
+// help pictures switched on ("Help on"), the pointer over each tool of the tool strip, each field
+// of the unit strip and the translate strip shows its help picture from the help library, the
+// picture its button names, and leaving the strip takes it away.
+TEST_F(LauncherWalk, PackFiveStripsStandClearOfTheTabsAndShowTheirHelp)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("5"));
+    startLauncher();
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    FormSelectBook* start = pressEdition(10);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    auto* book = start->findChild<QPushButton*>(QStringLiteral("StartPageCommand_Book1"));
+    ASSERT_NE(book, nullptr);
+    clearSaid();
+    click(book);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    const QString code = programState().BookCode;
+    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+    ASSERT_EQ(programState().CurrentPageKey.left(code.size() + 3), code + "U02");
+    shot(page, QStringLiteral("launcher_ed10_pack5_unit2"));
+
+    // No strip over a tab, nor over any other button.
+    const QStringList strips = {QStringLiteral("CmdTabFlash"), QStringLiteral("ShockwaveFlashTools"),
+                                QStringLiteral("ShockwaveFlashUnits"), QStringLiteral("ShockwaveFlashShowAnswer"),
+                                QStringLiteral("ShockwaveFlashTranslate")};
+    int tabs = 0;
+    for (Button* tab : std::as_const(page->CmdTab))
+        tabs += tab && tab->isVisible() ? 1 : 0;
+    EXPECT_GE(tabs, 2) << "unit 2 shows its parts' tabs";
+    QStringList overStrips;
+    for (const QString& pair : pressableOverlaps(page, strips))
+        if (pair.contains(QStringLiteral("Flash")))
+            overStrips << pair;
+    EXPECT_TRUE(overStrips.isEmpty()) << overStrips.join(u'\n').toStdString();
+
+    // Hover help, switched on by its button.
+    ASSERT_TRUE(page->ButtonShowHelp.value(1) && page->ButtonShowHelp[1]->isVisible());
+    click(page->ButtonShowHelp[1]);
+    QTest::qWait(100);
+    const auto help = Platform::resourceLibrary(page->HelpDllHandle);
+    ASSERT_TRUE(help) << "the page window holds its help library";
+    struct Hover {
+        const char* strip;
+        int field, fields;
+        const char* picture;
+    };
+    const Hover hovers[] = {
+        {"ShockwaveFlashTools", 0, 8, "HelpText"},   {"ShockwaveFlashTools", 1, 8, "HelpMemo"},
+        {"ShockwaveFlashTools", 2, 8, "HelpCheck"},  {"ShockwaveFlashTools", 3, 8, "HelpBox"},
+        {"ShockwaveFlashTools", 4, 8, "HelpBox"},    {"ShockwaveFlashTools", 5, 8, "HelpLine"},
+        {"ShockwaveFlashTools", 6, 8, "HelpRecord"}, {"ShockwaveFlashUnits", 0, 3, "HelpUnits"},
+        {"ShockwaveFlashUnits", 1, 3, "HelpUnits"},  {"ShockwaveFlashUnits", 2, 3, "HelpUnits"},
+        {"ShockwaveFlashTranslate", 0, 1, "HelpTranslate"},
+    };
+    for (const Hover& h : hovers) {
+        SCOPED_TRACE(std::string(h.strip) + " " + std::to_string(h.field));
+        auto* area = page->findChild<QLabel*>(QString::fromLatin1(h.strip));
+        ASSERT_NE(area, nullptr);
+        // From the page's own area onto the field, as the pointer comes.
+        QTest::mouseMove(page->PictureMain, QPoint(20, 20));
+        QTest::qWait(50);
+        EXPECT_FALSE(page->Picture2->isVisible());
+        QTest::mouseMove(area, stripField(area, h.field, h.fields));
+        QTest::qWait(100);
+        EXPECT_TRUE(page->Picture2->isVisible()) << "a help picture under the pointer";
+        const QImage want = help->bitmap(QString::fromLatin1(h.picture));
+        EXPECT_FALSE(want.isNull()) << h.picture << " is in the help library";
+        EXPECT_FALSE(page->Picture2->pixmap().isNull());
+        if (!want.isNull() && !page->Picture2->pixmap().isNull())
+            EXPECT_EQ(page->Picture2->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                      want.convertToFormat(QImage::Format_RGB32))
+                << h.picture;
+        if (h.field == 0)
+            shot(page, QStringLiteral("launcher_ed10_pack5_help_%1").arg(QString::fromLatin1(h.picture)));
+    }
+    QTest::mouseMove(page->PictureMain, QPoint(20, 20));
+    QTest::qWait(50);
+    EXPECT_FALSE(page->Picture2->isVisible()) << "leaving the strip takes the picture away";
+    // The show-help pair says what it does too.
+    QTest::mouseMove(page->ButtonShowHelp[0], QPoint(page->ButtonShowHelp[0]->width() / 2, 5));
+    QTest::qWait(100);
+    EXPECT_TRUE(page->Picture2->isVisible()) << "the show-help button's own help picture";
+    if (const QImage want = help->bitmap(QStringLiteral("HelpHelp")); !want.isNull())
+        EXPECT_EQ(page->Picture2->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                  want.convertToFormat(QImage::Format_RGB32));
+    else
+        ADD_FAILURE() << "HelpHelp is in the help library";
+    QTest::mouseMove(page->PictureMain, QPoint(20, 20));
+    QTest::qWait(50);
+
+    // The answer strip shows on a page with an answer key only (the lesson page has none, its Work
+    // Book has one), and the check-answer button it stands for never shows beside the window.
+    EXPECT_FALSE(page->ShockwaveFlashShowAnswer->isVisible()) << "the lesson page has no answers";
+    Button* workBook = tabCaptioned(page, QStringLiteral("Work Book"));
+    ASSERT_NE(workBook, nullptr);
+    click(workBook);
+    QTest::qWait(200);
+    ASSERT_EQ(programState().CurrentPageKey, code + "U02W01");
+    EXPECT_TRUE(page->ShockwaveFlashShowAnswer->isVisible()) << "the Work Book has answers";
+    EXPECT_FALSE(page->CheckCorrectAnswer->isVisible());
+    EXPECT_TRUE(controlsOutside(page).isEmpty()) << controlsOutside(page).join(u'\n').toStdString();
+    shot(page, QStringLiteral("launcher_ed10_pack5_workbook_answers"));
     closeEdition();
 }
