@@ -131,13 +131,11 @@ DialogSkin dialogSkin(const QString& dialog)
         return textGroup("MainForm_Tools_Text_Background", 165);
     if (dialog == u"FormCheckBox")
         return textGroup("", 205);
-    if (dialog == u"FormBoxNew") {
+    if (dialog == u"FormBoxNew" || dialog == u"FormShapeTip") {
         DialogSkin s = boxGroup();
         s.ownBackground = QStringLiteral("MainForm_Tools_Box_Background");
         return s;
     }
-    if (dialog == u"FormShapeTip")
-        return boxGroup();
     if (dialog == u"FormCheck")
         return checkSkin();
     if (dialog == u"FormRec")

@@ -1146,6 +1146,11 @@ ShapeDialog::ShapeDialog(const QString& name, PageObjectRecord& exchange, QWidge
         QFont f(QStringLiteral("Tahoma"));
         f.setPointSizeF(9.75);
         TextTip->setFont(f);
+        if (s.DesignMode) {
+            // The "filled" box shares the tip's row, where its words stand clear of the window's edge.
+            TextTip->setGeometry(15, 138, 200, 22);
+            Check1->setGeometry(225, 138, 70, 22);
+        }
     } else {
         auto* l = new QLabel(QStringLiteral("Rotation:"), this);
         l->setGeometry(15, 138, 60, 22);

@@ -1418,10 +1418,10 @@ TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
         {"FormText", OTText, "MainForm_Tools_Text_Background", kTextRows},
         {"FormTextBox", OTTextbox, "MainForm_Tools_Text_Background", kTextRows},
         {"FormCheckBox", OTCheckBox, "", kCheckBoxRows},
-        // The demo's library gives the box dialog a background of its own size, worn in place of
-        // the taller one it shares with the shape-tip, memo and learner-list windows.
+        // The demo's library gives the box and shape-tip dialogs a background of their own size,
+        // worn in place of the taller one they share with the memo and learner-list windows.
         {"FormBoxNew", otshape, "MainForm_Tools_Box_Background", kBoxRows},
-        {"FormShapeTip", OTshapeTip, "MainForm_Tools_Text_Background1", kBoxRows},
+        {"FormShapeTip", OTshapeTip, "MainForm_Tools_Box_Background", kBoxRows},
         {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows},
         {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows},
         {"FormMemo", OTMemo, "MainForm_Tools_Text_Background1", kMemoRows},
@@ -1827,12 +1827,13 @@ TEST_F(DialogDemoTest, MakingACaptionedDialogShowsNoWindowOfItsParts)
     }
     qApp->removeEventFilter(&shown);
     EXPECT_TRUE(shown.names.isEmpty()) << "shown on their own: " << shown.names.join(", ").toStdString();
+}
 
-// The box dialog (shape, line and box) in the demo: its window carries the title of the object's
-// kind and ends just below its lowest row of buttons (Ok, Cancel and Delete stand at top 165), with
-// no empty band under them; every box says what it holds and no words are cut. Its memo, shape-tip
-// and learner-list neighbours keep the taller background they share.
-TEST_F(DialogDemoTest, BoxDialogEndsBelowItsButtonsAndCarriesItsTitle)
+// The box dialog (shape, line and box) and the shape-tip dialog in the demo: the window carries the
+// title of the object's kind and ends just below its lowest row of buttons (Ok, Cancel and Delete
+// stand at top 165), with no empty band under them; every box says what it holds and no words are
+// cut. The memo and learner-list windows keep the taller background they share.
+TEST_F(DialogDemoTest, BoxAndShapeTipDialogsEndBelowTheirButtons)
 {
     FormMain* f = open(true, "T2U01A01");
     ASSERT_NE(f, nullptr);
@@ -1882,20 +1883,48 @@ TEST_F(DialogDemoTest, BoxDialogEndsBelowItsButtonsAndCarriesItsTitle)
         EXPECT_TRUE(seen);
     }
 
-    // The neighbours that share the taller background keep it: the memo still takes its size.
-    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
-    ASSERT_TRUE(library);
-    const QSize shared = library->bitmap(QStringLiteral("MainForm_Tools_Text_Background1")).size();
-    for (const char* dialog : {"FormShapeTip", "FormMemo"}) {
-        SCOPED_TRACE(dialog);
+    // The shape-tip dialog has the same rows and buttons (and its tip box above them): no band
+    // below them either, whether or not design mode shows its "filled" box.
+    for (const bool design : {true, false}) {
+        SCOPED_TRACE(design ? "shape tip, design" : "shape tip, learner");
+        programState().DesignMode = design;
         PageObjectRecord rec = f->model.PageObjects[firstOfType(f, OTText)];
-        rec.ObjectType = QLatin1String(dialog) == u"FormMemo" ? OTMemo : OTshapeTip;
+        rec.ObjectType = OTshapeTip;
+        rec.Text = QStringLiteral("tip");
         bool seen = false;
-        runDialog(QString::fromLatin1(dialog), rec, f, [&](QDialog* d) {
+        runDialog(QStringLiteral("FormShapeTip"), rec, f, [&](QDialog* d) {
             seen = true;
-            EXPECT_EQ(d->size(), shared);
+            shoot(d, design ? "dialog_shape_tip_design" : "dialog_shape_tip");
+            int lowest = 0;
+            QStringList outside;
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                if (w->parentWidget() != d || !w->isVisible())
+                    continue;
+                lowest = std::max(lowest, w->geometry().bottom() + 1);
+                if (!d->rect().contains(w->geometry()))
+                    outside << WindowLabels::nameOf(w);
+            }
+            EXPECT_TRUE(outside.isEmpty()) << outside.join("; ").toStdString();
+            EXPECT_LE(d->height() - lowest, 16) << "window " << d->height() << " high, controls end at " << lowest;
+            const QStringList cut = WindowLabels::cutWords(d);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
             d->reject();
         });
         EXPECT_TRUE(seen);
     }
+    programState().DesignMode = true;
+
+    // The memo, which shares the taller background with the learner list, keeps it.
+    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
+    ASSERT_TRUE(library);
+    const QSize shared = library->bitmap(QStringLiteral("MainForm_Tools_Text_Background1")).size();
+    PageObjectRecord memo = f->model.PageObjects[firstOfType(f, OTText)];
+    memo.ObjectType = OTMemo;
+    bool seen = false;
+    runDialog(QStringLiteral("FormMemo"), memo, f, [&](QDialog* d) {
+        seen = true;
+        EXPECT_EQ(d->size(), shared);
+        d->reject();
+    });
+    EXPECT_TRUE(seen);
 }
