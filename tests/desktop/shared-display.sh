@@ -3,6 +3,7 @@
 # turns on the sound server, so each of their tests need not start a display of its own. The display
 # number and the server's process id are kept in <folder>.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual-display.sh"
 action=$1
 folder=$2
 number_file="$folder/shared-display"
@@ -12,22 +13,12 @@ start)
   command -v Xvfb >/dev/null || exit 0
   if [ -s "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null; then exit 0; fi
   rm -f "$number_file" "$pid_file"
-  number=$(mktemp)
-  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 3>"$number" &
-  echo $! >"$pid_file"
-  for _ in $(seq 1 200); do
-    [ -s "$number" ] && break
-    sleep 0.1
-  done
-  display=$(tr -dc '0-9' <"$number")
-  rm -f "$number"
-  if [ -z "$display" ]; then
+  if ! start_virtual_display detached; then
     echo "shared-display: Xvfb did not start" >&2
-    kill "$(cat "$pid_file")" 2>/dev/null
-    rm -f "$pid_file"
     exit 1
   fi
-  echo "$display" >"$number_file"
+  echo "$xvfb_pid" >"$pid_file"
+  echo "$xvfb_display" >"$number_file"
   ;;
 stop)
   [ -s "$pid_file" ] && kill "$(cat "$pid_file")" 2>/dev/null

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -113,39 +112,6 @@ bool whileModal(const std::function<void()>& open, const std::function<void(QWid
     open();
     poll.stop();
     return came;
-}
-
-bool copyInstalledProgram(const QString& installed, const QString& program)
-{
-    QDirIterator it(installed, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString relative = from.mid(installed.size());
-        if (relative.startsWith(QStringLiteral("quenda")))
-            continue;
-        QDir().mkpath(QFileInfo(program + relative).absolutePath());
-        if (!QFile::copy(from, program + relative)) {
-            ADD_FAILURE() << "cannot copy " << relative.toStdString();
-            return false;
-        }
-    }
-    QFile ini(program + QStringLiteral("registry.ini"));
-    if (!ini.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "the installation has no registry.ini";
-        return false;
-    }
-    const QByteArray settings = ini.readAll().replace(installed.toUtf8(), program.toUtf8());
-    ini.close();
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(settings) != settings.size()) {
-        ADD_FAILURE() << "cannot rewrite registry.ini";
-        return false;
-    }
-    return true;
-}
-
-QString installedProgramFolder()
-{
-    return QStringLiteral(QUENDA_BINARY_DIR "/dist/");
 }
 
 bool eventsUntil(const std::function<bool()>& condition)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the shell tests: answering the modal message box, noting the program's messages, the
 // demo edition under the program's services, catching addresses sent to the browser.
+#include "InstalledDemo.h"
 #include "TestEnv.h"
 
 #include <QList>
@@ -52,16 +53,8 @@ public:
 /// left open; true when a modal window came.
 bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inside);
 
-/// The program folder `cmake --install build` made (build/dist/), ending in "/".
-QString installedProgramFolder();
-
 /// Lets events run until `condition` holds, for two seconds at most; whether it holds.
 bool eventsUntil(const std::function<bool()>& condition);
-
-/// Copies the installed program folder `installed` (the demo edition beside the program) into
-/// `program` without the executables, with its settings naming the copy's folder as an
-/// installation in that place would; false (and a test failure) when a file cannot be copied.
-bool copyInstalledProgram(const QString& installed, const QString& program);
 
 /// Runs the test as the program copied from `installed` into `program` would run: the copy made
 /// (copyInstalledProgram), the settings of the home `home` (its registry.ini) over the copy's, the

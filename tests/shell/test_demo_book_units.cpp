@@ -12,31 +12,29 @@
 #include "platform/Registry.h"
 #include "shell/FormSelectBook.h"
 
-#include <QFile>
 #include <functional>
+#include <optional>
 
 namespace {
-
-const QString kInstalled = installedProgramFolder();
 
 class DemoBookUnitsTest : public ShellTest {
 protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        if (!QFile::exists(kInstalled + "Res/dll/Lindmoor32.dll"))
+        if (!InstalledDemo::installed(QStringLiteral("Res/dll/Lindmoor32.dll")))
             GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
-        program = dir() + "prog/";
-        ASSERT_TRUE(runAsInstalledCopy(kInstalled, program, dir() + "home"));
+        demo.emplace(dir());
+        ASSERT_TRUE(demo->copyAndSetUp());
         noteMessages();
     }
     void TearDown() override
     {
-        delete FormMain::instance();
-        Shell::destroyStartScreen();
+        closeInstalledProgram();
         ShellTest::TearDown();
+        demo.reset();
     }
-    QString program;
+    std::optional<InstalledDemo> demo;
 
     // Presses the start screen's button, then the next-unit button from the page the window opens
     // until nothing more opens: every unit from `first` to `last` opens its first lesson page.

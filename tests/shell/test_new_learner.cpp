@@ -37,31 +37,15 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-extern char** environ;
+#include <cstdio>
+#include <optional>
 
 namespace {
 
 const QString kTutorialQuestion = QStringLiteral("Do you want to watch the Tutorial Help?");
-
-/// Installs the program and the demo edition into `folder` as a person does (`cmake --install`
-/// with the folder as prefix): the settings beside the program name that folder.
-bool installInto(const QString& folder)
-{
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(QUENDA_BINARY_DIR),
-                                            QStringLiteral("--prefix"), folder});
-    if (!install.waitForFinished(180000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
-        ADD_FAILURE() << "cmake --install failed: " << install.readAll().toStdString();
-        return false;
-    }
-    return true;
-}
 
 /// Takes every write bit away, as a read-only installation has it.
 void makeReadOnly(const QString& folder, bool readOnly)
@@ -90,25 +74,11 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        if (!QFileInfo(QStringLiteral(QUENDA_BINARY_DIR "/app/quenda")).isExecutable()
-            || !QDir(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition")).exists())
+        if (!programBuilt())
             GTEST_SKIP() << "the program and the demo edition are not built";
         // A new user: an empty home folder and no XDG variables at all.
-        m_home = dir() + "home";
-        QDir().mkpath(m_home);
-        saveEnv("HOME");
-        qputenv("HOME", m_home.toUtf8());
-        for (char** e = environ; *e; ++e) {
-            const QByteArray entry(*e);
-            if (entry.startsWith("XDG_"))
-                m_xdg << entry.left(entry.indexOf('='));
-        }
-        for (const QByteArray& name : std::as_const(m_xdg))
-            saveEnv(name);
-        for (const QByteArray& name : std::as_const(m_xdg))
-            qunsetenv(name.constData());
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
+        m_emptyHome.emplace(dir() + "home");
+        m_home = m_emptyHome->folder();
 
         // Every message window the program opens is noted and closed.
         m_watch = new QTimer;
@@ -159,12 +129,7 @@ protected:
         m_watch = nullptr;
         if (!m_readOnlyCopy.isEmpty())
             makeReadOnly(m_readOnlyCopy, false);
-        for (auto it = m_env.cbegin(); it != m_env.cend(); ++it) {
-            if (it.value().isNull())
-                qunsetenv(it.key().constData());
-            else
-                qputenv(it.key().constData(), it.value());
-        }
+        m_emptyHome.reset();
         ShellTest::TearDown();
     }
 
@@ -179,12 +144,6 @@ protected:
             standIns << text;
         else
             boxes << text;
-    }
-
-    void saveEnv(const QByteArray& name)
-    {
-        if (!m_env.contains(name))
-            m_env.insert(name, qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray());
     }
 
     /// A fresh installation of its own for the test, ending in "/"; read-only: no write bit
@@ -206,8 +165,7 @@ protected:
     void startProgram(const QString& programFolder)
     {
         closeProgram();
-        resetProgramState();
-        Services::resetHooks();
+        startAsInstalled(programFolder, m_home);
         Services::hooks().plainMessageBox = [this](const QString& text) { note(text); };
         Services::hooks().endProcess = [this](int code) {
             std::fprintf(stderr, "The program ended (code %d) in the middle of a test: %s\n", code,
@@ -215,11 +173,6 @@ protected:
             std::fflush(stderr);
             std::_Exit(86);
         };
-        Services::hooks().programFolder = [programFolder] { return programFolder; };
-        Platform::setRegistry(std::make_unique<Platform::Registry>(m_home + "/.config/quenda/registry.ini",
-                                                                   programFolder + "registry.ini"));
-        Platform::clearPathCache();
-        installProgramServices();
     }
 
     /// The program as the learner closes it: the book left through its exit button, every window
@@ -229,15 +182,10 @@ protected:
         if (FormMain* f = FormMain::instance()) {
             QTest::mouseClick(f->ButtonControl[0], Qt::LeftButton, {}, f->ButtonControl[0]->rect().center());
             QTest::qWait(10);
-            delete FormMain::instance();
         }
-        Shell::destroyStartScreen();
+        closeInstalledProgram();
         delete m_launcher;
         m_launcher = nullptr;
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
-        programState().ResourceDllHandle = 0;
-        Module1::ReleaseSingleInstance();
     }
 
     /// The developer launcher with edition 10 chosen; its pack is the one the settings name.
@@ -299,8 +247,7 @@ protected:
     QStringList standIns;  ///< what the stand-ins of windows not built yet said
 
 private:
-    QMap<QByteArray, QByteArray> m_env;
-    QList<QByteArray> m_xdg;
+    std::optional<EmptyHome> m_emptyHome;
     QTimer* m_watch = nullptr;
     FormSelectProgram* m_launcher = nullptr;
     QString m_readOnlyCopy;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
         ShellTest::SetUp();
         if (!demoEditionBuilt(QStringLiteral("Res/UNI/T2U01A01.Con")))
             GTEST_SKIP() << "the demo edition is not built";
-        m_config = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", (dir() + "config").toUtf8());
+        m_home.emplace(dir() + "home");
         useDemoWithServices("T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
         Lock::SaveOptionFlag("Transition", true);
         Lock::SaveOptionFlag("OptionBlackBack", true);
@@ -37,10 +37,10 @@ protected:
     void TearDown() override
     {
         leaveDemoWithServices();
-        qputenv("XDG_CONFIG_HOME", m_config);
+        m_home.reset();
         ShellTest::TearDown();
     }
-    QByteArray m_config;
+    std::optional<EmptyHome> m_home; ///< the author's own words are kept in an empty home
 };
 
 TEST_F(SpellCheckDesignTest, SpellCheckRunsToFinishedAndAChangeLandsInItsObject)

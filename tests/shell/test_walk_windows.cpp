@@ -33,15 +33,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
-
-extern char** environ;
+#include <optional>
 
 namespace {
 
@@ -50,29 +47,12 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        if (!QFileInfo(QStringLiteral(QUENDA_BINARY_DIR "/app/quenda")).isExecutable()
-            || !QDir(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition")).exists())
+        if (!programBuilt())
             GTEST_SKIP() << "the program and the demo edition are not built";
-        m_home = dir() + "home";
-        QDir().mkpath(m_home);
-        save("HOME");
-        qputenv("HOME", m_home.toUtf8());
-        QList<QByteArray> xdg;
-        for (char** e = environ; *e; ++e) {
-            const QByteArray entry(*e);
-            if (entry.startsWith("XDG_"))
-                xdg << entry.left(entry.indexOf('='));
-        }
-        for (const QByteArray& name : std::as_const(xdg)) {
-            save(name);
-            qunsetenv(name.constData());
-        }
+        m_emptyHome.emplace(dir() + "home");
+        m_home = m_emptyHome->folder();
         m_program = dir() + "installed/";
-        QProcess install;
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(QUENDA_BINARY_DIR),
-                                                QStringLiteral("--prefix"), m_program});
-        ASSERT_TRUE(install.waitForFinished(180000) && install.exitCode() == 0) << install.readAll().toStdString();
+        ASSERT_TRUE(installInto(m_program));
 
         // Each window that opens is grabbed, checked and closed as the person closes it.
         m_watch = new QTimer;
@@ -84,45 +64,14 @@ protected:
     {
         delete m_watch;
         m_watch = nullptr;
-        if (FormMain::instance())
-            delete FormMain::instance();
-        Shell::destroyStartScreen();
+        closeInstalledProgram();
         delete m_launcher;
         m_launcher = nullptr;
-        if (programState().ResourceDllHandle)
-            Platform::freeResourceLibrary(programState().ResourceDllHandle);
-        programState().ResourceDllHandle = 0;
-        Module1::ReleaseSingleInstance();
-        for (auto it = m_env.cbegin(); it != m_env.cend(); ++it) {
-            if (it.value().isNull())
-                qunsetenv(it.key().constData());
-            else
-                qputenv(it.key().constData(), it.value());
-        }
+        m_emptyHome.reset();
         ShellTest::TearDown();
     }
 
-    void save(const QByteArray& name)
-    {
-        if (!m_env.contains(name))
-            m_env.insert(name, qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray());
-    }
-
-    void startProgram()
-    {
-        resetProgramState();
-        Services::resetHooks();
-        Services::hooks().endProcess = [](int code) {
-            std::fprintf(stderr, "The program ended (code %d) in the middle of the walk\n", code);
-            std::_Exit(86);
-        };
-        const QString folder = m_program;
-        Services::hooks().programFolder = [folder] { return folder; };
-        Platform::setRegistry(std::make_unique<Platform::Registry>(m_home + "/.config/quenda/registry.ini",
-                                                                   m_program + "registry.ini"));
-        Platform::clearPathCache();
-        installProgramServices();
-    }
+    void startProgram() { startAsInstalled(m_program, m_home); }
 
     /// Grabs the window to build/screens/walk_<name>.png and notes its drawing faults.
     void look(QWidget* w, const QString& name, const QStringList& ignore = {})
@@ -209,7 +158,7 @@ protected:
     FormSelectProgram* m_launcher = nullptr;
 
 private:
-    QMap<QByteArray, QByteArray> m_env;
+    std::optional<EmptyHome> m_emptyHome;
     QTimer* m_watch = nullptr;
     QSet<QWidget*> m_handling;
 };

@@ -1,7 +1,6 @@
 #include "LauncherWalk.h"
 #include "WindowBounds.h"
 
-#include "app/ProgramServices.h"
 #include "content/FormCDPath.h"
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
@@ -18,7 +17,6 @@
 #include "core/windows/FormSplash.h"
 #include "core/windows/MessageForm.h"
 #include "page/FormMain.h"
-#include "platform/PathResolver.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
 #include "shell/FormSelectBook.h"
@@ -40,11 +38,7 @@
 #include <QTimer>
 #include <cstdio>
 
-extern char** environ;
-
 namespace {
-
-const QString kInstalled = QStringLiteral(QUENDA_BINARY_DIR "/dist/");
 
 int rowOf(int edition)
 {
@@ -56,55 +50,23 @@ int rowOf(int edition)
 
 } // namespace
 
-void LauncherWalk::saveEnv(const QByteArray& name)
-{
-    for (const auto& e : std::as_const(m_env))
-        if (e.first == name)
-            return;
-    m_env.append({name, qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : QByteArray()});
-}
-
 void LauncherWalk::SetUp()
 {
     ShellTest::SetUp();
-    if (!QFileInfo(kInstalled + QStringLiteral("quenda-launcher")).isExecutable()
-        || !QFileInfo::exists(kInstalled + QStringLiteral("registry.ini")))
+    if (!QFileInfo(installedProgramFolder() + QStringLiteral("quenda-launcher")).isExecutable()
+        || !InstalledDemo::installed(QStringLiteral("registry.ini")))
         GTEST_SKIP() << "the program is not installed (cmake --install build)";
-    m_home = dir() + QStringLiteral("home");
-    QDir().mkpath(m_home);
-    saveEnv("HOME");
-    qputenv("HOME", m_home.toUtf8());
-    QList<QByteArray> xdg;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (entry.startsWith("XDG_") && !entry.startsWith("XDG_RUNTIME_DIR"))
-            xdg << entry.left(entry.indexOf('='));
-    }
-    for (const QByteArray& name : std::as_const(xdg)) {
-        saveEnv(name);
-        qunsetenv(name.constData());
-    }
-    m_program = dir() + QStringLiteral("installed/");
-    ASSERT_TRUE(copyInstalledProgram(kInstalled, m_program));
-
+    // The session's sound server stays reachable: the walks on the desktop record what it plays.
+    m_demo.emplace(dir(), EmptyHome::KeepRuntimeDir);
     // What the launcher's executable sets before its window: the services of the program, the
     // registry store of the user's home and of the program folder, the program's defaults.
-    resetProgramState();
-    Services::resetHooks();
-    installProgramServices();
+    ASSERT_TRUE(m_demo->copyAndSetUp());
     Services::hooks().endProcess = [this](int code) {
         std::fprintf(stderr, "The program ended (code %d) in the middle of the walk. It said:\n%s\n", code,
                      qPrintable(m_said.join(u'\n')));
         std::fflush(stderr);
         std::_Exit(86);
     };
-    const QString folder = m_program;
-    Services::hooks().programFolder = [folder] { return folder; };
-    Platform::setRegistry(std::make_unique<Platform::Registry>(m_home + QStringLiteral("/.config/quenda/registry.ini"),
-                                                               m_program + QStringLiteral("registry.ini")));
-    Platform::setDriveProvider(std::make_unique<Platform::FakeDriveProvider>());
-    Platform::clearPathCache();
-    Module1::SetSingleInstanceFolder(QString());
 
     m_watch = new QTimer;
     QObject::connect(m_watch, &QTimer::timeout, m_watch, [this] { visitModal(); });
@@ -115,18 +77,13 @@ void LauncherWalk::TearDown()
 {
     delete m_watch;
     m_watch = nullptr;
-    if (!m_program.isEmpty()) {
+    if (m_demo) {
         closeEdition();
         delete m_launcher;
         m_launcher = nullptr;
         Module1::ReleaseSingleInstance();
     }
-    for (const auto& e : std::as_const(m_env)) {
-        if (e.second.isNull())
-            qunsetenv(e.first.constData());
-        else
-            qputenv(e.first.constData(), e.second);
-    }
+    m_demo.reset();
     ShellTest::TearDown();
 }
 
@@ -188,7 +145,7 @@ FormSelectBook* LauncherWalk::pressEdition(int edition)
     }
     click(m_launcher->CmdSelectProgram[size_t(row)]);
     QTest::qWait(100);
-    return startScreenPastSplash(100);
+    return ::startScreenPastSplash(100);
 }
 
 FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
@@ -207,25 +164,12 @@ FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
     s.UseMciSound = !Lock::GetOptionFlag(QStringLiteral("WMP"));
     Module1::SetUserFolderOption();
     QTest::qWait(100);
-    return startScreenPastSplash(100);
+    return ::startScreenPastSplash(100);
 }
 
 FormSelectBook* LauncherWalk::startDemo()
 {
-    Module1::MainDemo();
-    QTest::qWait(200);
-    return startScreenPastSplash(200);
-}
-
-FormSelectBook* LauncherWalk::startScreenPastSplash(int wait)
-{
-    // An edition that shows its splash first opens the start screen when the splash is clicked.
-    if (!(Shell::startScreen() && Shell::startScreen()->isVisible()) && clickSplash())
-        QTest::qWait(wait);
-    FormSelectBook* start = Shell::startScreen();
-    if (start && start->isVisible())
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
-    return start && start->isVisible() ? start : nullptr;
+    return m_demo->start();
 }
 
 void LauncherWalk::closeEdition()
@@ -245,14 +189,7 @@ void LauncherWalk::closeEdition()
 
 bool LauncherWalk::clickSplash()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* splash = qobject_cast<FormSplash*>(w); splash && splash->isVisible()) {
-            QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
-            QTest::qWait(100);
-            return true;
-        }
-    }
-    return false;
+    return ::clickSplash();
 }
 
 bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
@@ -273,7 +210,7 @@ bool LauncherWalk::chooseRunFromHard(FormSelectBook* start)
         for (QLineEdit* box : {form->TextPath1, form->TextPath2}) {
             if (box->isVisible() && box->text().trimmed().isEmpty()) {
                 click(box);
-                QTest::keyClicks(box, m_program);
+                QTest::keyClicks(box, programFolder());
             }
         }
         shot(form, QStringLiteral("launcher_media_path"));

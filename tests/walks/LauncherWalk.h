@@ -27,6 +27,7 @@
 // Useful: startCombinedPack() and openIntroPart() (edition 10's pack 11 up to a page), runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
 // programFolder(), clickSplash(), startDemo() (the demo as quenda-demo starts it).
+#include "InstalledDemo.h"
 #include "ShellTestSupport.h"
 
 #include "platform/Drives.h"
@@ -38,6 +39,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class FormMain;
 class FormSelectBook;
@@ -55,9 +57,9 @@ protected:
     void startLauncher();
     FormSelectProgram* launcher() const { return m_launcher; }
     /// The copy of the installed folder the walk runs from, ending in "/".
-    QString programFolder() const { return m_program; }
+    QString programFolder() const { return m_demo ? m_demo->program() : QString(); }
     /// The empty home folder of the walk.
-    QString homeFolder() const { return m_home; }
+    QString homeFolder() const { return m_demo ? m_demo->home() : QString(); }
 
     /// Writes a per-program property into the user's registry store, as a person's earlier run
     /// would have (before startLauncher, or between editions).
@@ -159,16 +161,11 @@ protected:
     static void click(QWidget* w, QPoint at);
 
 private:
-    /// After a start: the splash clicked when one is up (then `wait` ms given), and the start screen
-    /// when it is shown, waited for until drawn.
-    FormSelectBook* startScreenPastSplash(int wait);
     void visitModal();
-    void saveEnv(const QByteArray& name);
 
-    QString m_home, m_program;
+    std::optional<InstalledDemo> m_demo; ///< the empty home and the copy of the installed folder
     FormSelectProgram* m_launcher = nullptr;
     QTimer* m_watch = nullptr;
     QSet<QWidget*> m_handling;
     QStringList m_said;
-    QList<QPair<QByteArray, QByteArray>> m_env;
 };
