@@ -106,10 +106,11 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         l->setStyleSheet(QStringLiteral("color: white; font: 8pt \"Arial\";"));
         return l;
     };
-    LabelTotaTime = label("LabelTotaTime", QStringLiteral("Time:"), QRect(20, 150, 40, 14));
-    LabelTimer = label("LabelTimer", QStringLiteral("02:04"), QRect(60, 146, 50, 20));
+    // The clock's row stands under the mute button, which shares its place in speak mode.
+    LabelTotaTime = label("LabelTotaTime", QStringLiteral("Time:"), QRect(20, 183, 40, 17));
+    LabelTimer = label("LabelTimer", QStringLiteral("02:04"), QRect(60, 183, 50, 17));
     LabelTimer->setStyleSheet(QStringLiteral("color: #00FF00; font: 12pt \"DSEG7 Classic\", \"LiquidCrystal\";"));
-    LabelSec = label("LabelSec", QStringLiteral("Sec"), QRect(110, 150, 24, 14));
+    LabelSec = label("LabelSec", QStringLiteral("Sec"), QRect(110, 183, 24, 17));
     LabelSpeechreco = label("LabelSpeechreco", QStringLiteral("Speech Rec"), QRect(135, 140, 70, 14));
 
     for (int i = 0; i < 7; ++i) {

@@ -137,3 +137,39 @@ TEST_F(SayRecordMode, AFailedSaveKeepsTheEarlierRecordingAndSaysSo)
 }
 
 } // namespace
+
+TEST_F(SayRecordMode, TheClockAndItsCaptionsStandClearOfTheButtons)
+{
+    // In speak mode and in record mode, as the learner sees the window with the demo's pictures:
+    // no caption of the record area lies under a button, and each stays inside the window.
+    FormSR2 w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    for (const bool recordMode : {false, true}) {
+        if (recordMode)
+            QTest::mouseClick(w.MyButtonYesNo, Qt::LeftButton);
+        w.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSR2_clock_%1.png")
+                          .arg(recordMode ? QStringLiteral("record") : QStringLiteral("speak")));
+        const QList<QLabel*> captions{w.LabelTotaTime, w.LabelTimer, w.LabelSec, w.LabelSpeechreco};
+        for (QLabel* label : captions) {
+            if (!label->isVisible())
+                continue;
+            const QString name = label->objectName();
+            EXPECT_TRUE(w.rect().contains(label->geometry())) << name.toStdString();
+            EXPECT_LE(label->fontMetrics().tightBoundingRect(label->text()).height(), label->height())
+                << name.toStdString() << " is cut";
+            for (QToolButton* b : w.findChildren<QToolButton*>()) {
+                if (b->isVisible())
+                    EXPECT_FALSE(label->geometry().intersects(b->geometry()))
+                        << name.toStdString() << " under " << b->objectName().toStdString() << " (record mode "
+                        << recordMode << ")";
+            }
+            for (QLabel* other : captions)
+                if (other != label && other->isVisible())
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << name.toStdString() << " over " << other->objectName().toStdString();
+        }
+    }
+    w.MyButtons_Click(2);
+}
