@@ -359,6 +359,10 @@ void fillChart(QWidget* view, const QList<QList<int>>& series, int rowCount)
             top = std::max(top, v);
     x.minimum = 1;
     x.maximum = std::max(2, rowCount);
+    // Whole rows only, about five ticks: the labels print whole numbers, so a tick between rows
+    // would show a row it does not stand on, and a short scale the same number twice.
+    x.tickAnchor = 1;
+    x.tickInterval = std::max(1.0, std::ceil((*x.maximum - *x.minimum) / 4.0));
     y.minimum = 0;
     y.maximum = std::ceil(top * 1.1 / 1000.0) * 1000.0;
     chart.axes = {x, y};

@@ -28,6 +28,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -446,4 +449,64 @@ TEST_F(CompareVoiceWindowTest, RecordsTheSoundServersInputWhileAWordPlays)
             drawn += v > 500;
         EXPECT_GT(drawn, 3) << "series 2 is drawn";
     });
+}
+
+TEST_F(CompareVoiceWindowTest, TheTimeScaleShowsDistinctWholeNumbers)
+{
+    // The labels of the time scale as the chart draws them: its ticks, printed as whole numbers.
+    const auto timeLabels = [](QWidget* view) {
+        QStringList labels;
+        // The chart stands in the view's scene; its scales are its children.
+        QList<QObject*> found;
+        if (auto* graphics = qobject_cast<QGraphicsView*>(view); graphics && graphics->scene())
+            for (QGraphicsItem* item : graphics->scene()->items())
+                if (QGraphicsObject* o = item->toGraphicsObject())
+                    found << o->findChildren<QObject*>();
+        for (QObject* axis : found) {
+            if (QByteArray(axis->metaObject()->className()) != "QValueAxis"
+                || axis->property("titleText").toString() != u"Time (1/20 s)")
+                continue;
+            const double min = axis->property("min").toDouble(), max = axis->property("max").toDouble();
+            QList<double> ticks;
+            if (axis->property("tickType").toInt() == 0) { // dynamic: from the anchor, every interval
+                const double every = axis->property("tickInterval").toDouble(),
+                             anchor = axis->property("tickAnchor").toDouble();
+                if (every <= 0)
+                    return QStringList{"no interval"};
+                for (double t = anchor + std::ceil((min - anchor) / every) * every; t <= max + 1e-9; t += every)
+                    ticks << t;
+            } else {
+                const int count = axis->property("tickCount").toInt();
+                for (int i = 0; i < count; ++i)
+                    ticks << min + i * (max - min) / std::max(1, count - 1);
+            }
+            for (double t : ticks)
+                labels << (t == std::floor(t) ? QString::number(qint64(t)) : QString::number(t));
+        }
+        return labels;
+    };
+    const struct {
+        const char* name;
+        const char* sound;
+    } cases[] = {{"a model of 26 rows", " good-bye.wav "}, {"no model to draw", "missing.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programState().CurrentSoundName = QString::fromLatin1(c.sound);
+        inWindow([&](FormCompareVoice* w) {
+            const QStringList labels = timeLabels(w->MSChart1);
+            if (labels.isEmpty())
+                GTEST_SKIP() << "the chart module is not there";
+            EXPECT_GE(labels.size(), 2) << labels.join(' ').toStdString();
+            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+                << labels.join(' ').toStdString();
+            for (const QString& l : labels) {
+                bool whole = false;
+                l.toLongLong(&whole);
+                EXPECT_TRUE(whole) << "a tick between whole numbers: " << l.toStdString();
+            }
+            QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+            w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormCompareVoice_%1.png")
+                               .arg(QString::fromLatin1(c.sound).trimmed()));
+        });
+    }
 }
