@@ -71,10 +71,11 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
         say(QStringLiteral("The learner list %1 cannot be read, so no learner can be added or deleted now.")
                 .arg(FileInWords(UsersFilePath())));
     else if (users.notNames > 0)
-        say(QStringLiteral("The learner list %1 is damaged: %2 of its rows are not names and are not shown. "
+        say(QStringLiteral("The learner list %1 is damaged: %2 of its rows %3 not shown. "
                            "A learner whose name is missing can be made again under the same name; the work "
                            "already there is kept.")
-                .arg(FileInWords(UsersFilePath()), QString::number(users.notNames)));
+                .arg(FileInWords(UsersFilePath()), QString::number(users.notNames),
+                     users.notNames == 1 ? QStringLiteral("is not a name and is") : QStringLiteral("are not names and are")));
     const QString current = s.CurrentUser.trimmed().toUpper();
     const int count = m_corvane ? ComboUser->count() : ListUsers->count();
     int chosen = m_corvane ? 0 : -1;

@@ -496,6 +496,29 @@ TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
     EXPECT_EQ(s.CurrentUser, "Sara");
 }
 
+TEST_F(LearnerWindowsTest, TheDamagedListSaysHowManyRowsAreLostInPlainWords)
+{
+    programState().CorvaneSkin = 1;
+    const struct {
+        QByteArray list;
+        const char* words;
+    } cases[] = {
+        {"Sara\r\n" + QByteArray::fromHex("0207") + "\r\n", "1 of its rows is not a name and is not shown."},
+        {QByteArray::fromHex("0207") + "\r\nSara\r\n" + QByteArray::fromHex("1b") + "\r\n",
+         "2 of its rows are not names and are not shown."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        shown.clear();
+        writeFile("prog/Res/Users.inf", c.list);
+        FormUser f;
+        f.show();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QLatin1String(c.words))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains("\"Users.inf\" in the learners' folder")) << shown[0].toStdString();
+    }
+}
+
 TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
 {
     programState().CorvaneSkin = 1;
