@@ -151,8 +151,29 @@ void DesignTools::attach()
     Picture1->raise();
     m_form->CheckReadonly->raise();
     m_form->CheckInfo->raise();
-    if (design)
+    if (design) {
+        placeDesignColumn();
         pageChanged();
+    }
+}
+
+void DesignTools::placeDesignColumn()
+{
+    FormMain& f = *m_form;
+    const QList<QPushButton*> column{f.CmdPrev, f.CmdNext, f.Command2, f.CmdSave, f.CmdControlProps, f.CmdDelCavFile};
+    const QRect page = f.PictureMain->geometry();
+    int widest = 0;
+    bool overPage = false;
+    for (QPushButton* b : column) {
+        widest = std::max(widest, b->width());
+        overPage = overPage || b->geometry().intersects(page);
+    }
+    // A window without room beside the page keeps the column where it stands.
+    const int left = page.left() - 4 - widest;
+    if (!overPage || left < 0)
+        return;
+    for (QPushButton* b : column)
+        b->move(left, b->y());
 }
 
 QPoint toolboxPlace(const QList<QRect>& besides, const QSize& toolbox, const QRect& screen, int top)

@@ -149,6 +149,9 @@ private:
     FormMain* m_form;
     /// Puts the toolbox beside the page the first time the page window shows it.
     void placeToolbox();
+    /// The authors' button column (Prev, Next, Check answer, Save, Props, Del Cav) beside the
+    /// page area when the window has room left of it, instead of over the page's left edge.
+    void placeDesignColumn();
     QPoint m_pressPoint;
     bool m_dragging = false;
     bool m_settingReadonly = false;

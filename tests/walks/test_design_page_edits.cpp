@@ -173,3 +173,26 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     shot(page, QStringLiteral("design_walk_after_restart"));
     closeEdition();
 }
+
+TEST_F(DesignEditWalk, TheAuthorsButtonColumnStandsBesideThePage)
+{
+    startLauncher();
+    choosePack(1010, 2);
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    setDesign(10, true);
+    FormMain* page = openActivities();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    // Prev, Next, Check answer, Save, Props and Del Cav hide none of the page's left edge (its key
+    // and title), on a screen with room beside the page window's picture.
+    const QRect pageArea = page->PictureMain->geometry();
+    for (QPushButton* b : {page->CmdPrev, page->CmdNext, page->Command2, page->CmdSave, page->CmdControlProps,
+                           page->CmdDelCavFile}) {
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        EXPECT_FALSE(b->geometry().intersects(pageArea)) << b->text().toStdString();
+        EXPECT_TRUE(page->rect().contains(b->geometry())) << b->text().toStdString();
+    }
+    shot(page, QStringLiteral("design_walk_button_column"));
+    closeEdition();
+}
