@@ -121,6 +121,17 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
         edition.addPageMember(QStringLiteral("D") + book.mid(1) + unit + QStringLiteral(".tit"), plain);
         edition.addPageMember(book + unit + QStringLiteral(".tit"), plain);
     }
+    // Design mode's Movie Link dialog lists the book's own movie folder ("MPG/<book>/", movies by
+    // the names "*.mpg" and "*.wmv"): the design book carries its unit-2 movie there too, an AVI by
+    // its content, so an author has a movie to link and the link plays.
+    if (unitIndex == 1) {
+        const QString book = BookCatalogue::edition10BookCode(2);
+        const QString folder = edition.root() + QStringLiteral("/123.tzh/MPG/") + book + u'/';
+        QDir().mkpath(folder);
+        QFile linked(folder + book + unit + QStringLiteral(".wmv"));
+        if (linked.open(QIODevice::WriteOnly))
+            linked.write(avi);
+    }
 }
 
 void addDemoHelpMovie(const QString& root)

@@ -1928,3 +1928,30 @@ TEST_F(DialogDemoTest, BoxAndShapeTipDialogsEndBelowTheirButtons)
     });
     EXPECT_TRUE(seen);
 }
+
+// Design mode's Movie Link dialog on the demo's design book: its list (the book's own movie folder)
+// offers a movie, choosing it fills the name box, and the name the object keeps leads the page's
+// movie road to a file that is there.
+TEST_F(DialogDemoTest, TheMovieLinkListOffersAMovieThatTheLinkFinds)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    PageObjectRecord rec = f->model.PageObjects[firstOfType(f, OTText)];
+    rec.ObjectType = OTMovie;
+    rec.Text = QString();
+    QString chosen;
+    bool seen = false;
+    runDialog(QStringLiteral("FormMovie"), rec, f, [&](QDialog* w) {
+        seen = true;
+        auto* d = static_cast<Authoring::FormMovie*>(w);
+        ASSERT_GT(d->FileMovieFileName->count(), 0) << "the Movie Link list is empty";
+        clickEntry(d->FileMovieFileName, 0);
+        shoot(d, "dialog_movie_link_list");
+        chosen = d->TextMovieFileName->text().trimmed();
+        d->reject();
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(chosen.toUpper(), QStringLiteral("T2U02.WMV"));
+    const QString path = Module1::PathManager(chosen, true, 0);
+    EXPECT_TRUE(QFileInfo(path).isFile()) << "the linked movie is not where the page looks: " << path.toStdString();
+}
