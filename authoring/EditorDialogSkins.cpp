@@ -140,8 +140,11 @@ DialogSkin dialogSkin(const QString& dialog)
         return checkSkin();
     if (dialog == u"FormRec")
         return recSkin();
-    if (dialog == u"FormMemo")
-        return memoSkin();
+    if (dialog == u"FormMemo") {
+        DialogSkin s = memoSkin();
+        s.ownBackground = QStringLiteral("MainForm_Tools_Memo_Background");
+        return s;
+    }
     return {};
 }
 

@@ -1424,7 +1424,7 @@ TEST_F(DialogDemoTest, SkinnedDialogsAreDressedAsTheirTablesSay)
         {"FormShapeTip", OTshapeTip, "MainForm_Tools_Box_Background", kBoxRows},
         {"FormCheck", OTCheckMark, "MainForm_Tools_Check_background", kCheckRows},
         {"FormRec", OTRecord, "MainForm_Tools_SoundRecord_BackGround", kRecRows},
-        {"FormMemo", OTMemo, "MainForm_Tools_Text_Background1", kMemoRows},
+        {"FormMemo", OTMemo, "MainForm_Tools_Memo_Background", kMemoRows},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -1832,8 +1832,8 @@ TEST_F(DialogDemoTest, MakingACaptionedDialogShowsNoWindowOfItsParts)
 // The box dialog (shape, line and box) and the shape-tip dialog in the demo: the window carries the
 // title of the object's kind and ends just below its lowest row of buttons (Ok, Cancel and Delete
 // stand at top 165), with no empty band under them; every box says what it holds and no words are
-// cut. The memo and learner-list windows keep the taller background they share.
-TEST_F(DialogDemoTest, BoxAndShapeTipDialogsEndBelowTheirButtons)
+// cut. The memo, with a background of its own, ends below its buttons as well.
+TEST_F(DialogDemoTest, BoxShapeTipAndMemoDialogsEndBelowTheirButtons)
 {
     FormMain* f = open(true, "T2U01A01");
     ASSERT_NE(f, nullptr);
@@ -1914,19 +1914,28 @@ TEST_F(DialogDemoTest, BoxAndShapeTipDialogsEndBelowTheirButtons)
     }
     programState().DesignMode = true;
 
-    // The memo, which shares the taller background with the learner list, keeps it.
-    const auto library = Platform::resourceLibrary(programState().ResourceDllHandle);
-    ASSERT_TRUE(library);
-    const QSize shared = library->bitmap(QStringLiteral("MainForm_Tools_Text_Background1")).size();
-    PageObjectRecord memo = f->model.PageObjects[firstOfType(f, OTText)];
-    memo.ObjectType = OTMemo;
-    bool seen = false;
-    runDialog(QStringLiteral("FormMemo"), memo, f, [&](QDialog* d) {
-        seen = true;
-        EXPECT_EQ(d->size(), shared);
-        d->reject();
-    });
-    EXPECT_TRUE(seen);
+    // The memo (its note box and buttons) ends below its buttons too, in both modes.
+    for (const bool design : {true, false}) {
+        SCOPED_TRACE(design ? "memo, design" : "memo, learner");
+        programState().DesignMode = design;
+        PageObjectRecord memo = f->model.PageObjects[firstOfType(f, OTText)];
+        memo.ObjectType = OTMemo;
+        bool seen = false;
+        runDialog(QStringLiteral("FormMemo"), memo, f, [&](QDialog* d) {
+            seen = true;
+            shoot(d, design ? "dialog_memo_design" : "dialog_memo");
+            int lowest = 0;
+            for (QWidget* w : d->findChildren<QWidget*>())
+                if (w->parentWidget() == d && w->isVisible()) {
+                    lowest = std::max(lowest, w->geometry().bottom() + 1);
+                    EXPECT_TRUE(d->rect().contains(w->geometry())) << WindowLabels::nameOf(w).toStdString();
+                }
+            EXPECT_LE(d->height() - lowest, 16) << "window " << d->height() << " high, controls end at " << lowest;
+            d->reject();
+        });
+        EXPECT_TRUE(seen);
+    }
+    programState().DesignMode = true;
 }
 
 // Design mode's Movie Link dialog on the demo's design book: its list (the book's own movie folder)
