@@ -724,8 +724,9 @@ void FormHyperLink::addOwnRows(QFormLayout* form, int)
     FormMain* f = pageWindow();
     Label3 = new QLabel(f ? QString::number(f->HScroll1->Value()) : QString());
     Label4 = new QLabel(f ? QString::number(f->VScroll1->Value()) : QString());
-    form->addRow(QStringLiteral("Page now:"), Label3);
-    form->addRow(QString(), Label4);
+    // Each of the page's two scroll values under its own caption, beside the boxes they fill.
+    form->addRow(QStringLiteral("Hscrol now:"), Label3);
+    form->addRow(QStringLiteral("Vscrol now:"), Label4);
 }
 
 // --- FormSoundHyperLink -------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1963,4 +1964,36 @@ TEST_F(DialogDemoTest, TheMovieLinkListOffersAMovieThatTheLinkFinds)
     EXPECT_EQ(chosen.toUpper(), QStringLiteral("T2U02.WMV"));
     const QString path = Module1::PathManager(chosen, true, 0);
     EXPECT_TRUE(QFileInfo(path).isFile()) << "the linked movie is not where the page looks: " << path.toStdString();
+}
+
+// The link dialogs show the page window's two scroll values, each under a caption of its own.
+TEST_F(DialogDemoTest, TheLinkDialogsCaptionEachScrollValue)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    for (const char* dialog : {"FormHyperLink", "FormHyperlinkIcon"}) {
+        SCOPED_TRACE(dialog);
+        PageObjectRecord rec = f->model.PageObjects[firstOfType(f, OTText)];
+        rec.ObjectType = QLatin1String(dialog) == u"FormHyperLink" ? OTHyperlink : OTHyperlinkIcon;
+        bool seen = false;
+        runDialog(QString::fromLatin1(dialog), rec, f, [&](QDialog* w) {
+            seen = true;
+            auto* d = static_cast<Authoring::FormHyperLink*>(w);
+            QStringList captions;
+            for (QLabel* value : {d->Label3, d->Label4}) {
+                ASSERT_NE(value, nullptr);
+                const QLabel* caption = nullptr;
+                for (QFormLayout* form : d->findChildren<QFormLayout*>())
+                    if (form->indexOf(value) >= 0)
+                        caption = qobject_cast<QLabel*>(form->labelForField(value));
+                captions << (caption ? caption->text().trimmed() : QString());
+            }
+            EXPECT_FALSE(captions[0].isEmpty());
+            EXPECT_FALSE(captions[1].isEmpty());
+            EXPECT_NE(captions[0], captions[1]);
+            shoot(d, QLatin1String(dialog) == u"FormHyperLink" ? "dialog_hyperlink" : "dialog_link_icon");
+            d->reject();
+        });
+        EXPECT_TRUE(seen);
+    }
 }
