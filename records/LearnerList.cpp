@@ -243,7 +243,13 @@ UsersFile ReadUsersFile()
             ++result.notNames;
             continue;
         }
-        result.names.append(Platform::decodeAnsi(line));
+        // Nor rows that cannot name a folder ("..", "a/b"): choosing one could only be refused.
+        const QString name = Platform::decodeAnsi(line);
+        if (!name.trimmed().isEmpty() && !Platform::isSinglePathComponent(name.trimmed())) {
+            ++result.notNames;
+            continue;
+        }
+        result.names.append(name);
     }
     return result;
 }

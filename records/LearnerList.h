@@ -68,7 +68,7 @@ QString UsersFilePath();
 /// Result of reading "Users.inf".
 struct UsersFile {
     QStringList names; ///< one entry per line, empty lines included
-    int notNames = 0;  ///< lines left out: they hold control characters or are too long to be a name
+    int notNames = 0;  ///< lines left out: control characters, too long to be a name, or no folder name
     bool exists = false;
     bool readable = true;
 };

@@ -506,6 +506,8 @@ TEST_F(LearnerWindowsTest, TheDamagedListSaysHowManyRowsAreLostInPlainWords)
         {"Sara\r\n" + QByteArray::fromHex("0207") + "\r\n", "1 of its rows is not a name and is not shown."},
         {QByteArray::fromHex("0207") + "\r\nSara\r\n" + QByteArray::fromHex("1b") + "\r\n",
          "2 of its rows are not names and are not shown."},
+        // Rows that cannot name a learner's folder: choosing one could only be refused.
+        {"Sara\r\n../../etc\r\n..\r\nA/B\r\n", "3 of its rows are not names and are not shown."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -516,6 +518,12 @@ TEST_F(LearnerWindowsTest, TheDamagedListSaysHowManyRowsAreLostInPlainWords)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QLatin1String(c.words))) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].contains("\"Users.inf\" in the learners' folder")) << shown[0].toStdString();
+        QStringList offered;
+        for (int i = 0; i < f.ComboUser->count(); ++i)
+            offered << f.ComboUser->itemText(i);
+        EXPECT_TRUE(offered.contains(QStringLiteral("Sara"))) << offered.join(", ").toStdString();
+        for (const char* lost : {"../../etc", "..", "A/B"})
+            EXPECT_FALSE(offered.contains(QLatin1String(lost))) << lost;
     }
 }
 
