@@ -1830,6 +1830,24 @@ TEST_F(DialogDemoTest, MakingACaptionedDialogShowsNoWindowOfItsParts)
     EXPECT_TRUE(shown.names.isEmpty()) << "shown on their own: " << shown.names.join(", ").toStdString();
 }
 
+/// Where a dialog's visible controls end, and which of them stand (partly) outside its window.
+struct Extent {
+    int lowest = 0;
+    QStringList outside;
+};
+Extent extentOf(const QWidget* d)
+{
+    Extent e;
+    for (const QWidget* w : d->findChildren<QWidget*>()) {
+        if (w->parentWidget() != d || !w->isVisible())
+            continue;
+        e.lowest = std::max(e.lowest, w->geometry().bottom() + 1);
+        if (!d->rect().contains(w->geometry()))
+            e.outside << WindowLabels::nameOf(w);
+    }
+    return e;
+}
+
 // The box dialog (shape, line and box) and the shape-tip dialog in the demo: the window carries the
 // title of the object's kind and ends just below its lowest row of buttons (Ok, Cancel and Delete
 // stand at top 165), with no empty band under them; every box says what it holds and no words are
@@ -1857,15 +1875,7 @@ TEST_F(DialogDemoTest, BoxShapeTipAndMemoDialogsEndBelowTheirButtons)
         whenShown<Authoring::FormBoxNew>([&](Authoring::FormBoxNew* d) {
             shoot(d, c.screen);
             EXPECT_EQ(d->windowTitle(), QLatin1String(c.title));
-            int lowest = 0;
-            QStringList outside;
-            for (QWidget* w : d->findChildren<QWidget*>()) {
-                if (w->parentWidget() != d || !w->isVisible())
-                    continue;
-                lowest = std::max(lowest, w->geometry().bottom() + 1);
-                if (!d->rect().contains(w->geometry()))
-                    outside << WindowLabels::nameOf(w);
-            }
+            const auto [lowest, outside] = extentOf(d);
             EXPECT_TRUE(outside.isEmpty()) << outside.join("; ").toStdString();
             const Button* ok = d->MyButtons.value(2);
             ASSERT_NE(ok, nullptr);
@@ -1884,58 +1894,34 @@ TEST_F(DialogDemoTest, BoxShapeTipAndMemoDialogsEndBelowTheirButtons)
         EXPECT_TRUE(seen);
     }
 
-    // The shape-tip dialog has the same rows and buttons (and its tip box above them): no band
-    // below them either, whether or not design mode shows its "filled" box.
-    for (const bool design : {true, false}) {
-        SCOPED_TRACE(design ? "shape tip, design" : "shape tip, learner");
-        programState().DesignMode = design;
-        PageObjectRecord rec = f->model.PageObjects[firstOfType(f, OTText)];
-        rec.ObjectType = OTshapeTip;
-        rec.Text = QStringLiteral("tip");
-        bool seen = false;
-        runDialog(QStringLiteral("FormShapeTip"), rec, f, [&](QDialog* d) {
-            seen = true;
-            shoot(d, design ? "dialog_shape_tip_design" : "dialog_shape_tip");
-            int lowest = 0;
-            QStringList outside;
-            for (QWidget* w : d->findChildren<QWidget*>()) {
-                if (w->parentWidget() != d || !w->isVisible())
-                    continue;
-                lowest = std::max(lowest, w->geometry().bottom() + 1);
-                if (!d->rect().contains(w->geometry()))
-                    outside << WindowLabels::nameOf(w);
-            }
-            EXPECT_TRUE(outside.isEmpty()) << outside.join("; ").toStdString();
-            EXPECT_LE(d->height() - lowest, 16) << "window " << d->height() << " high, controls end at " << lowest;
-            const QStringList cut = WindowLabels::cutWords(d);
-            EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
-            d->reject();
-        });
-        EXPECT_TRUE(seen);
-    }
-    programState().DesignMode = true;
-
-    // The memo (its note box and buttons) ends below its buttons too, in both modes.
-    for (const bool design : {true, false}) {
-        SCOPED_TRACE(design ? "memo, design" : "memo, learner");
-        programState().DesignMode = design;
-        PageObjectRecord memo = f->model.PageObjects[firstOfType(f, OTText)];
-        memo.ObjectType = OTMemo;
-        bool seen = false;
-        runDialog(QStringLiteral("FormMemo"), memo, f, [&](QDialog* d) {
-            seen = true;
-            shoot(d, design ? "dialog_memo_design" : "dialog_memo");
-            int lowest = 0;
-            for (QWidget* w : d->findChildren<QWidget*>())
-                if (w->parentWidget() == d && w->isVisible()) {
-                    lowest = std::max(lowest, w->geometry().bottom() + 1);
-                    EXPECT_TRUE(d->rect().contains(w->geometry())) << WindowLabels::nameOf(w).toStdString();
-                }
-            EXPECT_LE(d->height() - lowest, 16) << "window " << d->height() << " high, controls end at " << lowest;
-            d->reject();
-        });
-        EXPECT_TRUE(seen);
-    }
+    // The shape-tip dialog (the same rows and buttons, its tip box above them) and the memo (its
+    // note box and buttons) end below their buttons too, in both modes; in design mode the shape
+    // tip shows its "filled" box.
+    const struct {
+        const char* dialog;
+        uint8_t type;
+        const char* screen;
+    } others[] = {{"FormShapeTip", OTshapeTip, "dialog_shape_tip"}, {"FormMemo", OTMemo, "dialog_memo"}};
+    for (const auto& c : others)
+        for (const bool design : {true, false}) {
+            SCOPED_TRACE(std::string(c.dialog) + (design ? ", design" : ", learner"));
+            programState().DesignMode = design;
+            PageObjectRecord rec = f->model.PageObjects[firstOfType(f, OTText)];
+            rec.ObjectType = c.type;
+            rec.Text = QStringLiteral("tip");
+            bool seen = false;
+            runDialog(QString::fromLatin1(c.dialog), rec, f, [&](QDialog* d) {
+                seen = true;
+                shoot(d, (std::string(c.screen) + (design ? "_design" : "")).c_str());
+                const Extent e = extentOf(d);
+                EXPECT_TRUE(e.outside.isEmpty()) << e.outside.join("; ").toStdString();
+                EXPECT_LE(d->height() - e.lowest, 16) << "window " << d->height() << " high, controls end at " << e.lowest;
+                const QStringList cut = WindowLabels::cutWords(d);
+                EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+                d->reject();
+            });
+            EXPECT_TRUE(seen);
+        }
     programState().DesignMode = true;
 }
 
