@@ -99,6 +99,17 @@ protected:
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
     }
+    /// Types a new learner's name and her password, twice, as a person fills the add window.
+    template <class AddWindow>
+    static void fillNewLearner(AddWindow* add, const QString& name, const QString& password)
+    {
+        if constexpr (requires { add->TextUserName; })
+            type(add->TextUserName, name);
+        else
+            type(add->TextName, name);
+        type(add->TextPass1, password);
+        type(add->TextPass2, password);
+    }
     /// Runs `act` on the next modal window of type T once it shows (the caller then opens it).
     template <class T>
     void whenShown(std::function<void(T*)> act)
@@ -396,9 +407,7 @@ TEST_F(LearnerWindowsTest, AGuardedLearnerIsRefusedTheEmptyPasswordFromAnotherAc
         FormUser f;
         f.show();
         whenShown<FormUserAdd>([this](FormUserAdd* add) {
-            type(add->TextName, "Sara");
-            type(add->TextPass1, "Secret");
-            type(add->TextPass2, "Secret");
+            fillNewLearner(add, "Sara", "Secret");
             click(add->MyButtons[0]);
         });
         click(f.MyButtons[1]);
@@ -429,9 +438,7 @@ TEST_F(LearnerWindowsTest, AGuardedLearnerIsRefusedTheEmptyPasswordFromAnotherAc
         FormUser f;
         f.show();
         whenShown<FormUserAdd>([this](FormUserAdd* add) {
-            type(add->TextName, "Sara");
-            type(add->TextPass1, "New one");
-            type(add->TextPass2, "New one");
+            fillNewLearner(add, "Sara", "New one");
             click(add->MyButtons[0]);
         });
         click(f.MyButtons[1]);
@@ -474,9 +481,7 @@ TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
     f.show();
     if (qEnvironmentVariable("QUENDA_TEST_STEP") == "make") {
         whenShown<FormUserAdd>([this](FormUserAdd* add) {
-            type(add->TextName, "Sara");
-            type(add->TextPass1, "Secret");
-            type(add->TextPass2, "Secret");
+            fillNewLearner(add, "Sara", "Secret");
             click(add->MyButtons[0]);
         });
         click(f.MyButtons[1]);
@@ -542,9 +547,7 @@ TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("damaged")) << shown[0].toStdString();
     whenShown<FormUserAdd>([this](FormUserAdd* add) {
-        type(add->TextName, "Ali");
-        type(add->TextPass1, "pw");
-        type(add->TextPass2, "pw");
+        fillNewLearner(add, "Ali", "pw");
         click(add->MyButtons[0]);
     });
     click(f.MyButtons[1]);
@@ -560,9 +563,7 @@ TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
     again.show();
     for (const char* typed : {"wrong", "pw"}) {
         whenShown<FormUserAdd>([this, typed](FormUserAdd* add) {
-            type(add->TextName, "Ali");
-            type(add->TextPass1, typed);
-            type(add->TextPass2, typed);
+            fillNewLearner(add, "Ali", typed);
             click(add->MyButtons[0]);
             if (add->isVisible())
                 click(add->MyButtons[2]);
@@ -603,9 +604,7 @@ TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
         FormUserAccount f;
         f.show();
         whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
-            type(add->TextUserName, "Learner");
-            type(add->TextPass1, "pw");
-            type(add->TextPass2, "pw");
+            fillNewLearner(add, "Learner", "pw");
             FullDisk full(1024);
             click(add->MyButtons[0]);
             click(add->MyButtons[2]);
@@ -621,9 +620,7 @@ TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
     FormUser f;
     f.show();
     whenShown<FormUserAdd>([this](FormUserAdd* add) {
-        type(add->TextName, "Sara");
-        type(add->TextPass1, "pw");
-        type(add->TextPass2, "pw");
+        fillNewLearner(add, "Sara", "pw");
         FullDisk full(1024);
         click(add->MyButtons[0]);
         click(add->MyButtons[2]);
@@ -649,9 +646,7 @@ TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
         shown.clear();
         bool closed = false;
         whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
-            type(add->TextUserName, "Other");
-            type(add->TextPass1, "pw");
-            type(add->TextPass2, "pw");
+            fillNewLearner(add, "Other", "pw");
             if (key != 0)
                 pressOnNextMessageBox(Qt::Key(key), &closed);
             else
@@ -761,9 +756,7 @@ TEST_F(LearnerWindowsTest, MessagesNameLearnerFilesWithoutTheirPath)
         FormUserAccount f;
         f.show();
         whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
-            type(add->TextUserName, "Other");
-            type(add->TextPass1, "pw");
-            type(add->TextPass2, "pw");
+            fillNewLearner(add, "Other", "pw");
             click(add->MyButtons[0]);
             if (add->isVisible())
                 click(add->MyButtons[2]);
@@ -843,9 +836,7 @@ TEST_F(LearnerWindowsTest, MessagesNameLearnerFilesWithoutTheirPath)
              FormUser f;
              f.show();
              whenShown<FormUserAdd>([this](FormUserAdd* add) {
-                 type(add->TextName, "Sara");
-                 type(add->TextPass1, "pw");
-                 type(add->TextPass2, "pw");
+                 fillNewLearner(add, "Sara", "pw");
                  click(add->MyButtons[0]);
                  if (add->isVisible())
                      click(add->MyButtons[2]);
@@ -889,9 +880,7 @@ TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
     EXPECT_EQ(f.TextUserName->maxLength(), 25);
     whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
         EXPECT_EQ(add->TextUserName->maxLength(), 25);
-        type(add->TextUserName, "Learner");
-        type(add->TextPass1, "pw 1");
-        type(add->TextPass2, "pw 1");
+        fillNewLearner(add, "Learner", "pw 1");
         click(add->MyButtons[0]);
     });
     click(f.MyButtons[1]);
@@ -1288,9 +1277,7 @@ TEST_F(LearnerWindowsTest, ProgramFolderNamesAreRefusedInEveryWindowThatMakesLea
     for (const char* name : kProgramNames) {
         shown.clear();
         whenShown<FormUserAdd>([&](FormUserAdd* add) {
-            type(add->TextName, name);
-            type(add->TextPass1, "pw");
-            type(add->TextPass2, "pw");
+            fillNewLearner(add, name, "pw");
             click(add->MyButtons[0]);
             EXPECT_TRUE(refused(name)) << "password look: " << name;
             click(add->MyButtons[2]);
@@ -1304,9 +1291,7 @@ TEST_F(LearnerWindowsTest, ProgramFolderNamesAreRefusedInEveryWindowThatMakesLea
     for (const char* name : kProgramNames) {
         shown.clear();
         whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
-            type(add->TextUserName, name);
-            type(add->TextPass1, "pw");
-            type(add->TextPass2, "pw");
+            fillNewLearner(add, name, "pw");
             click(add->MyButtons[0]);
             EXPECT_TRUE(refused(name)) << "accounts: " << name;
             click(add->MyButtons[2]);
