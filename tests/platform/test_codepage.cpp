@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/PersianLetters.h"
 
 #include <gtest/gtest.h>
 
@@ -32,4 +33,27 @@ TEST(CodePage, MissingCharactersAreReportedNotDropped)
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.unmappable, QStringLiteral(u"\u4E2D"));
     EXPECT_EQ(r.bytes, QByteArray("a?b?\x80"));
+}
+
+TEST(CodePage, StoredYehAndKafShowAsPersianLettersAndCompareAsOne)
+{
+    // "علی" stored in a 1256 file comes back with the Arabic yeh; a Farsi reader sees the Persian one.
+    const QString stored = decodeAnsi(QByteArray("\xDA\xE1\xED"), CodePage::Windows1256);
+    EXPECT_EQ(stored, QStringLiteral(u"\u0639\u0644\u064A"));
+    EXPECT_EQ(persianLetters(stored), QStringLiteral(u"\u0639\u0644\u06CC"));
+    // 0xDF is the Arabic kaf, 0x98 the Persian keheh: both show as the keheh.
+    EXPECT_EQ(persianLetters(decodeAnsi(QByteArray("\xDF\x98"))), QStringLiteral(u"\u06A9\u06A9"));
+    EXPECT_EQ(persianLetters(u"Sara 12"), QStringLiteral("Sara 12"));
+
+    struct Case { const char16_t* a; const char16_t* b; bool same; };
+    const Case cases[] = {
+        {u"\u0639\u0644\u06CC", u"\u0639\u0644\u064A", true},  // yeh forms
+        {u"\u06A9\u0627\u0645", u"\u0643\u0627\u0645", true},  // kaf forms
+        {u"sara", u"SARA", true},
+        {u"\u0639\u0644\u06CC", u"\u0639\u0644", false},
+        {u"\u06A9\u0627\u0645", u"\u06AF\u0627\u0645", false}, // gaf is another letter
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(samePersianName(QStringView(c.a), QStringView(c.b)), c.same)
+            << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
 }
