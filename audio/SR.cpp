@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/Leftovers.h"
 
 #include <QDialog>
 #include <QDir>
@@ -466,7 +467,7 @@ void SR::writeRetainedAudio(const Audio::PcmBuffer& audio)
     if (RecordedWaveFileName.isEmpty())
         return;
     // Written beside the old recording first, so a failure never leaves half a file in its place.
-    const QString partial = RecordedWaveFileName + QStringLiteral(".part");
+    const QString partial = Platform::unfinishedName(RecordedWaveFileName);
     Audio::PcmBuffer pcm = audio;
     if (pcm.sampleRate == 0) {
         pcm.sampleRate = 44100;

@@ -53,9 +53,10 @@ struct Fixture {
             for (int i = 0; i < kFilesEach; ++i)
                 write(folder + QStringLiteral("U%1.%2").arg(100 + i / 5).arg(QLatin1String(kKinds[i % 5])));
         }
-        // A killed save beside the learner list, a template copy, a recording and a page save.
-        leftovers = {res + "Users.inf.Ab3dEf", res + "Learner7/CorvaneAll.xml.part",
-                     res + "Learner23/U140.wav.part", res + "Learner49/U101.var.Zx9Q2w"};
+        // A killed save beside the learner list, a template copy, a recording, and a page save of an
+        // older version.
+        leftovers = {res + "Users.inf~quenda.Ab3dEf", res + "Learner7/CorvaneAll.xml~quenda.part",
+                     res + "Learner23/U140.wav~quenda.part", res + "Learner49/U101.var.zXqWeR"};
         ProgramState& s = programState();
         s.ProgramFolder = d + "prog/";
         s.EditionNumber = 10;

@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "core/SystemServices.h"
+#include "platform/JournaledMoves.h"
 #include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
@@ -101,7 +102,7 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, boo
         const QString to = target + file;
         if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
             continue;
-        const QString partial = to + QStringLiteral(".part");
+        const QString partial = Platform::unfinishedName(to);
         QFile::remove(partial);
         if (!QFile::copy(source + file, partial))
             continue;
@@ -169,6 +170,9 @@ bool MakeCurrentLearnerFolder()
 void SetUserFolderOption()
 {
     ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
+    // A restore a killed run left half done is finished (or undone) before anything looks into a
+    // learner's folder: an emptied folder would be taken for a new learner's.
+    Platform::finishUnfinishedMoves();
     if (!chooseLearnerBase())
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.

@@ -6,8 +6,9 @@
 
 namespace Module1 {
 
-/// Decides the learner data folder for this run (after the edition setup) and makes the current
-/// learner's folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
+/// Finishes the restores killed runs left half done (Platform::finishUnfinishedMoves), decides the
+/// learner data folder for this run (after the edition setup) and makes the current learner's
+/// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();
 
 /// Removes the unfinished files of killed runs (Platform::isLeftoverName) from the program's own

@@ -1,6 +1,7 @@
 #include "online/ASPFTP.h"
 #include "online/CurlLibrary_p.h"
 #include "online/FtpReply.h"
+#include "platform/Leftovers.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -779,7 +780,7 @@ bool ASPFTP::bGetFile(const QString& strSourceFile, const QString& strTargetFile
         return false;
     }
     // Received into a file beside the target, which replaces the target only when complete.
-    QFile part(strTargetFile + QStringLiteral(".part"));
+    QFile part(Platform::unfinishedName(strTargetFile));
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         SetErrorText(5, part.errorString());
         return false;

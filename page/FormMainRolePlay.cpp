@@ -18,6 +18,7 @@
 #include "page/FormMain.h"
 #include "page/RolePlayScript.h"
 #include "platform/StartCode.h"
+#include "platform/Leftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -352,7 +353,7 @@ void FormMain::saveMyVoice(int16_t Index)
     for (const QFileInfo& f : files) {
         // Through a temporary name, so that a failed copy leaves the older copy whole.
         const QString dest = QDir(target).filePath(f.fileName());
-        const QString part = dest + QStringLiteral(".part");
+        const QString part = Platform::unfinishedName(dest);
         QFile::remove(part);
         if (!QFile::copy(f.filePath(), part))
             continue;

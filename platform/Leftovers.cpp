@@ -12,17 +12,36 @@
 namespace Platform {
 namespace {
 
-// A save's temporary file is its target's name, a dot and six random letters or digits (QSaveFile's
-// and QTemporaryFile's "XXXXXX"); only targets of the kinds the program saves count, so that no
-// file of another program or of the learner ever matches.
-const QRegularExpression& leftoverPattern()
+const QString kMark = QStringLiteral("~quenda.");
+
+// The program's own unfinished files, by their mark; a backup's unfinished file (noted as well).
+const QRegularExpression& markedPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+~quenda\\.(?:part|[A-Za-z0-9]{6})$|^.+\\.ndf\\.part~$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// An older version's names: its fixed copies, and a save's temporary file, the target's name, a dot
+// and six random letters (Qt's "XXXXXX"), beside a file of a kind the program saves.
+const QRegularExpression& olderPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:.+\\.(?:inf|ini|cav|can|con|var|def|xml|tag|tit|bin|wav|qzb)\\.[A-Za-z0-9]{6}"
-                       "|.+\\.(?:xml|wav)\\.part"
-                       "|.+\\.ndf\\.part~)$"),
+        QStringLiteral("^.+\\.(?:xml|wav)\\.part$"
+                       "|^.+\\.(?:inf|ini|cav|can|con|var|def|xml|tag|tit|bin|wav|qzb)\\.([A-Za-z]{6})$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
+}
+
+// Random letters, not a word a person gave a copy: the case changes three times or more, and not as
+// words run together do ("BackUp", "myCopy", "AbCdEf").
+bool randomLetters(const QString& six)
+{
+    static const QRegularExpression words(QStringLiteral("^[a-z]*(?:[A-Z][a-z]+)+$"));
+    int changes = 0;
+    for (qsizetype i = 1; i < six.size(); ++i)
+        changes += six[i].isUpper() != six[i - 1].isUpper();
+    return changes >= 3 && !words.match(six).hasMatch();
 }
 
 QString notesPath()
@@ -51,9 +70,17 @@ void writeNotes(const QStringList& notes)
 
 } // namespace
 
+QString unfinishedName(const QString& target, const QString& what)
+{
+    return target + kMark + what;
+}
+
 bool isLeftoverName(const QString& fileName)
 {
-    return leftoverPattern().match(fileName).hasMatch();
+    if (markedPattern().match(fileName).hasMatch())
+        return true;
+    const QRegularExpressionMatch older = olderPattern().match(fileName);
+    return older.hasMatch() && (older.captured(1).isEmpty() || randomLetters(older.captured(1)));
 }
 
 int removeLeftovers(const QString& folder)

@@ -1,16 +1,25 @@
 #pragma once
 // What a killed run leaves behind, and its removal at the next start. Only names the program
-// itself makes count: the temporary file of a save ("Users.inf.Ab3dEf" beside "Users.inf", see
-// SafeSave.h), and a copy made under a ".part" or ".part~" name before it is renamed into place. (The
+// itself makes count, never a copy a person made ("Users.inf.backup", "T2U01L01.Con.before"): the
+// program's unfinished files carry a mark no person gives a file ("Users.inf~quenda.Ab3dEf", the
+// temporary file of a save, see SafeSave.h; "Score.xml~quenda.part", a copy before it is renamed
+// into place), and a backup written outside the program's folders is noted before it is made. (The
 // private temporary folders of ended runs: removeStaleTempFolders in TempFolder.h.)
 #include <QString>
 
 namespace Platform {
 
+/// The name of an unfinished file the program writes before it becomes `target`: the target's
+/// path, the mark "~quenda." and `what` ("part", or "XXXXXX" for a temporary-file template).
+QString unfinishedName(const QString& target, const QString& what = QStringLiteral("part"));
+
 /// True when `fileName` (a name without its folder) is one of the program's unfinished files: a
-/// save's temporary "<name>.<6 letters or digits>" beside a file of a kind the program saves
-/// (".inf", ".ini", ".Cav", ".xml", ...), a template copy "<name>.xml.part", a recording
-/// "<name>.wav.part", or a backup "<name>.ndf.part~". Such files are never backed up or restored.
+/// name with the mark ("<name>~quenda.part", "<name>~quenda.<6 letters or digits>"), a backup
+/// "<name>.ndf.part~", or what an older version left: a template copy "<name>.xml.part", a
+/// recording "<name>.wav.part", and a save's temporary "<name>.<6 letters>" beside a file of a kind
+/// the program saves (".inf", ".ini", ".Cav", ...) whose letters change case as no word does
+/// ("xYzAbC"; "backup", "Before" or "BackUp" are a person's). Such files are never backed up or
+/// restored.
 bool isLeftoverName(const QString& fileName);
 
 /// Removes the unfinished files (isLeftoverName) directly in `folder`; sub-folders are left alone.

@@ -1,9 +1,10 @@
 #include "platform/SafeSave.h"
 #include "platform/SafeSave_p.h"
 
+#include "platform/Leftovers.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -61,6 +62,34 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+/// The file a save replaces: a link is followed to the file it names, which is the one replaced.
+QString finalPath(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+/// The temporary file of a save of `target`, beside it under a name that marks it as the program's
+/// (the next start removes it when a kill leaves it there).
+std::unique_ptr<QTemporaryFile> tempBeside(const QString& target)
+{
+    auto temp = std::make_unique<QTemporaryFile>(unfinishedName(target, QStringLiteral("XXXXXX")));
+    temp->setAutoRemove(false);
+    return temp;
+}
+
+/// The new file gets the old one's permissions, or those a new file would get.
+void givePermissions(const QString& temp, const QString& target)
+{
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(temp, QFileInfo(target).permissions());
+    else
+        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                        | QFile::ReadGroup | QFile::ReadOther);
+}
+
 /// A second name for the old file, kept until the new set is in place (a hard link where the file
 /// system has them, a copy otherwise); empty when it cannot be made.
 QString keepOld(const QString& path)
@@ -94,26 +123,32 @@ void setStepFunction(std::function<void(SaveStep)> f)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setError(error, f.errorString());
+    const QString target = finalPath(path);
+    const std::unique_ptr<QTemporaryFile> f = tempBeside(target);
+    if (!f->open()) {
+        setError(error, f->errorString());
         return false;
     }
     using SafeSaveDetail::SaveStep;
     step(SaveStep::TempMade);
-    // The explicit flush reports a short write, which commit() would let pass.
+    // Every write is checked and the file synced, so that a full disk is a failure, never a
+    // cut-off file put in place.
     const qint64 half = bytes.size() / 2;
-    const bool firstHalf = f.write(bytes.constData(), half) == half && f.flush();
+    const bool firstHalf = f->write(bytes.constData(), half) == half && f->flush();
     if (firstHalf)
         step(SaveStep::HalfWritten);
-    if (!firstHalf || f.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half || !f.flush()) {
+    const bool written = firstHalf && f->write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half
+                         && f->flush() && ::fsync(f->handle()) == 0;
+    f->close();
+    if (!written) {
         setError(error, kShortWrite);
-        f.cancelWriting();
+        f->remove();
         return false;
     }
     step(SaveStep::Written);
-    if (!f.commit()) {
-        setError(error, f.errorString());
+    givePermissions(f->fileName(), target);
+    if (!systemRename(f->fileName(), target, error)) {
+        f->remove();
         return false;
     }
     step(SaveStep::Renamed);
@@ -139,7 +174,7 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
 
     // 1. Every new file is written whole under a temporary name beside its target.
     for (const FileContent& file : files) {
-        QTemporaryFile temp(file.path + QStringLiteral(".XXXXXX"));
+        QTemporaryFile temp(unfinishedName(file.path, QStringLiteral("XXXXXX")));
         temp.setAutoRemove(false);
         if (!temp.open()) {
             setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, temp.errorString()));
@@ -165,12 +200,7 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
             removeLeftovers();
             return false;
         }
-        // The new file gets the old one's permissions, or those a new file would get.
-        if (step.existed)
-            QFile::setPermissions(step.temp, QFileInfo(file.path).permissions());
-        else
-            QFile::setPermissions(step.temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                 | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        givePermissions(step.temp, file.path);
     }
 
     step(SafeSaveDetail::SaveStep::Written);
@@ -216,14 +246,17 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
     return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : m_file(std::make_unique<QSaveFile>(path)) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path) : m_target(finalPath(path)), m_file(tempBeside(m_target)) {}
 
-// An uncommitted QSaveFile removes its temporary file when destroyed.
-AtomicFileWriter::~AtomicFileWriter() = default;
+// A writer never committed takes its temporary file with it.
+AtomicFileWriter::~AtomicFileWriter()
+{
+    cancel();
+}
 
 bool AtomicFileWriter::open()
 {
-    if (m_file->open(QIODevice::WriteOnly))
+    if (m_file->open())
         return true;
     m_error = m_file->errorString();
     m_spoilt = true;
@@ -248,26 +281,29 @@ bool AtomicFileWriter::commit()
             m_error = QStringLiteral("the file was not open");
         return false;
     }
-    // The explicit flush and sync report a short write, which commit() would let pass.
+    // The explicit flush and sync report a short write.
     if (m_spoilt || !m_file->flush() || ::fsync(m_file->handle()) != 0) {
         if (m_error.isEmpty())
             m_error = kShortWrite;
-        m_file->cancelWriting();
-        m_file->commit(); // closes without touching the target
+        cancel();
         return false;
     }
-    if (!m_file->commit()) {
-        m_error = m_file->errorString();
+    m_file->close();
+    givePermissions(m_file->fileName(), m_target);
+    if (!systemRename(m_file->fileName(), m_target, &m_error)) {
+        cancel();
         return false;
     }
+    m_committed = true;
     return true;
 }
 
 void AtomicFileWriter::cancel()
 {
-    if (m_file->isOpen()) {
-        m_file->cancelWriting();
-        m_file->commit(); // closes without touching the target
+    if (!m_committed && (m_file->isOpen() || QFileInfo::exists(m_file->fileName()))) {
+        m_file->close();
+        if (!m_file->fileName().isEmpty())
+            m_file->remove();
     }
     m_spoilt = true;
 }

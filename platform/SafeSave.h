@@ -1,14 +1,16 @@
 #pragma once
 // Saving a file so that a failure never leaves a mix: the new content goes to a temporary file
 // beside the target and is renamed over it only when every byte is on the disk. A full disk is
-// caught too (a buffered save file alone would rename a cut-off file into place).
+// caught too (a buffered save file alone would rename a cut-off file into place). The temporary
+// file's name carries the program's mark (Leftovers.h), so that the next start removes it after a
+// kill and never a file a person named.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <memory>
 
-class QSaveFile;
+class QTemporaryFile;
 
 namespace Platform {
 
@@ -47,9 +49,11 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    QString m_target;
+    std::unique_ptr<QTemporaryFile> m_file;
     QString m_error;
     bool m_spoilt = false;
+    bool m_committed = false;
 };
 
 } // namespace Platform

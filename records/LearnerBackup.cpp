@@ -3,6 +3,8 @@
 #include "records/LearnerBackup_p.h"
 
 #include "platform/CodePage.h"
+#include "platform/JournaledMoves.h"
+#include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
 
@@ -14,6 +16,7 @@
 #include <QUuid>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -80,29 +83,22 @@ QString uniqueSibling(const QString& folder, const QString& what)
            + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-bool renameInto(const QString& from, const QString& to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 bool moveFile(const QString& from, const QString& to)
 {
     const auto& hook = detail::moveFileHook();
-    return hook ? hook(from, to) : renameInto(from, to);
+    return hook ? hook(from, to) : detail::renameFile(from, to);
 }
 
 } // namespace
 
 std::function<bool(const QString& from, const QString& to)>& detail::moveFileHook()
 {
-    static std::function<bool(const QString&, const QString&)> hook;
-    return hook;
+    return Platform::JournaledMovesDetail::moveFunction();
 }
 
 bool detail::renameFile(const QString& from, const QString& to)
 {
-    return renameInto(from, to);
+    return Platform::JournaledMovesDetail::renameFile(from, to);
 }
 
 NdfScan ScanNdf(QIODevice& d)
@@ -153,6 +149,9 @@ NdfScan ScanNdf(QIODevice& d)
         scan.entries.append({name, dataOffset, dataLength});
         at = dataOffset + dataLength;
     }
+    // An empty file is no backup: restoring it would only empty the learner's folder.
+    if (scan.entries.isEmpty())
+        scan.problem = QStringLiteral("The backup file holds no file: it is empty or damaged.");
     return scan;
 }
 
@@ -219,6 +218,13 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
             why << QStringLiteral("These file names cannot be stored in a backup: %1.")
                        .arg(unnamable.join(QStringLiteral(", ")));
         result.problem = QStringLiteral("No backup was made. ") + why.join(u' ');
+        return result;
+    }
+    // Empty files are not written: a folder of none but those would give an empty backup file.
+    if (std::none_of(files.cbegin(), files.cend(), [&](const QString& f) { return QFileInfo(folder + u'/' + f).size() > 0; })) {
+        result.problem = withAudio ? QStringLiteral("No backup was made: the learner's folder holds no file to back up.")
+                                   : QStringLiteral("No backup was made: the learner's folder holds no file to back up "
+                                                    "other than sound files, and these were left out.");
         return result;
     }
 
@@ -320,6 +326,15 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         result.problem = scan.problem;
         return result;
     }
+    // A killed save's temporary file carried in by an older backup is no file of the learner's.
+    QList<NdfEntry> entries;
+    for (const NdfEntry& e : scan.entries)
+        if (!Platform::isLeftoverName(e.name.section(u'/', -1)))
+            entries.append(e);
+    if (entries.isEmpty()) {
+        result.problem = QStringLiteral("Nothing was restored: the backup file holds none of a learner's files.");
+        return result;
+    }
     if (!QDir().mkpath(folder)) {
         result.problem = QStringLiteral("The folder %1 cannot be made.").arg(FileInWords(folder));
         return result;
@@ -330,17 +345,16 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         return result;
     }
 
-    // 1. Stage every file beside the folder (same file system, so moving them in is a rename).
+    // 1. Stage every file beside the folder (same file system, so moving them in is a rename). The
+    // work is noted first: a start after a kill finishes it or puts the folder back.
     const QString stage = uniqueSibling(folder, QStringLiteral("restore"));
     const QString old = uniqueSibling(folder, QStringLiteral("replaced"));
-    const auto cleanUp = [&] {
-        QDir(stage).removeRecursively();
-    };
-    // A killed save's temporary file carried in by an older backup is no file of the learner's.
-    QList<NdfEntry> entries;
-    for (const NdfEntry& e : scan.entries)
-        if (!Platform::isLeftoverName(e.name.section(u'/', -1)))
-            entries.append(e);
+    Platform::JournaledMoves moves(QFileInfo(folder).absoluteFilePath(), stage, old);
+    QString why;
+    if (!moves.begin(&why)) {
+        result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(why);
+        return result;
+    }
     const int count = int(entries.size());
     for (int i = 0; i < count; ++i) {
         const NdfEntry& e = entries[i];
@@ -351,7 +365,7 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
             || !out.flush()) {
             result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be written (%2).")
                                  .arg(e.name, out.errorString());
-            cleanUp();
+            moves.abandon();
             return result;
         }
         if (progress)
@@ -359,24 +373,6 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     }
 
     // 2. Move aside what the restore replaces, then move the staged files in.
-    QStringList displaced; // relative paths now below `old`
-    QStringList placed;    // relative paths moved into the folder
-    // Puts the folder back; a replaced file that cannot be moved back stays where it was put aside,
-    // and the problem names it and that place.
-    const auto undo = [&] {
-        for (const QString& p : placed)
-            QFile::remove(folder + u'/' + p);
-        QStringList stranded;
-        for (const QString& p : displaced)
-            if (!moveFile(old + u'/' + p, folder + u'/' + p))
-                stranded.append(p);
-        if (stranded.isEmpty())
-            QDir(old).removeRecursively();
-        else
-            result.problem += QStringLiteral(" These files could not be put back and are kept in the folder %1: %2.")
-                                  .arg(FileInWords(old), stranded.join(QStringLiteral(", ")));
-        cleanUp();
-    };
     QStringList toDisplace;
     if (replaceAll) {
         toDisplace = BackupFileList(folder, true);
@@ -387,28 +383,31 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
                 toDisplace.append(QDir(folder).relativeFilePath(existing));
         }
     }
-    for (const QString& p : toDisplace) {
-        if (!moveFile(folder + u'/' + p, old + u'/' + p)) {
-            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be replaced.").arg(p);
-            undo();
-            return result;
-        }
-        displaced.append(p);
-    }
+    QList<QPair<QString, QString>> toPlace;
     for (const NdfEntry& e : entries) {
-        // A sub-folder may already exist under another spelling of its name.
-        const QString target = Platform::resolvePath(folder + u'/' + e.name);
-        const QString relative = QDir(folder).relativeFilePath(target);
-        if (!moveFile(stage + u'/' + e.name, target)) {
-            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be moved in.").arg(e.name);
-            undo();
-            return result;
-        }
-        placed.append(relative);
+        // A sub-folder may already exist under another spelling of its name. A file it replaces
+        // (moved aside first) gives way to the backup's spelling; anything else in the way (a folder
+        // of that name) fails the move, and the restore.
+        const QString resolved = QDir(folder).relativeFilePath(Platform::resolvePath(folder + u'/' + e.name));
+        QString place = resolved;
+        if (QFileInfo(folder + u'/' + resolved).isFile())
+            place = (resolved.contains(u'/') ? resolved.section(u'/', 0, -2) + u'/' : QString()) + e.name.section(u'/', -1);
+        toPlace.append({e.name, place});
     }
-    // 3. Only now are the replaced files let go.
-    QDir(old).removeRecursively();
-    cleanUp();
+    QStringList stranded;
+    if (!moves.run(toDisplace, toPlace, &why, &stranded)) {
+        const bool movingIn = std::any_of(toPlace.cbegin(), toPlace.cend(), [&](const auto& p) { return p.first == why; });
+        if (why.isEmpty())
+            result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps.");
+        else if (movingIn)
+            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be moved in.").arg(why);
+        else
+            result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be replaced.").arg(why);
+        if (!stranded.isEmpty())
+            result.problem += QStringLiteral(" These files could not be put back and are kept in the folder %1: %2.")
+                                  .arg(FileInWords(old), stranded.join(QStringLiteral(", ")));
+        return result;
+    }
     if (replaceAll) {
         // Sub-folders emptied by the removal go too.
         QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

@@ -3,7 +3,9 @@
 // name length (32-bit signed, little-endian), the name (ANSI; "\" between the parts of a file in a
 // sub-folder), data length, the bytes. Empty files are not written. A restore reads and checks the
 // whole file before it changes anything, stages the files beside the folder and moves them in,
-// putting the folder back as it was when a step fails.
+// putting the folder back as it was when a step fails; its steps are noted first, so that the next
+// start finishes a restore a kill cut short (Platform::JournaledMoves). A backup file holding no
+// file is refused, and a backup that would hold none writes no file.
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -19,9 +21,9 @@ struct NdfEntry {
     qint64 dataLength = 0;
 };
 
-/// Reads the entries of a backup file without its data. Empty `problem` when every entry fits: its
-/// lengths lie within the file, and its name is one or more plain parts (no folder outside, no
-/// part starting with "."), each file named once.
+/// Reads the entries of a backup file without its data. Empty `problem` when the file holds at least
+/// one entry and every entry fits: its lengths lie within the file, and its name is one or more
+/// plain parts (no folder outside, no part starting with "."), each file named once.
 struct NdfScan {
     QList<NdfEntry> entries;
     QString problem;
@@ -46,7 +48,8 @@ struct NdfResult {
 };
 
 /// Writes the backup file (replacing it only when the whole new backup is written and read back
-/// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup.
+/// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup, and so
+/// does a folder with no file to back up (no file is written).
 NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {});
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's

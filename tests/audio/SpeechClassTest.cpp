@@ -8,6 +8,7 @@
 #include "core/Services.h"
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -164,7 +165,7 @@ TEST_F(SpeechClass, TheKeptRecordingIsPaddedWithHalfASecondOfSilence)
     EXPECT_EQ(Audio::readLe32(b, 24), 44100u);
     EXPECT_EQ(b.at(44 + 44099), 0);
     EXPECT_EQ(b.at(44 + 44100), 7);
-    EXPECT_FALSE(QFile::exists(sr.RecordedWaveFileName + ".part"));
+    EXPECT_EQ(QDir(dir()).entryList({"said.wav*"}, QDir::Files), QStringList{"said.wav"}) << "no unfinished copy";
 }
 
 TEST_F(SpeechClass, AddSilentSoundFileSizes)

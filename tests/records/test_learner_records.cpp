@@ -596,6 +596,7 @@ TEST_F(LearnerRecordsTest, DamagedBackupsAreRefusedWhole)
         {"absolute", good + entry("/etc/x", 1, "x")},
         {"truncated length", good + "\x05\x00"},
         {"twice", good + entry("A.TXT", 1, "x")},
+        {"no entry at all", QByteArray()},
     };
     for (const auto& [what, bytes] : cases) {
         QBuffer b;

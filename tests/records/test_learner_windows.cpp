@@ -1414,6 +1414,67 @@ TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing
     FormRestore::chooseSource() = nullptr;
 }
 
+TEST_F(LearnerWindowsTest, ABackupHoldingNoFileIsRefusedBeforeAnythingIsDeleted)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\n");
+    writeFile("prog/Res/Ali/Book1.xml", "<Book1 score='3'/>");
+    writeFile("prog/Res/Ali/U01.var", "her answers");
+    // A killed save's temporary is no file of hers: a backup of nothing else holds nothing.
+    const QByteArray onlyALeftover = QByteArray::fromHex("17000000") + "Book1.xml~quenda.AbCdEf"
+                                     + QByteArray::fromHex("04000000") + "half";
+    const std::pair<const char*, QByteArray> backups[] = {
+        {"an empty file", QByteArray()},
+        {"a file holding only a killed save's temporary", onlyALeftover},
+    };
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/ali.ndf"; };
+    const QMap<QString, QByteArray> before = tree(res());
+    for (const auto& [what, bytes] : backups) {
+        SCOPED_TRACE(what);
+        writeFile("out/ali.ndf", bytes);
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(2);
+        const QPointer<QTimer> watch = whenAsked([&](QDialog* box) { press(box, QDialogButtonBox::Yes); });
+        messages.clear();
+        r.CmdRestore_Click();
+        delete watch.data();
+        EXPECT_FALSE(messages.contains("Restore completed successfully.")) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(!messages.isEmpty() && messages.last().contains("Nothing was restored"))
+            << messages.join(" | ").toStdString();
+        EXPECT_EQ(tree(res()), before) << "her files are all there";
+    }
+    FormRestore::chooseSource() = nullptr;
+}
+
+TEST_F(LearnerWindowsTest, ABackupThatFindsNothingToSaveSaysSoAndWritesNoFile)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\nReza\r\n");
+    QDir().mkpath(res() + "Ali");                      // nothing at all
+    writeFile("prog/Res/Sara/empty.txt", "");          // empty files are never written
+    writeFile("prog/Res/Reza/say.wav", "RIFF....");    // sounds, left out below
+    QDir().mkpath(dir() + "out");
+    const struct {
+        int entry;
+        bool withSounds;
+    } cases[] = {{2, true}, {3, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        FormBackup::chooseTarget() = [&](QWidget*) { return dir() + "out/learner"; };
+        FormBackup b;
+        b.show();
+        b.ComboUsers->setCurrentIndex(c.entry);
+        b.ComboUsers_Click();
+        b.Check1->setChecked(c.withSounds);
+        messages.clear();
+        b.CmdBackup_Click();
+        EXPECT_FALSE(messages.contains("Backup completed successfully.")) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(!messages.isEmpty() && messages.last().contains("No backup was made"))
+            << messages.join(" | ").toStdString();
+        EXPECT_EQ(QDir(dir() + "out").entryList(QDir::Files | QDir::Hidden), QStringList()) << "no file written";
+    }
+    FormBackup::chooseTarget() = nullptr;
+}
+
 // A question whose OK deletes a learner's data, asked in the program's own box, takes Enter and Esc
 // as Cancel: the learner and the bookmark stay.
 TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelete)

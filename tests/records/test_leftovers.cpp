@@ -1,10 +1,13 @@
 // What a killed run leaves behind: a save killed at each of its steps leaves the old or the new file
 // whole, and the next start removes the temporaries, an unfinished backup in the learner's chosen
-// folder and the temporary folder of the killed run; backups never carry such files either way.
+// folder and the temporary folder of the killed run; backups never carry such files either way. A
+// restore killed at any step leaves, after the next start, the learner's folder as it was or as the
+// backup holds it, and nothing of its work beside it.
 #include "LearnerFolderTest.h"
 
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
+#include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
@@ -15,6 +18,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -71,6 +75,18 @@ void makeOld(const QString& path)
     utime(QFile::encodeName(path).constData(), &old);
 }
 
+/// Every file below the folder, by its path relative to it, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return out;
+}
+
 QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
 {
     QByteArray out(4, '\0');
@@ -112,6 +128,28 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
                                  if (index == 1)
                                      killSelf();
                              });
+    } else if (what == u"restore") {
+        using Platform::JournaledMovesDetail::Step;
+        const QString at = qEnvironmentVariable("QUENDA_KILL_AT");
+        const int number = at.section(u':', 1).toInt();
+        if (at.startsWith(u"step:"))
+            Platform::JournaledMovesDetail::setStepFunction([number](Step s) {
+                if (int(s) == number)
+                    killSelf();
+            });
+        if (at.startsWith(u"move:"))
+            Platform::JournaledMovesDetail::setMoveCountFunction([number](int move) {
+                if (move == number)
+                    killSelf();
+            });
+        QFile backup(qEnvironmentVariable("QUENDA_KILL_BACKUP"));
+        backup.open(QIODevice::ReadOnly);
+        const Records::NdfScan scan = Records::ScanNdf(backup);
+        Records::RestoreBackup(backup.fileName(), scan, qEnvironmentVariable("QUENDA_KILL_FOLDER"),
+                               qEnvironmentVariable("QUENDA_KILL_REPLACE_ALL") == u"1", [&](int index, int) {
+                                   if (at == u"staging" && index == 1)
+                                       killSelf();
+                               });
     } else if (what == u"temp") {
         const QString folder = Platform::privateTempFolder();
         QFile f(folder + "Temp134~5.Con");
@@ -220,6 +258,58 @@ TEST_F(LeftoversTest, ABackupKilledHalfWayIsRemovedFromTheChosenFolderAtTheNextS
     EXPECT_EQ(filesIn(chosen), QStringList({"learner.ndf", "other.ndf.part~", "second.ndf"}));
 }
 
+TEST_F(LeftoversTest, ARestoreKilledAtEachStepLeavesTheFolderAsItWasOrAsTheBackupHoldsIt)
+{
+    using Platform::JournaledMovesDetail::Step;
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("b.txt", "b from the backup")
+                                                     + ndfEntry("Pronounce\\w.wav", "w from the backup"));
+    const QString folder = res() + "Sara";
+    const QMap<QString, QByteArray> mine{{"a.txt", "her a"}, {"keep.txt", "her own notes"}, {"Sub/U01.var", "her answers"}};
+    const QMap<QString, QByteArray> theBackup{
+        {"a.txt", "a from the backup"}, {"b.txt", "b from the backup"}, {"Pronounce/w.wav", "w from the backup"}};
+    QMap<QString, QByteArray> merged = mine;
+    merged.insert(theBackup);
+    const QString notes = QFileInfo(Platform::registry().userFile()).absolutePath() + "/unfinished-moves";
+
+    enum Outcome { AsBefore, AsTheBackup };
+    struct Kill {
+        QString at;
+        Outcome outcome;
+    };
+    for (const bool replaceAll : {true, false}) {
+        // Replacing all puts her three files aside; else only "a.txt". Then three files move in.
+        const int moves = (replaceAll ? 3 : 1) + 3;
+        QList<Kill> kills{{"staging", AsBefore}, {"step:" + QString::number(int(Step::Noted)), AsTheBackup}};
+        for (int m = 1; m < moves; ++m)
+            kills.append({"move:" + QString::number(m), AsTheBackup});
+        for (const Step s : {Step::AsideMoved, Step::Placed, Step::DoneNoted, Step::Cleared})
+            kills.append({"step:" + QString::number(int(s)), AsTheBackup});
+        for (const Kill& k : kills) {
+            SCOPED_TRACE(QString((replaceAll ? "her files deleted, killed at " : "her files kept, killed at ") + k.at)
+                             .toStdString());
+            QDir(folder).removeRecursively();
+            for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+                writeFile("prog/Res/Sara/" + it.key(), it.value());
+            ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "restore"},
+                                        {"QUENDA_KILL_AT", k.at},
+                                        {"QUENDA_KILL_BACKUP", backup},
+                                        {"QUENDA_KILL_FOLDER", folder},
+                                        {"QUENDA_KILL_REPLACE_ALL", replaceAll ? "1" : "0"}}));
+
+            Module1::SetUserFolderOption(); // the next start
+            const QMap<QString, QByteArray> now = filesBelow(folder);
+            if (k.outcome == AsBefore)
+                EXPECT_EQ(now, mine);
+            else
+                EXPECT_EQ(now, replaceAll ? theBackup : merged);
+            EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                      (QStringList{"Sara", "default"}))
+                << "the restore's working folders are gone";
+            EXPECT_TRUE(QDir(notes).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "and its notes";
+        }
+    }
+}
+
 TEST_F(LeftoversTest, TheTemporaryFolderOfAKilledRunGoesAndThoseOfRunningOnesStay)
 {
     const QString told = dir() + "child-temp.txt";
@@ -244,12 +334,39 @@ TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesGoAndBackupsNeverCarryThem)
         const char* name;
         bool leftover;
     } names[] = {
-        {"Users.inf.AbCdEf", true},       {"registry.ini.x1Y2z3", true}, {"T1U01A01.Cav.QwErTy", true},
-        {"T1U01A01.cav.000000", true},    {"Score.xml.part", true},      {"take.wav.part", true},
-        {"learner.ndf.part~", true},      {"T1U01A01.Cav", false},       {"Users.inf", false},
-        {"Users.inf.old", false},         {"notes.Backup", false},       {"photo.jpeg.AbCdEf", false},
-        {"Users.inf.AbCdE", false},       {"Users.inf.AbCdEfG", false},  {"Users.inf.Ab-dEf", false},
-        {"learner.ndf.part", false},      {"Score.xml.part~", false},    {".Cav.AbCdEf", false},
+        // The program's unfinished files, marked as such.
+        {"Users.inf~quenda.Ab3dEf", true},
+        {"registry.ini~quenda.x1Y2z3", true},
+        {"T1U01A01.Cav~quenda.QwErTy", true},
+        {"CorvaneAll.xml~quenda.part", true},
+        {"take.wav~quenda.part", true},
+        {"learner.ndf.part~", true},
+        // What an older version left: its fixed copies, and saves' temporaries of random letters.
+        {"Score.xml.part", true},
+        {"take.wav.part", true},
+        {"Users.inf.xYzAbC", true},
+        {"T1U01A01.cav.aBcDeF", true},
+        // Copies a person made, and names of other programs.
+        {"Users.inf.backup", false},
+        {"registry.ini.backup", false},
+        {"T2U01L01.Con.before", false},
+        {"T1U01A01.Cav.copy01", false},
+        {"Users.inf.BACKUP", false},
+        {"Users.inf.Backup", false},
+        {"Users.inf.BackUp", false},
+        {"T1U01A01.Cav.myCopy", false},
+        {"T1U01A01.Cav.000000", false},
+        {"Users.inf.old", false},
+        {"notes.Backup", false},
+        {"photo.jpeg.xYzAbC", false},
+        {"Users.inf.AbCdE", false},
+        {"Users.inf.AbCdEfG", false},
+        {"Users.inf.Ab-dEf", false},
+        {"learner.ndf.part", false},
+        {"Score.xml.part~", false},
+        {"Users.inf~quenda", false},
+        {"Users.inf~quenda.partial", false},
+        {".Cav.AbCdEf", false},
     };
     QStringList kept;
     for (const auto& n : names) {
@@ -262,8 +379,8 @@ TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesGoAndBackupsNeverCarryThem)
     const QStringList backedUp = Records::BackupFileList(res() + "default", true);
     for (const auto& n : names)
         EXPECT_EQ(backedUp.contains(n.name), !n.leftover && QString(n.name) != ".Cav.AbCdEf") << n.name;
-    QByteArray ndf = ndfEntry("T1U01A01.Cav", "answers") + ndfEntry("T1U01A01.Cav.QwErTy", "half a save")
-                     + ndfEntry("sub\\Users.inf.AbCdEf", "half a list");
+    QByteArray ndf = ndfEntry("T1U01A01.Cav", "answers") + ndfEntry("T1U01A01.Cav~quenda.QwErTy", "half a save")
+                     + ndfEntry("sub\\Users.inf.xYzAbC", "half a list");
     const QString backup = writeFile("old.ndf", ndf);
     QFile f(backup);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

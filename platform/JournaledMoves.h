@@ -1,0 +1,53 @@
+#pragma once
+// Moving a prepared set of files into a folder so that a kill at any point leaves, after the next
+// start, the folder as it was or as the set makes it: the files are made in a stage folder first;
+// before the first move, a note in the user's settings folder names every move (the files put aside
+// and the staged files moved in); the next start finishes what a killed run noted, or puts the
+// folder back where finishing fails, and removes the working folders only once the folder is whole.
+// A restore of a learner's backup is one such set.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Platform {
+
+class LockFile;
+
+class JournaledMoves {
+public:
+    /// `folder` receives the files; `stage` holds them until they move in; `aside` receives the
+    /// files they replace. All three on one file system (moves are renames).
+    JournaledMoves(QString folder, QString stage, QString aside);
+    ~JournaledMoves();
+    JournaledMoves(const JournaledMoves&) = delete;
+    JournaledMoves& operator=(const JournaledMoves&) = delete;
+
+    /// Notes the work before the stage folder is made, so that a start after a kill while it is
+    /// being filled removes it. False, with `error` set, when the note cannot be written: then
+    /// nothing may be moved.
+    bool begin(QString* error);
+    /// Notes the moves and makes them: `aside` paths (relative to the folder) go to the aside
+    /// folder, then each staged file (relative to the stage) to its place (relative to the folder).
+    /// On success the aside and stage folders and the note are gone. On failure `failed` names the
+    /// file whose move failed (empty: the moves could not be noted and none was made) and the folder
+    /// is put back; files that cannot be put back stay in the aside folder, listed in `stranded`, and
+    /// the note stays so that the next start tries again.
+    bool run(const QStringList& toAside, const QList<QPair<QString, QString>>& toPlace, QString* failed,
+             QStringList* stranded);
+    /// Ends work that moved nothing (staging failed): the stage folder and the note go.
+    void abandon();
+
+private:
+    QString m_folder, m_stage, m_aside, m_note;
+    std::unique_ptr<LockFile> m_lock;
+};
+
+/// At start: finishes every noted set of moves whose run has ended (or, where a move fails, puts
+/// its folder back) and removes its working folders and note once its folder is whole. Returns how
+/// many sets were dealt with.
+int finishUnfinishedMoves();
+
+} // namespace Platform
