@@ -5,12 +5,14 @@
 #include "core/Services.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/LockFile.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
 #include "records/LearnerBackup.h"
 #include "records/LearnerBackup_p.h"
+#include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/LearnerProfile.h"
@@ -197,6 +199,34 @@ TEST_F(LearnerRecordsTest, AFarsiLearnerMadeUnderHerTypedLettersKeepsHerPassword
     EXPECT_EQ(fileBytes(folder + "/notes.var"), "twin's");
     EXPECT_EQ(fileBytes(res() + leila + "/notes.var"), "hers") << "nothing of hers is lost";
     EXPECT_EQ(QDir(res() + leila).entryList(QDir::Files), QStringList{"notes.var"});
+}
+
+TEST_F(LearnerRecordsTest, ALearnerFileHeldByAnotherCopyIsLeftAsItIsWithAClearWord)
+{
+    // Another copy of the program is in the middle of a change: after waiting, nothing is written
+    // and the learner is told why.
+    ASSERT_TRUE(WriteUsersFile({"bob"}));
+    Platform::LockFile other(LearnerFilesLock::path());
+    ASSERT_TRUE(other.tryLock());
+    const UsersChange change = ChangeUsersFile([](UsersFile& file) {
+        file.names.append("anna");
+        return true;
+    });
+    EXPECT_FALSE(change.ok);
+    EXPECT_TRUE(change.error.contains("Another copy of the program") && change.error.contains("Learners.lock"))
+        << change.error.toStdString();
+    QString why;
+    EXPECT_FALSE(AddUserAccountRecord(10, "anna", "pw", &why));
+    EXPECT_TRUE(why.contains("Another copy of the program")) << why.toStdString();
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+    EXPECT_FALSE(QFile::exists(res() + "UserAccount.inf"));
+    other.unlock();
+    EXPECT_TRUE(ChangeUsersFile([](UsersFile& file) {
+                    file.names.append("anna");
+                    return true;
+                }).ok);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\nanna\r\n");
+    EXPECT_FALSE(QFile::exists(LearnerFilesLock::path())) << "the lock goes with the change";
 }
 
 // --- passwords of the user list ---
