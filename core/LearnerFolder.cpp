@@ -9,6 +9,7 @@
 #include "core/SystemServices.h"
 #include "platform/JournaledMoves.h"
 #include "platform/Leftovers.h"
+#include "platform/PersianLetters.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
@@ -49,7 +50,69 @@ bool makeFolder(const QString& path)
     return false;
 }
 
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+/// Moves what the folder `from` holds into `to` (the learner's folder of her one name form): the
+/// folder itself when `to` is missing, else each entry `to` lacks, or holds only as the program's
+/// untouched template. The folder `from` goes when it is left empty.
+void takeOverFolder(const QString& from, const QString& to)
+{
+    if (!QFileInfo::exists(to) && !QFileInfo(to).isSymLink()) {
+        QDir().rename(from, to);
+        return;
+    }
+    if (!QFileInfo(to).isDir() || QFileInfo(to).isSymLink())
+        return;
+    const QString templates = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
+    const QDir source(from);
+    for (const QFileInfo& e : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString target = Platform::resolvePath(to + u'/' + e.fileName());
+        const QFileInfo there(target);
+        if (there.exists() || there.isSymLink()) {
+            // Her folder of the stored form was made afresh (by a start that did not find this one):
+            // a template copied into it untouched gives way to her own file.
+            const bool untouchedTemplate = e.isFile() && !e.isSymLink() && there.isFile() && !there.isSymLink()
+                                           && sameBytes(target, templates + there.fileName());
+            if (!untouchedTemplate || !QFile::remove(target))
+                continue;
+        }
+        QDir().rename(e.filePath(), to + u'/' + e.fileName());
+    }
+    QDir().rmdir(from);
+}
+
 } // namespace
+
+QString LearnerName(const QString& name)
+{
+    return Platform::storedLetters(name.trimmed());
+}
+
+QString LearnerFolderIn(const QString& base, const QString& name)
+{
+    const QString learner = LearnerName(name);
+    const QString res = Platform::resolvePath(FolderWithSlash(base) + QStringLiteral("Res"));
+    if (learner.isEmpty())
+        return res + u'/';
+    const QString wanted = Platform::resolvePath(res + u'/' + learner);
+    if (QFileInfo(res).isDir()) {
+        for (const QFileInfo& e : QDir(res).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            // Only the same name in another letter form: one that differs in case alone is the
+            // same folder already (the path resolver finds it).
+            if (e.isSymLink() || e.fileName().compare(learner, Qt::CaseInsensitive) == 0
+                || !Platform::samePersianName(e.fileName(), learner))
+                continue;
+            takeOverFolder(e.filePath(), wanted);
+        }
+    }
+    return Platform::resolvePath(res + u'/' + learner);
+}
 
 bool IsProgramResName(const QString& name)
 {
@@ -61,6 +124,7 @@ bool IsProgramResName(const QString& name)
         QStringLiteral("mdb"),  QStringLiteral("MPG"),   QStringLiteral("Quiz"),      QStringLiteral("SG3"),
         QStringLiteral("UNI"),  QStringLiteral("Wav"),   QStringLiteral("xml"),       QStringLiteral("Users.inf"),
         QStringLiteral("UserAccount.inf"), QStringLiteral("UsersPass.inf"),
+        QStringLiteral("Learners.lock"),
     };
     return names.contains(name.trimmed(), Qt::CaseInsensitive);
 }
@@ -92,11 +156,11 @@ bool FolderIsWritable(const QString& folder, const QString& probeName)
 
 void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting)
 {
-    const QString name = learner.trimmed();
+    const QString name = LearnerName(learner);
     if (!Platform::isSinglePathComponent(name) || IsProgramResName(name))
         return;
     const QString source = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
-    const QString target = Platform::resolvePath(FolderWithSlash(baseFolder) + QStringLiteral("Res/") + name + u'/');
+    const QString target = LearnerFolderIn(baseFolder, name) + u'/';
     QDir().mkpath(target);
     for (const QString& file : templateFiles()) {
         const QString to = target + file;
@@ -145,14 +209,16 @@ bool chooseLearnerBase()
 
 bool MakeCurrentLearnerFolder()
 {
-    const ProgramState& s = programState();
-    const QString learner = s.CurrentUser.trimmed();
+    ProgramState& s = programState();
+    // Every learner file follows the current learner: her name in its one form.
+    s.CurrentUser = LearnerName(s.CurrentUser);
+    const QString learner = s.CurrentUser;
     // A program folder ("xml" holds the templates every learner starts from) is never a learner's.
     if (!Platform::isSinglePathComponent(learner) || IsProgramResName(learner))
         return false;
     const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
     const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);
-    const QString folder = Platform::resolvePath(base + QStringLiteral("Res/") + learner + u'/');
+    const QString folder = LearnerFolderIn(base, learner) + u'/';
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),
                     QStringLiteral("Module1.MakeCurrentLearnerFolder"));

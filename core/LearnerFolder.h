@@ -34,9 +34,23 @@ QString AppDataBase();
 /// name that is not one path component.
 void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting = false);
 
+/// The one form of a learner's name, wherever it is stored or compared (the learner list, her folder,
+/// her password key, her account, the names of her backups): blanks trimmed, each letter in the
+/// form code page 1256 stores (Platform::storedLetters), so that the list file holds it as typed.
+/// What a learner is shown is Platform::persianLetters of it.
+QString LearnerName(const QString& name);
+
+/// The learner's folder below `base` + "Res/": the folder of LearnerName(name), spelled as on disk
+/// where it exists (the path is given whether it exists or not). A folder of the same learner whose
+/// name has the other yeh or kaf form (made before names had one form) becomes hers: it is renamed,
+/// or, when her folder is there already, what it lacks is moved into it (a file her folder holds
+/// only as the program's untouched template is replaced); what cannot be moved stays where it is.
+QString LearnerFolderIn(const QString& base, const QString& name);
+
 /// True when the name (trimmed, without regard to case) is one the program itself uses beside the
 /// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...) or
-/// one of its own files there ("Users.inf", "UserAccount.inf", "UsersPass.inf"). Such a name is never
+/// one of its own files there ("Users.inf", "UserAccount.inf", "UsersPass.inf", and the lock
+/// "Learners.lock" of those three). Such a name is never
 /// a learner's.
 bool IsProgramResName(const QString& name);
 

@@ -6,6 +6,8 @@
 #include "core/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/PersianLetters.h"
+#include "records/LearnerFilesLock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,7 +79,7 @@ QStringList foreignEntries(const QString& folder)
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
 {
     NameCheck c;
-    c.name = typed.trimmed();
+    c.name = Module1::LearnerName(typed);
     if (c.name.isEmpty()) {
         c.verdict = NameVerdict::Empty;
         return c;
@@ -90,25 +92,23 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
     if (c.name.contains(u']')) {
         // The name becomes part of a settings key, whose section header a "]" would end early.
         c.verdict = NameVerdict::Invalid;
-        c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(c.name);
+        c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(Platform::persianLetters(c.name));
         return c;
     }
     if (namesProgramEntry(c.name)) {
         c.verdict = NameVerdict::Invalid;
         c.problem = QStringLiteral("\"%1\" is the name of one of the program's own folders or files, so it cannot "
                                    "be a learner's name. Please choose another name.")
-                        .arg(c.name);
+                        .arg(Platform::persianLetters(c.name));
         return c;
     }
     if (const Platform::AnsiText ansi = Platform::encodeAnsi(c.name); !ansi.ok()) {
         c.verdict = NameVerdict::Invalid;
         c.problem = QStringLiteral("The learner name \"%1\" holds characters that cannot be stored: %2")
-                        .arg(c.name, ansi.unmappable);
+                        .arg(Platform::persianLetters(c.name), ansi.unmappable);
         return c;
     }
-    const auto same = [&](const QString& other) {
-        return other.trimmed().compare(c.name, Qt::CaseInsensitive) == 0;
-    };
+    const auto same = [&](const QString& other) { return Platform::samePersianName(other.trimmed(), c.name); };
     if (same(DefaultLearner) || std::any_of(existing.begin(), existing.end(), same))
         c.verdict = NameVerdict::Taken;
     return c;
@@ -135,7 +135,7 @@ QString LearnerFolderPath(const QString& name)
 {
     if (!IsUsableLearnerName(name))
         return QString();
-    return Platform::resolvePath(UserDataBase() + QStringLiteral("Res/") + name.trimmed());
+    return Module1::LearnerFolderIn(UserDataBase(), name);
 }
 
 QString FileInWords(const QString& path)
@@ -171,7 +171,7 @@ QString WhyInWords(const QString& why, const QString& path)
 
 QString LearnerFolderInWords(const QString& name)
 {
-    return QStringLiteral("the folder of learner \"%1\"").arg(name.trimmed());
+    return QStringLiteral("the folder of learner \"%1\"").arg(Platform::persianLetters(name.trimmed()));
 }
 
 bool MakeLearnerFolder(const QString& name)
@@ -249,7 +249,7 @@ UsersFile ReadUsersFile()
             ++result.notNames;
             continue;
         }
-        result.names.append(name);
+        result.names.append(Platform::storedLetters(name));
     }
     return result;
 }
@@ -273,6 +273,37 @@ bool WriteUsersFile(const QStringList& names, QString* error)
         return false;
     }
     return true;
+}
+
+UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit)
+{
+    UsersChange change;
+    const LearnerFilesLock lock;
+    if (!lock.held()) {
+        change.error = lock.problem() + QStringLiteral(" The learner list was not changed.");
+        return change;
+    }
+    UsersFile file = ReadUsersFile();
+    if (!file.readable) {
+        change.error = QStringLiteral("The learner list %1 cannot be read, so it was not changed.")
+                           .arg(FileInWords(UsersFilePath()));
+        return change;
+    }
+    if (!edit(file)) {
+        change.ok = true;
+        change.after = file;
+        return change;
+    }
+    if (file.notNames > 0 && KeepAside(UsersFilePath(), false, &change.error).isEmpty()) {
+        // What is left out of the list is kept as it was, beside it, before the list goes without it.
+        change.error += QStringLiteral(" The learner list was not changed.");
+        return change;
+    }
+    if (!WriteUsersFile(file.names, &change.error))
+        return change;
+    change.ok = true;
+    change.after = ReadUsersFile();
+    return change;
 }
 
 QString KeepAside(const QString& path, bool move, QString* error)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace Records {
 
 /// The built-in learner, first in every list, never stored.
@@ -21,12 +23,13 @@ enum class NameVerdict {
 
 struct NameCheck {
     NameVerdict verdict = NameVerdict::Ok;
-    QString name;    ///< the name trimmed
+    QString name;    ///< the name in its one stored form (Module1::LearnerName)
     QString problem; ///< what is wrong with an Invalid name, for the learner
 };
 
 /// Checks a typed name against the rule and the names already in use. Learners share folders and
-/// settings keys on a file system that ignores case, so "Ali" and " ali " are the same learner. A
+/// settings keys on a file system that ignores case, so "Ali" and " ali " are the same learner; so
+/// are names that differ only in the yeh or kaf form (Platform::samePersianName). A
 /// name of the program's own below "Res/" (its folders, and any file it keeps there) is Invalid.
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing);
 
@@ -38,8 +41,9 @@ bool IsUsableLearnerName(const QString& name);
 /// The user-data base: the program folder, or the application-data base while "Limited" is set;
 /// ends in "/".
 QString UserDataBase();
-/// The learner's folder: the user-data base, "Res/" and the trimmed name, spelled as on disk where
-/// it exists; empty for a name that is not usable.
+/// The learner's folder: the user-data base, "Res/" and the name in its one form, spelled as on disk
+/// where it exists (Module1::LearnerFolderIn: a folder of hers made under the other letter form is
+/// taken over); empty for a name that is not usable.
 QString LearnerFolderPath(const QString& name);
 /// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
 bool MakeLearnerFolder(const QString& name);
@@ -67,7 +71,7 @@ QString UsersFilePath();
 
 /// Result of reading "Users.inf".
 struct UsersFile {
-    QStringList names; ///< one entry per line, empty lines included
+    QStringList names; ///< one entry per line, empty lines included, letters in their stored form
     int notNames = 0;  ///< lines left out: control characters, too long to be a name, or no folder name
     bool exists = false;
     bool readable = true;
@@ -76,6 +80,19 @@ UsersFile ReadUsersFile();
 /// Writes the names, one per CR LF line, through a temporary file renamed over the old one. False
 /// with a description when it cannot be written (nothing is changed then).
 bool WriteUsersFile(const QStringList& names, QString* error = nullptr);
+
+/// What a change of "Users.inf" did.
+struct UsersChange {
+    bool ok = false;
+    QString error;   ///< why nothing was written, for the learner
+    UsersFile after; ///< the list as the file holds it now (when ok)
+};
+/// Changes "Users.inf" as it is now, not as a window read it: under the learner files' lock the
+/// file is read afresh, `edit` changes its names (true: write them; false: nothing to write) and
+/// they are written, so what another copy of the program changed meanwhile is kept. A file that
+/// cannot be read is never written; rows of the file that are not names are kept aside beside it
+/// (KeepAside) before it is written without them.
+UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit);
 
 /// Copies the file to a name of its own beside it ("Users-damaged.inf", then "Users-damaged-2.inf",
 /// ...), never over another file; with `move` the file itself goes there. The path it went to, or

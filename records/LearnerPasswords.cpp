@@ -3,10 +3,13 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
+#include "core/LearnerFolder.h"
 #include "platform/IniFile.h"
+#include "platform/PersianLetters.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
 #include "platform/Sodium.h"
+#include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 
 #include <QDir>
@@ -133,6 +136,21 @@ Store readStore()
     const int count = s.ini.value(kHeader, kCount).value_or(QString()).toInt(&ok);
     // A store is never written without its header: emptied or cut before its end, it is damaged.
     s.intact = ok && count == learnerSections(s.ini);
+    // A learner's key made under the other yeh or kaf form of her name (before names had one form)
+    // is hers: it takes the stored form, and a hash wins over a damaged entry of the same learner.
+    for (const QString& section : s.ini.sections()) {
+        const QString stored = Platform::storedLetters(section);
+        if (!isLearnerSection(section) || stored == section)
+            continue;
+        if (!s.ini.hasSection(stored)) {
+            s.ini.renameSection(section, stored);
+            continue;
+        }
+        const QString other = s.ini.value(section, kPass).value_or(QString());
+        if (!isHash(s.ini.value(stored, kPass).value_or(QString())) && isHash(other))
+            s.ini.setValue(stored, kPass, other);
+        s.ini.removeSection(section);
+    }
     return s;
 }
 
@@ -174,7 +192,7 @@ bool onTheList(const QString& name)
 {
     const QString want = name.trimmed();
     for (const QString& listed : Records::ReadUsersFile().names)
-        if (listed.trimmed().compare(want, Qt::CaseInsensitive) == 0)
+        if (Platform::samePersianName(listed.trimmed(), want))
             return true;
     return false;
 }
@@ -194,8 +212,17 @@ Guard resolve(int32_t program, const QString& name, QString* hash)
             *hash = value;
         return Guard::Hash;
     }
-    // Not in the store: a value this account's settings still hold is moved into it, once.
-    const LegacyValue legacy = readLegacy(key);
+    // Not in the store: a value this account's settings still hold is moved into it, once (it may
+    // stand under the name as typed, in the Persian letters).
+    QString legacyKey = key;
+    LegacyValue legacy = readLegacy(key);
+    if (legacy.readable && (!legacy.value || legacy.value->isEmpty()) && Platform::persianLetters(key) != key) {
+        const LegacyValue typed = readLegacy(Platform::persianLetters(key));
+        if (typed.value && !typed.value->isEmpty()) {
+            legacy = typed;
+            legacyKey = Platform::persianLetters(key);
+        }
+    }
     if (legacy.value && !legacy.value->isEmpty()) {
         // A hash cut short is no password to take over.
         if (legacy.value->startsWith(QStringLiteral("$argon2"), Qt::CaseInsensitive) && !isHash(*legacy.value))
@@ -203,11 +230,18 @@ Guard resolve(int32_t program, const QString& name, QString* hash)
         const std::optional<QString> taken = isHash(*legacy.value) ? legacy.value : hashOf(*legacy.value);
         if (!taken)
             return Guard::Damaged;
-        if (!store.exists)
-            store = freshStore();
-        store.ini.setValue(key, kPass, *taken);
-        if (writeStore(store, program))
-            forgetLegacy(key);
+        // The store is changed as it is now: another copy of the program may have written it.
+        const Records::LearnerFilesLock lock;
+        if (lock.held()) {
+            store = readStore();
+            if (store.readable && !store.ini.hasSection(key)) {
+                if (!store.exists)
+                    store = freshStore();
+                store.ini.setValue(key, kPass, *taken);
+                if (writeStore(store, program))
+                    forgetLegacy(legacyKey);
+            }
+        }
         if (hash)
             *hash = *taken;
         return Guard::Hash;
@@ -233,7 +267,7 @@ QString PasswordLibraryProblem()
 
 QString UserPasswordKey(int32_t program, const QString& name)
 {
-    return ProgramKeyName(program) + name.trimmed();
+    return ProgramKeyName(program) + Module1::LearnerName(name);
 }
 
 QString PasswordStorePath()
@@ -278,6 +312,10 @@ bool SaveUserPassword(int32_t program, const QString& name, const QString& passw
 {
     const std::optional<QString> hash = hashOf(password);
     if (!hash)
+        return false;
+    // Read and written under the lock, so a password another copy of the program stored meanwhile stays.
+    const Records::LearnerFilesLock lock;
+    if (!lock.held())
         return false;
     Store store = readStore();
     if (!store.readable)

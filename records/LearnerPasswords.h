@@ -23,7 +23,8 @@ enum class PasswordCheck {
 /// Why passwords can be neither hashed nor checked on this machine; empty when they can.
 QString PasswordLibraryProblem();
 
-/// "SoftWare\QuendaRadarivaProps\" + program + pack text + "\" + the trimmed name.
+/// "SoftWare\QuendaRadarivaProps\" + program + pack text + "\" + the name in its one form
+/// (Module1::LearnerName); a key the store holds under another yeh or kaf form of it is the same.
 QString UserPasswordKey(int32_t program, const QString& name);
 /// The store's full path: "UsersPass.inf" in the folder of "Users.inf".
 QString PasswordStorePath();

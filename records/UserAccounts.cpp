@@ -1,9 +1,11 @@
 #include "records/UserAccounts.h"
+#include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
 #include "platform/CodePage.h"
+#include "platform/PersianLetters.h"
 #include "platform/Sodium.h"
 
 #include <QDir>
@@ -139,11 +141,12 @@ LoginResult Login(const QString& name, const QString& password)
     AccountFile file = ReadAccountFile();
     if (!file.readable)
         return LoginResult::Unreadable;
-    const QString wantName = name.trimmed();
+    // The name as the file stores it: a Persian yeh typed is the Arabic yeh of the record.
+    const QString wantName = Platform::storedLetters(name.trimmed());
     const QString wantPass = password.trimmed();
     for (qsizetype i = 0; i < file.records.size(); ++i) {
         UserAccountRecord& r = file.records[i];
-        if (Platform::decodeAnsi(r.UserName).trimmed() != wantName)
+        if (Platform::storedLetters(Platform::decodeAnsi(r.UserName).trimmed()) != wantName)
             continue;
         if (IsHashedAccountField(r.Password)) {
             const QByteArray salt = QByteArray::fromBase64(r.Password.mid(1, 8), b64);
@@ -161,13 +164,16 @@ LoginResult Login(const QString& name, const QString& password)
             continue;
         // A plain password of an older file: it matched, so it is stored as its hash from now on.
         const QByteArray hashed = HashAccountPassword(wantPass);
-        if (!hashed.isEmpty()) {
+        const LearnerFilesLock lock;
+        if (!hashed.isEmpty() && lock.held()) {
+            // Read again under the lock: another copy may have appended meanwhile; the record is
+            // replaced only while it still holds the password that matched.
             QFile f(AccountFilePath());
             if (f.open(QIODevice::ReadOnly)) {
                 QByteArray bytes = f.readAll();
                 f.close();
                 const qsizetype at = i * kAccountRecordSize + 2 + kAccountFieldSize;
-                if (at + kAccountFieldSize <= bytes.size()) {
+                if (at + kAccountFieldSize <= bytes.size() && bytes.mid(at, kAccountFieldSize) == r.Password) {
                     bytes.replace(at, kAccountFieldSize, hashed);
                     writeWhole(AccountFilePath(), bytes, nullptr);
                 }
@@ -182,7 +188,7 @@ bool AccountNameTaken(const AccountFile& file, const QString& name)
 {
     const QString want = name.trimmed();
     for (const UserAccountRecord& r : file.records)
-        if (Platform::decodeAnsi(r.UserName).trimmed().compare(want, Qt::CaseInsensitive) == 0)
+        if (Platform::samePersianName(Platform::decodeAnsi(r.UserName).trimmed(), want))
             return true;
     return false;
 }
@@ -193,6 +199,24 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("There is no folder for the account file.");
+        return false;
+    }
+    // The password is hashed first: the lock is held only across the read and the write.
+    const QByteArray hashed = HashAccountPassword(password);
+    if (hashed.isEmpty()) {
+        if (error) {
+            QString why;
+            Platform::sodium(&why);
+            *error = QStringLiteral("The password could not be stored.");
+            if (!why.isEmpty())
+                *error += QLatin1Char(' ') + why;
+        }
+        return false;
+    }
+    const LearnerFilesLock lock;
+    if (!lock.held()) {
+        if (error)
+            *error = lock.problem() + QStringLiteral(" No account was added.");
         return false;
     }
     QByteArray bytes;
@@ -217,15 +241,13 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
     UserAccountRecord r;
     r.ProgramNumber = int16_t(program);
     r.UserName = field(name);
-    r.Password = HashAccountPassword(password);
-    if (r.Password.isEmpty()) {
-        if (error) {
-            QString why;
-            Platform::sodium(&why);
-            *error = QStringLiteral("The password could not be stored.");
-            if (!why.isEmpty())
-                *error += QLatin1Char(' ') + why;
-        }
+    r.Password = hashed;
+    AccountFile now;
+    now.records = ParseAccounts(bytes);
+    if (AccountNameTaken(now, name)) {
+        // Another copy of the program made an account of this name since it was looked at.
+        if (error)
+            *error = QStringLiteral("Please choose another Username and try again");
         return false;
     }
     return writeWhole(path, bytes + SerializeAccount(r), error);

@@ -6,6 +6,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
+#include "platform/PersianLetters.h"
 #include "records/LearnerBackup.h"
 #include "records/LearnerList.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -28,7 +30,8 @@ void FillLearnerCombo(QComboBox* combo)
     combo->clear();
     combo->addItem(QStringLiteral("Select a User Name"));
     combo->addItem(DefaultLearner);
-    combo->addItems(ReadUsersFile().names);
+    for (const QString& name : ReadUsersFile().names)
+        combo->addItem(Platform::persianLetters(name));
     combo->setCurrentIndex(0);
 }
 
@@ -214,6 +217,12 @@ void FormBackup::CmdBackup_Click()
     const QString folder = learnerFolderOf(ComboUsers);
     if (folder.isEmpty()) {
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to back up.")));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        // An empty backup of a folder that is not there would pass for her work kept.
+        say(QStringLiteral("\"%1\" has no work on this computer to back up (%2 is not there); no backup was made.")
+                .arg(ComboUsers->currentText().trimmed(), LearnerFolderInWords(ComboUsers->currentText())));
         return;
     }
     auto* strip = static_cast<ProgressStrip*>(Picture1);

@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "platform/PersianLetters.h"
 #include "records/LearnerProfile.h"
 #include "records/LearnerList.h"
 #include "records/ModuleXML.h"
@@ -115,10 +116,10 @@ FormSendInfo::FormSendInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Cus
 void FormSendInfo::Form_Load()
 {
     const ProgramState& s = programState();
-    textusername->setText(s.CurrentUser);
+    textusername->setText(Platform::persianLetters(s.CurrentUser));
     QDomDocument doc;
     if (ModuleXML::LoadXMLFile(doc, s.XmlFileName) != ModuleXML::XmlLoadResult::Failed && PrepareProfile(doc, s.CurrentUser)) {
-        textusername->setText(ProfileValue(doc, QStringLiteral("UserName")));
+        textusername->setText(Platform::persianLetters(ProfileValue(doc, QStringLiteral("UserName"))));
         TextName->setText(ProfileValue(doc, QStringLiteral("Name")));
         TextFamily->setText(ProfileValue(doc, QStringLiteral("Family")));
         Textemail->setText(ProfileValue(doc, QStringLiteral("email")));

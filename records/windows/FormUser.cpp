@@ -7,6 +7,7 @@
 #include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "content/PathManager.h"
+#include "platform/PersianLetters.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 
@@ -55,16 +56,18 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     if (s.DebugMode && s.TraceMode)
         Services::hooks().plainMessageBox(UsersFilePath());
 
-    const UsersFile users = ReadUsersFile();
-    if (m_corvane) {
-        if (!users.exists)
-            WriteUsersFile({});
-        ComboUser->addItem(DefaultLearner);
-        ComboUser->addItems(users.names);
-    } else {
-        ListUsers->addItem(DefaultLearner);
-        ListUsers->addItems(users.names);
+    UsersFile users = ReadUsersFile();
+    if (m_corvane && !users.exists) {
+        // Made empty, unless another copy of the program made it first.
+        const UsersChange made = ChangeUsersFile([](UsersFile& file) { return !file.exists; });
+        if (made.ok)
+            users = made.after;
     }
+    if (m_corvane)
+        ComboUser->addItem(DefaultLearner);
+    else
+        ListUsers->addItem(DefaultLearner);
+    showNames(users.names);
     m_listReadable = users.readable;
     m_notNames = users.notNames;
     if (!users.readable)
@@ -76,12 +79,12 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
                            "already there is kept.")
                 .arg(FileInWords(UsersFilePath()), QString::number(users.notNames),
                      users.notNames == 1 ? QStringLiteral("is not a name and is") : QStringLiteral("are not names and are")));
-    const QString current = s.CurrentUser.trimmed().toUpper();
+    const QString current = s.CurrentUser.trimmed();
     const int count = m_corvane ? ComboUser->count() : ListUsers->count();
     int chosen = m_corvane ? 0 : -1;
     for (int i = 0; i < count; ++i) {
         const QString entry = m_corvane ? ComboUser->itemText(i) : ListUsers->item(i)->text();
-        if (entry.trimmed().toUpper() == current) {
+        if (Platform::samePersianName(entry.trimmed(), current)) {
             chosen = i;
             break;
         }
@@ -162,11 +165,53 @@ QStringList FormUser::listedNames() const
     QStringList names;
     if (m_corvane)
         for (int i = 1; i < ComboUser->count(); ++i)
-            names.append(ComboUser->itemText(i));
+            names.append(Platform::storedLetters(ComboUser->itemText(i)));
     else
         for (int i = 1; i < ListUsers->count(); ++i)
-            names.append(ListUsers->item(i)->text());
+            names.append(Platform::storedLetters(ListUsers->item(i)->text()));
     return names;
+}
+
+void FormUser::showNames(const QStringList& names)
+{
+    m_read = names;
+    QStringList shown;
+    for (const QString& n : names)
+        shown.append(Platform::persianLetters(n));
+    if (m_corvane) {
+        const int was = ComboUser->currentIndex();
+        const QString chosen = was > 0 ? Platform::storedLetters(ComboUser->itemText(was)).trimmed() : QString();
+        while (ComboUser->count() > 1)
+            ComboUser->removeItem(1);
+        ComboUser->addItems(shown);
+        if (was > 0) {
+            const auto at = std::find_if(names.begin(), names.end(), [&](const QString& n) {
+                return Platform::samePersianName(n.trimmed(), chosen);
+            });
+            ComboUser->setCurrentIndex(at == names.end() ? 0 : int(at - names.begin()) + 1);
+        } else {
+            ComboUser->setCurrentIndex(was);
+        }
+        return;
+    }
+    QListWidgetItem* current = ListUsers->currentItem();
+    const int was = current && current->isSelected() ? ListUsers->currentRow() : -1;
+    const QString chosen = was > 0 ? Platform::storedLetters(current->text()).trimmed() : QString();
+    while (ListUsers->count() > 1)
+        delete ListUsers->takeItem(1);
+    ListUsers->addItems(shown);
+    int row = was == 0 ? 0 : -1;
+    for (int i = 0; was > 0 && i < names.size(); ++i)
+        if (Platform::samePersianName(names[i].trimmed(), chosen)) {
+            row = i + 1;
+            break;
+        }
+    if (row >= 0) {
+        ListUsers->setCurrentRow(row);
+    } else {
+        ListUsers->setCurrentRow(-1);
+        ListUsers->clearSelection();
+    }
 }
 
 bool FormUser::SaveInformationToFile()
@@ -174,19 +219,38 @@ bool FormUser::SaveInformationToFile()
     // A list that could not be read is not the whole list: writing it would drop the others.
     if (!m_listReadable)
         return false;
-    QString why;
-    if (m_notNames > 0) {
-        // What is left out of the list is kept as it was, beside it.
-        if (KeepAside(UsersFilePath(), false, &why).isEmpty()) {
-            say(why + QStringLiteral(" The learner list was not changed."));
-            return false;
+    // Another copy of the program may have changed the list since this window read it: what this
+    // window added and deleted is applied to the list as the file holds it now.
+    QStringList added = listedNames();
+    QStringList deleted;
+    for (const QString& n : m_read)
+        if (!added.removeOne(n))
+            deleted.append(n);
+    const UsersChange change = ChangeUsersFile([&](UsersFile& file) {
+        for (const QString& gone : deleted) {
+            qsizetype at = file.names.indexOf(gone);
+            for (qsizetype i = 0; at < 0 && i < file.names.size(); ++i)
+                if (Platform::samePersianName(file.names[i].trimmed(), gone.trimmed()))
+                    at = i;
+            if (at >= 0)
+                file.names.removeAt(at);
         }
-        m_notNames = 0;
-    }
-    if (WriteUsersFile(listedNames(), &why))
+        for (const QString& name : added) {
+            const bool listed = std::any_of(file.names.begin(), file.names.end(), [&](const QString& n) {
+                return Platform::samePersianName(n.trimmed(), name.trimmed());
+            });
+            if (!listed)
+                file.names.append(name);
+        }
         return true;
-    say(why);
-    return false;
+    });
+    if (!change.ok) {
+        say(change.error);
+        return false;
+    }
+    m_notNames = 0;
+    showNames(change.after.names);
+    return true;
 }
 
 void FormUser::ComboUser_Click()
@@ -233,9 +297,9 @@ void FormUser::chooseListed()
         say(numberedMessage(151, QStringLiteral("Please select a user")));
         return;
     }
-    const QString name = item->text().trimmed();
+    const QString name = Module1::LearnerName(Platform::storedLetters(item->text()));
     if (!IsUsableLearnerName(name)) {
-        say(Module1::LearnerNameProblem(name));
+        say(Module1::LearnerNameProblem(item->text().trimmed()));
         return;
     }
     programState().CurrentUser = name;
@@ -259,7 +323,8 @@ void FormUser::deleteListed()
     }
     if (Services::askBeforeDestroying(numberedMessage(152, QStringLiteral("Delete this user?"))) != 1)
         return;
-    const QString name = ListUsers->item(row)->text().trimmed();
+    const QString name = Module1::LearnerName(Platform::storedLetters(ListUsers->item(row)->text()));
+    const QString shownName = ListUsers->item(row)->text().trimmed();
     // An entry that names no folder of its own (an empty line, "Default" sharing the built-in
     // learner's folder, a name with a folder part, a folder of the program's own) leaves the list
     // without touching any folder.
@@ -270,13 +335,13 @@ void FormUser::deleteListed()
         if (!removal.foreign.isEmpty())
             note = QStringLiteral("The folder of learner \"%1\" was kept: it holds what the program did not put "
                                   "there (%2).")
-                       .arg(name.trimmed(), removal.foreign.join(QStringLiteral(", ")));
+                       .arg(shownName, removal.foreign.join(QStringLiteral(", ")));
         else if (!removal.removed)
-            note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(name.trimmed());
+            note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(shownName);
     } else if (Module1::IsProgramResName(name)) {
         note = QStringLiteral("\"%1\" was taken off the list; its folder is the program's own and was left as "
                               "it is.")
-                   .arg(name);
+                   .arg(shownName);
     }
     delete ListUsers->takeItem(row);
     SaveInformationToFile();
@@ -303,22 +368,24 @@ void FormUser::addListed()
     case NameVerdict::Ok: break;
     }
     const bool hadWork = LearnerFolderHoldsWork(check.name);
+    const QString shownName = Platform::persianLetters(check.name);
     if (!MakeLearnerFolder(check.name)) {
-        say(QStringLiteral("The folder of learner \"%1\" could not be made.").arg(check.name));
+        say(QStringLiteral("The folder of learner \"%1\" could not be made.").arg(shownName));
         return;
     }
-    ListUsers->addItem(check.name);
+    ListUsers->addItem(shownName);
     TextUser->clear();
     SaveInformationToFile();
     if (hadWork)
         say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(check.name, LearnerFolderInWords(check.name)));
+                .arg(shownName, LearnerFolderInWords(check.name)));
 }
 
 void FormUser::chooseWithPassword()
 {
     ProgramState& s = programState();
     const QString shown = ComboUser->currentText();
+    const QString learner = Module1::LearnerName(Platform::storedLetters(shown));
     if (shown.isEmpty()) {
         say(numberedMessage(151, QStringLiteral("Please select a user")));
         return;
@@ -328,7 +395,7 @@ void FormUser::chooseWithPassword()
             say(Module1::LearnerNameProblem(shown.trimmed()));
             return;
         }
-        switch (Lock::CheckUserPassword(s.EditionNumber, shown, TextUser->text())) {
+        switch (Lock::CheckUserPassword(s.EditionNumber, learner, TextUser->text())) {
         case Lock::PasswordCheck::Match: break;
         case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return;
         case Lock::PasswordCheck::Unreadable:
@@ -347,7 +414,7 @@ void FormUser::chooseWithPassword()
             return;
         }
     }
-    s.CurrentUser = shown.trimmed();
+    s.CurrentUser = learner;
     s.UserChosen = true;
     Module1::MakeCurrentLearnerFolder();
     finish(QDialog::Accepted);
@@ -379,9 +446,7 @@ void FormUserAdd::MyButtons_Click(int index)
         say(QStringLiteral("Password and Confirmation must be equal."));
         return;
     }
-    QStringList existing;
-    for (int i = 1; i < m_owner->ComboUser->count(); ++i)
-        existing.append(m_owner->ComboUser->itemText(i));
+    const QStringList existing = m_owner->listedNames();
     const NameCheck check = CheckNewLearnerName(TextName->text(), existing);
     if (check.verdict == NameVerdict::Empty) {
         say(QStringLiteral("Please enter a user name to add"));
@@ -449,15 +514,15 @@ void FormUserAdd::MyButtons_Click(int index)
         return;
     }
     if (!listed) {
-        m_owner->ComboUser->addItem(check.name);
+        m_owner->ComboUser->addItem(Platform::persianLetters(check.name));
         m_owner->SaveInformationToFile();
     }
     if (hadWork)
         say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(check.name, LearnerFolderInWords(check.name)));
+                .arg(Platform::persianLetters(check.name), LearnerFolderInWords(check.name)));
     if (m_owner->ComboUser->currentIndex() < 0)
         return;
-    s.CurrentUser = m_owner->ComboUser->currentText().trimmed();
+    s.CurrentUser = Module1::LearnerName(Platform::storedLetters(m_owner->ComboUser->currentText()));
     finish(QDialog::Accepted);
 }
 
@@ -466,7 +531,7 @@ bool FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
     const bool existed = QFileInfo(LearnerFolderPath(name)).isDir();
     if (!MakeLearnerFolder(name)) {
         say(QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made.")
-                .arg(name.trimmed()));
+                .arg(Platform::persianLetters(name.trimmed())));
         return false;
     }
     copy = CopyMissingTemplates(name, AllLearnerTemplates());

@@ -20,8 +20,12 @@ public:
 
     /// 0 select, 1 delete (list look) or new account (Corvane look), 2 close, 3 add (list look).
     void MyButtons_Click(int index) override;
-    /// Writes "Users.inf" from the list shown; false (the learner told) when it cannot be written.
+    /// Writes what was added to and deleted from the list shown since it was read into "Users.inf" as
+    /// the file holds it now, and shows the list written; false (the learner told) when it cannot
+    /// be written.
     bool SaveInformationToFile();
+    /// The entries after "default", letters in their stored form.
+    QStringList listedNames() const;
     void ComboUser_Click();
     bool corvaneLook() const { return m_corvane; }
     /// False when "Users.inf" exists but could not be read: the list is then not changed.
@@ -40,7 +44,9 @@ private:
     void deleteListed();
     void addListed();
     void chooseWithPassword();
-    QStringList listedNames() const; ///< the entries after "default"
+    /// Shows the names after "default" (in Persian letters), the entry chosen before kept chosen.
+    void showNames(const QStringList& names);
+    QStringList m_read; ///< the entries as the list file held them when last read or written here
     bool m_corvane = false;
     bool m_listReadable = true;
     int m_notNames = 0; ///< rows of the list read that are not names (kept aside before a write)

@@ -6,7 +6,9 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/PersianLetters.h"
 #include "content/PathManager.h"
+#include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
@@ -122,7 +124,7 @@ void FormUserAccount::MyButtons_Click(int index)
             say(Module1::LearnerNameProblem(name));
             return;
         }
-        s.CurrentUser = name;
+        s.CurrentUser = Module1::LearnerName(name);
         s.UserChosen = true;
         Module1::MakeCurrentLearnerFolder();
         finish(QDialog::Accepted);
@@ -193,6 +195,11 @@ void FormUserAddAccount::MyButtons_Click(int index)
                              .arg(FileInWords(path), QString::number(file.records.size()))))
             return;
         QString why;
+        const LearnerFilesLock lock;
+        if (!lock.held()) {
+            say(lock.problem());
+            return;
+        }
         const QString aside = SetAsideDamagedRecords(path, kAccountRecordSize, &why);
         if (aside.isEmpty()) {
             say(why);
@@ -215,7 +222,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
     if (!hadFolder) {
         if (!MakeLearnerFolder(check.name)) {
             say(QStringLiteral("The folder of learner \"%1\" could not be made, so no account was added.")
-                    .arg(check.name));
+                    .arg(Platform::persianLetters(check.name)));
             return;
         }
         QList<LearnerTemplate> templates;
@@ -234,6 +241,6 @@ void FormUserAddAccount::MyButtons_Click(int index)
     }
     if (hadWork)
         say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(check.name, LearnerFolderInWords(check.name)));
+                .arg(Platform::persianLetters(check.name), LearnerFolderInWords(check.name)));
     finish(QDialog::Accepted);
 }

@@ -5,11 +5,14 @@
 #include "core/Services.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/LockFile.h"
+#include "platform/PersianLetters.h"
 #include "platform/Registry.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
 #include "records/LearnerBackup.h"
 #include "records/LearnerBackup_p.h"
+#include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/LearnerProfile.h"
@@ -118,6 +121,112 @@ TEST_F(LearnerRecordsTest, UsersFileKeepsEmptyLinesAndFarsiNames)
     EXPECT_TRUE(LearnerFolderPath("").isEmpty());
     EXPECT_FALSE(RemoveLearnerFolder("").removed);
     EXPECT_TRUE(QDir(res()).exists());
+}
+
+// --- Farsi names: one form wherever a name is stored or compared ---
+
+TEST_F(LearnerRecordsTest, AFarsiNameHasOneFormInTheListHerFolderAndHerPasswordKey)
+{
+    // Typed as a Farsi keyboard types them (Persian yeh U+06CC, keheh U+06A9), and in the Arabic
+    // forms (yeh U+064A, kaf U+0643) the list file's code page gives back. Code page 1256 stores
+    // ع DA, ل E1, ی/ي ED, ک 98, م E3, ا C7.
+    const struct {
+        QString typed;
+        QString other;
+        QByteArray stored;
+    } cases[] = {
+        {QString::fromUtf8("\u0639\u0644\u06CC"), QString::fromUtf8("\u0639\u0644\u064A"), "\xDA\xE1\xED"},
+        {QString::fromUtf8("\u06A9\u06CC\u0645\u06CC\u0627"), QString::fromUtf8("\u0643\u064A\u0645\u064A\u0627"),
+         "\x98\xED\xE3\xED\xC7"},
+        {QString::fromUtf8("\u06A9\u06CC\u0645\u06CC\u0627"), QString::fromUtf8(" \u06A9\u064A\u0645\u06CC\u0627 "),
+         "\x98\xED\xE3\xED\xC7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const NameCheck made = CheckNewLearnerName(c.typed, {});
+        ASSERT_EQ(made.verdict, NameVerdict::Ok);
+        ASSERT_TRUE(WriteUsersFile({made.name}));
+        EXPECT_EQ(fileBytes(res() + "Users.inf"), c.stored + "\r\n");
+        EXPECT_EQ(ReadUsersFile().names, QStringList{made.name}) << "read back as it was made";
+        EXPECT_EQ(Platform::persianLetters(made.name), c.typed) << "shown in the Persian letters";
+        EXPECT_EQ(CheckNewLearnerName(c.other, {made.name}).verdict, NameVerdict::Taken);
+        EXPECT_EQ(CheckNewLearnerName(c.other, {}).name, made.name);
+        EXPECT_EQ(Lock::UserPasswordKey(10, c.other), Lock::UserPasswordKey(10, c.typed));
+        ASSERT_TRUE(MakeLearnerFolder(c.typed));
+        EXPECT_TRUE(QFileInfo(LearnerFolderPath(c.other)).isDir());
+        EXPECT_EQ(LearnerFolderPath(c.other), LearnerFolderPath(c.typed));
+        EXPECT_TRUE(RemoveLearnerFolder(c.other).removed);
+        EXPECT_FALSE(QFileInfo::exists(LearnerFolderPath(c.typed)));
+    }
+}
+
+TEST_F(LearnerRecordsTest, AFarsiLearnerMadeUnderHerTypedLettersKeepsHerPasswordAndHerWork)
+{
+    // As an earlier start left "علی": the list in code page 1256 (the Arabic yeh), her folder and her
+    // password key in the letters she typed (the Persian yeh).
+    const QString typed = QString::fromUtf8("\u0639\u0644\u06CC");
+    writeFile("prog/Res/Users.inf", "\xDA\xE1\xED\r\n");
+    writeFile("prog/Res/" + typed + "/Intro.xml", "<Intro correct=\"4\"/>");
+    ASSERT_TRUE(Lock::SaveUserPassword(10, "Stand-in", "Secret"));
+    QByteArray store = fileBytes(Lock::PasswordStorePath());
+    ASSERT_TRUE(store.contains("\\Stand-in]"));
+    store.replace("\\Stand-in]", "\\" + typed.toUtf8() + "]");
+    writeFile("prog/Res/UsersPass.inf", store);
+
+    const QString listed = ReadUsersFile().names.value(0);
+    EXPECT_EQ(Lock::CheckUserPassword(10, listed, ""), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword(10, listed, "Secret"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(10, typed, "Secret"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(fileBytes(LearnerFolderPath(listed) + "/Intro.xml"), "<Intro correct=\"4\"/>");
+    EXPECT_EQ(QDir(res()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), (QStringList{"default", listed}))
+        << "her one folder, under the name the list holds";
+
+    // A later start that missed her folder made a twin of the listed name with the templates: her
+    // work is taken into it, the template copies give way, a file of the twin's own is kept and
+    // so is hers of that name (in her old folder).
+    const QString leila = QString::fromUtf8("\u0644\u06CC\u0644\u0627");
+    const QString twin = CheckNewLearnerName(leila, {}).name;
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    writeFile("prog/Res/" + leila + "/Intro.xml", "<Intro correct=\"2\"/>");
+    writeFile("prog/Res/" + leila + "/Book1.xml", "<Book/>");
+    writeFile("prog/Res/" + leila + "/notes.var", "hers");
+    writeFile("prog/Res/" + twin + "/Intro.xml", "<Intro/>");
+    writeFile("prog/Res/" + twin + "/notes.var", "twin's");
+    const QString folder = LearnerFolderPath(leila);
+    EXPECT_EQ(QFileInfo(folder).fileName(), twin);
+    EXPECT_EQ(fileBytes(folder + "/Intro.xml"), "<Intro correct=\"2\"/>");
+    EXPECT_EQ(fileBytes(folder + "/Book1.xml"), "<Book/>");
+    EXPECT_EQ(fileBytes(folder + "/notes.var"), "twin's");
+    EXPECT_EQ(fileBytes(res() + leila + "/notes.var"), "hers") << "nothing of hers is lost";
+    EXPECT_EQ(QDir(res() + leila).entryList(QDir::Files), QStringList{"notes.var"});
+}
+
+TEST_F(LearnerRecordsTest, ALearnerFileHeldByAnotherCopyIsLeftAsItIsWithAClearWord)
+{
+    // Another copy of the program is in the middle of a change: after waiting, nothing is written
+    // and the learner is told why.
+    ASSERT_TRUE(WriteUsersFile({"bob"}));
+    Platform::LockFile other(LearnerFilesLock::path());
+    ASSERT_TRUE(other.tryLock());
+    const UsersChange change = ChangeUsersFile([](UsersFile& file) {
+        file.names.append("anna");
+        return true;
+    });
+    EXPECT_FALSE(change.ok);
+    EXPECT_TRUE(change.error.contains("Another copy of the program") && change.error.contains("Learners.lock"))
+        << change.error.toStdString();
+    QString why;
+    EXPECT_FALSE(AddUserAccountRecord(10, "anna", "pw", &why));
+    EXPECT_TRUE(why.contains("Another copy of the program")) << why.toStdString();
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+    EXPECT_FALSE(QFile::exists(res() + "UserAccount.inf"));
+    other.unlock();
+    EXPECT_TRUE(ChangeUsersFile([](UsersFile& file) {
+                    file.names.append("anna");
+                    return true;
+                }).ok);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\nanna\r\n");
+    EXPECT_FALSE(QFile::exists(LearnerFilesLock::path())) << "the lock goes with the change";
 }
 
 // --- passwords of the user list ---
