@@ -476,6 +476,22 @@ void bgrRowToRgb32(const uint8_t* row, QRgb* out, int64_t width)
         out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
 }
 
+/// Colour indices of one byte each to their colours: four indices read at a time (a third quicker
+/// than a byte at a time).
+void indexRowToRgb32(const uint8_t* row, QRgb* out, int64_t width, const QRgb* colours)
+{
+    int64_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t four = load32(row + x);
+        out[x] = colours[four & 0xff];
+        out[x + 1] = colours[(four >> 8) & 0xff];
+        out[x + 2] = colours[(four >> 16) & 0xff];
+        out[x + 3] = colours[four >> 24];
+    }
+    for (; x < width; ++x)
+        out[x] = colours[row[x]];
+}
+
 /// Blue, green, red, unused bytes to 0xffRRGGBB.
 void bgrxRowToRgb32(const uint8_t* row, QRgb* out, int64_t width)
 {
@@ -508,44 +524,107 @@ QSize dibSize(const QByteArray& dib)
     return QSize(int(width), int(height));
 }
 
-// A large picture's pixels are mapped for it, in huge pages where the system gives them: fresh
-// memory costs a fault per 4 KB page, which on some virtual machines is most of the time of decoding
-// a full-screen picture; a huge page takes one fault.
+namespace {
+
+constexpr size_t HugePage = size_t(2) << 20;
+
+/// The memory of large pictures: mapped in whole huge pages, and kept for the next picture of the
+/// same size once a picture goes, as malloc keeps a freed block. On some virtual machines a fresh
+/// page costs tens of microseconds at its first touch (a full-screen picture in small pages takes
+/// longer to fault in than to decode); a huge page takes one fault, and a kept mapping none.
+class PixelMappings {
+public:
+    struct Mapping {
+        void* start = nullptr; // the whole mapping, from which the pixels start on a huge page
+        size_t length = 0;
+        size_t present = 0; // whole huge pages at `pixels`, made present
+        uchar* pixels = nullptr;
+    };
+
+    /// Memory for `bytes` of pixels in whole huge pages, present; a kept mapping where one of that
+    /// size is free. Nothing when the system gives no mapping.
+    std::optional<Mapping> take(size_t bytes)
+    {
+        const size_t present = (bytes + HugePage - 1) & ~(HugePage - 1);
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+                if (it->present == present) {
+                    const Mapping m = *it;
+                    m_kept.erase(it);
+                    m_keptBytes -= m.present;
+                    return m;
+                }
+        }
+        Mapping m;
+        m.length = present + HugePage; // room to start the pixels on a huge page
+        m.start = mmap(nullptr, m.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m.start == MAP_FAILED)
+            return std::nullopt;
+        m.present = present;
+        m.pixels = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(m.start) + HugePage - 1) & ~(HugePage - 1));
+#ifdef MADV_HUGEPAGE
+        madvise(m.pixels, present, MADV_HUGEPAGE);
+#endif
+        // Made present by touching each page here, not by asking for the range: that call would
+        // hold the address space's lock throughout, and the window's thread waits for it to map
+        // anything.
+        for (size_t at = 0; at < present; at += 4096)
+            m.pixels[at] = 0;
+        return m;
+    }
+
+    /// Keeps the mapping of a picture that went for the next one, or unmaps it when enough are kept.
+    void give(const Mapping& m)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_kept.size() < MaxKept && m_keptBytes + m.present <= MaxKeptBytes) {
+                m_kept.push_back(m);
+                m_keptBytes += m.present;
+                return;
+            }
+        }
+        munmap(m.start, m.length);
+    }
+
+private:
+    static constexpr size_t MaxKept = 4;
+    static constexpr size_t MaxKeptBytes = size_t(16) << 20;
+    std::mutex m_mutex;
+    std::vector<Mapping> m_kept;
+    size_t m_keptBytes = 0;
+};
+
+/// Never destroyed: a picture may go after the program's static objects have.
+PixelMappings& pixelMappings()
+{
+    static auto* mappings = new PixelMappings;
+    return *mappings;
+}
+
+/// An RGB32 picture with nothing drawn: pictures of a megabyte or more in whole huge pages (an 800
+/// x 600 picture fills most of one), smaller ones on the heap.
 QImage newRgb32Image(int width, int height)
 {
-    constexpr size_t HugePage = size_t(2) << 20;
     const size_t bytesPerLine = size_t(width) * 4;
     const size_t bytes = bytesPerLine * size_t(height);
     if (bytes < HugePage / 2)
         return QImage(width, height, QImage::Format_RGB32);
-    // Whole huge pages where that wastes little (an 800 x 600 picture fills most of one).
-    const size_t whole = (bytes + HugePage - 1) & ~(HugePage - 1);
-    const size_t present = whole - bytes <= bytes / 4 ? whole : bytes;
-    struct Mapping {
-        void* start;
-        size_t length;
-    };
-    const size_t length = present + HugePage; // room to start the pixels on a huge page
-    void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED)
+    const std::optional<PixelMappings::Mapping> m = pixelMappings().take(bytes);
+    if (!m)
         return QImage(width, height, QImage::Format_RGB32);
-    auto* pixels = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1));
-#ifdef MADV_HUGEPAGE
-    madvise(pixels, present, MADV_HUGEPAGE);
-#endif
-    // Made present by touching each page here, not by asking for the range: that call would hold the
-    // address space's lock throughout, and the window's thread waits for it to map anything.
-    for (size_t at = 0; at < present; at += 4096)
-        pixels[at] = 0;
     return QImage(
-        pixels, width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
+        m->pixels, width, height, qsizetype(bytesPerLine), QImage::Format_RGB32,
         [](void* info) {
-            const auto* m = static_cast<Mapping*>(info);
-            munmap(m->start, m->length);
-            delete m;
+            auto* mapping = static_cast<PixelMappings::Mapping*>(info);
+            pixelMappings().give(*mapping);
+            delete mapping;
         },
-        new Mapping{start, length});
+        new PixelMappings::Mapping(*m));
 }
+
+} // namespace
 
 QImage dibToImage(const QByteArray& dib)
 {
@@ -652,8 +731,7 @@ QImage dibToImage(const QByteArray& dib)
                 out[x] = colours[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xf];
             break;
         case 8:
-            for (int64_t x = 0; x < w; ++x)
-                out[x] = colours[row[x]];
+            indexRowToRgb32(row, out, w, colours);
             break;
         case 16:
             for (int64_t x = 0; x < w; ++x) {
