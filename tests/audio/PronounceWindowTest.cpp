@@ -11,6 +11,7 @@
 #include "audio/WavFile.h"
 #include "content/PathManager.h"
 #include "core/VoiceCommandTarget.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
@@ -516,6 +517,57 @@ TEST_F(PronounceWindow, TheHiddenWordModeDrawsDictionaryWordsAndStoresNoScoreFor
     w.TextSentence->setTextCursor(c);
     w.Command4_Click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Not Found")});
+}
+
+// The role-play level decides what both speaking windows listen for: a learner who never chose a
+// level plays the easy one (a near miss whose last partial result was the sentence counts), and
+// level 3 hears every line of the dialogue, so the learner's own line must be told apart.
+TEST_F(PronounceWindow, RolePlayLevelsOfBothSpeakingWindows)
+{
+    const QString dialogue = QStringLiteral("Hello Sara./How are you?/Fine thanks./");
+    QString askedFor;
+    FormSR2::hooks().getCnCRolePlay = [&](const QString& sound) {
+        askedFor = sound;
+        return dialogue;
+    };
+    const struct {
+        const char* level; ///< nullptr: nothing stored, a new learner
+        bool easy, wholeDialogue;
+    } levels[] = {{nullptr, true, false}, {"1", true, false}, {"2", false, false}, {"3", false, true}};
+    ProgramState& s = programState();
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level ? l.level : "none stored");
+        if (l.level)
+            Lock::SaveOptionValue(QStringLiteral("OptionRolePLay"), QString::fromLatin1(l.level));
+        const QStringList heard = l.wholeDialogue ? QStringList{"Hello Sara.", "How are you?", "Fine thanks."}
+                                                  : QStringList{"How are you?"};
+        {
+            s.SentenceToSay = QStringLiteral("How are you?");
+            s.RolePlaySentences.clear();
+            FormSR2 w;
+            ASSERT_NE(w.recogniser(), nullptr);
+            EXPECT_EQ(w.recogniser()->JustRolePlay, l.easy);
+            EXPECT_EQ(fake->last()->phrases(), heard);
+            EXPECT_EQ(s.RolePlaySentences, l.wholeDialogue ? dialogue : QString());
+            // The whole sentence heard as a partial result, then rejected as a whole.
+            fake->last()->emitHypothesis(QStringLiteral("How are you?"));
+            fake->last()->emitFalse(QStringLiteral("How are"));
+            EXPECT_EQ(w.recognizedMark, l.easy ? QStringLiteral("Green_rec") : QStringLiteral("Red_rec"));
+            w.MyButtons_Click(2);
+        }
+        {
+            s.SentenceToSay = QStringLiteral("How are you?");
+            s.RolePlaySentences.clear();
+            askedFor.clear();
+            FormSentencePronounce3 w;
+            ASSERT_NE(w.recogniser(), nullptr);
+            EXPECT_EQ(w.recogniser()->JustRolePlay, l.easy);
+            EXPECT_EQ(fake->last()->phrases(), heard);
+            EXPECT_EQ(askedFor, l.wholeDialogue ? QStringLiteral("A05.wav") : QString());
+            w.MyButtons_Click(3);
+        }
+    }
+    FormSR2::hooks().getCnCRolePlay = nullptr;
 }
 
 // The demo edition's library skins the speaking windows: every button shows its picture and each
