@@ -212,23 +212,25 @@ TEST_F(VoiceCommandWindow, AfterAWindowTookTheMicrophoneTheNextListIsHeardUnless
     Services::hooks().setVoiceCommand("VoiceCommandDeactive", 17, false);
     Services::hooks().setVoiceCommand("VoiceCommandEnabled", 17, true);
     Services::hooks().setVoiceCommand(words, 17, true);
+    // "Start" presses the role choice's start button (and looks for a role of that name).
+    const auto starts = [&] { return choice.actions.count(QStringLiteral("MyButtons2")); };
     fake->last()->hear("Start");
-    EXPECT_EQ(choice.actions, QStringList({"MyButtons2"}));
+    EXPECT_EQ(starts(), 1);
 
     // A list registered while the program speaks waits for the end of its voice.
     f->SpeakaText("Welcome back");
     Services::hooks().setVoiceCommand(words, 17, true);
     fake->last()->hear("Start");
-    EXPECT_EQ(choice.actions.size(), 1);
+    EXPECT_EQ(starts(), 1);
     voices.last()->finish();
     fake->last()->hear("Start");
-    EXPECT_EQ(choice.actions.size(), 2);
+    EXPECT_EQ(starts(), 2);
 
     // Listening switched off by the learner stays off over a new list.
     f->Check1->click();
     Services::hooks().setVoiceCommand(words, 17, true);
     fake->last()->hear("Start");
-    EXPECT_EQ(choice.actions.size(), 2);
+    EXPECT_EQ(starts(), 2);
 }
 
 TEST_F(VoiceCommandWindow, MouthPicturesFollowTheVisemesAndTheEyesBlink)
