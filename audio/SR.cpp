@@ -207,9 +207,11 @@ void SR::resumes()
 
 void SR::StartSR()
 {
+    // Starting listens: a mute set before is over (the owner mutes again after Init if it must).
     m_listening = true;
+    m_disableMic = false;
     if (m_rc)
-        m_rc->setListening(!m_disableMic);
+        m_rc->setListening(true);
 }
 
 void SR::StopSR()

@@ -60,8 +60,10 @@ public:
     int16_t makeGrammarFile(QString& list);
     void Pause();
     void resumes();
+    /// Listens with every phrase of the grammar; ends a mute (DisableMic is False afterwards).
     void StartSR();
-    /// Builds a recogniser with the phrases of SRWordCommands (or SentenceToSay) and listens.
+    /// Builds a recogniser with the phrases of SRWordCommands (or SentenceToSay) and listens, also
+    /// when the microphone was muted before.
     bool Init(const QString& RecognizerName);
     void Init2();
     void StopSR();

@@ -114,9 +114,8 @@ inline constexpr Book kBooks[] = {
     {21, 3, "R3", "Ridgeway3", "Ridgeway3", 1}, {21, 4, "R4", "Ridgeway4", "Ridgeway4", 2},
     {21, 5, "R5", "Ridgeway5", "Ridgeway5", 1}, {21, 6, "R6", "Ridgeway6", "Ridgeway6", 2},
     {21, 7, "R7"}, {21, 8, "R8"},
-    // edition 22
-    {22, 1, "Z1", "Persian Book1"}, {22, 2, "Z2", "Persian Book2"}, {22, 3, "Z3", "Persian Book3"},
-    {22, 4, "Z4", "Persian Book4"},
+    // edition 22: the Persian course's books carry no title of their own
+    {22, 1, "Z1"}, {22, 2, "Z2"}, {22, 3, "Z3"}, {22, 4, "Z4"},
     // edition 23
     {23, 1, "E1", "QuendaOakridge3", "QuendaOakridge3"}, {23, 2, "E2", "QuendaOakridge3", "QuendaOakridge3"},
     // edition 24 (labels by the edition's pack)

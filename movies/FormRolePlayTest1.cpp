@@ -357,6 +357,8 @@ void FormRolePlayTest1::PlayNextRoleNew()
         Mysr->SRWordCommands = phrases;
         Mysr->VoiceCommand = true;
         Mysr->Init(QString());
+        // A new step listens anew; the mute stays as long as its button is down.
+        MyButtonMute_Click();
     }
     letEventsRun();
     if (hooks().stopPageRolePlayTimer)
@@ -529,7 +531,7 @@ void FormRolePlayTest1::MyButtons_Click(int index)
 void FormRolePlayTest1::MyButtonMute_Click()
 {
     if (Mysr)
-        Mysr->setDisableMic(MyButtonMute->Value() != 0);
+        Mysr->setDisableMic(MyButtonMute->isbuttondown());
 }
 
 void FormRolePlayTest1::StopRolePlay()

@@ -253,5 +253,8 @@ void resetMoviePlayers();
 
 /// Puts the movie player, Flash viewer and tutorial movie hooks of core/Services.h in place.
 void installMovieWindows();
+/// A sentence with the words of the movie script word list replaced (design mode), or with the
+/// learners' fixed spoken forms of numbers and marks.
+QString replaceScriptWords(const QString& sentence);
 
 } // namespace Movies

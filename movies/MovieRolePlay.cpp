@@ -89,6 +89,11 @@ QString MoviePlayerWindow::CearTextCompletly(const QString& word)
 
 QString MoviePlayerWindow::ReplaceWordsFromScriptDictionary(const QString& sentence) const
 {
+    return replaceScriptWords(sentence);
+}
+
+QString replaceScriptWords(const QString& sentence)
+{
     const bool design = programState().DesignMode;
     std::function<QString(const QString&)> lookUp;
     if (design)
@@ -124,12 +129,6 @@ void MoviePlayerWindow::installSpeechHooks()
     h.pauseMovie = [this] {
         if (m_engine)
             m_engine->pause();
-    };
-    // Design mode: the author adds pairs to the word list, then the sentence is rewritten anew.
-    h.addToScriptDictionary = [this](QWidget* owner) {
-        FormMovieScriptDic::showModal(owner);
-        ProgramState& s = programState();
-        s.SentenceToSay = ReplaceWordsFromScriptDictionary(s.SentenceToSay);
     };
 }
 

@@ -1,5 +1,6 @@
 #include "packer/FormPacker.h"
 
+#include "audio/AudioDevice.h"
 #include "content/ArchiveFormat.h"
 #include "content/ArchivePacker.h"
 #include "content/BookCatalogue.h"
@@ -559,8 +560,38 @@ void FormPacker::readFileProperties()
     ListError->clear();
     QList<PageBatch::ScriptLine> lines;
     showReport(PageBatch::ScriptLines(folder(), listedFiles(), lines));
-    for (const PageBatch::ScriptLine& l : std::as_const(lines))
+    // Each line is heard from its start to its end, then the sound is kept as "Test.wav" beside the
+    // other files the tool writes, so the author can audition the script's timings.
+    const QString media = programState().ProgramFolder + QStringLiteral("123.tzh/");
+    Audio::MMControl player;
+    for (const PageBatch::ScriptLine& l : std::as_const(lines)) {
         ListError->addItems({l.sound, l.text, l.start, l.end});
+        progress(l.sound);
+        const QString book = l.sound.mid(1, 2);
+        if (!Platform::isSinglePathComponent(l.sound) || !Platform::isSinglePathComponent(book)) {
+            ListError->addItem(QStringLiteral("%1 names no sound of the content").arg(l.sound));
+            continue;
+        }
+        player.setCommand(QStringLiteral("close"));
+        player.FileName = media + book + u'/' + l.sound;
+        player.setCommand(QStringLiteral("open"));
+        if (player.Error() != 0) {
+            ListError->addItem(player.ErrorMessage());
+            continue;
+        }
+        player.setFrom(int32_t(Vb::Val(l.start)));
+        player.setTo(int32_t(Vb::Val(l.end)));
+        player.Notify = false;
+        player.Wait = true;
+        player.setCommand(QStringLiteral("Play"));
+        if (player.Error() != 0)
+            ListError->addItem(player.ErrorMessage());
+        player.FileName = outputFolder() + QStringLiteral("Test.wav");
+        player.setCommand(QStringLiteral("Save"));
+        if (player.Error() != 0)
+            ListError->addItem(player.ErrorMessage());
+        player.setCommand(QStringLiteral("close"));
+    }
     finish(QString());
 }
 

@@ -7,6 +7,7 @@
 #include "audio/windows/FormSentencePronounce3.h"
 #include "audio/windows/FormVoiceCommand.h"
 #include "content/PathManager.h"
+#include "controls/Button.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,25 +113,26 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     LabelSec = label("LabelSec", QStringLiteral("Sec"), QRect(110, 183, 24, 17));
     LabelSpeechreco = label("LabelSpeechreco", QStringLiteral("Speech Rec"), QRect(135, 140, 70, 14));
 
+    const auto button = [this](const QString& name) {
+        auto* b = new Button(this);
+        b->setObjectName(name);
+        b->setBackColor(0); // the window's black
+        b->setForeColor(0xFFFFFF);
+        return b;
+    };
     for (int i = 0; i < 7; ++i) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("MyButtons_%1").arg(i));
-        b->setAutoRaise(true);
-        b->setIconSize(QSize(40, 40));
-        connect(b, &QToolButton::clicked, this, [this, i] { MyButtons_Click(i); });
+        Button* b = button(QStringLiteral("MyButtons_%1").arg(i));
+        b->setIndex(i);
+        connect(b, &Button::Click, this, [this, i] { MyButtons_Click(i); });
         MyButtons.append(b);
     }
-    MyButtonMute = new QToolButton(this);
-    MyButtonMute->setObjectName(QStringLiteral("MyButtonMute"));
-    MyButtonMute->setCheckable(true);
-    MyButtonMute->setAutoRaise(true);
-    connect(MyButtonMute, &QToolButton::clicked, this, &FormSR2::MyButtonMute_Click);
-    MyButtonYesNo = new QToolButton(this);
-    MyButtonYesNo->setObjectName(QStringLiteral("MyButtonYesNo"));
-    MyButtonYesNo->setCheckable(true);
-    MyButtonYesNo->setAutoRaise(true);
+    MyButtonMute = button(QStringLiteral("MyButtonMute"));
+    MyButtonMute->setButtonStyle(1);
+    connect(MyButtonMute, &Button::Click, this, &FormSR2::MyButtonMute_Click);
+    MyButtonYesNo = button(QStringLiteral("MyButtonYesNo"));
+    MyButtonYesNo->setButtonStyle(1);
     MyButtonYesNo->hide();
-    connect(MyButtonYesNo, &QToolButton::clicked, this, &FormSR2::MyButtonYesNo_Click);
+    connect(MyButtonYesNo, &Button::Click, this, &FormSR2::MyButtonYesNo_Click);
 
     CmdRecordVoice = new QPushButton(QStringLiteral("Record"), this);
     CmdRecordVoice->setObjectName(QStringLiteral("CmdRecordVoice"));
@@ -147,13 +148,7 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     CmdAddToDic = new QPushButton(QStringLiteral("Add Selected To Dic"), this);
     CmdAddToDic->setObjectName(QStringLiteral("CmdAddToDic"));
     CmdAddToDic->setGeometry(470, 10, 150, 24);
-    connect(CmdAddToDic, &QPushButton::clicked, this, [this] {
-        if (!hooks().addToScriptDictionary)
-            return;
-        hooks().addToScriptDictionary(this);
-        m_keptText = programState().SentenceToSay;
-        TextSentence->setPlainText(m_keptText);
-    });
+    connect(CmdAddToDic, &QPushButton::clicked, this, &FormSR2::CmdAddToDic_Click);
     Check1 = new QCheckBox(QStringLiteral("Auto Stop "), this);
     Check1->hide();
 
@@ -275,46 +270,54 @@ void FormSR2::SetPicturesToControls()
     };
     m_background = pic("SRbackground");
     struct Skin {
-        QToolButton* button;
+        Button* button;
         int left, top;
-        const char* up;
+        const char *up, *down, *move;
         const char* tip;
+        bool loop;
     };
     const Skin skins[] = {
-        {MyButtons[0], 240, 143, "GraphUp", "Graph"},
-        {MyButtons[1], 295, 142, "SrexitUp", "Exit"},
-        {MyButtons[2], 351, 142, "SrIgnorUp", "Ignore"},
-        {MyButtons[3], 525, 142, "SrMicSetupUp", "Microphone Configuration"},
-        {MyButtons[4], 432, 142, "SRPLayOrgUP", "Play Original Voice"},
-        {MyButtonMute, 73, 143, "SRMuteUp", "Mute"},
+        {MyButtons[0], 240, 143, "GraphUp", "GraphDown", "GraphMove", "Graph", false},
+        {MyButtons[1], 295, 142, "SrexitUp", "SRexitdown", "SRexitMove", "Exit", false},
+        {MyButtons[2], 351, 142, "SrIgnorUp", "SRIgnorDown", "SRIgnorMove", "Ignore", false},
+        {MyButtons[3], 525, 142, "SrMicSetupUp", "SrMicSetupDown", "SrMicSetupMove", "Microphone Configuration", true},
+        {MyButtons[4], 432, 142, "SRPLayOrgUP", "SrPLayOrgDown", "SrPLayOrgMove", "Play Original Voice", true},
+        {MyButtonMute, 73, 143, "SRMuteUp", "SRMuteDown", "SRMuteMove", "Mute", false},
     };
     for (const Skin& sp : skins) {
         const QPixmap up = pic(sp.up);
         sp.button->setToolTip(QString::fromLatin1(sp.tip));
-        if (!up.isNull()) {
-            sp.button->setIcon(up);
-            sp.button->setIconSize(up.size());
-            sp.button->setGeometry(sp.left, sp.top, up.width() + 4, up.height() + 4);
-        } else {
+        sp.button->setPicture(up);
+        sp.button->setPictureDown(pic(sp.down));
+        sp.button->setPictureMove(pic(sp.move));
+        sp.button->setMoveAnimate(true);
+        sp.button->setloopAnimate(sp.loop);
+        if (up.isNull()) {
             // Without the edition's pictures the buttons still show what they do.
-            sp.button->setText(QString::fromLatin1(sp.tip).section(u' ', 0, 0).left(6));
-            sp.button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 1px solid #808080; }"));
-            sp.button->setGeometry(sp.left, sp.top, 52, 28);
+            sp.button->setCaption(QString::fromLatin1(sp.tip).section(u' ', 0, 0).left(6));
+            sp.button->resize(52, 28);
         }
+        sp.button->move(sp.left, sp.top);
     }
     const bool recordOffered = !pic("Speech_Recog_Play_Up").isNull();
     if (recordOffered) {
         const Skin extra[] = {
-            {MyButtons[5], 180, 159, "Speech_Recog_Play_Up", "Play my voice"},
-            {MyButtons[6], 210, 159, "Speech_Recog_Record_Up", "Record my voice"},
-            {MyButtonYesNo, 135, 162, "Speech_Recog_Yes", "Speech Recognition"},
+            {MyButtons[5], 180, 159, "Speech_Recog_Play_Up", "Speech_Recog_Play_Down", "Speech_Recog_Play_Disable",
+             "Play my voice", true},
+            {MyButtons[6], 210, 159, "Speech_Recog_Record_Up", "Speech_Recog_Record_Down",
+             "Speech_Recog_Record_Disable", "Record my voice", true},
+            {MyButtonYesNo, 135, 162, "Speech_Recog_Yes", "Speech_Recog_No", nullptr, "Speech Recognition", false},
         };
         for (const Skin& sp : extra) {
-            const QPixmap up = pic(sp.up);
             sp.button->setToolTip(QString::fromLatin1(sp.tip));
-            sp.button->setIcon(up);
-            sp.button->setIconSize(up.size());
-            sp.button->setGeometry(sp.left, sp.top, up.width() + 4, up.height() + 4);
+            sp.button->setPicture(pic(sp.up));
+            sp.button->setPictureDown(pic(sp.down));
+            sp.button->setPictureMove(QPixmap()); // no hover picture
+            if (sp.move)
+                sp.button->setPictureDisable(pic(sp.move));
+            sp.button->setMoveAnimate(sp.loop);
+            sp.button->setloopAnimate(sp.loop);
+            sp.button->move(sp.left, sp.top);
         }
         MyButtonYesNo->show();
         LabelSpeechreco->move(135, 140);
@@ -331,7 +334,7 @@ void FormSR2::SetPicturesToControls()
             w->hide();
     }
     Check1->hide();
-    for (QToolButton* b : MyButtons)
+    for (Button* b : MyButtons)
         b->show();
     showMark(QStringLiteral("non_rec"));
     if (programState().RolePlayContext == 2)
@@ -440,8 +443,8 @@ void FormSR2::MyButtons_Click(int Index)
                 hooks().playaFile(s.ModelSoundFile, QString::number(s.CurrentAudioFrom),
                                   QString::number(s.CurrentAudioTo), true);
             if (Mysr) {
-                Mysr->setDisableMic(MyButtonMute->isChecked());
-                if (LabelTotaTime->isVisible() && MyButtonYesNo->isChecked())
+                Mysr->setDisableMic(MyButtonMute->isbuttondown());
+                if (LabelTotaTime->isVisible() && MyButtonYesNo->isbuttondown())
                     Mysr->setDisableMic(true);
             }
         }
@@ -483,22 +486,47 @@ void FormSR2::TimerMovie2_Timer()
 void FormSR2::MyButtonMute_Click()
 {
     if (Mysr)
-        Mysr->setDisableMic(MyButtonMute->isChecked());
+        Mysr->setDisableMic(MyButtonMute->isbuttondown());
+}
+
+void FormSR2::CmdAddToDic_Click()
+{
+    ProgramState& s = programState();
+    if (hooks().addToScriptDictionary)
+        hooks().addToScriptDictionary(this);
+    const auto rewrite = [](const QString& text) {
+        return hooks().replaceScriptWords ? hooks().replaceScriptWords(text) : text;
+    };
+    // The sentence as shown: the grammar's closing "/" would hide the last word from the list.
+    s.SentenceToSay = rewrite(m_keptText);
+    if (Mysr && !Mysr->SRWordCommands.isEmpty()) {
+        // Level 3 hears every line of the dialogue: the learner's line is heard as rewritten too.
+        QStringList items = Mysr->SRWordCommands.split(u'/');
+        for (QString& item : items)
+            item = rewrite(item);
+        Mysr->SRWordCommands = items.join(u'/');
+        if (!s.RolePlaySentences.isEmpty())
+            s.RolePlaySentences = Mysr->SRWordCommands;
+    }
+    if (Mysr && !s.SentenceToSay.trimmed().isEmpty()) {
+        const bool muted = Mysr->DisableMic();
+        Mysr->Init(QString());
+        if (muted)
+            Mysr->setDisableMic(true);
+    }
+    m_keptText = s.SentenceToSay.endsWith(u'/') ? s.SentenceToSay.chopped(1) : s.SentenceToSay;
+    TextSentence->setPlainText(m_keptText);
 }
 
 void FormSR2::MyButtonYesNo_Click()
 {
-    const bool down = MyButtonYesNo->isChecked();
+    const bool down = MyButtonYesNo->isbuttondown();
     MyButtons[5]->setVisible(down);
     MyButtons[6]->setVisible(down);
     if (Mysr)
         Mysr->setDisableMic(down);
     MyButtonMute->setVisible(!down);
     PictureGage->setVisible(down);
-    const QPixmap p = Module1::LoadPictureFromResDll(this, programState().ResourceDllHandle,
-                                                     down ? QStringLiteral("Speech_Recog_No") : QStringLiteral("Speech_Recog_Yes"), true);
-    if (!p.isNull())
-        MyButtonYesNo->setIcon(p);
 }
 
 void FormSR2::StartRecording()
@@ -550,7 +578,7 @@ void FormSR2::TimerRecord_Timer()
         MyButtons[5]->setEnabled(true);
         MyButtons[6]->setEnabled(true);
         MyButtonYesNo->setEnabled(true);
-        MyButtonYesNo->update();
+        MyButtonYesNo->Refresh();
     }
 }
 

@@ -11,7 +11,7 @@
 
 class QLabel;
 class QTextEdit;
-class QToolButton;
+class Button;
 class QPushButton;
 class QCheckBox;
 class QTimer;
@@ -36,9 +36,10 @@ public:
         /// The newer movie player's position (ms) and its pause, for TimerMovie2.
         std::function<int32_t()> moviePositionMs;
         std::function<void()> pauseMovie;
-        /// Design mode's add-to-dictionary button: the movie script word list, then SentenceToSay
-        /// rewritten with it.
+        /// Design mode's add-to-dictionary button: the movie script word list, shown modally.
         std::function<void(QWidget* owner)> addToScriptDictionary;
+        /// A sentence with the words of that list replaced as movie role play replaces them.
+        std::function<QString(const QString& sentence)> replaceScriptWords;
     };
     static Hooks& hooks();
 
@@ -63,6 +64,9 @@ public:
     void MyButtons_Click(int Index);
     void MyButtonMute_Click();
     void MyButtonYesNo_Click();
+    /// "Add Selected To Dic": the author edits the movie script word list; the sentence and the
+    /// phrases heard are rewritten with it and the recogniser starts again on them.
+    void CmdAddToDic_Click();
     void TimerRecord_Timer();
     /// TimerMovie2: while on, pauses the movie once it is past PlayLastPosition, then goes off.
     void startTimerMovie2();
@@ -83,9 +87,9 @@ public:
     QLabel* LabelTotaTime = nullptr;
     QLabel* LabelSec = nullptr;
     QLabel* LabelSpeechreco = nullptr;
-    QList<QToolButton*> MyButtons;
-    QToolButton* MyButtonMute = nullptr;
-    QToolButton* MyButtonYesNo = nullptr;
+    QList<Button*> MyButtons;
+    Button* MyButtonMute = nullptr;
+    Button* MyButtonYesNo = nullptr;
     QPushButton* CmdRecordVoice = nullptr;
     QPushButton* cmdplay = nullptr;
     QPushButton* CmdAddToDic = nullptr;

@@ -11,6 +11,7 @@
 #include "audio/SR.h"
 #include "audio/WavFile.h"
 #include "content/PathManager.h"
+#include "controls/Button.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ErrorReport.h"
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -256,18 +256,23 @@ void FormSentencePronounce3::build()
         }
     }
 
+    const auto button = [this](const QString& name) {
+        auto* b = new Button(this);
+        b->setObjectName(name);
+        const QColor back = m_older ? palette().color(QPalette::Window) : kBack;
+        b->setBackColor(uint32_t(back.red()) | uint32_t(back.green()) << 8 | uint32_t(back.blue()) << 16);
+        b->setForeColor(m_older ? 0 : 0xFFFFFF);
+        return b;
+    };
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("MyButtons_%1").arg(i));
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, i] { MyButtons_Click(i); });
+        Button* b = button(QStringLiteral("MyButtons_%1").arg(i));
+        b->setIndex(i);
+        connect(b, &Button::Click, this, [this, i] { MyButtons_Click(i); });
         MyButtons << b;
     }
-    MyButtonMute = new QToolButton(this);
-    MyButtonMute->setObjectName(QStringLiteral("MyButtonMute"));
-    MyButtonMute->setCheckable(true);
-    MyButtonMute->setAutoRaise(true);
-    connect(MyButtonMute, &QToolButton::clicked, this, &FormSentencePronounce3::MyButtonMute_Click);
+    MyButtonMute = button(QStringLiteral("MyButtonMute"));
+    MyButtonMute->setButtonStyle(1);
+    connect(MyButtonMute, &Button::Click, this, &FormSentencePronounce3::MyButtonMute_Click);
 
     CmdCompareVoice = new QPushButton(QStringLiteral("Show"), this);
     CmdCompareVoice->setObjectName(QStringLiteral("CmdCompareVoice"));
@@ -313,35 +318,35 @@ void FormSentencePronounce3::SetPicturesToControls()
     PictureGraph1->setBackground(pic("Graph1BG"));
     PictureGraph2->setBackground(pic("Graph2BG"));
     struct Skin {
-        QToolButton* button;
+        Button* button;
         int left, top;
-        const char* up;
+        const char *up, *down, *move;
         const char* tip;
         const char* caption;
     };
     const Skin skins[] = {
-        {MyButtons[0], 419, 115, "GraphGraphUp", "Graph", "Graph"},
-        {MyButtons[1], 176, 7, "play_orgUp", m_older ? "Play Original Sound" : "Play Original Voice", "Original"},
-        {MyButtons[2], 321, 7, "play_SrcUp", m_older ? "Play My Sound" : "Play My Voice", "My Voice"},
-        {MyButtons[3], 419, 482, "GraphexitUp", "Exit", "Exit"},
-        {MyButtonMute, 419, 300, "GraphMuteUp", "Mute", "Mute"},
+        {MyButtons[0], 419, 115, "GraphGraphUp", "GraphGraphDown", "GraphGraphMove", "Graph", "Graph"},
+        {MyButtons[1], 176, 7, "play_orgUp", "play_orgdown", "play_orgMove",
+         m_older ? "Play Original Sound" : "Play Original Voice", "Original"},
+        {MyButtons[2], 321, 7, "play_SrcUp", "play_Srcdown", "play_SrcMove", m_older ? "Play My Sound" : "Play My Voice",
+         "My Voice"},
+        {MyButtons[3], 419, 482, "GraphexitUp", "Graphexitdown", "GraphexitMove", "Exit", "Exit"},
+        {MyButtonMute, 419, 300, "GraphMuteUp", "GraphMutedown", "GraphMuteMove", "Mute", "Mute"},
     };
     for (const Skin& sp : skins) {
         const QPixmap up = pic(sp.up);
         sp.button->setToolTip(QString::fromLatin1(sp.tip));
-        if (!up.isNull()) {
-            sp.button->setIcon(up);
-            sp.button->setIconSize(up.size());
-            sp.button->setGeometry(sp.left, sp.top, up.width() + 4, up.height() + 4);
-        } else {
+        sp.button->setPicture(up);
+        sp.button->setPictureDown(pic(sp.down));
+        sp.button->setPictureMove(pic(sp.move));
+        // The four buttons animate their hover pictures; the mute toggle shows its own without.
+        sp.button->setMoveAnimate(sp.button != MyButtonMute);
+        if (up.isNull()) {
             // Without the edition's pictures the buttons still say what they do.
-            sp.button->setText(QString::fromLatin1(sp.caption));
-            sp.button->setStyleSheet(QStringLiteral(
-                "QToolButton { color: %1; border: 1px solid #A0A0A0; font: bold 8pt \"Arial\"; }"
-                "QToolButton:checked { background: #602040; color: white; }")
-                                         .arg(m_older ? QStringLiteral("black") : QStringLiteral("white")));
-            sp.button->setGeometry(sp.left, sp.top, std::min(58, kBaseWidth - sp.left - 2), 34);
+            sp.button->setCaption(QString::fromLatin1(sp.caption));
+            sp.button->resize(std::min(58, kBaseWidth - sp.left - 2), 34);
         }
+        sp.button->move(sp.left, sp.top);
         sp.button->show();
     }
 }
@@ -842,7 +847,7 @@ void FormSentencePronounce3::MMControlRecord_Done()
 {
     MMControlRecord->setCommand(QStringLiteral("close"));
     if (Mysr)
-        Mysr->setDisableMic(MyButtonMute->isChecked());
+        Mysr->setDisableMic(MyButtonMute->isbuttondown());
     PictureGraph1->setLine(PictureGraph1->lineX(), false);
     PictureGraph2->setLine(PictureGraph2->lineX(), false);
 }
@@ -850,7 +855,7 @@ void FormSentencePronounce3::MMControlRecord_Done()
 void FormSentencePronounce3::MyButtonMute_Click()
 {
     if (Mysr)
-        Mysr->setDisableMic(MyButtonMute->isChecked());
+        Mysr->setDisableMic(MyButtonMute->isbuttondown());
 }
 
 void FormSentencePronounce3::CheckAnalize_Click()
@@ -993,7 +998,7 @@ void FormSentencePronounce3::keyPressEvent(QKeyEvent* e)
 {
     if (!m_older && e->key() == Qt::Key_F8) {
         if (Mysr)
-            Mysr->setDisableMic(MyButtonMute->isChecked());
+            Mysr->setDisableMic(MyButtonMute->isbuttondown());
         return;
     }
     if (e->key() == Qt::Key_Escape)

@@ -17,7 +17,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class QTextEdit;
-class QToolButton;
+class Button;
 class SR;
 namespace Audio {
 class MMControl;
@@ -119,8 +119,8 @@ public:
     QList<QLabel*> PictureSalmples;
     QList<QWidget*> PictureInsideSamples;
     QList<QLabel*> LabelSample;
-    QList<QToolButton*> MyButtons;
-    QToolButton* MyButtonMute = nullptr;
+    QList<Button*> MyButtons;
+    Button* MyButtonMute = nullptr;
     QPushButton* CmdCompareVoice = nullptr;
     QCheckBox* CheckAnalize = nullptr;
     QScrollBar* HScroll1 = nullptr;

@@ -274,6 +274,11 @@ void FormVoiceCommand::setVoiceCommand(const QString& SRWordCommands, int formNa
     Mysr.SRWordCommands = SRWordCommands;
     SetVCtoArray();
     Mysr.Init(QString());
+    // The new list is heard at once, unless the program itself is speaking (it must not hear its own
+    // voice) or the learner has switched listening off.
+    if ((Voice && Voice->speaking()) || Agent1->AudioOutputStatus() != 0 || !listeningTicked()
+        || !Check1->isChecked())
+        Mysr.setDisableMic(true);
     Mysr.JustRolePlay = false;
 }
 

@@ -253,6 +253,38 @@ TEST_F(PageAudioTest, TheHighlightFollowsTheSoundAndStopComesAtTheEnd)
     EXPECT_EQ(mci().Position(), 0);
 }
 
+TEST_F(PageAudioTest, ALineIsLitOnlyStrictlyBetweenItsStartAndItsEnd)
+{
+    // Status updates come every 100 ms from 1000 ms on, so they fall exactly on the lines' bounds.
+    objects = {
+        scriptLine("L1U01A01.wav", 1000, 1300, QRect(10, 10, 100, 20)),
+        scriptLine("L1U01A01.wav", 1400, 1700, QRect(10, 40, 100, 20)),
+        soundObject("L1U01A01.wav", 1000),
+    };
+    press(2, 0);
+    const struct {
+        int at;
+        QList<int16_t> lines;
+        int repaints; ///< repaints of the old lines so far (edition 10 repaints them)
+    } steps[] = {
+        {1100, {0, 0}, 0},
+        {1200, {0, 0}, 0},
+        {1300, {0, 0}, 1}, // the first line's end: no line is playing, its highlight goes
+        {1400, {0, 0}, 2}, // the second line's start: not yet
+        {1500, {0, 1}, 3},
+        {1600, {0, 1}, 3},
+        {1700, {0, 1}, 4}, // the second line's end
+    };
+    int at = 1000;
+    for (const auto& step : steps) {
+        fake->advance(step.at - at);
+        at = step.at;
+        ASSERT_EQ(mci().Position(), step.at);
+        EXPECT_EQ(programState().HighlightedLines, step.lines) << step.at;
+        EXPECT_EQ(partRepaints.size(), step.repaints) << step.at;
+    }
+}
+
 TEST_F(PageAudioTest, AudioBarButtonsActOnlyAfterALeftPress)
 {
     press(3, 0);

@@ -11,7 +11,9 @@
 #include "audio/WavFile.h"
 #include "content/PathManager.h"
 #include "core/VoiceCommandTarget.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
 #include "records/Charts.h"
@@ -21,13 +23,14 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QDir>
+#include <QTest>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
+#include "controls/Button.h"
 #include <cmath>
 
 namespace {
@@ -328,7 +331,7 @@ TEST_F(PronounceWindow, PlayingTheModelMutesTheRecogniserUntilItEndsAndTheLineFo
     w.MyButtons_Click(2);
     EXPECT_NE(w.player()->Mode(), Audio::Mci::Playing);
     // The mute button holds the recogniser deaf.
-    w.MyButtonMute->click();
+    QTest::mouseClick(w.MyButtonMute, Qt::LeftButton);
     EXPECT_TRUE(w.recogniser()->DisableMic());
     // The graph button shows and hides the chart.
     w.MyButtons_Click(0);
@@ -516,6 +519,57 @@ TEST_F(PronounceWindow, TheHiddenWordModeDrawsDictionaryWordsAndStoresNoScoreFor
     EXPECT_EQ(messages, QStringList{QStringLiteral("Not Found")});
 }
 
+// The role-play level decides what both speaking windows listen for: a learner who never chose a
+// level plays the easy one (a near miss whose last partial result was the sentence counts), and
+// level 3 hears every line of the dialogue, so the learner's own line must be told apart.
+TEST_F(PronounceWindow, RolePlayLevelsOfBothSpeakingWindows)
+{
+    const QString dialogue = QStringLiteral("Hello Sara./How are you?/Fine thanks./");
+    QString askedFor;
+    FormSR2::hooks().getCnCRolePlay = [&](const QString& sound) {
+        askedFor = sound;
+        return dialogue;
+    };
+    const struct {
+        const char* level; ///< nullptr: nothing stored, a new learner
+        bool easy, wholeDialogue;
+    } levels[] = {{nullptr, true, false}, {"1", true, false}, {"2", false, false}, {"3", false, true}};
+    ProgramState& s = programState();
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level ? l.level : "none stored");
+        if (l.level)
+            Lock::SaveOptionValue(QStringLiteral("OptionRolePLay"), QString::fromLatin1(l.level));
+        const QStringList heard = l.wholeDialogue ? QStringList{"Hello Sara.", "How are you?", "Fine thanks."}
+                                                  : QStringList{"How are you?"};
+        {
+            s.SentenceToSay = QStringLiteral("How are you?");
+            s.RolePlaySentences.clear();
+            FormSR2 w;
+            ASSERT_NE(w.recogniser(), nullptr);
+            EXPECT_EQ(w.recogniser()->JustRolePlay, l.easy);
+            EXPECT_EQ(fake->last()->phrases(), heard);
+            EXPECT_EQ(s.RolePlaySentences, l.wholeDialogue ? dialogue : QString());
+            // The whole sentence heard as a partial result, then rejected as a whole.
+            fake->last()->emitHypothesis(QStringLiteral("How are you?"));
+            fake->last()->emitFalse(QStringLiteral("How are"));
+            EXPECT_EQ(w.recognizedMark, l.easy ? QStringLiteral("Green_rec") : QStringLiteral("Red_rec"));
+            w.MyButtons_Click(2);
+        }
+        {
+            s.SentenceToSay = QStringLiteral("How are you?");
+            s.RolePlaySentences.clear();
+            askedFor.clear();
+            FormSentencePronounce3 w;
+            ASSERT_NE(w.recogniser(), nullptr);
+            EXPECT_EQ(w.recogniser()->JustRolePlay, l.easy);
+            EXPECT_EQ(fake->last()->phrases(), heard);
+            EXPECT_EQ(askedFor, l.wholeDialogue ? QStringLiteral("A05.wav") : QString());
+            w.MyButtons_Click(3);
+        }
+    }
+    FormSR2::hooks().getCnCRolePlay = nullptr;
+}
+
 // The demo edition's library skins the speaking windows: every button shows its picture and each
 // window its background and marks, so that none falls back to labelled buttons.
 TEST_F(PronounceWindow, TheDemoLibrarySkinsTheSpeakingWindows)
@@ -526,11 +580,11 @@ TEST_F(PronounceWindow, TheDemoLibrarySkinsTheSpeakingWindows)
     ProgramState& s = programState();
     s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
     ASSERT_NE(s.ResourceDllHandle, 0);
-    const auto skinned = [](const QList<QToolButton*>& buttons) {
-        for (QToolButton* b : buttons) {
+    const auto skinned = [](const QList<Button*>& buttons) {
+        for (Button* b : buttons) {
             SCOPED_TRACE(b->objectName().toStdString());
-            EXPECT_FALSE(b->icon().isNull()) << "no picture";
-            EXPECT_TRUE(b->text().isEmpty()) << "a labelled button";
+            EXPECT_FALSE(b->Picture().isNull()) << "no picture";
+            EXPECT_TRUE(b->Caption().isEmpty()) << "a labelled button";
         }
     };
     const auto screen = [](QWidget& w, const char* name) {
@@ -562,6 +616,79 @@ TEST_F(PronounceWindow, TheDemoLibrarySkinsTheSpeakingWindows)
         EXPECT_FALSE(w.PictureRecognized->pixmap().isNull()) << "the recognition mark";
         screen(w, "FormSR2");
         w.MyButtons_Click(2);
+    }
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = 0;
+}
+
+// Each button of the two speaking windows carries its pressed and hover pictures and hover
+// animation; the mute toggle shows its pressed picture while it is down.
+TEST_F(PronounceWindow, TheSpeakingWindowsButtonsShowTheirPressedAndHoverPictures)
+{
+    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+    if (!QFile::exists(dll))
+        GTEST_SKIP() << "the demo resource library is not built";
+    ProgramState& s = programState();
+    s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+    ASSERT_NE(s.ResourceDllHandle, 0);
+    struct Look {
+        const char *down, *move;
+        bool animated, loops;
+    };
+    const auto check = [&](QWidget& w, const QList<Button*>& buttons, const QList<Look>& looks) {
+        ASSERT_EQ(buttons.size(), looks.size());
+        for (int i = 0; i < buttons.size(); ++i) {
+            Button* b = buttons[i];
+            SCOPED_TRACE(b->objectName().toStdString());
+            const QPixmap down = Module1::LoadPictureFromResDll(&w, s.ResourceDllHandle, looks[i].down, false);
+            const QPixmap move = Module1::LoadPictureFromResDll(&w, s.ResourceDllHandle, looks[i].move, false);
+            ASSERT_FALSE(down.isNull() || move.isNull()) << "the demo library lacks the pictures";
+            EXPECT_EQ(b->PictureDown().toImage().convertToFormat(QImage::Format_RGB32),
+                      down.toImage().convertToFormat(QImage::Format_RGB32));
+            EXPECT_EQ(b->PictureMove().toImage().convertToFormat(QImage::Format_RGB32),
+                      move.toImage().convertToFormat(QImage::Format_RGB32));
+            EXPECT_EQ(b->MoveAnimate(), looks[i].animated);
+            EXPECT_EQ(b->loopAnimate(), looks[i].loops);
+        }
+    };
+    const auto muteShowsPressed = [&](QWidget& w, Button* mute, SR* sr, const char* name) {
+        QTest::mouseClick(mute, Qt::LeftButton);
+        EXPECT_TRUE(mute->isbuttondown());
+        EXPECT_TRUE(mute->pressedLookShown());
+        EXPECT_TRUE(sr->DisableMic());
+        const QImage down = mute->PictureDown().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(mute->surface().toImage().convertToFormat(QImage::Format_RGB32).pixel(down.width() / 2, 3),
+                  down.pixel(down.width() / 2, 3));
+        w.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/%1_muted.png").arg(QLatin1String(name)));
+        QTest::mouseClick(mute, Qt::LeftButton);
+        EXPECT_FALSE(mute->pressedLookShown());
+        EXPECT_FALSE(sr->DisableMic());
+    };
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    {
+        FormSR2 w;
+        w.show();
+        check(w, w.MyButtons.mid(0, 5) << w.MyButtonMute,
+              {{"GraphDown", "GraphMove", true, false},
+               {"SRexitdown", "SRexitMove", true, false},
+               {"SRIgnorDown", "SRIgnorMove", true, false},
+               {"SrMicSetupDown", "SrMicSetupMove", true, true},
+               {"SrPLayOrgDown", "SrPLayOrgMove", true, true},
+               {"SRMuteDown", "SRMuteMove", true, false}});
+        muteShowsPressed(w, w.MyButtonMute, w.recogniser(), "FormSR2");
+        w.MyButtons_Click(2);
+    }
+    {
+        FormSentencePronounce3 w;
+        w.show();
+        check(w, w.MyButtons.mid(0, 4) << w.MyButtonMute,
+              {{"GraphGraphDown", "GraphGraphMove", true, false},
+               {"play_orgdown", "play_orgMove", true, false},
+               {"play_Srcdown", "play_SrcMove", true, false},
+               {"Graphexitdown", "GraphexitMove", true, false},
+               {"GraphMutedown", "GraphMuteMove", false, false}});
+        muteShowsPressed(w, w.MyButtonMute, w.recogniser(), "FormSentencePronounce3");
+        w.MyButtons_Click(3);
     }
     Platform::freeResourceLibrary(s.ResourceDllHandle);
     s.ResourceDllHandle = 0;

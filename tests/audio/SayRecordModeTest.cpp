@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
+#include "controls/Button.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(SayRecordMode, ATakeEndsByItselfAfterTheModelsLengthAndIsSaved)
     writeFile(QStringLiteral("program/Res/Ali/A05_1000.wav"), "an earlier take");
     FormSR2 w;
     toRecordMode(w);
-    EXPECT_FALSE(w.MyButtons[6]->icon().isNull()) << "the record button shows its picture";
+    EXPECT_FALSE(w.MyButtons[6]->Picture().isNull()) << "the record button shows its picture";
     QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
     w.grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSR2_record_mode.png"));
 
@@ -159,7 +159,7 @@ TEST_F(SayRecordMode, TheClockAndItsCaptionsStandClearOfTheButtons)
             EXPECT_TRUE(w.rect().contains(label->geometry())) << name.toStdString();
             EXPECT_LE(label->fontMetrics().tightBoundingRect(label->text()).height(), label->height())
                 << name.toStdString() << " is cut";
-            for (QToolButton* b : w.findChildren<QToolButton*>()) {
+            for (Button* b : w.findChildren<Button*>()) {
                 if (b->isVisible())
                     EXPECT_FALSE(label->geometry().intersects(b->geometry()))
                         << name.toStdString() << " under " << b->objectName().toStdString() << " (record mode "

@@ -250,6 +250,14 @@ TEST_F(SpeechClass, MutingAndDictation)
     sr.StopSR();
     session()->hear(QStringLiteral("Ok"));
     EXPECT_EQ(right.size(), 2);
+
+    // A new start listens, whatever mute came before it.
+    sr.setFreeDictation(false);
+    sr.setDisableMic(true);
+    ASSERT_TRUE(sr.Init(QString()));
+    EXPECT_FALSE(sr.DisableMic());
+    session()->hear(QStringLiteral("Ok"));
+    EXPECT_EQ(right.size(), 3);
 }
 
 TEST_F(SpeechClass, TheEventLogIndentsInsideItsStreamAndKeepsTheNewestLines)

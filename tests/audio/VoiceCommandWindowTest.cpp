@@ -200,6 +200,39 @@ TEST_F(VoiceCommandWindow, TheMicrophoneIsOffWhileTheProgramSpeaks)
     EXPECT_FALSE(f->Mysr.DisableMic());
 }
 
+TEST_F(VoiceCommandWindow, AfterAWindowTookTheMicrophoneTheNextListIsHeardUnlessTheProgramSpeaks)
+{
+    Pressed choice;
+    choice.install(17);
+    FormVoiceCommand* f = form();
+    voices.first()->finish(); // the greeting is over
+    const QString words = QStringLiteral("Start/Exit/Delete/Play/Record/Exit Window/Close window/Close/Exit/Sara/Ali/");
+    // The role choice starts a page role play, which takes the microphone; when it ends the role
+    // choice shows again and registers its words.
+    Services::hooks().setVoiceCommand("VoiceCommandDeactive", 17, false);
+    Services::hooks().setVoiceCommand("VoiceCommandEnabled", 17, true);
+    Services::hooks().setVoiceCommand(words, 17, true);
+    // "Start" presses the role choice's start button (and looks for a role of that name).
+    const auto starts = [&] { return choice.actions.count(QStringLiteral("MyButtons2")); };
+    fake->last()->hear("Start");
+    EXPECT_EQ(starts(), 1);
+
+    // A list registered while the program speaks waits for the end of its voice.
+    f->SpeakaText("Welcome back");
+    Services::hooks().setVoiceCommand(words, 17, true);
+    fake->last()->hear("Start");
+    EXPECT_EQ(starts(), 1);
+    voices.last()->finish();
+    fake->last()->hear("Start");
+    EXPECT_EQ(starts(), 2);
+
+    // Listening switched off by the learner stays off over a new list.
+    f->Check1->click();
+    Services::hooks().setVoiceCommand(words, 17, true);
+    fake->last()->hear("Start");
+    EXPECT_EQ(starts(), 2);
+}
+
 TEST_F(VoiceCommandWindow, MouthPicturesFollowTheVisemesAndTheEyesBlink)
 {
     FormVoiceCommand* f = form();

@@ -179,16 +179,19 @@ TEST_F(ArchiveReaderTest, EachExtractorReadsItsOwnArchive)
     int32_t start = 0, split = 0, length = 0;
     EXPECT_EQ(Module1::FindPageIndexEntry("t1u01l01.con", "index.COX", start, split, length), 1);
 
-    // Sentence sounds: long records under "123.tzh/A", complemented in edition 14.
-    b = build({{"Whereareyoufrom", member, 1}, {"zzz", "e", 0}}, true, Archive::RecordForm::Long);
-    QDir().mkpath(dir() + "media/123.tzh/A");
-    ASSERT_TRUE(ArchiveFixture::write(dir() + "media/123.tzh/A/index.idx", b.index));
-    ASSERT_TRUE(ArchiveFixture::write(dir() + "media/123.tzh/A/joined.dlx", b.data));
-    s.EditionNumber = 14;
+    // Sentence sounds: long records under "123.tzh/A", complemented in editions 7 and 14 only.
     const QString key = Module1::SentenceSoundKey("Where are-you from.wav");
     EXPECT_EQ(key, "Whereareyoufrom");
-    EXPECT_EQ(Module1::ExtractSentenceSound(key, target(), "index.idx", "joined.dlx"), target());
-    EXPECT_EQ(read(target()), member);
+    QDir().mkpath(dir() + "media/123.tzh/A");
+    for (const auto& [edition, complemented] : {std::pair{14, true}, {7, true}, {10, false}, {2, false}}) {
+        SCOPED_TRACE(edition);
+        b = build({{"Whereareyoufrom", member, 1}, {"zzz", "e", 0}}, complemented, Archive::RecordForm::Long);
+        ASSERT_TRUE(ArchiveFixture::write(dir() + "media/123.tzh/A/index.idx", b.index));
+        ASSERT_TRUE(ArchiveFixture::write(dir() + "media/123.tzh/A/joined.dlx", b.data));
+        s.EditionNumber = edition;
+        EXPECT_EQ(Module1::ExtractSentenceSound(key, target(), "index.idx", "joined.dlx"), target());
+        EXPECT_EQ(read(target()), member);
+    }
 }
 
 TEST_F(ArchiveReaderTest, MissingMemberWritesNothingAndRemovesAnOldTarget)

@@ -83,7 +83,8 @@ TEST(BookTitles, CodesInAnyCaseAndUnknownCodes)
         EXPECT_TRUE(codes.insert(code.toStdString()).second) << "duplicate code " << books[i].code;
         titled += *books[i].title ? 1 : 0;
     }
-    EXPECT_EQ(titled, 91) << "every title of the catalogue kept";
+    EXPECT_EQ(titled, 87) << "every title of the catalogue kept";
+    EXPECT_EQ(Module1::GetBookTitle("Z1"), QString()) << "the Persian course has no title in the table";
     EXPECT_EQ(BookCatalogue::edition10BookCode(3), "T3");
     EXPECT_EQ(BookCatalogue::edition10BookCode(4), QString());
 }

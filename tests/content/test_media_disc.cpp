@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include "core/BookCatalogue.h"
 #include "content/MediaDisc.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -223,6 +224,29 @@ TEST_F(MediaDiscTest, CorvaneSearchOrder)
     setCds({});
     EXPECT_EQ(Module1::LocateMediaDisc(-3355), 2);
     EXPECT_EQ(prompts, QStringList({"Please Insert CD Labeled: CorvanePack2CD2"}));
+}
+
+TEST_F(MediaDiscTest, EditionsElevenAndTwentyLookForThePackDiscsInTheirCorvanePacks)
+{
+    ProgramState& s = programState();
+    const struct {
+        int edition, pack;
+        bool packDiscsSearched;
+    } cases[] = {{11, 6, true},  {11, 7, true},  {11, 5, false}, {11, 8, false},
+                 {20, 8, true},  {20, 9, true},  {20, 7, false}, {20, 6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "edition " << c.edition << ", pack " << c.pack);
+        s.EditionNumber = c.edition;
+        s.PackNumber = int16_t(c.pack);
+        const QStringList books = BookCatalogue::editionBookCodes(c.edition);
+        ASSERT_FALSE(books.isEmpty());
+        s.BookCode = books.first();
+        setCds({"CorvanePackAll"});
+        s.MediaFolder = "/unchanged/";
+        answers = {}; // Cancel
+        EXPECT_EQ(Module1::LocateMediaDisc(-3355), c.packDiscsSearched ? 0 : 2);
+        EXPECT_EQ(s.MediaFolder, c.packDiscsSearched ? dir() + "cd0/" : QStringLiteral("/unchanged/"));
+    }
 }
 
 TEST_F(MediaDiscTest, PromptModes)

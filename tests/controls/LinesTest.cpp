@@ -57,6 +57,31 @@ TEST(AntiAliasedLine, CoveragesOfEachRowAddUp)
     EXPECT_EQ(img.pixelColor(3, 10), QColor(Qt::white));
 }
 
+TEST(AntiAliasedLine, EachPixelGetsItsCoverageOnFlatAndSteepLines)
+{
+    // White on black, so a pixel shows (255 * coverage) >> 8. A step of a quarter moves the
+    // coverages 255-64, 255-128, 255-192 onto the near pixel and 64, 128, 192 onto the far one,
+    // until the accumulator wraps at the second endpoint.
+    struct Case {
+        int x1, y1, x2, y2;
+        QList<QList<int>> rows;
+    };
+    const QList<Case> cases = {
+        {0, 0, 4, 1, {{255, 190, 126, 62, 0}, {0, 63, 127, 191, 255}, {0, 0, 0, 0, 0}}},   // flat
+        {4, 1, 0, 0, {{255, 190, 126, 62, 0}, {0, 63, 127, 191, 255}, {0, 0, 0, 0, 0}}},   // drawn downwards
+        {4, 0, 0, 1, {{0, 62, 126, 190, 255}, {255, 191, 127, 63, 0}, {0, 0, 0, 0, 0}}},   // flat, leftwards
+        {0, 0, 1, 4, {{255, 0, 0}, {190, 63, 0}, {126, 127, 0}, {62, 191, 0}, {0, 255, 0}}}, // steep
+    };
+    for (const Case& c : cases) {
+        QImage img = blank(c.rows.first().size(), c.rows.size());
+        AntiAliasedLine::DrawAntiAliasedLine(img, c.x1, c.y1, c.x2, c.y2, 0xFFFFFF);
+        for (int y = 0; y < c.rows.size(); ++y)
+            for (int x = 0; x < c.rows[y].size(); ++x)
+                EXPECT_EQ(img.pixelColor(x, y).red(), c.rows[y][x])
+                    << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ") at " << x << "," << y;
+    }
+}
+
 TEST(AntiAliasedLine, BlendPixel)
 {
     QImage img = blank(2, 1);

@@ -141,6 +141,28 @@ TEST_F(MoviePlayerTest, NewerPlayerShowsEnglishThenFarsiFollowingTheMovie)
     EXPECT_EQ(w.CheckEnglish, 0);
 }
 
+TEST_F(MoviePlayerTest, TheLanguageButtonOffersFrenchInEditionsTwoAndSeven)
+{
+    MoviePlayerWindow& w = open(true);
+    QTest::mouseClick(w.CmdHide, Qt::LeftButton); // the subtitle and its language button show
+    ASSERT_TRUE(w.cmdEnglish->isVisible());
+    const struct {
+        int edition;
+        const char* offered;
+    } cases[] = {{2, "French"}, {7, "French"}, {10, "English"}, {1, "English"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        programState().EditionNumber = c.edition;
+        ASSERT_EQ(w.cmdEnglish->text(), "Farsi");
+        QTest::mouseClick(w.cmdEnglish, Qt::LeftButton);
+        EXPECT_EQ(w.cmdEnglish->text(), c.offered);
+        EXPECT_EQ(w.CheckEnglish, 1);
+        QTest::mouseClick(w.cmdEnglish, Qt::LeftButton);
+        EXPECT_EQ(w.cmdEnglish->text(), "Farsi");
+        EXPECT_EQ(w.CheckEnglish, 0);
+    }
+}
+
 // The combined pack's unit-2 movie in both players, from the demo's own subtitle member: each shows
 // the unit's title alone as its caption; the newer one also holds the title line's two word pairs
 // (the older player's title takes everything after the ":", so a word list there would show).
@@ -426,6 +448,62 @@ TEST_F(MoviePlayerTest, OlderPlayerKeysAndItsEditor)
     delete page;
     EXPECT_EQ(programState().RolePlayContext, 0);
     EXPECT_TRUE(programState().RolePlayRunning);
+}
+
+TEST_F(MoviePlayerTest, OlderEditorSavesOnEveryChangeTakesTimesByKeysAndNeverWritesAReadOnlyFile)
+{
+    programState().DesignMode = true;
+    MoviePlayerWindow& d = open(false);
+    int line = 1; // the first line of dialogue, after the title lines
+    while (line < d.SubtitleLines.size() && d.SubtitleLines[line].StartMs == 0)
+        ++line;
+    ASSERT_LT(line + 1, d.SubtitleLines.size());
+    const SubtitleLineRecord original = d.SubtitleLines[line];
+    d.CurrentLine = line;
+    d.TextEnglish->setPlainText(original.English);
+    d.TextFarsi->setPlainText(original.Farsi);
+    d.TextStart->setText(QString::number(original.StartMs));
+    d.TextEnd->setText(QString::number(original.EndMs));
+    const QString path = dir() + "Res/UNI/T2U02.tit";
+
+    // One character typed rewrites the file at once, with the line as it was before the typing.
+    writeFile("Res/UNI/T2U02.tit", "stale");
+    d.TextEnglish->setFocus();
+    d.TextEnglish->moveCursor(QTextCursor::End);
+    QTest::keyClicks(d.TextEnglish, "Q");
+    EXPECT_TRUE(plainFile().contains(original.English.toUtf8() + "/"));
+    EXPECT_FALSE(plainFile().contains(original.English.toUtf8() + "Q"));
+
+    // "z" and "x" take the movie's position into the start and end boxes.
+    d.setFocus();
+    d.TextPos->setText("7340");
+    typeText(&d, "z");
+    EXPECT_EQ(d.TextStart->text(), "7340");
+    d.TextPos->setText("8120");
+    typeText(&d, "x");
+    EXPECT_EQ(d.TextEnd->text(), "8120");
+    EXPECT_EQ(d.SubtitleLines[line].StartMs, original.StartMs) << "the boxes reach the line only by a step";
+
+    // A start that is no number: Prev keeps the line's start, Next stores 0.
+    d.TextStart->setText("soon");
+    d.CmdPrev_Click();
+    EXPECT_EQ(d.SubtitleLines[line].StartMs, original.StartMs);
+    EXPECT_EQ(d.SubtitleLines[line].EndMs, 8120);
+    d.CurrentLine = line;
+    d.TextStart->setText("soon");
+    d.CmdNext_Click();
+    EXPECT_EQ(d.SubtitleLines[line].StartMs, 0);
+    EXPECT_EQ(d.CurrentLine, line + 1);
+
+    // A read-only file: the red notice, and the file stays as it is.
+    EXPECT_FALSE(d.Label2->isVisible());
+    writeFile("Res/UNI/T2U02.tit", "kept");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QTest::keyClicks(d.TextEnglish, "R");
+    EXPECT_TRUE(d.Label2->isVisible());
+    EXPECT_EQ(d.Label2->text(), "File Is Readonly and cant be save");
+    EXPECT_EQ(plainFile(), "kept");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(MoviePlayerTest, MovieThatCannotBePlayedGivesTheMessageAndNoWindow)

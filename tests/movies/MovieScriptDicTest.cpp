@@ -3,7 +3,16 @@
 // untouched.
 #include "TestEnv.h"
 
+#include "audio/AudioBackend.h"
+#include "audio/FakeAudioBackend.h"
+#include "audio/FakeSpeechEngine.h"
+#include "audio/SR.h"
+#include "audio/windows/FormSR2.h"
+#include "content/PathManager.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
 #include "movies/FormMovieScriptDic.h"
+#include "movies/MoviePlayerWindow.h"
 #include "movies/MovieScriptTable.h"
 
 #include <QDir>
@@ -11,7 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 using Movies::FormMovieScriptDic;
 using Movies::MovieScriptTable;
@@ -165,6 +178,75 @@ TEST_F(MovieScriptDicTest, AForeignFileIsNamedAndNeverWritten)
     EXPECT_EQ(f.readAll(), jet);
     w.show();
     w.grab().save(QUENDA_BINARY_DIR "/screens/movie_script_dic_foreign.png");
+}
+
+TEST_F(MovieScriptDicTest, AddSelectedToDicInTheSayWindowOfAPageRolePlayRewritesTheSentenceItHears)
+{
+    Audio::setAudioBackend(std::make_unique<Audio::FakeAudioBackend>());
+    auto engine = std::make_unique<Audio::FakeSpeechEngine>();
+    Audio::FakeSpeechEngine* fake = engine.get();
+    Audio::setSpeechEngine(std::move(engine));
+    ProgramState& s = programState();
+    s.ProgramFolder = dir();
+    s.TempFolder = dir() + "tmp/";
+    QDir().mkpath(s.TempFolder);
+    s.DesignMode = true;
+    s.CurrentUser = "default";
+    ASSERT_EQ(Module1::PathManager("MovieScriptDic.mdb", false, 0), path);
+    Movies::installMovieWindows(); // as at start: no movie player is opened
+    FormSR2::hooks().getCnCRolePlay = [](const QString&) { return QStringLiteral("Hello Sara./I'm gonna go now./Bye./"); };
+
+    for (const char* level : {"2", "3"}) {
+        SCOPED_TRACE(level);
+        Lock::SaveOptionValue("OptionRolePLay", level);
+        s.SentenceToSay = "I'm gonna go now.";
+        s.CurrentSoundName = "dlg.wav";
+        s.CurrentAudioFrom = 1000;
+        s.CurrentAudioTo = 2500;
+        s.RolePlayContext = 0; // a page role play
+        bool listOpened = false;
+        QString shown, heard, mark;
+        QTimer::singleShot(0, [&] {
+            FormSR2* w = FormSR2::current();
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->CmdAddToDic->isVisible());
+            // The author adds a pair in the word list and closes it.
+            QTimer::singleShot(0, [&] {
+                auto* dic = qobject_cast<FormMovieScriptDic*>(QApplication::activeModalWidget());
+                if (!dic)
+                    return;
+                listOpened = true;
+                if (dic->findaword("gonna").isEmpty()) {
+                    dic->CmdNew->click();
+                    dic->TextWord1->setText("gonna");
+                    dic->TextWord2->setText("going to");
+                    dic->CmdSave->click();
+                }
+                dic->close();
+            });
+            w->CmdAddToDic->click();
+            shown = w->TextSentence->toPlainText();
+            ASSERT_NE(fake->last(), nullptr);
+            for (const QString& phrase : fake->last()->phrases())
+                if (phrase.contains("going to"))
+                    heard = phrase;
+            fake->last()->hear(heard); // the rewritten line is recognised and closes the window
+            QTest::qWait(50);
+            mark = w->recognizedMark;
+            if (FormSR2::current())
+                FormSR2::current()->MyButtons_Click(2);
+        });
+        FormSR2::showModal(nullptr);
+        EXPECT_TRUE(listOpened) << "the word list did not open";
+        EXPECT_EQ(shown, "I'm going to go now.");
+        EXPECT_FALSE(heard.isEmpty()) << "the rewritten line is not in the grammar";
+        EXPECT_EQ(mark, "Green_rec");
+        EXPECT_EQ(rowsInFile(), 1);
+    }
+    FormSR2::hooks().getCnCRolePlay = nullptr;
+    Movies::FormMovieScriptDic::unloadLoaded();
+    Audio::setSpeechEngine(nullptr);
+    Audio::setAudioBackend(nullptr);
 }
 
 } // namespace

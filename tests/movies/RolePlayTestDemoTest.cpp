@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 using Movies::FormRolePlayTest1;
@@ -148,6 +149,20 @@ TEST_F(RolePlayTestDemo, TheTestIconInEveryUnit)
                 EXPECT_EQ(w->CurrentTurn, 0);
                 w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/roleplay_test_demo_red_%1.png").arg(unit));
 
+                // "Mute Microphone" pressed: the right sentence said is not judged while it is down.
+                QTest::mouseClick(w->MyButtonMute, Qt::LeftButton);
+                EXPECT_TRUE(w->MyButtonMute->pressedLookShown());
+                ASSERT_FALSE(w->Mysr.isNull());
+                EXPECT_TRUE(w->Mysr->DisableMic());
+                fake->last()->hear(w->TextSR[ok]->toPlainText());
+                settle();
+                EXPECT_TRUE(plays.isEmpty());
+                EXPECT_EQ(w->CurrentTurn, 0);
+                EXPECT_NE(w->TextSR[ok]->palette().color(QPalette::Text), QColor(0, 255, 0));
+                QTest::mouseClick(w->MyButtonMute, Qt::LeftButton);
+                EXPECT_FALSE(w->MyButtonMute->pressedLookShown());
+                EXPECT_FALSE(w->Mysr->DisableMic());
+
                 // The right one: green while the reply plays, then the next step.
                 fake->last()->hear(w->TextSR[ok]->toPlainText());
                 settle();
@@ -156,10 +171,17 @@ TEST_F(RolePlayTestDemo, TheTestIconInEveryUnit)
                 EXPECT_EQ(okColourAtPlay.value(0), QColor(0, 255, 0));
                 EXPECT_EQ(w->CurrentTurn, 2);
 
-                // Ignore moves on without a word; Exit closes.
+                // Ignore moves on without a word; a mute pressed before stays over the new step.
+                QTest::mouseClick(w->MyButtonMute, Qt::LeftButton);
                 w->MyButtons[0]->Click();
                 settle();
                 EXPECT_EQ(w->CurrentTurn, 4);
+                ASSERT_NE(fake->last(), nullptr);
+                fake->last()->hear(w->TextSR[w->okBox()]->toPlainText());
+                settle();
+                EXPECT_EQ(w->CurrentTurn, 4) << "judged while muted";
+                EXPECT_EQ(plays.size(), 1);
+                // Exit closes.
                 w->MyButtons[2]->Click();
                 settle();
             });

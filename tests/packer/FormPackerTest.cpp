@@ -1,5 +1,8 @@
 // The packing tool's window: pattern buttons, packing and export through the window, renames, the
 // wave check and the word-list command.
+#include "audio/AudioBackend.h"
+#include "audio/FakeAudioBackend.h"
+#include "audio/WavFile.h"
 #include "content/JoinedArchive.h"
 #include "packer/FormPacker.h"
 #include "packer/PackerPatterns.h"
@@ -225,6 +228,65 @@ TEST_F(FormPackerTest, BatchCommandsTakeTheirBooksPageFilesAndReportACorruptOneB
     w.CmdCalcSoundScripts->click();
     EXPECT_EQ(messages, (QStringList{" 2", "end"}));
     EXPECT_EQ(read(dir() + QStringLiteral("ScriptReport.txt")), QByteArray("T0U01l01.con\ta.wav\t0\t10\tHi\r\n"));
+}
+
+TEST_F(FormPackerTest, SoundScriptLinesArePlayedFromStartToEndAndTheSoundKept)
+{
+    auto backend = std::make_unique<Audio::FakeAudioBackend>();
+    Audio::FakeAudioBackend* clock = backend.get();
+    Audio::setAudioBackend(std::move(backend));
+    programState().ProgramFolder = dir();
+    // The book's sound, 3 s of 22.05 kHz mono, in the media folder of the book its name carries.
+    QByteArray samples(3 * 22050 * 2, '\x10');
+    writeFile(QStringLiteral("123.tzh/T2/1T2U01s01.wav"),
+              Audio::canonicalWavHeader(22050, 1, 16, uint32_t(samples.size())) + samples);
+    const auto scriptLine = [](const QString& sound, const QString& text, const QString& from, const QString& to) {
+        PageObjectRecord r;
+        r.FileType = 1;
+        r.ObjectType = OTSoundHyperlink;
+        r.Associate = 14;
+        r.PicID = sound;
+        r.Text = text;
+        r.PicDown = from;
+        r.PicMove = to;
+        return r;
+    };
+    PageObjectRecord link = scriptLine(QStringLiteral("1T2U01s01.wav"), QStringLiteral("A link"), "0", "100");
+    link.Associate = 0; // a sound link, no script line
+    writeFile(QStringLiteral("uni/T2U01L01.Con"),
+              PageFile::encodeRecords({scriptLine(QStringLiteral("1T2U01s01.wav"), QStringLiteral("Hello."), "500", "1500"),
+                                       link,
+                                       scriptLine(QStringLiteral("1T2U01s01.wav"), QStringLiteral("Bye."), "1000", "2000"),
+                                       scriptLine(QStringLiteral("T/../../x.wav"), QStringLiteral("Out"), "0", "10")}));
+    FormPacker w;
+    w.setPattern(QStringLiteral("*.con"));
+    w.setFolder(dir() + QStringLiteral("uni"));
+    ASSERT_EQ(w.listedFiles(), QStringList{"T2U01L01.Con"});
+    w.CmdReadFileProperties->click();
+
+    // Each script line is heard whole, one after the other.
+    ASSERT_EQ(clock->played().size(), 2);
+    const struct {
+        int64_t first, end;
+    } spans[] = {{11025, 33075}, {22050, 44100}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(clock->played()[i].firstFrame, spans[i].first) << i;
+        EXPECT_EQ(clock->played()[i].endFrame, spans[i].end) << i;
+        EXPECT_TRUE(clock->played()[i].finished) << i;
+    }
+    EXPECT_LE(clock->played()[0].endedAtMs, clock->played()[1].startedAtMs);
+    // The lines are listed, and the one naming a sound outside the media folder is refused by name.
+    QStringList shown;
+    for (int i = 0; i < w.ListError->count(); ++i)
+        shown << w.ListError->item(i)->text();
+    EXPECT_EQ(shown.mid(0, 8), (QStringList{"1T2U01s01.wav", "Hello.", "500", "1500", "1T2U01s01.wav", "Bye.", "1000", "2000"}));
+    ASSERT_EQ(shown.size(), 13);
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("T/../../x.wav"))) << shown.last().toStdString();
+    // The sound is kept as "Test.wav" beside the files the tool writes.
+    const Audio::WavInfo kept = Audio::parseWav(read(dir() + QStringLiteral("uni/Test.wav")));
+    ASSERT_TRUE(kept.valid);
+    EXPECT_EQ(kept.sampleRate, 22050);
+    Audio::setAudioBackend(nullptr);
 }
 
 TEST_F(FormPackerTest, TheStartScreensHookOpensTheToolModally)

@@ -75,20 +75,25 @@ TEST_F(PackerPatternTableTest, EveryEditionButtonListsThePagesOfItsOwnBooks)
     // "two" its first two books (the French course's third book has no content of its own), "first"
     // its first book only, "units" units 01 to 04 of its books, "none" the list is left
     // as it was, or another edition whose books it takes.
+    // "inverted" / "ticked inverted": whether the button marks the page archive byte-complemented.
     struct Row {
         int edition;
         const char* plain;
         const char* ticked;
+        bool inverted, tickedInverted;
     };
     const Row rows[kEditions] = {
-        {1, "same", "units"},  {2, "two", "first"},  {3, "same", "same"},   {4, "same", "same"},
-        {5, "same", "same"},   {6, "same", "same"},   {7, "same", "same"},   {8, "none", "none"},
-        {9, "same", "same"},   {10, "same", "same"},  {11, "same", "same"},  {12, "same", "same"},
-        {13, "same", "same"},  {14, "same", "none"},  {15, "same", "same"},  {16, "same", "none"},
-        {17, "same", "same"},  {18, "same", "same"},  {19, "same", "same"},  {20, "same", "same"},
-        {21, "same", "same"},  {22, "same", "none"},  {23, "same", "20"},    {24, "same", "same"},
-        {25, "none", "none"},  {26, "same", "none"},  {27, "same", "none"},  {28, "none", "none"},
-        {29, "same", "none"},  {30, "same", "none"},  {31, "none", "none"},
+        {1, "same", "units", false, false}, {2, "two", "first", false, false},  {3, "same", "same", false, false},
+        {4, "same", "same", true, true},    {5, "same", "same", false, false},  {6, "same", "same", false, false},
+        {7, "same", "same", true, true},    {8, "none", "none", false, false},  {9, "same", "same", false, false},
+        {10, "same", "same", true, true},   {11, "same", "same", false, false}, {12, "same", "same", false, false},
+        {13, "same", "same", false, false}, {14, "same", "none", false, false}, {15, "same", "same", true, true},
+        {16, "same", "none", true, false},  {17, "same", "same", true, true},   {18, "same", "same", false, false},
+        {19, "same", "same", true, true},   {20, "same", "same", true, true},   {21, "same", "same", true, true},
+        {22, "same", "none", true, false},  {23, "same", "20", true, true},     {24, "same", "same", true, true},
+        {25, "none", "none", false, false}, {26, "same", "none", true, false},  {27, "same", "none", true, false},
+        {28, "none", "none", false, false}, {29, "same", "none", true, false},  {30, "same", "none", true, false},
+        {31, "none", "none", false, false},
     };
     programState().PackNumber = 2;
     FormPacker w;
@@ -107,7 +112,9 @@ TEST_F(PackerPatternTableTest, EveryEditionButtonListsThePagesOfItsOwnBooks)
                 EXPECT_EQ(want, QStringLiteral("none")) << "an edition without a button has no pattern";
                 continue;
             }
+            programState().PageArchiveInverted = false;
             w.CmdSelectProgram[button]->click();
+            EXPECT_EQ(programState().PageArchiveInverted, ticked ? row.tickedInverted : row.inverted);
             QSet<QString> expected;
             if (want == u"none") {
                 EXPECT_EQ(w.pattern(), keep);

@@ -141,7 +141,7 @@ TEST_F(RolePlayDemoTest, TheRolePlayIconLeadsThroughTheRoleChoiceIntoThePagePlay
                     const bool graph = speechWindows == 1;
                     QTimer::singleShot(0, sr, [&, sr, graph] {
                         if (graph) {
-                            sr->MyButtons[0]->click(); // "Graph", back when the learner closes it
+                            emit sr->MyButtons[0]->Click(); // "Graph", back when the learner closes it
                             speechOpenAfterGraph = FormSR2::current() == sr && sr->isVisible();
                         }
                         sr->MyButtons_Click(2);
