@@ -478,6 +478,8 @@ void FormMain::buildDesign()
     TextwordSearch->setGeometry(520, 2, 120, 20);
     TextwordSearch->setToolTip(QStringLiteral("Word search"));
     connect(TextwordSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] { TextwordSearch_KeyPress(13); });
+    // A word picked from the box's list (the box's Click) is looked up as Enter looks up a typed one.
+    connect(TextwordSearch, qOverload<int>(&QComboBox::activated), this, [this](int) { TextwordSearch_Click(); });
 
     LabelMeaning = new QLabel(this);
     LabelMeaning->setObjectName(QStringLiteral("LabelMeaning"));
@@ -917,6 +919,7 @@ void FormMain::unloadWindow()
     if (m_unloading)
         return;
     m_unloading = true;
+    StoreTypingBeforePageGoes();
     int cancel = 0;
     Form_Unload(cancel);
     hide();
@@ -1357,8 +1360,14 @@ void FormMain::TextwordSearch_KeyPress(int KeyAscii)
     if (KeyAscii != 13)
         return;
     const QString text = TextwordSearch->currentText();
-    if (TextwordSearch->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+    int item = TextwordSearch->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item < 0) {
         TextwordSearch->addItem(text);
+        item = TextwordSearch->count() - 1;
+    }
+    // The word is the box's current item: the end of the typing then picks nothing more (a typed
+    // word that matches another item would be "picked" and looked up twice).
+    TextwordSearch->setCurrentIndex(item);
     s.DicLookupPending = true;
     s.DicLookupWord = text.trimmed();
     Services::hooks().showFullDictionary();
@@ -1427,6 +1436,14 @@ void FormMain::ButtonLinkSelvaran_Click()
 void FormMain::StorePendingTextBoxEntry()
 {
     if (TextBoxActive && !PressOnObject)
+        SetTextBoxToObject();
+}
+
+void FormMain::StoreTypingBeforePageGoes()
+{
+    // A press on a page link is a press on an object too: the page still goes, so the typing is
+    // stored whatever the press.
+    if (TextBoxActive)
         SetTextBoxToObject();
 }
 
