@@ -3,6 +3,7 @@
 #include "movies/FormMovieGame.h"
 #include "movies/FormRolePlayStart.h"
 #include "movies/FormRolePlayTest1.h"
+#include "movies/MediaEngine.h"
 #include "movies/MoviePlayerWindow.h"
 
 #include "core/Services.h"
@@ -14,6 +15,7 @@ QUENDA_START_CODE void installMovieWindows()
 {
     Services::Hooks& h = Services::hooks();
     h.showMoviePlayer = [](bool newer) { (newer ? FormPlayMovieWMP2() : FormPlayMovieWMP()).showModal(); };
+    h.moviePlayerLacks = [] { return moviePlayerMissingDecoders(); };
     h.showFlashPlayer = [](const QString& path) { FormFlashPlayer::showModal(path); };
     h.showFormHelpMovie = [] { FormHelpMovie::showModal(); };
     h.showRolePlayTest = [](QWidget* owner) { FormRolePlayTest1::showModal(owner); };

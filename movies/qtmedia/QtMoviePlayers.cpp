@@ -3,6 +3,7 @@
 #include "movies/qtmedia/VideoFrameImage.h"
 
 #include <QAudioOutput>
+#include <QMediaFormat>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -91,6 +92,26 @@ public:
     std::unique_ptr<MoviePlayer> create(bool withSound, Movies::MoviePlayerEvents events) override
     {
         return std::make_unique<QtMoviePlayer>(withSound, std::move(events));
+    }
+    QStringList missingDecoders() const override
+    {
+        // The backend lists what its installed plug-ins decode.
+        const QMediaFormat any;
+        const QList<QMediaFormat::FileFormat> files = any.supportedFileFormats(QMediaFormat::Decode);
+        const QList<QMediaFormat::VideoCodec> video = any.supportedVideoCodecs(QMediaFormat::Decode);
+        const QList<QMediaFormat::AudioCodec> audio = any.supportedAudioCodecs(QMediaFormat::Decode);
+        QStringList missing;
+        if (!files.contains(QMediaFormat::AVI))
+            missing << QStringLiteral("AVI");
+        if (!video.contains(QMediaFormat::VideoCodec::MotionJPEG))
+            missing << QStringLiteral("Motion JPEG");
+        if (!files.contains(QMediaFormat::WMV))
+            missing << QStringLiteral("Windows Media files");
+        if (!video.contains(QMediaFormat::VideoCodec::WMV))
+            missing << QStringLiteral("Windows Media Video");
+        if (!audio.contains(QMediaFormat::AudioCodec::WMA))
+            missing << QStringLiteral("Windows Media Audio");
+        return missing;
     }
 };
 
