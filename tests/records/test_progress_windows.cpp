@@ -320,8 +320,8 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
 
     click(workBook);
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 0 + 2 + 1}}));
-    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{workBook->Caption() + " Part 1"}))
-        << "the axis reads the Work Book's own words, not <W1>";
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Work Book page 1"}))
+        << "the bar stands under the page's \"P\" text in the book's score template";
     EXPECT_EQ(w.LabelTotalQuestion->text(), "7");
     grab(&w, "progress-demo-corvane-unit");
     click(w.CmdTabMain[5]);
