@@ -477,8 +477,8 @@ void FormMain::buildDesign()
     TextwordSearch->setInsertPolicy(QComboBox::NoInsert);
     TextwordSearch->setGeometry(520, 2, 120, 20);
     TextwordSearch->setToolTip(QStringLiteral("Word search"));
-    connect(TextwordSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] { TextwordSearch_KeyPress(13); });
-    // A word picked from the box's list (the box's Click) is looked up as Enter looks up a typed one.
+    // Enter is taken by the window's key filter; a word picked from the box's list (the box's Click)
+    // is looked up as Enter looks up a typed one.
     connect(TextwordSearch, qOverload<int>(&QComboBox::activated), this, [this](int) { TextwordSearch_Click(); });
 
     LabelMeaning = new QLabel(this);
@@ -1076,6 +1076,15 @@ void FormMain::TuneScriptLine(int KeyCode, int Shift)
 bool FormMain::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && TextwordSearch && watched == TextwordSearch->lineEdit()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The word box's own Enter: left to the combo box, a typed word its list holds would
+            // also count as picked from the list and be looked up twice.
+            TextwordSearch_KeyPress(13);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && w && (w == this || isAncestorOf(w))) {
         auto* e = static_cast<QKeyEvent*>(event);
         int code = keyCodeOf(e);
@@ -1365,8 +1374,6 @@ void FormMain::TextwordSearch_KeyPress(int KeyAscii)
         TextwordSearch->addItem(text);
         item = TextwordSearch->count() - 1;
     }
-    // The word is the box's current item: the end of the typing then picks nothing more (a typed
-    // word that matches another item would be "picked" and looked up twice).
     TextwordSearch->setCurrentIndex(item);
     s.DicLookupPending = true;
     s.DicLookupWord = text.trimmed();

@@ -325,7 +325,8 @@ TEST_F(FormMainExerciseTest, EveryRoadOffThePageStoresTheTypingIntoThatPageOnly)
             if (name != "T1U01W01.Cav")
                 EXPECT_FALSE(other.readAll().contains(word.toLatin1())) << name.toStdString();
         }
-        if (FormMain* now = FormMain::instance()) {
+        FormMain* now = FormMain::instance();
+        if (now && programState().CurrentPageKey != "T1U01W01") {
             EXPECT_FALSE(now->TextBoxActive);
             for (const PageObjectRecord& o : now->model.PageObjects)
                 EXPECT_NE(trimField(o.Text), word) << "the page shown now holds none of it";

@@ -243,7 +243,7 @@ TEST_F(FormMainTest, TheWordBoxLooksUpATypedWordOnEnterAndAnEarlierOnePickedFrom
     typeAndEnter("hello");
     typeAndEnter("meet");
     typeAndEnter("hello"); // a word the list holds already: once, and not added again
-    EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello"}));
+    EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello"})) << lookedUp.join('|').toStdString();
     ASSERT_EQ(f->TextwordSearch->count(), 2);
 
     // The learner opens the list and picks "meet": the dictionary opens on it.
@@ -252,6 +252,6 @@ TEST_F(FormMainTest, TheWordBoxLooksUpATypedWordOnEnterAndAnEarlierOnePickedFrom
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     const QModelIndex meet = list->model()->index(f->TextwordSearch->findText("meet"), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(meet).center());
-    EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello", "meet"}));
+    EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello", "meet"})) << lookedUp.join('|').toStdString();
     EXPECT_EQ(f->TextwordSearch->currentText(), "meet");
 }
