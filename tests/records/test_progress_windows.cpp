@@ -346,6 +346,14 @@ TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerC
         QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
         ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
     }
+    // The demo's template is a Corvane book's, whose "P" texts are words; the books of the general
+    // window name each page by its element, which the window turns into words itself.
+    QFile templ(dir() + "prog/Res/xml/Book2.xml");
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    QByteArray bytes = templ.readAll();
+    templ.close();
+    ASSERT_TRUE(bytes.contains("<P>Work Book page 1</P>"));
+    writeFile("prog/Res/xml/Book2.xml", bytes.replace("<P>Work Book page 1</P>", "<P>&lt;W1&gt;</P>"));
     QDir().mkpath(dir() + "prog/Res/default");
     progressSources().pageCount = [](const QString& letter, const QString&) { return letter == "W" ? 1 : 0; };
     progressSources().isExercisePage = [](const QString& path) { return QFileInfo(path).size() > 0; };
