@@ -48,8 +48,8 @@ public:
     virtual ~MoviePlayers() = default;
     /// A new player; without `withSound` it plays no sound at all and keeps time by its pictures.
     virtual std::unique_ptr<MoviePlayer> create(bool withSound, MoviePlayerEvents events) = 0;
-    /// What the books' movies are made of (AVI, Motion JPEG, Windows Media) and the player cannot
-    /// decode, named for a person; empty when it decodes them all.
+    /// What the books' movies are made of (AVI, Windows Media) and the player cannot decode, named
+    /// for a person; empty when it decodes them all.
     virtual QStringList missingDecoders() const = 0;
 };
 
