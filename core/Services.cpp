@@ -93,6 +93,7 @@ Hooks standIns()
         *f = [notYet, what = QString::fromLatin1(what)] { notYet(what); };
     // The movie windows (movies/) put themselves here when they are linked in.
     h.showMoviePlayer = [](bool) {};
+    h.moviePlayerLacks = [] { return QStringList(); };
     h.showFlashPlayer = [](const QString&) {};
     h.showFormHelpMovie = [] {};
     h.showRolePlayTest = [](QWidget*) {};

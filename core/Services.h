@@ -178,6 +178,9 @@ struct Hooks {
     /// The movie player, modal: the newer one or the older one; reads MovieFile and
     /// MovieSubtitleFile.
     std::function<void(bool newer)> showMoviePlayer;
+    /// What the books' movies are made of and the movie player cannot decode, named for a person;
+    /// empty when it decodes them all.
+    std::function<QStringList()> moviePlayerLacks;
     /// The Flash viewer, modal, on the file's full path.
     std::function<void(const QString& path)> showFlashPlayer;
     /// The role-choice dialog, modal: reads RolePlayContext, RolePlayCharacter, the role-play text

@@ -201,9 +201,9 @@ void WarnScreenResolution()
 void OfferMediaPlayerSetup(const QString& installedVersion)
 {
     Services::hooks().showMessageForm(
-        QStringLiteral("Your media player's version is '%1'; this program needs version '9.0' or "
-                       "newer to play movies.\r\nPlease install the GStreamer plug-ins "
-                       "(gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and gstreamer1.0-libav).")
+        QStringLiteral("Your media player cannot play every movie of this program: it lacks '%1'.\r\nPlease "
+                       "install the GStreamer plug-ins (gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and "
+                       "gstreamer1.0-libav).")
             .arg(installedVersion),
         1, false, 0, QString());
 }

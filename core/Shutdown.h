@@ -39,8 +39,8 @@ void InstallPendingFonts();
 /// The narrow-screen warning of the 1024-pixel editions; Cancel ends the program.
 void WarnScreenResolution();
 
-/// Tells the learner that the media player is older than needed and what to install. Nothing is
-/// run from the content media.
+/// Tells the learner what the media player lacks to play the movies (`installedVersion` names it)
+/// and which packages to install. Nothing is run from the content media.
 void OfferMediaPlayerSetup(const QString& installedVersion);
 
 } // namespace Module1

@@ -180,6 +180,14 @@ std::unique_ptr<MediaEngine> makeQtMediaEngine(QObject* parent, const char* modu
     return std::make_unique<QtMediaEngine>(parent, module ? module : kMoviePlayersModule);
 }
 
+QStringList moviePlayerMissingDecoders()
+{
+    if (factory())
+        return {};
+    MoviePlayers* players = Platform::programModule<MoviePlayers>(kMoviePlayersModule, kMoviePlayersEntry);
+    return players ? players->missingDecoders() : QStringList();
+}
+
 QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile)
 {
     if (!engine.error().isEmpty())

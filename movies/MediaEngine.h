@@ -61,6 +61,10 @@ void setMediaEngineFactory(std::function<std::unique_ptr<MediaEngine>(QObject*)>
 
 /// What a window tells when `movieFile` does not open in `engine`.
 QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile);
+/// What the books' movies are made of and the movie player cannot decode (named for a person),
+/// empty when it decodes them all, when a test's engine stands in, or when the player's module is
+/// missing (the player names that itself).
+QStringList moviePlayerMissingDecoders();
 /// What a window tells when `movieFile` opened but is cut short: a RIFF movie (AVI) shorter than
 /// its header says, which plays only as far as it goes. Empty for any other file.
 QString cutShortMovieMessage(const QString& movieFile);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     virtual ~MoviePlayers() = default;
     /// A new player; without `withSound` it plays no sound at all and keeps time by its pictures.
     virtual std::unique_ptr<MoviePlayer> create(bool withSound, MoviePlayerEvents events) = 0;
+    /// What the books' movies are made of (AVI, Windows Media) and the player cannot decode, named
+    /// for a person; empty when it decodes them all.
+    virtual QStringList missingDecoders() const = 0;
 };
 
 /// The module and its entry: `MoviePlayers* quendaMoviePlayers()`, one object for the whole run.

@@ -4,6 +4,7 @@
 #include "movies/FormMovieScriptDic.h"
 #include "movies/FormRolePlayStart.h"
 #include "movies/FormRolePlayTest1.h"
+#include "movies/MediaEngine.h"
 #include "movies/MoviePlayerWindow.h"
 
 #include "audio/windows/FormSR2.h"
@@ -16,6 +17,7 @@ QUENDA_START_CODE void installMovieWindows()
 {
     Services::Hooks& h = Services::hooks();
     h.showMoviePlayer = [](bool newer) { (newer ? FormPlayMovieWMP2() : FormPlayMovieWMP()).showModal(); };
+    h.moviePlayerLacks = [] { return moviePlayerMissingDecoders(); };
     h.showFlashPlayer = [](const QString& path) { FormFlashPlayer::showModal(path); };
     h.showFormHelpMovie = [] { FormHelpMovie::showModal(); };
     h.showRolePlayTest = [](QWidget* owner) { FormRolePlayTest1::showModal(owner); };

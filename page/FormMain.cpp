@@ -477,7 +477,9 @@ void FormMain::buildDesign()
     TextwordSearch->setInsertPolicy(QComboBox::NoInsert);
     TextwordSearch->setGeometry(520, 2, 120, 20);
     TextwordSearch->setToolTip(QStringLiteral("Word search"));
-    connect(TextwordSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] { TextwordSearch_KeyPress(13); });
+    // Enter is taken by the window's key filter; a word picked from the box's list (the box's Click)
+    // is looked up as Enter looks up a typed one.
+    connect(TextwordSearch, qOverload<int>(&QComboBox::activated), this, [this](int) { TextwordSearch_Click(); });
 
     LabelMeaning = new QLabel(this);
     LabelMeaning->setObjectName(QStringLiteral("LabelMeaning"));
@@ -917,6 +919,7 @@ void FormMain::unloadWindow()
     if (m_unloading)
         return;
     m_unloading = true;
+    StoreTypingBeforePageGoes();
     int cancel = 0;
     Form_Unload(cancel);
     hide();
@@ -1073,6 +1076,15 @@ void FormMain::TuneScriptLine(int KeyCode, int Shift)
 bool FormMain::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && TextwordSearch && watched == TextwordSearch->lineEdit()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The word box's own Enter: left to the combo box, a typed word its list holds would
+            // also count as picked from the list and be looked up twice.
+            TextwordSearch_KeyPress(13);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && w && (w == this || isAncestorOf(w))) {
         auto* e = static_cast<QKeyEvent*>(event);
         int code = keyCodeOf(e);
@@ -1357,8 +1369,12 @@ void FormMain::TextwordSearch_KeyPress(int KeyAscii)
     if (KeyAscii != 13)
         return;
     const QString text = TextwordSearch->currentText();
-    if (TextwordSearch->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+    int item = TextwordSearch->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item < 0) {
         TextwordSearch->addItem(text);
+        item = TextwordSearch->count() - 1;
+    }
+    TextwordSearch->setCurrentIndex(item);
     s.DicLookupPending = true;
     s.DicLookupWord = text.trimmed();
     Services::hooks().showFullDictionary();
@@ -1427,6 +1443,14 @@ void FormMain::ButtonLinkSelvaran_Click()
 void FormMain::StorePendingTextBoxEntry()
 {
     if (TextBoxActive && !PressOnObject)
+        SetTextBoxToObject();
+}
+
+void FormMain::StoreTypingBeforePageGoes()
+{
+    // A press on a page link is a press on an object too: the page still goes, so the typing is
+    // stored whatever the press.
+    if (TextBoxActive)
         SetTextBoxToObject();
 }
 

@@ -200,6 +200,9 @@ public:
     QStringList Command3_Click();
     /// Stores the typed answer of the edit box when one is pending.
     void StorePendingTextBoxEntry();
+    /// Stores the typed answer of the edit box into the page it belongs to, before that page goes
+    /// (a page change, the window closing).
+    void StoreTypingBeforePageGoes();
     /// Redraws every object into the page buffer, and copies the buffer to the visible page.
     void PrintObjects2PictureBox();
     void BitbltPicture();

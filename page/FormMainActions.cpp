@@ -173,6 +173,10 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
         const bool newer = Shift != 0 || (s.EditionNumber == 10 && s.PackNumber == 11) || s.EditionNumber == 24;
         // The players put the default pointer back when they load; the stand-in does not.
         QApplication::restoreOverrideCursor();
+        // The player check: what the movies need and the player cannot decode is named with the
+        // packages that bring it; the movie opens all the same.
+        if (const QStringList lacks = Services::hooks().moviePlayerLacks(); !lacks.isEmpty())
+            Module1::OfferMediaPlayerSetup(lacks.join(QStringLiteral(", ")));
         Services::hooks().showMoviePlayer(newer);
         return 2;
     }
@@ -351,6 +355,8 @@ void FormMain::PlayLearnerRecording(const QString& path)
         wmp.setURL(path);
         wmp.play();
     }
+    // The position bar runs over the recording, not over the sound played before it.
+    pageAudio->setBarMaxFromPlayer(!programState().UseMciSound);
     programState().AudioButtonMouse = 1;
     ButtonAudio_Click(0);
 }

@@ -36,6 +36,8 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
 {
     ProgramState& s = programState();
     const PageKeyLayout layout = PageKeyLayout::current();
+    // Before the old page's tabs and key change (the page itself changes in SetPagebutton).
+    StoreTypingBeforePageGoes();
 
     // 1-4: the tabs and page buttons of the old unit go.
     for (auto it = CmdTab.begin(); it != CmdTab.end();) {

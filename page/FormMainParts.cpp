@@ -219,6 +219,9 @@ void FormMain::showHtmlFile(const QString& path)
 void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
 {
     ProgramState& s = programState();
+    // Every page change passes here: what is typed goes into the page it was typed on before that
+    // page's objects go, whatever the press that led here.
+    StoreTypingBeforePageGoes();
     if (m_rolePlayInProgress)
         s.StopRolePlayRequest = true; // the run ends before its next line, off the page it read
     Services::hooks().locateMediaDisc(1);

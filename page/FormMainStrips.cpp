@@ -2,7 +2,9 @@
 // argument words into the window's own button actions, and edition 1's header animation.
 #include "page/FormMain.h"
 
+#include "audio/AudioHelpers.h"
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "page/PageObjectRecord.h"
@@ -343,4 +345,11 @@ void FormMain::paintEvent(QPaintEvent* event)
         AnimationTicks = 10;
         TimerAnimation_Timer();
     }
+    // A volume set in another window (the movie player's) shows here at the next paint: the
+    // upright bar reads full volume at its top, the Corvane one at its right end.
+    const int32_t wave = Module1::GetWaveVolume();
+    if (Volume && Volume->Value() != 32767 - wave)
+        Volume->setValue(32767 - wave);
+    if (Volume2 && Volume2->isVisible() && Volume2->Value() != std::min(wave, Volume2->Max()))
+        Volume2->setValue(std::min(wave, Volume2->Max()));
 }

@@ -504,10 +504,16 @@ bool PageModel::SaveObjects2File()
         keepUnsaved(written);
         if (!written) {
             stored = false;
-            Services::hooks().plainMessageBox(QStringLiteral("The page file %1 could not be saved: %2")
-                                                  .arg(QFileInfo(path).fileName(), error));
+            // Said once for the page: every box left on a full disk would say it again.
+            if (!saveFailureTold.contains(PageKey)) {
+                saveFailureTold.append(PageKey);
+                Services::hooks().plainMessageBox(QStringLiteral("The page file %1 could not be saved: %2")
+                                                      .arg(QFileInfo(path).fileName(), error));
+            }
         }
     }
+    if (stored)
+        saveFailureTold.removeAll(PageKey); // a later failure is news again
     return stored;
 }
 

@@ -102,6 +102,7 @@ private:
     void tellOncePerPage(const QString& text);
     void putBackUnsavedAnswers(const QString& answerPath);
     QStringList toldOnThisPage; ///< damage already told about, as page key, "|", words
+    QStringList saveFailureTold; ///< pages whose failed save was told, until a save of theirs works
 };
 
 /// The factor between record coordinates and drawn pixels: 0.7 in SmallScreenMode, else 1.

@@ -200,17 +200,29 @@ void tellLearnerOnce(const QString& path, const QString& text)
     Services::hooks().plainMessageBox(text);
 }
 
+/// The book's score template, read and parsed: a template that does not load is never copied, so
+/// it is never taken for the learner's own document and set aside later.
+bool readTemplate(const QString& fileName, QByteArray& bytes, QString* templ, QString* why)
+{
+    *templ = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/") + fileName);
+    if (!readAll(*templ, bytes)) {
+        *why = QStringLiteral("it cannot be read");
+        return false;
+    }
+    QDomDocument check;
+    return parseDocument(bytes, check, *why);
+}
+
 /// Copies the book's template to the learner's path; false (reported) when it cannot.
 bool copyTemplate(const QString& fileName, const QString& path)
 {
     QByteArray bytes;
-    const QString templ = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/") + fileName);
-    if (!readAll(templ, bytes)) {
-        Module1::ReportError(QStringLiteral("The score template \"%1\" cannot be read").arg(templ),
+    QString templ, why;
+    if (!readTemplate(fileName, bytes, &templ, &why)) {
+        Module1::ReportError(QStringLiteral("The score template \"%1\" cannot be read (%2)").arg(templ, why),
                              QStringLiteral("LoadXMLFile"));
         return false;
     }
-    QString why;
     if (!writeAtomically(path, bytes, &why)) {
         tellLearnerOnce(path, QStringLiteral("The score document %1 could not be saved: %2")
                                   .arg(QFileInfo(path).fileName(), why));
@@ -327,6 +339,19 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
     qWarning().noquote() << "score document backup does not load either:" << backup << backupWhy;
     doc = QDomDocument();
 
+    // Without a template that loads there is nothing to start anew from: the document stays where
+    // it is (setting it aside would only make room for nothing), and the learner hears it once.
+    QByteArray fresh;
+    QString templ, templateWhy;
+    if (!readTemplate(fileName, fresh, &templ, &templateWhy)) {
+        qWarning().noquote() << "score template does not load:" << templ << templateWhy;
+        tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read, nor can its backup or the book's "
+                                             "score template %2. The document is left as it is, and scores of this "
+                                             "book are not saved until one of them is mended.")
+                                  .arg(QFileInfo(path).fileName(), QFileInfo(templ).fileName()));
+        return XmlLoadResult::Failed;
+    }
+
     const QString aside = keepAside(path, &why);
     if (aside.isEmpty()) {
         tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read, and it could not be set aside (%2). "
@@ -334,17 +359,19 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
                                   .arg(QFileInfo(path).fileName(), why));
         return XmlLoadResult::Failed;
     }
+    if (!writeAtomically(path, fresh, &why)) {
+        tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read. It was kept as %2, but a new score "
+                                             "document could not be saved (%3): scores of this book are not saved "
+                                             "until there is room for it.")
+                                  .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName(), why));
+        return XmlLoadResult::Failed;
+    }
     Services::hooks().plainMessageBox(
         QStringLiteral("The score document %1 cannot be read. It was kept as %2, and a new score document is started.")
             .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()));
-    if (!copyTemplate(fileName, path))
-        return XmlLoadResult::Failed;
-    if (!readAll(path, bytes) || !parseDocument(bytes, doc, why)) {
-        qWarning().noquote() << "score template does not load:" << path << why;
-        doc = QDomDocument();
-        return XmlLoadResult::Failed;
-    }
-    if (!writeAtomically(backup, bytes, &why))
+    toldAbout().remove(path);
+    parseDocument(fresh, doc, why); // the template loaded above
+    if (!writeAtomically(backup, fresh, &why))
         qWarning().noquote() << "score document backup not written:" << backup << why;
     return XmlLoadResult::StartedAnew;
 }

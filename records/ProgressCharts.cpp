@@ -6,7 +6,6 @@
 #include "core/ProgramState.h"
 #include "platform/StartCode.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -165,20 +164,6 @@ QString LessonPartCaption(const QString& letter)
         if (part.Letter.compare(letter, Qt::CaseInsensitive) == 0)
             return part.Caption;
     return QString();
-}
-
-QString CorvanePageLabel(const QString& label)
-{
-    // The score document keeps the page's element name; a learner reads the part's own words.
-    static const QRegularExpression page(QStringLiteral("^<([A-Za-z]+)(\\d+)>$"));
-    const QRegularExpressionMatch m = page.match(label.trimmed());
-    if (m.hasMatch()) {
-        const QString caption = LessonPartCaption(m.captured(1)).trimmed();
-        if (!caption.isEmpty())
-            return caption + QStringLiteral(" Part ") + QString::number(m.captured(2).toInt());
-    }
-    const QString words = ConvertLegends(label);
-    return words.isEmpty() ? label : words;
 }
 
 QList<ProgressChartRow> PageWalkRows(const QDomDocument& doc, const QString& rootTag, int unit,
@@ -397,7 +382,7 @@ void ProgressCharts::DrawChartUnitExercises(const QString& letters)
         MSChart1.setValue(r + 1, 1, row.Correct);
         MSChart1.setValue(r + 1, 2, row.Wrong);
         MSChart1.setValue(r + 1, 3, notAnswered(row));
-        MSChart1.setRowLabel(r + 1, corvane ? CorvanePageLabel(row.Label) : row.Label);
+        MSChart1.setRowLabel(r + 1, row.Label);
         correct += row.Correct;
         wrong += row.Wrong;
         questions += row.Questions;
@@ -462,7 +447,7 @@ void ProgressCharts::DrawChartUnitWave()
         const ProgressChartRow& row = rows.at(r);
         MSChart1.setValue(r + 1, 1, row.Correct);
         MSChart1.setValue(r + 1, 2, row.Questions - row.Correct);
-        MSChart1.setRowLabel(r + 1, CorvanePageLabel(row.Label));
+        MSChart1.setRowLabel(r + 1, row.Label);
         listened += row.Correct;
         notListened += row.Questions - row.Correct;
     }

@@ -42,11 +42,6 @@ ProgressSources& progressSources();
 
 /// The caption of the first lesson part whose letter matches, case aside; "" when none.
 QString LessonPartCaption(const QString& letter);
-/// The chart label of a page of the Corvane window: a page label such as <W1> (the lesson part's
-/// letter and the page number) reads as the part's caption and "Part" with the number ("Work Book
-/// Part 1"); a label of another form reads as ConvertLegends gives it, or as it stands when that
-/// gives nothing.
-QString CorvanePageLabel(const QString& label);
 
 /// Rows of the pages of part `letter` in unit `unit`, walked L1, L2, ... up to the first page
 /// without "P". With `untouchedRule` an exercise reading 0,0,0 counts its total as unanswered.

@@ -241,7 +241,8 @@ Action actionFor(Opener opener, int index)
     switch (index) {
     case 4: return Action::Credits;
     case 5: return Action::HelpPicture;
-    case 6: return opener == Opener::Lindmoor3Brightfen ? Action::BrandWebSite : Action::WebSite;
+    case 6: // packs 4 and 10 act as pack 5: the pack publisher's site
+        return opener == Opener::Lindmoor3 ? Action::WebSite : Action::BrandWebSite;
     case 7: case 9: return Action::Exit;
     case 8: return Action::Minimize;
     case 10: return Action::Learner;

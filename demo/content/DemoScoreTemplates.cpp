@@ -87,6 +87,40 @@ void addAudioEntries(QDomDocument& doc, const QString& folder, const QStringList
     }
 }
 
+/// What an author writes as each page's "P" text, the label of its bar in the progress charts: the
+/// lesson part's words and the page's number ("Work Book page 1") in place of the element name.
+void nameThePages(QDomElement root)
+{
+    static const struct {
+        char letter;
+        const char* words;
+    } parts[] = {
+        {'L', "Lesson"}, {'A', "Activities"}, {'S', "Self Study"}, {'F', "Video"}, {'W', "Work Book"},
+        {'P', "Progress Check"}, {'E', "Expressions"}, {'B', "Vocabulary"}, {'G', "Grammar"}, {'Z', "Quiz"},
+    };
+    for (QDomElement unit = root.firstChildElement(); !unit.isNull(); unit = unit.nextSiblingElement()) {
+        for (QDomElement page = unit.firstChildElement(); !page.isNull(); page = page.nextSiblingElement()) {
+            const QString name = page.tagName();
+            QDomElement p = page.firstChildElement(QStringLiteral("P"));
+            if (p.isNull() || name.size() < 2)
+                continue;
+            for (const auto& part : parts) {
+                if (name.at(0) != QLatin1Char(part.letter))
+                    continue;
+                bool number = false;
+                const int n = name.mid(1).toInt(&number);
+                if (!number)
+                    break;
+                while (p.hasChildNodes())
+                    p.removeChild(p.firstChild());
+                p.appendChild(root.ownerDocument().createTextNode(
+                    QStringLiteral("%1 page %2").arg(QLatin1String(part.words)).arg(n)));
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool writeScoreTemplates(const Edition& edition, QString* error)
@@ -128,6 +162,7 @@ bool writeScoreTemplates(const Edition& edition, QString* error)
             doc, rootTag, folder, pages, [&](const QString& sound) { return folder + sound; });
         for (const QString& line : problems)
             std::fprintf(stderr, "%s: %s\n", qPrintable(book), qPrintable(line.trimmed()));
+        nameThePages(doc.documentElement());
         const QString path = edition.root() + QStringLiteral("/Res/xml/") + QString::fromLatin1(row->xmlFileName);
         if (!ScoreTemplate::SaveDocument(doc, path, error))
             return false;

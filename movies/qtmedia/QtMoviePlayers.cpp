@@ -3,6 +3,7 @@
 #include "movies/qtmedia/VideoFrameImage.h"
 
 #include <QAudioOutput>
+#include <QMediaFormat>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -91,6 +92,24 @@ public:
     std::unique_ptr<MoviePlayer> create(bool withSound, Movies::MoviePlayerEvents events) override
     {
         return std::make_unique<QtMoviePlayer>(withSound, std::move(events));
+    }
+    QStringList missingDecoders() const override
+    {
+        // The backend lists what its installed plug-ins decode. Qt 6.4 leaves some decoders out of
+        // that list though they are there (Motion JPEG, the Windows Media container): only what it
+        // lists faithfully is asked, AVI (plugins-good) and the Windows Media codecs (libav).
+        QMediaFormat any; // its queries are not const in Qt 6.4
+        const QList<QMediaFormat::FileFormat> files = any.supportedFileFormats(QMediaFormat::Decode);
+        const QList<QMediaFormat::VideoCodec> video = any.supportedVideoCodecs(QMediaFormat::Decode);
+        const QList<QMediaFormat::AudioCodec> audio = any.supportedAudioCodecs(QMediaFormat::Decode);
+        QStringList missing;
+        if (!files.contains(QMediaFormat::AVI))
+            missing << QStringLiteral("AVI");
+        if (!video.contains(QMediaFormat::VideoCodec::WMV))
+            missing << QStringLiteral("Windows Media Video");
+        if (!audio.contains(QMediaFormat::AudioCodec::WMA))
+            missing << QStringLiteral("Windows Media Audio");
+        return missing;
     }
 };
 

@@ -48,4 +48,11 @@ TEST_F(MovieModuleTest, ThePlayerWindowShowsTheInstallationMessageAndNoWindow)
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(MovieModuleTest, TheRealPlayerDecodesWhatTheBooksMoviesAreMadeOf)
+{
+    Movies::setMediaEngineFactory({});
+    // The project's packages bring every plug-in: nothing is offered to this installation's learners.
+    EXPECT_EQ(Movies::moviePlayerMissingDecoders(), QStringList());
+}
+
 } // namespace

@@ -277,6 +277,11 @@ TEST_F(FormMainAudioTest, TheAudioBarsButtonsDragAndVolumeWorkThePagePlayer)
     EXPECT_NEAR(fake->played().last().gain, double(2 * (32767 - 16000)) / 65535.0, 1e-3);
     ASSERT_FALSE(f->pictureVolumeEffect->pixmap().isNull());
     EXPECT_TRUE(f->pictureVolumeEffect->isVisible());
+    // A volume set in another window (the movie player's bar) shows on this one at its next paint.
+    Module1::SetWaveVolume(8000);
+    f->grab();
+    EXPECT_EQ(f->Volume->Value(), 32767 - 8000);
+    EXPECT_EQ(Module1::GetWaveVolume(), 8000) << "showing it changes nothing";
 
     // Stop: back to the start, the bar at 0, the stop button down.
     QTest::mouseClick(f->ButtonAudio[2], Qt::LeftButton, {}, QPoint(5, 5));
@@ -289,6 +294,33 @@ TEST_F(FormMainAudioTest, TheAudioBarsButtonsDragAndVolumeWorkThePagePlayer)
     EXPECT_EQ(mci().Mode(), Stopped);
     QTest::mouseClick(f->ButtonAudio[0], Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(mci().Mode(), Playing);
+}
+
+TEST_F(FormMainAudioTest, TheLearnersRecordingRunsThePositionBarOverItsOwnLength)
+{
+    press(wholeDialogue());
+    ASSERT_EQ(mci().Mode(), Playing);
+    ASSERT_NE(f->HScrollAudio->Max(), 3) << "the sound before is of another length";
+
+    Audio::PcmBuffer pcm;
+    pcm.sampleRate = 44100;
+    pcm.channels = 1;
+    pcm.samples = QVector<int16_t>(44100 * 7 / 2, 1000); // 3.5 s
+    ASSERT_TRUE(Audio::writeWavFile(Module1::PathManager("myvoice.wav", false, -1), pcm));
+    PageObjectRecord record;
+    record.ObjectType = OTRecord;
+    record.FileType = PageFileVar;
+    record.Text = "myvoice";
+    record.Left = 10, record.Top = 10, record.Right = 40, record.Bottom = 40;
+    f->model.PageObjects << record;
+    int16_t mediaPlayer = 0;
+    f->ActivatePageObject(int(f->model.PageObjects.size()) - 1, 20, 20, 0, mediaPlayer);
+    ASSERT_EQ(mci().Mode(), Playing);
+    ASSERT_TRUE(mci().FileName.endsWith("myvoice.wav"));
+    EXPECT_EQ(f->HScrollAudio->Min(), 0);
+    EXPECT_EQ(f->HScrollAudio->Max(), 3) << "whole seconds of the recording";
+    fake->advance(2000);
+    EXPECT_EQ(f->HScrollAudio->Value(), 2) << "the thumb keeps time with the recording";
 }
 
 TEST_F(FormMainAudioTest, PageChangesKeysAndApplicationButtonsStopOrStepTheSound)

@@ -266,6 +266,37 @@ TEST_F(PointerWindowTest, PressesActOrSayWhatIsMissing)
     InternetNavigator1::setOpener({});
 }
 
+TEST_F(PointerWindowTest, AMoviePressedOnAPlayerThatLacksDecodersNamesThePackagesThenOpens)
+{
+    FormMain* f = openFixture();
+    ASSERT_NE(f, nullptr);
+    const PageObjectRecord movie = f->model.PageObjects[Movie];
+    QList<int> toldBeforeOpening;
+    Services::hooks().showMoviePlayer = [&](bool) { toldBeforeOpening << int(shown.size()); };
+    const struct {
+        const char* name;
+        QStringList lacks;
+        int told;
+    } players[] = {
+        {"a player without the plug-ins", {"AVI", "Motion JPEG"}, 1},
+        {"a player with them", {}, 0},
+    };
+    for (const auto& p : players) {
+        SCOPED_TRACE(p.name);
+        shown.clear();
+        toldBeforeOpening.clear();
+        Services::hooks().moviePlayerLacks = [&] { return p.lacks; };
+        click(f, centre(movie));
+        EXPECT_EQ(toldBeforeOpening, QList<int>{p.told}) << "the movie opens in either case";
+        ASSERT_EQ(shown.size(), p.told);
+        if (p.told) {
+            EXPECT_TRUE(shown[0].contains("AVI, Motion JPEG")) << shown[0].toStdString();
+            for (const char* package : {"gstreamer1.0-plugins-good", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav"})
+                EXPECT_TRUE(shown[0].contains(package)) << package;
+        }
+    }
+}
+
 TEST_F(PointerWindowTest, RealMouseEventsReachThePointer)
 {
     FormMain* f = openFixture();

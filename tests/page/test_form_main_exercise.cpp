@@ -9,12 +9,18 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "page/ExerciseEditBox.h"
+#include "page/FormFlip.h"
 #include "page/FormMain.h"
+#include "page/PageNavigation.h"
 #include "platform/PeResources.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -238,4 +244,92 @@ TEST_F(FormMainExerciseTest, EditionsWithoutAnswerCheckingKeepNoAnswersAndTakeNo
     programState().DesignMode = true;
     QTest::keyClicks(&box, "abc");
     EXPECT_EQ(box.Text(), "abc") << "authors type in design mode";
+}
+
+// Whatever leaves the page, a word typed and not yet confirmed goes into the answer file of the
+// page it was typed on, and into no other page's (the Work Books of the units have boxes of the
+// same numbers).
+TEST_F(FormMainExerciseTest, EveryRoadOffThePageStoresTheTypingIntoThatPageOnly)
+{
+    Services::hooks().showFormSelectBook = [] {};
+    const auto go = [](FormMain* f, const char* key) { f->SetCurrentUnitLessonPartAndPage(key, 0, 0, true); };
+    const auto album = [](FormMain* f) {
+        QTimer::singleShot(0, [] {
+            auto* flip = qobject_cast<FormFlip*>(QApplication::activeModalWidget());
+            ASSERT_NE(flip, nullptr);
+            // The right page of the spread: the next unit's Work Book.
+            QTest::mouseDClick(flip, Qt::LeftButton, {}, QPoint(flip->Area.x() + flip->Area.width() * 3 / 4, 300));
+        });
+        f->ButtonFlip_Click();
+    };
+    const auto link = [](FormMain* f) {
+        PageObjectRecord to;
+        to.ObjectType = OTHyperlinkIcon;
+        to.FileType = PageFileCon;
+        to.Text = "T1U02W01";
+        to.Left = 10, to.Top = 10, to.Right = 40, to.Bottom = 40;
+        f->model.PageObjects << to;
+        int16_t mediaPlayer = 0;
+        f->ActivatePageObject(int(f->model.PageObjects.size()) - 1, 20, 20, 0, mediaPlayer);
+    };
+    struct Road {
+        const char* name;
+        std::function<void(FormMain*)> toThePage; // with the history the road needs
+        std::function<void(FormMain*)> leave;
+    };
+    const Road roads[] = {
+        {"history Back", [&](FormMain* f) { go(f, "T1U01L01"), go(f, "T1U01W01"); },
+         [](FormMain* f) { f->ButtonNavigate_Click(2); }},
+        {"history Forward", [&](FormMain* f) { go(f, "T1U01W01"), go(f, "T1U01L01"), f->CmdPrev_Click(); },
+         [](FormMain* f) { f->ButtonNavigate_Click(0); }},
+        {"unit navigator", {}, [](FormMain* f) { f->ButtonUnitnavigator_Click(PageNavigation::NextUnit); }},
+        {"part tab", {},
+         [](FormMain* f) {
+             for (auto it = f->CmdTab.cbegin(); it != f->CmdTab.cend(); ++it)
+                 if (it.value()->Tag().toString() == "L")
+                     return f->CmdTab_Click(it.key());
+             ADD_FAILURE() << "no Lesson tab";
+         }},
+        {"page button", {}, [](FormMain* f) { f->CmdPageNumber_Click(0); }},
+        {"page link", {}, link},
+        {"album", {}, album},
+        {"bookmark", {}, [&](FormMain* f) { go(f, "T1U02W01"); }}, // the bookmark list opens its page so
+        {"closing the window", {}, [](FormMain* f) { f->ButtonControl_Click(0); }},
+    };
+    const QString learner = programState().ProgramFolder + "Res/default/";
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString& name : QDir(learner).entryList({"*.Cav"}, QDir::Files))
+            QFile::remove(learner + name);
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        if (road.toThePage)
+            road.toThePage(f);
+        ASSERT_EQ(programState().CurrentPageKey, "T1U01W01");
+        const QString word = QStringLiteral("typed%1").arg(++n);
+        f->TextBoxmakeActive(2);
+        QTest::keyClicks(f->TextBox, word);
+        road.leave(f);
+
+        QFile cav(learner + "T1U01W01.Cav");
+        ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+        const QList<PageObjectRecord> saved = PageFile::decodeRecords(cav.readAll());
+        ASSERT_EQ(saved.size(), 11);
+        EXPECT_EQ(trimField(saved[2].Text), word);
+        for (const QString& name : QDir(learner).entryList({"*.Cav"}, QDir::Files)) {
+            QFile other(learner + name);
+            ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+            if (name != "T1U01W01.Cav")
+                EXPECT_FALSE(other.readAll().contains(word.toLatin1())) << name.toStdString();
+        }
+        FormMain* now = FormMain::instance();
+        if (now && programState().CurrentPageKey != "T1U01W01") {
+            EXPECT_FALSE(now->TextBoxActive);
+            for (const PageObjectRecord& o : now->model.PageObjects)
+                EXPECT_NE(trimField(o.Text), word) << "the page shown now holds none of it";
+        }
+    }
 }

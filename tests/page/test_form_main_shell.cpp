@@ -7,7 +7,9 @@
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -222,4 +224,34 @@ TEST_F(FormMainTest, CorvaneShowHelpToggleSwitchesHoverHelpOffAndOnAgain)
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->ButtonShowHelp[0]->isbuttondown());
     EXPECT_FALSE(f->helpOn());
+}
+
+TEST_F(FormMainTest, TheWordBoxLooksUpATypedWordOnEnterAndAnEarlierOnePickedFromItsList)
+{
+    FormMain* f = open();
+    QStringList lookedUp;
+    Services::hooks().showFullDictionary = [&] {
+        ASSERT_TRUE(programState().DicLookupPending);
+        lookedUp << programState().DicLookupWord;
+    };
+    QLineEdit* box = f->TextwordSearch->lineEdit();
+    const auto typeAndEnter = [&](const char* word) {
+        box->selectAll();
+        QTest::keyClicks(box, word);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    typeAndEnter("hello");
+    typeAndEnter("meet");
+    typeAndEnter("hello"); // a word the list holds already: once, and not added again
+    EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello"})) << lookedUp.join('|').toStdString();
+    ASSERT_EQ(f->TextwordSearch->count(), 2);
+
+    // The learner opens the list and picks "meet": the dictionary opens on it.
+    f->TextwordSearch->showPopup();
+    QAbstractItemView* list = f->TextwordSearch->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex meet = list->model()->index(f->TextwordSearch->findText("meet"), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(meet).center());
+    EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello", "meet"})) << lookedUp.join('|').toStdString();
+    EXPECT_EQ(f->TextwordSearch->currentText(), "meet");
 }

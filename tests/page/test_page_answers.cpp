@@ -166,6 +166,31 @@ TEST_F(PageAnswersTest, AnswersOnAFullDiskKeepTheOldFileAndSaySo)
               (QStringList{"T1U01W01.Cav", "T1U01W01.var"})) << "no partial file beside them";
 }
 
+TEST_F(PageAnswersTest, AFullDiskIsToldOncePerPageUntilASaveWorks)
+{
+    auto model = load();
+    const auto leaveBoxes = [&](const QStringList& answers) {
+        for (int box = 0; box < answers.size(); ++box) {
+            ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, box, answers[box]));
+            model->SaveObjects2File();
+        }
+    };
+    {
+        FullDisk full(100);
+        leaveBoxes({"went", "cat", "none"});
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("The page file T1U01W01.Cav could not be saved")) << messages[0].toStdString();
+
+    leaveBoxes({"goes"}); // room again: this one is saved, and nothing is said
+    EXPECT_EQ(messages.size(), 1);
+    {
+        FullDisk full(100);
+        leaveBoxes({"went", "dog"});
+    }
+    EXPECT_EQ(messages.size(), 2) << "a failure after a save that worked is told again, once";
+}
+
 TEST_F(PageAnswersTest, AnswerFileIsMadeFromTheKeyAndKeepsAnswersOverAReload)
 {
     auto model = load();

@@ -89,24 +89,6 @@ TEST_F(ProgressChartsTest, ConvertLegendsGivesReadableLabels)
     EXPECT_EQ(ConvertLegends("<F21>"), "Movie Scene1 Part 1");
 }
 
-// The Corvane window labels a page with its lesson part's caption and the page number; a label that
-// names no part of the book reads as the general window's words, or stays as it is.
-TEST_F(ProgressChartsTest, CorvanePageLabelsAreThePartsWords)
-{
-    programState().LessonParts = {{"Lesson", "L", "Lesson", 0, 0}, {"Work Book", "W", "Work Book", 0, 0},
-                                  {"ProgressCheck", "P", "P. Check", 0, 0}};
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"<W1>", "Work Book Part 1"}, {"<L12>", "Lesson Part 12"}, {"<P3>", "P. Check Part 3"},
-        {"<w2>", "Work Book Part 2"}, {"<W12G>", "Workbook Grammar Part 12"}, {"<F21>", "Movie Scene1 Part 1"},
-        {"<Q3>", "<Q3>"},             {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CorvanePageLabel(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
-}
-
 TEST_F(ProgressChartsTest, PageWalkStopsAtAMissingPageWhileTheElementScanTakesEveryPage)
 {
     const QDomDocument doc = docOf(QStringLiteral("<Book><Unit05>%1%2%3%4</Unit05></Book>")
@@ -136,8 +118,7 @@ TEST_F(ProgressChartsTest, CorvaneUnitChartCountsUntouchedExercisesAsUnanswered)
     programState().LessonParts = {{"Start", "q", "Start", 0, 0}, {"Lesson", "L", "Lesson", 0, 0}};
     c.DrawChartUnitExercises("L");
     ASSERT_EQ(c.MSChart1.rowCount(), 2);
-    EXPECT_EQ(c.MSChart1.rowLabels, (QStringList{"Lesson Part 1", "Lesson Part 2"}))
-        << "the part's own words, not the score document's element names";
+    EXPECT_EQ(c.MSChart1.rowLabels, (QStringList{"<L1>", "<L2>"})) << "each bar under its page's \"P\" text";
     EXPECT_EQ(c.MSChart1.values[1], (QList<double>{0, 0, 4}));
     EXPECT_EQ(c.LabelTotalQuestion, "7");
     EXPECT_EQ(c.LabelCorrectAnswer, "2");
@@ -176,7 +157,7 @@ TEST_F(ProgressChartsTest, ListeningCapsEachSoundAtItsLength)
     ProgressCharts c(true);
     c.ProgressDocument = docOf(QStringLiteral(
         "<Book><Unit05><L1><P>&lt;L1&gt;</P><Audio1>a.wav,True,30000,40000</Audio1>"
-        "<Audio2>b.wav,True,50000,45000</Audio2></L1><S1><P>&lt;S1&gt;</P><Audio1>c.wav,True,2500,4900</Audio1></S1>"
+        "<Audio2>b.wav,True,50000,45000</Audio2></L1><S1><P>Speaking, page 1</P><Audio1>c.wav,True,2500,4900</Audio1></S1>"
         "</Unit05></Book>"));
     c.rootTag = "<Book>";
     c.firstUnit = 5;
@@ -185,6 +166,7 @@ TEST_F(ProgressChartsTest, ListeningCapsEachSoundAtItsLength)
     ASSERT_EQ(c.MSChart1.rowCount(), 2);
     EXPECT_EQ(c.MSChart1.values[0], (QList<double>{75, 10}));
     EXPECT_EQ(c.MSChart1.values[1], (QList<double>{2, 2}));
+    EXPECT_EQ(c.MSChart1.rowLabels, (QStringList{"<L1>", "Speaking, page 1"})) << "each bar under its \"P\" text";
     EXPECT_EQ(c.LabelUnsolvedQuestions, "0");
     c.SetLegends(false);
     EXPECT_FALSE(c.unsolvedShown);

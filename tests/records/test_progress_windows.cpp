@@ -320,8 +320,8 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
 
     click(workBook);
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{3, 1, 0 + 2 + 1}}));
-    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{workBook->Caption() + " Part 1"}))
-        << "the axis reads the Work Book's own words, not <W1>";
+    EXPECT_EQ(w.charts.MSChart1.rowLabels, (QStringList{"Work Book page 1"}))
+        << "the bar stands under the page's \"P\" text in the book's score template";
     EXPECT_EQ(w.LabelTotalQuestion->text(), "7");
     grab(&w, "progress-demo-corvane-unit");
     click(w.CmdTabMain[5]);
@@ -346,6 +346,14 @@ TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerC
         QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
         ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
     }
+    // The demo's template is a Corvane book's, whose "P" texts are words; the books of the general
+    // window name each page by its element, which the window turns into words itself.
+    QFile templ(dir() + "prog/Res/xml/Book2.xml");
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    QByteArray bytes = templ.readAll();
+    templ.close();
+    ASSERT_TRUE(bytes.contains("<P>Work Book page 1</P>"));
+    writeFile("prog/Res/xml/Book2.xml", bytes.replace("<P>Work Book page 1</P>", "<P>&lt;W1&gt;</P>"));
     QDir().mkpath(dir() + "prog/Res/default");
     progressSources().pageCount = [](const QString& letter, const QString&) { return letter == "W" ? 1 : 0; };
     progressSources().isExercisePage = [](const QString& path) { return QFileInfo(path).size() > 0; };

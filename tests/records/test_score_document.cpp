@@ -138,6 +138,50 @@ TEST_F(ScoreDocumentTest, UnreadableDocumentWithoutGoodBackupIsKeptAsideAndStart
     }
 }
 
+TEST_F(ScoreDocumentTest, WithNoTemplateToStartFromAnUnreadableDocumentStaysAndIsToldOnce)
+{
+    const QByteArray damaged = kTemplate.left(kTemplate.indexOf("<Unit05>") + 12);
+    struct Case {
+        const char* name;
+        QByteArray templ; // empty: none
+    } cases[] = {
+        {"the template is damaged too", "<Book1><Unit0"},
+        {"the template is missing", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir() + "prog/Res/Ali").removeRecursively();
+        messages.clear();
+        writeFile("prog/Res/Ali/Book1.xml", damaged);
+        writeFile("prog/Res/Ali/Book1_Back.xml", "<Book1><Unit0");
+        QFile::remove(dir() + "prog/res/xml/Book1.xml");
+        if (!c.templ.isEmpty())
+            writeFile("prog/res/xml/Book1.xml", c.templ);
+
+        // Score after score (in a Corvane pack every sound played is one): nothing more is set aside.
+        for (int i = 0; i < 3; ++i) {
+            QDomDocument doc;
+            EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Failed);
+            QList<ExerciseScoreRecord> r{{"<L2><Exercise1>", 1, 0, 0}};
+            SaveExerciseScores(r);
+        }
+        EXPECT_EQ(QDir(dir() + "prog/Res/Ali").entryList({"*Unreadable*"}, QDir::Files), QStringList());
+        EXPECT_EQ(fileBytes(docPath()), damaged) << "the learner's document is where it was";
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_FALSE(messages[0].contains("started")) << "no new document is started: " << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("not saved")) << messages[0].toStdString();
+
+        // Once the template is mended, the document is set aside and a new one started: said once.
+        writeFile("prog/res/xml/Book1.xml", kTemplate);
+        QDomDocument doc;
+        EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::StartedAnew);
+        EXPECT_EQ(fileBytes(dir() + "prog/Res/Ali/Book1_Unreadable.xml"), damaged);
+        EXPECT_EQ(fileBytes(docPath()), kTemplate);
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[1].contains("a new score document is started")) << messages[1].toStdString();
+    }
+}
+
 TEST_F(ScoreDocumentTest, SavesOnAFullDiskKeepTheOldDocumentAndTellTheLearnerOnce)
 {
     QList<ExerciseScoreRecord> first{{"<L2><Exercise1>", 3, 1, 0}};

@@ -254,9 +254,9 @@ TEST_F(OpenerTest, ActionsByIndex)
                                     A::Learner, A::Calendar, A::None, A::None, A::None}},
         {Opener::Lindmoor3Brightfen, {A::Credits, A::HelpPicture, A::BrandWebSite, A::Exit, A::Minimize, A::Exit,
                                       A::Learner, A::None, A::None, A::None, A::None}},
-        {Opener::Lindmoor3Omnibound, {A::Credits, A::HelpPicture, A::WebSite, A::Exit, A::Minimize, A::Exit,
+        {Opener::Lindmoor3Omnibound, {A::Credits, A::HelpPicture, A::BrandWebSite, A::Exit, A::Minimize, A::Exit,
                                       A::Learner, A::None, A::None, A::None, A::GrammarProgram}},
-        {Opener::Lindmoor3Selvaran, {A::Credits, A::HelpPicture, A::WebSite, A::Exit, A::Minimize, A::Exit,
+        {Opener::Lindmoor3Selvaran, {A::Credits, A::HelpPicture, A::BrandWebSite, A::Exit, A::Minimize, A::Exit,
                                      A::Learner, A::None, A::None, A::None, A::GrammarProgram}},
     };
     for (const Case& c : cases)

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/Startup.h"
 #include "page/FormMain.h"
+#include "page/PageObjectRecord.h"
 #include "page/PagePointer.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
@@ -18,6 +19,7 @@
 #include "shell/SkinPictures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -156,6 +158,32 @@ TEST_F(DemoWalk, FirstStartLeadsToAnExerciseThatIsTypedAndChecked)
     EXPECT_GT(page->model.PageObjects.size(), boxes) << "the key's marks over the learner's answers";
     shot(page, QStringLiteral("demo_answer_checked"));
 
+    EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+}
+
+TEST_F(DemoWalk, AnAnswerTypedAndLeftByTheBackButtonIsInItsPagesAnswerFile)
+{
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << told(said());
+    FormMain* page = openUnitTab(start, QStringLiteral("Work Book"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T0U01W01");
+    const QString answers = Module1::PathManager(QStringLiteral("T0U01W01.Cav"), false, 0);
+
+    // The second box typed into, no Enter; then the window's Back button.
+    click(page->PictureMain, onPage(page, page->model.PageObjects[1]));
+    ASSERT_TRUE(page->TextBoxActive);
+    QTest::keyClicks(page->TextBox, QStringLiteral("from"));
+    ASSERT_TRUE(page->ButtonNavigate.contains(2) && page->ButtonNavigate[2]->isVisible());
+    click(page->ButtonNavigate[2]);
+    EXPECT_NE(programState().CurrentPageKey, "T0U01W01") << "Back left the page";
+    EXPECT_FALSE(page->TextBoxActive);
+
+    QFile file(answers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << answers.toStdString();
+    const QList<PageObjectRecord> saved = PageFile::decodeRecords(file.readAll());
+    ASSERT_GT(saved.size(), 1);
+    EXPECT_EQ(trimField(saved[1].Text), "from");
     EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
 }
 

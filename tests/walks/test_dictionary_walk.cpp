@@ -1,8 +1,8 @@
 // The dictionary as a learner meets it in the demo: the installed folder, an empty home, the start
 // quenda-demo makes; a word typed in the page window's word box and the dictionary button open the
-// dictionary on it, its
-// "See also" link leads on (the box, list and label follow), a word the dictionary lacks opens no
-// other word on Enter, and the "Listen" word plays the word's sound.
+// dictionary on it, its "See also" link leads on (the box, list and label follow), a word the
+// dictionary lacks opens no other word on Enter, the "Listen" word plays the word's sound, and the
+// word picked again from the box's list opens the dictionary on it once more.
 #include "LauncherWalk.h"
 
 #include "controls/Button.h"
@@ -12,6 +12,7 @@
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -115,10 +116,28 @@ TEST_F(DictionaryWalk, WordBoxSeeAlsoUnknownWordAndListen)
     // The word typed in the page window's word box, then the dictionary button: the Corvane pages
     // hand the box's word to the dictionary.
     QLineEdit* box = page->TextwordSearch->lineEdit();
-    box->setFocus(); // a click in the box would already open the dictionary, on an empty word
+    box->setFocus();
     QTest::keyClicks(box, QStringLiteral("hello"));
     ASSERT_TRUE(page->ButtonControl.contains(2) && page->ButtonControl[2]->isVisible());
     click(page->ButtonControl[2]);
     EXPECT_TRUE(walked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc closed the dictionary";
+
+    // The word is in the box's list now: picked from the list, it opens the dictionary again.
+    bool picked = false;
+    const auto again = whenModal<FormQuendaDic>(page, [&](FormQuendaDic* dic) {
+        const auto done = qScopeGuard([&] { QTest::keyClick(dic, Qt::Key_Escape); });
+        EXPECT_EQ(dic->TextSearch->text(), "hello");
+        EXPECT_TRUE(shownPage().contains("NAME=\"hello\""));
+        picked = true;
+    });
+    box->clear();
+    page->TextwordSearch->showPopup();
+    QAbstractItemView* list = page->TextwordSearch->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const int hello = page->TextwordSearch->findText(QStringLiteral("hello"));
+    ASSERT_GE(hello, 0) << "the dictionary button keeps the word in the list";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(hello, 0)).center());
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
