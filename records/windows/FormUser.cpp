@@ -9,6 +9,7 @@
 #include "content/PathManager.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
+#include "records/windows/LearnerGuard.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -238,6 +239,9 @@ void FormUser::chooseListed()
         say(Module1::LearnerNameProblem(name));
         return;
     }
+    // A learner with a password (given in any pack) is chosen with it here too.
+    if (!PassLearnerGuard(this, name))
+        return;
     programState().CurrentUser = name;
     // The chosen learner's first save must find the folder (and a Corvane book its templates).
     Module1::MakeCurrentLearnerFolder();
@@ -257,13 +261,16 @@ void FormUser::deleteListed()
         say(numberedMessage(150, QStringLiteral("You can't delete default user!")));
         return;
     }
-    if (Services::askBeforeDestroying(numberedMessage(152, QStringLiteral("Delete this user?"))) != 1)
-        return;
     const QString name = ListUsers->item(row)->text().trimmed();
     // An entry that names no folder of its own (an empty line, "Default" sharing the built-in
     // learner's folder, a name with a folder part, a folder of the program's own) leaves the list
     // without touching any folder.
     const bool ownFolder = IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
+    // Her work goes only with her password, when she has one.
+    if (ownFolder && !PassLearnerGuard(this, name))
+        return;
+    if (Services::askBeforeDestroying(numberedMessage(152, QStringLiteral("Delete this user?"))) != 1)
+        return;
     QString note;
     if (ownFolder) {
         const FolderRemoval removal = RemoveLearnerFolder(name);
@@ -273,6 +280,10 @@ void FormUser::deleteListed()
                        .arg(name.trimmed(), removal.foreign.join(QStringLiteral(", ")));
         else if (!removal.removed)
             note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(name.trimmed());
+        // A folder that was kept keeps her work, and with it her password.
+        if (removal.removed && !Lock::ForgetUserPassword(name))
+            note = QStringLiteral("The password of learner \"%1\" could not be taken out of %2; it stays there.")
+                       .arg(name.trimmed(), FileInWords(Lock::PasswordStorePath()));
     } else if (Module1::IsProgramResName(name)) {
         note = QStringLiteral("\"%1\" was taken off the list; its folder is the program's own and was left as "
                               "it is.")
@@ -328,24 +339,8 @@ void FormUser::chooseWithPassword()
             say(Module1::LearnerNameProblem(shown.trimmed()));
             return;
         }
-        switch (Lock::CheckUserPassword(s.EditionNumber, shown, TextUser->text())) {
-        case Lock::PasswordCheck::Match: break;
-        case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return;
-        case Lock::PasswordCheck::Unreadable:
-            say(QStringLiteral("The learners' passwords cannot be read now, so only \"default\" can be chosen."));
+        if (!PassLearnerGuard(this, shown, TextUser->text()))
             return;
-        case Lock::PasswordCheck::Damaged:
-            say(QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be chosen "
-                               "now. The work of \"%1\" is kept. To go on, make \"%1\" again with \"Create New "
-                               "Account\", under the same name and with a new password: the work is found and kept "
-                               "as it is.")
-                    .arg(shown.trimmed()));
-            return;
-        case Lock::PasswordCheck::NoHasher:
-            say(QStringLiteral("The learners' passwords cannot be checked now, so only \"default\" can be chosen. ")
-                + Lock::PasswordLibraryProblem());
-            return;
-        }
     }
     s.CurrentUser = shown.trimmed();
     s.UserChosen = true;
@@ -374,7 +369,6 @@ void FormUserAdd::MyButtons_Click(int index)
     }
     if (index != 0)
         return;
-    ProgramState& s = programState();
     if (TextPass2->text() != TextPass1->text()) {
         say(QStringLiteral("Password and Confirmation must be equal."));
         return;
@@ -404,7 +398,7 @@ void FormUserAdd::MyButtons_Click(int index)
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
-    switch (Lock::UserGuard(s.EditionNumber, check.name)) {
+    switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
         say(QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
                 .arg(FileInWords(Lock::PasswordStorePath())));
@@ -421,7 +415,7 @@ void FormUserAdd::MyButtons_Click(int index)
             say(QStringLiteral("Please choose another Username and try again"));
             return;
         }
-        switch (Lock::CheckUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+        switch (Lock::CheckUserPassword(check.name, TextPass1->text())) {
         case Lock::PasswordCheck::Match: keepPassword = true; break;
         case Lock::PasswordCheck::NoHasher:
             say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
@@ -439,7 +433,7 @@ void FormUserAdd::MyButtons_Click(int index)
     TemplateCopy copy;
     if (!makeFolderWhole(check.name, copy))
         return;
-    if (!keepPassword && !Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+    if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
         UndoTemplateCopy(copy);
         if (!hadFolder)
             QDir().rmdir(LearnerFolderPath(check.name));
@@ -457,7 +451,7 @@ void FormUserAdd::MyButtons_Click(int index)
                 .arg(check.name, LearnerFolderInWords(check.name)));
     if (m_owner->ComboUser->currentIndex() < 0)
         return;
-    s.CurrentUser = m_owner->ComboUser->currentText().trimmed();
+    programState().CurrentUser = m_owner->ComboUser->currentText().trimmed();
     finish(QDialog::Accepted);
 }
 

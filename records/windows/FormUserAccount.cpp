@@ -203,7 +203,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
     // Learners share folders: an account must not take over "default", another account of the
     // same name in any case, or a learner of the user list guarded by a password.
     if (check.verdict == NameVerdict::Taken || AccountNameTaken(file, check.name)
-        || Lock::HasUserPassword(s.EditionNumber, check.name)) {
+        || Lock::HasUserPassword(check.name)) {
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
