@@ -451,7 +451,8 @@ void FormUserAdd::MyButtons_Click(int index)
                 .arg(check.name, LearnerFolderInWords(check.name)));
     if (m_owner->ComboUser->currentIndex() < 0)
         return;
-    programState().CurrentUser = m_owner->ComboUser->currentText().trimmed();
+    // The learner chosen before stays current: the one the list shows may not have been given her
+    // password.
     finish(QDialog::Accepted);
 }
 

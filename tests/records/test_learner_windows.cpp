@@ -22,6 +22,7 @@
 #include "records/windows/FormSendInfo.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
+#include "records/windows/LearnerGuard.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/LearnerProfile.h"
@@ -501,6 +502,164 @@ TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
     EXPECT_EQ(s.CurrentUser, "Sara");
 }
 
+// A learner given a password in one pack is reached with it on every road of every other: chosen
+// in the Corvane look of another pack, and chosen, restored into and deleted in the list look,
+// which asks it in a question of its own.
+TEST_F(LearnerWindowsTest, AGuardedLearnerIsAskedHerPasswordOnEveryRoadOfEveryPack)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    {
+        FormUser f;
+        f.show();
+        whenShown<FormUserAdd>([this](FormUserAdd* add) {
+            fillNewLearner(add, "Sara", "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    }
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
+
+    // The Corvane look of the combined pack: her password, not the empty one.
+    s.PackNumber = 11;
+    for (const char* typed : {"", "Secret"}) {
+        shown.clear();
+        FormUser f;
+        f.show();
+        f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+        f.ComboUser_Click();
+        type(f.TextUser, typed);
+        click(f.MyButtons[0]);
+        const bool hers = QByteArray(typed) == "Secret";
+        EXPECT_EQ(s.CurrentUser, hers ? "Sara" : "default") << typed;
+        EXPECT_EQ(shown, hers ? QStringList() : QStringList{"invalid password, Try again!"}) << typed;
+    }
+    s.CurrentUser = "default";
+    s.UserChosen = false;
+
+    // The list look of pack 2 and the restore window ask her password in a question.
+    s.PackNumber = 2;
+    s.CorvaneSkin = 0;
+    bool sourceAsked = false;
+    FormRestore::chooseSource() = [&](QWidget*) {
+        sourceAsked = true;
+        return QString(); // the restore gives up at the file dialog
+    };
+    const auto rowOf = [](FormUser& f) {
+        const QList<QListWidgetItem*> found = f.ListUsers->findItems("Sara", Qt::MatchExactly);
+        return found.isEmpty() ? -1 : f.ListUsers->row(found.first());
+    };
+    const struct Road {
+        const char* what;
+        std::function<bool()> go; ///< takes the road; true when it went past the guard
+    } roads[] = {
+        {"choose",
+         [&] {
+             FormUser f;
+             f.show();
+             f.ListUsers->setCurrentRow(rowOf(f));
+             click(f.MyButtons[0]);
+             return s.CurrentUser == "Sara";
+         }},
+        {"restore",
+         [&] {
+             sourceAsked = false;
+             FormRestore r;
+             r.show();
+             r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+             r.CmdRestore_Click();
+             return sourceAsked;
+         }},
+        {"delete",
+         [&] {
+             answer = 1; // OK to "Delete this user?"
+             FormUser f;
+             f.show();
+             f.ListUsers->setCurrentRow(rowOf(f));
+             click(f.MyButtons[1]);
+             return !QDir(res() + "Sara").exists();
+         }},
+    };
+    const struct Attempt {
+        const char* what;
+        std::optional<QString> typed; ///< nothing: the question is cancelled with Esc
+        bool passes;
+    } attempts[] = {
+        {"the empty password", QString(), false},
+        {"another password", QStringLiteral("secret"), false},
+        {"the question cancelled", std::nullopt, false},
+        {"her password", QStringLiteral("Secret"), true},
+    };
+    for (const Road& road : roads) {
+        for (const Attempt& attempt : attempts) {
+            SCOPED_TRACE(std::string(road.what) + " with " + attempt.what);
+            s.CurrentUser = "default";
+            shown.clear();
+            bool asked = false;
+            QPointer<QTimer> watch = new QTimer(qApp);
+            watch->setInterval(10);
+            QObject::connect(watch, &QTimer::timeout, [&, watch] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                        watch->stop();
+                        asked = true;
+                        if (!attempt.typed) {
+                            QTest::keyClick(q->TextPassword, Qt::Key_Escape);
+                            return;
+                        }
+                        if (QByteArray(road.what) == "choose" && attempt.passes)
+                            screenshot(q, "learner_password_question");
+                        type(q->TextPassword, *attempt.typed);
+                        QTest::keyClick(q->TextPassword, Qt::Key_Return);
+                        return;
+                    }
+            });
+            watch->start();
+            const bool went = road.go();
+            delete watch.data();
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(went, attempt.passes);
+            if (attempt.typed && !attempt.passes)
+                EXPECT_EQ(shown, QStringList{"invalid password, Try again!"});
+            if (!attempt.passes)
+                EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
+        }
+    }
+    // Deleted with her password, her entry leaves the list and her guard the store.
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+    EXPECT_FALSE(fileBytes(res() + "UsersPass.inf").contains("Sara"));
+    FormRestore::chooseSource() = nullptr;
+}
+
+// New Account leaves the learner chosen before current, not the one the drop-down shows: that one
+// was never given her password.
+TEST_F(LearnerWindowsTest, NewAccountLeavesTheLearnerChosenBeforeCurrent)
+{
+    programState().CorvaneSkin = 1;
+    const auto makeLearner = [this](FormUser& f, const QString& name) {
+        whenShown<FormUserAdd>([this, name](FormUserAdd* add) {
+            fillNewLearner(add, name, "pw of " + name);
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    };
+    {
+        FormUser f;
+        f.show();
+        makeLearner(f, "Sara");
+    }
+    FormUser f;
+    f.show();
+    f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+    f.ComboUser_Click();
+    makeLearner(f, "Bob");
+    EXPECT_EQ(f.ComboUser->findText("Bob"), 2);
+    click(f.MyButtons[2]); // Exit
+    EXPECT_EQ(programState().CurrentUser, "default");
+    EXPECT_FALSE(programState().UserChosen);
+}
+
 TEST_F(LearnerWindowsTest, TheDamagedListSaysHowManyRowsAreLostInPlainWords)
 {
     programState().CorvaneSkin = 1;
@@ -572,7 +731,7 @@ TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
     }
     EXPECT_EQ(again.ComboUser->count(), 2);
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
     EXPECT_EQ(fileBytes(res() + "Ali/Intro.xml"), "<Intro correct=\"4\"/>");
 
     // The list look of a Corvane pack: added again and chosen, her score document stays.
@@ -629,7 +788,7 @@ TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
     EXPECT_TRUE(shown.last().contains("not made")) << shown.last().toStdString();
     EXPECT_EQ(f.ComboUser->count(), 1);
     EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
-    EXPECT_FALSE(Lock::HasUserPassword(10, "Sara"));
+    EXPECT_FALSE(Lock::HasUserPassword("Sara"));
 }
 
 TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
