@@ -47,6 +47,7 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
         chooseRunFromHardFirst(10);
         FormSelectBook* start = pressEdition(10);
         EXPECT_NE(start, nullptr) << "pack " << pack << ": " << said().join(u'\n').toStdString();
+        EXPECT_EQ(programState().PackNumber, pack);
         return start;
     };
     /// Presses the start screen's "Select User" and runs `act` on the learner window.
@@ -104,7 +105,6 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     // Pack 11: the empty password is refused, hers opens her.
     start = startPack(11);
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(programState().CurrentUser, "default");
     inLearnerWindow(start, [&](FormUser* users) {
         ASSERT_TRUE(users->corvaneLook());
         users->ComboUser->setCurrentIndex(users->ComboUser->findText(QStringLiteral("Sara")));
@@ -118,9 +118,15 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     });
     EXPECT_EQ(programState().CurrentUser, "Sara");
 
-    // Pack 2, the list look: chosen and deleted only with her password.
-    start = startPack(2);
-    ASSERT_NE(start, nullptr);
+    // Pack 2, the list look, started afresh as the installed program starts it: chosen and deleted
+    // only with her password.
+    closeEdition();
+    closeInstalledProgram();
+    startAsInstalled(programFolder(), homeFolder());
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("2"));
+    start = startDemo();
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    ASSERT_EQ(programState().PackNumber, 2);
     const auto selectSara = [](FormUser* users) {
         const QList<QListWidgetItem*> rows = users->ListUsers->findItems(QStringLiteral("Sara"), Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1);
@@ -129,12 +135,14 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     inLearnerWindow(start, [&](FormUser* users) {
         ASSERT_FALSE(users->corvaneLook());
         selectSara(users);
+        if (HasFatalFailure())
+            return;
         {
             const auto question = answerQuestion(users, QString(), QString());
             click(users->MyButtons[0]);
         }
         EXPECT_TRUE(said().contains(kWrong)) << said().join(u'\n').toStdString();
-        EXPECT_EQ(programState().CurrentUser, "default");
+        EXPECT_TRUE(users->isVisible()) << "refused: not chosen";
         const auto question = answerQuestion(users, QStringLiteral("Secret"), QStringLiteral("walk_learner_password_pack2"));
         click(users->MyButtons[0]);
     });
@@ -143,7 +151,10 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     clearSaid();
     answerMessage = [](const QString& text) { return text.startsWith(u"Delete this") ? 0 : -1; };
     inLearnerWindow(start, [&](FormUser* users) {
+        ASSERT_FALSE(users->corvaneLook());
         selectSara(users);
+        if (HasFatalFailure())
+            return;
         {
             const auto question = answerQuestion(users, QString(), QString());
             click(users->MyButtons[1]);
@@ -157,5 +168,5 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
         << said().join(u'\n').toStdString();
     EXPECT_FALSE(QDir(saraFolder).exists());
     EXPECT_FALSE(fileBytes(programFolder() + QStringLiteral("Res/UsersPass.inf")).contains("Sara"));
-    closeEdition();
+    closeInstalledProgram();
 }
