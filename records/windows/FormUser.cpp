@@ -9,6 +9,7 @@
 #include "content/PathManager.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
+#include "records/UserAccounts.h"
 #include "records/windows/LearnerGuard.h"
 
 #include <QComboBox>
@@ -398,6 +399,31 @@ void FormUserAdd::MyButtons_Click(int index)
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
+    // A learner of an account of the login mode is put on the list only with that account's password.
+    bool heldByAccount = false;
+    switch (AccountGuardOf(check.name)) {
+    case AccountGuard::Unreadable:
+        say(QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
+                .arg(FileInWords(AccountFilePath())));
+        return;
+    case AccountGuard::Open: break;
+    case AccountGuard::Guarded:
+        switch (CheckAccountPassword(check.name, TextPass1->text())) {
+        case LoginResult::Match: heldByAccount = true; break;
+        case LoginResult::NoHasher:
+            say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
+            return;
+        case LoginResult::Unreadable:
+            say(QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
+                    .arg(FileInWords(AccountFilePath())));
+            return;
+        case LoginResult::NoMatch:
+            say(QStringLiteral("Please choose another Username and try again. (A learner of this name has an account "
+                               "on this computer: typed with that account's password, the name is put on the list.)"));
+            return;
+        }
+        break;
+    }
     switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
         say(QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
@@ -409,6 +435,8 @@ void FormUserAdd::MyButtons_Click(int index)
             say(QStringLiteral("Please choose another Username and try again"));
             return;
         }
+        // Her account's password guards her; the list keeps no second copy of it.
+        keepPassword = heldByAccount;
         break;
     case Lock::Guard::Hash:
         if (listed) {

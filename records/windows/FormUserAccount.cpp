@@ -10,6 +10,7 @@
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
+#include "records/windows/LearnerGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,9 @@ void FormUserAccount::MyButtons_Click(int index)
             say(Module1::LearnerNameProblem(name));
             return;
         }
+        // A password the user list keeps for her folder guards her here too.
+        if (!PassLearnerGuard(this, name, TextPassWord->text()))
+            return;
         s.CurrentUser = name;
         s.UserChosen = true;
         Module1::MakeCurrentLearnerFolder();

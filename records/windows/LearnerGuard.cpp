@@ -3,6 +3,7 @@
 #include "core/Services.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
+#include "records/UserAccounts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -41,29 +42,12 @@ LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& 
     TextPassword->setFocus();
 }
 
-bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
+namespace {
+
+/// The password of the user list's guard, for a learner it guards (not Open).
+bool passesListGuard(const QString& learner, const QString& password)
 {
-    const QString learner = name.trimmed();
-    if (learner.compare(DefaultLearner, Qt::CaseInsensitive) == 0)
-        return true;
-    std::optional<QString> password = typed;
-    if (!password) {
-        switch (Lock::UserGuard(learner)) {
-        case Lock::Guard::Open: return true;
-        case Lock::Guard::Hash: {
-            LearnerPasswordQuestion question(owner, learner);
-            if (question.exec() == QDialog::Accepted)
-                password = question.TextPassword->text();
-            break;
-        }
-        // The check below says what is wrong; nothing typed could open her.
-        case Lock::Guard::Damaged:
-        case Lock::Guard::Unreadable: password = QString(); break;
-        }
-        if (!password)
-            return false;
-    }
-    switch (Lock::CheckUserPassword(learner, *password)) {
+    switch (Lock::CheckUserPassword(learner, password)) {
     case Lock::PasswordCheck::Match: return true;
     case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
     case Lock::PasswordCheck::Unreadable:
@@ -86,6 +70,71 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
         return false;
     }
     return false;
+}
+
+/// The password of an account of her name.
+bool passesAccount(const QString& learner, const QString& password)
+{
+    switch (CheckAccountPassword(learner, password)) {
+    case LoginResult::Match: return true;
+    case LoginResult::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
+    case LoginResult::Unreadable:
+        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted or restored "
+                           "into until it can.")
+                .arg(FileInWords(AccountFilePath()), learner));
+        return false;
+    case LoginResult::NoHasher:
+        say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted or restored into. ")
+                .arg(learner)
+            + Lock::PasswordLibraryProblem());
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
+{
+    const QString learner = name.trimmed();
+    if (learner.compare(DefaultLearner, Qt::CaseInsensitive) == 0)
+        return true;
+    // Her folder may be guarded twice: by the user list's store and by an account of her name (the
+    // login mode's). The password typed opens every guard she has.
+    const AccountGuard account = AccountGuardOf(learner);
+    if (account == AccountGuard::Unreadable) {
+        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted or restored "
+                           "into until it can.")
+                .arg(FileInWords(AccountFilePath()), learner));
+        return false;
+    }
+    const Lock::Guard list = Lock::UserGuard(learner);
+    std::optional<QString> password = typed;
+    if (!password) {
+        if (account == AccountGuard::Open) {
+            switch (list) {
+            case Lock::Guard::Open: return true;
+            case Lock::Guard::Hash: break;
+            // The check below says what is wrong; nothing typed could open her.
+            case Lock::Guard::Damaged:
+            case Lock::Guard::Unreadable: password = QString(); break;
+            }
+        } else if (list == Lock::Guard::Open && CheckAccountPassword(learner, QString()) == LoginResult::Match) {
+            // An account made with the empty password guards nothing.
+            return true;
+        }
+        if (!password) {
+            LearnerPasswordQuestion question(owner, learner);
+            if (question.exec() != QDialog::Accepted)
+                return false;
+            password = question.TextPassword->text();
+        }
+    }
+    if (account == AccountGuard::Guarded && !passesAccount(learner, *password))
+        return false;
+    if (account == AccountGuard::Guarded && list == Lock::Guard::Open)
+        return true;
+    return passesListGuard(learner, *password);
 }
 
 } // namespace Records

@@ -11,8 +11,10 @@ class QLineEdit;
 namespace Records {
 
 /// True when the learner may be reached: `typed` is her password (the empty one when she has none),
-/// or, without `typed`, she has no password or gives hers in the password question. Otherwise she is
-/// told why (a wrong password, a damaged or unreadable store) and false. "default" always passes.
+/// or, without `typed`, she has no password or gives hers in the password question. Her password is
+/// that of the user list's store and that of an account of her name ("UserAccount.inf"): it must
+/// open each of the two that guards her. Otherwise she is told why (a wrong password, a damaged or unreadable
+/// store or account file) and false. "default" always passes.
 bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed = std::nullopt);
 
 /// The password question of a learner who has one: OK takes the password typed, Cancel (Esc) gives up.

@@ -190,6 +190,127 @@ protected:
         return out;
     }
 
+    /// The Corvane look of the combined pack chooses the learner with her password, not the empty one.
+    void chosenWithHerPasswordInTheCorvaneLook(const QString& name, const QString& password)
+    {
+        ProgramState& s = programState();
+        s.PackNumber = 11;
+        s.CorvaneSkin = 1;
+        for (const QString& typed : {QString(), password}) {
+            shown.clear();
+            FormUser f;
+            f.show();
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText(name));
+            f.ComboUser_Click();
+            type(f.TextUser, typed);
+            click(f.MyButtons[0]);
+            const bool hers = typed == password;
+            EXPECT_EQ(s.CurrentUser, hers ? name : "default") << typed.toStdString();
+            EXPECT_EQ(shown, hers ? QStringList() : QStringList{"invalid password, Try again!"}) << typed.toStdString();
+        }
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+    }
+
+    /// The roads of the list look of pack 2 and of the restore window to the learner (choose,
+    /// restore, delete, in that order), each taken with the empty password, another, the question
+    /// cancelled and hers: only hers passes, and her work ("Intro.xml") stays until it does.
+    void askedOnEveryListRoad(const QString& name, const QString& password)
+    {
+        ProgramState& s = programState();
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+        s.PackNumber = 2;
+        s.CorvaneSkin = 0;
+        const QByteArray work = fileBytes(res() + name + "/Intro.xml");
+        bool sourceAsked = false;
+        FormRestore::chooseSource() = [&](QWidget*) {
+            sourceAsked = true;
+            return QString(); // the restore gives up at the file dialog
+        };
+        const auto rowOf = [&](FormUser& f) {
+            const QList<QListWidgetItem*> found = f.ListUsers->findItems(name, Qt::MatchExactly);
+            return found.isEmpty() ? -1 : f.ListUsers->row(found.first());
+        };
+        const struct Road {
+            const char* what;
+            std::function<bool()> go; ///< takes the road; true when it went past the guard
+        } roads[] = {
+            {"choose",
+             [&] {
+                 FormUser f;
+                 f.show();
+                 f.ListUsers->setCurrentRow(rowOf(f));
+                 click(f.MyButtons[0]);
+                 return s.CurrentUser == name;
+             }},
+            {"restore",
+             [&] {
+                 sourceAsked = false;
+                 FormRestore r;
+                 r.show();
+                 r.ComboUsers->setCurrentIndex(r.ComboUsers->findText(name));
+                 r.CmdRestore_Click();
+                 return sourceAsked;
+             }},
+            {"delete",
+             [&] {
+                 answer = 1; // OK to "Delete this user?"
+                 FormUser f;
+                 f.show();
+                 f.ListUsers->setCurrentRow(rowOf(f));
+                 click(f.MyButtons[1]);
+                 return !QDir(res() + name).exists();
+             }},
+        };
+        const struct Attempt {
+            const char* what;
+            std::optional<QString> typed; ///< nothing: the question is cancelled with Esc
+            bool passes;
+        } attempts[] = {
+            {"the empty password", QString(), false},
+            {"another password", password.toLower(), false},
+            {"the question cancelled", std::nullopt, false},
+            {"her password", password, true},
+        };
+        for (const Road& road : roads) {
+            for (const Attempt& attempt : attempts) {
+                SCOPED_TRACE(std::string(road.what) + " with " + attempt.what);
+                s.CurrentUser = "default";
+                shown.clear();
+                bool asked = false;
+                QPointer<QTimer> watch = new QTimer(qApp);
+                watch->setInterval(10);
+                QObject::connect(watch, &QTimer::timeout, [&, watch] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                            watch->stop();
+                            asked = true;
+                            if (!attempt.typed) {
+                                QTest::keyClick(q->TextPassword, Qt::Key_Escape);
+                                return;
+                            }
+                            if (QByteArray(road.what) == "choose" && attempt.passes)
+                                screenshot(q, "learner_password_question");
+                            type(q->TextPassword, *attempt.typed);
+                            QTest::keyClick(q->TextPassword, Qt::Key_Return);
+                            return;
+                        }
+                });
+                watch->start();
+                const bool went = road.go();
+                delete watch.data();
+                EXPECT_TRUE(asked);
+                EXPECT_EQ(went, attempt.passes);
+                if (attempt.typed && !attempt.passes)
+                    EXPECT_EQ(shown, QStringList{"invalid password, Try again!"});
+                if (!attempt.passes)
+                    EXPECT_EQ(fileBytes(res() + name + "/Intro.xml"), work);
+            }
+        }
+        FormRestore::chooseSource() = nullptr;
+    }
+
     QStringList shown;
     int16_t answer = 1;
 };
@@ -522,114 +643,61 @@ TEST_F(LearnerWindowsTest, AGuardedLearnerIsAskedHerPasswordOnEveryRoadOfEveryPa
     writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
 
     // The Corvane look of the combined pack: her password, not the empty one.
-    s.PackNumber = 11;
-    for (const char* typed : {"", "Secret"}) {
-        shown.clear();
-        FormUser f;
-        f.show();
-        f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
-        f.ComboUser_Click();
-        type(f.TextUser, typed);
-        click(f.MyButtons[0]);
-        const bool hers = QByteArray(typed) == "Secret";
-        EXPECT_EQ(s.CurrentUser, hers ? "Sara" : "default") << typed;
-        EXPECT_EQ(shown, hers ? QStringList() : QStringList{"invalid password, Try again!"}) << typed;
-    }
-    s.CurrentUser = "default";
-    s.UserChosen = false;
+    chosenWithHerPasswordInTheCorvaneLook("Sara", "Secret");
 
     // The list look of pack 2 and the restore window ask her password in a question.
-    s.PackNumber = 2;
-    s.CorvaneSkin = 0;
-    bool sourceAsked = false;
-    FormRestore::chooseSource() = [&](QWidget*) {
-        sourceAsked = true;
-        return QString(); // the restore gives up at the file dialog
-    };
-    const auto rowOf = [](FormUser& f) {
-        const QList<QListWidgetItem*> found = f.ListUsers->findItems("Sara", Qt::MatchExactly);
-        return found.isEmpty() ? -1 : f.ListUsers->row(found.first());
-    };
-    const struct Road {
-        const char* what;
-        std::function<bool()> go; ///< takes the road; true when it went past the guard
-    } roads[] = {
-        {"choose",
-         [&] {
-             FormUser f;
-             f.show();
-             f.ListUsers->setCurrentRow(rowOf(f));
-             click(f.MyButtons[0]);
-             return s.CurrentUser == "Sara";
-         }},
-        {"restore",
-         [&] {
-             sourceAsked = false;
-             FormRestore r;
-             r.show();
-             r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
-             r.CmdRestore_Click();
-             return sourceAsked;
-         }},
-        {"delete",
-         [&] {
-             answer = 1; // OK to "Delete this user?"
-             FormUser f;
-             f.show();
-             f.ListUsers->setCurrentRow(rowOf(f));
-             click(f.MyButtons[1]);
-             return !QDir(res() + "Sara").exists();
-         }},
-    };
-    const struct Attempt {
-        const char* what;
-        std::optional<QString> typed; ///< nothing: the question is cancelled with Esc
-        bool passes;
-    } attempts[] = {
-        {"the empty password", QString(), false},
-        {"another password", QStringLiteral("secret"), false},
-        {"the question cancelled", std::nullopt, false},
-        {"her password", QStringLiteral("Secret"), true},
-    };
-    for (const Road& road : roads) {
-        for (const Attempt& attempt : attempts) {
-            SCOPED_TRACE(std::string(road.what) + " with " + attempt.what);
-            s.CurrentUser = "default";
-            shown.clear();
-            bool asked = false;
-            QPointer<QTimer> watch = new QTimer(qApp);
-            watch->setInterval(10);
-            QObject::connect(watch, &QTimer::timeout, [&, watch] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
-                        watch->stop();
-                        asked = true;
-                        if (!attempt.typed) {
-                            QTest::keyClick(q->TextPassword, Qt::Key_Escape);
-                            return;
-                        }
-                        if (QByteArray(road.what) == "choose" && attempt.passes)
-                            screenshot(q, "learner_password_question");
-                        type(q->TextPassword, *attempt.typed);
-                        QTest::keyClick(q->TextPassword, Qt::Key_Return);
-                        return;
-                    }
-            });
-            watch->start();
-            const bool went = road.go();
-            delete watch.data();
-            EXPECT_TRUE(asked);
-            EXPECT_EQ(went, attempt.passes);
-            if (attempt.typed && !attempt.passes)
-                EXPECT_EQ(shown, QStringList{"invalid password, Try again!"});
-            if (!attempt.passes)
-                EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
-        }
-    }
+    askedOnEveryListRoad("Sara", "Secret");
     // Deleted with her password, her entry leaves the list and her guard the store.
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
     EXPECT_FALSE(fileBytes(res() + "UsersPass.inf").contains("Sara"));
-    FormRestore::chooseSource() = nullptr;
+}
+
+// A learner of an account of the login mode is guarded by the account's password wherever the
+// user list reaches her folder: the Corvane new-learner window puts her name on the list only with
+// it, and the Corvane look and the list look choose, restore into and delete her only with it.
+TEST_F(LearnerWindowsTest, AnAccountsLearnerIsAskedTheAccountsPasswordOnEveryRoadOfEveryPack)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Intro.xml";
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    {
+        FormUserAccount f;
+        f.show();
+        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+            fillNewLearner(add, "Sara", "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    }
+    ASSERT_EQ(fileBytes(res() + "UserAccount.inf").size(), 52);
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
+
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    for (const QString typed : {"", "secret", "Secret"}) {
+        SCOPED_TRACE(typed.toStdString());
+        shown.clear();
+        FormUser f;
+        f.show();
+        whenShown<FormUserAdd>([&](FormUserAdd* add) {
+            fillNewLearner(add, "Sara", typed);
+            click(add->MyButtons[0]);
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+        const bool hers = typed == "Secret";
+        EXPECT_EQ(f.ComboUser->findText("Sara") > 0, hers);
+        EXPECT_EQ(!shown.isEmpty() && shown.first().startsWith("Please choose another Username and try again"), !hers)
+            << shown.join(" | ").toStdString();
+        EXPECT_EQ(s.CurrentUser, "default");
+    }
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\n");
+    EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
+
+    chosenWithHerPasswordInTheCorvaneLook("Sara", "Secret");
+    askedOnEveryListRoad("Sara", "Secret");
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
 }
 
 // New Account leaves the learner chosen before current, not the one the drop-down shows: that one
