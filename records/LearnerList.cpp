@@ -44,6 +44,8 @@ bool isLearnerFileName(const QString& name)
     static const QStringList ends = {QStringLiteral("XML"), QStringLiteral("VAR"), QStringLiteral("CAV"),
                                      QStringLiteral("DEF"), QStringLiteral("WAV"), QStringLiteral("MP3"),
                                      QStringLiteral("TAG"), QStringLiteral("QZB")};
+    if (name.compare(GuardMarkName, Qt::CaseInsensitive) == 0)
+        return true;
     return !name.startsWith(u'.') && ends.contains(name.right(3).toUpper());
 }
 

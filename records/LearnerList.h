@@ -12,6 +12,10 @@ namespace Records {
 /// The built-in learner, first in every list, never stored.
 inline const QString DefaultLearner = QStringLiteral("default");
 
+/// The mark in a learner's folder that says she has a password: the password store that loses her
+/// still knows her as guarded. Hidden, so that a backup leaves it out and no restore brings it in.
+inline const QString GuardMarkName = QStringLiteral(".password-guard");
+
 /// Where a typed learner name stands.
 enum class NameVerdict {
     Ok,      ///< a new name that can name a folder and a settings key

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
 #include <optional>
 
 namespace Lock {
@@ -96,6 +97,8 @@ std::optional<QString> hashOf(const QString& password)
 
 // ---- the store beside the list ----
 
+const QString kLearnerRoot = QStringLiteral("Learner\\");
+
 struct Store {
     Platform::IniFile ini;
     bool exists = false;
@@ -105,7 +108,7 @@ struct Store {
 
 bool isLearnerSection(const QString& section)
 {
-    return section.startsWith(kKeyRoot, Qt::CaseInsensitive);
+    return section.startsWith(kLearnerRoot, Qt::CaseInsensitive) || section.startsWith(kKeyRoot, Qt::CaseInsensitive);
 }
 
 int learnerSections(const Platform::IniFile& ini)
@@ -114,6 +117,42 @@ int learnerSections(const Platform::IniFile& ini)
     for (const QString& section : ini.sections())
         n += isLearnerSection(section) ? 1 : 0;
     return n;
+}
+
+bool isDefault(const QString& name)
+{
+    return name.trimmed().compare(Records::DefaultLearner, Qt::CaseInsensitive) == 0;
+}
+
+/// The learner's own section as the store spells it, or empty.
+QString learnerSection(const Platform::IniFile& ini, const QString& name)
+{
+    const QString want = name.trimmed();
+    for (const QString& section : ini.sections())
+        if (section.startsWith(kLearnerRoot, Qt::CaseInsensitive)
+            && Platform::samePersianName(QStringView(section).mid(kLearnerRoot.size()), want))
+            return section;
+    return QString();
+}
+
+/// The older per-pack sections of the learner's name, the running program's first.
+QStringList packSections(const Platform::IniFile& ini, const QString& name)
+{
+    const QString want = name.trimmed();
+    const QString running = PackPasswordKey(programState().EditionNumber, name);
+    QStringList found;
+    for (const QString& section : ini.sections()) {
+        if (!section.startsWith(kKeyRoot, Qt::CaseInsensitive))
+            continue;
+        const qsizetype cut = section.indexOf(u'\\', kKeyRoot.size());
+        if (cut < 0 || !Platform::samePersianName(QStringView(section).mid(cut + 1), want))
+            continue;
+        if (section.compare(running, Qt::CaseInsensitive) == 0)
+            found.prepend(section);
+        else
+            found.append(section);
+    }
+    return found;
 }
 
 Store readStore()
@@ -136,91 +175,123 @@ Store readStore()
     const int count = s.ini.value(kHeader, kCount).value_or(QString()).toInt(&ok);
     // A store is never written without its header: emptied or cut before its end, it is damaged.
     s.intact = ok && count == learnerSections(s.ini);
-    // A learner's key made under the other yeh or kaf form of her name (before names had one form)
-    // is hers: it takes the stored form, and a hash wins over a damaged entry of the same learner.
-    for (const QString& section : s.ini.sections()) {
-        const QString stored = Platform::storedLetters(section);
-        if (!isLearnerSection(section) || stored == section)
-            continue;
-        if (!s.ini.hasSection(stored)) {
-            s.ini.renameSection(section, stored);
-            continue;
-        }
-        const QString other = s.ini.value(section, kPass).value_or(QString());
-        if (!isHash(s.ini.value(stored, kPass).value_or(QString())) && isHash(other))
-            s.ini.setValue(stored, kPass, other);
-        s.ini.removeSection(section);
-    }
     return s;
 }
 
-bool writeStore(Store& s, int32_t program)
+/// Every change of the store: read afresh, changed, written whole. A damaged store keeps the
+/// learners of the list it says nothing of guarded, by a damaged entry, rather than open with the
+/// empty password once it is mended. False (nothing written) when it cannot be read or written.
+bool changeStore(const std::function<void(Platform::IniFile&)>& change)
 {
+    // Read and written under the lock, so a password another copy of the program stored meanwhile stays.
+    const Records::LearnerFilesLock lock;
+    if (!lock.held())
+        return false;
+    Store s = readStore();
     if (!s.readable)
         return false;
-    if (!s.intact) {
-        // Learners of the list the damaged store says nothing of may have been guarded: they stay
-        // guarded, by a damaged entry, rather than open with the empty password once it is mended.
+    if (!s.exists) {
+        s.ini.setValue(kHeader, kCount, QStringLiteral("0"));
+    } else if (!s.intact) {
         for (const QString& name : Records::ReadUsersFile().names) {
-            if (!Records::IsUsableLearnerName(name)
-                || name.trimmed().compare(Records::DefaultLearner, Qt::CaseInsensitive) == 0)
+            if (!Records::IsUsableLearnerName(name) || isDefault(name))
                 continue;
-            const QString key = UserPasswordKey(program, name);
-            if (!s.ini.hasSection(key))
-                s.ini.setValue(key, kPass, QString());
+            if (learnerSection(s.ini, name).isEmpty() && packSections(s.ini, name).isEmpty())
+                s.ini.setValue(UserPasswordKey(name), kPass, QString());
         }
     }
+    change(s.ini);
     s.ini.setValue(kHeader, kCount, QString::number(learnerSections(s.ini)));
     const QString path = PasswordStorePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!Platform::writeFileAtomically(path, s.ini.toText().toUtf8()))
+    if (path.isEmpty())
         return false;
-    s.exists = true;
-    s.intact = true;
-    return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return Platform::writeFileAtomically(path, s.ini.toText().toUtf8());
 }
 
-Store freshStore()
+// ---- the mark in the learner's folder ----
+
+QString markPath(const QString& name)
 {
-    Store s;
-    s.ini.setPath(PasswordStorePath());
-    s.ini.setValue(kHeader, kCount, QStringLiteral("0"));
-    return s;
+    const QString folder = Records::LearnerFolderPath(name);
+    return folder.isEmpty() ? QString() : folder + u'/' + Records::GuardMarkName;
+}
+
+bool marked(const QString& name)
+{
+    const QString path = markPath(name);
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+/// Marks the learner's folder, where it exists, as guarded.
+void mark(const QString& name)
+{
+    const QString path = markPath(name);
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir() || QFileInfo::exists(path))
+        return;
+    Platform::writeFileAtomically(
+        path, QByteArrayLiteral("This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\".\r\n"));
 }
 
 bool onTheList(const QString& name)
 {
-    const QString want = name.trimmed();
     for (const QString& listed : Records::ReadUsersFile().names)
-        if (Platform::samePersianName(listed.trimmed(), want))
+        if (Platform::samePersianName(listed.trimmed(), name.trimmed()))
             return true;
     return false;
 }
 
-/// The learner's standing and, when guarded by a readable hash, the hash.
-Guard resolve(int32_t program, const QString& name, QString* hash)
+/// Makes the hash the learner's own: her older per-pack entries go, and her folder is marked.
+bool takeOver(const QString& name, const QString& hash)
 {
-    const QString key = UserPasswordKey(program, name);
+    const bool saved = changeStore([&](Platform::IniFile& ini) {
+        // Another copy of the program may have taken her over meanwhile: its entry holds.
+        if (learnerSection(ini, name).isEmpty())
+            ini.setValue(UserPasswordKey(name), kPass, hash);
+        for (const QString& older : packSections(ini, name))
+            ini.removeSection(older);
+    });
+    mark(name);
+    return saved;
+}
+
+/// The learner's standing and, when guarded by a readable hash, the hash.
+Guard resolve(const QString& name, QString* hash)
+{
+    if (isDefault(name))
+        return Guard::Open;
     Store store = readStore();
     if (!store.readable)
         return Guard::Unreadable;
-    if (store.ini.hasSection(key)) {
-        const QString value = store.ini.value(key, kPass).value_or(QString());
+    if (const QString own = learnerSection(store.ini, name); !own.isEmpty()) {
+        const QString value = store.ini.value(own, kPass).value_or(QString());
         if (!isHash(value))
             return Guard::Damaged;
+        // A guard the store knew before her folder carried its mark: the mark now follows.
+        mark(name);
+        if (hash)
+            *hash = value;
+        return Guard::Hash;
+    }
+    // An entry an older store kept for one pack guards her in every pack from now on.
+    if (const QStringList older = packSections(store.ini, name); !older.isEmpty()) {
+        const QString value = store.ini.value(older.first(), kPass).value_or(QString());
+        if (!isHash(value))
+            return Guard::Damaged;
+        takeOver(name, value);
         if (hash)
             *hash = value;
         return Guard::Hash;
     }
     // Not in the store: a value this account's settings still hold is moved into it, once (it may
     // stand under the name as typed, in the Persian letters).
-    QString legacyKey = key;
+    QString key = PackPasswordKey(programState().EditionNumber, name);
     LegacyValue legacy = readLegacy(key);
     if (legacy.readable && (!legacy.value || legacy.value->isEmpty()) && Platform::persianLetters(key) != key) {
         const LegacyValue typed = readLegacy(Platform::persianLetters(key));
         if (typed.value && !typed.value->isEmpty()) {
             legacy = typed;
-            legacyKey = Platform::persianLetters(key);
+            key = Platform::persianLetters(key);
         }
     }
     if (legacy.value && !legacy.value->isEmpty()) {
@@ -230,22 +301,16 @@ Guard resolve(int32_t program, const QString& name, QString* hash)
         const std::optional<QString> taken = isHash(*legacy.value) ? legacy.value : hashOf(*legacy.value);
         if (!taken)
             return Guard::Damaged;
-        // The store is changed as it is now: another copy of the program may have written it.
-        const Records::LearnerFilesLock lock;
-        if (lock.held()) {
-            store = readStore();
-            if (store.readable && !store.ini.hasSection(key)) {
-                if (!store.exists)
-                    store = freshStore();
-                store.ini.setValue(key, kPass, *taken);
-                if (writeStore(store, program))
-                    forgetLegacy(legacyKey);
-            }
-        }
+        if (takeOver(name, *taken))
+            forgetLegacy(key);
         if (hash)
             *hash = *taken;
         return Guard::Hash;
     }
+    // Her folder says she is guarded: a store that lost her (deleted, emptied, cut short) has
+    // lost her hash, not her guard.
+    if (marked(name))
+        return Guard::Damaged;
     // A store cut short may have lost the entry of a learner of the list; a name the list does
     // not hold was never guarded by it.
     if (!store.intact && onTheList(name))
@@ -265,7 +330,12 @@ QString PasswordLibraryProblem()
     return why;
 }
 
-QString UserPasswordKey(int32_t program, const QString& name)
+QString UserPasswordKey(const QString& name)
+{
+    return kLearnerRoot + Module1::LearnerName(name);
+}
+
+QString PackPasswordKey(int32_t program, const QString& name)
 {
     return ProgramKeyName(program) + Module1::LearnerName(name);
 }
@@ -278,20 +348,20 @@ QString PasswordStorePath()
     return QFileInfo(list).absolutePath() + QStringLiteral("/UsersPass.inf");
 }
 
-Guard UserGuard(int32_t program, const QString& name)
+Guard UserGuard(const QString& name)
 {
-    return resolve(program, name, nullptr);
+    return resolve(name, nullptr);
 }
 
-bool HasUserPassword(int32_t program, const QString& name)
+bool HasUserPassword(const QString& name)
 {
-    return UserGuard(program, name) != Guard::Open;
+    return UserGuard(name) != Guard::Open;
 }
 
-PasswordCheck CheckUserPassword(int32_t program, const QString& name, const QString& typed)
+PasswordCheck CheckUserPassword(const QString& name, const QString& typed)
 {
     QString stored;
-    switch (resolve(program, name, &stored)) {
+    switch (resolve(name, &stored)) {
     case Guard::Unreadable: return PasswordCheck::Unreadable;
     case Guard::Damaged: return PasswordCheck::Damaged;
     case Guard::Open: return typed.isEmpty() ? PasswordCheck::Match : PasswordCheck::NoMatch;
@@ -308,26 +378,45 @@ PasswordCheck CheckUserPassword(int32_t program, const QString& name, const QStr
                : PasswordCheck::NoMatch;
 }
 
-bool SaveUserPassword(int32_t program, const QString& name, const QString& password)
+bool SaveUserPassword(const QString& name, const QString& password)
 {
     const std::optional<QString> hash = hashOf(password);
     if (!hash)
         return false;
-    // Read and written under the lock, so a password another copy of the program stored meanwhile stays.
-    const Records::LearnerFilesLock lock;
-    if (!lock.held())
+    const bool saved = changeStore([&](Platform::IniFile& ini) {
+        const QString own = learnerSection(ini, name);
+        ini.setValue(own.isEmpty() ? UserPasswordKey(name) : own, kPass, *hash);
+        for (const QString& older : packSections(ini, name))
+            ini.removeSection(older);
+    });
+    if (!saved)
         return false;
-    Store store = readStore();
+    mark(name);
+    // An older value in this account's settings is the learner's no longer.
+    forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
+    return true;
+}
+
+bool ForgetUserPassword(const QString& name)
+{
+    if (isDefault(name))
+        return true;
+    const Store store = readStore();
     if (!store.readable)
         return false;
-    if (!store.exists)
-        store = freshStore();
-    const QString key = UserPasswordKey(program, name);
-    store.ini.setValue(key, kPass, *hash);
-    if (!writeStore(store, program))
-        return false;
-    // An older value in this account's settings is the learner's no longer.
-    forgetLegacy(key);
+    if (store.exists && (!learnerSection(store.ini, name).isEmpty() || !packSections(store.ini, name).isEmpty())) {
+        const bool saved = changeStore([&](Platform::IniFile& ini) {
+            for (QString own = learnerSection(ini, name); !own.isEmpty(); own = learnerSection(ini, name))
+                ini.removeSection(own);
+            for (const QString& older : packSections(ini, name))
+                ini.removeSection(older);
+        });
+        if (!saved)
+            return false;
+    }
+    forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
+    if (const QString path = markPath(name); !path.isEmpty() && QFileInfo::exists(path))
+        return QFile::remove(path);
     return true;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Learner passwords of the user list: one per learner and program, kept beside the list they guard
-// ("UsersPass.inf" next to "Users.inf"), so that every account of the machine that reads the list
-// reads the same passwords. One INI section per learner, named like the learner's settings key
-// ("SoftWare\QuendaRadarivaProps\" + program + pack text + "\" + the trimmed name), value "Pass"
-// holding a one-way hash (Argon2id, libsodium's string form); a header counts the sections, so a
-// store cut short or emptied is known as damaged. A value an older installation left in the
-// account's settings (the registry store or the portable INI file, plain or hashed) is moved into
-// the store the first time the learner is asked for.
+// Learner passwords of the user list: one per learner of the installation, kept beside the list they
+// guard ("UsersPass.inf" next to "Users.inf"), so that every pack, look and account of the machine
+// that reads the list reads the same guard. One INI section per learner ("Learner\" + the trimmed
+// name), value "Pass" holding a one-way hash (Argon2id, libsodium's string form); a header counts
+// the sections, so a store cut short or emptied is known as damaged, and a mark in the learner's
+// folder (Records::GuardMarkName) keeps her guarded when the store itself is lost.
+// Older stores kept one section per program and pack ("SoftWare\QuendaRadarivaProps\" + program +
+// pack text + "\" + name), and older installations a value in the account's settings (the registry
+// store or the portable INI file, plain or hashed): such a value becomes the learner's the first
+// time she is asked for (the running pack's first), and the older entries of her name go.
 #include <QString>
 #include <cstdint>
 
@@ -23,9 +25,12 @@ enum class PasswordCheck {
 /// Why passwords can be neither hashed nor checked on this machine; empty when they can.
 QString PasswordLibraryProblem();
 
-/// "SoftWare\QuendaRadarivaProps\" + program + pack text + "\" + the name in its one form
-/// (Module1::LearnerName); a key the store holds under another yeh or kaf form of it is the same.
-QString UserPasswordKey(int32_t program, const QString& name);
+/// The learner's section of the store: "Learner\" + the name in its one form (Module1::LearnerName);
+/// a section the store holds under another yeh or kaf form of it is the same.
+QString UserPasswordKey(const QString& name);
+/// The section an older store, or the account's settings, kept per program and pack:
+/// "SoftWare\QuendaRadarivaProps\" + program + pack text + "\" + the name in its one form.
+QString PackPasswordKey(int32_t program, const QString& name);
 /// The store's full path: "UsersPass.inf" in the folder of "Users.inf".
 QString PasswordStorePath();
 
@@ -33,19 +38,22 @@ QString PasswordStorePath();
 enum class Guard {
     Open,       ///< not guarded: the empty password opens
     Hash,       ///< guarded by a readable hash
-    Damaged,    ///< guarded, its hash damaged or missing (or the store was cut short)
+    Damaged,    ///< guarded, its hash damaged or missing (or the store was cut short or lost)
     Unreadable, ///< the store exists but cannot be read
 };
-/// The learner's entry (a value left in the account's settings is moved into the store first).
-Guard UserGuard(int32_t program, const QString& name);
+/// The learner's guard (an older entry of her name is taken over first). "default" is never guarded.
+Guard UserGuard(const QString& name);
 
 /// Compares the typed password, exactly, with the learner's stored one.
-PasswordCheck CheckUserPassword(int32_t program, const QString& name, const QString& typed);
+PasswordCheck CheckUserPassword(const QString& name, const QString& typed);
 /// True when the learner may not be opened with the empty password without a check: guarded, or
 /// the store cannot tell.
-bool HasUserPassword(int32_t program, const QString& name);
-/// Stores the hash of the password in the store beside the list (made when missing). False when
-/// it cannot be stored.
-bool SaveUserPassword(int32_t program, const QString& name, const QString& password);
+bool HasUserPassword(const QString& name);
+/// Stores the hash of the password as the learner's (the store made when missing) and marks her
+/// folder, where it exists, as guarded. False when it cannot be stored.
+bool SaveUserPassword(const QString& name, const QString& password);
+/// The learner was deleted with her folder: her entries leave the store and the mark its folder.
+/// False when the store cannot be written (she then stays guarded).
+bool ForgetUserPassword(const QString& name);
 
 } // namespace Lock

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <functional>
+
 namespace Records {
 namespace {
 
@@ -136,17 +138,20 @@ AccountFile ReadAccountFile()
     return result;
 }
 
-LoginResult Login(const QString& name, const QString& password)
+namespace {
+
+/// The records whose name `named` accepts are tried in order; the first whose field the trimmed
+/// password matches ends the search. A plain field that matches is replaced by its hash (the file
+/// rewritten whole).
+LoginResult matchAccount(const std::function<bool(const QString&)>& named, const QString& password)
 {
     AccountFile file = ReadAccountFile();
     if (!file.readable)
         return LoginResult::Unreadable;
-    // The name as the file stores it: a Persian yeh typed is the Arabic yeh of the record.
-    const QString wantName = Platform::storedLetters(name.trimmed());
     const QString wantPass = password.trimmed();
     for (qsizetype i = 0; i < file.records.size(); ++i) {
         UserAccountRecord& r = file.records[i];
-        if (Platform::storedLetters(Platform::decodeAnsi(r.UserName).trimmed()) != wantName)
+        if (!named(Platform::decodeAnsi(r.UserName).trimmed()))
             continue;
         if (IsHashedAccountField(r.Password)) {
             const QByteArray salt = QByteArray::fromBase64(r.Password.mid(1, 8), b64);
@@ -182,6 +187,39 @@ LoginResult Login(const QString& name, const QString& password)
         return LoginResult::Match;
     }
     return LoginResult::NoMatch;
+}
+
+/// The learner's folder is one for every spelling the folder names take as the same.
+bool sameLearner(const QString& account, const QString& name)
+{
+    return Platform::samePersianName(account, name.trimmed());
+}
+
+} // namespace
+
+LoginResult Login(const QString& name, const QString& password)
+{
+    // The name as the file stores it: a Persian yeh typed is the Arabic yeh of the record.
+    const QString wantName = Platform::storedLetters(name.trimmed());
+    return matchAccount([&](const QString& account) { return Platform::storedLetters(account) == wantName; }, password);
+}
+
+AccountGuard AccountGuardOf(const QString& name)
+{
+    if (name.trimmed().compare(DefaultLearner, Qt::CaseInsensitive) == 0 || AccountFilePath().isEmpty())
+        return AccountGuard::Open;
+    const AccountFile file = ReadAccountFile();
+    if (!file.readable)
+        return AccountGuard::Unreadable;
+    for (const UserAccountRecord& r : file.records)
+        if (sameLearner(Platform::decodeAnsi(r.UserName).trimmed(), name))
+            return AccountGuard::Guarded;
+    return AccountGuard::Open;
+}
+
+LoginResult CheckAccountPassword(const QString& name, const QString& typed)
+{
+    return matchAccount([&](const QString& account) { return sameLearner(account, name); }, typed);
 }
 
 bool AccountNameTaken(const AccountFile& file, const QString& name)

@@ -47,6 +47,18 @@ enum class LoginResult {
 /// field. A plain field that matches is replaced by its hash (the file rewritten whole).
 LoginResult Login(const QString& name, const QString& password);
 
+/// Whether an account holds the learner's name (trimmed; letter case and the forms of Persian
+/// letters aside, as her folder's name): her folder is then guarded by that account's password.
+enum class AccountGuard {
+    Open,       ///< no account of her name (or "default")
+    Guarded,
+    Unreadable, ///< the account file exists but cannot be read
+};
+AccountGuard AccountGuardOf(const QString& name);
+/// The typed password (trimmed, as the login takes it) opens an account of the learner's name,
+/// spelt as AccountGuardOf spells it. A plain field that matches is replaced by its hash.
+LoginResult CheckAccountPassword(const QString& name, const QString& typed);
+
 /// True when an account's name equals the name (both trimmed), without regard to case.
 bool AccountNameTaken(const AccountFile& file, const QString& name);
 

@@ -9,6 +9,7 @@
 #include "platform/PersianLetters.h"
 #include "records/LearnerBackup.h"
 #include "records/LearnerList.h"
+#include "records/windows/LearnerGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,6 +290,9 @@ void FormRestore::CmdRestore_Click()
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to restore into.")));
         return;
     }
+    // A restore replaces her work: only with her password, when she has one.
+    if (!PassLearnerGuard(this, ComboUsers->currentText()))
+        return;
     // The backup is chosen and checked whole before anything in the folder changes.
     const QString source = chooseSource()(this);
     if (source.isEmpty()) {

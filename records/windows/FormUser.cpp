@@ -10,6 +10,8 @@
 #include "platform/PersianLetters.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
+#include "records/UserAccounts.h"
+#include "records/windows/LearnerGuard.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -302,6 +304,9 @@ void FormUser::chooseListed()
         say(Module1::LearnerNameProblem(item->text().trimmed()));
         return;
     }
+    // A learner with a password (given in any pack) is chosen with it here too.
+    if (!PassLearnerGuard(this, name))
+        return;
     programState().CurrentUser = name;
     // The chosen learner's first save must find the folder (and a Corvane book its templates).
     Module1::MakeCurrentLearnerFolder();
@@ -321,14 +326,17 @@ void FormUser::deleteListed()
         say(numberedMessage(150, QStringLiteral("You can't delete default user!")));
         return;
     }
-    if (Services::askBeforeDestroying(numberedMessage(152, QStringLiteral("Delete this user?"))) != 1)
-        return;
     const QString name = Module1::LearnerName(Platform::storedLetters(ListUsers->item(row)->text()));
     const QString shownName = ListUsers->item(row)->text().trimmed();
     // An entry that names no folder of its own (an empty line, "Default" sharing the built-in
     // learner's folder, a name with a folder part, a folder of the program's own) leaves the list
     // without touching any folder.
     const bool ownFolder = IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
+    // Her work goes only with her password, when she has one.
+    if (ownFolder && !PassLearnerGuard(this, name))
+        return;
+    if (Services::askBeforeDestroying(numberedMessage(152, QStringLiteral("Delete this user?"))) != 1)
+        return;
     QString note;
     if (ownFolder) {
         const FolderRemoval removal = RemoveLearnerFolder(name);
@@ -338,6 +346,10 @@ void FormUser::deleteListed()
                        .arg(shownName, removal.foreign.join(QStringLiteral(", ")));
         else if (!removal.removed)
             note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(shownName);
+        // A folder that was kept keeps her work, and with it her password.
+        if (removal.removed && !Lock::ForgetUserPassword(name))
+            note = QStringLiteral("The password of learner \"%1\" could not be taken out of %2; it stays there.")
+                       .arg(shownName, FileInWords(Lock::PasswordStorePath()));
     } else if (Module1::IsProgramResName(name)) {
         note = QStringLiteral("\"%1\" was taken off the list; its folder is the program's own and was left as "
                               "it is.")
@@ -395,24 +407,8 @@ void FormUser::chooseWithPassword()
             say(Module1::LearnerNameProblem(shown.trimmed()));
             return;
         }
-        switch (Lock::CheckUserPassword(s.EditionNumber, learner, TextUser->text())) {
-        case Lock::PasswordCheck::Match: break;
-        case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return;
-        case Lock::PasswordCheck::Unreadable:
-            say(QStringLiteral("The learners' passwords cannot be read now, so only \"default\" can be chosen."));
+        if (!PassLearnerGuard(this, learner, TextUser->text()))
             return;
-        case Lock::PasswordCheck::Damaged:
-            say(QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be chosen "
-                               "now. The work of \"%1\" is kept. To go on, make \"%1\" again with \"Create New "
-                               "Account\", under the same name and with a new password: the work is found and kept "
-                               "as it is.")
-                    .arg(shown.trimmed()));
-            return;
-        case Lock::PasswordCheck::NoHasher:
-            say(QStringLiteral("The learners' passwords cannot be checked now, so only \"default\" can be chosen. ")
-                + Lock::PasswordLibraryProblem());
-            return;
-        }
     }
     s.CurrentUser = learner;
     s.UserChosen = true;
@@ -441,7 +437,6 @@ void FormUserAdd::MyButtons_Click(int index)
     }
     if (index != 0)
         return;
-    ProgramState& s = programState();
     if (TextPass2->text() != TextPass1->text()) {
         say(QStringLiteral("Password and Confirmation must be equal."));
         return;
@@ -469,7 +464,32 @@ void FormUserAdd::MyButtons_Click(int index)
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
-    switch (Lock::UserGuard(s.EditionNumber, check.name)) {
+    // A learner of an account of the login mode is put on the list only with that account's password.
+    bool heldByAccount = false;
+    switch (AccountGuardOf(check.name)) {
+    case AccountGuard::Unreadable:
+        say(QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
+                .arg(FileInWords(AccountFilePath())));
+        return;
+    case AccountGuard::Open: break;
+    case AccountGuard::Guarded:
+        switch (CheckAccountPassword(check.name, TextPass1->text())) {
+        case LoginResult::Match: heldByAccount = true; break;
+        case LoginResult::NoHasher:
+            say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
+            return;
+        case LoginResult::Unreadable:
+            say(QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
+                    .arg(FileInWords(AccountFilePath())));
+            return;
+        case LoginResult::NoMatch:
+            say(QStringLiteral("Please choose another Username and try again. (A learner of this name has an account "
+                               "on this computer: typed with that account's password, the name is put on the list.)"));
+            return;
+        }
+        break;
+    }
+    switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
         say(QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
                 .arg(FileInWords(Lock::PasswordStorePath())));
@@ -480,13 +500,15 @@ void FormUserAdd::MyButtons_Click(int index)
             say(QStringLiteral("Please choose another Username and try again"));
             return;
         }
+        // Her account's password guards her; the list keeps no second copy of it.
+        keepPassword = heldByAccount;
         break;
     case Lock::Guard::Hash:
         if (listed) {
             say(QStringLiteral("Please choose another Username and try again"));
             return;
         }
-        switch (Lock::CheckUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+        switch (Lock::CheckUserPassword(check.name, TextPass1->text())) {
         case Lock::PasswordCheck::Match: keepPassword = true; break;
         case Lock::PasswordCheck::NoHasher:
             say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
@@ -504,7 +526,7 @@ void FormUserAdd::MyButtons_Click(int index)
     TemplateCopy copy;
     if (!makeFolderWhole(check.name, copy))
         return;
-    if (!keepPassword && !Lock::SaveUserPassword(s.EditionNumber, check.name, TextPass1->text())) {
+    if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
         UndoTemplateCopy(copy);
         if (!hadFolder)
             QDir().rmdir(LearnerFolderPath(check.name));
@@ -522,7 +544,8 @@ void FormUserAdd::MyButtons_Click(int index)
                 .arg(Platform::persianLetters(check.name), LearnerFolderInWords(check.name)));
     if (m_owner->ComboUser->currentIndex() < 0)
         return;
-    s.CurrentUser = Module1::LearnerName(Platform::storedLetters(m_owner->ComboUser->currentText()));
+    // The learner chosen before stays current: the one the list shows may not have been given her
+    // password.
     finish(QDialog::Accepted);
 }
 

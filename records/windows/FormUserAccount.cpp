@@ -12,6 +12,7 @@
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
+#include "records/windows/LearnerGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,9 @@ void FormUserAccount::MyButtons_Click(int index)
             say(Module1::LearnerNameProblem(name));
             return;
         }
+        // A password the user list keeps for her folder guards her here too.
+        if (!PassLearnerGuard(this, name, TextPassWord->text()))
+            return;
         s.CurrentUser = Module1::LearnerName(name);
         s.UserChosen = true;
         Module1::MakeCurrentLearnerFolder();
@@ -210,7 +214,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
     // Learners share folders: an account must not take over "default", another account of the
     // same name in any case, or a learner of the user list guarded by a password.
     if (check.verdict == NameVerdict::Taken || AccountNameTaken(file, check.name)
-        || Lock::HasUserPassword(s.EditionNumber, check.name)) {
+        || Lock::HasUserPassword(check.name)) {
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }

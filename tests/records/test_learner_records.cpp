@@ -151,7 +151,7 @@ TEST_F(LearnerRecordsTest, AFarsiNameHasOneFormInTheListHerFolderAndHerPasswordK
         EXPECT_EQ(Platform::persianLetters(made.name), c.typed) << "shown in the Persian letters";
         EXPECT_EQ(CheckNewLearnerName(c.other, {made.name}).verdict, NameVerdict::Taken);
         EXPECT_EQ(CheckNewLearnerName(c.other, {}).name, made.name);
-        EXPECT_EQ(Lock::UserPasswordKey(10, c.other), Lock::UserPasswordKey(10, c.typed));
+        EXPECT_EQ(Lock::UserPasswordKey(c.other), Lock::UserPasswordKey(c.typed));
         ASSERT_TRUE(MakeLearnerFolder(c.typed));
         EXPECT_TRUE(QFileInfo(LearnerFolderPath(c.other)).isDir());
         EXPECT_EQ(LearnerFolderPath(c.other), LearnerFolderPath(c.typed));
@@ -167,16 +167,16 @@ TEST_F(LearnerRecordsTest, AFarsiLearnerMadeUnderHerTypedLettersKeepsHerPassword
     const QString typed = QString::fromUtf8("\u0639\u0644\u06CC");
     writeFile("prog/Res/Users.inf", "\xDA\xE1\xED\r\n");
     writeFile("prog/Res/" + typed + "/Intro.xml", "<Intro correct=\"4\"/>");
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Stand-in", "Secret"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Stand-in", "Secret"));
     QByteArray store = fileBytes(Lock::PasswordStorePath());
     ASSERT_TRUE(store.contains("\\Stand-in]"));
     store.replace("\\Stand-in]", "\\" + typed.toUtf8() + "]");
     writeFile("prog/Res/UsersPass.inf", store);
 
     const QString listed = ReadUsersFile().names.value(0);
-    EXPECT_EQ(Lock::CheckUserPassword(10, listed, ""), Lock::PasswordCheck::NoMatch);
-    EXPECT_EQ(Lock::CheckUserPassword(10, listed, "Secret"), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, typed, "Secret"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(listed, ""), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword(listed, "Secret"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(typed, "Secret"), Lock::PasswordCheck::Match);
     EXPECT_EQ(fileBytes(LearnerFolderPath(listed) + "/Intro.xml"), "<Intro correct=\"4\"/>");
     EXPECT_EQ(QDir(res()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), (QStringList{"default", listed}))
         << "her one folder, under the name the list holds";
@@ -239,7 +239,7 @@ std::optional<QString> storedHash(const QString& name)
     Platform::IniFile store(Lock::PasswordStorePath());
     if (store.load() != Platform::IniFile::LoadStatus::Ok)
         return std::nullopt;
-    return store.value(Lock::UserPasswordKey(10, name), "Pass");
+    return store.value(Lock::UserPasswordKey(name), "Pass");
 }
 
 /// Makes the registry of a home of its own the current account's settings.
@@ -252,28 +252,28 @@ void becomeAccount(const QString& home)
 
 TEST_F(LearnerRecordsTest, APasswordLeftInTheAccountsSettingsMovesBesideTheListOnce)
 {
-    const QString key = Lock::UserPasswordKey(10, " Ali ");
+    const QString key = Lock::PackPasswordKey(10, " Ali ");
     EXPECT_EQ(key, "SoftWare\\QuendaRadarivaProps\\102\\Ali");
     EXPECT_EQ(Lock::PasswordStorePath(), res() + "UsersPass.inf");
     auto& reg = Platform::registry();
     ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, key));
     ASSERT_TRUE(reg.setValue(Platform::RegRoot::CurrentUser, key, "Pass", "secret"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "Secret"), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "Secret"), Lock::PasswordCheck::NoMatch);
     // Taken over: hashed beside the list, and gone from the settings (never kept in the clear).
     EXPECT_FALSE(reg.value(Platform::RegRoot::CurrentUser, key, "Pass").has_value());
     EXPECT_TRUE(storedHash("Ali").value_or(QString()).startsWith("$argon2id$"));
     EXPECT_FALSE(fileBytes(Lock::PasswordStorePath()).contains("secret"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "secret"), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", " secret"), Lock::PasswordCheck::NoMatch);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "secret"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", " secret"), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", ""), Lock::PasswordCheck::NoMatch);
     // No value anywhere: the empty password.
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", ""), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "x"), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", ""), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", "x"), Lock::PasswordCheck::NoMatch);
     // A hash cut short in the settings is no password: the learner is refused, not opened by it.
-    const QString rezaKey = Lock::UserPasswordKey(10, "Reza");
+    const QString rezaKey = Lock::PackPasswordKey(10, "Reza");
     ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, rezaKey));
     ASSERT_TRUE(reg.setValue(Platform::RegRoot::CurrentUser, rezaKey, "Pass", "$argon2id$v=19$m=65536,t=2,p=1$abc"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", "$argon2id$v=19$m=65536,t=2,p=1$abc"),
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", "$argon2id$v=19$m=65536,t=2,p=1$abc"),
               Lock::PasswordCheck::Damaged);
 }
 
@@ -281,30 +281,30 @@ TEST_F(LearnerRecordsTest, AGuardedLearnerIsGuardedFromEveryAccountOfTheMachine)
 {
     writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\n");
     becomeAccount(dir() + "homeA");
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
     // An older installation left Sara's password in this account's settings only.
     auto& regA = Platform::registry();
-    ASSERT_TRUE(regA.createKey(Platform::RegRoot::CurrentUser, Lock::UserPasswordKey(10, "Sara")));
-    ASSERT_TRUE(regA.setValue(Platform::RegRoot::CurrentUser, Lock::UserPasswordKey(10, "Sara"), "Pass", "sara pw"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "sara pw"), Lock::PasswordCheck::Match);
+    ASSERT_TRUE(regA.createKey(Platform::RegRoot::CurrentUser, Lock::PackPasswordKey(10, "Sara")));
+    ASSERT_TRUE(regA.setValue(Platform::RegRoot::CurrentUser, Lock::PackPasswordKey(10, "Sara"), "Pass", "sara pw"));
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", "sara pw"), Lock::PasswordCheck::Match);
 
     becomeAccount(dir() + "homeB");
     for (const char* name : {"Ali", "Sara"}) {
-        EXPECT_TRUE(Lock::HasUserPassword(10, name)) << name;
-        EXPECT_EQ(Lock::CheckUserPassword(10, name, ""), Lock::PasswordCheck::NoMatch) << name;
+        EXPECT_TRUE(Lock::HasUserPassword(name)) << name;
+        EXPECT_EQ(Lock::CheckUserPassword(name, ""), Lock::PasswordCheck::NoMatch) << name;
     }
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "sara pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", "sara pw"), Lock::PasswordCheck::Match);
     EXPECT_FALSE(QFile::exists(dir() + "homeB/.config/quenda/registry.ini")) << "nothing of it in B's settings";
 }
 
 TEST_F(LearnerRecordsTest, ADamagedPasswordStoreNeverOpensAGuardedLearner)
 {
     writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\nReza\r\n");
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Sara", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
     const QByteArray whole = fileBytes(Lock::PasswordStorePath());
-    const qsizetype sara = whole.indexOf("[SoftWare\\QuendaRadarivaProps\\102\\Sara]");
+    const qsizetype sara = whole.indexOf("[Learner\\Sara]");
     ASSERT_GT(sara, 0);
     struct Case {
         const char* what;
@@ -319,56 +319,150 @@ TEST_F(LearnerRecordsTest, ADamagedPasswordStoreNeverOpensAGuardedLearner)
     for (const Case& c : cases) {
         writeFile("prog/Res/UsersPass.inf", c.bytes);
         for (const char* typed : {"", "pw"})
-            EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", typed), Lock::PasswordCheck::Damaged) << c.what;
-        EXPECT_TRUE(Lock::HasUserPassword(10, "Sara")) << c.what;
+            EXPECT_EQ(Lock::CheckUserPassword("Sara", typed), Lock::PasswordCheck::Damaged) << c.what;
+        EXPECT_TRUE(Lock::HasUserPassword("Sara")) << c.what;
     }
     // Cut before Sara's entry: a new password for Ali mends the store, and Sara and Reza, whom it
     // no longer knows, stay guarded rather than open with the empty password.
     writeFile("prog/Res/UsersPass.inf", whole.left(sara));
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "new"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "new"), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", ""), Lock::PasswordCheck::Damaged);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Damaged);
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "new"));
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "new"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", ""), Lock::PasswordCheck::Damaged);
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Damaged);
     // Made again with a new password, Sara opens with it.
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Sara", "again"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Sara", "again"), Lock::PasswordCheck::Match);
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "again"));
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", "again"), Lock::PasswordCheck::Match);
 }
 
 TEST_F(LearnerRecordsTest, UnreadablePasswordStoreRefusesGuardedChoices)
 {
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
     // A store that cannot be read (here a folder where the file should be).
     QFile::remove(Lock::PasswordStorePath());
     QDir().mkpath(Lock::PasswordStorePath());
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Unreadable);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
-    EXPECT_FALSE(Lock::SaveUserPassword(10, "Reza", "pw"));
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Unreadable);
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_FALSE(Lock::SaveUserPassword("Reza", "pw"));
 }
 
 TEST_F(LearnerRecordsTest, UnreadableSettingsRefuseOnlyLearnersTheStoreDoesNotKnow)
 {
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
     // The user's settings file cannot be read when the program starts (a folder where it should be):
     // an older password it may hold must not read as "no password".
     const QString user = dir() + "locked/registry.ini";
     QDir().mkpath(user);
     Platform::setRegistry(std::make_unique<Platform::Registry>(user, dir() + "machine/registry.ini"));
     EXPECT_FALSE(Platform::registry().userPartReadable());
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::NoMatch);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
-    EXPECT_TRUE(Lock::HasUserPassword(10, "Reza"));
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", ""), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_TRUE(Lock::HasUserPassword("Reza"));
     // Likewise a portable settings file that cannot be read.
     ProgramState& s = programState();
     s.PortableMode = true;
     s.PortableIniPath = dir() + "portable.ini";
     QDir().mkpath(s.PortableIniPath);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Unreadable);
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Unreadable);
     // Readable settings without the learner's value: the empty password, as before.
     s.PortableMode = false;
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "fresh/registry.ini", QString()));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Reza", ""), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match);
+}
+
+// One guard per learner of the installation: the pack she was guarded in does not matter, and a
+// store of the per-pack form guards her in every pack from the first time she is asked for.
+TEST_F(LearnerRecordsTest, ALearnerIsGuardedInEveryPackOfTheInstallation)
+{
+    writeFile("prog/Res/Users.inf", "Sara\r\nReza\r\n");
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
+    // The same store written as a store of the per-pack form: Sara's hash under pack 6's key.
+    const QByteArray learnerForm = fileBytes(Lock::PasswordStorePath());
+    QByteArray packForm = learnerForm;
+    packForm.replace("[Learner\\Sara]", "[SoftWare\\QuendaRadarivaProps\\106\\Sara]");
+    ASSERT_NE(packForm, learnerForm);
+    for (const QByteArray& store : {learnerForm, packForm}) {
+        const bool older = store == packForm;
+        SCOPED_TRACE(older ? "per-pack store" : "learner store");
+        writeFile("prog/Res/UsersPass.inf", store);
+        for (const int pack : {11, 2, 6}) {
+            s.PackNumber = pack;
+            SCOPED_TRACE(pack);
+            EXPECT_TRUE(Lock::HasUserPassword("Sara"));
+            EXPECT_EQ(Lock::CheckUserPassword("Sara", ""), Lock::PasswordCheck::NoMatch);
+            EXPECT_EQ(Lock::CheckUserPassword("Sara", "pw"), Lock::PasswordCheck::Match);
+            EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match) << "Reza has none";
+        }
+        // Taken over once: the store holds her own entry, and the per-pack one is gone.
+        const QByteArray now = fileBytes(Lock::PasswordStorePath());
+        EXPECT_TRUE(now.contains("[Learner\\Sara]"));
+        EXPECT_FALSE(now.contains("QuendaRadarivaProps")) << now.toStdString();
+    }
+    // Two per-pack entries of one learner: the running pack's holds, the other goes with it.
+    s.PackNumber = 6;
+    ASSERT_TRUE(Lock::SaveUserPassword("Reza", "six"));
+    s.PackNumber = 11;
+    ASSERT_TRUE(Lock::SaveUserPassword("Reza", "eleven"));
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", "six"), Lock::PasswordCheck::NoMatch) << "one password per learner";
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", "eleven"), Lock::PasswordCheck::Match);
+    s.PackNumber = 6;
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", "eleven"), Lock::PasswordCheck::Match);
+}
+
+// What guards a learner lives in her folder too: a store that lost her (deleted, emptied, cut
+// short) refuses her as a damaged store does, until she is made again with a new password.
+TEST_F(LearnerRecordsTest, AStoreThatLostAGuardedLearnerRefusesHer)
+{
+    writeFile("prog/Res/Users.inf", "Sara\r\n");
+    QDir().mkpath(res() + "Sara");
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro/>");
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
+    ASSERT_TRUE(QFile::remove(Lock::PasswordStorePath()));
+    for (const char* typed : {"", "pw", "other"})
+        EXPECT_EQ(Lock::CheckUserPassword("Sara", typed), Lock::PasswordCheck::Damaged) << typed;
+    EXPECT_TRUE(Lock::HasUserPassword("Sara"));
+    // A learner never guarded still opens with the empty password.
+    QDir().mkpath(res() + "Reza");
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match);
+    // Made again with a new password, she opens with it.
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "new"));
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", "new"), Lock::PasswordCheck::Match);
+
+    // A guard the store knew before her folder said so is told to the folder the first time she is
+    // asked for: a store lost later refuses her too.
+    writeFile("prog/Res/Users.inf", "Sara\r\nAli\r\n");
+    QDir().mkpath(res() + "Ali");
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
+    const QStringList marks = QDir(res() + "Ali").entryList(QDir::Files | QDir::Hidden);
+    for (const QString& mark : marks)
+        QFile::remove(res() + "Ali/" + mark);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
+    ASSERT_TRUE(QFile::remove(Lock::PasswordStorePath()));
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", ""), Lock::PasswordCheck::Damaged);
+
+    // The mark is the program's own: no backup carries it (a restore could not guard another
+    // learner with it), and a deleted learner's folder goes whole.
+    EXPECT_EQ(BackupFileList(res() + "Sara", true), QStringList{"Intro.xml"});
+    ASSERT_TRUE(RemoveLearnerFolder("Sara").removed);
+    EXPECT_FALSE(QDir(res() + "Sara").exists());
+}
+
+// A deleted learner's guard goes with her: her entry leaves the store, and a learner made later
+// under her name starts without a password.
+TEST_F(LearnerRecordsTest, ADeletedLearnersGuardGoesWithHer)
+{
+    writeFile("prog/Res/Users.inf", "Sara\r\nAli\r\n");
+    QDir().mkpath(res() + "Sara");
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
+    ASSERT_TRUE(Lock::ForgetUserPassword("Sara"));
+    EXPECT_FALSE(fileBytes(Lock::PasswordStorePath()).contains("Sara"));
+    EXPECT_EQ(QDir(res() + "Sara").entryList(QDir::Files | QDir::Hidden), QStringList()) << "no mark left";
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", ""), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", ""), Lock::PasswordCheck::NoMatch) << "the others keep theirs";
 }
 
 // --- learners' folders and the program's own ---

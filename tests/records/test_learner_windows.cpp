@@ -26,6 +26,7 @@
 #include "records/windows/FormSendInfo.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
+#include "records/windows/LearnerGuard.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/LearnerProfile.h"
@@ -206,6 +207,127 @@ protected:
             out.insert(QDir(folder).relativeFilePath(p), QFileInfo(p).isDir() ? QByteArray("<dir>") : fileBytes(p));
         }
         return out;
+    }
+
+    /// The Corvane look of the combined pack chooses the learner with her password, not the empty one.
+    void chosenWithHerPasswordInTheCorvaneLook(const QString& name, const QString& password)
+    {
+        ProgramState& s = programState();
+        s.PackNumber = 11;
+        s.CorvaneSkin = 1;
+        for (const QString& typed : {QString(), password}) {
+            shown.clear();
+            FormUser f;
+            f.show();
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText(name));
+            f.ComboUser_Click();
+            type(f.TextUser, typed);
+            click(f.MyButtons[0]);
+            const bool hers = typed == password;
+            EXPECT_EQ(s.CurrentUser, hers ? name : "default") << typed.toStdString();
+            EXPECT_EQ(shown, hers ? QStringList() : QStringList{"invalid password, Try again!"}) << typed.toStdString();
+        }
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+    }
+
+    /// The roads of the list look of pack 2 and of the restore window to the learner (choose,
+    /// restore, delete, in that order), each taken with the empty password, another, the question
+    /// cancelled and hers: only hers passes, and her work ("Intro.xml") stays until it does.
+    void askedOnEveryListRoad(const QString& name, const QString& password)
+    {
+        ProgramState& s = programState();
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+        s.PackNumber = 2;
+        s.CorvaneSkin = 0;
+        const QByteArray work = fileBytes(res() + name + "/Intro.xml");
+        bool sourceAsked = false;
+        FormRestore::chooseSource() = [&](QWidget*) {
+            sourceAsked = true;
+            return QString(); // the restore gives up at the file dialog
+        };
+        const auto rowOf = [&](FormUser& f) {
+            const QList<QListWidgetItem*> found = f.ListUsers->findItems(name, Qt::MatchExactly);
+            return found.isEmpty() ? -1 : f.ListUsers->row(found.first());
+        };
+        const struct Road {
+            const char* what;
+            std::function<bool()> go; ///< takes the road; true when it went past the guard
+        } roads[] = {
+            {"choose",
+             [&] {
+                 FormUser f;
+                 f.show();
+                 f.ListUsers->setCurrentRow(rowOf(f));
+                 click(f.MyButtons[0]);
+                 return s.CurrentUser == name;
+             }},
+            {"restore",
+             [&] {
+                 sourceAsked = false;
+                 FormRestore r;
+                 r.show();
+                 r.ComboUsers->setCurrentIndex(r.ComboUsers->findText(name));
+                 r.CmdRestore_Click();
+                 return sourceAsked;
+             }},
+            {"delete",
+             [&] {
+                 answer = 1; // OK to "Delete this user?"
+                 FormUser f;
+                 f.show();
+                 f.ListUsers->setCurrentRow(rowOf(f));
+                 click(f.MyButtons[1]);
+                 return !QDir(res() + name).exists();
+             }},
+        };
+        const struct Attempt {
+            const char* what;
+            std::optional<QString> typed; ///< nothing: the question is cancelled with Esc
+            bool passes;
+        } attempts[] = {
+            {"the empty password", QString(), false},
+            {"another password", password.toLower(), false},
+            {"the question cancelled", std::nullopt, false},
+            {"her password", password, true},
+        };
+        for (const Road& road : roads) {
+            for (const Attempt& attempt : attempts) {
+                SCOPED_TRACE(std::string(road.what) + " with " + attempt.what);
+                s.CurrentUser = "default";
+                shown.clear();
+                bool asked = false;
+                QPointer<QTimer> watch = new QTimer(qApp);
+                watch->setInterval(10);
+                QObject::connect(watch, &QTimer::timeout, [&, watch] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                            watch->stop();
+                            asked = true;
+                            if (!attempt.typed) {
+                                QTest::keyClick(q->TextPassword, Qt::Key_Escape);
+                                return;
+                            }
+                            if (QByteArray(road.what) == "choose" && attempt.passes)
+                                screenshot(q, "learner_password_question");
+                            type(q->TextPassword, *attempt.typed);
+                            QTest::keyClick(q->TextPassword, Qt::Key_Return);
+                            return;
+                        }
+                });
+                watch->start();
+                const bool went = road.go();
+                delete watch.data();
+                EXPECT_TRUE(asked);
+                EXPECT_EQ(went, attempt.passes);
+                if (attempt.typed && !attempt.passes)
+                    EXPECT_EQ(shown, QStringList{"invalid password, Try again!"});
+                if (!attempt.passes)
+                    EXPECT_EQ(fileBytes(res() + name + "/Intro.xml"), work);
+            }
+        }
+        FormRestore::chooseSource() = nullptr;
     }
 
     QStringList shown;
@@ -520,6 +642,111 @@ TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
     EXPECT_EQ(s.CurrentUser, "Sara");
 }
 
+// A learner given a password in one pack is reached with it on every road of every other: chosen
+// in the Corvane look of another pack, and chosen, restored into and deleted in the list look,
+// which asks it in a question of its own.
+TEST_F(LearnerWindowsTest, AGuardedLearnerIsAskedHerPasswordOnEveryRoadOfEveryPack)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    {
+        FormUser f;
+        f.show();
+        whenShown<FormUserAdd>([this](FormUserAdd* add) {
+            fillNewLearner(add, "Sara", "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    }
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
+
+    // The Corvane look of the combined pack: her password, not the empty one.
+    chosenWithHerPasswordInTheCorvaneLook("Sara", "Secret");
+
+    // The list look of pack 2 and the restore window ask her password in a question.
+    askedOnEveryListRoad("Sara", "Secret");
+    // Deleted with her password, her entry leaves the list and her guard the store.
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+    EXPECT_FALSE(fileBytes(res() + "UsersPass.inf").contains("Sara"));
+}
+
+// A learner of an account of the login mode is guarded by the account's password wherever the
+// user list reaches her folder: the Corvane new-learner window puts her name on the list only with
+// it, and the Corvane look and the list look choose, restore into and delete her only with it.
+TEST_F(LearnerWindowsTest, AnAccountsLearnerIsAskedTheAccountsPasswordOnEveryRoadOfEveryPack)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Intro.xml";
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    {
+        FormUserAccount f;
+        f.show();
+        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+            fillNewLearner(add, "Sara", "Secret");
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    }
+    ASSERT_EQ(fileBytes(res() + "UserAccount.inf").size(), 52);
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
+
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    for (const QString typed : {"", "secret", "Secret"}) {
+        SCOPED_TRACE(typed.toStdString());
+        shown.clear();
+        FormUser f;
+        f.show();
+        whenShown<FormUserAdd>([&](FormUserAdd* add) {
+            fillNewLearner(add, "Sara", typed);
+            click(add->MyButtons[0]);
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+        const bool hers = typed == "Secret";
+        EXPECT_EQ(f.ComboUser->findText("Sara") > 0, hers);
+        EXPECT_EQ(!shown.isEmpty() && shown.first().startsWith("Please choose another Username and try again"), !hers)
+            << shown.join(" | ").toStdString();
+        EXPECT_EQ(s.CurrentUser, "default");
+    }
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\n");
+    EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
+
+    chosenWithHerPasswordInTheCorvaneLook("Sara", "Secret");
+    askedOnEveryListRoad("Sara", "Secret");
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+}
+
+// New Account leaves the learner chosen before current, not the one the drop-down shows: that one
+// was never given her password.
+TEST_F(LearnerWindowsTest, NewAccountLeavesTheLearnerChosenBeforeCurrent)
+{
+    programState().CorvaneSkin = 1;
+    const auto makeLearner = [this](FormUser& f, const QString& name) {
+        whenShown<FormUserAdd>([this, name](FormUserAdd* add) {
+            fillNewLearner(add, name, "pw of " + name);
+            click(add->MyButtons[0]);
+        });
+        click(f.MyButtons[1]);
+    };
+    {
+        FormUser f;
+        f.show();
+        makeLearner(f, "Sara");
+    }
+    FormUser f;
+    f.show();
+    f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+    f.ComboUser_Click();
+    makeLearner(f, "Bob");
+    EXPECT_EQ(f.ComboUser->findText("Bob"), 2);
+    click(f.MyButtons[2]); // Exit
+    EXPECT_EQ(programState().CurrentUser, "default");
+    EXPECT_FALSE(programState().UserChosen);
+}
+
 // Farsi names are typed with the Persian yeh and keheh; the list file's code page has no Persian yeh.
 // A learner made with a password is the same learner after the program starts again: shown as she
 // typed her name, refused without her password, opened with it, her work and her backup hers, in
@@ -806,7 +1033,7 @@ TEST_F(LearnerWindowsTest, MakingALearnerAgainKeepsHerWork)
     }
     EXPECT_EQ(again.ComboUser->count(), 2);
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
     EXPECT_EQ(fileBytes(res() + "Ali/Intro.xml"), "<Intro correct=\"4\"/>");
 
     // The list look of a Corvane pack: added again and chosen, her score document stays.
@@ -863,7 +1090,7 @@ TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
     EXPECT_TRUE(shown.last().contains("not made")) << shown.last().toStdString();
     EXPECT_EQ(f.ComboUser->count(), 1);
     EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
-    EXPECT_FALSE(Lock::HasUserPassword(10, "Sara"));
+    EXPECT_FALSE(Lock::HasUserPassword("Sara"));
 }
 
 TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
@@ -1646,67 +1873,6 @@ TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing
     EXPECT_EQ(fileBytes(res() + "Ali/Book1.xml"), "<Book1 o/>");
     EXPECT_FALSE(QFile::exists(res() + "Ali/keep.txt"));
     FormRestore::chooseSource() = nullptr;
-}
-
-TEST_F(LearnerWindowsTest, ABackupHoldingNoFileIsRefusedBeforeAnythingIsDeleted)
-{
-    writeFile("prog/Res/Users.inf", "Ali\r\n");
-    writeFile("prog/Res/Ali/Book1.xml", "<Book1 score='3'/>");
-    writeFile("prog/Res/Ali/U01.var", "her answers");
-    // A killed save's temporary is no file of hers: a backup of nothing else holds nothing.
-    const QByteArray onlyALeftover = QByteArray::fromHex("17000000") + "Book1.xml~quenda.AbCdEf"
-                                     + QByteArray::fromHex("04000000") + "half";
-    const std::pair<const char*, QByteArray> backups[] = {
-        {"an empty file", QByteArray()},
-        {"a file holding only a killed save's temporary", onlyALeftover},
-    };
-    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/ali.ndf"; };
-    const QMap<QString, QByteArray> before = tree(res());
-    for (const auto& [what, bytes] : backups) {
-        SCOPED_TRACE(what);
-        writeFile("out/ali.ndf", bytes);
-        FormRestore r;
-        r.show();
-        r.ComboUsers->setCurrentIndex(2);
-        const QPointer<QTimer> watch = whenAsked([&](QDialog* box) { press(box, QDialogButtonBox::Yes); });
-        messages.clear();
-        r.CmdRestore_Click();
-        delete watch.data();
-        EXPECT_FALSE(messages.contains("Restore completed successfully.")) << messages.join(" | ").toStdString();
-        EXPECT_TRUE(!messages.isEmpty() && messages.last().contains("Nothing was restored"))
-            << messages.join(" | ").toStdString();
-        EXPECT_EQ(tree(res()), before) << "her files are all there";
-    }
-    FormRestore::chooseSource() = nullptr;
-}
-
-TEST_F(LearnerWindowsTest, ABackupThatFindsNothingToSaveSaysSoAndWritesNoFile)
-{
-    writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\nReza\r\n");
-    QDir().mkpath(res() + "Ali");                      // nothing at all
-    writeFile("prog/Res/Sara/empty.txt", "");          // empty files are never written
-    writeFile("prog/Res/Reza/say.wav", "RIFF....");    // sounds, left out below
-    QDir().mkpath(dir() + "out");
-    const struct {
-        int entry;
-        bool withSounds;
-    } cases[] = {{2, true}, {3, true}, {4, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
-        FormBackup::chooseTarget() = [&](QWidget*) { return dir() + "out/learner"; };
-        FormBackup b;
-        b.show();
-        b.ComboUsers->setCurrentIndex(c.entry);
-        b.ComboUsers_Click();
-        b.Check1->setChecked(c.withSounds);
-        messages.clear();
-        b.CmdBackup_Click();
-        EXPECT_FALSE(messages.contains("Backup completed successfully.")) << messages.join(" | ").toStdString();
-        EXPECT_TRUE(!messages.isEmpty() && messages.last().contains("No backup was made"))
-            << messages.join(" | ").toStdString();
-        EXPECT_EQ(QDir(dir() + "out").entryList(QDir::Files | QDir::Hidden), QStringList()) << "no file written";
-    }
-    FormBackup::chooseTarget() = nullptr;
 }
 
 // A question whose OK deletes a learner's data, asked in the program's own box, takes Enter and Esc

@@ -23,7 +23,7 @@ protected:
     {
         Platform::IniFile store(Lock::PasswordStorePath());
         store.load();
-        return store.value(Lock::UserPasswordKey(10, name), "Pass").value_or(QString());
+        return store.value(Lock::UserPasswordKey(name), "Pass").value_or(QString());
     }
 };
 
@@ -42,16 +42,16 @@ TEST_F(PasswordLibraryTest, OpenedByTheFirstPasswordHashedAndTheHashIsArgon2id)
         return;
     }
     // Reading the store needs no hashing.
-    EXPECT_FALSE(Lock::HasUserPassword(10, "Ali"));
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::Match);
+    EXPECT_FALSE(Lock::HasUserPassword("Ali"));
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", ""), Lock::PasswordCheck::Match);
     EXPECT_FALSE(sharedLibraryOpen("libsodium")) << "opened before any password was hashed";
 
-    ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
     EXPECT_TRUE(sharedLibraryOpen("libsodium"));
     // Argon2id at the interactive limits (two passes over 64 MiB, one lane), in the library's string form.
     EXPECT_TRUE(storedPass("Ali").startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << storedPass("Ali").toStdString();
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::Match);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pW"), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pW"), Lock::PasswordCheck::NoMatch);
     EXPECT_TRUE(Lock::PasswordLibraryProblem().isEmpty());
 }
 
@@ -59,7 +59,7 @@ TEST_F(PasswordLibraryTest, WithoutTheLibraryNoPasswordIsAcceptedOrMade)
 {
     if (!inChildRun()) {
         // The stored forms are made here, where the library is; the child checks them without it.
-        ASSERT_TRUE(Lock::SaveUserPassword(10, "Ali", "pw"));
+        ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
         ASSERT_TRUE(AddUserAccountRecord(10, "Learner", "pass"));
         runCurrentTestInChild({"libsodium.so.23"},
                               {{"QUENDA_TEST_LEARNER_HASH", storedPass("Ali")},
@@ -70,17 +70,17 @@ TEST_F(PasswordLibraryTest, WithoutTheLibraryNoPasswordIsAcceptedOrMade)
     ASSERT_TRUE(hash.startsWith("$argon2id$"));
     // Left in the account's settings by an older installation: moved beside the list as it is.
     auto& reg = Platform::registry();
-    const QString key = Lock::UserPasswordKey(10, "Ali");
+    const QString key = Lock::PackPasswordKey(10, "Ali");
     ASSERT_TRUE(reg.createKey(Platform::RegRoot::CurrentUser, key));
     ASSERT_TRUE(reg.setValue(Platform::RegRoot::CurrentUser, key, "Pass", hash));
 
     // The right password is not accepted: it cannot be checked.
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", "pw"), Lock::PasswordCheck::NoHasher);
-    EXPECT_EQ(Lock::CheckUserPassword(10, "Ali", ""), Lock::PasswordCheck::NoHasher);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", "pw"), Lock::PasswordCheck::NoHasher);
+    EXPECT_EQ(Lock::CheckUserPassword("Ali", ""), Lock::PasswordCheck::NoHasher);
     EXPECT_EQ(storedPass("Ali"), hash) << "the stored hash is kept";
     // No learner is made with a password stored in the clear or not at all.
-    EXPECT_FALSE(Lock::SaveUserPassword(10, "Sara", "pw"));
-    EXPECT_FALSE(Lock::HasUserPassword(10, "Sara"));
+    EXPECT_FALSE(Lock::SaveUserPassword("Sara", "pw"));
+    EXPECT_FALSE(Lock::HasUserPassword("Sara"));
     EXPECT_TRUE(Lock::PasswordLibraryProblem().contains("libsodium.so.23")) << Lock::PasswordLibraryProblem().toStdString();
 
     // Accounts: a hashed record is never a match, and no account is added.

@@ -1,0 +1,142 @@
+#include "records/windows/LearnerGuard.h"
+
+#include "core/Services.h"
+#include "platform/PersianLetters.h"
+#include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
+#include "records/UserAccounts.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Records {
+namespace {
+
+// A learner's name is stored with the Arabic yeh; she reads it in the Persian letters.
+void say(const QString& text)
+{
+    Services::hooks().showMessageForm(Platform::persianLetters(text), 1, false, 0, QString());
+}
+
+} // namespace
+
+LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& name) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("LearnerPasswordQuestion"));
+    setWindowTitle(QStringLiteral("Password"));
+    auto* text = new QLabel(QStringLiteral("\"%1\" has a password. Please type it:").arg(Platform::persianLetters(name.trimmed())), this);
+    text->setWordWrap(true);
+    TextPassword = new QLineEdit(this);
+    TextPassword->setObjectName(QStringLiteral("TextPassword"));
+    TextPassword->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(TextPassword);
+    layout->addWidget(buttons);
+    setFixedWidth(320);
+    TextPassword->setFocus();
+}
+
+namespace {
+
+/// The password of the user list's guard, for a learner it guards (not Open).
+bool passesListGuard(const QString& learner, const QString& password)
+{
+    switch (Lock::CheckUserPassword(learner, password)) {
+    case Lock::PasswordCheck::Match: return true;
+    case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
+    case Lock::PasswordCheck::Unreadable:
+        say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted or "
+                           "restored into until they can.")
+                .arg(FileInWords(Lock::PasswordStorePath()), learner));
+        return false;
+    case Lock::PasswordCheck::Damaged:
+        say(QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be chosen, deleted "
+                           "or restored into now. The work of \"%1\" is kept. To go on, make \"%1\" again with "
+                           "\"Create New Account\", under the same name and with a new password: the work is found "
+                           "and kept as it is.")
+                .arg(learner));
+        return false;
+    case Lock::PasswordCheck::NoHasher:
+        say(QStringLiteral("The learners' passwords cannot be checked now, so \"%1\" cannot be chosen, deleted or "
+                           "restored into. ")
+                    .arg(learner)
+            + Lock::PasswordLibraryProblem());
+        return false;
+    }
+    return false;
+}
+
+/// The password of an account of her name.
+bool passesAccount(const QString& learner, const QString& password)
+{
+    switch (CheckAccountPassword(learner, password)) {
+    case LoginResult::Match: return true;
+    case LoginResult::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
+    case LoginResult::Unreadable:
+        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted or restored "
+                           "into until it can.")
+                .arg(FileInWords(AccountFilePath()), learner));
+        return false;
+    case LoginResult::NoHasher:
+        say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted or restored into. ")
+                .arg(learner)
+            + Lock::PasswordLibraryProblem());
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
+{
+    const QString learner = name.trimmed();
+    if (learner.compare(DefaultLearner, Qt::CaseInsensitive) == 0)
+        return true;
+    // Her folder may be guarded twice: by the user list's store and by an account of her name (the
+    // login mode's). The password typed opens every guard she has.
+    const AccountGuard account = AccountGuardOf(learner);
+    if (account == AccountGuard::Unreadable) {
+        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted or restored "
+                           "into until it can.")
+                .arg(FileInWords(AccountFilePath()), learner));
+        return false;
+    }
+    const Lock::Guard list = Lock::UserGuard(learner);
+    std::optional<QString> password = typed;
+    if (!password) {
+        if (account == AccountGuard::Open) {
+            switch (list) {
+            case Lock::Guard::Open: return true;
+            case Lock::Guard::Hash: break;
+            // The check below says what is wrong; nothing typed could open her.
+            case Lock::Guard::Damaged:
+            case Lock::Guard::Unreadable: password = QString(); break;
+            }
+        } else if (list == Lock::Guard::Open && CheckAccountPassword(learner, QString()) == LoginResult::Match) {
+            // An account made with the empty password guards nothing.
+            return true;
+        }
+        if (!password) {
+            LearnerPasswordQuestion question(owner, learner);
+            if (question.exec() != QDialog::Accepted)
+                return false;
+            password = question.TextPassword->text();
+        }
+    }
+    if (account == AccountGuard::Guarded && !passesAccount(learner, *password))
+        return false;
+    if (account == AccountGuard::Guarded && list == Lock::Guard::Open)
+        return true;
+    return passesListGuard(learner, *password);
+}
+
+} // namespace Records

@@ -1,0 +1,28 @@
+#pragma once
+// The one check that stands before every road that makes a learner current, deletes her or
+// restores a backup into her folder: a learner with a password is reached only with it, in every
+// pack, look and window.
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+
+namespace Records {
+
+/// True when the learner may be reached: `typed` is her password (the empty one when she has none),
+/// or, without `typed`, she has no password or gives hers in the password question. Her password is
+/// that of the user list's store and that of an account of her name ("UserAccount.inf"): it must
+/// open each of the two that guards her. Otherwise she is told why (a wrong password, a damaged or unreadable
+/// store or account file) and false. "default" always passes.
+bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed = std::nullopt);
+
+/// The password question of a learner who has one: OK takes the password typed, Cancel (Esc) gives up.
+class LearnerPasswordQuestion : public QDialog {
+    Q_OBJECT
+public:
+    LearnerPasswordQuestion(QWidget* owner, const QString& name);
+    QLineEdit* TextPassword = nullptr;
+};
+
+} // namespace Records
