@@ -309,11 +309,18 @@ int16_t EditPageObject(FormMain& f, int index, int x, int y, int shift)
         window.RefreshBoxes();
         window.exec();
         // "Delete Controls" may have compacted the page: the result goes to the same object.
-        if (valid(objects, window.modalIndex))
+        bool removed = false;
+        if (valid(objects, window.modalIndex)) {
             Module1::CopyPageObjectRecord(objects[window.modalIndex], ex);
+            removed = ex.Lock != 0;
+        }
+        // A deleted object leaves the page at once: nothing of it stays under the pointer.
+        if (removed)
+            compact(f);
         repaint(f);
         save(f);
-        return 0;
+        // The objects after it have moved up: the press ends here rather than skip one of them.
+        return removed ? 1 : 0;
     }
     // The properties window on the selection.
     if (D && valid(objects, f.CurrentObjectIndex) && objects[f.CurrentObjectIndex].Selected == 1) {

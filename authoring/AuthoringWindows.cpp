@@ -5,6 +5,7 @@
 #include "controls/PictureScrollBar.h"
 #include "controls/TabButton.h"
 #include "core/ProgramState.h"
+#include "core/VbRuntime.h"
 #include "page/FormMain.h"
 #include "page/PageNavigation.h"
 #include "page/PageRenderer.h"
@@ -27,9 +28,11 @@ namespace {
 QPointer<FormProperties> g_properties;
 QPointer<FormControlProps> g_grid;
 
+/// A number typed in a box, rounded to a whole number as the page's records hold it (halves to
+/// the even neighbour).
 int32_t numberOf(const QLineEdit* box)
 {
-    return int32_t(std::clamp<int64_t>(PageNavigation::numericValue(box->text()), INT32_MIN, INT32_MAX));
+    return Vb::CLng(Vb::Val(box->text()));
 }
 
 void showColour(QLabel* sample, int32_t colour)
@@ -138,6 +141,11 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     CmdChangeProp[6] = button(col, QStringLiteral("Set Back Color"), 156, 34, 110);
     connect(fore, &QPushButton::clicked, this, &FormProperties::CmdChooseForeColor_Click);
     connect(back, &QPushButton::clicked, this, &FormProperties::CmdChooseBackColor_Click);
+    // A click on a sample opens the colour dialog as its button does.
+    PictureForeColor->installEventFilter(this);
+    PictureBackColor->installEventFilter(this);
+    PictureForeColor->setCursor(Qt::PointingHandCursor);
+    PictureBackColor->setCursor(Qt::PointingHandCursor);
     // Font.
     QWidget* fnt = Frame[2];
     LabelTest = new QLabel(QStringLiteral("T"), fnt);
@@ -202,7 +210,34 @@ FormProperties::FormProperties(QWidget* parent) : QDialog(parent)
     connect(delControls, &QPushButton::clicked, this, &FormProperties::CmdDeleteObjects_Click);
     noDefaultButtons(this);
 
+    // The Advanced Controls frame shows first, and its tab is the one raised (showEvent).
     TabButton1_TabClick(4);
+}
+
+bool FormProperties::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == PictureForeColor) {
+            PictureForeColor_Click();
+            return true;
+        }
+        if (watched == PictureBackColor) {
+            PictureBackColor_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormProperties::PictureForeColor_Click()
+{
+    CmdChooseForeColor_Click();
+}
+
+void FormProperties::PictureBackColor_Click()
+{
+    CmdChooseBackColor_Click();
 }
 
 void FormProperties::keyPressEvent(QKeyEvent* event)
@@ -220,6 +255,14 @@ void FormProperties::TabButton1_TabClick(int TabNumber)
         return;
     for (int i = 0; i < 5; ++i)
         Frame[i]->setVisible(i == TabNumber - 1);
+    shownTab = TabNumber;
+}
+
+void FormProperties::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The strip raises its first tab when it is first sized; the raised tab is the frame shown.
+    TabButton1->TabPrint(int16_t((shownTab - 1) * TabButton::CellWidth + TabButton::CellWidth / 2), 0);
 }
 
 void FormProperties::RefreshBoxes()
@@ -262,8 +305,8 @@ void FormProperties::CmdOk_Click()
         PageObjectRecord& ex = f->model.ExchangeObject;
         ex.Left = numberOf(TextBoxLeft);
         ex.Top = numberOf(TextBoxTop);
-        ex.Right = int32_t(std::clamp<int64_t>(int64_t(ex.Left) + numberOf(TextBoxWidth), INT32_MIN, INT32_MAX));
-        ex.Bottom = int32_t(std::clamp<int64_t>(int64_t(ex.Top) + numberOf(TextBoxHeight), INT32_MIN, INT32_MAX));
+        ex.Right = Vb::CLng(double(ex.Left) + Vb::Val(TextBoxWidth->text()));
+        ex.Bottom = Vb::CLng(double(ex.Top) + Vb::Val(TextBoxHeight->text()));
     }
     CmdCancel_Click();
 }
@@ -508,8 +551,7 @@ QRect rowRect(const QTableWidget* grid)
     const int row = grid->currentRow();
     auto num = [&](int col) {
         const QTableWidgetItem* item = grid->item(row, col);
-        return int32_t(std::clamp<int64_t>(PageNavigation::numericValue(item ? item->text() : QString()), INT32_MIN,
-                                           INT32_MAX));
+        return Vb::CLng(Vb::Val(item ? item->text() : QString()));
     };
     return QRect(QPoint(num(3), num(4)), QPoint(num(5), num(6)));
 }

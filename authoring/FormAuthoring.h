@@ -211,6 +211,8 @@ public:
     void CmdChooseForeColor_Click();
     void CmdChooseBackColor_Click();
     void CmdChooseFont_Click();
+    void PictureForeColor_Click();
+    void PictureBackColor_Click();
     void CmdChangeProp_Click(int Index);
     /// The index in Tag (modal road: modalIndex) follows the objects after a compaction; the
     /// modeless window closes when its object went.
@@ -219,6 +221,12 @@ public:
 protected:
     /// Esc and Enter do nothing here: the window has no keys of its own.
     void keyPressEvent(QKeyEvent* event) override;
+    /// Clicks on the colour samples.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int shownTab = 4; ///< the tab whose frame shows
 };
 
 // --- record grid window -------------------------------------------------------------------------

@@ -259,6 +259,53 @@ QString PageModel::keepCutLearnerFileAside(uint8_t fileType)
     return aside;
 }
 
+void PageModel::keepCutAuthorFileAside(uint8_t fileType)
+{
+    const QString path = pageFilePath(fileType);
+    if (path.isEmpty() || !isCutPageFile(path))
+        return;
+    const QString name = QFileInfo(path).fileName();
+    QList<PageObjectRecord> whole;
+    if (!readPageFile(path, whole)) {
+        notToBeWrittenOver.append(path);
+        tellOncePerPage(QStringLiteral("The page file %1 is damaged (it ends inside an object) and cannot be read. It "
+                                       "is left as it is and nothing is written over it.")
+                            .arg(name));
+        return;
+    }
+    const bool readOnly = isReadOnlyFile(path);
+    QString why;
+    const QString aside = keepPageFileAside(path, QStringLiteral("Damaged"), &why);
+    if (aside.isEmpty()) {
+        notToBeWrittenOver.append(path);
+        tellOncePerPage(QStringLiteral("The page file %1 is damaged (it ends inside an object) and could not be kept "
+                                       "aside (%2). The %3 whole objects of it are on the page; the file is left as "
+                                       "it is and nothing is written over it.")
+                            .arg(name, why)
+                            .arg(whole.size()));
+        return;
+    }
+    // The whole objects stand in the file's place, protected as the file was.
+    QString lost;
+    if (!writePageFile(path, whole, &lost)) {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("The page file %1 is damaged (it ends inside an object). It was kept as %2, but its whole "
+                           "objects could not be written again: %3")
+                .arg(name, QFileInfo(aside).fileName(), lost));
+        return;
+    }
+    if (readOnly)
+        QFile::setPermissions(path, QFile::permissions(path)
+                                        & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+                                            | QFileDevice::WriteOther));
+    Services::hooks().plainMessageBox(
+        QStringLiteral("The page file %1 was damaged (it ended inside an object). Its %2 whole objects are on the page, "
+                       "and the file as it was is kept as %3; move that copy out of the folder before packing.")
+            .arg(name)
+            .arg(whole.size())
+            .arg(QFileInfo(aside).fileName()));
+}
+
 QString PageModel::keepUnmatchedAnswersAside(const QString& answerPath, const QString& reason)
 {
     const QString name = QFileInfo(answerPath).fileName();
@@ -300,6 +347,14 @@ void PageModel::SetObjectProperties()
     // The learner's files are never deleted or emptied here: a file that cannot be used as it
     // stands is kept aside under a name that says so, and the learner is told.
     keepCutLearnerFileAside(PageFileVar);
+
+    // An author's page file that ends inside an object is named, and kept as it was before any
+    // save can write over it.
+    notToBeWrittenOver.clear();
+    if (s.DesignMode) {
+        keepCutAuthorFileAside(PageFileCon);
+        keepCutAuthorFileAside(PageFileCan);
+    }
 
     // Keep the learner's answer file in step with the key. Answers to another key are kept aside;
     // whole answers to the key's first boxes (a file cut short) are carried into the fresh file.
@@ -460,12 +515,13 @@ bool PageModel::SaveObjects2File()
         const QString path = pageFilePath(type);
         if (path.isEmpty())
             continue;
+        // The design-mode marks are the author's until used: the file never holds them, the page keeps them.
         QList<PageObjectRecord> out;
-        for (PageObjectRecord& r : PageObjects) {
+        for (const PageObjectRecord& r : PageObjects) {
             if (r.FileType != type || r.Lock == VbTrue)
                 continue;
-            r.Selected = 0;
             out.append(r);
+            out.last().Selected = 0;
         }
         // The learner's answers that could not be saved are kept for a reload of this page.
         auto keepUnsaved = [&](bool saved) {
@@ -497,6 +553,23 @@ bool PageModel::SaveObjects2File()
                         "Save stores them."));
                 }
             }
+            continue;
+        }
+        if (notToBeWrittenOver.contains(path)) {
+            // A damaged author file that could not be kept aside stays as it is.
+            stored = false;
+            tellOncePerPage(QStringLiteral("The page file %1 is damaged and could not be kept aside, so it is not "
+                                           "written over: your changes on this page are not stored in it.")
+                                .arg(QFileInfo(path).fileName()));
+            continue;
+        }
+        // An author file the page never had is not made empty: the packing tool would ship it.
+        if (authorFile && out.isEmpty() && !QFileInfo::exists(path))
+            continue;
+        // A file that already holds these records is left alone: an untouched page changes nothing.
+        if (QFile current(path); current.open(QIODevice::ReadOnly) && current.size() == qint64(out.size()) * PageFile::RecordSize
+                                 && current.readAll() == PageFile::encodeRecords(out)) {
+            keepUnsaved(true);
             continue;
         }
         QString error;

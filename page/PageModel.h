@@ -63,7 +63,8 @@ public:
     std::function<void(const QString& keyPath)> CreateCavFile;
 
     /// Appends the objects of the page's files to PageObjects (the caller clears it first) and keeps
-    /// the learner's answer file in step with the answer key. A learner's file is never deleted or
+    /// the learner's answer file in step with the answer key. In design mode an author file that
+    /// ends inside an object is named to the author and kept aside the same way before any save. A learner's file is never deleted or
     /// emptied on the way: one that is cut short, or whose boxes no longer fit the key, is kept
     /// aside under a name that says so and the learner is told; whole answers of a file that holds
     /// only the first boxes of the key are carried into the fresh one. A damaged key leaves the
@@ -71,7 +72,8 @@ public:
     void SetObjectProperties();
     /// Writes PageObjects back into the page files that the mode allows. False when a file that
     /// should have been written was not (read-only, or the write failed): PageObjects then holds
-    /// changes that only memory keeps.
+    /// changes that only memory keeps. A file that already holds its records is not written again;
+    /// the design-mode marks (Selected) are left out of the files and kept on the page.
     bool SaveObjects2File();
     /// Fills DefaultObjects from "param1.def" when it exists.
     void GetDefaultPropValues();
@@ -98,6 +100,9 @@ private:
     AnswerKey findAnswerKey() const;
     void readInto(const QString& path);
     QString keepCutLearnerFileAside(uint8_t fileType);
+    void keepCutAuthorFileAside(uint8_t fileType);
+    /// Damaged author files of the page that could not be kept aside: no save writes over them.
+    QStringList notToBeWrittenOver;
     QString keepUnmatchedAnswersAside(const QString& answerPath, const QString& reason);
     void tellOncePerPage(const QString& text);
     void putBackUnsavedAnswers(const QString& answerPath);

@@ -181,6 +181,10 @@ void addCombinedPackContent(const Lessons& lessons, Edition& edition);
 /// and the files its objects open (a slower second sound, a help document) in the book's archive.
 /// Added before the archives are written.
 void addDesignPage(Edition& edition);
+/// Sizes the icons and texts of every author page file (".Con", ".Can") as the page window's drawing
+/// in design mode does, with the icons of the given resource library, so that a page saved untouched
+/// keeps its bytes. Done after every page file is added; false with the reason.
+bool fitPageFiles(Edition& edition, const QString& resourceLibrary, QString* error);
 /// The design folder: every page-archive member as a loose file in "Res/UNI" (subtitles plain), so
 /// that the packing tool packs it back into the same archive; book 2's pictures and sounds of units
 /// 1 and 2 in "123.tzh/<book>"; and the recording template "123.tzh/Wav/STU0L0R000.WAV". Written

@@ -5,10 +5,14 @@
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
+#include "core/ProgramState.h"
 #include "page/PageObjectRecord.h"
+#include "page/PageRenderer.h"
+#include "platform/PeResources.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace Demo {
 
@@ -171,6 +175,42 @@ void addDesignPage(Edition& edition)
         edition.addBookMember(book, u'1' + book + QStringLiteral("U01S01B.wav"), slowerWave(first));
     edition.addBookMember(book, book + QStringLiteral("Help.htm"),
                           "<html><body><h1>Help</h1><p>How to use this unit.</p></body></html>\r\n");
+}
+
+bool fitPageFiles(Edition& edition, const QString& resourceLibrary, QString* error)
+{
+    // The page window draws an author's page in design mode and sizes its icons and texts from what
+    // it draws; the files hold those sizes already, so a page opened and left untouched is saved as
+    // it was, byte for byte.
+    ProgramState& s = programState();
+    const ProgramState before = s;
+    s.ResourceDllHandle = Platform::loadResourceLibrary(resourceLibrary);
+    if (!s.ResourceDllHandle) {
+        s = before;
+        *error = QStringLiteral("cannot read the resource library %1").arg(resourceLibrary);
+        return false;
+    }
+    s.DesignMode = true;
+    s.EditionNumber = 10;
+    s.PackNumber = 2;
+    QImage scratch(1024, 768, QImage::Format_RGB32);
+    Page::PageSurface surface(&scratch);
+    for (auto it = edition.pageMembers().begin(); it != edition.pageMembers().end(); ++it) {
+        const QString name = it.key();
+        if (!name.endsWith(QStringLiteral(".Con"), Qt::CaseInsensitive)
+            && !name.endsWith(QStringLiteral(".Can"), Qt::CaseInsensitive))
+            continue;
+        QList<PageObjectRecord> records = PageFile::decodeRecords(it.value());
+        for (PageObjectRecord& o : records)
+            if (o.Lock != VbTrue)
+                Module1::DrawPageObject(o, surface);
+        const QByteArray fitted = PageFile::encodeRecords(records);
+        if (fitted != it.value())
+            edition.addPageMember(name, fitted);
+    }
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s = before;
+    return true;
 }
 
 bool writeDesignCopy(const Edition& edition, QString* error)

@@ -7,6 +7,7 @@
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
+#include "controls/TabButton.h"
 #include "core/FormShowMsg.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -18,6 +19,7 @@
 #include "platform/PeResources.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <array>
 #include <tuple>
 
 namespace {
@@ -364,9 +367,6 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
         f->PictureMain_MouseDown(Page::MiddleButton, 0, c.x(), c.y());
         f->PictureMain_MouseUp(Page::MiddleButton, 0, c.x(), c.y());
     }
-    // (The mouse-up saves and so clears the marks; mark them as the author sees them.)
-    for (int i : texts)
-        objects[i].Selected = 1;
     const int width = objects[texts[1]].Right - objects[texts[1]].Left;
     // (A right press there reaches the Select box first; the selection's road is the text's own.)
     f->CurrentObjectIndex = texts[0];
@@ -380,6 +380,13 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
     EXPECT_EQ(objects[texts[0]].Left, 120);
     EXPECT_EQ(objects[texts[1]].Left, 120);
     EXPECT_EQ(objects[texts[1]].Right, 120 + width);
+    // Ctrl+Right and Ctrl+Left move the marked pair a pixel and back.
+    for (const auto& [key, left] : {std::pair{39, 121}, std::pair{37, 120}}) {
+        int keyCode = key;
+        f->Form_KeyDown(keyCode, Page::CtrlKey);
+        EXPECT_EQ(objects[texts[0]].Left, left);
+        EXPECT_EQ(objects[texts[1]].Left, left);
+    }
     // A back colour of -1 shows black, and "Set Back Color" then applies black; the font picker
     // starts from Arial 12 when the object has no font, and a chosen name too long is refused.
     f->model.ExchangeObject.BackColor = -1;
@@ -447,11 +454,9 @@ TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
         EXPECT_EQ(modal->TextBoxLeft->text(), QString::number(objects[checkBox].Left));
         modal->CmdDelete_Click();
     });
-    EXPECT_EQ(Authoring::EditPageObject(*f, checkBox, 5, 5, Page::ShiftKey), 0);
+    EXPECT_EQ(Authoring::EditPageObject(*f, checkBox, 5, 5, Page::ShiftKey), 1) << "the press ends with it";
     EXPECT_TRUE(shown);
-    EXPECT_NE(objects[checkBox].Lock, 0);
-    EXPECT_EQ(objects.size(), count);
-    Authoring::DeleteAnObject(objects);
+    EXPECT_EQ(objects.size(), count - 1);
 
     // Save leaves the author files read-only, the box ticked.
     f->CmdSave->click();
@@ -776,7 +781,7 @@ TEST_F(DesignDemoTest, EnterAndEscAnswerNoToEveryQuestionThatChangesThePage)
             const auto records = [&objects] {
                 QList<QByteArray> out;
                 for (PageObjectRecord o : objects) {
-                    o.Selected = 0; // opening the properties window saves, which clears the marks
+                    o.Selected = 0; // the marks are not what is compared here
                     out << PageFile::encodeRecord(o);
                 }
                 return out;
@@ -937,4 +942,338 @@ TEST(DesignWindowPlaces, ToolboxAndGridKeepClearOfThePage)
     };
     for (const GridCase& c : gridCases)
         EXPECT_EQ(Authoring::recordGridPlace(c.window, grid, c.screen), c.expected) << c.window.x() << "," << c.window.y();
+}
+
+namespace {
+
+/// The first author object of a type whose top-left corner is at (left, top); -1 when none.
+int objectAt(const QList<PageObjectRecord>& objects, int type, int left, int top)
+{
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i].ObjectType == type && objects[i].FileType == PageFileCon && objects[i].Left == left
+            && objects[i].Top == top)
+            return i;
+    return -1;
+}
+
+PageObjectRecord pageObjectOf(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom)
+{
+    PageObjectRecord o;
+    o.FileType = fileType;
+    o.ObjectType = type;
+    o.Left = left;
+    o.Top = top;
+    o.Right = right;
+    o.Bottom = bottom;
+    o.PageObjectFont.FontName = QStringLiteral("Arial");
+    o.PageObjectFont.FontSize = 10;
+    return o;
+}
+
+} // namespace
+
+// Middle clicks mark objects, and the marks stay on the page after the mouse-up's save (which keeps
+// them out of the file): a right click on a marked object opens the properties window on the
+// selection, whose changes, and Ctrl with an arrow, move the marked objects together.
+TEST_F(DesignDemoTest, MarkedObjectsStayMarkedAndMoveTogether)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    // The sound and the movie icon, outside the Select box.
+    const int sound = objectAt(objects, OTSound, 20, 510);
+    const int movie = objectAt(objects, OTMovie, 70, 510);
+    ASSERT_GE(sound, 0);
+    ASSERT_GE(movie, 0);
+    int dialogs = 0;
+    for (const char* name : {"FormSound", "FormMovie"})
+        Authoring::registerEditorDialog(name, [&](PageObjectRecord&, const QString&, int) { ++dialogs; });
+    const auto pointAt = [&](int i) { return f->pageView().visibleRect(objects[i]).center(); };
+    for (int i : {sound, movie}) {
+        const QPoint c = pointAt(i);
+        f->PictureMain_MouseDown(Page::MiddleButton, 0, c.x(), c.y());
+        f->PictureMain_MouseUp(Page::MiddleButton, 0, c.x(), c.y());
+    }
+    EXPECT_EQ(objects[sound].Selected, 1);
+    EXPECT_EQ(objects[movie].Selected, 1);
+    for (const PageObjectRecord& o : fileOf(f, PageFileCon))
+        EXPECT_EQ(o.Selected, 0) << "the file holds no marks";
+
+    const QPoint c = pointAt(sound);
+    f->PictureMain_MouseDown(Page::RightButton, 0, c.x(), c.y());
+    f->PictureMain_MouseUp(Page::RightButton, 0, c.x(), c.y());
+    EXPECT_EQ(dialogs, 0) << "not the object's own dialog";
+    Authoring::FormProperties* p = Authoring::FormProperties::instance();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Tag, QString::number(sound));
+    p->TextBoxTop->setText("480");
+    p->CmdChangeProp[1]->click();
+    EXPECT_EQ(objects[sound].Top, 480);
+    EXPECT_EQ(objects[movie].Top, 480);
+    int down = 40;
+    f->Form_KeyDown(down, Page::CtrlKey);
+    EXPECT_EQ(objects[sound].Top, 481);
+    EXPECT_EQ(objects[movie].Top, 481);
+    EXPECT_EQ(objects[sound].Selected, 1) << "still marked after use";
+    f->CmdSave->click();
+    const QList<PageObjectRecord> stored = fileOf(f, PageFileCon);
+    EXPECT_GE(objectAt(stored, OTSound, 20, 481), 0);
+    EXPECT_GE(objectAt(stored, OTMovie, 70, 481), 0);
+}
+
+// Shift and a right click open the properties window on the object under the pointer; its Delete
+// takes the object off the page at once: nothing answers a right click on that spot any more.
+TEST_F(DesignDemoTest, AnObjectDeletedFromThePropertiesWindowStaysDeleted)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    const int movie = objectAt(objects, OTMovie, 70, 510);
+    ASSERT_GE(movie, 0);
+    const QPoint c = f->pageView().visibleRect(objects[movie]).center();
+    ASSERT_EQ(Page::objectsAt(objects, f->pageView().recordPoint(c.x(), c.y())), QList<int>{movie});
+    int dialogs = 0;
+    Authoring::registerEditorDialog("FormMovie", [&](PageObjectRecord&, const QString&, int) { ++dialogs; });
+    const int count = int(objects.size());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = qobject_cast<Authoring::FormProperties*>(QApplication::activeModalWidget())) {
+            shown = true;
+            modal->CmdDelete_Click();
+        }
+    });
+    f->PictureMain_MouseDown(Page::RightButton, Page::ShiftKey, c.x(), c.y());
+    f->PictureMain_MouseUp(Page::RightButton, Page::ShiftKey, c.x(), c.y());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(objects.size(), count - 1);
+    EXPECT_EQ(objectAt(objects, OTMovie, 70, 510), -1);
+    EXPECT_EQ(objectAt(fileOf(f, PageFileCon), OTMovie, 70, 510), -1);
+
+    f->PictureMain_MouseDown(Page::RightButton, 0, c.x(), c.y());
+    f->PictureMain_MouseUp(Page::RightButton, 0, c.x(), c.y());
+    EXPECT_EQ(dialogs, 0) << "the deleted object's dialog does not open";
+    EXPECT_EQ(objectAt(objects, OTMovie, 70, 510), -1);
+}
+
+// The properties window: the raised tab is the frame shown, a click on a colour sample opens the
+// colour dialog as its button does, and typed numbers are rounded (halves to even), not cut.
+TEST_F(DesignDemoTest, PropertiesWindowTabSamplesAndRoundedNumbers)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    const int sound = objectAt(objects, OTSound, 20, 510);
+    ASSERT_GE(sound, 0);
+    objects[sound].Selected = 1;
+    f->CurrentObjectIndex = sound;
+    ASSERT_EQ(Authoring::EditPageObject(*f, sound, 5, 5, 0), 1);
+    Authoring::FormProperties* p = Authoring::FormProperties::instance();
+    ASSERT_NE(p, nullptr);
+    p->grab(); // painted as shown
+    EXPECT_EQ(p->TabButton1->TabCurrent(), 4);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(p->Frame[i]->isVisibleTo(p), i == 3) << "frame " << i;
+
+    QList<int32_t> seeds;
+    Authoring::ui().chooseColor = [&](int32_t& colour) {
+        seeds << colour;
+        colour = 0x123456 + int32_t(seeds.size());
+        return true;
+    };
+    p->TabButton1_TabClick(2);
+    f->model.ExchangeObject.Color = 77;
+    f->model.ExchangeObject.BackColor = 88;
+    QTest::mouseClick(p->PictureForeColor, Qt::LeftButton);
+    QTest::mouseClick(p->PictureBackColor, Qt::LeftButton);
+    EXPECT_EQ(seeds, (QList<int32_t>{77, 88}));
+    EXPECT_EQ(p->foreColor, 0x123457);
+    EXPECT_EQ(p->backColor, 0x123458);
+    p->CmdChangeProp[5]->click();
+    EXPECT_EQ(objects[sound].Color, 0x123457);
+
+    const struct {
+        const char* typed;
+        int32_t left;
+    } numbers[] = {{"100.6", 101}, {"100.5", 100}, {"101.5", 102}, {"-7.5", -8}, {"12.7abc", 13}, {"abc", 0}};
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.typed);
+        p->TextBoxLeft->setText(QString::fromLatin1(n.typed));
+        p->CmdChangeProp[0]->click();
+        EXPECT_EQ(objects[sound].Left, n.left);
+    }
+    Authoring::FormProperties::unload();
+
+    // Ok on the window opened with Shift rounds too: Left 20.5 is 20, and a width of 10.6 ends at 31.
+    const int link = objectAt(objects, OTHyperlink, 170, 510);
+    ASSERT_GE(link, 0);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = qobject_cast<Authoring::FormProperties*>(QApplication::activeModalWidget())) {
+            shown = true;
+            modal->TextBoxLeft->setText("20.5");
+            modal->TextBoxTop->setText("511.5");
+            modal->TextBoxWidth->setText("10.6");
+            modal->TextBoxHeight->setText("3.4");
+            modal->CmdOk_Click();
+        }
+    });
+    Authoring::EditPageObject(*f, link, 5, 5, Page::ShiftKey);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(QRect(QPoint(objects[link].Left, objects[link].Top), QPoint(objects[link].Right, objects[link].Bottom)),
+              QRect(QPoint(20, 512), QPoint(31, 515)));
+}
+
+// After an edit the edited record becomes the default of the type the table of the editor road
+// names (none for some types; a box or shape by the type it has after its dialog); a new Text,
+// Text Box or Check Box confirmed in its dialog becomes its type's default (the check boxes' last).
+TEST_F(DesignDemoTest, EditsAndNewTextsWriteTheirTypesDefault)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    std::array<PageObjectRecord, 31>& defaults = f->model.DefaultObjects;
+    const auto unchangedBut = [&](const std::array<PageObjectRecord, 31>& before, int slot) {
+        for (int s = 0; s < int(defaults.size()); ++s)
+            if (s != slot)
+                EXPECT_EQ(PageFile::encodeRecord(defaults[size_t(s)]), PageFile::encodeRecord(before[size_t(s)]))
+                    << "slot " << s;
+    };
+
+    const struct {
+        int type, typeAfter, slot;
+    } edits[] = {
+        {OTSound, OTSound, 0},         {OTMovie, OTMovie, -1},
+        {OTText, OTText, 2},           {OTMemo, OTMemo, 3},
+        {OTCheckMark, OTCheckMark, 4}, {otshape, otshape, 5},
+        {otshape, OTshapeTip, 21},     {otshape, otline, -1},
+        {otline, otline, 6},           {OTBox, OTBox, 7},
+        {OTBox, otshape, 5},           {OTHyperlink, OTHyperlink, -1},
+        {OTRecord, OTRecord, 10},      {OTMessage, OTMessage, 11},
+        {OTSoundHyperlink, OTSoundHyperlink, -1}, {OTHyperlinkIcon, OTHyperlinkIcon, 13},
+        {OTRolePlay, OTRolePlay, 15},  {OTSelectMode, OTSelectMode, -1},
+        {OTTextbox, OTTextbox, 18},    {OTCheckBox, OTCheckBox, 19},
+        {OTMessageText, OTMessageText, 20}, {OTshapeTip, OTshapeTip, 21},
+        {OTPicture, OTPicture, -1},
+    };
+    int marker = 5000;
+    for (const auto& e : edits) {
+        SCOPED_TRACE(testing::Message() << "type " << e.type << " to " << e.typeAfter);
+        ++marker;
+        PageObjectRecord o = pageObjectOf(PageFileCon, uint8_t(e.type), 600, 600, 640, 640);
+        o.Text = QStringLiteral("T");
+        objects.append(o);
+        const int index = int(objects.size()) - 1;
+        const std::array<PageObjectRecord, 31> before = defaults;
+        const auto dialog = [marker, after = e.typeAfter](PageObjectRecord& ex, const QString& tag, int) {
+            EXPECT_EQ(tag, "OLD");
+            ex.Color = marker;
+            ex.ObjectType = uint8_t(after);
+        };
+        for (const char* name : {"FormSound", "FormMovie", "FormText", "FormMemo", "FormCheck", "FormBoxNew",
+                                 "FormHyperLink", "FormRec", "FormMsg", "FormSoundHyperLink", "FormHyperlinkIcon",
+                                 "FormRolePlay1", "FormTextBox", "FormCheckBox", "FormMsgText", "FormShapeTip"})
+            Authoring::registerEditorDialog(name, dialog);
+        f->CurrentObjectIndex = index;
+        Authoring::EditPageObject(*f, index, 5, 5, 0);
+        Authoring::FormProperties::unload();
+        if (e.slot >= 0) {
+            EXPECT_EQ(defaults[size_t(e.slot)].Color, marker);
+            EXPECT_EQ(defaults[size_t(e.slot)].ObjectType, e.typeAfter);
+            EXPECT_EQ(defaults[size_t(e.slot)].Left, 600);
+        }
+        unchangedBut(before, e.slot);
+        if (index < objects.size())
+            objects.removeAt(index);
+    }
+
+    // New objects from their dialogs.
+    const QPoint p = freePoint(f);
+    ASSERT_GE(p.x(), 0);
+    bool cancel = false;
+    Authoring::registerEditorDialog("FormText", [&](PageObjectRecord& ex, const QString& tag, int) {
+        EXPECT_EQ(tag, "New");
+        ex.Text = QStringLiteral("typed");
+        ex.Color = 4242;
+        ex.Lock = cancel ? VbTrue : VbFalse;
+    });
+    Authoring::registerEditorDialog("FormCheckBox", [](PageObjectRecord& ex, const QString&, int) {
+        ex.Text = QStringLiteral("7");
+        ex.Picmask = QStringLiteral("3");
+        ex.PicMove = QStringLiteral("20");
+        ex.PersonajID = 10;
+        ex.Color = 4343;
+    });
+    for (const int type : {int(OTText), int(OTTextbox), int(OTCheckBox)}) {
+        SCOPED_TRACE(type);
+        const std::array<PageObjectRecord, 31> before = defaults;
+        const int count = int(objects.size());
+        f->InsertObjectType = type;
+        Authoring::InsertPageObjectAtPoint(*f, p.x(), p.y(), 0);
+        ASSERT_EQ(objects.size(), count + (type == OTCheckBox ? 3 : 1));
+        // (The page's drawing then fits a text's rectangle to it; the default keeps the dialog's.)
+        const auto placed = [](PageObjectRecord r) {
+            r.Right = r.Bottom = 0;
+            return PageFile::encodeRecord(r);
+        };
+        EXPECT_EQ(placed(defaults[size_t(type)]), placed(objects.last()));
+        EXPECT_EQ(defaults[size_t(type)].Color, type == OTCheckBox ? 4343 : 4242);
+        if (type == OTCheckBox)
+            EXPECT_EQ(defaults[size_t(type)].Top, objects[count].Top + 2 * (20 + 10)) << "the column's last box";
+        unchangedBut(before, type);
+    }
+    // A new Text cancelled leaves every default as it was.
+    cancel = true;
+    const std::array<PageObjectRecord, 31> before = defaults;
+    f->InsertObjectType = OTText;
+    Authoring::InsertPageObjectAtPoint(*f, p.x(), p.y(), 0);
+    unchangedBut(before, -1);
+}
+
+// A press on a row of the record grid frames that row's object where the page shows it (scrolled
+// too); a right press also opens its editor, as a right click at its top-left corner does.
+TEST_F(DesignDemoTest, ARecordGridPressFramesTheRowsObjectAndARightPressOpensItsEditor)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    // The first check box, which nothing else covers at its top-left corner.
+    const int box = objectAt(objects, OTCheckBox, 500, 400);
+    ASSERT_GE(box, 0);
+    f->VScroll1->setValue(f->VScroll1->Max());
+    const Page::PageView view = f->pageView();
+    ASSERT_GT(view.vScroll, 0) << "the page scrolls";
+    QStringList opened;
+    Authoring::registerEditorDialog("FormCheckBox", [&](PageObjectRecord& ex, const QString& tag, int) {
+        opened << tag + u' ' + trimField(ex.Text);
+    });
+    f->CmdControlProps->click();
+    Authoring::FormControlProps* grid = Authoring::FormControlProps::instance();
+    ASSERT_NE(grid, nullptr);
+    QTableWidgetItem* cell = grid->MSFlexGrid1->item(box + 1, 1);
+    ASSERT_NE(cell, nullptr);
+    grid->MSFlexGrid1->scrollToItem(cell);
+    const QPoint at = grid->MSFlexGrid1->visualItemRect(cell).center();
+
+    const PageObjectRecord o = objects[box];
+    const QImage& page = f->buffer.PictureMain;
+    const QPoint left(o.Left - view.hScroll, (o.Top + o.Bottom) / 2 - view.vScroll);
+    const QPoint bottom((o.Left + o.Right) / 2 - view.hScroll, o.Bottom - view.vScroll);
+    ASSERT_TRUE(page.rect().contains(left) && page.rect().contains(bottom))
+        << page.width() << "x" << page.height() << " scrolled " << view.hScroll << "," << view.vScroll;
+    ASSERT_NE(page.pixelColor(left), QColor(255, 0, 0));
+    QTest::mousePress(grid->MSFlexGrid1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->MSFlexGrid1->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(page.pixelColor(left), QColor(255, 0, 0)) << "the frame's left edge";
+    EXPECT_EQ(page.pixelColor(bottom), QColor(255, 0, 0)) << "its bottom edge";
+    EXPECT_TRUE(opened.isEmpty()) << "a left press only frames";
+
+    QTest::mousePress(grid->MSFlexGrid1->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(grid->MSFlexGrid1->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(opened, QStringList{"OLD " + trimField(o.Text)});
 }

@@ -1281,7 +1281,7 @@ TEST_F(DialogDemoTest, ModalPropertiesFollowTheirObjectThroughACompaction)
     ASSERT_EQ(objects.size(), compacted.size());
     for (int i = 0; i < objects.size(); ++i) {
         PageObjectRecord now = objects[i], then = compacted[i];
-        now.Selected = then.Selected = 0; // the save after the window clears the selection marks
+        now.Selected = then.Selected = 0; // the marks are not what is compared here
         EXPECT_EQ(PageFile::encodeRecord(now), PageFile::encodeRecord(then)) << "object " << i;
     }
 }

@@ -4,6 +4,7 @@
 #include "content/ArchivePacker.h"
 #include "page/PageModel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,7 +165,7 @@ TEST_F(PageModelTest, SaveWritesOnlyTheFilesTheModeAllows)
     }
 }
 
-TEST_F(PageModelTest, SaveSkipsRemovedAndForeignRecordsAndClearsSelection)
+TEST_F(PageModelTest, SaveSkipsRemovedAndForeignRecordsAndLeavesTheMarksOutOfTheFileOnly)
 {
     PageObjectRecord removed = rec(2, 5, 1);
     removed.Lock = VbTrue;
@@ -178,7 +179,7 @@ TEST_F(PageModelTest, SaveSkipsRemovedAndForeignRecordsAndClearsSelection)
     EXPECT_EQ(var[0].Left, 2);
     EXPECT_EQ(var[0].Selected, 0);
     EXPECT_EQ(var[0].Reserved, QByteArray(23, 'r'));
-    EXPECT_EQ(model.PageObjects[1].Selected, 0);
+    EXPECT_EQ(model.PageObjects[1].Selected, 1) << "the page keeps the author's mark until it is used";
     EXPECT_EQ(QFileInfo(filePath("user", "Cav")).size(), 0) << "a file is written even when empty";
     const QStringList leftovers = QDir(dir() + "prog/Res/default").entryList(QDir::Files);
     EXPECT_EQ(leftovers.size(), 2) << leftovers.join(',').toStdString();
@@ -327,6 +328,88 @@ TEST_F(PageModelTest, ALearnersFileCutShortKeepsItsWholeRecordsAndTheFileAsItWas
         EXPECT_TRUE(messages[0].contains(QString("B1U01A01_Damaged.") + ext)) << messages[0].toStdString();
         QFile::remove(filePath("user", ext));
     }
+}
+
+TEST_F(PageModelTest, AnAuthorFileCutInsideAnObjectIsNamedAndKeptAsItWasBeforeAnySave)
+{
+    programState().DesignMode = true;
+    programState().AnswerCheckEnabled = true;
+    const struct {
+        const char* ext;
+        uint8_t type;
+        bool readOnly;
+    } cases[] = {{"Con", PageFileCon, false}, {"Can", PageFileCan, false}, {"Can", PageFileCan, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + (c.readOnly ? " read-only" : ""));
+        const QByteArray whole = PageFile::encodeRecords({rec(c.type, 18, 5, "go/went"), rec(c.type, 19, 60, "1")});
+        const QByteArray cut = whole + PageFile::encodeRecords({rec(c.type, 19, 90, "1")}).left(600);
+        const QString path = filePath("uni", c.ext);
+        writeFile(path.mid(dir().size()), cut);
+        if (c.readOnly)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+        messages.clear();
+        model.PageObjects.clear();
+        model.PageFileTypes = {PageFileCon, PageFileCan, PageFileCav};
+        model.SetObjectProperties();
+
+        const QString asideName = QStringLiteral("B1U01A01_Damaged.") + c.ext;
+        QFile aside(dir() + "prog/Res/UNI/" + asideName);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), cut) << "the file as it was";
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), whole) << "its whole objects stand in its place";
+        EXPECT_EQ(Page::isReadOnlyFile(path), c.readOnly) << "protected as it was";
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("B1U01A01.") + c.ext)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(asideName)) << messages[0].toStdString();
+        int loaded = 0;
+        for (const PageObjectRecord& o : model.PageObjects)
+            loaded += o.FileType == c.type ? 1 : 0;
+        EXPECT_EQ(loaded, 2);
+
+        // The author's next save writes the page over the whole objects; the copy stays as it was.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        model.CheckReadonly = false;
+        model.PageObjects.append(rec(c.type, 18, 200, "new"));
+        model.SaveObjects2File();
+        EXPECT_EQ(readBack(path).size(), 3);
+        aside.close();
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), cut);
+        aside.remove();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(PageModelTest, ASaveWritesNothingWhereNothingChanged)
+{
+    programState().DesignMode = true;
+    writeRecords("uni", "Con", {rec(1, 5, 1), rec(1, 7, 40)});
+    writeRecords("user", "var", {rec(2, 6, 2)});
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-400);
+    for (const QString& p : {filePath("uni", "Con"), filePath("user", "var")}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const auto stamp = [](const QString& p) { return QFileInfo(p).lastModified().toSecsSinceEpoch(); };
+    model.SetObjectProperties();
+    model.SaveObjects2File();
+    EXPECT_EQ(stamp(filePath("uni", "Con")), old.toSecsSinceEpoch()) << "the author's file is not written";
+    EXPECT_EQ(stamp(filePath("user", "var")), old.toSecsSinceEpoch()) << "nor the learner's";
+
+    // A change writes its own file only.
+    model.PageObjects[0].Left += 3;
+    model.SaveObjects2File();
+    EXPECT_NE(stamp(filePath("uni", "Con")), old.toSecsSinceEpoch());
+    EXPECT_EQ(readBack(filePath("uni", "Con")).value(0).Left, 4);
+    EXPECT_EQ(stamp(filePath("user", "var")), old.toSecsSinceEpoch());
+
+    // An answer key the page never had is not made, empty, by a save with the answers shown.
+    model.PageFileTypes = {PageFileCon, PageFileCan, PageFileCav};
+    model.SaveObjects2File();
+    EXPECT_FALSE(QFileInfo::exists(filePath("uni", "Can")));
 }
 
 TEST_F(PageModelTest, DefaultObjectsKeepThirtyRecords)

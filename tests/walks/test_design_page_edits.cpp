@@ -7,12 +7,15 @@
 #include "authoring/FormAuthoring.h"
 #include "authoring/FormSoundScript.h"
 #include "controls/Button.h"
+#include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -194,5 +197,141 @@ TEST_F(DesignEditWalk, TheAuthorsButtonColumnStandsBesideThePage)
         EXPECT_TRUE(page->rect().contains(b->geometry())) << b->text().toStdString();
     }
     shot(page, QStringLiteral("design_walk_button_column"));
+    closeEdition();
+}
+
+namespace {
+
+/// The bytes of the page's author files (".Con", ".Can") in the design folder, by file name.
+QMap<QString, QByteArray> authorFiles(const QString& folder, const QString& key)
+{
+    QMap<QString, QByteArray> files;
+    for (const char* ext : {".Con", ".Can"}) {
+        QFile f(folder + key + QString::fromLatin1(ext));
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(f.fileName().section(u'/', -1), f.readAll());
+    }
+    return files;
+}
+
+/// A point of the visible page that no object covers; (-1, -1) when there is none.
+QPoint emptySpot(FormMain* page)
+{
+    const Page::PageView view = page->pageView();
+    for (int y = 5; y < page->PictureMain->height() - 5; y += 7)
+        for (int x = 5; x < page->PictureMain->width() - 5; x += 7) {
+            const QPoint r = view.recordPoint(x, y);
+            if (!page->CheckPointInObjects(r.x(), r.y()))
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+} // namespace
+
+// Every page of the demo's four books opened in design mode (its files writable), clicked with the
+// left and the right button on empty space and saved with "Save", keeps its author files as the
+// demo installed them, byte for byte: an untouched page is written as it was, or not at all.
+TEST_F(DesignEditWalk, ClicksAndSaveOnAnUntouchedPageKeepItsAuthorFiles)
+{
+    startLauncher();
+    choosePack(1010, 2);
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    setDesign(10, true);
+    const QString folder = programFolder() + "Res/UNI/";
+    int pages = 0;
+    for (int book = 0; book < 4; ++book) {
+        SCOPED_TRACE(book);
+        FormSelectBook* start = pressEdition(10);
+        ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+        ASSERT_TRUE(start->ButtonPush.contains(book));
+        click(start->ButtonPush[book]);
+        QTest::qWait(300);
+        FormMain* page = FormMain::instance();
+        ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+        const QString code = programState().BookCode;
+        QStringList keys;
+        for (const QString& name : QDir(folder).entryList({code + "*.Con", code + "*.Can"}, QDir::Files))
+            if (const QString key = name.section(u'.', 0, 0); !keys.contains(key))
+                keys << key;
+        ASSERT_FALSE(keys.isEmpty()) << code.toStdString();
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            const QMap<QString, QByteArray> before = authorFiles(folder, key);
+            page->SetCurrentUnitLessonPartAndPage(key, 0, 0, true);
+            QTest::qWait(30);
+            if (programState().CurrentPageKey != key)
+                continue; // a key that names no page of the book's parts
+            ++pages;
+            if (page->CheckReadonly->isChecked())
+                click(page->CheckReadonly);
+            const QPoint spot = emptySpot(page);
+            ASSERT_GE(spot.x(), 0);
+            QTest::mouseClick(page->PictureMain, Qt::LeftButton, {}, spot);
+            QTest::mouseClick(page->PictureMain, Qt::RightButton, {}, spot);
+            EXPECT_EQ(authorFiles(folder, key), before) << "after the clicks";
+            click(page->CmdSave);
+            EXPECT_EQ(authorFiles(folder, key), before) << "after Save";
+        }
+        closeEdition();
+    }
+    // (Design mode reads the pictures of book 2's first units only: the other pages show without
+    // their picture and say so, which is not what this walk is about.)
+    EXPECT_GE(pages, 20);
+}
+
+// Two objects marked with the middle button move together from the properties window that a
+// right click on one of them opens, and the page stores them so.
+TEST_F(DesignEditWalk, AMiddleClickedPairMovesTogetherFromThePropertiesWindow)
+{
+    startLauncher();
+    choosePack(1010, 2);
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    setDesign(10, true);
+    FormMain* page = openActivities();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    QList<PageObjectRecord>& objects = page->model.PageObjects;
+    const auto icon = [&](int type) {
+        return find(objects, [type](const PageObjectRecord& o) {
+            return o.ObjectType == type && o.FileType == PageFileCon && o.Top == 510;
+        });
+    };
+    const int sound = icon(OTSound), movie = icon(OTMovie);
+    ASSERT_GE(sound, 0);
+    ASSERT_GE(movie, 0);
+    page->VScroll1->setValue(page->VScroll1->Max()); // the icons stand at the page's foot
+    QTest::qWait(30);
+    // (The icons reach below the page picture: the middle of what shows of them.)
+    const auto centre = [&](int i) {
+        return page->pageView().visibleRect(objects[i]).intersected(page->PictureMain->rect()).center();
+    };
+    ASSERT_FALSE(page->pageView().visibleRect(objects[sound]).intersected(page->PictureMain->rect()).isEmpty());
+    QTest::mouseClick(page->PictureMain, Qt::MiddleButton, {}, centre(sound));
+    QTest::mouseClick(page->PictureMain, Qt::MiddleButton, {}, centre(movie));
+    QTest::mouseClick(page->PictureMain, Qt::RightButton, {}, centre(sound));
+    QTest::qWait(100);
+    Authoring::FormProperties* p = Authoring::FormProperties::instance();
+    ASSERT_NE(p, nullptr) << "a right click on a marked object opens the properties window";
+    ASSERT_TRUE(p->isVisible());
+    shot(p, QStringLiteral("design_walk_properties_on_selection"));
+    p->TabButton1_TabClick(1);
+    p->TextBoxTop->selectAll();
+    QTest::keyClicks(p->TextBoxTop, "560");
+    click(p->CmdChangeProp[1]); // "Top"
+    EXPECT_EQ(objects[sound].Top, 560);
+    EXPECT_EQ(objects[movie].Top, 560);
+    click(page->CmdSave);
+    closeEdition();
+
+    page = openActivities();
+    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
+    int stored = 0;
+    for (const PageObjectRecord& o : page->model.PageObjects)
+        stored += (o.ObjectType == OTSound || o.ObjectType == OTMovie) && o.FileType == PageFileCon && o.Top == 560;
+    EXPECT_EQ(stored, 2);
     closeEdition();
 }
