@@ -119,6 +119,11 @@ TEST_F(PageWindowDemoTest, BookTwoOpensAndTheLearnerWalksThroughIt)
             it.value()->Click();
     EXPECT_TRUE(f->WebBrowser1->isVisible());
     EXPECT_TRUE(f->WebBrowser1->toPlainText().contains("be")) << f->WebBrowser1->toPlainText().toStdString();
+    // The page is stored in code page 1256, which has the Arabic yeh and kaf only: the reader sees the
+    // Persian letters.
+    const QString grammar = f->WebBrowser1->toPlainText();
+    EXPECT_TRUE(grammar.contains(QChar(0x06CC))) << "the Persian yeh";
+    EXPECT_FALSE(grammar.contains(QChar(0x064A)) || grammar.contains(QChar(0x0643))) << grammar.toStdString();
     screenshot(f, "page_window_html");
     f->WebBrowser1_BeforeNavigate2(QUrl("T2U02L01_GO"));
     EXPECT_EQ(programState().CurrentPageKey, "T2U02L01");
