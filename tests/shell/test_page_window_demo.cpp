@@ -210,3 +210,51 @@ TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog
     }
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
+
+// Every page of the book's lesson units, each part and page as the learner reaches it with the tabs
+// and page buttons: scrolled to its ends, the page area shows every object of the page whole.
+TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
+{
+    FormMain* f = openBookTwo();
+    ASSERT_NE(f, nullptr);
+    int pages = 0;
+    const auto checkPage = [&] {
+        const QString key = programState().CurrentPageKey;
+        SCOPED_TRACE(key.toStdString());
+        ++pages;
+        const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
+        for (const PageObjectRecord& o : f->model.PageObjects) {
+            const QRect r(QPoint(o.Left, o.Top), QPoint(o.Right - 1, o.Bottom - 1));
+            if (r.isEmpty())
+                continue;
+            EXPECT_TRUE(reach.contains(r)) << "object of type " << int(o.ObjectType) << " at " << o.Left << "," << o.Top
+                                           << " to " << o.Right << "," << o.Bottom << " beyond the reach "
+                                           << reach.width() << "x" << reach.height();
+        }
+    };
+    for (int unit = 1; unit <= 3; ++unit) {
+        f->ButtonUnitnavigator[2]->Click();
+        QStringList tabs;
+        for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+            if (it.value()->isVisible())
+                tabs << it.value()->Caption();
+        for (const QString& tab : tabs) {
+            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+                if (it.value()->isVisible() && it.value()->Caption() == tab) {
+                    it.value()->Click();
+                    break;
+                }
+            if (f->WebBrowser1->isVisible())
+                continue; // an HTML part has no objects
+            checkPage();
+            for (int n = 1; n < 10; ++n) {
+                Button* b = f->CmdPageNumber.value(n);
+                if (!b || !b->isVisible())
+                    break;
+                b->Click();
+                checkPage();
+            }
+        }
+    }
+    EXPECT_GT(pages, 6);
+}
