@@ -13,6 +13,7 @@
 #include "core/ResourcePictures.h"
 #include "page/FormMain.h"
 #include "shell/ButtonBalloon.h"
+#include "shell/FormHelp.h"
 #include "shell/FormSelectBook.h"
 #include "skins/LayoutFamilies.h"
 
@@ -128,9 +129,12 @@ struct PackRun {
 
 /// What a press did, in the words a button that does it carries: "Help", "About", "Products", "Exit",
 /// "Web Site", "Select User"; "book" for a book (its page, or the sentence that the demo lacks it),
-/// "nothing" for the sentence that the button opens nothing here, "" for anything else.
-QString whatItDid(bool page, const QString& balloon, const QStringList& windows, bool web)
+/// "nothing" for the sentence that the button opens nothing here, "" for anything else. `help` is
+/// what the help-picture window showed ("Help", "Products", "empty"), empty when it did not open.
+QString whatItDid(bool page, const QString& balloon, const QStringList& windows, bool web, const QString& help)
 {
+    if (!help.isEmpty())
+        return help;
     if (page || balloon == QLatin1String(kBookNotInDemo))
         return QStringLiteral("book");
     if (balloon == QLatin1String(kDisabled))
@@ -139,9 +143,6 @@ QString whatItDid(bool page, const QString& balloon, const QStringList& windows,
         return QStringLiteral("Exit");
     if (web)
         return QStringLiteral("Web Site");
-    if (windows.contains(QStringLiteral("[window FormHelp]")))
-        return programState().HelpPictureName.compare(u"Products", Qt::CaseInsensitive) == 0 ? QStringLiteral("Products")
-                                                                                              : QStringLiteral("Help");
     if (windows.contains(QStringLiteral("[window FormAbout]")))
         return QStringLiteral("About");
     if (windows.contains(QStringLiteral("[window FormProducts]")))
@@ -218,8 +219,23 @@ protected:
             ASSERT_NE(control, nullptr);
             const QSet<QWidget*> before = shownWindows();
             QMenu* popupBefore = start->lastPopup();
-            Button* asButton = qobject_cast<Button*>(control);
+            Button* asButton = name.startsWith(QStringLiteral("ButtonPush(")) ? qobject_cast<Button*>(control) : nullptr;
             const QString words = onPressed && asButton ? wordsOn(asButton, programFolder()) : QString();
+            // Which help picture the help window shows: the book help, the product list, or none.
+            QString help;
+            if (onPressed)
+                keepModal.insert(QStringLiteral("FormHelp"));
+            const ModalWatch helpWatch = whenModal<FormHelp>(start, [&help](FormHelp* w) {
+                const QPixmap shown = w->PictureTemp->pixmap();
+                const intptr_t library = programState().ResourceDllHandle;
+                if (shown.isNull())
+                    help = QStringLiteral("empty");
+                else if (shown.size() == Module1::ResourcePictureSize(library, QStringLiteral("Products")))
+                    help = QStringLiteral("Products");
+                else
+                    help = QStringLiteral("Help");
+                w->reject();
+            });
             clearSaid();
             addresses.clear();
             click(control);
@@ -249,8 +265,9 @@ protected:
             for (const QString& m : said())
                 EXPECT_FALSE(namesAPath(m)) << "a message names a path: " << m.toStdString();
             QLabel* balloon = Shell::shownButtonBalloon(start);
-            if (onPressed)
-                onPressed(name, words, whatItDid(page, balloon ? balloon->text() : QString(), windows, !addresses.isEmpty()));
+            if (onPressed && asButton)
+                onPressed(name, words,
+                          whatItDid(page, balloon ? balloon->text() : QString(), windows, !addresses.isEmpty(), help));
             if (either && balloon) {
                 // No road after all: the demo says why, and no window came.
                 EXPECT_TRUE(demoSentence(balloon->text())) << balloon->text().toStdString();
@@ -433,8 +450,8 @@ TEST_P(ButtonWordsWalk, EveryButtonReadsAsWhatItDoes)
             EXPECT_EQ(words, "-") << "a button that opens nothing reads \"" << words.toStdString() << "\"";
         } else if (did == u"Products") {
             EXPECT_TRUE(words == u"Products" || words == u"Our Products") << words.toStdString();
-            EXPECT_TRUE(Module1::ResourcePictureSize(programState().ResourceDllHandle, "Products").isValid())
-                << "the product list shows an empty window";
+        } else if (did == u"empty") {
+            ADD_FAILURE() << "the button \"" << words.toStdString() << "\" opens an empty help window";
         } else {
             EXPECT_EQ(words, did);
         }
