@@ -292,7 +292,8 @@ protected:
                 EXPECT_EQ(Shell::shownButtonBalloon(start), nullptr);
             } else {
                 EXPECT_EQ(balloon, nullptr) << balloon->text().toStdString();
-                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised)
+                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised
+                            || !help.isEmpty())
                     << "the button leads nowhere";
 
             }
