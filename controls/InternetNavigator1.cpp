@@ -5,12 +5,69 @@
 #include "core/Services.h"
 #include "platform/PathResolver.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
+
+/// What the learner is told when nothing on the computer opened the target.
+void sayNotOpened(const QUrl& target)
+{
+    // The address is named, so it can be opened elsewhere (a local document is not: it is no address).
+    const QString text = !target.isLocalFile()
+                             ? QStringLiteral("No web browser could be started on this computer. To see this page, open "
+                                              "this address in a web browser: ")
+                                   + target.toDisplayString()
+                             : QStringLiteral("No program on this computer could open this document.");
+    if (Services::hooks().showMessageForm)
+        Services::hooks().showMessageForm(text, 1, false, 0, QString());
+}
+
+/// The desktop's opener (xdg-open) run for the target. It ends when it has handed the target on, or
+/// with a failure status when it found nothing to open it with (a desktop without a browser): then
+/// the learner is told. A browser it starts may keep it running; nobody waits for it.
+bool openWithDesktopOpener(const QString& program, const QUrl& target)
+{
+    auto* run = new QProcess(QCoreApplication::instance());
+    run->setProgram(program);
+    run->setArguments({target.toString(QUrl::FullyEncoded)});
+    run->setStandardInputFile(QProcess::nullDevice());
+    run->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(run, &QProcess::finished, run, [run, target](int code, QProcess::ExitStatus status) {
+        run->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            sayNotOpened(target);
+    });
+    QObject::connect(run, &QProcess::errorOccurred, run, [run, target](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            run->deleteLater();
+            sayNotOpened(target);
+        }
+    });
+    run->start();
+    return true;
+}
+
+/// The system's way to open a target: on a desktop (X or Wayland) the desktop's opener where there is
+/// one, so that its failure is seen (Qt counts a started opener as success), else Qt's own.
+bool openWithSystem(const QUrl& target)
+{
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform == u"xcb" || platform.startsWith(u"wayland");
+    const QString xdgOpen = desktop ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : QString();
+    if (!xdgOpen.isEmpty())
+        return openWithDesktopOpener(xdgOpen, target);
+    const bool opened = QDesktopServices::openUrl(target);
+    if (!opened)
+        sayNotOpened(target);
+    return opened;
+}
 
 InternetNavigator1::Opener& opener()
 {
@@ -94,17 +151,11 @@ bool InternetNavigator1::NavigateToURL(const QString& URLName)
         Module1::ReportError(why, QStringLiteral("NavigateToURL"));
         return false;
     }
-    const bool opened = opener() ? opener()(target) : QDesktopServices::openUrl(target);
-    if (!opened) {
-        // A system without a web browser would otherwise say nothing at all; the learner is told,
-        // and given the address to open elsewhere (a local document is not named: it is no address).
-        const bool web = !target.isLocalFile();
-        const QString text = web ? QStringLiteral("No web browser could be started on this computer. To see this "
-                                                  "page, open this address in a web browser: ")
-                                       + target.toDisplayString()
-                                 : QStringLiteral("No program on this computer could open this document.");
-        if (Services::hooks().showMessageForm)
-            Services::hooks().showMessageForm(text, 1, false, 0, QString());
-    }
+    if (!opener())
+        return openWithSystem(target);
+    // A system without a web browser would otherwise say nothing at all.
+    const bool opened = opener()(target);
+    if (!opened)
+        sayNotOpened(target);
     return opened;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Opens a web address or a local document in the system's default handler. Only http and https
 // addresses, and existing local files inside the program folder or the content folder, are opened:
-// anything else (other schemes, files elsewhere, paths that climb out) is refused. Failures are
-// silent unless DebugMode is set, which shows why.
+// anything else (other schemes, files elsewhere, paths that climb out) is refused (DebugMode shows
+// why). When nothing on the computer opens a web address (no opener, or the desktop's opener ends
+// with a failure because no browser stands behind it), the learner is told the address.
 #include <QString>
 #include <QUrl>
 #include <functional>

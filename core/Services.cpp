@@ -19,6 +19,25 @@ void NotAvailableYet(const QString& what)
 
 namespace {
 
+/// The text with a break allowed after each path separator and within every long run of letters, so
+/// that the message box wraps a long file name instead of cutting it at its right edge.
+QString breakableText(const QString& text)
+{
+    constexpr QChar kBreak(0x200B); // zero-width space: a place to break that shows nothing
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (c == u'/' || c == u'\\' || run >= 24) {
+            out += kBreak;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 Hooks standIns()
 {
     Hooks h;
@@ -28,7 +47,7 @@ Hooks standIns()
     h.loadCharTables = [] {};
     h.plainMessageBox = [](const QString& text) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+            QMessageBox::information(nullptr, QCoreApplication::applicationName(), breakableText(text));
     };
     h.speechEngineList = [] { return QStringList(); };
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};

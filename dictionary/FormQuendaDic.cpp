@@ -15,6 +15,7 @@
 #include "dictionary/QuendGlyphs.h"
 #include "dictionary/WordPlayer.h"
 #include "platform/CodePage.h"
+#include "platform/PersianLetters.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
 
@@ -85,7 +86,7 @@ QVariant DicBrowser::loadResource(int type, const QUrl& name)
         return Platform::decodeAnsi(bytes, Platform::CodePage::Windows1252);
     if (declared == u"utf-8")
         return QString::fromUtf8(bytes);
-    return Platform::decodeAnsi(bytes);
+    return Platform::persianLetters(Platform::decodeAnsi(bytes));
 }
 
 void DicBrowser::navigate(const QString& path)

@@ -192,7 +192,11 @@ QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile)
 {
     if (!engine.error().isEmpty())
         return engine.error();
-    return QFileInfo(movieFile).fileName() + QStringLiteral(" cannot be played");
+    const QString name = QFileInfo(movieFile).fileName();
+    // A link without a file name still says what cannot be played.
+    if (name.isEmpty())
+        return QStringLiteral("The movie cannot be played: the page names no movie file.");
+    return name + QStringLiteral(" cannot be played");
 }
 
 QString cutShortMovieMessage(const QString& movieFile)

@@ -15,12 +15,14 @@ QString setting(const QString& name, const QString& fallback)
 
 } // namespace
 
-QString updateServer() { return setting(QStringLiteral("UpdateServer"), QStringLiteral("ftp://update.quenda-online.net:21")); }
+// Without a setting the roads go to hosts under the reserved name "invalid", which never resolve: an
+// installation that sets none fetches nothing from a host somebody else could own.
+QString updateServer() { return setting(QStringLiteral("UpdateServer"), QStringLiteral("ftp://update.quenda.invalid:21")); }
 
 QString webBaseUrl(bool designMode)
 {
     QString url = designMode ? setting(QStringLiteral("WebBaseUrlDesign"), QStringLiteral("http://localhost:8080/QuendaWeb/"))
-                             : setting(QStringLiteral("WebBaseUrl"), QStringLiteral("http://www.quenda-online.net/QuendaWeb/"));
+                             : setting(QStringLiteral("WebBaseUrl"), QStringLiteral("http://www.quenda.invalid/QuendaWeb/"));
     if (!url.endsWith(u'/'))
         url += u'/';
     return url;

@@ -16,6 +16,7 @@
 #include "core/Services.h"
 #include "page/PartPages.h"
 #include "platform/CodePage.h"
+#include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
 
 #include <QComboBox>
@@ -54,7 +55,8 @@ bool looksLikeHtml(const QByteArray& bytes)
     return !bytes.isEmpty() && !bytes.contains('\0') && bytes.contains('<');
 }
 
-/// The text of an HTML page: UTF-8 when the page says so (or has the mark), else the ANSI code page.
+/// The text of an HTML page: UTF-8 when the page says so (or has the mark), else the ANSI code page,
+/// its yeh and kaf in their Persian forms.
 QString decodeHtml(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -62,7 +64,7 @@ QString decodeHtml(const QByteArray& bytes)
     const QByteArray head = bytes.left(1024).toLower();
     if (head.contains("charset=utf-8") || head.contains("charset=\"utf-8\""))
         return QString::fromUtf8(bytes);
-    return Platform::decodeAnsi(bytes);
+    return Platform::persianLetters(Platform::decodeAnsi(bytes));
 }
 
 void copyLook(Button* from, Button* to)

@@ -16,6 +16,7 @@
 #include "core/Services.h"
 #include "page/PagePointer.h"
 #include "page/PageServices.h"
+#include "platform/PersianLetters.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -565,10 +566,7 @@ QString FormMain::farsiCaption(const QString& text, int width, bool windowsEncod
             Module3::LayoutFarsiText(measure, text, width, QStringLiteral("Flash"), true), QStringLiteral("Flash"), true);
     }
     LabelMeaning->setLayoutDirection(Qt::RightToLeft);
-    // Code page 1256 gives Arabic yeh and kaf; a Unicode font draws them in their Persian forms.
-    QString persian = text;
-    persian.replace(QChar(0x064A), QChar(0x06CC));
-    persian.replace(QChar(0x0643), QChar(0x06A9));
+    const QString persian = Platform::persianLetters(text);
     // The wrap keeps the blank at each break; the label shows lines without it.
     QStringList lines = Module3::WrapTextToWidth(measure, persian, width).split(u'\r');
     for (QString& line : lines) {

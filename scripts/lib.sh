@@ -84,13 +84,17 @@ export_pulse_address() {
 run_fuzzers() {
   command -v clang++ >/dev/null || { echo "clang not found: fuzzers not run"; return 0; }
   local fb="$ROOT/build-fuzz" seconds="${QUENDA_FUZZ_SECONDS:-8}" targets t
-  if [ ! -f "$fb/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$fb" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUENDA_FUZZ=ON -DQUENDA_TESTS=OFF -DQUENDA_BENCH=OFF >/dev/null
-  fi
+  # The README's fuzzing recipe, line for line (tests/readme-recipes.sh holds them to it): the whole
+  # tree, every library and program, built by clang, so the recipe cannot break unseen.
+  (
+    cd "$ROOT"
+    export CMAKE_BUILD_PARALLEL_LEVEL="$JOBS"
+    # A tree someone configured by hand keeps its generator.
+    [ -f build-fuzz/CMakeCache.txt ] || export CMAKE_GENERATOR=Ninja
+    CC=clang CXX=clang++ cmake -B build-fuzz -DQUENDA_FUZZ=ON -DQUENDA_TESTS=OFF
+    cmake --build build-fuzz
+  )
   targets=$(cd "$ROOT/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
-  # shellcheck disable=SC2086
-  cmake --build "$fb" -j "$JOBS" --target $targets
   for t in $targets; do
     local seeds="$ROOT/fuzz/corpus/${t#fuzz_}" work
     work=$(mktemp -d)

@@ -30,7 +30,8 @@ double productRandom()
     if (randomSource())
         return randomSource()();
     // Seeded from the clock at every pick.
-    QRandomGenerator g(quint32(QDateTime::currentMSecsSinceEpoch()));
+    const auto seed = quint32(QDateTime::currentMSecsSinceEpoch());
+    QRandomGenerator g(seed);
     return g.generateDouble();
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
@@ -231,9 +232,39 @@ QByteArray jpegBytes(const QImage& image, int quality)
     return jpeg;
 }
 
-QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines)
+QString pagePlace(const QString& pageKey)
 {
-    QImage image(760, 520, QImage::Format_RGB32);
+    // Book code (letters and a digit), "U", the unit (digits, or letters for a part's start), the
+    // part's letter, the page number.
+    static const QRegularExpression key(QStringLiteral("^([A-Za-z]{1,2}\\d)U([A-Za-z]{2,3}|\\d{2,3})([A-Za-z])(\\d{2})$"));
+    const QRegularExpressionMatch m = key.match(pageKey);
+    if (!m.hasMatch())
+        return QString();
+    QString book = Module1::GetBookTitle(m.captured(1));
+    if (book.isEmpty())
+        book = QStringLiteral("Book %1").arg(m.captured(1).right(1));
+    const QString unitCode = m.captured(2);
+    bool digits = false;
+    const int unitNumber = unitCode.toInt(&digits);
+    QString unit;
+    if (digits)
+        unit = QStringLiteral("Unit %1").arg(unitNumber);
+    else if (unitCode.toUpper().startsWith(QStringLiteral("UA")) || unitCode.toUpper() == u"AA" || unitCode.toUpper() == u"AAA")
+        unit = QStringLiteral("Start");
+    else
+        unit = QStringLiteral("Part %1").arg(unitCode.at(0).toUpper().unicode() - u'A' + 1);
+    static const QHash<QChar, QString> parts = {
+        {u'L', QStringLiteral("Lesson")},     {u'A', QStringLiteral("Activities")}, {u'G', QStringLiteral("Grammar")},
+        {u'W', QStringLiteral("Work Book")},  {u'q', QStringLiteral("Start")},      {u'E', QStringLiteral("Exercises")},
+        {u'M', QStringLiteral("Lesson 2")},   {u'R', QStringLiteral("Review")},     {u'S', QStringLiteral("Story")},
+    };
+    const QString part = parts.value(m.captured(3).at(0), QStringLiteral("Page"));
+    return QStringLiteral("%1 - %2 - %3, page %4").arg(book, unit, part).arg(m.captured(4).toInt());
+}
+
+QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height)
+{
+    QImage image(760, height, QImage::Format_RGB32);
     image.fill(QColor(250, 246, 232));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -243,8 +274,8 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     font.setPixelSize(18);
     p.setFont(font);
     p.setPen(QColor(120, 120, 120));
-    // The key at the left: the page area shows the page's left 680 pixels first.
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageKey);
+    // Where the page stands, at the left: the page area shows the page's left 680 pixels first.
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
     font.setPixelSize(30);
     font.setBold(true);
     p.setFont(font);
@@ -273,7 +304,7 @@ QByteArray smallPagePicture(const QString& pageKey, const QString& heading, cons
     font.setPixelSize(16);
     p.setFont(font);
     p.setPen(QColor(110, 110, 110));
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageKey);
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
     font.setPixelSize(24);
     font.setBold(true);
     p.setFont(font);

@@ -97,8 +97,12 @@ inline constexpr int kBookUnits = 16;
 /// one for the units past them; and the links over those lines to each unit's first lesson page.
 QStringList contentsLines(const Lessons& lessons);
 QList<PageObjectRecord> contentsLinks(const QString& book, const Lessons& lessons);
-/// A page picture (JPEG) that shows its page key, a heading and a few lines of text.
-QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines);
+/// Where a page stands, in words a learner reads: the book, the unit and the part ("Lindmoor 3'rd
+/// Edition Book2 - Unit 1 - Activities, page 1"), from its page key; empty for a key of no page.
+QString pagePlace(const QString& pageKey);
+/// A page picture (JPEG) that shows where the page stands (pagePlace), a heading and a few lines of
+/// text; `height` pixels high (the page's objects lie inside it).
+QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height = 520);
 /// A page picture of the same size in grey with a heading and one line, a few kilobytes, for the many
 /// placeholder pages of the long books.
 QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line);

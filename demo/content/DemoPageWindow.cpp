@@ -27,8 +27,8 @@ QString key(const QString& book, const QString& unit, const char* letter, int pa
     return book + unit + QString::fromLatin1(letter) + QStringLiteral("%1").arg(page, 2, 10, QLatin1Char('0'));
 }
 
-/// A page larger than the page area in both directions: a grid of the unit's words, with the key in
-/// the corners so that scrolling to the far edges shows it.
+/// A page larger than the page area in both directions: a grid of the unit's words, with where the
+/// page stands in the corners so that scrolling to the far edges shows it.
 QByteArray largePage(const QString& pageKey, const QString& heading, const QStringList& words)
 {
     QImage image(1100, 900, QImage::Format_RGB32);
@@ -41,8 +41,11 @@ QByteArray largePage(const QString& pageKey, const QString& heading, const QStri
     font.setPixelSize(18);
     p.setFont(font);
     p.setPen(QColor(120, 120, 120));
-    for (const QPoint& corner : {QPoint(20, 14), QPoint(960, 14), QPoint(20, 860), QPoint(960, 860)})
-        p.drawText(QRect(corner, QSize(130, 26)), Qt::AlignLeft | Qt::AlignVCenter, pageKey);
+    const QString place = pagePlace(pageKey);
+    for (int y : {14, 860}) {
+        p.drawText(QRect(20, y, 520, 26), Qt::AlignLeft | Qt::AlignVCenter, place);
+        p.drawText(QRect(560, y, 520, 26), Qt::AlignRight | Qt::AlignVCenter, place);
+    }
     font.setPixelSize(34);
     font.setBold(true);
     p.setFont(font);
@@ -141,8 +144,9 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition)
         QStringList fillIn;
         for (const QJsonValue& v : u.json.value(QStringLiteral("fill_in")).toArray())
             fillIn << v.toObject().value(QStringLiteral("text")).toString();
+        // Tall enough for the row of objects the design page puts below its script lines.
         edition.addBookMember(book, key(book, unit, "A", 1) + ".jpg",
-                              pagePicture(key(book, unit, "A", 1), QStringLiteral("Unit %1: fill in").arg(u.number), fillIn));
+                              pagePicture(key(book, unit, "A", 1), QStringLiteral("Unit %1: fill in").arg(u.number), fillIn, 580));
         QStringList trueFalse;
         for (const QJsonValue& v : u.json.value(QStringLiteral("true_false")).toArray())
             trueFalse << v.toObject().value(QStringLiteral("question")).toString() + QStringLiteral("   True / False");

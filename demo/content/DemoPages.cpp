@@ -25,7 +25,7 @@ namespace {
 
 /// One object of every type 0 to 21, in two rows below the dialogue of the page picture.
 QList<PageObjectRecord> everyType(const QString& soundName, const QString& english, const QString& farsi,
-                                  const QString& names, const QString& recordName)
+                                  const QString& names, const QString& recordName, const QString& book)
 {
     static const char* const icons[22] = {"Page_Sound", "Page_Movie", "", "Page_Memo", "", "", "", "",
                                           "Page_Picture", "", "Page_Record", "Page_Message", "",
@@ -43,6 +43,8 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
         }
         switch (type) {
         case 0: o.Text = soundName; o.BackColor = 0; o.ExtraValue = 1500; break;
+        // The book's unit-2 movie, which the demo carries (unit 1 has none), with its subtitles.
+        case 1: o.Text = book + QStringLiteral("U02.avi"); o.Picmask = book + QStringLiteral("U02.tit"); break;
         case 2: o.Text = QStringLiteral("Text"); o.BackColor = 0xE8F4FF; break;
         case 4: o.Text = QString(QChar(0xFC)); o.PageObjectFont.FontName = QStringLiteral("Wingdings");
                 o.PageObjectFont.FontSize = 24; o.Color = 0x008000; o.BackColor = -1; break;
@@ -83,12 +85,12 @@ void addDemoPageFiles(const Lessons& lessons, Edition& edition)
         const QString key = book + unit + QStringLiteral("L01");
         const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
         const QString record = key + QStringLiteral("R001");
-        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi, names, record)));
+        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi, names, record, book)));
         // The answer key of the page's two exercise boxes.
-        PageObjectRecord box = everyType(sound, english, farsi, names, record)[18];
+        PageObjectRecord box = everyType(sound, english, farsi, names, record, book)[18];
         box.FileType = 3;
         box.Text = QStringLiteral("name/Name//noun");
-        PageObjectRecord check = everyType(sound, english, farsi, names, record)[19];
+        PageObjectRecord check = everyType(sound, english, farsi, names, record, book)[19];
         check.FileType = 3;
         check.Solid = -1;
         edition.addPageMember(key + QStringLiteral(".Can"), PageFile::encodeRecords({box, check}));

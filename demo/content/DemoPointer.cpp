@@ -148,8 +148,9 @@ void addPointerDemoPages(const Lessons& lessons, Edition& edition)
             movie.Picmask = book + unit + QStringLiteral(".tit");
             page << movie;
             if (n == 1) {
-                // A Flash movie of the unit, opened from design mode.
-                PageObjectRecord flash = pageObject(PageFileCon, OTHyperlink, 340, row + 50, 440, row + 74);
+                // A Flash movie of the unit, opened from design mode (in the row, right of the role
+                // plays: the page picture ends below it).
+                PageObjectRecord flash = pageObject(PageFileCon, OTHyperlink, 538, row, 638, row + 24);
                 flash.Solid = VbTrue;
                 flash.Text = QStringLiteral("Welcome.swf");
                 page << flash;

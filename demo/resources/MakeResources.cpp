@@ -447,6 +447,12 @@ int main(int argc, char** argv)
     // A name that begins with a digit would be read as a number, so it stands in quotes; and as the
     // script joins a quoted text to the one before it, these come first with their file unquoted.
     std::stable_partition(bitmaps.begin(), bitmaps.end(), [](const BitmapSpec& s) { return s.name.at(0).isDigit(); });
+    // What each picture reads, one "name<TAB>words" line each ("-" none): the walks compare a
+    // button's words with what pressing it does. Not installed.
+    QString words;
+    for (const BitmapSpec& s : bitmaps)
+        words += s.name + u'\t' + (s.text ? QStringLiteral("-") : s.corner ? s.label.section(u'|', 0, 0) : s.label) + u'\n';
+    writeFile(out + QStringLiteral("/words.txt"), words.toUtf8());
     for (const BitmapSpec& s : bitmaps) {
         const QString file = QStringLiteral("bmp/") + s.name + QStringLiteral(".bmp");
         writeFile(out + u'/' + file, bmpBytes(drawBitmap(s)));

@@ -8,6 +8,7 @@
 #include "core/DestroyingQuestion.h"
 #include "core/Services.h"
 #include "platform/CodePage.h"
+#include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
 #include "records/LearnerList.h"
 #include "records/PersianDate.h"
@@ -270,7 +271,9 @@ void FormQuiz::showHtml(const QByteArray& page, bool rightToLeft)
 {
     QuizPage->hide();
     WBQuiz->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    WBQuiz->setHtml(decode(page, rightToLeft));
+    // A Farsi page reads with the Persian yeh and kaf that its code page cannot hold.
+    const QString text = decode(page, rightToLeft);
+    WBQuiz->setHtml(rightToLeft ? Platform::persianLetters(text) : text);
     WBQuiz->show();
 }
 

@@ -4,6 +4,11 @@
 
 #include "core/Services.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -25,6 +30,37 @@ TEST_F(StandInTest, EveryReachableWindowThatIsNotThereYetSaysSo)
         w.press();
         EXPECT_EQ(messages, QStringList{QString::fromLatin1(w.what) + " is not available in this version yet."});
     }
+}
+
+// The plain message box names a long file in full: its words wrap inside the box rather than run
+// past its right edge.
+TEST_F(StandInTest, APlainMessageWithALongFileNameShowsItWhole)
+{
+    Services::resetHooks();
+    const QString path = "/home/learner/.local/share/quenda/1010/Res/SomeoneWithAVeryLongName/"
+                         "T2U01A01_answers_of_the_first_activities_page_kept_for_later.var";
+    const QString text = "The file " + path + " cannot be written.";
+    int looked = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        ++looked;
+        QString shown = label->text();
+        shown.remove(QChar(0x200B));
+        EXPECT_EQ(shown, text) << "the words as given";
+        const QRect inside = box->rect();
+        EXPECT_TRUE(inside.contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()))) << "the label inside the box";
+        // Every piece between two places the label may break fits its width.
+        const QStringList pieces = label->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]")), Qt::SkipEmptyParts);
+        for (const QString& piece : pieces)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(piece), label->width()) << piece.toStdString();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "lines cut off at the bottom";
+        box->accept();
+    });
+    Services::hooks().plainMessageBox(text);
+    EXPECT_EQ(looked, 1);
 }
 
 } // namespace

@@ -506,6 +506,17 @@ TEST_F(MoviePlayerTest, OlderEditorSavesOnEveryChangeTakesTimesByKeysAndNeverWri
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+TEST_F(MoviePlayerTest, AMovieIconWithoutAFileSaysWhatCannotBePlayed)
+{
+    programState().MovieFile.clear();
+    MoviePlayerWindow& w = Movies::FormPlayMovieWMP2();
+    EXPECT_FALSE(w.Form_Load());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("The movie cannot be played")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("no movie file")) << messages[0].toStdString();
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(MoviePlayerTest, MovieThatCannotBePlayedGivesTheMessageAndNoWindow)
 {
     programState().MovieFile = edition + "123.tzh/AVI/missing.avi";

@@ -107,6 +107,10 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->WBQuiz->toPlainText().contains(QString::fromUtf8("\u0622\u0632\u0645\u0648\u0646")))
             << "the Farsi introduction";
+        // Its code page stores the Persian yeh and kaf as the Arabic letters; a Farsi reader sees the Persian.
+        const QString intro = w->WBQuiz->toPlainText();
+        EXPECT_TRUE(intro.contains(QChar(0x06CC))) << "the Persian yeh";
+        EXPECT_FALSE(intro.contains(QChar(0x064A)) || intro.contains(QChar(0x0643))) << intro.toStdString();
         // The minutes of each section stand in the introduction, not marks of lost characters.
         EXPECT_FALSE(w->WBQuiz->toPlainText().contains(QStringLiteral("??"))) << w->WBQuiz->toPlainText().toStdString();
         EXPECT_EQ(w->WBQuiz->toPlainText().count(QStringLiteral("15")), 2) << "listening and language use";

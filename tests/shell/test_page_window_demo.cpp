@@ -119,6 +119,11 @@ TEST_F(PageWindowDemoTest, BookTwoOpensAndTheLearnerWalksThroughIt)
             it.value()->Click();
     EXPECT_TRUE(f->WebBrowser1->isVisible());
     EXPECT_TRUE(f->WebBrowser1->toPlainText().contains("be")) << f->WebBrowser1->toPlainText().toStdString();
+    // The page is stored in code page 1256, which has the Arabic yeh and kaf only: the reader sees the
+    // Persian letters.
+    const QString grammar = f->WebBrowser1->toPlainText();
+    EXPECT_TRUE(grammar.contains(QChar(0x06CC))) << "the Persian yeh";
+    EXPECT_FALSE(grammar.contains(QChar(0x064A)) || grammar.contains(QChar(0x0643))) << grammar.toStdString();
     screenshot(f, "page_window_html");
     f->WebBrowser1_BeforeNavigate2(QUrl("T2U02L01_GO"));
     EXPECT_EQ(programState().CurrentPageKey, "T2U02L01");
@@ -204,4 +209,52 @@ TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog
         EXPECT_TRUE(file.read(4) == "%PDF") << pdf.toStdString();
     }
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+// Every page of the book's lesson units, each part and page as the learner reaches it with the tabs
+// and page buttons: scrolled to its ends, the page area shows every object of the page whole.
+TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
+{
+    FormMain* f = openBookTwo();
+    ASSERT_NE(f, nullptr);
+    int pages = 0;
+    const auto checkPage = [&] {
+        const QString key = programState().CurrentPageKey;
+        SCOPED_TRACE(key.toStdString());
+        ++pages;
+        const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
+        for (const PageObjectRecord& o : f->model.PageObjects) {
+            const QRect r(QPoint(o.Left, o.Top), QPoint(o.Right - 1, o.Bottom - 1));
+            if (r.isEmpty())
+                continue;
+            EXPECT_TRUE(reach.contains(r)) << "object of type " << int(o.ObjectType) << " at " << o.Left << "," << o.Top
+                                           << " to " << o.Right << "," << o.Bottom << " beyond the reach "
+                                           << reach.width() << "x" << reach.height();
+        }
+    };
+    for (int unit = 1; unit <= 3; ++unit) {
+        f->ButtonUnitnavigator[2]->Click();
+        QStringList tabs;
+        for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+            if (it.value()->isVisible())
+                tabs << it.value()->Caption();
+        for (const QString& tab : tabs) {
+            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+                if (it.value()->isVisible() && it.value()->Caption() == tab) {
+                    it.value()->Click();
+                    break;
+                }
+            if (f->WebBrowser1->isVisible())
+                continue; // an HTML part has no objects
+            checkPage();
+            for (int n = 1; n < 10; ++n) {
+                Button* b = f->CmdPageNumber.value(n);
+                if (!b || !b->isVisible())
+                    break;
+                b->Click();
+                checkPage();
+            }
+        }
+    }
+    EXPECT_GT(pages, 6);
 }

@@ -10,14 +10,20 @@
 #include "controls/Button.h"
 #include "controls/InternetNavigator1.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "page/FormMain.h"
 #include "shell/ButtonBalloon.h"
+#include "shell/FormHelp.h"
 #include "shell/FormSelectBook.h"
+#include "skins/LayoutFamilies.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -121,8 +127,66 @@ struct PackRun {
     int first, last;
 };
 
+/// What a press did, in the words a button that does it carries: "Help", "About", "Products", "Exit",
+/// "Web Site", "Select User"; "book" for a book (its page, or the sentence that the demo lacks it),
+/// "nothing" for the sentence that the button opens nothing here, "" for anything else. `help` is
+/// what the help-picture window showed ("Help", "Products", "empty"), empty when it did not open.
+QString whatItDid(bool page, const QString& balloon, const QStringList& windows, bool web, const QString& help)
+{
+    if (!help.isEmpty())
+        return help;
+    if (page || balloon == QLatin1String(kBookNotInDemo))
+        return QStringLiteral("book");
+    if (balloon == QLatin1String(kDisabled))
+        return QStringLiteral("nothing");
+    if (windows.contains(QStringLiteral("Are you sure you want to exit?")))
+        return QStringLiteral("Exit");
+    if (web)
+        return QStringLiteral("Web Site");
+    if (windows.contains(QStringLiteral("[window FormAbout]")))
+        return QStringLiteral("About");
+    if (windows.contains(QStringLiteral("[window FormProducts]")))
+        return QStringLiteral("Products");
+    if (windows.contains(QStringLiteral("[window FormUser]")) || windows.contains(QStringLiteral("[window FormUserAccount]")))
+        return QStringLiteral("Select User");
+    return QString();
+}
+
+/// The words drawn on a start-screen button's picture: its picture found among the bitmaps of the
+/// running edition's library (the installed one) and read from the list the demo's builder keeps of
+/// what each bitmap says. Null when the picture is none of them.
+QString wordsOn(Button* button, const QString& programFolder)
+{
+    const QImage shown = button->Picture().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.isNull())
+        return QString();
+    const ProgramState& s = programState();
+    // A library installed under another name is a link to the one the builder drew.
+    const QString stem = QFileInfo(QFileInfo(programFolder + "Res/dll/" + s.ResourceDllName).canonicalFilePath()).completeBaseName();
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/generated-") + stem + "/words.txt");
+    if (!list.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() != 2)
+            continue;
+        const QString name = QString::fromUtf8(f[0]);
+        if (Module1::ResourcePictureSize(s.ResourceDllHandle, name) != shown.size())
+            continue;
+        const QImage bitmap =
+            Module1::LoadPictureFromResDll(nullptr, s.ResourceDllHandle, name, false).toImage().convertToFormat(QImage::Format_RGB32);
+        if (bitmap == shown)
+            return QString::fromUtf8(f[1]);
+    }
+    return QString();
+}
+
 class StartScreenPresses : public LauncherWalk {
 protected:
+    /// Called after each press with the words on the pressed button (null when it shows none of the
+    /// library's pictures) and what the press did (whatItDid).
+    std::function<void(const QString& name, const QString& words, const QString& did)> onPressed;
+
     void TearDown() override
     {
         InternetNavigator1::setOpener({});
@@ -155,6 +219,23 @@ protected:
             ASSERT_NE(control, nullptr);
             const QSet<QWidget*> before = shownWindows();
             QMenu* popupBefore = start->lastPopup();
+            Button* asButton = name.startsWith(QStringLiteral("ButtonPush(")) ? qobject_cast<Button*>(control) : nullptr;
+            const QString words = onPressed && asButton ? wordsOn(asButton, programFolder()) : QString();
+            // Which help picture the help window shows: the book help, the product list, or none.
+            QString help;
+            if (onPressed)
+                keepModal.insert(QStringLiteral("FormHelp"));
+            const ModalWatch helpWatch = whenModal<FormHelp>(start, [&help](FormHelp* w) {
+                const QPixmap shown = w->PictureTemp->pixmap();
+                const intptr_t library = programState().ResourceDllHandle;
+                if (shown.isNull())
+                    help = QStringLiteral("empty");
+                else if (shown.size() == Module1::ResourcePictureSize(library, QStringLiteral("Products")))
+                    help = QStringLiteral("Products");
+                else
+                    help = QStringLiteral("Help");
+                w->reject();
+            });
             clearSaid();
             addresses.clear();
             click(control);
@@ -184,6 +265,9 @@ protected:
             for (const QString& m : said())
                 EXPECT_FALSE(namesAPath(m)) << "a message names a path: " << m.toStdString();
             QLabel* balloon = Shell::shownButtonBalloon(start);
+            if (onPressed && asButton)
+                onPressed(name, words,
+                          whatItDid(page, balloon ? balloon->text() : QString(), windows, !addresses.isEmpty(), help));
             if (either && balloon) {
                 // No road after all: the demo says why, and no window came.
                 EXPECT_TRUE(demoSentence(balloon->text())) << balloon->text().toStdString();
@@ -208,7 +292,8 @@ protected:
                 EXPECT_EQ(Shell::shownButtonBalloon(start), nullptr);
             } else {
                 EXPECT_EQ(balloon, nullptr) << balloon->text().toStdString();
-                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised)
+                EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised
+                            || !help.isEmpty())
                     << "the button leads nowhere";
 
             }
@@ -328,3 +413,91 @@ INSTANTIATE_TEST_SUITE_P(Rows, LauncherRowButtonsWalk,
                          [](const ::testing::TestParamInfo<RowStart>& info) {
                              return "Edition" + std::to_string(info.param.edition);
                          });
+
+// The launcher rows whose start screens give the shared numbered pictures roles of their own: each
+// button a learner presses reads as what it does (its Help says Help, its exit Exit, a book button
+// names a book, each book once), and a product list has its pictures.
+namespace {
+
+class ButtonWordsWalk : public StartScreenPresses, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(ButtonWordsWalk, EveryButtonReadsAsWhatItDoes)
+{
+    const int edition = GetParam();
+    startLauncher();
+    ASSERT_FALSE(HasFatalFailure());
+    chooseRunFromHardFirst(edition);
+    if (HasFatalFailure())
+        return;
+    FormSelectBook* start = pressEdition(edition);
+    ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+    const QString shotName = QStringLiteral("launcher_ed%1_words").arg(edition);
+    shot(start, shotName);
+    const QStringList actionWords{"Help", "About", "Products", "Exit", "Web Site", "Select User"};
+    QStringList books;
+    int checked = 0;
+    onPressed = [&](const QString& name, const QString& words, const QString& did) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(words.isNull()) << "the button shows none of its library's pictures";
+        ++checked;
+        if (did == u"book") {
+            EXPECT_FALSE(actionWords.contains(words) || words == u"-" || words.isEmpty())
+                << "a book button reads \"" << words.toStdString() << "\"";
+            EXPECT_FALSE(books.contains(words)) << "two book buttons read \"" << words.toStdString() << "\"";
+            books << words;
+        } else if (did == u"nothing") {
+            EXPECT_EQ(words, "-") << "a button that opens nothing reads \"" << words.toStdString() << "\"";
+        } else if (did == u"Products") {
+            EXPECT_TRUE(words == u"Products" || words == u"Our Products") << words.toStdString();
+        } else if (did == u"empty") {
+            ADD_FAILURE() << "the button \"" << words.toStdString() << "\" opens an empty help window";
+        } else {
+            EXPECT_EQ(words, did);
+        }
+    };
+    pressEveryButton([](const QString&) { return kBookOrSentence; }, start,
+                     [this, edition] { return pressEdition(edition); }, shotName);
+    onPressed = nullptr;
+    EXPECT_GT(checked, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ButtonWordsWalk, ::testing::Values(4, 6, 8, 9, 18, 19),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Edition" + std::to_string(info.param);
+                         });
+
+// A desktop with the system's opener but no web browser behind it: the opener ends with a failure
+// status, and the learner is told which address to open, rather than nothing happening.
+TEST_F(StartScreenPresses, WebSiteOnADesktopWithoutABrowserNamesItsAddress)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile opener(bin.path() + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+    qunsetenv("BROWSER");
+    InternetNavigator1::setOpener({});
+
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("2"));
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+    Button* web = start->ButtonPush.value(6);
+    ASSERT_NE(web, nullptr);
+    ASSERT_EQ(web->toolTip(), Skins::makerWebAddress()) << "the pack's Web Site button";
+    clearSaid();
+    click(web);
+    const auto named = [this] {
+        for (const QString& s : said())
+            if (s.contains(QStringLiteral("open this address in a web browser: ") + Skins::makerWebAddress()))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(named(), 10000);
+    qputenv("PATH", path);
+}
