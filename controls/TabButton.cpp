@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <cmath>
 
@@ -224,11 +225,22 @@ void TabButton::printCaptions(int chosen)
         f.setBold(c == chosen);
         p.setFont(f);
         p.setPen(isDisabled(uint8_t(c)) ? DisabledCaption : colour(m_foreColor, true));
-        // A caption wider than its tab wraps at its blanks, so that it stays within the tab.
-        const QFontMetrics fm(f);
-        QRect measured = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
-        if (measured.width() > CellWidth - 6)
-            measured = fm.boundingRect(QRect(0, 0, CellWidth - 6, 10000), Qt::AlignLeft | Qt::TextWordWrap, text);
+        // A caption wider than its tab wraps at its blanks; one that is then still too wide or
+        // too high for the tab's face is drawn smaller, so that it is never cut.
+        QFont sized = f;
+        QRect measured;
+        for (;;) {
+            const QFontMetrics fm(sized);
+            measured = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
+            if (measured.width() > CellWidth - 6)
+                measured = fm.boundingRect(QRect(0, 0, CellWidth - 6, 10000), Qt::AlignLeft | Qt::TextWordWrap, text);
+            const bool fits = measured.width() <= CellWidth - 6 && measured.height() <= RowHeight - 6;
+            const int px = sized.pixelSize() > 0 ? sized.pixelSize() : QFontInfo(sized).pixelSize();
+            if (fits || px <= 6)
+                break;
+            sized.setPixelSize(px - 1);
+        }
+        p.setFont(sized);
         const int w = measured.width(), h = measured.height();
         const QRect r((c - 1) * CellWidth + (CellWidth - w) / 2, (RowHeight - h) / 2, w, h);
         p.drawText(r, Qt::AlignHCenter | Qt::TextWordWrap, text);

@@ -237,3 +237,36 @@ TEST_F(TabButtonTest, StoredSettingsRoundTripAndDefaultsAreNotWritten)
 }
 
 } // namespace
+
+TEST_F(TabButtonTest, LongCaptionsStayWholeWithinTheirTabsFace)
+{
+    // The settings window's tabs: 11-pixel captions that wrap to three lines, or hold a word wider
+    // than the tab. Raised (bold) or not, none reaches the strip's top, the tab's foot or its sides.
+    const char* captions[] = {"Backup and Restore", "Speech Recognition", "Voice Commands"};
+    for (const char* caption : captions)
+        for (const bool raised : {false, true}) {
+            SCOPED_TRACE(std::string(caption) + (raised ? " raised" : ""));
+            auto t = strip(3);
+            QFont f(QStringLiteral("Liberation Sans"));
+            f.setPixelSize(11);
+            t->setFont(f);
+            t->setForeColor(0x0000FF); // red: the only red on the strip is the caption's
+            t->SetCaption(1, QString());
+            t->SetCaption(2, QString::fromLatin1(caption));
+            t->SetCaption(3, QString());
+            t->TabPrint(int16_t(raised ? 70 : 1), 1);
+            const int left = TabButton::CellWidth;
+            int ink = 0;
+            for (int y = 0; y < TabButton::RowHeight + 2; ++y)
+                for (int x = left - 4; x < left + TabButton::CellWidth + 4; ++x) {
+                    const QRgb c = t->surface().pixel(x, y);
+                    if (qRed(c) < qGreen(c) + 60 || qRed(c) < qBlue(c) + 60)
+                        continue;
+                    ++ink;
+                    EXPECT_TRUE(y >= 2 && y < TabButton::RowHeight - 3 && x >= left + 2
+                                && x < left + TabButton::CellWidth - 2)
+                        << "caption ink at " << x << "," << y;
+                }
+            EXPECT_GT(ink, 20);
+        }
+}
