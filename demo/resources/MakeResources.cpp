@@ -48,6 +48,13 @@ struct BitmapSpec {
 // Why a label is not words a learner reads but the picture's internal name: the name itself where
 // it is no plain word ("Button_12_Up", "Sound2"), a name cut inside a word ("SoundBo" of
 // "SoundBook2"), or any word joined by an underscore. Empty when the label is fine.
+// A corner title's words, without the place it may name.
+QString cornerTitle(const QString& title)
+{
+    static const QRegularExpression place(QStringLiteral(R"(^\d+,\d+:)"));
+    return QString(title).remove(place);
+}
+
 QString internalNameIn(const QString& name, const QString& label)
 {
     static const QRegularExpression joined(QStringLiteral(R"(\w_\w)"));
@@ -142,7 +149,7 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
         if (s.label.isEmpty())
             fail(QStringLiteral("a picture without its words (\"-\" for none): ") + line);
         if (!s.text) {
-            const QString words = s.corner ? s.label.section(u'|', 0, 0) : s.label;
+            const QString words = s.corner ? cornerTitle(s.label.section(u'|', 0, 0)) : s.label;
             if (const QString why = internalNameIn(s.name, words); !why.isEmpty())
                 fail(QStringLiteral("%1 shows %2: %3").arg(s.name, why, line));
         }
@@ -193,8 +200,12 @@ void drawLabel(QPainter& p, const QRect& area, const QString& text, const QColor
         const QStringList parts = text.split(u'|');
         f.setPixelSize(10);
         p.setFont(f);
-        p.drawText(area.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop, parts.first());
         static const QRegularExpression placed(QStringLiteral(R"(^(\d+),(\d+):(.+)$)"));
+        // A title with a place ("x,y:Title") stands there, clear of the buttons a window puts in
+        // the corner.
+        const auto at = placed.match(parts.first());
+        const QPoint titleAt = at.hasMatch() ? QPoint(at.captured(1).toInt(), at.captured(2).toInt()) : QPoint(4, 2);
+        p.drawText(area.adjusted(titleAt.x(), titleAt.y(), -4, 0), Qt::AlignLeft | Qt::AlignTop, cornerTitle(parts.first()));
         f.setPixelSize(12);
         p.setFont(f);
         for (qsizetype i = 1; i < parts.size(); ++i) {
@@ -451,7 +462,7 @@ int main(int argc, char** argv)
     // button's words with what pressing it does. Not installed.
     QString words;
     for (const BitmapSpec& s : bitmaps)
-        words += s.name + u'\t' + (s.text ? QStringLiteral("-") : s.corner ? s.label.section(u'|', 0, 0) : s.label) + u'\n';
+        words += s.name + u'\t' + (s.text ? QStringLiteral("-") : s.corner ? cornerTitle(s.label.section(u'|', 0, 0)) : s.label) + u'\n';
     writeFile(out + QStringLiteral("/words.txt"), words.toUtf8());
     for (const BitmapSpec& s : bitmaps) {
         const QString file = QStringLiteral("bmp/") + s.name + QStringLiteral(".bmp");

@@ -181,3 +181,58 @@ TEST_F(EditionStartScreensTest, ALibraryWithoutTheStartScreensOwnPictureLacksIt)
     ASSERT_NE(s.ResourceDllHandle, 0);
     EXPECT_FALSE(Module1::MissingStartScreenPictures().isEmpty());
 }
+
+TEST_F(EditionStartScreensTest, NoButtonCoversTheBackgroundsTitle)
+{
+    // The title printed on the background (its ink in the top-left corner, where the demo's
+    // pictures write it) stays readable: no visible button stands over it.
+    const struct {
+        int edition;
+        int pack;
+        const char* library;
+    } cases[] = {{16, 0, "Lindmoor32.dll"}, {1, 0, "Lindmoor32.dll"}, {4, 0, "Lindmoor32.dll"},
+                 {14, 0, "Lindmoor32.dll"}, {18, 0, "Lindmoor32.dll"}, {10, 1, "Lindmoor32.dll"},
+                 {7, 0, "Verbena2.dll"}};
+    Lock::SaveOptionFlag("OptionBlackBack", false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("edition %1").arg(c.edition).toStdString());
+        ProgramState& s = programState();
+        Shell::destroyStartScreen();
+        Platform::freeResourceLibrary(s.ResourceDllHandle);
+        s.ResourceDllHandle = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/") + c.library);
+        ASSERT_NE(s.ResourceDllHandle, 0);
+        s.EditionNumber = c.edition;
+        s.PackNumber = int16_t(c.pack);
+        Services::hooks().showFormSelectBook();
+        FormSelectBook* start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
+        // The window as drawn with its controls hidden: the background alone.
+        QList<QWidget*> shown;
+        for (QWidget* w : start->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w != start->PictureBackground) {
+                shown << w;
+                w->hide();
+            }
+        const QImage background = start->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QWidget* w : std::as_const(shown))
+            w->show();
+        ASSERT_GT(background.width(), 300);
+        // Where the background picture stands on the window (centred on black in the full-screen look).
+        const QPoint origin = start->PictureBackground && start->PictureBackground->isVisible()
+                                  ? start->PictureBackground->mapTo(start, QPoint())
+                                  : QPoint();
+        const QRgb paper = background.pixel(origin + QPoint(2, 2));
+        QRect title;
+        for (int y = 1; y < 48; ++y)
+            for (int x = 1; x < 240; ++x)
+                if (background.pixel(origin + QPoint(x, y)) != paper)
+                    title |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(title.isEmpty()) << "no title in the corner";
+        title.translate(origin);
+        for (auto it = start->ButtonPush.cbegin(); it != start->ButtonPush.cend(); ++it) {
+            Button* b = it.value();
+            if (b->isVisible() && QRect(b->mapTo(start, QPoint()), b->size()).intersects(title))
+                ADD_FAILURE() << "member " << it.key() << " at " << b->x() << "," << b->y() << " covers the title at " << title.x() << "," << title.y() << " " << title.width() << "x" << title.height();
+        }
+    }
+}
