@@ -144,7 +144,6 @@ void FormSelectProgram::Form_Load()
     choosePack(OptionRidgewayPack, s.RidgewayPack);
     showStoredBoxes();
     Services::hooks().loadCharTables();
-    m_atStart = s;
 }
 
 void FormSelectProgram::showStoredBoxes()
@@ -201,20 +200,6 @@ void FormSelectProgram::CmdSelectProgram_Click(int index)
 void FormSelectProgram::startEdition(int edition)
 {
     ProgramState& s = programState();
-    // Each start begins as a start of the program does: what the edition started before set for
-    // its pack (the Corvane look and its values, a portable mode...) is not the next one's. The
-    // launcher's pack choices and the screen stay, and so do what the last run holds open (its
-    // resource library, the voice-command window).
-    ProgramState fresh = m_atStart;
-    fresh.PackNumber = s.PackNumber;
-    fresh.VerbenaPack = s.VerbenaPack;
-    fresh.AuralisPack = s.AuralisPack;
-    fresh.RidgewayPack = s.RidgewayPack;
-    fresh.ScreenWidth = s.ScreenWidth;
-    fresh.ScreenHeight = s.ScreenHeight;
-    fresh.ResourceDllHandle = s.ResourceDllHandle;
-    fresh.VoiceCommandForm = s.VoiceCommandForm;
-    s = fresh;
     // The run keeps its private temporary folder: extracted members never go anywhere shared.
     s.TempFolder = basCommon::GetTempFolder();
     s.LauncherProgram = int16_t(edition);

@@ -2,8 +2,6 @@
 // The developer launcher: one button per edition that starts it, the per-edition "Design" and
 // "Compile" switches and the chosen packs of four editions, kept as per-program properties.
 // Started by its own executable (quenda-launcher); nothing in the normal start opens it.
-#include "core/ProgramState.h"
-
 #include <QWidget>
 #include <array>
 
@@ -48,8 +46,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    /// The program's state as the launcher starts: every edition started from it begins there.
-    ProgramState m_atStart;
     void buildControls();
     void Form_Load();
     /// The Design and Compile boxes from the stored settings of each row's edition and chosen pack.
