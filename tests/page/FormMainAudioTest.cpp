@@ -2,6 +2,7 @@
 // on a dialogue line plays exactly its part of the page's sound and lights the line while it plays;
 // the whole dialogue lights its lines in turn and moves the position bar; the audio bar's buttons,
 // fast rewind and forward, dragging and the volume act on the page player.
+#include "PageObjectPress.h"
 #include "TestEnv.h"
 
 #include "audio/AudioHelpers.h"
@@ -307,14 +308,7 @@ TEST_F(FormMainAudioTest, TheLearnersRecordingRunsThePositionBarOverItsOwnLength
     pcm.channels = 1;
     pcm.samples = QVector<int16_t>(44100 * 7 / 2, 1000); // 3.5 s
     ASSERT_TRUE(Audio::writeWavFile(Module1::PathManager("myvoice.wav", false, -1), pcm));
-    PageObjectRecord record;
-    record.ObjectType = OTRecord;
-    record.FileType = PageFileVar;
-    record.Text = "myvoice";
-    record.Left = 10, record.Top = 10, record.Right = 40, record.Bottom = 40;
-    f->model.PageObjects << record;
-    int16_t mediaPlayer = 0;
-    f->ActivatePageObject(int(f->model.PageObjects.size()) - 1, 20, 20, 0, mediaPlayer);
+    pressNewObject(f, OTRecord, PageFileVar, "myvoice");
     ASSERT_EQ(mci().Mode(), Playing);
     ASSERT_TRUE(mci().FileName.endsWith("myvoice.wav"));
     EXPECT_EQ(f->HScrollAudio->Min(), 0);

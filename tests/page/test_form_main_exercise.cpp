@@ -1,6 +1,7 @@
 // The page window's exercises on the demo book: a learner types into the text boxes with Tab and
 // Enter, ticks check boxes, presses the check-answer button and sees the marks; the answers and the
 // scores are still there when the window opens again.
+#include "PageObjectPress.h"
 #include "TestEnv.h"
 
 #include "controls/Button.h"
@@ -262,16 +263,7 @@ TEST_F(FormMainExerciseTest, EveryRoadOffThePageStoresTheTypingIntoThatPageOnly)
         });
         f->ButtonFlip_Click();
     };
-    const auto link = [](FormMain* f) {
-        PageObjectRecord to;
-        to.ObjectType = OTHyperlinkIcon;
-        to.FileType = PageFileCon;
-        to.Text = "T1U02W01";
-        to.Left = 10, to.Top = 10, to.Right = 40, to.Bottom = 40;
-        f->model.PageObjects << to;
-        int16_t mediaPlayer = 0;
-        f->ActivatePageObject(int(f->model.PageObjects.size()) - 1, 20, 20, 0, mediaPlayer);
-    };
+    const auto link = [](FormMain* f) { pressNewObject(f, OTHyperlinkIcon, PageFileCon, "T1U02W01"); };
     struct Road {
         const char* name;
         std::function<void(FormMain*)> toThePage; // with the history the road needs
