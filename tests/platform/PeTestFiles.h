@@ -1,6 +1,10 @@
 #pragma once
 // Small helpers for resource-library tests: build DLLs with the MinGW binutils, find their parts,
 // and patch or convert them.
+#include "platform/PeResources.h"
+
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,6 +13,7 @@
 #include <QString>
 #include <QtEndian>
 #include <cstdint>
+#include <functional>
 
 namespace PeTest {
 
@@ -50,6 +55,26 @@ inline QByteArray buildDll(const QString& folder, const QByteArray& script)
     return dll.open(QIODevice::ReadOnly) ? dll.readAll() : QByteArray();
 }
 
+/// Runs `each` on every bitmap of every resource library the demo edition builds (the library and
+/// the bitmap's name, traced); how many it ran on.
+inline int forEachDemoBitmap(const std::function<void(const Platform::PeResources&, const QString&)>& each)
+{
+    const QDir folder(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources"));
+    const QStringList libraries = folder.entryList({QStringLiteral("*.dll")}, QDir::Files);
+    EXPECT_FALSE(libraries.isEmpty()) << "build the demo_resources target first";
+    int seen = 0;
+    for (const QString& file : libraries) {
+        const Platform::PeResources lib = Platform::PeResources::fromFile(folder.filePath(file));
+        EXPECT_TRUE(lib.isValid()) << file.toStdString();
+        for (const QString& name : lib.bitmapNames()) {
+            SCOPED_TRACE((file + u' ' + name).toStdString());
+            each(lib, name);
+            ++seen;
+        }
+    }
+    return seen;
+}
+
 inline uint32_t u32(const QByteArray& b, qsizetype at)
 {
     return qFromLittleEndian<quint32>(b.constData() + at);
@@ -65,6 +90,29 @@ inline void put32(QByteArray& b, qsizetype at, uint32_t v)
 inline void put16(QByteArray& b, qsizetype at, uint16_t v)
 {
     qToLittleEndian<quint16>(v, b.data() + at);
+}
+
+/// A DIB header of `size` bytes: the 12-byte core header (no compression, no colour count) or an
+/// info header of 40 bytes or more, the rest zero.
+inline QByteArray dibHeader(uint32_t size, int32_t width, int32_t height, uint16_t bpp, uint32_t compression = 0,
+                            uint32_t colours = 0)
+{
+    QByteArray h(int(size), '\0');
+    put32(h, 0, size);
+    if (size == 12) {
+        put16(h, 4, uint16_t(width));
+        put16(h, 6, uint16_t(height));
+        put16(h, 8, 1);
+        put16(h, 10, bpp);
+        return h;
+    }
+    put32(h, 4, uint32_t(width));
+    put32(h, 8, uint32_t(height));
+    put16(h, 12, 1);
+    put16(h, 14, bpp);
+    put32(h, 16, compression);
+    put32(h, 32, colours);
+    return h;
 }
 
 struct Layout {

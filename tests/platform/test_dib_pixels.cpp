@@ -152,45 +152,15 @@ std::string difference(const QImage& decoded, const QImage& expected)
     return {};
 }
 
-QByteArray header(uint32_t size, int32_t width, int32_t height, uint16_t bpp, uint32_t compression, uint32_t used)
-{
-    QByteArray h(int(size), '\0');
-    put32(h, 0, size);
-    if (size == 12) {
-        put16(h, 4, uint16_t(width));
-        put16(h, 6, uint16_t(height));
-        put16(h, 8, 1);
-        put16(h, 10, bpp);
-        return h;
-    }
-    put32(h, 4, uint32_t(width));
-    put32(h, 8, uint32_t(height));
-    put16(h, 12, 1);
-    put16(h, 14, bpp);
-    put32(h, 16, compression);
-    put32(h, 32, used);
-    return h;
-}
-
 } // namespace
 
 TEST(DibPixels, EveryDemoPictureIsItsPlainReading)
 {
-    const QDir folder(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources"));
-    const QStringList libraries = folder.entryList({QStringLiteral("*.dll")}, QDir::Files);
-    ASSERT_FALSE(libraries.isEmpty()) << "build the demo_resources target first";
-    int compared = 0;
-    for (const QString& file : libraries) {
-        const PeResources lib = PeResources::fromFile(folder.filePath(file));
-        ASSERT_TRUE(lib.isValid()) << file.toStdString();
-        for (const QString& name : lib.bitmapNames()) {
-            SCOPED_TRACE((file + u' ' + name).toStdString());
-            const QImage expected = plainReading(lib.bitmapData(name));
-            ASSERT_FALSE(expected.isNull());
-            EXPECT_EQ(difference(lib.bitmap(name), expected), "");
-            ++compared;
-        }
-    }
+    const int compared = forEachDemoBitmap([](const PeResources& lib, const QString& name) {
+        const QImage expected = plainReading(lib.bitmapData(name));
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(difference(lib.bitmap(name), expected), "");
+    });
     EXPECT_GT(compared, 100);
 }
 
@@ -243,8 +213,8 @@ TEST(DibPixels, GeneratedPicturesOfEveryDepthWidthAndRowOrder)
                     continue; // its height has no sign
                 SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(size.width()) + " x "
                              + std::to_string(size.height()) + (topDown ? ", top-down" : ", bottom-up"));
-                QByteArray dib = header(kind.headerSize, size.width(), topDown ? -size.height() : size.height(),
-                                        kind.bpp, kind.compression, kind.colours);
+                QByteArray dib = dibHeader(kind.headerSize, size.width(), topDown ? -size.height() : size.height(),
+                                           kind.bpp, kind.compression, kind.colours);
                 if (kind.compression == 3) {
                     const qsizetype at = kind.headerSize == 40 ? dib.size() : 40;
                     if (kind.headerSize == 40)
@@ -281,7 +251,7 @@ TEST(DibPixels, LargePicturesLivingTogetherEachKeepTheirOwnPixels)
     // one after others went, each shows its own pixels, and those that live keep theirs.
     std::mt19937 random(68);
     auto picture = [&random] {
-        QByteArray dib = header(40, 1024, 768, 24, 0, 0);
+        QByteArray dib = dibHeader(40, 1024, 768, 24);
         QByteArray bits(1024 * 3 * 768, '\0');
         for (char& b : bits)
             b = char(random());

@@ -37,15 +37,7 @@ QByteArray bmpFile(const QByteArray& dib, uint32_t bitsOffsetInDib)
 
 QByteArray infoHeader(int32_t width, int32_t height, uint16_t bpp, uint32_t compression = 0, uint32_t colours = 0)
 {
-    QByteArray h(40, '\0');
-    put32(h, 0, 40);
-    put32(h, 4, uint32_t(width));
-    put32(h, 8, uint32_t(height));
-    put16(h, 12, 1);
-    put16(h, 14, bpp);
-    put32(h, 16, compression);
-    put32(h, 32, colours);
-    return h;
+    return dibHeader(40, width, height, bpp, compression, colours);
 }
 
 QByteArray bgr0(uint8_t r, uint8_t g, uint8_t b)
@@ -478,35 +470,21 @@ TEST_F(PeResourcesTest, PixelsOfEveryDepthAndRowOrder)
 TEST_F(PeResourcesTest, EveryDemoPictureMatchesQtsOwnBitmapReader)
 {
     // An independent decoder as the reference: the DIB behind a bitmap file header, read by Qt.
-    const QDir folder(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources"));
-    const QStringList libraries = folder.entryList({QStringLiteral("*.dll")}, QDir::Files);
-    ASSERT_FALSE(libraries.isEmpty()) << "build the demo_resources target first";
     QSet<int> depths;
-    int compared = 0;
-    for (const QString& file : libraries) {
-        const PeResources lib = PeResources::fromFile(folder.filePath(file));
-        ASSERT_TRUE(lib.isValid()) << file.toStdString();
-        for (const QString& name : lib.bitmapNames()) {
-            SCOPED_TRACE((file + u' ' + name).toStdString());
-            const QByteArray dib = lib.bitmapData(name);
-            const uint32_t headerSize = u32(dib, 0);
-            const uint16_t bpp = u16(dib, 14);
-            const uint32_t used = u32(dib, 32);
-            const uint32_t paletteBytes = bpp <= 8 ? 4 * (used ? used : 1u << bpp) : 0;
-            QByteArray bmp(14, '\0');
-            bmp[0] = 'B';
-            bmp[1] = 'M';
-            put32(bmp, 2, uint32_t(14 + dib.size()));
-            put32(bmp, 10, 14 + headerSize + paletteBytes);
-            const QImage reference = QImage::fromData(bmp + dib, "BMP").convertToFormat(QImage::Format_RGB32);
-            ASSERT_FALSE(reference.isNull());
-            const QImage decoded = lib.bitmap(name);
-            ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
-            EXPECT_EQ(decoded, reference);
-            depths.insert(bpp);
-            ++compared;
-        }
-    }
+    const int compared = forEachDemoBitmap([&](const PeResources& lib, const QString& name) {
+        const QByteArray dib = lib.bitmapData(name);
+        const uint32_t headerSize = u32(dib, 0);
+        const uint16_t bpp = u16(dib, 14);
+        const uint32_t used = u32(dib, 32);
+        const uint32_t paletteBytes = bpp <= 8 ? 4 * (used ? used : 1u << bpp) : 0;
+        const QImage reference =
+            QImage::fromData(bmpFile(dib, headerSize + paletteBytes), "BMP").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(reference.isNull());
+        const QImage decoded = lib.bitmap(name);
+        ASSERT_EQ(decoded.format(), QImage::Format_RGB32);
+        EXPECT_EQ(decoded, reference);
+        depths.insert(bpp);
+    });
     EXPECT_GT(compared, 100);
     EXPECT_TRUE(depths.contains(24)) << "the large pictures of the start screens";
 }
