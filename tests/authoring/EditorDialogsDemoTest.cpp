@@ -1,5 +1,6 @@
 // The object editor dialogs in the demo's page window: a learner's new text and memo, an author's
 // check mark and check-box group, through real clicks and keys, saved and found again.
+#include "DesignPageFixture.h"
 #include "TestEnv.h"
 #include "WindowLabels.h"
 
@@ -42,9 +43,7 @@
 
 namespace {
 
-const QString kBook = QStringLiteral("T2");
-
-class DialogDemoTest : public QuendaTest {
+class DialogDemoTest : public DesignPageFixture {
 protected:
     void SetUp() override
     {
@@ -54,76 +53,19 @@ protected:
         auto backend = std::make_unique<Audio::FakeAudioBackend>();
         fake = backend.get();
         Audio::setAudioBackend(std::move(backend));
-        ProgramState& s = programState();
-        s.UseMciSound = true;
-        useDemoEdition(dir(), kBook, "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+        programState().UseMciSound = true;
+        openDemoBook();
         // The book media sit beside the program, as in an installed edition.
         QFile::link(demoEditionFolder() + "123.tzh", dir() + "123.tzh");
-        s.AnswerCheckEnabled = true;
-        Lock::SaveOptionFlag("Transition", true);
-        Lock::SaveOptionFlag("OptionBlackBack", true);
-        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
-            messages.append(text);
-            return 1;
-        };
-        Services::hooks().plainMessageBox = [this](const QString& text) { messages.append(text); };
-        Authoring::install();
-        Authoring::ui().askYesNo = [this](const QString& text) {
-            questions.append(text);
-            return answer;
-        };
-        Authoring::ui().message = [this](const QString& text) { messages.append(text); };
     }
 
     void TearDown() override
     {
-        Authoring::FormProperties::unload();
-        delete Authoring::FormControlProps::instance();
-        delete FormMain::instance();
-        Page::resetAuthoringHooks();
-        Authoring::resetUi();
-        leaveDemoEdition();
+        closeDemoBook();
         Audio::setAudioBackend(nullptr);
         QuendaTest::TearDown();
     }
 
-    FormMain* open(bool design, const QString& page)
-    {
-        programState().DesignMode = design;
-        FormMain::showFormMain();
-        FormMain* f = FormMain::instance();
-        if (f && programState().CurrentPageKey != page)
-            f->SetCurrentUnitLessonPartAndPage(page, 0, 0, true);
-        return f;
-    }
-
-    /// A visible point that no object covers, with room for a drag of 60 x 40 below and right of it.
-    static QPoint freePoint(FormMain* f)
-    {
-        const Page::PageView view = f->pageView();
-        for (int y = 40; y < f->PictureMain->height() - 60; y += 10)
-            for (int x = 40; x < f->PictureMain->width() - 80; x += 10) {
-                bool free = true;
-                for (int dy = 0; dy <= 40 && free; dy += 10)
-                    for (int dx = 0; dx <= 60 && free; dx += 10) {
-                        const QPoint r = view.recordPoint(x + dx, y + dy);
-                        free = !f->CheckPointInObjects(r.x(), r.y());
-                    }
-                if (free)
-                    return QPoint(x, y);
-            }
-        return QPoint(-1, -1);
-    }
-
-    static QList<PageObjectRecord> fileOf(FormMain* f, uint8_t type)
-    {
-        QList<PageObjectRecord> records;
-        Page::readPageFile(f->model.pageFilePath(type), records);
-        return records;
-    }
-
-    QStringList messages, questions;
-    bool answer = true;
     Audio::FakeAudioBackend* fake = nullptr;
 };
 
