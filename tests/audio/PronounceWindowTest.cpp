@@ -32,6 +32,7 @@
 #include <QTimer>
 #include "controls/Button.h"
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -665,31 +666,30 @@ TEST_F(PronounceWindow, TheSpeakingWindowsButtonsShowTheirPressedAndHoverPicture
         EXPECT_FALSE(sr->DisableMic());
     };
     QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
-    {
-        FormSR2 w;
+    // Each window shown: its buttons (those before the mute toggle, then the toggle) against their
+    // looks, the toggle pressed and released, the window left by its exit button.
+    const auto walk = [&](auto window, int buttons, const QList<Look>& looks, int exit, const char* name) {
+        typename decltype(window)::type w;
         w.show();
-        check(w, w.MyButtons.mid(0, 5) << w.MyButtonMute,
-              {{"GraphDown", "GraphMove", true, false},
-               {"SRexitdown", "SRexitMove", true, false},
-               {"SRIgnorDown", "SRIgnorMove", true, false},
-               {"SrMicSetupDown", "SrMicSetupMove", true, true},
-               {"SrPLayOrgDown", "SrPLayOrgMove", true, true},
-               {"SRMuteDown", "SRMuteMove", true, false}});
-        muteShowsPressed(w, w.MyButtonMute, w.recogniser(), "FormSR2");
-        w.MyButtons_Click(2);
-    }
-    {
-        FormSentencePronounce3 w;
-        w.show();
-        check(w, w.MyButtons.mid(0, 4) << w.MyButtonMute,
-              {{"GraphGraphDown", "GraphGraphMove", true, false},
-               {"play_orgdown", "play_orgMove", true, false},
-               {"play_Srcdown", "play_SrcMove", true, false},
-               {"Graphexitdown", "GraphexitMove", true, false},
-               {"GraphMutedown", "GraphMuteMove", false, false}});
-        muteShowsPressed(w, w.MyButtonMute, w.recogniser(), "FormSentencePronounce3");
-        w.MyButtons_Click(3);
-    }
+        check(w, w.MyButtons.mid(0, buttons) << w.MyButtonMute, looks);
+        muteShowsPressed(w, w.MyButtonMute, w.recogniser(), name);
+        w.MyButtons_Click(exit);
+    };
+    walk(std::type_identity<FormSR2>(), 5,
+         {{"GraphDown", "GraphMove", true, false},
+          {"SRexitdown", "SRexitMove", true, false},
+          {"SRIgnorDown", "SRIgnorMove", true, false},
+          {"SrMicSetupDown", "SrMicSetupMove", true, true},
+          {"SrPLayOrgDown", "SrPLayOrgMove", true, true},
+          {"SRMuteDown", "SRMuteMove", true, false}},
+         2, "FormSR2");
+    walk(std::type_identity<FormSentencePronounce3>(), 4,
+         {{"GraphGraphDown", "GraphGraphMove", true, false},
+          {"play_orgdown", "play_orgMove", true, false},
+          {"play_Srcdown", "play_SrcMove", true, false},
+          {"Graphexitdown", "GraphexitMove", true, false},
+          {"GraphMutedown", "GraphMuteMove", false, false}},
+         3, "FormSentencePronounce3");
     Platform::freeResourceLibrary(s.ResourceDllHandle);
     s.ResourceDllHandle = 0;
 }
