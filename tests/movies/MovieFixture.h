@@ -26,19 +26,8 @@ protected:
         const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
         if (!QFile::exists(edition + "123.tzh/AVI/T2U02.avi") || !QFile::exists(dll))
             GTEST_SKIP() << "the demo edition is not built";
+        useDemoEdition(dir(), "T2", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
         ProgramState& s = programState();
-        s.ProgramFolder = dir();
-        s.MediaFolder = edition;
-        s.TempFolder = dir() + "tmp/";
-        QDir().mkpath(s.TempFolder);
-        QDir().mkpath(dir() + "Res/UNI");
-        for (const QString& f : QDir(edition + "Res/UNI").entryList(QDir::Files))
-            QFile::copy(edition + "Res/UNI/" + f, dir() + "Res/UNI/" + f);
-        s.ContentVersion = 2;
-        s.ResourceDllName = "Lindmoor32.dll";
-        s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
-        s.PageArchiveInverted = true;
-        setDemoBook("T2", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
         s.PackNumber = 2;
         s.MovieFile = edition + "123.tzh/AVI/T2U02.avi";
         s.MovieSubtitleFile = "T2U02.tit";
