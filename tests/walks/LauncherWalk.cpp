@@ -238,9 +238,9 @@ void LauncherWalk::chooseRunFromHardFirst(int edition)
     clearSaid();
 }
 
-FormSelectBook* LauncherWalk::startCombinedPack()
+FormSelectBook* LauncherWalk::startStoredPack(int pack)
 {
-    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
     startLauncher();
     if (HasFatalFailure())
         return nullptr;
@@ -249,8 +249,19 @@ FormSelectBook* LauncherWalk::startCombinedPack()
         return nullptr;
     FormSelectBook* start = pressEdition(10);
     if (!start)
-        ADD_FAILURE() << "edition 10, pack 11 showed no start screen: " << qPrintable(m_said.join(QStringLiteral(" | ")));
+        ADD_FAILURE() << "edition 10, pack " << pack << " showed no start screen: "
+                      << qPrintable(m_said.join(QStringLiteral(" | ")));
     return start;
+}
+
+void LauncherWalk::startDesignOfPackTwo()
+{
+    startLauncher();
+    choosePack(1010, 2);
+    chooseRunFromHardFirst(10);
+    if (HasFatalFailure())
+        return;
+    setDesign(10, true);
 }
 
 FormMain* LauncherWalk::openIntroPart(FormSelectBook* start, int part)

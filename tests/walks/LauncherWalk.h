@@ -96,10 +96,16 @@ protected:
     /// start said is forgotten.
     void chooseRunFromHardFirst(int edition);
 
-    /// Edition 10's combined pack (11) on a fresh home, as a developer first reaches it: the pack
-    /// stored, the launcher started, run-from-hard chosen on a first start, the edition pressed
-    /// again. Its start screen, or null (the failure is noted).
-    FormSelectBook* startCombinedPack();
+    /// Edition 10's `pack` on a fresh home, as a developer first reaches it: the pack stored, the
+    /// launcher started, run-from-hard chosen on a first start, the edition pressed again. Its start
+    /// screen, or null (the failure is noted).
+    FormSelectBook* startStoredPack(int pack);
+    /// startStoredPack of the combined pack (11).
+    FormSelectBook* startCombinedPack() { return startStoredPack(11); }
+    /// The launcher on a fresh home with edition 10's pack 2 chosen, run-from-hard chosen on a first
+    /// start and the edition's "Design" box ticked: the next pressEdition(10) starts design mode.
+    /// Callers check HasFatalFailure().
+    void startDesignOfPackTwo();
     /// The combined pack's "Intro" button pressed and the menu's part (1 to 4) chosen with the mouse:
     /// the page window, shown and drawn, or null (the failure is noted).
     FormMain* openIntroPart(FormSelectBook* start, int part);

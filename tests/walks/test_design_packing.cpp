@@ -46,12 +46,9 @@ TEST_F(LauncherWalk, PackingTheUntouchedDesignFolderGivesTheInstalledPageArchive
     ASSERT_FALSE(before.isEmpty()) << "install the program first";
 
     keepModal = {"FormPacker"};
-    startLauncher();
-    choosePack(1010, 2);
-    chooseRunFromHardFirst(10);
+    startDesignOfPackTwo();
     if (HasFatalFailure())
         return;
-    setDesign(10, true);
     FormSelectBook* start = pressEdition(10);
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
     ASSERT_TRUE(start->CmdEncode->isVisible());

@@ -86,12 +86,9 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
 {
     keepModal = {"Authoring::FormShapeTip", "Authoring::FormSoundScript", "Authoring::FormText",
                  "Authoring::FormTextBox"};
-    startLauncher();
-    choosePack(1010, 2);
-    chooseRunFromHardFirst(10);
+    startDesignOfPackTwo();
     if (HasFatalFailure())
         return;
-    setDesign(10, true);
     FormMain* page = openActivities();
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
     ASSERT_EQ(programState().CurrentPageKey, "T2U01A01");
@@ -179,12 +176,9 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
 
 TEST_F(DesignEditWalk, TheAuthorsButtonColumnStandsBesideThePage)
 {
-    startLauncher();
-    choosePack(1010, 2);
-    chooseRunFromHardFirst(10);
+    startDesignOfPackTwo();
     if (HasFatalFailure())
         return;
-    setDesign(10, true);
     FormMain* page = openActivities();
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
     // Prev, Next, Check answer, Save, Props and Del Cav hide none of the page's left edge (its key
@@ -234,12 +228,9 @@ QPoint emptySpot(FormMain* page)
 // demo installed them, byte for byte: an untouched page is written as it was, or not at all.
 TEST_F(DesignEditWalk, ClicksAndSaveOnAnUntouchedPageKeepItsAuthorFiles)
 {
-    startLauncher();
-    choosePack(1010, 2);
-    chooseRunFromHardFirst(10);
+    startDesignOfPackTwo();
     if (HasFatalFailure())
         return;
-    setDesign(10, true);
     const QString folder = programFolder() + "Res/UNI/";
     int pages = 0;
     for (int book = 0; book < 4; ++book) {
@@ -286,12 +277,9 @@ TEST_F(DesignEditWalk, ClicksAndSaveOnAnUntouchedPageKeepItsAuthorFiles)
 // right click on one of them opens, and the page stores them so.
 TEST_F(DesignEditWalk, AMiddleClickedPairMovesTogetherFromThePropertiesWindow)
 {
-    startLauncher();
-    choosePack(1010, 2);
-    chooseRunFromHardFirst(10);
+    startDesignOfPackTwo();
     if (HasFatalFailure())
         return;
-    setDesign(10, true);
     FormMain* page = openActivities();
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
     QList<PageObjectRecord>& objects = page->model.PageObjects;
