@@ -74,12 +74,7 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     };
 
     // Pack 6: Sara is made with her password and chosen with it.
-    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("6"));
-    startLauncher();
-    chooseRunFromHardFirst(10);
-    if (HasFatalFailure())
-        return;
-    FormSelectBook* start = pressEdition(10);
+    FormSelectBook* start = startStoredPack(6);
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
     inLearnerWindow(start, [&](FormUser* users) {
         const auto add = whenModal<FormUserAdd>(users, [&](FormUserAdd* window) {
@@ -132,38 +127,34 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
         ASSERT_EQ(rows.size(), 1);
         users->ListUsers->setCurrentItem(rows.first());
     };
-    inLearnerWindow(start, [&](FormUser* users) {
-        ASSERT_FALSE(users->corvaneLook());
-        selectSara(users);
-        if (HasFatalFailure())
-            return;
-        {
-            const auto question = answerQuestion(users, QString(), QString());
-            click(users->MyButtons[0]);
-        }
-        EXPECT_TRUE(said().contains(kWrong)) << said().join(u'\n').toStdString();
-        EXPECT_TRUE(users->isVisible()) << "refused: not chosen";
-        const auto question = answerQuestion(users, QStringLiteral("Secret"), QStringLiteral("walk_learner_password_pack2"));
-        click(users->MyButtons[0]);
-    });
+    /// In the list look: Sara's row pressed with `button` and the empty password (refused, then
+    /// `refused` checks what stays), then with hers.
+    const auto onlyWithHerPassword = [&](int button, const std::function<void(FormUser*)>& refused,
+                                         const QString& shotName) {
+        inLearnerWindow(start, [&](FormUser* users) {
+            ASSERT_FALSE(users->corvaneLook());
+            selectSara(users);
+            if (HasFatalFailure())
+                return;
+            {
+                const auto question = answerQuestion(users, QString(), QString());
+                click(users->MyButtons[button]);
+            }
+            EXPECT_TRUE(said().contains(kWrong)) << said().join(u'\n').toStdString();
+            refused(users);
+            const auto question = answerQuestion(users, QStringLiteral("Secret"), shotName);
+            click(users->MyButtons[button]);
+        });
+    };
+    onlyWithHerPassword(0, [](FormUser* users) { EXPECT_TRUE(users->isVisible()) << "refused: not chosen"; },
+                        QStringLiteral("walk_learner_password_pack2"));
     EXPECT_EQ(programState().CurrentUser, "Sara");
 
     clearSaid();
     answerMessage = [](const QString& text) { return text.startsWith(u"Delete this") ? 0 : -1; };
-    inLearnerWindow(start, [&](FormUser* users) {
-        ASSERT_FALSE(users->corvaneLook());
-        selectSara(users);
-        if (HasFatalFailure())
-            return;
-        {
-            const auto question = answerQuestion(users, QString(), QString());
-            click(users->MyButtons[1]);
-        }
-        EXPECT_TRUE(said().contains(kWrong)) << said().join(u'\n').toStdString();
+    onlyWithHerPassword(1, [&](FormUser*) {
         EXPECT_TRUE(QFile::exists(saraFolder + QStringLiteral("/Mine.xml"))) << "refused: her work stays";
-        const auto question = answerQuestion(users, QStringLiteral("Secret"), QString());
-        click(users->MyButtons[1]);
-    });
+    }, QString());
     EXPECT_TRUE(said().contains(QStringLiteral("Delete this learner and all of their work?")))
         << said().join(u'\n').toStdString();
     EXPECT_FALSE(QDir(saraFolder).exists());
