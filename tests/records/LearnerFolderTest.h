@@ -22,3 +22,17 @@ protected:
     /// The learners' folder, ending in "/".
     QString res() const { return dir() + "prog/Res/"; }
 };
+
+/// The combined pack's bookmark and visit files, and its page keys: a book letter, a unit of two
+/// digits, a lesson letter and a page of two digits ("T1U05A02").
+inline void useCombinedPackBookmarks()
+{
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+}

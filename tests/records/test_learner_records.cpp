@@ -570,14 +570,7 @@ protected:
     void SetUp() override
     {
         LearnerRecordsTest::SetUp();
-        ProgramState& s = programState();
-        s.PackNumber = 11;
-        s.BookmarkFileName = "CorvaneAll.tag";
-        s.VisitDatesFileName = "CorvaneAllDates.tag";
-        s.UnitPrefixLength = 1;
-        s.UnitDigits = 2;
-        s.LessonLetterLength = 1;
-        s.PageDigits = 2;
+        useCombinedPackBookmarks();
     }
     QString tag() const { return dir() + "prog/Res/default/CorvaneAll.tag"; }
 };

@@ -2,6 +2,7 @@
 // driven by mouse and keys, the program's message box answered by the test.
 #include "ChildRun.h"
 #include "FullDisk.h"
+#include "LearnerFolderTest.h"
 #include "MessageBoxKeys.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
@@ -1098,13 +1099,7 @@ TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
 TEST_F(LearnerWindowsTest, ADamagedBookmarkFileCanBeSetAsideAndAFailedDeleteKeepsItsRow)
 {
     ProgramState& s = programState();
-    s.PackNumber = 11;
-    s.BookmarkFileName = "CorvaneAll.tag";
-    s.VisitDatesFileName = "CorvaneAllDates.tag";
-    s.UnitPrefixLength = 1;
-    s.UnitDigits = 2;
-    s.LessonLetterLength = 1;
-    s.PageDigits = 2;
+    useCombinedPackBookmarks();
     s.CurrentPageKey = "T1U05A02";
     QDir().mkpath(res() + "default");
     Module1::SaveBookmark("T2U10B01", "Second", 0);
@@ -1159,13 +1154,7 @@ TEST_F(LearnerWindowsTest, MessagesNameLearnerFilesWithoutTheirPath)
     answer = 2; // every question answered No: nothing is set aside
     const auto useBookmarks = [] {
         ProgramState& s = programState();
-        s.PackNumber = 11;
-        s.BookmarkFileName = "CorvaneAll.tag";
-        s.VisitDatesFileName = "CorvaneAllDates.tag";
-        s.UnitPrefixLength = 1;
-        s.UnitDigits = 2;
-        s.LessonLetterLength = 1;
-        s.PageDigits = 2;
+        useCombinedPackBookmarks();
         s.CurrentPageKey = "T1U05A02";
     };
     const auto addInList = [this](const QString& name) {
@@ -1326,13 +1315,7 @@ TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
 TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
 {
     ProgramState& s = programState();
-    s.PackNumber = 11;
-    s.BookmarkFileName = "CorvaneAll.tag";
-    s.VisitDatesFileName = "CorvaneAllDates.tag";
-    s.UnitPrefixLength = 1;
-    s.UnitDigits = 2;
-    s.LessonLetterLength = 1;
-    s.PageDigits = 2;
+    useCombinedPackBookmarks();
     s.LessonParts = {{"Listen", "A", "Listening", 0, 0}, {"Read", "B", "Reading", 0, 0}};
     s.LessonPartCount = 2;
     s.CurrentPageKey = "T1U05A02";
@@ -1829,13 +1812,7 @@ TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing
 TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelete)
 {
     ProgramState& s = programState();
-    s.PackNumber = 11;
-    s.BookmarkFileName = "CorvaneAll.tag";
-    s.VisitDatesFileName = "CorvaneAllDates.tag";
-    s.UnitPrefixLength = 1;
-    s.UnitDigits = 2;
-    s.LessonLetterLength = 1;
-    s.PageDigits = 2;
+    useCombinedPackBookmarks();
     s.LessonParts = {{"Listen", "A", "Listening", 0, 0}};
     s.LessonPartCount = 1;
     s.CurrentPageKey = "T1U05A02";
