@@ -397,6 +397,7 @@ void FormMessage::setMessage(const QString& text, bool farsi, int fontSize, cons
     }
     f.setBold(true);
     Label1->setFont(f);
+    m_message = text;
     Label1->setText(shownText(text, farsi, QFontMetrics(f), Label1->width()));
     if (!optionName.isEmpty()) {
         CheckShowNextTime->show();
