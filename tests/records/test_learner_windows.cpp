@@ -11,6 +11,7 @@
 #include "content/PathManager.h"
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 #include "core/windows/MessageForm.h"
@@ -2022,4 +2023,58 @@ TEST_F(LearnerWindowsTest, BookmarkListButtonsSayWhatTheyDo)
     EXPECT_TRUE(stock.isEmpty()) << "buttons that do not say what they do: " << stock.join("; ").toStdString();
     const QStringList cut = WindowLabels::cutWords(&f);
     EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+}
+
+// The login window of the list look: a button that makes an account does not wear the delete
+// button's face, and every button it shows does something when pressed.
+TEST_F(LearnerWindowsTest, LoginWindowButtonsDoWhatTheirFacesSay)
+{
+    programState().CorvaneSkin = 0;
+    FormUserAccount f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    screenshot(&f, "login_list_look");
+    const QImage deleteFace =
+        Module1::LoadPictureFromResDll(&f, programState().ResourceDllHandle, "MainForm_Tools_Text_Delete_Up", true)
+            .toImage();
+    ASSERT_FALSE(deleteFace.isNull());
+    for (Button* b : f.MyButtons) {
+        if (!b->isVisible())
+            continue;
+        SCOPED_TRACE(b->Index());
+        EXPECT_NE(b->Picture().toImage().convertToFormat(deleteFace.format()), deleteFace)
+            << "the window deletes nothing, yet a button shows \"Delete\"";
+        // What the press does: a window, a message or the login window's close.
+        shown.clear();
+        bool opened = false;
+        QTimer::singleShot(50, &f, [&] {
+            if (auto* add = qobject_cast<FormUserAddAccount*>(QApplication::activeModalWidget())) {
+                opened = true;
+                click(add->MyButtons[1]);
+            }
+        });
+        click(b);
+        QTest::qWait(80); // the look above ran in the window the press opened, or here
+        const bool closed = !f.isVisible();
+        EXPECT_TRUE(opened || closed || !shown.isEmpty()) << "the button does nothing";
+        if (closed)
+            f.show();
+    }
+}
+
+// The login window of the list look says what each of its boxes takes: its picture carries no
+// words, so the boxes say it themselves until the learner types.
+TEST_F(LearnerWindowsTest, LoginWindowBoxesSayWhatTheyTake)
+{
+    programState().CorvaneSkin = 0;
+    FormUserAccount f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QStringList unlabelled = WindowLabels::unlabelledBoxes(&f);
+    for (QLineEdit* box : {f.TextUserName, f.TextPassWord}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const bool labelled = std::none_of(unlabelled.begin(), unlabelled.end(),
+                                           [box](const QString& u) { return u.startsWith(box->objectName()); });
+        EXPECT_TRUE(labelled || !box->placeholderText().trimmed().isEmpty()) << "nothing says what the box takes";
+    }
 }
