@@ -694,7 +694,11 @@ void FormRolePlay1::addOwnRows(QFormLayout* form, int)
 void FormRolePlay1::paintBackColor()
 {
     QPalette pal = LabelBackColor->palette();
-    pal.setColor(QPalette::Button, vbColor(model.colour));
+    const QColor fill = vbColor(model.colour);
+    pal.setColor(QPalette::Button, fill);
+    // The caption stays readable on any sample: white on a dark one, black on a light one.
+    const bool dark = 299 * fill.red() + 587 * fill.green() + 114 * fill.blue() < 128000;
+    pal.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
     LabelBackColor->setPalette(pal);
 }
 

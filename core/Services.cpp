@@ -46,8 +46,12 @@ Hooks standIns()
     h.loadVoiceCommandForm = []() -> QWidget* { return nullptr; };
     h.loadCharTables = [] {};
     h.plainMessageBox = [](const QString& text) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QMessageBox::information(nullptr, QCoreApplication::applicationName(), breakableText(text));
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            // The program's messages are English: one that begins with a learner's Farsi name
+            // still reads left to right (a left-to-right mark shows nothing).
+            const QString direction = text.isRightToLeft() ? QString(QChar(0x200E)) : QString();
+            QMessageBox::information(nullptr, QCoreApplication::applicationName(), direction + breakableText(text));
+        }
     };
     h.speechEngineList = [] { return QStringList(); };
     h.speechTrainingWizard = [](QWidget*, const QString&, const QString&) {};

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -88,6 +89,42 @@ void growToText(FormMessage* box)
     }
     box->resize(box->width(), box->height() + grow);
     Module1::CenterForm(box);
+}
+
+/// What the label shows of a message: an English one reads left to right even when it begins with
+/// Farsi letters (a learner's name), and a word wider than the label (a long file name) may break
+/// after any of its characters instead of being cut at the label's edge.
+QString shownText(const QString& text, bool farsi, const QFontMetrics& fm, int width)
+{
+    constexpr QChar kLeftToRight(0x200E); // left-to-right mark: sets the reading direction, shows nothing
+    constexpr QChar kBreak(0x200B);       // zero-width space: a place to break that shows nothing
+    QString out;
+    out.reserve(text.size() + 1);
+    if (!farsi && text.isRightToLeft())
+        out += kLeftToRight;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i).isSpace()) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QString word = text.mid(i, end - i);
+        if (fm.horizontalAdvance(word) <= width) {
+            out += word;
+        } else {
+            // Farsi letters keep joining; a break never splits a surrogate pair.
+            for (qsizetype k = 0; k < word.size(); ++k) {
+                out += word.at(k);
+                const bool last = k + 1 == word.size();
+                if (!last && !word.at(k).isHighSurrogate() && word.at(k).script() != QChar::Script_Arabic)
+                    out += kBreak;
+            }
+        }
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -360,7 +397,8 @@ void FormMessage::setMessage(const QString& text, bool farsi, int fontSize, cons
     }
     f.setBold(true);
     Label1->setFont(f);
-    Label1->setText(text);
+    m_message = text;
+    Label1->setText(shownText(text, farsi, QFontMetrics(f), Label1->width()));
     if (!optionName.isEmpty()) {
         CheckShowNextTime->show();
         LabelShowNextTime->show();

@@ -44,6 +44,8 @@ public:
     /// 10-point Arial; fontSize 0 for those defaults) and shows the "Don't show next time" box when
     /// an option name is given.
     void setMessage(const QString& text, bool farsi, int fontSize, const QString& optionName);
+    /// The message as given; the label may show it with marks of direction and breaks that show nothing.
+    QString message() const { return m_message; }
 
     /// The words the box registers with the voice-command window.
     static QString voiceCommandWords();
@@ -72,5 +74,6 @@ private:
     int m_pressX = 0;
     int m_pressY = 0;
     bool m_closing = false;
+    QString m_message;
     bool m_safeCancel = false; ///< a question whose OK destroys: Enter and Esc press Cancel
 };

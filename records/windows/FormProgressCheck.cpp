@@ -396,6 +396,16 @@ void ProgressCheckWindow::buildMainTabs()
         }
         charts.UnitTabCount = count;
         charts.lastUnit = count;
+        if (count == 0) {
+            // Empty charts alone would leave the learner guessing: the window says why.
+            auto* note = label(this,
+                               QStringLiteral("This book keeps no exercise scores, so there is nothing to chart here."),
+                               QRect(60, 167 + 40, 789 - 120, 60), QColor(255, 255, 255), 12);
+            note->setObjectName(QStringLiteral("LabelNothingToChart"));
+            note->setWordWrap(true);
+            note->setAlignment(Qt::AlignCenter);
+            note->raise();
+        }
         // A book without unit records still names a range, never "0--1".
         const int last = std::max(charts.firstUnit, charts.firstUnit == 0 ? count - 1 : count);
         makeTab(CmdTabMain, count, QStringLiteral("TabButton1s"), true)

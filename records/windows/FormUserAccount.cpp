@@ -66,15 +66,18 @@ void FormUserAccount::SetPicturesToControls()
     setBackground(QStringLiteral("MainForm_Tools_Text_Background1"));
     addButton(0, QStringLiteral("MainForm_Tools_Text_Ok_Up"), QStringLiteral("MainForm_Tools_Text_Ok_Down"),
               QStringLiteral("MainForm_Tools_Text_OK_Move"), {165, 63});
-    addButton(1, QStringLiteral("MainForm_Tools_Text_Delete_Up"), QStringLiteral("MainForm_Tools_Text_Delete_Down"),
-              QStringLiteral("MainForm_Tools_Text_Delete_Move"), {165, 200});
+    // Button 1 makes a new account: it wears the add-learner face, not the user list's "Delete"
+    // (this window deletes nothing). The user list's add button has no action here and is not shown.
+    addButton(1, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
+              QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {165, 200}, QStringLiteral("Create New Account"));
     addButton(2, QStringLiteral("MainForm_Tools_Text_Exit_Up"), QStringLiteral("MainForm_Tools_Text_Exit_Down"),
               QStringLiteral("MainForm_Tools_Text_Exit_Move"), {0, 282});
-    addButton(3, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
-              QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {28, 17});
     TextUserName = addTextBox(QStringLiteral("TextUserName"), {52, 32}, 108, 9, false);
     // Masked in both looks; below the name box, where the select button does not cover it.
     TextPassWord = addTextBox(QStringLiteral("TextPassWord"), {52, 80}, 108, 9, true);
+    // This look's picture names neither box: they say what they take until the learner types.
+    TextUserName->setPlaceholderText(QStringLiteral("User name"));
+    TextPassWord->setPlaceholderText(QStringLiteral("Password"));
 }
 
 void FormUserAccount::SetPicturesToControlsCorvane()

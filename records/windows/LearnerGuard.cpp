@@ -28,7 +28,11 @@ LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& 
 {
     setObjectName(QStringLiteral("LearnerPasswordQuestion"));
     setWindowTitle(QStringLiteral("Password"));
-    auto* text = new QLabel(QStringLiteral("\"%1\" has a password. Please type it:").arg(Platform::persianLetters(name.trimmed())), this);
+    // An English sentence: a Farsi name is set apart in its quotes, so that it neither turns the
+    // sentence right to left nor takes the words after it into its own direction.
+    const QString isolated = QChar(0x2068) + Platform::persianLetters(name.trimmed()) + QChar(0x2069);
+    auto* text = new QLabel(QStringLiteral("\"%1\" has a password. Please type it:").arg(isolated), this);
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     TextPassword = new QLineEdit(this);
     TextPassword->setObjectName(QStringLiteral("TextPassword"));

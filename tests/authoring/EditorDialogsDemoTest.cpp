@@ -24,6 +24,8 @@
 #include "page/PageServices.h"
 #include "platform/PeResources.h"
 
+#include <algorithm>
+#include <map>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1925,3 +1927,55 @@ TEST_F(DialogDemoTest, TheLinkDialogsCaptionEachScrollValue)
         EXPECT_TRUE(seen);
     }
 }
+
+namespace {
+
+// The role-play dialog's colour sample carries its caption in a colour that reads on the sample,
+// whatever colour the object has: dark, light or bright.
+TEST_F(DialogDemoTest, TheRolePlayColourSampleKeepsItsCaptionReadable)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    const int i = firstOfType(f, OTRolePlay);
+    ASSERT_GE(i, 0);
+    // Colours as the page files keep them: red in the low byte.
+    const struct {
+        const char* what;
+        int32_t colour;
+    } cases[] = {{"black", 0x000000}, {"white", 0xFFFFFF}, {"dark_blue", 0x800000}, {"yellow", 0x00FFFF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageObjectRecord rec = f->model.PageObjects[i];
+        rec.Color = c.colour;
+        bool seen = false;
+        runDialog(QStringLiteral("FormRolePlay1"), rec, f, [&](QDialog* w) {
+            seen = true;
+            auto* d = static_cast<Authoring::FormRolePlay1*>(w);
+            shoot(d, (std::string("role_play_colour_") + c.what).c_str());
+            const QImage image = d->LabelBackColor->grab().toImage();
+            // The sample's fill is its commonest colour; the caption is what stands out from it.
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y) & 0xFFFFFF];
+            const QColor fill(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                  return a.second < b.second;
+                              })->first);
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor p(image.pixel(x, y));
+                    if (std::abs(p.red() - fill.red()) + std::abs(p.green() - fill.green())
+                            + std::abs(p.blue() - fill.blue())
+                        > 300)
+                        ++ink;
+                }
+            EXPECT_GE(ink, 40) << "the caption \"" << d->LabelBackColor->text().toStdString()
+                               << "\" hardly stands out from its sample";
+            d->reject();
+        });
+        EXPECT_TRUE(seen);
+    }
+}
+
+} // namespace

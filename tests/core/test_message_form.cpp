@@ -13,6 +13,10 @@
 #include "../walks/WindowBounds.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <map>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -426,4 +430,55 @@ TEST_F(MessageFormTest, TraceShowsOnlyInDebugAndTraceMode)
         EXPECT_EQ(messages.size(), c.shown ? 1 : 0);
     }
     EXPECT_EQ(messages.value(0), u"module1 ShowFormSelectBook :30001");
+}
+
+// An English message reads left to right from the box's left edge even when it begins with a
+// learner's Farsi name, and a file name too long for one line breaks rather than runs out of the box.
+TEST_F(MessageFormTest, EnglishTextsStartAtTheLeftAndLongNamesStayInside)
+{
+    const struct {
+        const char* shot;
+        QString text;
+    } cases[] = {
+        {"message_farsi_name_first", QStringLiteral("\"علی\" has no work on this computer.")},
+        {"message_long_file_name",
+         QStringLiteral("The page file \"Lindmoor_Third_Edition_Book2_Unit01_Lesson01_Page01_Damaged.Con\" was kept.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        auto box = makeBox(1, c.text);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        saveShot(box.get(), QString::fromLatin1(c.shot));
+        QLabel* label = box->Label1;
+        // Every line the label lays out fits its width.
+        const QRect lines = QFontMetrics(label->font())
+                                .boundingRect(QRect(0, 0, label->width(), 100000), Qt::AlignLeft | Qt::TextWordWrap,
+                                              label->text());
+        EXPECT_LE(lines.width(), label->width()) << "a line runs out of the label";
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        // The ink of the words, on the box's own ground, begins at the label's left edge.
+        const QImage image = box->grab().toImage();
+        const QRect area = label->geometry();
+        std::map<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y) & 0xFFFFFF];
+        const QColor ground(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first);
+        int first = -1;
+        for (int x = area.left(); x <= area.right() && first < 0; ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const QColor p(image.pixel(x, y));
+                if (std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green())
+                        + std::abs(p.blue() - ground.blue())
+                    > 150) {
+                    first = x;
+                    break;
+                }
+            }
+        ASSERT_GE(first, 0);
+        EXPECT_LE(first, area.left() + 3) << "the words start at the label's left edge";
+    }
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -57,6 +58,40 @@ TEST_F(StandInTest, APlainMessageWithALongFileNameShowsItWhole)
         for (const QString& piece : pieces)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(piece), label->width()) << piece.toStdString();
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "lines cut off at the bottom";
+        box->accept();
+    });
+    Services::hooks().plainMessageBox(text);
+    EXPECT_EQ(looked, 1);
+}
+
+// A plain message that begins with a learner's Farsi name is still an English sentence: it reads
+// left to right from the label's left edge.
+TEST_F(StandInTest, APlainMessageBeginningWithAFarsiNameReadsLeftToRight)
+{
+    Services::resetHooks();
+    const QString text = QStringLiteral("\"علی\" has no work on this computer to back up; no backup was made.");
+    int looked = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        ++looked;
+        QTest::qWaitForWindowExposed(box);
+        const QImage image = label->grab().toImage();
+        const QColor ground(image.pixel(image.width() - 1, image.height() - 1));
+        int first = -1;
+        for (int x = 0; x < image.width() && first < 0; ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor p(image.pixel(x, y));
+                if (std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green())
+                        + std::abs(p.blue() - ground.blue()) > 150) {
+                    first = x;
+                    break;
+                }
+            }
+        EXPECT_GE(first, 0) << "the label shows its words";
+        EXPECT_LE(first, label->contentsRect().left() + 3) << "the words start at the label's left edge";
         box->accept();
     });
     Services::hooks().plainMessageBox(text);

@@ -1,6 +1,7 @@
 // The small dictionary window on the demo edition's small dictionary: the meaning follows the word
 // box, the button plays the word, F4 closes and Esc does not.
 #include "TestEnv.h"
+#include "WindowLabels.h"
 
 #include "controls/Button.h"
 #include "controls/FarsiShaper.h"
@@ -180,6 +181,9 @@ TEST_F(FormDicTest, TheDemoLibraryDressesTheWindow)
     const QImage shot = f.grab().toImage();
     EXPECT_NE(shot.pixelColor(f.width() / 2, f.height() - 2), QColor(0xF6, 0xD2, 0xD4));
     f.grab().save(QUENDA_BINARY_DIR "/screens/small_dictionary.png");
+    // The demo's picture says what the word box takes.
+    const QStringList unlabelled = WindowLabels::unlabelledBoxes(&f);
+    EXPECT_TRUE(unlabelled.isEmpty()) << unlabelled.join("; ").toStdString();
     Platform::freeResourceLibrary(s.ResourceDllHandle);
     s.ResourceDllHandle = 0;
 }

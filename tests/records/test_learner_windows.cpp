@@ -12,6 +12,7 @@
 #include "content/PathManager.h"
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
+#include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 #include "core/windows/MessageForm.h"
@@ -1880,4 +1881,126 @@ TEST_F(LearnerWindowsTest, EveryBoxOfTheNewLearnerWindowsSaysWhatItTakes)
     });
     click(login.MyButtons[1]);
     EXPECT_TRUE(unlabelled.isEmpty()) << "new account: " << unlabelled.join("; ").toStdString();
+}
+
+// The password question is an English sentence that names the learner: it reads left to right from
+// the window's left edge whatever letters her name has, and it fits the window.
+TEST_F(LearnerWindowsTest, PasswordQuestionReadsLeftToRightWhateverTheName)
+{
+    const struct {
+        const char* shot;
+        QString name;
+    } cases[] = {
+        {"learner_password_question_latin", QStringLiteral("Sara")},
+        {"learner_password_question_farsi", QStringLiteral("علی")},
+        {"learner_password_question_farsi_long", QStringLiteral("زهرا محمدی کرمانشاهی")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        Records::LearnerPasswordQuestion q(nullptr, c.name);
+        q.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&q));
+        screenshot(&q, QString::fromLatin1(c.shot));
+        QLabel* label = nullptr;
+        for (QLabel* l : q.findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("has a password")))
+                label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(q.rect().contains(label->geometry()));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line within the label";
+        // The columns of the label that carry ink, on the window's own ground.
+        const QImage image = label->grab().toImage();
+        const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor p(image.pixel(x, y));
+                const QColor g(ground);
+                if (std::abs(p.red() - g.red()) + std::abs(p.green() - g.green()) + std::abs(p.blue() - g.blue()) > 150) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+            }
+        ASSERT_GE(first, 0) << "the label shows its words";
+        EXPECT_LE(first, label->contentsRect().left() + 3) << "the sentence starts at the left edge";
+        // A short one leaves room on its right.
+        if (label->heightForWidth(label->width()) < 2 * label->fontMetrics().lineSpacing())
+            EXPECT_LT(last, label->width() - 20) << "the sentence is not set against the right edge";
+    }
+}
+
+// The bookmark list on a page without a bookmark offers to add one, and every button of it says
+// what it does in words that fit.
+TEST_F(LearnerWindowsTest, BookmarkListButtonsSayWhatTheyDo)
+{
+    ProgramState& s = programState();
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    FormBookmark f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    screenshot(&f, "bookmark_list_buttons");
+    ASSERT_TRUE(f.Command1->isVisible()) << "the page shown has no bookmark yet";
+    const QStringList stock = WindowLabels::placeholderCaptions(&f);
+    EXPECT_TRUE(stock.isEmpty()) << "buttons that do not say what they do: " << stock.join("; ").toStdString();
+    const QStringList cut = WindowLabels::cutWords(&f);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+}
+
+// The login window of the list look: a button that makes an account does not wear the delete
+// button's face, and every button it shows does something when pressed.
+TEST_F(LearnerWindowsTest, LoginWindowButtonsDoWhatTheirFacesSay)
+{
+    programState().CorvaneSkin = 0;
+    FormUserAccount f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    screenshot(&f, "login_list_look");
+    const QImage deleteFace =
+        Module1::LoadPictureFromResDll(&f, programState().ResourceDllHandle, "MainForm_Tools_Text_Delete_Up", true)
+            .toImage();
+    ASSERT_FALSE(deleteFace.isNull());
+    for (Button* b : f.MyButtons) {
+        if (!b->isVisible())
+            continue;
+        SCOPED_TRACE(b->Index());
+        EXPECT_NE(b->Picture().toImage().convertToFormat(deleteFace.format()), deleteFace)
+            << "the window deletes nothing, yet a button shows \"Delete\"";
+        // What the press does: a window, a message or the login window's close.
+        shown.clear();
+        bool opened = false;
+        QTimer::singleShot(50, &f, [&] {
+            if (auto* add = qobject_cast<FormUserAddAccount*>(QApplication::activeModalWidget())) {
+                opened = true;
+                click(add->MyButtons[1]);
+            }
+        });
+        click(b);
+        QTest::qWait(80); // the look above ran in the window the press opened, or here
+        const bool closed = !f.isVisible();
+        EXPECT_TRUE(opened || closed || !shown.isEmpty()) << "the button does nothing";
+        if (closed)
+            f.show();
+    }
+}
+
+// The login window of the list look says what each of its boxes takes: its picture carries no
+// words, so the boxes say it themselves until the learner types.
+TEST_F(LearnerWindowsTest, LoginWindowBoxesSayWhatTheyTake)
+{
+    programState().CorvaneSkin = 0;
+    FormUserAccount f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QStringList unlabelled = WindowLabels::unlabelledBoxes(&f);
+    for (QLineEdit* box : {f.TextUserName, f.TextPassWord}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const bool labelled = std::none_of(unlabelled.begin(), unlabelled.end(),
+                                           [box](const QString& u) { return u.startsWith(box->objectName()); });
+        EXPECT_TRUE(labelled || !box->placeholderText().trimmed().isEmpty()) << "nothing says what the box takes";
+    }
 }

@@ -69,7 +69,7 @@ void ShellTest::answerNextMessageBox(int result)
         if (!box)
             return;
         timer->stop();
-        m_text = box->Label1 ? box->Label1->text() : QString();
+        m_text = box->message();
         m_answered = true;
         box->MyButtons_Click(result == 1 ? 0 : 1);
     });

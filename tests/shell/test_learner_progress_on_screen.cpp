@@ -91,6 +91,14 @@ TEST_F(LearnerProgressOnScreenTest, ProgressButtonOfBook2OpensTheGeneralWindowWi
         EXPECT_EQ(w->CmdTabMain.size(), 2) << "this book keeps no score document: the range and progress tabs";
         EXPECT_EQ(w->LabelTotalQuestion->text(), "0");
         save(w, "progress_book2");
+        // The empty charts do not stand alone: words over them say there is nothing to chart.
+        const QRect chart(w->MSChart1->mapTo(w, QPoint(0, 0)), w->MSChart1->size());
+        QStringList said;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().trimmed().isEmpty()
+                && chart.contains(QRect(l->mapTo(w, QPoint(0, 0)), l->size())))
+                said << l->text();
+        EXPECT_FALSE(said.isEmpty()) << "the empty charts say nothing";
         QTest::mouseClick(w->MyButtons, Qt::LeftButton);
     });
     f->ButtonControl_Click(5);

@@ -112,7 +112,7 @@ protected:
                 return;
             }
             auto* box = qobject_cast<FormMessage*>(modal);
-            const QString text = box && box->Label1 ? box->Label1->text() : modal->metaObject()->className();
+            const QString text = box ? box->message() : QString::fromLatin1(modal->metaObject()->className());
             note(text);
             if (box)
                 box->MyButtons_Click(box->MyButtons.size() > 1 ? 1 : 0);

@@ -98,7 +98,7 @@ protected:
                 look(modal, name);
                 seen << name;
                 if (auto* box = qobject_cast<FormMessage*>(modal)) {
-                    messages << (box->Label1 ? box->Label1->text() : QString());
+                    messages << box->message();
                     box->MyButtons_Click(box->MyButtons.size() > 1 ? 1 : 0);
                 } else {
                     if (auto* box = qobject_cast<QMessageBox*>(modal)) {

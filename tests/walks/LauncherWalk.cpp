@@ -337,7 +337,7 @@ void LauncherWalk::visitModal()
     if (auto* splash = qobject_cast<FormSplash*>(modal)) {
         QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(5, 5));
     } else if (auto* box = qobject_cast<FormMessage*>(modal)) {
-        const QString text = box->Label1 ? box->Label1->text() : QString();
+        const QString text = box->message();
         m_said << text;
         // Every box met is drawn with nothing a learner presses under another control; the
         // tutorial question, whose "Don't show next time" stands beside OK, is kept as a picture.
