@@ -110,8 +110,7 @@ FormSoundScript::FormSoundScript(PageObjectRecord& exchange, QWidget* parent)
     Command10 = button(QStringLiteral("Select"));
     CmdSetFromGraph = button(QStringLiteral("Set"));
     CmdTrim = button(QStringLiteral("Trim"));
-    // Draws the first sound's wave, as "Draw Wave Chart" below does the second's.
-    Command9 = button(QStringLiteral("Draw Wave Chart"));
+    Command9 = button(QStringLiteral("Command9"));
     TextPos = new QLineEdit(this);
     TextPos->setReadOnly(true);
     TextPos->setMaximumWidth(80);

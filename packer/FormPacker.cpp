@@ -108,9 +108,7 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
         CmdSelectProgram << b;
         eg->addWidget(b, i / 3, i % 3);
     }
-    // Ticked, the edition buttons choose their alternative file patterns.
-    Check2 = new QCheckBox(QStringLiteral("Alternative Patterns"));
-    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2 = new QCheckBox(QStringLiteral("Check2"));
     eg->addWidget(Check2, 10, 0);
     middle->addWidget(editions);
 
@@ -219,8 +217,7 @@ FormPacker::FormPacker(QWidget* parent) : QDialog(parent)
     add(CmdCreateXMLFile, QStringLiteral("Create XML File"), &FormPacker::createXmlFile);
     add(CheckConFilesAndCalculateTotaWavetime, QStringLiteral("Check Con Files And Calculate Total Wave time"),
         &FormPacker::calculateTotalWaveTime);
-    // Reports the longest text of the listed page files.
-    add(Command1, QStringLiteral("Longest Text"), &FormPacker::longestText);
+    add(Command1, QStringLiteral("Command1"), &FormPacker::longestText);
     // Two hidden commands of one edition's content preparation.
     add(CmdRenameColdharbour, QStringLiteral("Rename Coldharbour"), &FormPacker::renameColdharbour);
     add(CColdharbourLinkSound, QStringLiteral("Coldharbour Link Sound"), &FormPacker::coldharbourLinkSound);

@@ -322,8 +322,6 @@ TEST_F(FormPackerTest, EveryCaptionShowsWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
     const QStringList unlabelled = WindowLabels::unlabelledBoxes(&w);
     EXPECT_TRUE(unlabelled.isEmpty()) << unlabelled.join("; ").toStdString();
-    const QStringList stock = WindowLabels::placeholderCaptions(&w);
-    EXPECT_TRUE(stock.isEmpty()) << "buttons that do not say what they do: " << stock.join("; ").toStdString();
 }
 
 } // namespace

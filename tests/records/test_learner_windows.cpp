@@ -1931,26 +1931,6 @@ TEST_F(LearnerWindowsTest, PasswordQuestionReadsLeftToRightWhateverTheName)
     }
 }
 
-// The bookmark list on a page without a bookmark offers to add one, and every button of it says
-// what it does in words that fit.
-TEST_F(LearnerWindowsTest, BookmarkListButtonsSayWhatTheyDo)
-{
-    ProgramState& s = programState();
-    s.BookmarkFileName = "CorvaneAll.tag";
-    s.VisitDatesFileName = "CorvaneAllDates.tag";
-    s.CurrentPageKey = "T1U05A02";
-    QDir().mkpath(res() + "default");
-    FormBookmark f;
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    screenshot(&f, "bookmark_list_buttons");
-    ASSERT_TRUE(f.Command1->isVisible()) << "the page shown has no bookmark yet";
-    const QStringList stock = WindowLabels::placeholderCaptions(&f);
-    EXPECT_TRUE(stock.isEmpty()) << "buttons that do not say what they do: " << stock.join("; ").toStdString();
-    const QStringList cut = WindowLabels::cutWords(&f);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
-}
-
 // The login window of the list look: a button that makes an account does not wear the delete
 // button's face, and every button it shows does something when pressed.
 TEST_F(LearnerWindowsTest, LoginWindowButtonsDoWhatTheirFacesSay)

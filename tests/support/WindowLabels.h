@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegion>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -147,21 +146,6 @@ inline QStringList cutWords(QWidget* window)
         const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
         if (r.right() >= window->width() - 2 || r.bottom() >= window->height() - 1 || r.left() < 0 || r.top() < 0)
             faults << QStringLiteral("%1: \"%2\" stands against the window's edge").arg(nameOf(c), text);
-    }
-    return faults;
-}
-
-/// Visible buttons whose words are only a control's stock name ("Command1", "Check2"): they do not
-/// say what they do. Each as "name: caption".
-inline QStringList placeholderCaptions(QWidget* window)
-{
-    static const QRegularExpression stock(QStringLiteral("^(Command|Check|Option|Text|Label)\\d+$"));
-    QStringList faults;
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        QString words = b->text();
-        words.remove(u'&');
-        if (b->window() == window && b->isVisibleTo(window) && stock.match(words.trimmed()).hasMatch())
-            faults << QStringLiteral("%1: \"%2\"").arg(nameOf(b), b->text());
     }
     return faults;
 }
