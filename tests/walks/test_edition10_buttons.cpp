@@ -524,13 +524,17 @@ void PrintTo(const WebRoad& r, std::ostream* os)
 
 class WebRoadWithoutBrowser : public StartScreenPresses, public ::testing::WithParamInterface<WebRoad> {};
 
-/// The start screen's web control: the button whose tooltip is a web address, or the drawn page's
-/// Contact; with the address it names (empty when its tooltip names none).
+/// The start screen's web control: the button whose tooltip is a web address, the one whose picture
+/// reads "Web Site", or the drawn page's Contact; with the address it names (empty when its tooltip
+/// names none).
 std::pair<QWidget*, QString> webControl(FormSelectBook* start)
 {
     for (Button* b : std::as_const(start->ButtonPush))
         if (b && b->isVisible() && (b->toolTip().startsWith(QStringLiteral("http")) || b->toolTip().startsWith(QStringLiteral("www."))))
             return {b, b->toolTip()};
+    for (Button* b : std::as_const(start->ButtonPush))
+        if (b && b->isVisible() && wordsOn(b) == u"Web Site")
+            return {b, QString()};
     if (auto* contact = start->findChild<QPushButton*>(QStringLiteral("StartPageCommand_Contact")); contact && contact->isVisible())
         return {contact, QString()};
     return {nullptr, QString()};
