@@ -56,14 +56,16 @@ protected:
         ShellTest::TearDown();
     }
 
-    FormMain* openBookTwo()
+    FormMain* openBookTwo() { return openBook(2); }
+    /// The book of the start screen's button `index` (0 the introductory book), in the page window.
+    FormMain* openBook(int index)
     {
         Services::hooks().showFormSelectBook();
         FormSelectBook* start = Shell::startScreen();
         EXPECT_NE(start, nullptr);
         if (!start)
             return nullptr;
-        start->ButtonPush_Click(2);
+        start->ButtonPush_Click(index);
         QTest::qWait(20);
         return FormMain::instance();
     }
@@ -211,16 +213,23 @@ TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 
-// Every page of the book's lesson units, each part and page as the learner reaches it with the tabs
-// and page buttons: scrolled to its ends, the page area shows every object of the page whole.
+// Every page of every book the start screen opens, each unit to the book's last, each part and page
+// as the learner reaches it with the tabs and page buttons: scrolled to its ends, the page area shows
+// every object of the page whole.
 TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
 {
-    FormMain* f = openBookTwo();
+  int pages = 0;
+  QSet<QString> seen;
+  for (int book = 0; book <= 3; ++book) {
+    SCOPED_TRACE("book button " + std::to_string(book));
+    FormMain* f = openBook(book);
     ASSERT_NE(f, nullptr);
-    int pages = 0;
     const auto checkPage = [&] {
         const QString key = programState().CurrentPageKey;
         SCOPED_TRACE(key.toStdString());
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
         ++pages;
         const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
         for (const PageObjectRecord& o : f->model.PageObjects) {
@@ -232,8 +241,12 @@ TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
                                            << reach.width() << "x" << reach.height();
         }
     };
-    for (int unit = 1; unit <= 3; ++unit) {
+    QString lastUnit;
+    for (int unit = 1; unit <= 100; ++unit) {
         f->ButtonUnitnavigator[2]->Click();
+        if (programState().CurrentPageKey.left(6) == lastUnit)
+            break; // the book's last unit
+        lastUnit = programState().CurrentPageKey.left(6);
         QStringList tabs;
         for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
             if (it.value()->isVisible())
@@ -256,5 +269,8 @@ TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
             }
         }
     }
-    EXPECT_GT(pages, 6);
+    f->ButtonControl_Click(0);
+    QTest::qWait(20);
+  }
+  EXPECT_GT(pages, 4 * 16) << "every unit of the four books";
 }
