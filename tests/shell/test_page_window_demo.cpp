@@ -6,6 +6,7 @@
 
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
+#include "content/PathManager.h"
 #include "core/CommonDialogs.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -215,62 +216,70 @@ TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog
 
 // Every page of every book the start screen opens, each unit to the book's last, each part and page
 // as the learner reaches it with the tabs and page buttons: scrolled to its ends, the page area shows
-// every object of the page whole.
+// every object of the page whole, and each movie icon links a movie the demo carries.
 TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
 {
-  int pages = 0;
-  QSet<QString> seen;
-  for (int book = 0; book <= 3; ++book) {
-    SCOPED_TRACE("book button " + std::to_string(book));
-    FormMain* f = openBook(book);
-    ASSERT_NE(f, nullptr);
-    const auto checkPage = [&] {
-        const QString key = programState().CurrentPageKey;
-        SCOPED_TRACE(key.toStdString());
-        if (seen.contains(key))
-            return;
-        seen.insert(key);
-        ++pages;
-        const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
-        for (const PageObjectRecord& o : f->model.PageObjects) {
-            const QRect r(QPoint(o.Left, o.Top), QPoint(o.Right - 1, o.Bottom - 1));
-            if (r.isEmpty())
-                continue;
-            EXPECT_TRUE(reach.contains(r)) << "object of type " << int(o.ObjectType) << " at " << o.Left << "," << o.Top
-                                           << " to " << o.Right << "," << o.Bottom << " beyond the reach "
-                                           << reach.width() << "x" << reach.height();
-        }
-    };
-    QString lastUnit;
-    for (int unit = 1; unit <= 100; ++unit) {
-        f->ButtonUnitnavigator[2]->Click();
-        if (programState().CurrentPageKey.left(6) == lastUnit)
-            break; // the book's last unit
-        lastUnit = programState().CurrentPageKey.left(6);
-        QStringList tabs;
-        for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
-            if (it.value()->isVisible())
-                tabs << it.value()->Caption();
-        for (const QString& tab : tabs) {
-            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
-                if (it.value()->isVisible() && it.value()->Caption() == tab) {
-                    it.value()->Click();
-                    break;
+    int pages = 0, movies = 0;
+    QSet<QString> seen;
+    for (int book = 0; book <= 3; ++book) {
+        SCOPED_TRACE("book button " + std::to_string(book));
+        FormMain* f = openBook(book);
+        ASSERT_NE(f, nullptr);
+        const auto checkPage = [&] {
+            const QString key = programState().CurrentPageKey;
+            SCOPED_TRACE(key.toStdString());
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+            ++pages;
+            const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
+            for (const PageObjectRecord& o : f->model.PageObjects) {
+                const QRect r(QPoint(o.Left, o.Top), QPoint(o.Right - 1, o.Bottom - 1));
+                if (r.isEmpty())
+                    continue;
+                // A movie icon links a movie the demo carries, so its press plays it.
+                if (o.ObjectType == OTMovie) {
+                    ++movies;
+                    const QString movie = Module1::PathManager(trimField(o.Text), true, 0);
+                    EXPECT_TRUE(!movie.isEmpty() && QFile::exists(movie))
+                        << "the movie icon at " << o.Left << "," << o.Top << " links \"" << trimField(o.Text).toStdString() << "\"";
                 }
-            if (f->WebBrowser1->isVisible())
-                continue; // an HTML part has no objects
-            checkPage();
-            for (int n = 1; n < 10; ++n) {
-                Button* b = f->CmdPageNumber.value(n);
-                if (!b || !b->isVisible())
-                    break;
-                b->Click();
+                EXPECT_TRUE(reach.contains(r)) << "object of type " << int(o.ObjectType) << " at " << o.Left << "," << o.Top
+                                               << " to " << o.Right << "," << o.Bottom << " beyond the reach "
+                                               << reach.width() << "x" << reach.height();
+            }
+        };
+        QString lastUnit;
+        for (int unit = 1; unit <= 100; ++unit) {
+            f->ButtonUnitnavigator[2]->Click();
+            if (programState().CurrentPageKey.left(6) == lastUnit)
+                break; // the book's last unit
+            lastUnit = programState().CurrentPageKey.left(6);
+            QStringList tabs;
+            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+                if (it.value()->isVisible())
+                    tabs << it.value()->Caption();
+            for (const QString& tab : tabs) {
+                for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
+                    if (it.value()->isVisible() && it.value()->Caption() == tab) {
+                        it.value()->Click();
+                        break;
+                    }
+                if (f->WebBrowser1->isVisible())
+                    continue; // an HTML part has no objects
                 checkPage();
+                for (int n = 1; n < 10; ++n) {
+                    Button* b = f->CmdPageNumber.value(n);
+                    if (!b || !b->isVisible())
+                        break;
+                    b->Click();
+                    checkPage();
+                }
             }
         }
+        f->ButtonControl_Click(0);
+        QTest::qWait(20);
     }
-    f->ButtonControl_Click(0);
-    QTest::qWait(20);
-  }
-  EXPECT_GT(pages, 4 * 16) << "every unit of the four books";
+    EXPECT_GT(pages, 4 * 16) << "every unit of the four books";
+    EXPECT_GT(movies, 1) << "the lesson pages' movie icons";
 }
