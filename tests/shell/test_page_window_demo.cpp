@@ -1,12 +1,12 @@
 // The demo edition's Book 2 from the start screen into the page window, in both page-window layouts:
 // the standard look's controls where the layout puts them, a walk through parts, pages and units,
 // and screenshots to look at.
+#include "PageReach.h"
 #include "ShellTestSupport.h"
 #include "shell/FormSelectBook.h"
 
 #include "controls/Button.h"
 #include "controls/PictureScrollBar.h"
-#include "content/PathManager.h"
 #include "core/CommonDialogs.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
@@ -219,67 +219,16 @@ TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog
 // every object of the page whole, and each movie icon links a movie the demo carries.
 TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
 {
-    int pages = 0, movies = 0;
-    QSet<QString> seen;
+    PageReach reach;
+    int pages = 0;
     for (int book = 0; book <= 3; ++book) {
         SCOPED_TRACE("book button " + std::to_string(book));
         FormMain* f = openBook(book);
         ASSERT_NE(f, nullptr);
-        const auto checkPage = [&] {
-            const QString key = programState().CurrentPageKey;
-            SCOPED_TRACE(key.toStdString());
-            if (seen.contains(key))
-                return;
-            seen.insert(key);
-            ++pages;
-            const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
-            for (const PageObjectRecord& o : f->model.PageObjects) {
-                const QRect r(QPoint(o.Left, o.Top), QPoint(o.Right - 1, o.Bottom - 1));
-                if (r.isEmpty())
-                    continue;
-                // A movie icon links a movie the demo carries, so its press plays it.
-                if (o.ObjectType == OTMovie) {
-                    ++movies;
-                    const QString movie = Module1::PathManager(trimField(o.Text), true, 0);
-                    EXPECT_TRUE(!movie.isEmpty() && QFile::exists(movie))
-                        << "the movie icon at " << o.Left << "," << o.Top << " links \"" << trimField(o.Text).toStdString() << "\"";
-                }
-                EXPECT_TRUE(reach.contains(r)) << "object of type " << int(o.ObjectType) << " at " << o.Left << "," << o.Top
-                                               << " to " << o.Right << "," << o.Bottom << " beyond the reach "
-                                               << reach.width() << "x" << reach.height();
-            }
-        };
-        QString lastUnit;
-        for (int unit = 1; unit <= 100; ++unit) {
-            f->ButtonUnitnavigator[2]->Click();
-            if (programState().CurrentPageKey.left(6) == lastUnit)
-                break; // the book's last unit
-            lastUnit = programState().CurrentPageKey.left(6);
-            QStringList tabs;
-            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
-                if (it.value()->isVisible())
-                    tabs << it.value()->Caption();
-            for (const QString& tab : tabs) {
-                for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
-                    if (it.value()->isVisible() && it.value()->Caption() == tab) {
-                        it.value()->Click();
-                        break;
-                    }
-                if (f->WebBrowser1->isVisible())
-                    continue; // an HTML part has no objects
-                checkPage();
-                for (int n = 1; n < 10; ++n) {
-                    Button* b = f->CmdPageNumber.value(n);
-                    if (!b || !b->isVisible())
-                        break;
-                    b->Click();
-                    checkPage();
-                }
-            }
-        }
+        pages += checkEveryPageOfTheBook(f, reach);
         f->ButtonControl_Click(0);
         QTest::qWait(20);
     }
     EXPECT_GT(pages, 4 * 16) << "every unit of the four books";
-    EXPECT_GT(movies, 1) << "the lesson pages' movie icons";
+    EXPECT_GT(reach.movies, 1) << "the lesson pages' movie icons";
 }

@@ -1,0 +1,49 @@
+// Every page of every book a pack's start screen opens, on the demo as quenda-demo starts it (the
+// installed folder, an empty home): each unit to the book's last, each part and page as the learner
+// reaches it, in the page window of that pack's look. Scrolled to its ends, the page area shows
+// every object of the page whole, and each movie icon links a movie the demo carries.
+#include "LauncherWalk.h"
+#include "PageReach.h"
+
+#include "controls/Button.h"
+#include "core/ProgramState.h"
+#include "page/FormMain.h"
+#include "shell/FormSelectBook.h"
+
+#include <QTest>
+
+namespace {
+
+class PageReachWalk : public LauncherWalk, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(PageReachWalk, EveryObjectOfEveryPageOfThePackCanBeSeenWhole)
+{
+    const int pack = GetParam();
+    storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
+    PageReach reach;
+    int books = 0, pages = 0;
+    for (int index = 0; index <= 3; ++index) {
+        SCOPED_TRACE("start-screen button " + std::to_string(index));
+        FormSelectBook* start = startDemo();
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        ASSERT_EQ(programState().PackNumber, pack);
+        Button* button = start->ButtonPush.value(index);
+        if (!button || !button->isVisible())
+            continue;
+        click(button);
+        QTest::qWait(300);
+        FormMain* f = FormMain::instance();
+        if (f && f->isVisible()) {
+            ++books;
+            pages += checkEveryPageOfTheBook(f, reach);
+        }
+        closeEdition();
+    }
+    EXPECT_GT(books, 0) << "a book opened from the start screen";
+    EXPECT_GT(pages, books * 3) << "the pages of every unit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, PageReachWalk, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Pack" + std::to_string(info.param); });
