@@ -14,6 +14,8 @@
 #include "page/FormMain.h"
 #include "shell/ButtonBalloon.h"
 #include "shell/FormHelp.h"
+#include "shell/FormProducts.h"
+#include "shell/PictureBox.h"
 #include "shell/FormSelectBook.h"
 #include "skins/LayoutFamilies.h"
 
@@ -250,6 +252,21 @@ protected:
                     help = QStringLiteral("Help");
                 w->reject();
             });
+            // What the product list shows: its picture, or an empty window.
+            QString products;
+            keepModal.insert(QStringLiteral("FormProducts"));
+            const ModalWatch productsWatch = whenModal<FormProducts>(start, [&products](FormProducts* w) {
+                // The first picture comes with the window's opening transition.
+                for (int i = 0; i < 100 && w->PictureShowProduct->image.isNull(); ++i)
+                    QTest::qWait(20);
+                const QImage shown = w->PictureShowProduct->image;
+                bool drawn = false;
+                for (int y = 0; y < shown.height() && !drawn; y += 4)
+                    for (int x = 0; x < shown.width() && !drawn; x += 4)
+                        drawn = shown.pixel(x, y) != shown.pixel(0, 0);
+                products = drawn ? QStringLiteral("Products") : QStringLiteral("empty");
+                w->reject();
+            });
             clearSaid();
             addresses.clear();
             click(control);
@@ -284,7 +301,9 @@ protected:
                 onPressed(name, words,
                           minimised ? QStringLiteral("Minimise")
                                     : whatItDid(page, balloon ? balloon->text() : QString(), windows,
-                                                !addresses.isEmpty(), help));
+                                                !addresses.isEmpty(), help.isEmpty() ? products : help));
+            EXPECT_NE(help, u"empty") << "an empty help window";
+            EXPECT_NE(products, u"empty") << "an empty product list";
             if (either && balloon) {
                 // No road after all: the demo says why, and no window came.
                 EXPECT_TRUE(demoSentence(balloon->text())) << balloon->text().toStdString();
@@ -310,7 +329,7 @@ protected:
             } else {
                 EXPECT_EQ(balloon, nullptr) << balloon->text().toStdString();
                 EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised
-                            || !help.isEmpty())
+                            || !help.isEmpty() || !products.isEmpty())
                     << "the button leads nowhere";
 
             }
@@ -324,6 +343,7 @@ protected:
         }
         InternetNavigator1::setOpener({});
         answerMessage = nullptr;
+        keepModal.remove(QStringLiteral("FormProducts"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "page/FormMain.h"
 #include "shell/FormSelectBook.h"
 
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -47,3 +48,68 @@ TEST_P(PageReachWalk, EveryObjectOfEveryPageOfThePackCanBeSeenWhole)
 
 INSTANTIATE_TEST_SUITE_P(Packs, PageReachWalk, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return "Pack" + std::to_string(info.param); });
+
+// The combined pack (11): its four books pop up their parts and the series buttons their books; each
+// item of those menus is chosen on a fresh start and the book it opens walked to its last unit.
+namespace {
+
+/// The items of a menu that open something, its submenus' items included, in menu order.
+QList<QAction*> leafItems(QMenu* menu)
+{
+    QList<QAction*> items;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (a->menu())
+            items << leafItems(a->menu());
+        else
+            items << a;
+    }
+    return items;
+}
+
+class CombinedPackPageReachWalk : public LauncherWalk, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(CombinedPackPageReachWalk, EveryObjectOfEveryPageOfTheButtonsBooksCanBeSeenWhole)
+{
+    const int index = GetParam();
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    PageReach reach;
+    int books = 0, pages = 0;
+    for (int item = 0;; ++item) {
+        SCOPED_TRACE("menu item " + std::to_string(item));
+        FormSelectBook* start = startDemo();
+        ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+        Button* button = start->ButtonPush.value(index);
+        ASSERT_NE(button, nullptr);
+        click(button);
+        QMenu* menu = start->lastPopup();
+        ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu)) << "the button's menu";
+        const QList<QAction*> items = leafItems(menu);
+        if (item >= items.size()) {
+            menu->hide();
+            closeEdition();
+            break;
+        }
+        const QString text = items[item]->text();
+        SCOPED_TRACE(text.toStdString());
+        QAction* chosen = items[item];
+        menu->hide();
+        if (chosen->isEnabled())
+            chosen->trigger();
+        QTest::qWait(300);
+        FormMain* f = FormMain::instance();
+        if (f && f->isVisible()) {
+            ++books;
+            pages += checkEveryPageOfTheBook(f, reach);
+        }
+        closeEdition();
+    }
+    EXPECT_GT(books, 0) << "a book opened from the button's menu";
+    EXPECT_GT(pages, books * 3) << "the pages of every unit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, CombinedPackPageReachWalk, ::testing::Values(0, 1, 2, 3, 12, 13, 14, 15),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Button" + std::to_string(info.param); });
