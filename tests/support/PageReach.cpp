@@ -7,6 +7,7 @@
 #include "page/FormMain.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -73,4 +74,15 @@ int checkEveryPageOfTheBook(FormMain* f, PageReach& reach)
         }
     }
     return pages;
+}
+
+bool checkTheOpenedBook(PageReach& reach)
+{
+    QTest::qWait(300);
+    FormMain* f = FormMain::instance();
+    if (!f || !f->isVisible())
+        return false;
+    ++reach.books;
+    reach.pages += checkEveryPageOfTheBook(f, reach);
+    return true;
 }

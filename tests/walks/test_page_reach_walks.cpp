@@ -24,7 +24,6 @@ TEST_P(PageReachWalk, EveryObjectOfEveryPageOfThePackCanBeSeenWhole)
     const int pack = GetParam();
     storeProperty(1010, QStringLiteral("Pack"), QString::number(pack));
     PageReach reach;
-    int books = 0, pages = 0;
     for (int index = 0; index <= 3; ++index) {
         SCOPED_TRACE("start-screen button " + std::to_string(index));
         FormSelectBook* start = startDemo();
@@ -34,16 +33,11 @@ TEST_P(PageReachWalk, EveryObjectOfEveryPageOfThePackCanBeSeenWhole)
         if (!button || !button->isVisible())
             continue;
         click(button);
-        QTest::qWait(300);
-        FormMain* f = FormMain::instance();
-        if (f && f->isVisible()) {
-            ++books;
-            pages += checkEveryPageOfTheBook(f, reach);
-        }
+        checkTheOpenedBook(reach);
         closeEdition();
     }
-    EXPECT_GT(books, 0) << "a book opened from the start screen";
-    EXPECT_GT(pages, books * 3) << "the pages of every unit";
+    EXPECT_GT(reach.books, 0) << "a book opened from the start screen";
+    EXPECT_GT(reach.pages, reach.books * 3) << "the pages of every unit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, PageReachWalk, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
@@ -77,7 +71,6 @@ TEST_P(CombinedPackPageReachWalk, EveryObjectOfEveryPageOfTheButtonsBooksCanBeSe
     const int index = GetParam();
     storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
     PageReach reach;
-    int books = 0, pages = 0;
     for (int item = 0;; ++item) {
         SCOPED_TRACE("menu item " + std::to_string(item));
         FormSelectBook* start = startDemo();
@@ -99,17 +92,12 @@ TEST_P(CombinedPackPageReachWalk, EveryObjectOfEveryPageOfTheButtonsBooksCanBeSe
         menu->hide();
         if (chosen->isEnabled())
             chosen->trigger();
-        QTest::qWait(300);
-        FormMain* f = FormMain::instance();
-        if (f && f->isVisible()) {
-            ++books;
-            pages += checkEveryPageOfTheBook(f, reach);
-        }
+        checkTheOpenedBook(reach);
         closeEdition();
     }
-    EXPECT_GT(books, 0) << "a book opened from the button's menu";
+    EXPECT_GT(reach.books, 0) << "a book opened from the button's menu";
     // Items may open one book at different units; its pages are checked once.
-    EXPECT_GT(pages, 3) << "the pages of every unit";
+    EXPECT_GT(reach.pages, 3) << "the pages of every unit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, CombinedPackPageReachWalk, ::testing::Values(0, 1, 2, 3, 12, 13, 14, 15),
