@@ -736,6 +736,10 @@ bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScre
         openEditionBook(*e, *book, Index);
     else if (e->edition == 24 && velmoraMovie(Index, startScreen))
         return true;
+    else if (e->edition == 12 && Index == 11 && Module1::IsDemoInstallation())
+        // The top-edge button wears the name its tooltip gives it; the edition gives it no road, and
+        // the demo says so by that name rather than as a nameless button.
+        Module1::ShowNotInDemo(QStringLiteral("PreTest 2 does not open anything in this edition."));
     else
         performOrSayNoRoad(openerAction(opener, programState().PackNumber, Index), startScreen);
     return true;

@@ -201,4 +201,45 @@ TEST_F(FarsiOnScreenTest, TranslationAndHintShowShapedFarsi)
     EXPECT_GT(difference(hintShown, drawn(hintUnjoined, f->LabelMeaning->font(), Qt::LeftToRight)), 0.06);
 }
 
+// Every grammar page a learner reaches from the start screen (each book, each lesson unit, the
+// Grammar tab): code page 1256 stores the Persian yeh and kaf as the Arabic letters, and the reader
+// sees the Persian ones only.
+TEST_F(FarsiOnScreenTest, EveryGrammarPageShowsPersianYehAndKaf)
+{
+    Module1::Main();
+    FormSelectBook* start = Shell::startScreen();
+    ASSERT_NE(start, nullptr);
+    int grammarPages = 0, withYeh = 0;
+    for (int book = 0; book <= 3; ++book) {
+        SCOPED_TRACE("book button " + std::to_string(book));
+        start = Shell::startScreen();
+        ASSERT_NE(start, nullptr);
+        if (!start->ButtonPush.contains(book) || !start->ButtonPush[book]->isVisible())
+            continue;
+        QTest::mouseClick(start->ButtonPush[book], Qt::LeftButton);
+        if (!waitFor([] { return FormMain::instance() && FormMain::instance()->isVisible(); }))
+            continue; // a book the pack does not open
+        FormMain* f = FormMain::instance();
+        for (int unit = 1; unit <= 3; ++unit) {
+            f->ButtonUnitnavigator[2]->Click();
+            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it) {
+                if (!it.value()->isVisible() || it.value()->Caption() != u"Grammar")
+                    continue;
+                it.value()->Click();
+                const QString text = f->WebBrowser1->toPlainText();
+                SCOPED_TRACE(programState().CurrentPageKey.toStdString());
+                ASSERT_TRUE(f->WebBrowser1->isVisible());
+                ++grammarPages;
+                withYeh += text.contains(QChar(0x06CC));
+                EXPECT_FALSE(text.contains(QChar(0x064A)) || text.contains(QChar(0x0643))) << text.toStdString();
+                break;
+            }
+        }
+        f->ButtonControl_Click(0); // back to the start screen
+        waitFor([] { return Shell::startScreen() && Shell::startScreen()->isVisible(); });
+    }
+    EXPECT_GE(grammarPages, 3) << "the lesson units' grammar pages";
+    EXPECT_GT(withYeh, 0) << "a grammar page in Farsi, with the Persian yeh";
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "records/windows/FormQuiz.h"
 #include "shell/FormSelectBook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -110,9 +112,26 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
 {
     Module1::Main();
     bool walked = false;
+    // Every text the placement test's window shows at this step: its code page 1256 Farsi stores the
+    // Persian yeh and kaf as the Arabic letters, and a Farsi reader sees the Persian ones only.
+    const auto noArabicYehOrKaf = [](QWidget* w, const char* step) {
+        QStringList texts;
+        for (QTextEdit* e : w->findChildren<QTextEdit*>())
+            if (e->isVisible())
+                texts << e->toPlainText();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisible())
+                texts << l->text();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                texts << b->text();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QChar(0x064A)) || t.contains(QChar(0x0643))) << step << ": " << t.toStdString();
+    };
     QTimer::singleShot(0, [&] {
         auto* w = openWindow<Records::FormQuiz>();
         ASSERT_NE(w, nullptr);
+        noArabicYehOrKaf(w, "introduction");
         EXPECT_TRUE(w->WBQuiz->toPlainText().contains(QString::fromUtf8("\u0622\u0632\u0645\u0648\u0646")))
             << "the Farsi introduction";
         // Its code page stores the Persian yeh and kaf as the Arabic letters; a Farsi reader sees the Persian.
@@ -126,6 +145,7 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
         save(w, "quiz_introduction");
         QTest::mouseClick(w->ButtonPush[2], Qt::LeftButton);
         EXPECT_TRUE(w->WBQuiz->toPlainText().contains("Placement Test A"));
+        noArabicYehOrKaf(w, "version page");
         QTest::mouseClick(w->ButtonPush[1], Qt::LeftButton);
         EXPECT_EQ(w->soundName, "Listen1.wav");
         EXPECT_FALSE(w->soundPath.isEmpty()) << "the Listening sound comes out of the quiz archive";
@@ -136,6 +156,7 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
         for (int n = 1; n <= 20; ++n)
             w->QuizPage->findChild<QRadioButton*>(QStringLiteral("o%1%2").arg(n).arg(1))->setChecked(true);
         save(w, "quiz_listening");
+        noArabicYehOrKaf(w, "listening");
         w->secondsLeft = 1;
         w->TimerMain_Timer(); // the Listening time runs out
         EXPECT_EQ(w->Label1->text(), "20:00");
@@ -143,6 +164,7 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
         QTest::mouseClick(w->ButtonPush[2], Qt::LeftButton);
         EXPECT_TRUE(w->WBQuiz->isVisible());
         save(w, "quiz_score");
+        noArabicYehOrKaf(w, "score");
         walked = true;
         QTest::mouseClick(w->ButtonPush[3], Qt::LeftButton);
     });

@@ -115,6 +115,29 @@ TEST_F(LearnerRoadsTest, TheInstallationsValueTurnsOnTheAccountLogin)
     EXPECT_EQ(shown.value(0), "You'll be login as \"default\" user");
 }
 
+// The login mode is the installation's choice: the same line in the user's own settings leaves the
+// learner list as it is.
+TEST_F(LearnerRoadsTest, TheUsersOwnValueLeavesTheLearnerList)
+{
+    QDir().mkpath(dir() + "user");
+    QFile user(dir() + "user/registry.ini");
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("[SoftWare\\QuendaRadarivaProps\\102]\r\nAccountLoginMode=True\r\n");
+    user.close();
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini", dir() + "machine/registry.ini"));
+    bool seen = false;
+    QString window;
+    whenShown<QDialog>(
+        [&window](QDialog* d) {
+            window = QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        },
+        &seen);
+    pressLearnerButton();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(window, "FormUser") << "the learner list, not the account login";
+}
+
 TEST_F(LearnerRoadsTest, SettingsWindowOpensBackupAndRestore)
 {
     FormSettings settings;

@@ -1,6 +1,7 @@
 // The demo edition's Book 2 from the start screen into the page window, in both page-window layouts:
 // the standard look's controls where the layout puts them, a walk through parts, pages and units,
 // and screenshots to look at.
+#include "PageReach.h"
 #include "ShellTestSupport.h"
 #include "shell/FormSelectBook.h"
 
@@ -56,14 +57,16 @@ protected:
         ShellTest::TearDown();
     }
 
-    FormMain* openBookTwo()
+    FormMain* openBookTwo() { return openBook(2); }
+    /// The book of the start screen's button `index` (0 the introductory book), in the page window.
+    FormMain* openBook(int index)
     {
         Services::hooks().showFormSelectBook();
         FormSelectBook* start = Shell::startScreen();
         EXPECT_NE(start, nullptr);
         if (!start)
             return nullptr;
-        start->ButtonPush_Click(2);
+        start->ButtonPush_Click(index);
         QTest::qWait(20);
         return FormMain::instance();
     }
@@ -211,50 +214,21 @@ TEST_F(PageWindowDemoTest, ThePrintButtonPrintsTheDemoPagesThroughThePrintDialog
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 
-// Every page of the book's lesson units, each part and page as the learner reaches it with the tabs
-// and page buttons: scrolled to its ends, the page area shows every object of the page whole.
+// Every page of every book the start screen opens, each unit to the book's last, each part and page
+// as the learner reaches it with the tabs and page buttons: scrolled to its ends, the page area shows
+// every object of the page whole, and each movie icon links a movie the demo carries.
 TEST_F(PageWindowDemoTest, EveryObjectOfEveryPageCanBeScrolledIntoView)
 {
-    FormMain* f = openBookTwo();
-    ASSERT_NE(f, nullptr);
+    PageReach reach;
     int pages = 0;
-    const auto checkPage = [&] {
-        const QString key = programState().CurrentPageKey;
-        SCOPED_TRACE(key.toStdString());
-        ++pages;
-        const QRect reach(0, 0, f->HScroll1->Max() + f->PictureMain->width(), f->VScroll1->Max() + f->PictureMain->height());
-        for (const PageObjectRecord& o : f->model.PageObjects) {
-            const QRect r(QPoint(o.Left, o.Top), QPoint(o.Right - 1, o.Bottom - 1));
-            if (r.isEmpty())
-                continue;
-            EXPECT_TRUE(reach.contains(r)) << "object of type " << int(o.ObjectType) << " at " << o.Left << "," << o.Top
-                                           << " to " << o.Right << "," << o.Bottom << " beyond the reach "
-                                           << reach.width() << "x" << reach.height();
-        }
-    };
-    for (int unit = 1; unit <= 3; ++unit) {
-        f->ButtonUnitnavigator[2]->Click();
-        QStringList tabs;
-        for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
-            if (it.value()->isVisible())
-                tabs << it.value()->Caption();
-        for (const QString& tab : tabs) {
-            for (auto it = f->CmdTab.begin(); it != f->CmdTab.end(); ++it)
-                if (it.value()->isVisible() && it.value()->Caption() == tab) {
-                    it.value()->Click();
-                    break;
-                }
-            if (f->WebBrowser1->isVisible())
-                continue; // an HTML part has no objects
-            checkPage();
-            for (int n = 1; n < 10; ++n) {
-                Button* b = f->CmdPageNumber.value(n);
-                if (!b || !b->isVisible())
-                    break;
-                b->Click();
-                checkPage();
-            }
-        }
+    for (int book = 0; book <= 3; ++book) {
+        SCOPED_TRACE("book button " + std::to_string(book));
+        FormMain* f = openBook(book);
+        ASSERT_NE(f, nullptr);
+        pages += checkEveryPageOfTheBook(f, reach);
+        f->ButtonControl_Click(0);
+        QTest::qWait(20);
     }
-    EXPECT_GT(pages, 6);
+    EXPECT_GT(pages, 4 * 16) << "every unit of the four books";
+    EXPECT_GT(reach.movies, 1) << "the lesson pages' movie icons";
 }

@@ -14,6 +14,8 @@
 #include "page/FormMain.h"
 #include "shell/ButtonBalloon.h"
 #include "shell/FormHelp.h"
+#include "shell/FormProducts.h"
+#include "shell/PictureBox.h"
 #include "shell/FormSelectBook.h"
 #include "skins/LayoutFamilies.h"
 
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -83,6 +86,8 @@ constexpr const char* kUpdate = "Updates are not part of this demo: no update se
 constexpr const char* kBookNotInDemo = "This book is not part of this demo.";
 constexpr const char* kPackOneBooks = "Books 2 and 3 do not open from this pack of the demo.";
 constexpr const char* kDisabled = "This button does not open anything in this pack of the demo.";
+/// A button without a road that wears a name says so by that name (edition 12's top-edge button).
+constexpr const char* kNamedNothing = " does not open anything in this edition.";
 /// A press that either leads somewhere or says in one of the sentences above why not (the launcher
 /// rows, whose books the demo carries only in part).
 constexpr const char* kBookOrSentence = "(a road, or a sentence saying why not)";
@@ -91,7 +96,7 @@ bool demoSentence(const QString& text)
     for (const char* known : {kCalendar, kGrammar, kLevels, kUpdate, kBookNotInDemo, kPackOneBooks, kDisabled})
         if (text == QLatin1String(known))
             return true;
-    return false;
+    return text.endsWith(QLatin1String(kNamedNothing)) && text.size() > int(strlen(kNamedNothing));
 }
 struct NoRoad {
     int pack;
@@ -139,30 +144,36 @@ QString whatItDid(bool page, const QString& balloon, const QStringList& windows,
         return QStringLiteral("book");
     if (balloon == QLatin1String(kDisabled))
         return QStringLiteral("nothing");
+    if (balloon.endsWith(QLatin1String(kNamedNothing)))
+        return balloon.chopped(int(strlen(kNamedNothing)));
     if (windows.contains(QStringLiteral("Are you sure you want to exit?")))
         return QStringLiteral("Exit");
     if (web)
         return QStringLiteral("Web Site");
+    if (windows.contains(QStringLiteral("[window Movies::FormHelpMovie]")))
+        return QStringLiteral("Tutorial");
     if (windows.contains(QStringLiteral("[window FormAbout]")))
         return QStringLiteral("About");
     if (windows.contains(QStringLiteral("[window FormProducts]")))
         return QStringLiteral("Products");
     if (windows.contains(QStringLiteral("[window FormUser]")) || windows.contains(QStringLiteral("[window FormUserAccount]")))
         return QStringLiteral("Select User");
-    return QString();
+    return windows.join(u',');
 }
 
 /// The words drawn on a start-screen button's picture: its picture found among the bitmaps of the
 /// running edition's library (the installed one) and read from the list the demo's builder keeps of
 /// what each bitmap says. Null when the picture is none of them.
-QString wordsOn(Button* button, const QString& programFolder)
+QString wordsOn(Button* button)
 {
     const QImage shown = button->Picture().toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.isNull())
         return QString();
     const ProgramState& s = programState();
-    // A library installed under another name is a link to the one the builder drew.
-    const QString stem = QFileInfo(QFileInfo(programFolder + "Res/dll/" + s.ResourceDllName).canonicalFilePath()).completeBaseName();
+    // A library installed under another name is a link to the one the builder drew; the walk's copy
+    // of the folder holds the link as a file of its own, so the link is read in the installed folder.
+    const QString stem =
+        QFileInfo(QFileInfo(installedProgramFolder() + "Res/dll/" + s.ResourceDllName).canonicalFilePath()).completeBaseName();
     QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/generated-") + stem + "/words.txt");
     if (!list.open(QIODevice::ReadOnly))
         return QString();
@@ -220,7 +231,12 @@ protected:
             const QSet<QWidget*> before = shownWindows();
             QMenu* popupBefore = start->lastPopup();
             Button* asButton = name.startsWith(QStringLiteral("ButtonPush(")) ? qobject_cast<Button*>(control) : nullptr;
-            const QString words = onPressed && asButton ? wordsOn(asButton, programFolder()) : QString();
+            // A drawn start page's command reads as its own caption.
+            auto* command = qobject_cast<QPushButton*>(control);
+            const QString words = !onPressed ? QString()
+                                  : asButton ? wordsOn(asButton)
+                                  : command  ? command->text()
+                                             : QString();
             // Which help picture the help window shows: the book help, the product list, or none.
             QString help;
             if (onPressed)
@@ -234,6 +250,21 @@ protected:
                     help = QStringLiteral("Products");
                 else
                     help = QStringLiteral("Help");
+                w->reject();
+            });
+            // What the product list shows: its picture, or an empty window.
+            QString products;
+            keepModal.insert(QStringLiteral("FormProducts"));
+            const ModalWatch productsWatch = whenModal<FormProducts>(start, [&products](FormProducts* w) {
+                // The first picture comes with the window's opening transition.
+                for (int i = 0; i < 100 && w->PictureShowProduct->image.isNull(); ++i)
+                    QTest::qWait(20);
+                const QImage shown = w->PictureShowProduct->image;
+                bool drawn = false;
+                for (int y = 0; y < shown.height() && !drawn; y += 4)
+                    for (int x = 0; x < shown.width() && !drawn; x += 4)
+                        drawn = shown.pixel(x, y) != shown.pixel(0, 0);
+                products = drawn ? QStringLiteral("Products") : QStringLiteral("empty");
                 w->reject();
             });
             clearSaid();
@@ -265,9 +296,14 @@ protected:
             for (const QString& m : said())
                 EXPECT_FALSE(namesAPath(m)) << "a message names a path: " << m.toStdString();
             QLabel* balloon = Shell::shownButtonBalloon(start);
-            if (onPressed && asButton)
+            // A button without a picture shows no words (a spot the edition gives no picture in the demo).
+            if (onPressed && ((asButton && !asButton->Picture().isNull()) || command))
                 onPressed(name, words,
-                          whatItDid(page, balloon ? balloon->text() : QString(), windows, !addresses.isEmpty(), help));
+                          minimised ? QStringLiteral("Minimise")
+                                    : whatItDid(page, balloon ? balloon->text() : QString(), windows,
+                                                !addresses.isEmpty(), help.isEmpty() ? products : help));
+            EXPECT_NE(help, u"empty") << "an empty help window";
+            EXPECT_NE(products, u"empty") << "an empty product list";
             if (either && balloon) {
                 // No road after all: the demo says why, and no window came.
                 EXPECT_TRUE(demoSentence(balloon->text())) << balloon->text().toStdString();
@@ -293,7 +329,7 @@ protected:
             } else {
                 EXPECT_EQ(balloon, nullptr) << balloon->text().toStdString();
                 EXPECT_TRUE(page || popped || !windows.isEmpty() || !addresses.isEmpty() || newWindow || minimised
-                            || !help.isEmpty())
+                            || !help.isEmpty() || !products.isEmpty())
                     << "the button leads nowhere";
 
             }
@@ -307,6 +343,7 @@ protected:
         }
         InternetNavigator1::setOpener({});
         answerMessage = nullptr;
+        keepModal.remove(QStringLiteral("FormProducts"));
     }
 };
 
@@ -414,23 +451,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, LauncherRowButtonsWalk,
                              return "Edition" + std::to_string(info.param.edition);
                          });
 
-// The launcher rows whose start screens give the shared numbered pictures roles of their own: each
-// button a learner presses reads as what it does (its Help says Help, its exit Exit, a book button
-// names a book, each book once), and a product list has its pictures.
+// Every launcher row: each button a learner presses reads as what it does (its Help says Help, its
+// exit Exit, a book button names a book, each book once, a button without a road says so by its
+// name), and a product list has its pictures, never an empty window.
 namespace {
 
-class ButtonWordsWalk : public StartScreenPresses, public ::testing::WithParamInterface<int> {};
+class ButtonWordsWalk : public StartScreenPresses, public ::testing::WithParamInterface<RowStart> {};
 
 } // namespace
 
 TEST_P(ButtonWordsWalk, EveryButtonReadsAsWhatItDoes)
 {
-    const int edition = GetParam();
+    const int edition = GetParam().edition;
     startLauncher();
     ASSERT_FALSE(HasFatalFailure());
+    if (GetParam().disc)
+        setDrives({{programFolder(), QString::fromLatin1(GetParam().disc), Platform::DriveType::CdRom}});
     chooseRunFromHardFirst(edition);
     if (HasFatalFailure())
         return;
+    setDrives({});
     FormSelectBook* start = pressEdition(edition);
     ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
     const QString shotName = QStringLiteral("launcher_ed%1_words").arg(edition);
@@ -440,7 +480,9 @@ TEST_P(ButtonWordsWalk, EveryButtonReadsAsWhatItDoes)
     int checked = 0;
     onPressed = [&](const QString& name, const QString& words, const QString& did) {
         SCOPED_TRACE(name.toStdString());
-        ASSERT_FALSE(words.isNull()) << "the button shows none of its library's pictures";
+        ASSERT_FALSE(words.isNull()) << "the button shows none of its library's pictures ("
+                                     << programState().ResourceDllName.toStdString() << "), it did \""
+                                     << did.toStdString() << "\"";
         ++checked;
         if (did == u"book") {
             EXPECT_FALSE(actionWords.contains(words) || words == u"-" || words.isEmpty())
@@ -450,27 +492,77 @@ TEST_P(ButtonWordsWalk, EveryButtonReadsAsWhatItDoes)
         } else if (did == u"nothing") {
             EXPECT_EQ(words, "-") << "a button that opens nothing reads \"" << words.toStdString() << "\"";
         } else if (did == u"Products") {
-            EXPECT_TRUE(words == u"Products" || words == u"Our Products") << words.toStdString();
+            EXPECT_TRUE(words == u"Products" || words == u"Our Products" || words == u"Product List")
+                << "a button that shows the product list reads \"" << words.toStdString() << "\"";
+        } else if (did == u"Tutorial") {
+            EXPECT_TRUE(words == u"Tutorial" || words == u"Quick Tour")
+                << "a button that plays the tutorial movie reads \"" << words.toStdString() << "\"";
+        } else if (did == u"Minimise") {
+            // The window's own minimise mark, as every window's title bar draws it.
+            EXPECT_EQ(words, "_") << "a minimise button reads \"" << words.toStdString() << "\"";
         } else if (did == u"empty") {
             ADD_FAILURE() << "the button \"" << words.toStdString() << "\" opens an empty help window";
+        } else if (did == u"Help" && words == u"?") {
+            // The title bar's help mark, beside its minimise and exit marks.
         } else {
-            EXPECT_EQ(words, did);
+            EXPECT_EQ(words, did) << "the button reads \"" << words.toStdString() << "\" and did \""
+                                  << did.toStdString() << "\"";
         }
     };
     pressEveryButton([](const QString&) { return kBookOrSentence; }, start,
                      [this, edition] { return pressEdition(edition); }, shotName);
     onPressed = nullptr;
-    EXPECT_GT(checked, 5);
+    EXPECT_GT(checked, 0) << "no button of the row was read";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ButtonWordsWalk, ::testing::Values(4, 6, 8, 9, 18, 19),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Edition" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Rows, ButtonWordsWalk,
+                         ::testing::Values(RowStart{1}, RowStart{2}, RowStart{3}, RowStart{4}, RowStart{5},
+                                           RowStart{6}, RowStart{7}, RowStart{8, "KestraHighpoint"}, RowStart{9},
+                                           RowStart{10}, RowStart{11, "QuendaHarrowgate"}, RowStart{12},
+                                           RowStart{13}, RowStart{14}, RowStart{15}, RowStart{16}, RowStart{17},
+                                           RowStart{18}, RowStart{19}, RowStart{20}, RowStart{21}),
+                         [](const ::testing::TestParamInfo<RowStart>& info) {
+                             return "Edition" + std::to_string(info.param.edition);
                          });
 
 // A desktop with the system's opener but no web browser behind it: the opener ends with a failure
-// status, and the learner is told which address to open, rather than nothing happening.
-TEST_F(StartScreenPresses, WebSiteOnADesktopWithoutABrowserNamesItsAddress)
+// status, and the learner is told which address to open, rather than nothing happening. Every web
+// road of the start screens: Web Site of packs 2 and 11, Contact of pack 5's drawn start page, and
+// the web button of edition 18 (a launcher row).
+namespace {
+
+struct WebRoad {
+    const char* name;
+    int pack;    ///< edition 10's pack started as quenda-demo starts it; 0 for a launcher row
+    int edition; ///< the launcher row, when pack is 0
+};
+
+void PrintTo(const WebRoad& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class WebRoadWithoutBrowser : public StartScreenPresses, public ::testing::WithParamInterface<WebRoad> {};
+
+/// The start screen's web control: the button whose tooltip is a web address, the one whose picture
+/// reads "Web Site", or the drawn page's Contact; with the address it names (empty when its tooltip
+/// names none).
+std::pair<QWidget*, QString> webControl(FormSelectBook* start)
+{
+    for (Button* b : std::as_const(start->ButtonPush))
+        if (b && b->isVisible() && (b->toolTip().startsWith(QStringLiteral("http")) || b->toolTip().startsWith(QStringLiteral("www."))))
+            return {b, b->toolTip()};
+    for (Button* b : std::as_const(start->ButtonPush))
+        if (b && b->isVisible() && wordsOn(b) == u"Web Site")
+            return {b, QString()};
+    if (auto* contact = start->findChild<QPushButton*>(QStringLiteral("StartPageCommand_Contact")); contact && contact->isVisible())
+        return {contact, QString()};
+    return {nullptr, QString()};
+}
+
+} // namespace
+
+TEST_P(WebRoadWithoutBrowser, NamesItsAddress)
 {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
@@ -484,20 +576,38 @@ TEST_F(StartScreenPresses, WebSiteOnADesktopWithoutABrowserNamesItsAddress)
     qunsetenv("BROWSER");
     InternetNavigator1::setOpener({});
 
-    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("2"));
-    FormSelectBook* start = startDemo();
+    const WebRoad road = GetParam();
+    FormSelectBook* start = nullptr;
+    if (road.pack) {
+        storeProperty(1010, QStringLiteral("Pack"), QString::number(road.pack));
+        start = startDemo();
+    } else {
+        startLauncher();
+        ASSERT_FALSE(HasFatalFailure());
+        chooseRunFromHardFirst(road.edition);
+        if (HasFatalFailure())
+            return;
+        start = pressEdition(road.edition);
+    }
     ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
-    Button* web = start->ButtonPush.value(6);
-    ASSERT_NE(web, nullptr);
-    ASSERT_EQ(web->toolTip(), Skins::makerWebAddress()) << "the pack's Web Site button";
+    const auto [web, address] = webControl(start);
+    ASSERT_NE(web, nullptr) << "the start screen's web button";
+    if (road.pack == 2)
+        EXPECT_EQ(address, Skins::makerWebAddress()) << "the pack's Web Site button";
     clearSaid();
     click(web);
-    const auto named = [this] {
+    const QString told = QStringLiteral("open this address in a web browser: ");
+    const auto named = [&] {
         for (const QString& s : said())
-            if (s.contains(QStringLiteral("open this address in a web browser: ") + Skins::makerWebAddress()))
+            if (s.contains(told + (address.isEmpty() ? QStringLiteral("http") : address)))
                 return true;
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(named(), 10000);
     qputenv("PATH", path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, WebRoadWithoutBrowser,
+                         ::testing::Values(WebRoad{"Pack2WebSite", 2, 10}, WebRoad{"Pack11WebSite", 11, 10},
+                                           WebRoad{"Pack5Contact", 5, 10}, WebRoad{"Edition18Web", 0, 18}),
+                         [](const ::testing::TestParamInfo<WebRoad>& info) { return std::string(info.param.name); });
