@@ -6,7 +6,8 @@
 
 namespace Module1 {
 
-/// Finishes the restores killed runs left half done (Platform::finishUnfinishedMoves), decides the
+/// Finishes the restores and the sets of files killed runs left half done
+/// (Platform::finishUnfinishedMoves, Platform::finishUnfinishedReplacements), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();
