@@ -334,6 +334,31 @@ TEST_F(LeftoversTest, ASetKilledBetweenItsRenamesIsFinishedOrPutBackAtTheNextSta
     }
 }
 
+// A second copy that starts while a set is being replaced leaves the set's files alone: the copy
+// that replaces it finishes it.
+TEST_F(LeftoversTest, AStartDuringASetsRenamesLeavesItsFilesToTheCopyReplacingIt)
+{
+    writeFile("prog/Res/Users.inf", "old list");
+    writeFile("prog/Res/UserAccount.inf", "old accounts");
+    int renames = 0;
+    Platform::SafeSaveDetail::setRenameFunction([&](const QString& from, const QString& to, QString* why) {
+        if (++renames == 2)
+            Module1::RemoveProgramLeftovers(); // the other copy's start
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+            return true;
+        *why = "gone";
+        return false;
+    });
+    QString error;
+    const bool saved = Platform::replaceFilesTogether({{res() + "Users.inf", "new list"}, {res() + "UserAccount.inf", "new accounts"}},
+                                                      &error);
+    Platform::SafeSaveDetail::setRenameFunction({});
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_EQ(readAll(res() + "Users.inf"), "new list");
+    EXPECT_EQ(readAll(res() + "UserAccount.inf"), "new accounts");
+    EXPECT_EQ(filesIn(res()), (QStringList{"UserAccount.inf", "Users.inf"}));
+}
+
 // A member taken out of an archive and cut off on its way leaves nothing at the next start: in the
 // program's own folders, and in the folder a developer exports an archive to.
 TEST_F(LeftoversTest, AnExtractionKilledHalfWayLeavesNothingAtTheNextStart)
