@@ -465,7 +465,16 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
             result.listError.append(QStringLiteral("Not exported, the member name is not a file name: \"%1\"").arg(name));
             continue;
         }
-        const QString target = Module1::ExtractFileByPath(name, out + name, indexPath, dataPath);
+        // The export folder is the developer's: a member cut short by a kill is noted, so that the
+        // next start removes it.
+        Archive::ExtractRequest request;
+        request.name = name;
+        request.target = out + name;
+        request.indexPath = indexPath;
+        request.dataPath = dataPath;
+        request.complemented = programState().EditionNumber == 7;
+        request.noted = true;
+        const QString target = Archive::extract(request);
         if (target.isEmpty()) {
             result.listError.append(QStringLiteral("Not exported, the member cannot be read: %1").arg(name));
             continue;

@@ -5,11 +5,15 @@
 #include "core/ProgramState.h"
 #include "core/VbRuntime.h"
 #include "platform/CodePage.h"
+#include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -153,6 +157,64 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
     return static_cast<int32_t>(found);
 }
 
+namespace {
+
+/// The copy of a member on its way to the target: "<target>~quenda.<6 letters or digits>", removed
+/// (and its note dropped) unless finish() renames it into place.
+class UnfinishedCopy : public QFile {
+public:
+    UnfinishedCopy(QString target, bool noted) : m_target(std::move(target)), m_noted(noted) {}
+    ~UnfinishedCopy() override
+    {
+        close();
+        if (!m_name.isEmpty() && !m_done)
+            QFile::remove(m_name);
+        if (m_noted && !m_name.isEmpty())
+            Platform::forgetUnfinishedFile(m_name);
+    }
+    bool open()
+    {
+        static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        for (int tries = 0; tries < 100; ++tries) {
+            QString six;
+            for (int i = 0; i < 6; ++i)
+                six += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+            const QString name = Platform::unfinishedName(m_target, six);
+            if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+                continue;
+            if (m_noted)
+                Platform::noteUnfinishedFile(name);
+            setFileName(name);
+            if (QFile::open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                m_name = name;
+                return true;
+            }
+            if (m_noted)
+                Platform::forgetUnfinishedFile(name);
+            if (QFileInfo::exists(name))
+                continue; // made by someone else meanwhile
+            return false;
+        }
+        return false;
+    }
+    /// Puts the whole copy in place.
+    bool finish()
+    {
+        close();
+        m_done = ::rename(QFile::encodeName(m_name).constData(), QFile::encodeName(m_target).constData()) == 0;
+        if (!m_done)
+            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+        return m_done;
+    }
+
+private:
+    using QFile::open;
+    QString m_target, m_name;
+    bool m_noted = false, m_done = false;
+};
+
+} // namespace
+
 QString extract(const ExtractRequest& request)
 {
     setOutcome(ExtractFailure::Failed);
@@ -217,8 +279,10 @@ QString extract(const ExtractRequest& request)
         return QString();
     }
 
-    // The member goes to a temporary file beside the target, renamed into place once whole.
-    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.extract-XXXXXX"));
+    // The member goes to a file beside the target under the program's unfinished name, renamed into
+    // place once whole, so that the next start removes what a kill leaves; outside the program's own
+    // folders (an export) the name is noted before the file is made.
+    UnfinishedCopy out(target, request.noted);
     if (!out.open()) {
         Module1::ReportError(out.errorString() + u' ' + target);
         return QString();
@@ -248,11 +312,10 @@ QString extract(const ExtractRequest& request)
         return QString();
     }
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!out.rename(target)) {
+    if (!out.finish()) {
         Module1::ReportError(out.errorString() + u' ' + target);
         return QString();
     }
-    out.setAutoRemove(false);
     setOutcome(ExtractFailure::None, dataPath);
     return target;
 }

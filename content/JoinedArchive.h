@@ -92,6 +92,9 @@ struct ExtractRequest {
     bool retryFirst12 = true; ///< a name of 13 or more characters is looked up again cut to 12
     bool lastRecordIsMember = true; ///< false: the last index record only closes the member before it
     Quiet quiet = Quiet::NotFound;
+    /// The unfinished copy is noted before it is made (Platform::noteUnfinishedFile): for a target
+    /// outside the program's own folders, which the start does not look through.
+    bool noted = false;
 };
 
 /// The extraction of every extractor; returns the target path or the empty text. Errors other than

@@ -12,6 +12,7 @@
 #include "platform/PersianLetters.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
+#include "platform/SafeSave.h"
 #include "platform/TempFolder.h"
 
 #include <QDir>
@@ -239,6 +240,8 @@ void SetUserFolderOption()
     // A restore a killed run left half done is finished (or undone) before anything looks into a
     // learner's folder: an emptied folder would be taken for a new learner's.
     Platform::finishUnfinishedMoves();
+    // So is a set of files replaced together (the kept old files are the only way back).
+    Platform::finishUnfinishedReplacements();
     if (!chooseLearnerBase())
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.

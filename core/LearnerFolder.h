@@ -1,12 +1,13 @@
 #pragma once
 // Where the learners' folders live: "Res/<learner>/" in the program folder while it can be written,
 // else under the application-data folder. The decision is made at every start and kept in the
-// per-program property "Limited".
+// per-program property "Limited", which counts only in the installation that made it.
 #include <QString>
 
 namespace Module1 {
 
-/// Finishes the restores killed runs left half done (Platform::finishUnfinishedMoves), decides the
+/// Finishes the restores and the sets of files killed runs left half done
+/// (Platform::finishUnfinishedMoves, Platform::finishUnfinishedReplacements), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();

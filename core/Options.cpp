@@ -200,12 +200,24 @@ QString thisInstallation()
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath() + u'/';
 }
 
+// Where the learners' folders live ("Limited") is decided at every start by whether this
+// installation's folder may be written: a decision for another installation is none for this one.
+bool isDecidedPerInstallation(const QString& property)
+{
+    return property.compare(u"Limited", Qt::CaseInsensitive) == 0;
+}
+
+// Beside such a decision: the installation it was made in.
+const QString kDecidedInValue = QStringLiteral("LimitedInstallation");
+
 // A property's value: the user's own where it counts, else the installation's; nothing when
 // neither holds one. Reading never writes: the user's file holds only what was set for the user.
 std::optional<QString> propertyValue(int32_t program, const QString& property)
 {
     const QString key = ProgramKeyName(program);
     const std::optional<QString> own = userValue(key, property);
+    if (isDecidedPerInstallation(property))
+        return own && userValue(key, kDecidedInValue) == thisInstallation() ? own : machineValue(program, property);
     if (!isInstallationProperty(property))
         return own ? own : machineValue(program, property);
     // The installation's mode and folders are read from it on every start, so a second
@@ -317,7 +329,10 @@ void SaveProgramProperty(int32_t program, const QString& property, const QString
         writePortable(PortablePropertySection(program), property, value);
     else if (isInstallationProperty(property))
         writeInstallationValue(program, property, value);
-    else
+    else if (isDecidedPerInstallation(property)) {
+        writeUserValue(ProgramKeyName(program), property, value);
+        writeUserValue(ProgramKeyName(program), kDecidedInValue, thisInstallation());
+    } else
         writeUserValue(ProgramKeyName(program), property, value);
 }
 

@@ -15,7 +15,8 @@ void SaveOptionFlag(const QString& option, bool value);
 void SaveOptionValue(const QString& option, const QString& value);
 
 /// The run-from-hard mode and the copy folders ("RunFromHard", "HardPath1", ...) are saved with
-/// the installation they were chosen in ("Installation" beside them).
+/// the installation they were chosen in ("Installation" beside them); "Limited", decided at every
+/// start, with the installation it was decided in ("LimitedInstallation"), and read only there.
 void SaveProgramProperty(int32_t program, const QString& property, const QString& value);
 /// A value the user's key lacks is the installation's (its machine-wide key). The installation's
 /// run-from-hard mode and copy folders are the installation's own on every start: the user's count

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
+#include "platform/SafeSave_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ const QString kMark = QStringLiteral("~quenda.");
 // The program's own unfinished files, by their mark; a backup's unfinished file (noted as well).
 const QRegularExpression& markedPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^.+~quenda\\.(?:part|[A-Za-z0-9]{6})$|^.+\\.ndf\\.part~$"),
+    static const QRegularExpression pattern(QStringLiteral("^.+~quenda\\.(?:part|old[0-9]{0,3}|[A-Za-z0-9]{6})$|^.+\\.ndf\\.part~$"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -87,9 +88,15 @@ int removeLeftovers(const QString& folder)
 {
     int removed = 0;
     const QDir dir(folder);
+    // A set another copy is replacing right now keeps its files: that copy finishes or undoes it.
+    QStringList running;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
-        if (isLeftoverName(name) && !QFileInfo(path).isSymLink() && QFile::remove(path))
+        if (!isLeftoverName(name) || QFileInfo(path).isSymLink())
+            continue;
+        if (running.isEmpty())
+            running = SafeSaveDetail::filesOfUnfinishedSets() << QString();
+        if (!running.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) && QFile::remove(path))
             ++removed;
     }
     return removed;

@@ -14,7 +14,8 @@ namespace Platform {
 QString unfinishedName(const QString& target, const QString& what = QStringLiteral("part"));
 
 /// True when `fileName` (a name without its folder) is one of the program's unfinished files: a
-/// name with the mark ("<name>~quenda.part", "<name>~quenda.<6 letters or digits>"), a backup
+/// name with the mark ("<name>~quenda.part", "<name>~quenda.<6 letters or digits>", an old file's
+/// second name "<name>~quenda.old" while a set replaces it, see replaceFilesTogether), a backup
 /// "<name>.ndf.part~", or what an older version left: a template copy "<name>.xml.part", a
 /// recording "<name>.wav.part", and a save's temporary "<name>.<6 letters>" beside a file of a kind
 /// the program saves (".inf", ".ini", ".Cav", ...) whose letters change case as no word does
@@ -22,8 +23,10 @@ QString unfinishedName(const QString& target, const QString& what = QStringLiter
 /// restored.
 bool isLeftoverName(const QString& fileName);
 
-/// Removes the unfinished files (isLeftoverName) directly in `folder`; sub-folders are left alone.
-/// Returns how many were removed. For the program's own folders, at start, before anything saves.
+/// Removes the unfinished files (isLeftoverName) directly in `folder`; sub-folders are left alone,
+/// and so are the files of a set of files another copy is replacing now (it finishes them).
+/// Returns how many were removed. For the program's own folders, at start, before anything saves,
+/// after finishUnfinishedReplacements (SafeSave.h) has finished what killed runs noted.
 int removeLeftovers(const QString& folder);
 
 /// A file written under an unfinished name outside the program's own folders (a backup in the

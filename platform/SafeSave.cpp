@@ -2,11 +2,20 @@
 #include "platform/SafeSave_p.h"
 
 #include "platform/Leftovers.h"
+#include "platform/LockFile.h"
+#include "platform/Registry.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -90,24 +99,173 @@ void givePermissions(const QString& temp, const QString& target)
                                         | QFile::ReadGroup | QFile::ReadOther);
 }
 
-/// A second name for the old file, kept until the new set is in place (a hard link where the file
-/// system has them, a copy otherwise); empty when it cannot be made.
-QString keepOld(const QString& path)
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps);
+
+/// The second name of an old file while a set replaces it: marked as the program's, so that a person's
+/// "Users.inf.old" is never taken for it.
+QString keptName(const QString& target, int n)
 {
-    for (int n = 0; n < 1000; ++n) {
-        const QString kept = path + QStringLiteral(".old") + (n ? QString::number(n) : QString());
-        if (QFileInfo(kept).exists() || QFileInfo(kept).isSymLink())
-            continue;
-        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
-            return kept;
-        if (errno == EEXIST)
-            continue;
-        return QFile::copy(path, kept) ? kept : QString();
-    }
+    return unfinishedName(target, QStringLiteral("old") + (n ? QString::number(n) : QString()));
+}
+
+bool pathExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+/// A free second name for the old file (made by keepOld once the set is noted).
+QString freeKeptName(const QString& target)
+{
+    for (int n = 0; n < 1000; ++n)
+        if (!pathExists(keptName(target, n)))
+            return keptName(target, n);
     return QString();
 }
 
+/// Gives the old file its second name: a hard link where the file system has them, a copy otherwise.
+bool keepOld(const QString& path, const QString& kept)
+{
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly))
+        return false;
+    if (!writeWhole(kept, old.readAll(), nullptr, false))
+        return false;
+    QFile::setPermissions(kept, old.permissions());
+    return true;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&f) ? hash.result().toHex() : QByteArray();
+}
+
+// A set of files being replaced is noted once every new file is whole, before the first old one is
+// touched: the next start finishes the set when every new file is still whole, and puts every old
+// one back otherwise. The notes lie beside the user's settings, each with a lock its run holds.
+struct SetMember {
+    QString target, temp, kept; ///< kept: empty when the target did not exist
+    QByteArray hash;            ///< of the new content
+};
+
+QString setNotesFolder()
+{
+    return QFileInfo(registry().userFile()).absolutePath() + QStringLiteral("/unfinished-sets/");
+}
+
+bool writeSetNote(const QString& note, const QList<SetMember>& members, QString* error)
+{
+    QJsonArray list;
+    for (const SetMember& m : members)
+        list.append(QJsonObject{{QStringLiteral("target"), m.target},
+                                {QStringLiteral("temp"), m.temp},
+                                {QStringLiteral("kept"), m.kept},
+                                {QStringLiteral("sha256"), QString::fromLatin1(m.hash)}});
+    QDir().mkpath(QFileInfo(note).absolutePath());
+    return writeWhole(note, QJsonDocument(QJsonObject{{QStringLiteral("files"), list}}).toJson(), error, false);
+}
+
+/// The members of a note; false for a note that names anything but the program's own files beside
+/// their targets.
+bool readSetNote(const QString& note, QList<SetMember>* members)
+{
+    QFile f(note);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression tempTail(QStringLiteral("^~quenda\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression keptTail(QStringLiteral("^~quenda\\.old[0-9]{0,3}$"));
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    const QJsonArray list = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("files")).toArray();
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        SetMember m{o.value(QStringLiteral("target")).toString(), o.value(QStringLiteral("temp")).toString(),
+                    o.value(QStringLiteral("kept")).toString(), o.value(QStringLiteral("sha256")).toString().toLatin1()};
+        const auto besideTarget = [&m](const QString& path, const QRegularExpression& tail) {
+            return path.startsWith(m.target) && tail.match(path.mid(m.target.size())).hasMatch();
+        };
+        if (!QDir::isAbsolutePath(m.target) || QDir::cleanPath(m.target) != m.target
+            || !besideTarget(m.temp, tempTail) || (!m.kept.isEmpty() && !besideTarget(m.kept, keptTail))
+            || !hex.match(QString::fromLatin1(m.hash)).hasMatch())
+            return false;
+        members->append(m);
+    }
+    return !members->isEmpty();
+}
+
+/// Finishes a noted set when every new file is whole (in place or still under its temporary name),
+/// else puts every old file back. The note goes once nothing of the set's work is left.
+void finishSet(const QString& note, const QList<SetMember>& members)
+{
+    bool whole = true;
+    for (const SetMember& m : members)
+        whole = whole && (fileHash(m.temp) == m.hash || fileHash(m.target) == m.hash);
+    bool left = false;
+    for (const SetMember& m : members) {
+        if (whole) {
+            if (pathExists(m.temp) && fileHash(m.target) != m.hash && !systemRename(m.temp, m.target, nullptr))
+                left = true;
+        } else if (fileHash(m.target) == m.hash) {
+            // The new file is in place: the old one comes back, or, where there was none, it goes.
+            if (m.kept.isEmpty() ? !QFile::remove(m.target) : !systemRename(m.kept, m.target, nullptr))
+                left = true;
+        }
+    }
+    if (left)
+        return; // the note stays: the next start tries again
+    for (const SetMember& m : members) {
+        if (pathExists(m.temp))
+            QFile::remove(m.temp);
+        if (!m.kept.isEmpty() && pathExists(m.kept))
+            QFile::remove(m.kept);
+    }
+    QFile::remove(note);
+}
+
 } // namespace
+
+QStringList SafeSaveDetail::filesOfUnfinishedSets()
+{
+    QStringList files;
+    const QDir notes(setNotesFolder());
+    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QList<SetMember> members;
+        if (readSetNote(notes.filePath(name), &members))
+            for (const SetMember& m : members)
+                files << m.temp << m.kept;
+    }
+    return files;
+}
+
+int finishUnfinishedReplacements()
+{
+    const QDir notes(setNotesFolder());
+    if (!notes.exists())
+        return 0;
+    int dealt = 0;
+    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString note = notes.filePath(name);
+        LockFile lock(note + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue; // its run is still working
+        QList<SetMember> members;
+        if (!readSetNote(note, &members))
+            continue; // not a note this program acts on: kept for a person to look at
+        finishSet(note, members);
+        ++dealt;
+        lock.unlock();
+        QFile::remove(note + QStringLiteral(".lock"));
+    }
+    return dealt;
+}
 
 namespace SafeSaveDetail {
 void setRenameFunction(RenameFunction f)
@@ -121,7 +279,11 @@ void setStepFunction(std::function<void(SaveStep)> f)
 }
 } // namespace SafeSaveDetail
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+/// writeFileAtomically; `steps` false for the files a set writes about itself (its note, a kept
+/// copy), which are no steps of a save.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps)
 {
     const QString target = finalPath(path);
     const std::unique_ptr<QTemporaryFile> f = tempBeside(target);
@@ -130,6 +292,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return false;
     }
     using SafeSaveDetail::SaveStep;
+    const auto step = [steps](SaveStep s) {
+        if (steps)
+            Platform::step(s);
+    };
     step(SaveStep::TempMade);
     // Every write is checked and the file synced, so that a full disk is a failure, never a
     // cut-off file put in place.
@@ -155,20 +321,31 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return true;
 }
 
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWhole(path, bytes, error, true);
+}
+
 bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
 {
-    struct Step {
-        QString target, temp, kept;
-        bool existed = false;
-    };
+    QList<SetMember> members;
+    QString note;
+    std::unique_ptr<LockFile> noteLock;
     QStringList lost; // old files that could not be put back stay under their second names
-    QList<Step> steps;
-    auto removeLeftovers = [&steps, &lost] {
-        for (const Step& s : steps) {
-            if (!s.temp.isEmpty())
-                QFile::remove(s.temp);
-            if (!s.kept.isEmpty() && !lost.contains(s.kept))
-                QFile::remove(s.kept);
+    // Everything the set made goes; the note last, once nothing it names is left to finish.
+    auto removeWork = [&] {
+        for (const SetMember& m : members) {
+            if (!m.temp.isEmpty() && pathExists(m.temp))
+                QFile::remove(m.temp);
+            if (!m.kept.isEmpty() && !lost.contains(m.kept) && pathExists(m.kept))
+                QFile::remove(m.kept);
+        }
+        if (!note.isEmpty() && lost.isEmpty()) {
+            QFile::remove(note);
+            noteLock.reset();
+            QFile::remove(note + QStringLiteral(".lock"));
         }
     };
 
@@ -178,71 +355,83 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
         temp.setAutoRemove(false);
         if (!temp.open()) {
             setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, temp.errorString()));
-            removeLeftovers();
+            removeWork();
             return false;
         }
-        Step step;
-        step.target = file.path;
-        step.temp = temp.fileName();
-        step.existed = QFileInfo::exists(file.path);
-        steps.append(step);
-        if (steps.size() == 1)
+        SetMember m;
+        m.target = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
+        m.temp = unfinishedName(m.target, temp.fileName().right(6));
+        m.hash = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex();
+        if (pathExists(m.target))
+            m.kept = freeKeptName(m.target);
+        members.append(m);
+        if (m.kept.isEmpty() && pathExists(m.target)) {
+            setError(error, QStringLiteral("Cannot keep a copy of %1 while it is replaced.").arg(file.path));
+            removeWork();
+            return false;
+        }
+        if (members.size() == 1)
             Platform::step(SafeSaveDetail::SaveStep::TempMade);
         const qint64 half = file.bytes.size() / 2;
         bool written = temp.write(file.bytes.constData(), half) == half && temp.flush();
-        if (written && steps.size() == 1)
+        if (written && members.size() == 1)
             Platform::step(SafeSaveDetail::SaveStep::HalfWritten);
         written = written && temp.write(file.bytes.constData() + half, file.bytes.size() - half) == file.bytes.size() - half
                   && temp.flush() && ::fsync(temp.handle()) == 0;
         temp.close();
         if (!written) {
             setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, kShortWrite));
-            removeLeftovers();
+            removeWork();
             return false;
         }
-        givePermissions(step.temp, file.path);
+        givePermissions(m.temp, file.path);
     }
-
     step(SafeSaveDetail::SaveStep::Written);
-    // 2. The old files stay reachable under a second name until the whole new set is in place.
-    for (Step& s : steps) {
-        if (!s.existed)
-            continue;
-        s.kept = keepOld(s.target);
-        if (s.kept.isEmpty()) {
-            setError(error, QStringLiteral("Cannot keep a copy of %1 while it is replaced.").arg(s.target));
-            removeLeftovers();
+
+    // 2. The set is noted: from here on a kill leaves work the next start finishes.
+    note = setNotesFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
+    QDir().mkpath(setNotesFolder());
+    noteLock = std::make_unique<LockFile>(note + QStringLiteral(".lock"));
+    noteLock->setStaleLockTime(0);
+    QString why;
+    if (!noteLock->tryLock(0) || !writeSetNote(note, members, &why)) {
+        setError(error, QStringLiteral("Cannot note the files to replace: %1")
+                            .arg(why.isEmpty() ? noteLock->errorString() : why));
+        removeWork();
+        return false;
+    }
+
+    // 3. The old files stay reachable under a second name until the whole new set is in place.
+    for (const SetMember& m : members) {
+        if (!m.kept.isEmpty() && !keepOld(m.target, m.kept)) {
+            setError(error, QStringLiteral("Cannot keep a copy of %1 while it is replaced.").arg(m.target));
+            removeWork();
             return false;
         }
     }
 
-    // 3. The renames; a failure puts back every file replaced so far.
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        QString why;
-        if (renameOver(steps[i].temp, steps[i].target, &why)) {
-            steps[i].temp.clear();
+    // 4. The renames; a failure puts back every file replaced so far.
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (renameOver(members[i].temp, members[i].target, &why)) {
+            members[i].temp.clear();
             continue;
         }
         for (qsizetype j = 0; j < i; ++j) {
-            Step& done = steps[j];
-            if (done.existed) {
-                if (systemRename(done.kept, done.target, nullptr))
-                    done.kept.clear();
-                else
-                    lost << done.kept;
-            } else {
+            const SetMember& done = members[j];
+            if (done.kept.isEmpty())
                 QFile::remove(done.target);
-            }
+            else if (!systemRename(done.kept, done.target, nullptr))
+                lost << done.kept;
         }
-        QString text = QStringLiteral("Cannot replace %1: %2").arg(steps[i].target, why);
+        QString text = QStringLiteral("Cannot replace %1: %2").arg(members[i].target, why);
         if (!lost.isEmpty())
             text += QStringLiteral(" The old files are kept as %1.").arg(lost.join(QStringLiteral(", ")));
         setError(error, text);
-        removeLeftovers();
+        removeWork();
         return false;
     }
-    removeLeftovers();
     step(SafeSaveDetail::SaveStep::Renamed);
+    removeWork();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Test seams of SafeSave: the rename that puts a finished file in place (rename(2) by default), and
 // a call at each step of a save (a test ends the process there, as a kill would).
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace Platform::SafeSaveDetail {
@@ -17,7 +18,12 @@ enum class SaveStep {
     Renamed,     ///< the new file is in place
 };
 /// Called at each step of writeFileAtomically, and of replaceFilesTogether (its first file's temporary
-/// made and half written, all written, all renamed); an empty one calls nothing.
+/// made and half written, all written, all renamed with the old files still kept); an empty one
+/// calls nothing.
 void setStepFunction(std::function<void(SaveStep)> f);
+
+/// The temporary files and kept old files of the sets of files still noted as being replaced (by a
+/// copy of the program that runs now): the start's removal of leftovers leaves them to their run.
+QStringList filesOfUnfinishedSets();
 
 } // namespace Platform::SafeSaveDetail

@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Shutdown.h"
+#include "platform/Registry.h"
 #include "platform/TempFolder.h"
 
 #include <QDir>
@@ -169,6 +170,40 @@ TEST_F(LearnerFolderTest, CorvanePackGetsTemplatesAndKeepsItsDecision)
     // The new learner's folder there starts from the templates as well ("Res" is the "res" of the
     // templates, whatever the case).
     EXPECT_TRUE(QFileInfo(program() + "res/default/Intro.xml").isFile());
+}
+
+// The person's settings are shared by her installations, but where the learners' folders live is
+// each installation's own: one she may not write moves them to her home, one she may write keeps
+// them in its folder, whichever she started last.
+TEST_F(LearnerFolderTest, EachInstallationDecidesWhereItsLearnersLive)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.XmlFileName = "Intro.xml";
+    const QString userFile = Platform::registry().userFile();
+    const auto startFrom = [&](const QString& folder) {
+        s.ProgramFolder = folder;
+        Platform::setRegistry(std::make_unique<Platform::Registry>(userFile, folder + "registry.ini"));
+        Module1::SetUserFolderOption();
+    };
+    const QString writable = dir() + "second/";
+    writeFile("second/res/xml/Intro.xml", "<intro/>");
+    makeProgramFolderReadOnly();
+    writeFile("prog/res/xml/Intro.xml", "<intro/>");
+
+    startFrom(program());
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
+    EXPECT_TRUE(QFileInfo(dir() + "data/quenda/106/Res/default/Intro.xml").isFile());
+
+    startFrom(writable);
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "False");
+    EXPECT_TRUE(QFileInfo(writable + "res/default/Intro.xml").isFile()) << "its learners are in its folder";
+
+    startFrom(program());
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
+    startFrom(writable);
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "False") << "a decision of the other installation";
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(LearnerFolderTest, ALearnersScoreDocumentIsNeverReplacedByItsTemplate)

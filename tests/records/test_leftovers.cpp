@@ -5,6 +5,8 @@
 // backup holds it, and nothing of its work beside it.
 #include "LearnerFolderTest.h"
 
+#include "content/ArchivePacker.h"
+#include "content/JoinedArchive.h"
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "platform/JournaledMoves_p.h"
@@ -14,6 +16,7 @@
 #include "platform/SafeSave_p.h"
 #include "platform/TempFolder.h"
 #include "records/LearnerBackup.h"
+#include "tests/content/ArchiveTestSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,6 +29,8 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <utime.h>
 
@@ -117,11 +122,39 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
                 killSelf();
         });
         const QString target = qEnvironmentVariable("QUENDA_KILL_TARGET");
+        // "rename:N": killed as the set's Nth file is about to be renamed into place.
+        const QString rename = qEnvironmentVariable("QUENDA_KILL_RENAME");
+        if (!rename.isEmpty())
+            Platform::SafeSaveDetail::setRenameFunction(
+                [n = 0, at = rename.section(u':', 1).toInt()](const QString& from, const QString& to, QString*) mutable {
+                    if (++n == at)
+                        killSelf();
+                    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+                });
         if (qEnvironmentVariableIsSet("QUENDA_KILL_PARTNER"))
             Platform::replaceFilesTogether({{target, QByteArray(300000, 'N')},
                                             {qEnvironmentVariable("QUENDA_KILL_PARTNER"), QByteArray(300000, 'n')}});
         else
             Platform::writeFileAtomically(target, QByteArray(300000, 'N'));
+    } else if (what == u"extract") {
+        // Files may not grow past 100 kB: the copy of the 3 MB member is cut off by SIGXFSZ, as by a kill.
+        const rlimit limit{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const QString archive = qEnvironmentVariable("QUENDA_KILL_FOLDER");
+        const QString target = qEnvironmentVariable("QUENDA_KILL_TARGET");
+        if (qEnvironmentVariable("QUENDA_KILL_EXPORT") == u"1") {
+            Packer::Options quiet;
+            quiet.notice = [](const QString&) {};
+            Packer::ExportArchive(archive, target, quiet);
+        } else {
+            Archive::ExtractRequest r;
+            r.name = QStringLiteral("Big.bmp");
+            r.target = target;
+            r.indexPath = archive + QStringLiteral("/Index.IDX");
+            r.dataPath = archive + QStringLiteral("/Joined.DLX");
+            Archive::extract(r);
+        }
     } else if (what == u"backup") {
         Records::WriteBackup(qEnvironmentVariable("QUENDA_KILL_FOLDER"), qEnvironmentVariable("QUENDA_KILL_TARGET"),
                              true, [](int index, int) {
@@ -235,6 +268,130 @@ TEST_F(LeftoversTest, ASaveKilledAtEachStepLeavesAWholeFileAndTheNextStartRemove
     }
 }
 
+// A set of files killed once every new file is whole but before all are in place: the next start
+// finishes the set when each new file is still whole and puts every old file back when one is not,
+// and removes the old files' second names, never a person's "Users.inf.old".
+TEST_F(LeftoversTest, ASetKilledBetweenItsRenamesIsFinishedOrPutBackAtTheNextStart)
+{
+    const QString list = res() + "Users.inf";
+    const QString partner = res() + "UserAccount.inf";
+    const QByteArray oldList(1000, 'O'), oldPartner(1000, 'o'), newList(300000, 'N'), newPartner(300000, 'n');
+    const QMap<QString, QByteArray> hers{{"Users.inf.old", "her own copy of the list"},
+                                        {"UserAccount.inf.old", "her own copy of the accounts"}};
+    const struct {
+        const char* what;
+        QString kill;         ///< "rename:N" or the step "renamed" (every new file in place)
+        bool partnerExisted;  ///< false: the set makes the partner
+        bool damage;          ///< the partner's new file is cut short after the kill
+        bool expectNew;
+    } cases[] = {
+        {"killed before the first rename", "rename:1", true, false, true},
+        {"killed between the renames", "rename:2", true, false, true},
+        {"killed after the renames, before the old files' second names go", "renamed", true, false, true},
+        {"killed between the renames, a new file then cut short", "rename:2", true, true, false},
+        {"killed between the renames, the new partner then cut short", "rename:2", false, true, false},
+        {"killed between the renames, the new partner whole", "rename:2", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        QDir().mkpath(res() + "default");
+        writeFile("prog/Res/Users.inf", oldList);
+        if (c.partnerExisted)
+            writeFile("prog/Res/UserAccount.inf", oldPartner);
+        for (auto it = hers.cbegin(); it != hers.cend(); ++it)
+            writeFile("prog/Res/" + it.key(), it.value());
+        const QStringList before = filesIn(res());
+
+        QMap<QString, QString> what{{"QUENDA_KILL_WHAT", "save"},
+                                    {"QUENDA_KILL_TARGET", list},
+                                    {"QUENDA_KILL_PARTNER", partner},
+                                    {"QUENDA_KILL_STEP", "-1"}};
+        if (c.kill == "renamed")
+            what.insert("QUENDA_KILL_STEP", QString::number(int(Platform::SafeSaveDetail::SaveStep::Renamed)));
+        else
+            what.insert("QUENDA_KILL_RENAME", c.kill);
+        ASSERT_TRUE(runKilledChild(what));
+        if (c.damage) {
+            const QStringList temps = QDir(res()).entryList({"UserAccount.inf~quenda.*"}, QDir::Files | QDir::Hidden);
+            ASSERT_FALSE(temps.isEmpty()) << "the partner's new file under its temporary name";
+            for (const QString& t : temps)
+                if (QFileInfo(res() + t).size() == newPartner.size())
+                    QFile(res() + t).resize(1000);
+        }
+
+        Module1::SetUserFolderOption(); // the next start
+        EXPECT_EQ(readAll(list), c.expectNew ? newList : oldList);
+        EXPECT_EQ(readAll(partner), c.expectNew ? newPartner : c.partnerExisted ? oldPartner : QByteArray("<missing>"))
+            << "the set stays together";
+        QStringList expected = before;
+        if (!c.partnerExisted && c.expectNew)
+            expected << "UserAccount.inf";
+        expected.sort();
+        EXPECT_EQ(filesIn(res()), expected) << "nothing of the set's work is left";
+        for (auto it = hers.cbegin(); it != hers.cend(); ++it)
+            EXPECT_EQ(readAll(res() + it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+// A second copy that starts while a set is being replaced leaves the set's files alone: the copy
+// that replaces it finishes it.
+TEST_F(LeftoversTest, AStartDuringASetsRenamesLeavesItsFilesToTheCopyReplacingIt)
+{
+    writeFile("prog/Res/Users.inf", "old list");
+    writeFile("prog/Res/UserAccount.inf", "old accounts");
+    int renames = 0;
+    Platform::SafeSaveDetail::setRenameFunction([&](const QString& from, const QString& to, QString* why) {
+        if (++renames == 2)
+            Module1::RemoveProgramLeftovers(); // the other copy's start
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+            return true;
+        *why = "gone";
+        return false;
+    });
+    QString error;
+    const bool saved = Platform::replaceFilesTogether({{res() + "Users.inf", "new list"}, {res() + "UserAccount.inf", "new accounts"}},
+                                                      &error);
+    Platform::SafeSaveDetail::setRenameFunction({});
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_EQ(readAll(res() + "Users.inf"), "new list");
+    EXPECT_EQ(readAll(res() + "UserAccount.inf"), "new accounts");
+    EXPECT_EQ(filesIn(res()), (QStringList{"UserAccount.inf", "Users.inf"}));
+}
+
+// A member taken out of an archive and cut off on its way leaves nothing at the next start: in the
+// program's own folders, and in the folder a developer exports an archive to.
+TEST_F(LeftoversTest, AnExtractionKilledHalfWayLeavesNothingAtTheNextStart)
+{
+    const QString archive = dir() + "archive";
+    QDir().mkpath(archive);
+    const ArchiveFixture::Built built = ArchiveFixture::build({{"Big.bmp", QByteArray(3 << 20, 'b'), 7}});
+    ASSERT_TRUE(ArchiveFixture::write(archive + "/Index.IDX", built.index));
+    ASSERT_TRUE(ArchiveFixture::write(archive + "/Joined.DLX", built.data));
+    writeFile("prog/Res/UNI/Big.bmp.old", "a person's copy");
+    writeFile("export/Big.bmp.old", "a person's copy");
+    const struct {
+        const char* what;
+        QString folder; ///< where the copy goes
+        bool exported;
+    } cases[] = {
+        {"into the design folder", res() + "UNI", false},
+        {"into an export folder", dir() + "export", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = filesIn(c.folder);
+        ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "extract"},
+                                    {"QUENDA_KILL_FOLDER", archive},
+                                    {"QUENDA_KILL_TARGET", c.exported ? c.folder : c.folder + "/Big.bmp"},
+                                    {"QUENDA_KILL_EXPORT", c.exported ? "1" : "0"}}));
+        EXPECT_NE(filesIn(c.folder), before) << "the cut-off copy";
+        Module1::SetUserFolderOption(); // the next start
+        EXPECT_EQ(filesIn(c.folder), before);
+        EXPECT_EQ(readAll(c.folder + "/Big.bmp.old"), "a person's copy");
+    }
+}
+
 TEST_F(LeftoversTest, ABackupKilledHalfWayIsRemovedFromTheChosenFolderAtTheNextStart)
 {
     writeFile("prog/Res/default/T1U01A01.Cav", QByteArray(5000, 'a'));
@@ -341,6 +498,8 @@ TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesGoAndBackupsNeverCarryThem)
         {"CorvaneAll.xml~quenda.part", true},
         {"take.wav~quenda.part", true},
         {"learner.ndf.part~", true},
+        {"Users.inf~quenda.old", true},
+        {"UserAccount.inf~quenda.old1", true},
         // What an older version left: its fixed copies, and saves' temporaries of random letters.
         {"Score.xml.part", true},
         {"take.wav.part", true},

@@ -1,20 +1,30 @@
 // A second installation with the same home: the demo installed, started, its folder moved away and
 // the demo installed again elsewhere, started by the same person. The installation's run-from-hard
 // mode and folders are its own, so the second start needs no disc, whatever the first left in the
-// home's settings file; and the launcher, only opened, writes nothing there.
+// home's settings file; and the launcher, only opened, writes nothing there. Where the learners'
+// folders live is each installation's own too: a learner made in one the person may write stays
+// there after she has started one she may not write.
 #include "LauncherWalk.h"
 
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "platform/IniFile.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
+#include "records/LearnerList.h"
+#include "records/windows/FormUser.h"
 #include "shell/FormSelectBook.h"
+
+#include "controls/Button.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -50,9 +60,15 @@ protected:
     /// The program ended as it ends, then the demo installed in `folder` started by the same home.
     FormSelectBook* startAgainFrom(const QString& folder)
     {
+        EXPECT_TRUE(copyInstalledProgram(kInstalled, folder));
+        return startFrom(folder);
+    }
+
+    /// The program ended as it ends, then started again from the installation in `folder`.
+    FormSelectBook* startFrom(const QString& folder)
+    {
         closeEdition();
         Module1::ReleaseSingleInstance();
-        EXPECT_TRUE(copyInstalledProgram(kInstalled, folder));
         resetProgramState();
         Services::hooks().programFolder = [folder] { return folder; };
         Platform::setRegistry(std::make_unique<Platform::Registry>(settingsFile(), folder + QStringLiteral("registry.ini")));
@@ -62,7 +78,94 @@ protected:
     }
 };
 
+/// Every folder of an installation without write permission, as one installed by another user is
+/// for this one (the program goes by the permissions, for root too); put back when it goes.
+class ReadOnlyFolders {
+public:
+    explicit ReadOnlyFolders(const QString& top)
+    {
+        m_folders << top;
+        QDirIterator it(top, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            m_folders << it.next();
+        for (const QString& f : m_folders)
+            QFile::setPermissions(f, QFile::permissions(f) & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
+    }
+    ~ReadOnlyFolders()
+    {
+        for (const QString& f : m_folders)
+            QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteOwner | QFile::WriteUser);
+    }
+
+private:
+    QStringList m_folders;
+};
+
 } // namespace
+
+TEST_F(SecondInstallationWalk, ALearnerMadeInOneInstallationStaysThereAfterAnotherTheHomeMayNotWriteIn)
+{
+    keepModal << QStringLiteral("FormUser") << QStringLiteral("FormUserAdd");
+    /// Presses the start screen's "Select User" and runs `act` on the learner window.
+    const auto inLearnerWindow = [this](FormSelectBook* start, std::function<void(FormUser*)> act) {
+        ASSERT_TRUE(start->ButtonPush.contains(10));
+        bool seen = false;
+        const auto watch = whenModal<FormUser>(start, [&](FormUser* users) {
+            seen = true;
+            act(users);
+            if (users->isVisible())
+                click(users->MyButtons[2]);
+        });
+        click(start->ButtonPush[10]);
+        EXPECT_TRUE(seen) << "no learner window";
+    };
+    const auto typeInto = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    };
+
+    // Reza is made in the first installation, which the person may write: her folder is in it.
+    FormSelectBook* first = startDemo();
+    ASSERT_NE(first, nullptr) << told(said());
+    inLearnerWindow(first, [&](FormUser* users) {
+        const auto add = whenModal<FormUserAdd>(users, [&](FormUserAdd* window) {
+            typeInto(window->TextName, QStringLiteral("Reza"));
+            typeInto(window->TextPass1, QStringLiteral("Secret"));
+            typeInto(window->TextPass2, QStringLiteral("Secret"));
+            click(window->MyButtons[0]);
+        });
+        click(users->MyButtons[1]);
+        users->ComboUser->setCurrentIndex(users->ComboUser->findText(QStringLiteral("Reza")));
+        users->ComboUser_Click();
+        typeInto(users->TextUser, QStringLiteral("Secret"));
+        click(users->MyButtons[0]);
+    });
+    ASSERT_EQ(programState().CurrentUser, "Reza") << told(said());
+    ASSERT_TRUE(QDir(programFolder() + QStringLiteral("Res/Reza")).exists());
+
+    // A second installation the person may not write (another user installed it): its learners'
+    // folders are in her home.
+    const QString second = dir() + QStringLiteral("second/");
+    ASSERT_TRUE(copyInstalledProgram(kInstalled, second));
+    {
+        ReadOnlyFolders readOnly(second);
+        FormSelectBook* other = startFrom(second);
+        ASSERT_NE(other, nullptr) << "no start screen; the program said: " << told(said());
+        EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+        EXPECT_FALSE(Records::UsersFilePath().startsWith(second)) << Records::UsersFilePath().toStdString();
+        closeEdition();
+    }
+
+    // The first installation again: Reza is in its learner list, her folder in it.
+    FormSelectBook* again = startFrom(programFolder());
+    ASSERT_NE(again, nullptr) << "no start screen; the program said: " << told(said());
+    EXPECT_TRUE(Records::UsersFilePath().startsWith(programFolder())) << Records::UsersFilePath().toStdString();
+    inLearnerWindow(again, [&](FormUser* users) {
+        EXPECT_GE(users->ComboUser->findText(QStringLiteral("Reza")), 0) << "Reza is not in the learner list";
+    });
+}
 
 TEST_F(SecondInstallationWalk, InstallingAgainElsewhereStartsOnTheStartScreen)
 {
