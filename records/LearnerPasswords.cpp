@@ -232,7 +232,7 @@ void mark(const QString& name)
         return;
     Platform::writeFileAtomically(
         path, QByteArrayLiteral("This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\" or in "
-                          "\"UserAccount.inf\".\r\n"));
+                                "\"UserAccount.inf\".\r\n"));
 }
 
 bool onTheList(const QString& name)
