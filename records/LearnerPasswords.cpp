@@ -11,6 +11,7 @@
 #include "platform/Sodium.h"
 #include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
+#include "records/UserAccounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,7 +231,8 @@ void mark(const QString& name)
     if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir() || QFileInfo::exists(path))
         return;
     Platform::writeFileAtomically(
-        path, QByteArrayLiteral("This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\".\r\n"));
+        path, QByteArrayLiteral("This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\" or in "
+                                "\"UserAccount.inf\".\r\n"));
 }
 
 bool onTheList(const QString& name)
@@ -308,9 +310,10 @@ Guard resolve(const QString& name, QString* hash)
         return Guard::Hash;
     }
     // Her folder says she is guarded: a store that lost her (deleted, emptied, cut short) has
-    // lost her hash, not her guard.
+    // lost her hash, not her guard. An account of her name keeps her password instead of the store;
+    // an account file that lost her has lost it the same way.
     if (marked(name))
-        return Guard::Damaged;
+        return Records::AccountGuardOf(name) == Records::AccountGuard::Guarded ? Guard::Open : Guard::Damaged;
     // A store cut short may have lost the entry of a learner of the list; a name the list does
     // not hold was never guarded by it.
     if (!store.intact && onTheList(name))
@@ -395,6 +398,12 @@ bool SaveUserPassword(const QString& name, const QString& password)
     // An older value in this account's settings is the learner's no longer.
     forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
     return true;
+}
+
+void MarkGuardedFolder(const QString& name)
+{
+    if (!isDefault(name))
+        mark(name);
 }
 
 bool ForgetUserPassword(const QString& name)

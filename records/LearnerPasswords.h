@@ -52,6 +52,10 @@ bool HasUserPassword(const QString& name);
 /// Stores the hash of the password as the learner's (the store made when missing) and marks her
 /// folder, where it exists, as guarded. False when it cannot be stored.
 bool SaveUserPassword(const QString& name, const QString& password);
+/// Marks the learner's folder, where it exists, as guarded: by the store, or by the password of an
+/// account of her name ("UserAccount.inf"). A store or account file that loses her then refuses her
+/// instead of opening her with the empty password.
+void MarkGuardedFolder(const QString& name);
 /// The learner was deleted with her folder: her entries leave the store and the mark its folder.
 /// False when the store cannot be written (she then stays guarded).
 bool ForgetUserPassword(const QString& name);

@@ -1,6 +1,7 @@
 #include "records/UserAccounts.h"
 #include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
@@ -195,13 +196,25 @@ bool sameLearner(const QString& account, const QString& name)
     return Platform::samePersianName(account, name.trimmed());
 }
 
+/// An account that a password guards marks her folder, as the store's passwords do, the first time
+/// it opens (an account made before the mark was written included): an account file that loses
+/// her then leaves her refused, not open.
+LoginResult marked(LoginResult result, const QString& name, const QString& password)
+{
+    if (result == LoginResult::Match && !password.trimmed().isEmpty())
+        Lock::MarkGuardedFolder(name.trimmed());
+    return result;
+}
+
 } // namespace
 
 LoginResult Login(const QString& name, const QString& password)
 {
     // The name as the file stores it: a Persian yeh typed is the Arabic yeh of the record.
     const QString wantName = Platform::storedLetters(name.trimmed());
-    return matchAccount([&](const QString& account) { return Platform::storedLetters(account) == wantName; }, password);
+    return marked(
+        matchAccount([&](const QString& account) { return Platform::storedLetters(account) == wantName; }, password),
+        name, password);
 }
 
 AccountGuard AccountGuardOf(const QString& name)
@@ -219,7 +232,7 @@ AccountGuard AccountGuardOf(const QString& name)
 
 LoginResult CheckAccountPassword(const QString& name, const QString& typed)
 {
-    return matchAccount([&](const QString& account) { return sameLearner(account, name); }, typed);
+    return marked(matchAccount([&](const QString& account) { return sameLearner(account, name); }, typed), name, typed);
 }
 
 bool AccountNameTaken(const AccountFile& file, const QString& name)
@@ -288,7 +301,11 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
             *error = QStringLiteral("Please choose another Username and try again");
         return false;
     }
-    return writeWhole(path, bytes + SerializeAccount(r), error);
+    if (!writeWhole(path, bytes + SerializeAccount(r), error))
+        return false;
+    if (!password.trimmed().isEmpty())
+        Lock::MarkGuardedFolder(name.trimmed());
+    return true;
 }
 
 } // namespace Records

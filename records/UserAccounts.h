@@ -44,7 +44,8 @@ enum class LoginResult {
     NoHasher, ///< a hashed password, and the hashing library is missing (Lock::PasswordLibraryProblem())
 };
 /// The login: the trimmed name equals a record's name exactly, and the trimmed password matches its
-/// field. A plain field that matches is replaced by its hash (the file rewritten whole).
+/// field. A plain field that matches is replaced by its hash (the file rewritten whole). A match
+/// with a password marks her folder as guarded (Lock::MarkGuardedFolder).
 LoginResult Login(const QString& name, const QString& password);
 
 /// Whether an account holds the learner's name (trimmed; letter case and the forms of Persian
@@ -56,14 +57,16 @@ enum class AccountGuard {
 };
 AccountGuard AccountGuardOf(const QString& name);
 /// The typed password (trimmed, as the login takes it) opens an account of the learner's name,
-/// spelt as AccountGuardOf spells it. A plain field that matches is replaced by its hash.
+/// spelt as AccountGuardOf spells it. A plain field that matches is replaced by its hash; a match
+/// with a password marks her folder as guarded.
 LoginResult CheckAccountPassword(const QString& name, const QString& typed);
 
 /// True when an account's name equals the name (both trimmed), without regard to case.
 bool AccountNameTaken(const AccountFile& file, const QString& name);
 
 /// Lock.AddUserAccountRecord: appends a record with the hashed password, rewriting the file
-/// through a temporary file. False with a description when it cannot be written.
+/// through a temporary file, and marks her folder, where it exists, as guarded when the password is
+/// not empty. False with a description when it cannot be written.
 bool AddUserAccountRecord(int32_t program, const QString& name, const QString& password, QString* error = nullptr);
 
 } // namespace Records

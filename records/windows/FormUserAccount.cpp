@@ -215,9 +215,12 @@ void FormUserAddAccount::MyButtons_Click(int index)
         file = ReadAccountFile();
     }
     // Learners share folders: an account must not take over "default", another account of the
-    // same name in any case, or a learner of the user list guarded by a password.
+    // same name in any case, or a learner of the user list guarded by a password. A learner whose
+    // password was lost (damaged, or gone with the file that kept it) is made again with the new
+    // account's password, as the list look makes her again: her work is found and kept.
+    const Lock::Guard listGuard = Lock::UserGuard(check.name);
     if (check.verdict == NameVerdict::Taken || AccountNameTaken(file, check.name)
-        || Lock::HasUserPassword(check.name)) {
+        || listGuard == Lock::Guard::Hash || listGuard == Lock::Guard::Unreadable) {
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
@@ -245,6 +248,19 @@ void FormUserAddAccount::MyButtons_Click(int index)
         say(copy.ok() ? why
                       : QStringLiteral("No account was added: %1 (Is the disk full?)").arg(copy.error));
         return;
+    }
+    if (listGuard == Lock::Guard::Damaged) {
+        // Her lost password is hers no longer: the account's guards her folder from now on.
+        const bool forgotten = Lock::ForgetUserPassword(check.name);
+        if (!TextPass1->text().trimmed().isEmpty())
+            Lock::MarkGuardedFolder(check.name);
+        if (!forgotten) {
+            say(QStringLiteral("The account of \"%1\" was added, but the learners' passwords (%2) cannot be written "
+                               "now, so \"%1\" cannot be chosen until they can.")
+                    .arg(Platform::persianLetters(check.name), FileInWords(Lock::PasswordStorePath())));
+            finish(QDialog::Accepted);
+            return;
+        }
     }
     if (hadWork)
         say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")

@@ -612,3 +612,94 @@ TEST_F(EditionSetupTest, NarrowScreenWarnsAndCancelEnds)
     EXPECT_EQ(s.LayoutMode, 0);
     EXPECT_TRUE(events.contains("start screen"));
 }
+
+// The developer launcher runs one setup after another in one program: each edition and pack starts
+// from its own values, whatever was started before it. What a setup does not set is 0, False or
+// empty, as at a start of the program.
+namespace {
+
+// Booleans are written 1 and 0.
+QStringList editionValues()
+{
+    const ProgramState& s = programState();
+    auto pos = [](const ButtonPosition& p) { return QStringLiteral("%1,%2").arg(p.Left).arg(p.Top); };
+    return {QStringLiteral("CorvaneSkin=%1").arg(s.CorvaneSkin),
+            QStringLiteral("AnswerCheckEnabled=%1").arg(s.AnswerCheckEnabled),
+            QStringLiteral("AnswerTextColor=%1").arg(s.AnswerTextColor),
+            QStringLiteral("SpeechSettingsTab=%1").arg(s.SpeechSettingsTab),
+            QStringLiteral("CheckAnswerButtonPos=") + pos(s.CheckAnswerButtonPos),
+            QStringLiteral("UnitNavigatorButtonPos=") + pos(s.UnitNavigatorButtonPos),
+            QStringLiteral("TranslateButtonPos=") + pos(s.TranslateButtonPos),
+            QStringLiteral("FlashPageButtons=%1").arg(s.FlashPageButtons),
+            QStringLiteral("FrenchDictionary=%1").arg(s.FrenchDictionary),
+            QStringLiteral("Mp3PositionScaling=%1").arg(s.Mp3PositionScaling),
+            QStringLiteral("WrapLessonTabs=%1,%2").arg(s.WrapLessonTabs).arg(s.LessonTabsPerRow),
+            QStringLiteral("MovieRolePlayVisible=%1").arg(s.MovieRolePlayVisible),
+            QStringLiteral("OnlinePageEnabled=%1").arg(s.OnlinePageEnabled),
+            QStringLiteral("BookmarkEditVisible=%1").arg(s.BookmarkEditVisible),
+            QStringLiteral("FlipPageButtonVisible=%1").arg(s.FlipPageButtonVisible),
+            QStringLiteral("SplashBeforeStartScreen=%1").arg(s.SplashBeforeStartScreen),
+            QStringLiteral("LayoutMode=%1").arg(s.LayoutMode),
+            QStringLiteral("Xml=") + s.XmlRootTag + u'|' + s.XmlFileName,
+            QStringLiteral("Bookmarks=") + s.BookmarkFileName + u'|' + s.VisitDatesFileName,
+            QStringLiteral("ResourceDllName=") + s.ResourceDllName,
+            QStringLiteral("BookCode=") + s.BookCode};
+}
+
+struct Start {
+    int edition;
+    int pack; ///< edition 10's launcher pack; 0 for the other editions
+};
+
+} // namespace
+
+TEST_F(EditionSetupTest, EachLauncherStartTakesItsOwnValuesWhateverRanBefore)
+{
+    const auto run = [this](const Start& st) {
+        ProgramState& s = programState();
+        s.EditionNumber = st.edition;
+        s.LauncherProgram = int16_t(st.edition);
+        s.LauncherStarted = true;
+        s.ScreenWidth = 1280;
+        if (st.edition == 10) {
+            setProperty("1010", "Pack", QString::number(st.pack));
+            addLibrary(Module1::LindmoorPackRow(int16_t(st.pack))->resourceDll);
+        } else {
+            addLibrary(Module1::EditionRow(st.edition)->resourceDll);
+        }
+        ASSERT_FALSE(ends(SetupProcedureFor(st.edition)));
+    };
+    // Pack 2 of edition 10, the classic look, as its setup gives it: none of the Corvane values.
+    resetProgramState();
+    run({10, 2});
+    const QStringList packTwo = editionValues();
+    EXPECT_TRUE(packTwo.contains("CorvaneSkin=0"));
+    EXPECT_TRUE(packTwo.contains("AnswerCheckEnabled=0"));
+    EXPECT_TRUE(packTwo.contains("SpeechSettingsTab=0"));
+    EXPECT_TRUE(packTwo.contains("AnswerTextColor=0"));
+    EXPECT_TRUE(packTwo.contains("CheckAnswerButtonPos=700,63"));
+    EXPECT_TRUE(packTwo.contains("UnitNavigatorButtonPos=531,65"));
+    EXPECT_TRUE(packTwo.contains("TranslateButtonPos=642,72"));
+    EXPECT_TRUE(packTwo.contains("Xml=|"));
+    EXPECT_TRUE(packTwo.contains("Bookmarks=|"));
+
+    const struct Pair {
+        Start before, after;
+    } pairs[] = {
+        {{10, 6}, {10, 2}},  {{10, 11}, {10, 2}}, {{10, 9}, {10, 4}},  {{10, 3}, {10, 5}},
+        {{10, 11}, {10, 1}}, {{7, 0}, {10, 2}},   {{24, 0}, {10, 2}},  {{9, 0}, {10, 2}},
+        {{10, 11}, {1, 0}},  {{24, 0}, {12, 0}},  {{10, 6}, {11, 0}},  {{20, 0}, {10, 10}},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(QStringLiteral("edition %1 pack %2, then edition %3 pack %4")
+                         .arg(p.before.edition).arg(p.before.pack).arg(p.after.edition).arg(p.after.pack)
+                         .toStdString());
+        resetProgramState();
+        run(p.after);
+        const std::string alone = editionValues().join(u'\n').toStdString();
+        resetProgramState();
+        run(p.before);
+        run(p.after);
+        EXPECT_EQ(editionValues().join(u'\n').toStdString(), alone);
+    }
+}

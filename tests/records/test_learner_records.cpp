@@ -450,6 +450,52 @@ TEST_F(LearnerRecordsTest, AStoreThatLostAGuardedLearnerRefusesHer)
     EXPECT_FALSE(QDir(res() + "Sara").exists());
 }
 
+// A learner of an account of the login mode is guarded by her account's password: her folder carries
+// the mark too, so an account file that lost her (deleted, or her record gone) refuses her rather
+// than open her with the empty password, as the store does for the learners of the list.
+TEST_F(LearnerRecordsTest, AnAccountFileThatLostAGuardedLearnerRefusesHer)
+{
+    QDir().mkpath(res() + "Mina");
+    writeFile("prog/Res/Mina/Intro.xml", "<Intro/>");
+    ASSERT_TRUE(AddUserAccountRecord(10, "Mina", "pw"));
+    // While her account is there, it guards her; the store keeps no second copy of her password.
+    EXPECT_EQ(CheckAccountPassword("Mina", "pw"), LoginResult::Match);
+    EXPECT_EQ(Lock::UserGuard("Mina"), Lock::Guard::Open);
+    EXPECT_FALSE(fileBytes(Lock::PasswordStorePath()).contains("Mina"));
+    ASSERT_TRUE(QFile::remove(AccountFilePath()));
+    EXPECT_EQ(AccountGuardOf("Mina"), AccountGuard::Open);
+    for (const char* typed : {"", "pw", "other"})
+        EXPECT_EQ(Lock::CheckUserPassword("Mina", typed), Lock::PasswordCheck::Damaged) << typed;
+    EXPECT_TRUE(Lock::HasUserPassword("Mina"));
+
+    // An account made before her folder carried the mark: it follows at her next login, and an
+    // account file that loses her later refuses her too. Another learner's record stays.
+    QDir().mkpath(res() + "Omid");
+    ASSERT_TRUE(AddUserAccountRecord(10, "Omid", "pw"));
+    ASSERT_TRUE(AddUserAccountRecord(10, "Reza", "pw"));
+    for (const QString& mark : QDir(res() + "Omid").entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(res() + "Omid/" + mark);
+    EXPECT_EQ(Login("Omid", "pw"), LoginResult::Match);
+    const QByteArray accounts = fileBytes(AccountFilePath());
+    ASSERT_EQ(accounts.size(), 2 * kAccountRecordSize);
+    {
+        QFile file(AccountFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(accounts.mid(kAccountRecordSize));
+    }
+    ASSERT_EQ(AccountGuardOf("Omid"), AccountGuard::Open);
+    EXPECT_EQ(Lock::CheckUserPassword("Omid", ""), Lock::PasswordCheck::Damaged);
+
+    // An account with the empty password guards nothing, and a learner never guarded opens as before.
+    QDir().mkpath(res() + "Sima");
+    ASSERT_TRUE(AddUserAccountRecord(10, "Sima", ""));
+    ASSERT_TRUE(QFile::remove(AccountFilePath()));
+    EXPECT_EQ(Lock::CheckUserPassword("Sima", ""), Lock::PasswordCheck::Match);
+
+    // The mark is the program's own: no backup carries it.
+    EXPECT_EQ(BackupFileList(res() + "Mina", true), QStringList{"Intro.xml"});
+}
+
 // A deleted learner's guard goes with her: her entry leaves the store, and a learner made later
 // under her name starts without a password.
 TEST_F(LearnerRecordsTest, ADeletedLearnersGuardGoesWithHer)

@@ -1266,6 +1266,49 @@ TEST_F(LearnerWindowsTest, MessagesNameLearnerFilesWithoutTheirPath)
     }
 }
 
+// An account learner's folder stays guarded when the account file loses her: no road opens her
+// without a password, and she is made again under her name with a new password, her work kept.
+TEST_F(LearnerWindowsTest, AnAccountLearnerTheAccountFileLostIsRefusedUntilMadeAgain)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Book2.xml";
+    writeFile("prog/Res/xml/Book2.xml", "<Book2/>");
+    FormUserAccount f;
+    f.show();
+    whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+        fillNewLearner(add, "Mina", "pw");
+        click(add->MyButtons[0]);
+    });
+    click(f.MyButtons[1]);
+    ASSERT_EQ(fileBytes(res() + "UserAccount.inf").size(), Records::kAccountRecordSize);
+    writeFile("prog/Res/Mina/Book2.xml", "<Book2>her work</Book2>");
+    ASSERT_TRUE(QFile::remove(res() + "UserAccount.inf"));
+
+    shown.clear();
+    EXPECT_FALSE(Records::PassLearnerGuard(&f, "Mina", QString())) << "opened without a password";
+    EXPECT_FALSE(Records::PassLearnerGuard(&f, "Mina", QStringLiteral("pw")));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains("Create New Account")) << shown.last().toStdString();
+
+    // As the words say: "Create New Account" under her name, with a new password.
+    shown.clear();
+    whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+        fillNewLearner(add, "Mina", "new");
+        click(add->MyButtons[0]);
+        if (add->isVisible())
+            click(add->MyButtons[2]);
+    });
+    click(f.MyButtons[1]);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains("found and kept")) << shown.last().toStdString();
+    EXPECT_FALSE(Records::PassLearnerGuard(&f, "Mina", QString()));
+    type(f.TextUserName, "Mina");
+    type(f.TextPassWord, "new");
+    click(f.MyButtons[0]);
+    EXPECT_EQ(s.CurrentUser, "Mina");
+    EXPECT_EQ(fileBytes(res() + "Mina/Book2.xml"), "<Book2>her work</Book2>");
+}
+
 TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
 {
     ProgramState& s = programState();
