@@ -262,9 +262,25 @@ QString pagePlace(const QString& pageKey)
     return QStringLiteral("%1 - %2 - %3, page %4").arg(book, unit, part).arg(m.captured(4).toInt());
 }
 
+namespace {
+
+/// Draws a one-line text in `box`, its font made smaller where the text is wider than the box, so a
+/// long book title is read whole.
+void drawFitted(QPainter& p, QFont font, const QRect& box, const QString& text)
+{
+    p.setFont(font);
+    while (font.pixelSize() > 12 && p.fontMetrics().horizontalAdvance(text) > box.width()) {
+        font.setPixelSize(font.pixelSize() - 1);
+        p.setFont(font);
+    }
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+} // namespace
+
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height)
 {
-    QImage image(760, height, QImage::Format_RGB32);
+    QImage image(kWidePageWidth, std::max(height, kWidePageHeight), QImage::Format_RGB32);
     image.fill(QColor(250, 246, 232));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -278,9 +294,8 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
     font.setPixelSize(30);
     font.setBold(true);
-    p.setFont(font);
     p.setPen(QColor(40, 60, 110));
-    p.drawText(QRect(20, 44, 720, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    drawFitted(p, font, QRect(20, 44, 720, 44), heading);
     font.setPixelSize(20);
     font.setBold(false);
     p.setFont(font);
@@ -296,9 +311,9 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
 
 QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line)
 {
-    // Grey on flat white at a low quality: the blank blocks cost next to nothing.
-    QImage image(760, 520, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
+    // Dark grey on flat light grey at a low quality: the blank blocks cost next to nothing.
+    QImage image(kWidePageWidth, kWidePageHeight, QImage::Format_Grayscale8);
+    image.fill(QColor(236, 236, 236));
     QPainter p(&image);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(16);
@@ -307,9 +322,8 @@ QByteArray smallPagePicture(const QString& pageKey, const QString& heading, cons
     p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
     font.setPixelSize(24);
     font.setBold(true);
-    p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(20, 44, 720, 40), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    drawFitted(p, font, QRect(20, 44, 720, 40), heading);
     font.setPixelSize(18);
     font.setBold(false);
     p.setFont(font);

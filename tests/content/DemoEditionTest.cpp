@@ -40,7 +40,8 @@ TEST_F(DemoEditionTest, BookArchivesHoldPagePicturesAndSounds)
         const QString key = QString(book) + "U01L01";
         const QString picture = Module1::ExtractFileFromJoined(key, dir() + "Temp134~2.jpg", "Index.idx", "joined.dlx", true);
         ASSERT_FALSE(picture.isEmpty()) << book;
-        EXPECT_EQ(QImage(picture).size(), QSize(760, 520));
+        // As large as the 1024-pixel window's page area (908 x 562), which it fills there.
+        EXPECT_EQ(QImage(picture).size(), QSize(908, 562));
         const QString sound = Module1::ExtractFileFromJoined("1" + key.left(5) + "S01", dir() + "Temp134~3.wav",
                                                              "Index.idx", "joined.dlx", true);
         ASSERT_FALSE(sound.isEmpty()) << book;
