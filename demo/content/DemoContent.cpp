@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -264,6 +265,13 @@ QString pagePlace(const QString& pageKey)
 
 namespace {
 
+/// Every page picture's key and the words at its head, as drawn.
+QMap<QString, QString>& pageHeadings()
+{
+    static QMap<QString, QString> headings;
+    return headings;
+}
+
 /// Draws a one-line text in `box`, its font made smaller where the text is wider than the box, so a
 /// long book title is read whole.
 void drawFitted(QPainter& p, QFont font, const QRect& box, const QString& text)
@@ -278,6 +286,21 @@ void drawFitted(QPainter& p, QFont font, const QRect& box, const QString& text)
 
 } // namespace
 
+QString pageHeading(const QString& pageKey)
+{
+    const QString place = pagePlace(pageKey);
+    pageHeadings().insert(pageKey, place);
+    return place;
+}
+
+bool writePageHeadings(const QString& folder, QString* error)
+{
+    QByteArray list;
+    for (auto it = pageHeadings().cbegin(); it != pageHeadings().cend(); ++it)
+        list += (it.key() + u'\t' + it.value() + u'\n').toUtf8();
+    return writeFile(folder + QStringLiteral("/page-headings.txt"), list, error);
+}
+
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height)
 {
     QImage image(kWidePageWidth, std::max(height, kWidePageHeight), QImage::Format_RGB32);
@@ -291,7 +314,7 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     p.setFont(font);
     p.setPen(QColor(120, 120, 120));
     // Where the page stands, at the left: the page area shows the page's left 680 pixels first.
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageHeading(pageKey));
     font.setPixelSize(30);
     font.setBold(true);
     p.setPen(QColor(40, 60, 110));
@@ -319,7 +342,7 @@ QByteArray smallPagePicture(const QString& pageKey, const QString& heading, cons
     font.setPixelSize(16);
     p.setFont(font);
     p.setPen(QColor(110, 110, 110));
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageHeading(pageKey));
     font.setPixelSize(24);
     font.setBold(true);
     p.setPen(Qt::black);

@@ -100,6 +100,12 @@ QList<PageObjectRecord> contentsLinks(const QString& book, const Lessons& lesson
 /// Where a page stands, in words a learner reads: the book, the unit and the part ("Lindmoor 3'rd
 /// Edition Book2 - Unit 1 - Activities, page 1"), from its page key; empty for a key of no page.
 QString pagePlace(const QString& pageKey);
+/// pagePlace for a page picture that prints it at its head; each is noted (page key and words) for
+/// the list of page headings the builder writes beside the edition (writePageHeadings).
+QString pageHeading(const QString& pageKey);
+/// "page-headings.txt" in `folder`: one line per page picture drawn, its key, a tab and the words
+/// at its head. The tests read it; it is not installed.
+bool writePageHeadings(const QString& folder, QString* error);
 /// The page area of the 1024-pixel page window (the Corvane, Wordhaven and Larkspur looks): every
 /// page is at least this large, so a page fills the area there and scrolls in the 800-pixel window.
 inline constexpr int kWidePageWidth = 908;

@@ -129,7 +129,7 @@ QByteArray exercisePicture(const QString& pageKey, const QString& heading, const
     font.setPixelSize(14);
     p.setFont(font);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRect(20, 14, kTextWidth - 40, 24), Qt::AlignRight | Qt::AlignVCenter, pagePlace(pageKey));
+    p.drawText(QRect(20, 14, kTextWidth - 40, 24), Qt::AlignRight | Qt::AlignVCenter, pageHeading(pageKey));
     font.setPixelSize(28);
     font.setBold(true);
     p.setFont(font);
