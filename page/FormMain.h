@@ -284,6 +284,9 @@ public:
     QMap<int, QLabel*> CmdPageNumberFlash;
     /// Shows and places the strip areas before the BF look runs.
     void placeStripAreas();
+    /// The strips of the tab row's height (units, translate, answers) at their places, each
+    /// starting below the part tabs where the unit's row of tabs reaches under it.
+    void keepStripsClearOfTabs();
     /// Gives the strip areas their fields: each press reports its command and argument words to
     /// the strip's handler below, as the strips of the BF packs report them.
     void fillStripAreas();

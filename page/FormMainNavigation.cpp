@@ -87,6 +87,9 @@ void FormMain::SetCurrentUnitLessonPartAndPage(const QString& Tag, int HScrollVa
         tab->Refresh();
         ++j;
     }
+    // The strips beside the tabs move clear of a longer row, and back for a shorter one.
+    if (ShockwaveFlashUnits)
+        keepStripsClearOfTabs();
     // A unit without pages keeps no stale tab: tab 0 (hidden) names the key's own part, so the
     // display below looks for the page the key names.
     if (j == 0)

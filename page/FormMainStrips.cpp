@@ -157,33 +157,77 @@ StripArea::Field field(const char* command, const QString& caption, const char* 
 
 } // namespace
 
+namespace {
+
+/// Every strip stays whole on the window (the answer strip's place would reach past its edge).
+QRect stripWindow()
+{
+    return programState().LayoutMode == 1 ? QRect(0, 0, 1022, 766) : QRect(0, 0, 798, 598);
+}
+
+/// The places of the strips that stand beside the row of part tabs, on the window's background.
+struct RowStrip {
+    QLabel* FormMain::*area;
+    const char* name;
+    QRect place;
+};
+constexpr RowStrip kRowStrips[] = {
+    {&FormMain::ShockwaveFlashUnits, "ShockwaveFlashUnits", {362, 56, 165, 40}},
+    {&FormMain::ShockwaveFlashShowAnswer, "ShockwaveFlashShowAnswer", {672, 58, 137, 35}},
+    {&FormMain::ShockwaveFlashTranslate, "ShockwaveFlashTranslate", {532, 56, 140, 40}},
+};
+
+} // namespace
+
 void FormMain::placeStripAreas()
 {
-    // Every strip stays whole on the window (the answer strip's place would reach past its edge).
-    const QRect window = programState().LayoutMode == 1 ? QRect(0, 0, 1024, 768) : QRect(0, 0, 800, 600);
-    auto place = [window](QLabel*& area, QWidget* parent, const char* name, QRect geometry, bool show) {
+    // Places on the background, wherever the window's layout has put it.
+    const QPoint origin = PictureBackground ? PictureBackground->pos() : QPoint();
+    const QRect window = stripWindow();
+    auto place = [window, origin](QLabel*& area, QWidget* parent, const char* name, QRect geometry, bool show) {
         if (!area)
             area = stripArea(parent, QString::fromLatin1(name));
-        area->setGeometry(geometry.intersected(window.adjusted(0, 0, -2, -2)));
+        area->setGeometry(geometry.intersected(window).translated(origin));
         area->setVisible(show);
     };
     // The tool strip stands where the standard look's tool row is, along the window's foot: the
     // place a 1024 x 768 window gives it (y 703) lies below an 800 x 600 window.
     const int toolsTop = programState().LayoutMode == 1 ? 703 : 543;
     place(ShockwaveFlashTools, this, "ShockwaveFlashTools", {87, toolsTop, 480, 53}, true);
-    place(ShockwaveFlashUnits, this, "ShockwaveFlashUnits", {362, 56, 165, 40}, true);
-    place(ShockwaveFlashShowAnswer, this, "ShockwaveFlashShowAnswer", {672, 58, 137, 35}, true);
-    place(ShockwaveFlashTranslate, this, "ShockwaveFlashTranslate", {532, 56, 140, 40}, true);
+    for (const RowStrip& strip : kRowStrips)
+        place(this->*strip.area, this, strip.name, strip.place, true);
     // The tab strip stands above the row of part tabs, which this program shows beside it: it ends
     // where that row begins (its place, 8, 22, 80 x 45, would cover the first tab).
     QRect tabStrip(8, 22, 80, 45);
-    if (Button* tab = CmdTab.value(0); tab && tab->y() > tabStrip.top() + 12)
-        tabStrip.setBottom(std::min(tabStrip.bottom(), tab->y() - 2));
+    if (Button* tab = CmdTab.value(0); tab && tab->y() - origin.y() > tabStrip.top() + 12)
+        tabStrip.setBottom(std::min(tabStrip.bottom(), tab->y() - origin.y() - 2));
     place(CmdTabFlash[0], this, "CmdTabFlash", tabStrip, true);
     place(CmdPageNumberFlash[0], this, "CmdPageNumberFlash", {130, 70, 28, 27}, false);
     if (Button* first = CmdPageNumber.value(0))
         first->show();
     fillStripAreas();
+    keepStripsClearOfTabs();
+}
+
+void FormMain::keepStripsClearOfTabs()
+{
+    // The row of tabs grows with the unit's parts (a unit with a Grammar part reaches past 362):
+    // a strip it reaches under starts below it, keeping its foot, on this unit only.
+    const QPoint origin = PictureBackground ? PictureBackground->pos() : QPoint();
+    for (const RowStrip& strip : kRowStrips) {
+        QLabel* area = this->*strip.area;
+        if (!area)
+            continue;
+        QRect r = strip.place.intersected(stripWindow()).translated(origin);
+        for (const Button* tab : std::as_const(CmdTab)) {
+            if (!tab || tab->isHidden())
+                continue;
+            const QRect t = tab->geometry();
+            if (t.left() <= r.right() && t.right() >= r.left() && t.top() <= r.bottom() && t.bottom() >= r.top())
+                r.setTop(std::max(r.top(), t.bottom() + 3));
+        }
+        area->setGeometry(r);
+    }
 }
 
 void FormMain::fillStripAreas()

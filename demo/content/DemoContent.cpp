@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -262,9 +263,47 @@ QString pagePlace(const QString& pageKey)
     return QStringLiteral("%1 - %2 - %3, page %4").arg(book, unit, part).arg(m.captured(4).toInt());
 }
 
+namespace {
+
+/// Every page picture's key and the words at its head, as drawn.
+QMap<QString, QString>& pageHeadings()
+{
+    static QMap<QString, QString> headings;
+    return headings;
+}
+
+/// Draws a one-line text in `box`, its font made smaller where the text is wider than the box, so a
+/// long book title is read whole.
+void drawFitted(QPainter& p, QFont font, const QRect& box, const QString& text)
+{
+    p.setFont(font);
+    while (font.pixelSize() > 12 && p.fontMetrics().horizontalAdvance(text) > box.width()) {
+        font.setPixelSize(font.pixelSize() - 1);
+        p.setFont(font);
+    }
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+} // namespace
+
+QString pageHeading(const QString& pageKey)
+{
+    const QString place = pagePlace(pageKey);
+    pageHeadings().insert(pageKey, place);
+    return place;
+}
+
+bool writePageHeadings(const QString& folder, QString* error)
+{
+    QByteArray list;
+    for (auto it = pageHeadings().cbegin(); it != pageHeadings().cend(); ++it)
+        list += (it.key() + u'\t' + it.value() + u'\n').toUtf8();
+    return writeFile(folder + QStringLiteral("/page-headings.txt"), list, error);
+}
+
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height)
 {
-    QImage image(760, height, QImage::Format_RGB32);
+    QImage image(kWidePageWidth, std::max(height, kWidePageHeight), QImage::Format_RGB32);
     image.fill(QColor(250, 246, 232));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -275,12 +314,11 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     p.setFont(font);
     p.setPen(QColor(120, 120, 120));
     // Where the page stands, at the left: the page area shows the page's left 680 pixels first.
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageHeading(pageKey));
     font.setPixelSize(30);
     font.setBold(true);
-    p.setFont(font);
     p.setPen(QColor(40, 60, 110));
-    p.drawText(QRect(20, 44, 720, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    drawFitted(p, font, QRect(20, 44, 720, 44), heading);
     font.setPixelSize(20);
     font.setBold(false);
     p.setFont(font);
@@ -296,20 +334,19 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
 
 QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line)
 {
-    // Grey on flat white at a low quality: the blank blocks cost next to nothing.
-    QImage image(760, 520, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
+    // Dark grey on flat light grey at a low quality: the blank blocks cost next to nothing.
+    QImage image(kWidePageWidth, kWidePageHeight, QImage::Format_Grayscale8);
+    image.fill(QColor(236, 236, 236));
     QPainter p(&image);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(16);
     p.setFont(font);
     p.setPen(QColor(110, 110, 110));
-    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pagePlace(pageKey));
+    p.drawText(QRect(20, 14, 720, 24), Qt::AlignLeft | Qt::AlignVCenter, pageHeading(pageKey));
     font.setPixelSize(24);
     font.setBold(true);
-    p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(20, 44, 720, 40), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    drawFitted(p, font, QRect(20, 44, 720, 40), heading);
     font.setPixelSize(18);
     font.setBold(false);
     p.setFont(font);

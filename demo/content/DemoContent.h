@@ -100,11 +100,21 @@ QList<PageObjectRecord> contentsLinks(const QString& book, const Lessons& lesson
 /// Where a page stands, in words a learner reads: the book, the unit and the part ("Lindmoor 3'rd
 /// Edition Book2 - Unit 1 - Activities, page 1"), from its page key; empty for a key of no page.
 QString pagePlace(const QString& pageKey);
+/// pagePlace for a page picture that prints it at its head; each is noted (page key and words) for
+/// the list of page headings the builder writes beside the edition (writePageHeadings).
+QString pageHeading(const QString& pageKey);
+/// "page-headings.txt" in `folder`: one line per page picture drawn, its key, a tab and the words
+/// at its head. The tests read it; it is not installed.
+bool writePageHeadings(const QString& folder, QString* error);
+/// The page area of the 1024-pixel page window (the Corvane, Wordhaven and Larkspur looks): every
+/// page is at least this large, so a page fills the area there and scrolls in the 800-pixel window.
+inline constexpr int kWidePageWidth = 908;
+inline constexpr int kWidePageHeight = 562;
 /// A page picture (JPEG) that shows where the page stands (pagePlace), a heading and a few lines of
-/// text; `height` pixels high (the page's objects lie inside it).
+/// text; `height` pixels high (the page's objects lie inside it), at least the wide page area's.
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height = 520);
-/// A page picture of the same size in grey with a heading and one line, a few kilobytes, for the many
-/// placeholder pages of the long books.
+/// A page picture of the wide page area's size in grey with a heading and one line, a few
+/// kilobytes, for the many placeholder pages of the long books.
 QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line);
 /// A short PCM wave (22050 Hz, mono, 16 bit): a soft tone standing in for a spoken sound.
 QByteArray toneWave(int milliseconds, int hertz);

@@ -19,8 +19,9 @@ constexpr int kBoxWidth = 150;
 constexpr int kBoxHeight = 28;
 constexpr int kCheckSize = 22;
 constexpr int kFalseLeft = 560; ///< second box of a true/false question
-constexpr int kPageWidth = 680;
-constexpr int kPageHeight = 560;
+constexpr int kPageWidth = kWidePageWidth;
+constexpr int kPageHeight = kWidePageHeight;
+constexpr int kTextWidth = 680; ///< the texts stay within the 800-pixel window's page area
 
 struct Line {
     int y = 0;
@@ -128,12 +129,12 @@ QByteArray exercisePicture(const QString& pageKey, const QString& heading, const
     font.setPixelSize(14);
     p.setFont(font);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRect(20, 14, kPageWidth - 40, 24), Qt::AlignRight | Qt::AlignVCenter, pagePlace(pageKey));
+    p.drawText(QRect(20, 14, kTextWidth - 40, 24), Qt::AlignRight | Qt::AlignVCenter, pageHeading(pageKey));
     font.setPixelSize(28);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(40, 90, 50));
-    p.drawText(QRect(20, 40, kPageWidth - 40, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    p.drawText(QRect(20, 40, kTextWidth - 40, 44), Qt::AlignLeft | Qt::AlignVCenter, heading);
     for (const Line& l : page.lines) {
         font.setPixelSize(l.heading ? 19 : 18);
         font.setBold(l.heading);

@@ -41,7 +41,7 @@ QByteArray largePage(const QString& pageKey, const QString& heading, const QStri
     font.setPixelSize(18);
     p.setFont(font);
     p.setPen(QColor(120, 120, 120));
-    const QString place = pagePlace(pageKey);
+    const QString place = pageHeading(pageKey);
     for (int y : {14, 860}) {
         p.drawText(QRect(20, y, 520, 26), Qt::AlignLeft | Qt::AlignVCenter, place);
         p.drawText(QRect(560, y, 520, 26), Qt::AlignRight | Qt::AlignVCenter, place);

@@ -2,6 +2,7 @@
 // content; the page files' icons take their sizes from the resource library.
 #include "DemoContent.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -30,7 +31,8 @@ int main(int argc, char** argv)
         || !Demo::writeFarsiDisplay(edition.root(), &error) || !Demo::writeDesignCopy(edition, &error)
         || !Demo::writeDictionaryFiles(lessons, edition.root(), &error)
         || !Demo::writeRecordingTemplates(edition.root(), &error)
-        || !Demo::writeBookmarkIcons(edition.root(), &error)) {
+        || !Demo::writeBookmarkIcons(edition.root(), &error)
+        || !Demo::writePageHeadings(QDir::cleanPath(edition.root() + QStringLiteral("/..")), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

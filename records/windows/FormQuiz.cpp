@@ -13,12 +13,14 @@
 #include "records/LearnerList.h"
 #include "records/PersianDate.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -79,6 +81,11 @@ std::function<int()>& FormQuiz::drawVersion()
     return f;
 }
 
+namespace {
+/// The window's colour where its picture does not reach.
+const QColor kWindowColour(44, 74, 110);
+} // namespace
+
 FormQuiz::FormQuiz(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormQuiz"));
@@ -88,7 +95,7 @@ FormQuiz::FormQuiz(QWidget* parent) : QDialog(parent)
     resize(1012, 732);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(44, 74, 110));
+    pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
 
     WBQuiz = new LocalBrowser(this);
@@ -130,11 +137,56 @@ FormQuiz::FormQuiz(QWidget* parent) : QDialog(parent)
     }
 
     // Loading: the introduction, then the skin.
+    // The window it opens over: the active one, else the start screen it is opened from.
+    QWidget* beneath = QApplication::activeWindow();
+    if (!beneath)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("FormSelectBook"))
+                beneath = w;
     step = -1;
     version = std::clamp(drawVersion()(), 1, 3);
     CmdStart_Click();
     SetPicturesToControls();
     Module1::FitFormToPicture(this, true);
+    coverWindowBeneath(beneath);
+}
+
+void FormQuiz::coverWindowBeneath(QWidget* beneath)
+{
+    // Centred on the screen, the test's picture (1012 x 732) is smaller than the start screen's
+    // (1024 x 768) it opens from: the start screen's close and minimise buttons would show cut
+    // beside the test's own close button. The window takes the start screen's drawn area instead,
+    // its picture and buttons where the centred window had them, the rest in the window's colour.
+    if (!beneath || beneath == this || !beneath->isVisible() || programState().SmallScreenMode)
+        return;
+    QRect drawn(beneath->mapToGlobal(QPoint(0, 0)), beneath->size());
+    if (auto* background = beneath->findChild<QLabel*>(QStringLiteral("PictureBackground"));
+        background && background->isVisible() && !background->pixmap().isNull())
+        drawn = QRect(background->mapToGlobal(QPoint(0, 0)), background->size());
+    const QRect own = geometry();
+    if (!drawn.contains(own) || drawn == own)
+        return;
+    const QPoint shift = own.topLeft() - drawn.topLeft();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->move(child->pos() + shift);
+    setGeometry(drawn);
+    m_pictureAt = shift;
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, kWindowColour);
+    setPalette(pal);
+}
+
+void FormQuiz::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_pictureAt.isNull())
+        return; // the picture is the window's own background
+    const QPixmap picture = Module1::FormPicture(this);
+    if (!picture.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(m_pictureAt, picture);
+    }
 }
 
 FormQuiz::~FormQuiz()

@@ -59,9 +59,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetPicturesToControls();
+    /// Grows the window over what the window beneath draws, its picture where it stood.
+    void coverWindowBeneath(QWidget* beneath);
     void Form_Unload();
     bool ticked(int n, int option) const;
     void showHtml(const QByteArray& page, bool rightToLeft);
@@ -70,6 +73,7 @@ private:
     void fitTablesToView();
     QList<QuizBankRecord> bank() const;
     bool m_unloaded = false;
+    QPoint m_pictureAt; ///< where the background picture stands once the window covers another
 };
 
 } // namespace Records

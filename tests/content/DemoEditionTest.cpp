@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,7 +42,8 @@ TEST_F(DemoEditionTest, BookArchivesHoldPagePicturesAndSounds)
         const QString key = QString(book) + "U01L01";
         const QString picture = Module1::ExtractFileFromJoined(key, dir() + "Temp134~2.jpg", "Index.idx", "joined.dlx", true);
         ASSERT_FALSE(picture.isEmpty()) << book;
-        EXPECT_EQ(QImage(picture).size(), QSize(760, 520));
+        // As large as the 1024-pixel window's page area (908 x 562), which it fills there.
+        EXPECT_EQ(QImage(picture).size(), QSize(908, 562));
         const QString sound = Module1::ExtractFileFromJoined("1" + key.left(5) + "S01", dir() + "Temp134~3.wav",
                                                              "Index.idx", "joined.dlx", true);
         ASSERT_FALSE(sound.isEmpty()) << book;
@@ -58,6 +61,68 @@ TEST_F(DemoEditionTest, PageArchiveAndMessagesAreFound)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("<html>"));
     EXPECT_EQ(Module1::GetMessageText(150), "The default learner cannot be deleted.");
+}
+
+// Each page picture names at its head where it stands, in words a learner reads (the book's title,
+// the unit, the part), never its page key. The builder lists what it printed at the head of every
+// page picture it drew (page-headings.txt); every picture page of every book archive is in it.
+TEST_F(DemoEditionTest, PageHeadingsNameTheBookUnitAndPartInWords)
+{
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-headings.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the page headings";
+    QMap<QString, QString> headings;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (const qsizetype tab = line.indexOf('\t'); tab > 0)
+            headings.insert(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
+
+    // A page key: the book code, "U", the unit (digits, or letters for a unit page), the part's
+    // letter and the page number of two digits.
+    static const QRegularExpression pageKey(QStringLiteral("^([A-Za-z]{1,2}\\d)U([A-Za-z]{2,3}|\\d{2,3})([A-Za-z])(\\d{2})$"));
+    ProgramState& s = programState();
+    int pages = 0;
+    for (const char* book : {"T0", "T1", "T2", "T3", "H1", "H2", "H3", "L1", "W1", "W3", "CA1"}) {
+        s.BookCode = book;
+        QStringList keys;
+        for (bool inverted : {true, false}) { // the series' archives are stored either way
+            s.PageArchiveInverted = inverted;
+            for (const JoinedIndexRecord& r : Module1::LoadBookIndex()) {
+                const QString name = r.Name.section(u'.', 0, 0);
+                // The grammar part's pages are HTML documents, which carry their own titles.
+                if (const auto m = pageKey.match(name); m.hasMatch() && m.captured(3) != u"G")
+                    keys << name;
+            }
+            if (!keys.isEmpty())
+                break;
+        }
+        EXPECT_FALSE(keys.isEmpty()) << book;
+        for (const QString& key : std::as_const(keys)) {
+            ++pages;
+            const QString heading = headings.value(key);
+            EXPECT_FALSE(heading.trimmed().isEmpty()) << key.toStdString() << " has no heading";
+            EXPECT_FALSE(heading.contains(key, Qt::CaseInsensitive)) << key.toStdString() << ": " << heading.toStdString();
+        }
+    }
+    EXPECT_GT(pages, 300) << "every unit of the long books has its page";
+
+    // A few pages in words: the title of the book code, the unit number, the part's caption.
+    const struct {
+        const char* key;
+        QStringList words;
+    } named[] = {
+        {"T0U01W01", {"Lindmoor 3'rd Edition Intro", "Unit 1", "Work Book", "page 1"}},
+        {"T1U01L01", {"Lindmoor 3'rd Edition Book1", "Unit 1", "Lesson", "page 1"}},
+        {"T2U01A02", {"Lindmoor 3'rd Edition Book2", "Unit 1", "Activities", "page 2"}},
+        {"T2UAAq01", {"Lindmoor 3'rd Edition Book2", "Start"}},
+        {"T3U16L01", {"Lindmoor 3'rd Edition Book3", "Unit 16", "Lesson"}},
+        {"H1UAAq01", {"Harrowgate Basic", "Start"}},
+        {"L1U15L01", {"Larkspur Book1", "Unit 15", "Lesson"}},
+    };
+    for (const auto& n : named) {
+        const QString heading = headings.value(QString::fromLatin1(n.key));
+        for (const QString& word : n.words)
+            EXPECT_TRUE(heading.contains(word)) << n.key << ": \"" << heading.toStdString() << "\" lacks \"" << word.toStdString() << "\"";
+        EXPECT_FALSE(heading.contains(QStringLiteral("U0"))) << n.key << ": " << heading.toStdString();
+    }
 }
 
 } // namespace

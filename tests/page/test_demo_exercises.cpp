@@ -91,7 +91,7 @@ TEST_F(DemoExercisesTest, AnswersAreKeptCheckedAndScored)
     ASSERT_FALSE(picture.isEmpty()) << "the page picture is in the book archive";
     Page::PageBuffer buffer;
     buffer.setPagePicture(QImage(picture));
-    ASSERT_EQ(buffer.PictureTemp.size(), QSize(680, 560));
+    ASSERT_EQ(buffer.PictureTemp.size(), QSize(908, 562)); // the wide page window's page area
     buffer.PrintObjects2PictureBox(model->PageObjects);
     AnswerCheck::ShowPageAnswers(*model, buffer, -1);
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");

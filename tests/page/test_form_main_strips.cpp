@@ -109,3 +109,58 @@ TEST_F(FormMainTest, HeaderAnimationOfEditionOne)
         delete FormMain::instance();
     }
 }
+
+// The unit strip's place (362, 56) lies in the row of part tabs: a unit with five parts reaches
+// under it. On such a unit no strip covers a tab, each keeps its foot; a unit with one part gives
+// the strips their places back.
+TEST_F(FormMainTest, StripsStandClearOfALongRowOfTabs)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 5;
+    s.FlashPageButtons = true;
+    s.LessonParts = {
+        {"Start", "q", "Start", 0, 0},          {"Lesson", "L", "Lesson", 0, 0},
+        {"Activities", "A", "Activities", 0, 0}, {"Work Book", "W", "Work Book", 0, 0},
+        {"Vocabulary", "B", "Vocabulary", 0, 0}, {"Grammar", "G", "Grammar", 0, 1},
+    };
+    s.LessonPartCount = int16_t(s.LessonParts.size());
+    members["T2U01W01"] = picture("T2U01W01", QSize(600, 400));
+    members["T2U01B01"] = picture("T2U01B01", QSize(600, 400));
+    FormMain* f = open();
+    ASSERT_TRUE(f->ShockwaveFlashUnits);
+    // Tabs as large as the pack's library draws them (this book has no library).
+    QPixmap tabPicture(86, 28);
+    tabPicture.fill(Qt::darkCyan);
+    f->CmdTab[0]->setPicture(tabPicture);
+    const QList<QLabel*> strips = {f->ShockwaveFlashUnits, f->ShockwaveFlashTranslate, f->ShockwaveFlashShowAnswer};
+    struct Case {
+        const char* key;
+        int tabs;
+    };
+    for (const Case& c : {Case{"T2U01L01", 5}, Case{"T2U02L01", 1}, Case{"T2U01G01", 5}}) {
+        SCOPED_TRACE(c.key);
+        f->SetCurrentUnitLessonPartAndPage(c.key, 0, 0, true);
+        QList<QRect> tabs;
+        for (Button* tab : std::as_const(f->CmdTab))
+            if (tab && !tab->isHidden())
+                tabs << tab->geometry();
+        ASSERT_EQ(tabs.size(), c.tabs);
+        int rowEnd = 0;
+        for (const QRect& t : tabs)
+            rowEnd = std::max(rowEnd, t.right());
+        if (c.tabs == 5)
+            ASSERT_GT(rowEnd, 362) << "the row of five tabs reaches under the unit strip's place";
+        for (QLabel* strip : strips)
+            for (const QRect& t : tabs)
+                EXPECT_FALSE(strip->geometry().intersects(t))
+                    << strip->objectName().toStdString() << " covers the tab at " << t.x() << "," << t.y();
+        // Each strip keeps its foot; the unit strip is tall enough for its words.
+        EXPECT_EQ(f->ShockwaveFlashUnits->geometry().bottom(), QRect(362, 56, 165, 40).bottom());
+        EXPECT_EQ(f->ShockwaveFlashTranslate->geometry().bottom(), QRect(532, 56, 140, 40).bottom());
+        EXPECT_GE(f->ShockwaveFlashUnits->height(), 20);
+        if (c.tabs == 1) {
+            EXPECT_EQ(f->ShockwaveFlashUnits->geometry(), QRect(362, 56, 165, 40));
+            EXPECT_EQ(f->ShockwaveFlashTranslate->geometry(), QRect(532, 56, 140, 40));
+        }
+    }
+}

@@ -26,6 +26,37 @@
 
 namespace {
 
+/// What of the page area shows no page, as grabbed: "right 148" when the column 3 pixels inside
+/// its right edge, "foot 10" when the row 3 pixels above its foot, is mostly the area's own white
+/// (the band a page smaller than the area leaves); empty when the page reaches both edges.
+QString blankBand(QWidget* pageArea)
+{
+    const QImage shown = pageArea->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto blank = [&shown](int x, int y) {
+        const QRgb c = shown.pixel(x, y);
+        return qRed(c) >= 253 && qGreen(c) >= 253 && qBlue(c) >= 253;
+    };
+    int column = 0, row = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        column += blank(shown.width() - 4, y) ? 1 : 0;
+    for (int x = 0; x < shown.width(); ++x)
+        row += blank(x, shown.height() - 4) ? 1 : 0;
+    // How far each band reaches in, for the message.
+    const auto reach = [&](bool across) {
+        int n = 0;
+        while (n < (across ? shown.width() : shown.height())
+               && (across ? blank(shown.width() - 1 - n, shown.height() / 2) : blank(shown.width() / 2, shown.height() - 1 - n)))
+            ++n;
+        return n;
+    };
+    QStringList bands;
+    if (column > shown.height() / 4)
+        bands << QStringLiteral("right %1").arg(reach(true));
+    if (row > shown.width() / 4)
+        bands << QStringLiteral("foot %1").arg(reach(false));
+    return bands.join(u", ");
+}
+
 class CombinedPackDemoTest : public ShellTest {
 protected:
     void SetUp() override
@@ -149,6 +180,42 @@ TEST_F(CombinedPackDemoTest, BookTwoPartOneAndTheSeriesOpenInThePageWindow)
     EXPECT_EQ(programState().CurrentPageKey, "CA1U05L01");
     screenshot(FormMain::instance(), "combined_pack_cadencia5");
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+// The combined pack's page window is the 1024-pixel one: its page area (908 pixels wide) is filled
+// by the page on every kind of page a learner meets there, the book's pages, its Work Book and the
+// series books' pages, with no blank band right of or below the page.
+TEST_F(CombinedPackDemoTest, PagesFillThePageAreaOfTheWidePageWindow)
+{
+    choose(2, &FormPopUp::Parts, 1);
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->PictureMain->width(), 908);
+    for (const char* key : {"T2UAAq01", "T2U01L01", "T2U01W01", "T2U04L01"}) {
+        SCOPED_TRACE(key);
+        f->SetCurrentUnitLessonPartAndPage(QString::fromLatin1(key), 0, 0, true);
+        ASSERT_EQ(programState().CurrentPageKey, key);
+        EXPECT_EQ(blankBand(f->PictureMain).toStdString(), "") << key;
+    }
+    screenshot(f, "combined_pack_book2_unit4");
+    backToStart();
+    struct Series {
+        int button;
+        QMap<int, QAction*> FormPopUp::*items;
+        int item;
+    };
+    for (const Series& c : {Series{14, &FormPopUp::Wordhaven, 3}, Series{13, &FormPopUp::Larkspur, 1},
+                            Series{12, &FormPopUp::Harrowgate, 1}, Series{15, &FormPopUp::Session, 5}}) {
+        choose(c.button, c.items, c.item);
+        f = FormMain::instance();
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(programState().CurrentPageKey.toStdString());
+        EXPECT_EQ(blankBand(f->PictureMain).toStdString(), "");
+        f->ButtonUnitnavigator_Click(2); // a unit's page of the long book
+        EXPECT_EQ(blankBand(f->PictureMain).toStdString(), "") << programState().CurrentPageKey.toStdString();
+        screenshot(f, QStringLiteral("combined_pack_page_area_%1").arg(programState().BookCode));
+        backToStart();
+    }
 }
 
 TEST_F(CombinedPackDemoTest, SeriesBooksWalkNextUnitToTheirLastUnit)

@@ -190,9 +190,9 @@ TEST_F(EditionStartScreensTest, NoButtonCoversTheBackgroundsTitle)
         int edition;
         int pack;
         const char* library;
-    } cases[] = {{16, 0, "Lindmoor32.dll"}, {1, 0, "Lindmoor32.dll"}, {4, 0, "Lindmoor32.dll"},
-                 {14, 0, "Lindmoor32.dll"}, {18, 0, "Lindmoor32.dll"}, {10, 1, "Lindmoor32.dll"},
-                 {7, 0, "Verbena2.dll"}};
+    } cases[] = {{2, 0, "Gavotte.dll"},     {7, 0, "Verbena2.dll"},    {16, 0, "Lindmoor32.dll"},
+                 {1, 0, "Lindmoor32.dll"},  {4, 0, "Lindmoor32.dll"},  {14, 0, "Lindmoor32.dll"},
+                 {18, 0, "Lindmoor32.dll"}, {10, 1, "Lindmoor32.dll"}};
     Lock::SaveOptionFlag("OptionBlackBack", false);
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("edition %1").arg(c.edition).toStdString());
@@ -203,6 +203,7 @@ TEST_F(EditionStartScreensTest, NoButtonCoversTheBackgroundsTitle)
         ASSERT_NE(s.ResourceDllHandle, 0);
         s.EditionNumber = c.edition;
         s.PackNumber = int16_t(c.pack);
+        s.GavottePack = int16_t(c.edition == 2 ? 100 : 0); // edition 2's unit board, as its launcher row starts it
         Services::hooks().showFormSelectBook();
         FormSelectBook* start = Shell::startScreen();
         ASSERT_NE(start, nullptr);

@@ -113,3 +113,34 @@ inline QStringList pageBarsOutOfLine(QWidget* page, QWidget* vertical, QWidget* 
     }
     return out;
 }
+
+/// The visible controls of `beneath` a learner could press that the window `above` (a dialog standing
+/// over it) leaves partly in view: cut by its edge, or partly covered by one of its own controls.
+/// Either way a control of the window beneath shows beside the dialog's own and reads as one of
+/// them (two close buttons one over the other). Each as "name(index) x,y wxh cut by x,y wxh", in
+/// screen pixels; empty when each stands wholly beneath the dialog or wholly clear of it.
+inline QStringList controlsCutByWindowAbove(QWidget* beneath, QWidget* above)
+{
+    auto pressable = [](QWidget* w) {
+        return w->inherits("Button") || w->inherits("QAbstractButton") || w->inherits("QComboBox");
+    };
+    auto onScreen = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QRect dialog = onScreen(above);
+    QStringList cut;
+    for (QWidget* c : beneath->findChildren<QWidget*>()) {
+        if (c->window() != beneath || !c->isVisibleTo(beneath) || c->size().isEmpty() || !pressable(c))
+            continue;
+        const QRect r = onScreen(c);
+        const QRect both = r.intersected(dialog);
+        if (both.width() <= 2 || both.height() <= 2 || dialog.contains(r))
+            continue;
+        QString name = c->objectName();
+        if (const QVariant index = c->property("Index"); index.isValid())
+            name += QStringLiteral("(%1)").arg(index.toInt());
+        cut << QStringLiteral("%1 %2 cut by %3").arg(name, text(r), text(dialog));
+    }
+    return cut;
+}

@@ -12,9 +12,11 @@
 #include "core/windows/FormSplash.h"
 #include "page/FormFlip.h"
 #include "page/FormMain.h"
+#include "records/windows/FormQuiz.h"
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,4 +191,37 @@ TEST_F(LauncherWalk, CorvaneCombinedPack)
     EXPECT_EQ(programState().BookCode, "T0") << "closing the album leaves the page window on its book";
     for (const QString& text : said())
         EXPECT_EQ(text, "[window FormUser]");
+}
+
+// The combined pack's placement test stands over its start screen: none of the start screen's
+// buttons shows partly beside it (its close button peeking out next to the test's own), and the
+// test's own close button closes it, leaving the start screen as it was.
+TEST_F(LauncherWalk, PlacementTestLeavesNoStartScreenButtonHalfInView)
+{
+    FormSelectBook* start = startCombinedPack();
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    ASSERT_TRUE(start->ButtonPush.contains(17));
+    Button* placement = start->ButtonPush[17];
+    ASSERT_TRUE(placement->isVisible());
+    EXPECT_EQ(placement->toolTip(), QStringLiteral("Placement Test"));
+    keepModal << QStringLiteral("Records::FormQuiz");
+    bool opened = false;
+    const auto watch = whenModal<Records::FormQuiz>(start, [&](Records::FormQuiz* quiz) {
+        opened = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(quiz));
+        QTest::qWait(100);
+        shot(quiz, QStringLiteral("launcher_ed10_pack11_placement"));
+        const QStringList cut = controlsCutByWindowAbove(start, quiz);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        // The screen as the learner sees it, both windows.
+        if (QScreen* screen = quiz->screen())
+            screen->grabWindow(0).save(QStringLiteral(QUENDA_BINARY_DIR "/screens/launcher_ed10_pack11_placement_screen.png"));
+        ASSERT_TRUE(quiz->ButtonPush.value(0) && quiz->ButtonPush[0]->isVisible());
+        click(quiz->ButtonPush[0]);
+    });
+    click(placement);
+    QTRY_VERIFY_WITH_TIMEOUT(opened, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    EXPECT_TRUE(start->isVisible());
+    keepModal.remove(QStringLiteral("Records::FormQuiz"));
 }

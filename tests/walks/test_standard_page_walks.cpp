@@ -197,7 +197,7 @@ QPoint stripField(QWidget* area, int index, int count)
 
 } // namespace
 
-// Pack 5's strips on unit 2's page: none of them stands over a tab or another button; with the
+// Pack 5's strips on units 1 and 2: none of them stands over a tab or another button; with the
 // help pictures switched on ("Help on"), the pointer over each tool of the tool strip, each field
 // of the unit strip and the translate strip shows its help picture from the help library, the
 // picture its button names, and leaving the strip takes it away.
@@ -219,24 +219,27 @@ TEST_F(LauncherWalk, PackFiveStripsStandClearOfTheTabsAndShowTheirHelp)
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
     const QString code = programState().BookCode;
-    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
-    pressStrip(page, "ShockwaveFlashUnits", 2, 3);
-    ASSERT_EQ(programState().CurrentPageKey.left(code.size() + 3), code + "U02");
-    shot(page, QStringLiteral("launcher_ed10_pack5_unit2"));
 
-    // No strip over a tab, nor over any other button.
+    // No strip over a tab, nor over any other button, on every unit the strip steps to.
     const QStringList strips = {QStringLiteral("CmdTabFlash"), QStringLiteral("ShockwaveFlashTools"),
                                 QStringLiteral("ShockwaveFlashUnits"), QStringLiteral("ShockwaveFlashShowAnswer"),
                                 QStringLiteral("ShockwaveFlashTranslate")};
-    int tabs = 0;
-    for (Button* tab : std::as_const(page->CmdTab))
-        tabs += tab && tab->isVisible() ? 1 : 0;
-    EXPECT_GE(tabs, 2) << "unit 2 shows its parts' tabs";
-    QStringList overStrips;
-    for (const QString& pair : pressableOverlaps(page, strips))
-        if (pair.contains(QStringLiteral("Flash")))
-            overStrips << pair;
-    EXPECT_TRUE(overStrips.isEmpty()) << overStrips.join(u'\n').toStdString();
+    for (int unit : {1, 2}) {
+        SCOPED_TRACE(unit);
+        pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+        ASSERT_EQ(programState().CurrentPageKey.left(code.size() + 3),
+                  code + QStringLiteral("U%1").arg(unit, 2, 10, QChar(u'0')));
+        shot(page, QStringLiteral("launcher_ed10_pack5_unit%1").arg(unit));
+        int tabs = 0;
+        for (Button* tab : std::as_const(page->CmdTab))
+            tabs += tab && tab->isVisible() ? 1 : 0;
+        EXPECT_GE(tabs, 2) << "the unit shows its parts' tabs";
+        QStringList overStrips;
+        for (const QString& pair : pressableOverlaps(page, strips))
+            if (pair.contains(QStringLiteral("Flash")))
+                overStrips << pair;
+        EXPECT_TRUE(overStrips.isEmpty()) << overStrips.join(u'\n').toStdString();
+    }
 
     // Hover help, switched on by its button.
     ASSERT_TRUE(page->ButtonShowHelp.value(1) && page->ButtonShowHelp[1]->isVisible());
