@@ -48,13 +48,26 @@ void message(const QString& text)
     Services::hooks().plainMessageBox(text);
 }
 
-// Edition data of the batch commands: the book each one was made for.
-const QString kStrandwayBook = QString::fromLatin1(BookCatalogue::code(5, 1)); // laid out anew for 908 pixels
-const QStringList kVelmoraBooks = BookCatalogue::editionBookCodes(24);
-const QString kFullmoorBook = QString::fromLatin1(BookCatalogue::code(26, 1)); // its sounds get the prefix "1"
+// Edition data of the batch commands: the book each one was made for. Made when a command first
+// asks, not at the program's start, which never packs.
+QString strandwayBook() // laid out anew for 908 pixels
+{
+    return QString::fromLatin1(BookCatalogue::code(5, 1));
+}
+QStringList velmoraBooks()
+{
+    return BookCatalogue::editionBookCodes(24);
+}
+QString fullmoorBook() // its sounds get the prefix "1"
+{
+    return QString::fromLatin1(BookCatalogue::code(26, 1));
+}
 // Edition 18's template page.
-const QString kColdharbourTemplate = QString::fromLatin1(BookCatalogue::code(18, 1)) + QStringLiteral("U01L01");
-const QString kSoundScriptBooks = QStringLiteral("T?");  // the books whose sound scripts are reported
+QString coldharbourTemplate()
+{
+    return QString::fromLatin1(BookCatalogue::code(18, 1)) + QStringLiteral("U01L01");
+}
+const char* const kSoundScriptBooks = "T?"; // the books whose sound scripts are reported
 
 } // namespace
 
@@ -495,7 +508,7 @@ template <class Fn> void FormPacker::runBatch(const QString& p, bool countInCapt
 
 void FormPacker::changeProperties680To908()
 {
-    runBatch(kStrandwayBook + QStringLiteral("?*.con;") + kStrandwayBook + QStringLiteral("?*.can"), false,
+    runBatch(strandwayBook() + QStringLiteral("?*.con;") + strandwayBook() + QStringLiteral("?*.can"), false,
              [](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
                  return PageBatch::EditPageFiles(f, names, PageBatch::ScaleTo908, false, step);
              });
@@ -503,9 +516,10 @@ void FormPacker::changeProperties680To908()
 
 void FormPacker::changeProperties()
 {
+    const QStringList books = velmoraBooks();
     QStringList parts;
     for (int i = 0; i < 3; ++i)
-        parts << kVelmoraBooks[i] + QStringLiteral("U??l??.can");
+        parts << books[i] + QStringLiteral("U??l??.can");
     runBatch(parts.join(u';'), false, [](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
         return PageBatch::EditPageFiles(f, names, PageBatch::MoveC1ToL5, true, step);
     });
@@ -513,16 +527,16 @@ void FormPacker::changeProperties()
 
 void FormPacker::changeWaveFileName()
 {
-    runBatch(kFullmoorBook + QStringLiteral("*.*"), true,
+    runBatch(fullmoorBook() + QStringLiteral("*.*"), true,
              [](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
-                 return PageBatch::EditPageFiles(f, names, PageBatch::PrefixWaveNames(kFullmoorBook), true, step);
+                 return PageBatch::EditPageFiles(f, names, PageBatch::PrefixWaveNames(fullmoorBook()), true, step);
              });
 }
 
 void FormPacker::addTeacherToVelmora()
 {
     const QString pages = programState().ProgramFolder + QStringLiteral("Res/uni/");
-    runBatch(kVelmoraBooks[3] + QStringLiteral("U??l*.jpg"), false,
+    runBatch(velmoraBooks()[3] + QStringLiteral("U??l*.jpg"), false,
              [pages](const QString& f, const QStringList& names, const PageBatch::Progress& step) {
                  return PageBatch::AddTeacherLinks(f, names, pages, step);
              });
@@ -545,7 +559,7 @@ void FormPacker::calcSoundScripts()
         return;
     m_running = true;
     ListError->clear();
-    setPattern(kSoundScriptBooks + QStringLiteral("U??l*.con"));
+    setPattern(QLatin1String(kSoundScriptBooks) + QStringLiteral("U??l*.con"));
     int count = 0;
     const QString reportPath = programState().ProgramFolder + QStringLiteral("ScriptReport.txt");
     showReport(PageBatch::SoundScriptReport(folder(), listedFiles(), reportPath, count,
@@ -607,7 +621,7 @@ void FormPacker::coldharbourLinkSound()
     ListError->clear();
     setPattern(QStringLiteral("*.jpg"));
     const QString pages = programState().ProgramFolder + QStringLiteral("Res/uni/");
-    showReport(PageBatch::PagesFromTemplate(pages + kColdharbourTemplate + QStringLiteral(".Con"), listedFiles(), pages,
+    showReport(PageBatch::PagesFromTemplate(pages + coldharbourTemplate() + QStringLiteral(".Con"), listedFiles(), pages,
                                             [this](int number, int) { progress(QString::number(number)); }));
     finish(QStringLiteral("end"));
 }

@@ -20,6 +20,9 @@ namespace {
 #if defined(__linux__)
 constexpr uintptr_t PageSize = 4096;
 constexpr uintptr_t HugePage = uintptr_t(2) << 20;
+/// The small pages left free below the first huge page: the window's thread takes its next blocks
+/// there while a helper makes the huge page present (tens of kilobytes in that time).
+constexpr uintptr_t LeadIn = uintptr_t(256) << 10;
 
 /// False where the system never backs memory with huge pages.
 bool hugePagesOffered()
@@ -72,8 +75,8 @@ HeapAhead::HeapAhead(size_t bytes, size_t present)
         return; // not from the break: another allocator, or other settings
     }
     // Whole huge pages inside the block (malloc wrote the header of the free space after it at its
-    // end), the first far enough into it for the block to end just below.
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 64 + HugePage - 1) & ~(HugePage - 1);
+    // end), the first far enough into it for the block to end the lead-in below it.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 64 + LeadIn + HugePage - 1) & ~(HugePage - 1);
     const uintptr_t last = reinterpret_cast<uintptr_t>(block + bytes) & ~(HugePage - 1);
     if (first >= last) {
         free(block);
@@ -88,11 +91,15 @@ HeapAhead::HeapAhead(size_t bytes, size_t present)
         return;
     }
 #endif
-    // The block shrinks to end just below the first huge page, and stays, untouched (it costs no
-    // memory): what it gives back joins the free space at the heap's top, from which malloc cuts
-    // its next blocks, in the huge pages. Shrunk in place: with its header (8 bytes) and the size
-    // rounded up to 16, the free space's own header lies in the 16 bytes below the huge page.
-    if (realloc(block, first - reinterpret_cast<uintptr_t>(block) - 8) != block)
+    // The block shrinks to end the lead-in below the first huge page, and stays, untouched (it
+    // costs no memory): what it gives back joins the free space at the heap's top, from which malloc
+    // cuts its next blocks, in the lead-in's small pages and then in the huge pages. Shrunk in
+    // place: with its header (8 bytes) and the size rounded up to 16, the free space's own header
+    // lies in the 16 bytes below the lead-in. The window's thread writes in the lead-in while the
+    // helper gives the first huge page its one costly fault (a huge page is zeroed and, on some
+    // virtual machines, mapped at a cost of milliseconds), instead of taking that fault itself
+    // with its very next block.
+    if (realloc(block, first - LeadIn - reinterpret_cast<uintptr_t>(block) - 8) != block)
         return;
     const uintptr_t presentEnd = std::min(last, first + ((present + HugePage - 1) & ~(HugePage - 1)));
     m_present = runAheadFor([from = reinterpret_cast<char*>(first), to = reinterpret_cast<char*>(presentEnd)] {

@@ -15,8 +15,11 @@ void limitThreadHeaps(int arenas);
 /// goes on. On some virtual machines a fresh page costs tens of microseconds at its first touch,
 /// whichever thread touches it; the start-up takes a megabyte or two of heap on its way to the
 /// first window, and the heap's later blocks come from huge pages too, one fault each. The free
-/// space below the first huge page is taken and kept untouched, so that the blocks malloc hands
-/// out next come from the huge pages. The pages keep their contents: the helper touches each with
+/// space below the first huge page is taken and kept untouched but for a lead-in of a quarter of a
+/// megabyte just below it: the blocks malloc hands out next come from the lead-in's small pages
+/// while the helper takes the first huge page's fault (milliseconds on such machines, which the
+/// caller would otherwise wait for at its very next block), and then from the huge pages. The
+/// pages keep their contents: the helper touches each with
 /// an atomic no-op, so that whatever another thread writes meanwhile stays. malloc afterwards takes
 /// blocks up to `bytes` from the heap and keeps up to twice that free in it, as it does after any
 /// block of that size was freed. Where the system offers no huge pages, the block does not come

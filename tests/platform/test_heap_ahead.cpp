@@ -130,9 +130,10 @@ std::string hugePageSetting()
 
 } // namespace
 
-// The blocks handed out right after lie in the huge pages, not in the small pages below the first
-// one (where the heap's free space began).
-TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
+// The blocks handed out right after begin in a lead-in of small pages just below the first huge
+// page (the caller writes there while a helper takes the huge page's costly fault) and go on in
+// the huge pages, with no small page in them.
+TEST(HeapAheadTest, BlocksTakenNextBeginBelowTheHugePagesAndGoOnInThem)
 {
     const std::string setting = hugePageSetting();
     if (setting.empty() || setting.find("[never]") != std::string::npos)
@@ -146,15 +147,21 @@ TEST(HeapAheadTest, BlocksTakenNextLieInHugePages)
         {
             const long fallbacks = hugePageFallbacks();
             Platform::HeapAhead ahead(size_t(8) << 20, size_t(2) << 20);
-            ahead.finish();
             const size_t size = size_t(2) << 20;
             auto* const block = static_cast<char*>(malloc(size));
-            bool right = mappingField(block, "THPeligible") == 1 && mappingField(block + size - 1, "THPeligible") == 1;
-            // What is present there is huge pages only (no small page was written there before),
-            // unless the system had none to give or split one meanwhile.
+            ahead.finish();
+            const uintptr_t hugePage = uintptr_t(2) << 20;
+            const auto at = reinterpret_cast<uintptr_t>(block);
+            char* const firstHuge = reinterpret_cast<char*>((at + hugePage - 1) & ~(hugePage - 1));
+            // Below the first huge page: a lead-in of small pages, no more than a quarter of a megabyte.
+            bool right = firstHuge > block && firstHuge - block <= (ptrdiff_t(256) << 10);
+            right = right && mappingField(firstHuge, "THPeligible") == 1
+                    && mappingField(block + size - 1, "THPeligible") == 1;
+            // What is present from there on is huge pages only (no small page was written there
+            // before), unless the system had none to give or split one meanwhile.
             if (hugePageFallbacks() == fallbacks)
-                right = right && mappingField(block, "AnonHugePages") >= 2048
-                        && mappingField(block, "Rss") == mappingField(block, "AnonHugePages");
+                right = right && mappingField(firstHuge, "AnonHugePages") >= 2048
+                        && mappingField(firstHuge, "Rss") == mappingField(firstHuge, "AnonHugePages");
             std::_Exit(right ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
