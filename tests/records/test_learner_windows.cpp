@@ -392,6 +392,44 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     EXPECT_EQ(fileBytes(res() + "default/Intro.xml"), "<Intro/>") << "only the chosen learner's folder goes";
 }
 
+// The learner who is current deleted in the list look: the program goes on with "default", so
+// nothing more is written for a learner who is gone (her folder is not made again, her name not
+// left without its password).
+TEST_F(LearnerWindowsTest, DeletingTheCurrentLearnerLeavesDefaultCurrent)
+{
+    {
+        FormUser f;
+        f.show();
+        type(f.TextUser, "Ali");
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+        type(f.TextUser, "Reza");
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+        f.ListUsers->setCurrentRow(1);
+        click(f.MyButtons[0]);
+        ASSERT_EQ(programState().CurrentUser, "Ali");
+    }
+    answer = 1;
+    {
+        // Another learner deleted: Ali stays.
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(2);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), "Reza");
+        click(f.MyButtons[1]);
+        ASSERT_EQ(shown.last(), "Delete this user?");
+        EXPECT_EQ(programState().CurrentUser, "Ali");
+    }
+    FormUser f;
+    f.show();
+    ASSERT_EQ(f.ListUsers->currentItem()->text(), "Ali");
+    click(f.MyButtons[1]);
+    ASSERT_FALSE(QDir(res() + "Ali").exists());
+    EXPECT_EQ(programState().CurrentUser, "default");
+    Module1::MakeCurrentLearnerFolder();
+    EXPECT_FALSE(QDir(res() + "Ali").exists()) << "no folder made again for her";
+    EXPECT_EQ(QFileInfo(Module1::PathManager("T2U01A01.var", false, 0)).dir().dirName(), "default");
+}
+
 // The list look's name box shows its whole prompt: the text fits the box's writing area, and the box
 // stays inside the window, clear of the window's buttons.
 TEST_F(LearnerWindowsTest, TheNameBoxShowsItsWholePrompt)
