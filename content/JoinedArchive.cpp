@@ -327,7 +327,7 @@ namespace {
 
 QString mediaSubFolder(const QString& sub)
 {
-    return Platform::folderWithSlash(programState().MediaFolder) + QStringLiteral("123.tzh/") + sub + u'/';
+    return MediaFolderPath() + QStringLiteral("123.tzh/") + sub + u'/';
 }
 
 /// An archive file name that a caller passes must stay inside its folder.

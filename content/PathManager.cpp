@@ -83,6 +83,12 @@ bool LimitedMode()
     return cache.value;
 }
 
+QString MediaFolderPath()
+{
+    const ProgramState& s = programState();
+    return Platform::folderWithSlash(s.MediaFolder.isEmpty() ? s.ProgramFolder : s.MediaFolder);
+}
+
 QString PathManager(const QString& fileName, bool fromMedia, int16_t kind)
 {
     const ProgramState& s = programState();
@@ -95,7 +101,7 @@ QString PathManager(const QString& fileName, bool fromMedia, int16_t kind)
     }
 
     const QString program = Platform::folderWithSlash(s.ProgramFolder);
-    const QString media = Platform::folderWithSlash(s.MediaFolder);
+    const QString media = MediaFolderPath();
     const QString base = fromMedia ? media : program;
     const QString top = fromMedia ? kMediaTop : kProgramTop;
     const QString bt = base + top;

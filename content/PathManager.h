@@ -15,6 +15,11 @@ namespace Module1 {
 /// or a learner name (`CurrentUser`) that is not one path component.
 QString PathManager(const QString& fileName, bool fromMedia, int16_t kind);
 
+/// The folder the content is read from (`MediaFolder`), ending in "/". While no media folder is
+/// set (a pack without a copy folder of its own, before its first book finds one) it is the
+/// program folder, whatever folder a person started the program from.
+QString MediaFolderPath();
+
 /// The extension (without its dot) of page and answer files: 1 "Con", 2 "var", 3 "Can", 4 "Cav";
 /// empty for any other index.
 QString GetUserFileExt(uint8_t index);

@@ -115,7 +115,7 @@ namespace {
 
 QString mediaPath(const QString& relative)
 {
-    return Platform::resolvePath(Platform::folderWithSlash(programState().MediaFolder) + relative);
+    return Platform::resolvePath(Module1::MediaFolderPath() + relative);
 }
 
 QWidget* pageWindow()

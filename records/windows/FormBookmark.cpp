@@ -191,8 +191,9 @@ FormBookmark::FormBookmark(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
             [this](int column) { ListView1->sortItems(column, Qt::AscendingOrder); });
 
     const int y = kStripHeight + 306;
-    Command1 = new QPushButton(QStringLiteral("Command1"), this);
-    Command1->setGeometry(8, y, 90, 26);
+    // The button adds a bookmark for the page shown; its caption says so.
+    Command1 = new QPushButton(QStringLiteral("Add Bookmark"), this);
+    Command1->setGeometry(8, y, 98, 26);
     connect(Command1, &QPushButton::clicked, this, &FormBookmark::Command1_Click);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -208,6 +209,11 @@ FormBookmark::FormBookmark(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCancel->setGeometry(kListWidth - 98, y, 90, 26);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the find box finds; no button of the window is pressed by Enter (the first of them
+    // would open the new bookmark's name window).
+    for (QPushButton* b : {Command1, CmdFind, CmdCancel})
+        b->setAutoDefault(false);
+    connect(Text1, &QLineEdit::returnPressed, this, &FormBookmark::CmdFind_Click);
     setFixedSize(kListWidth, y + 34);
     setStyleSheet(QStringLiteral("FormBookmark { background: rgb(212, 208, 200); }"));
 

@@ -357,6 +357,11 @@ void FormUser::deleteListed()
     }
     delete ListUsers->takeItem(row);
     SaveInformationToFile();
+    // A learner who is gone cannot stay current: what she did next would make her folder again,
+    // under a name without its password.
+    ProgramState& s = programState();
+    if (Platform::samePersianName(s.CurrentUser.trimmed(), name.trimmed()))
+        s.CurrentUser = DefaultLearner;
     if (!note.isEmpty())
         say(note);
 }

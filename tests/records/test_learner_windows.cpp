@@ -407,6 +407,44 @@ TEST_F(LearnerWindowsTest, ListLookAddsChoosesAndDeletesLearners)
     EXPECT_EQ(fileBytes(res() + "default/Intro.xml"), "<Intro/>") << "only the chosen learner's folder goes";
 }
 
+// The learner who is current deleted in the list look: the program goes on with "default", so
+// nothing more is written for a learner who is gone (her folder is not made again, her name not
+// left without its password).
+TEST_F(LearnerWindowsTest, DeletingTheCurrentLearnerLeavesDefaultCurrent)
+{
+    {
+        FormUser f;
+        f.show();
+        type(f.TextUser, "Ali");
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+        type(f.TextUser, "Reza");
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+        f.ListUsers->setCurrentRow(1);
+        click(f.MyButtons[0]);
+        ASSERT_EQ(programState().CurrentUser, "Ali");
+    }
+    answer = 1;
+    {
+        // Another learner deleted: Ali stays.
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(2);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), "Reza");
+        click(f.MyButtons[1]);
+        ASSERT_EQ(shown.last(), "Delete this user?");
+        EXPECT_EQ(programState().CurrentUser, "Ali");
+    }
+    FormUser f;
+    f.show();
+    ASSERT_EQ(f.ListUsers->currentItem()->text(), "Ali");
+    click(f.MyButtons[1]);
+    ASSERT_FALSE(QDir(res() + "Ali").exists());
+    EXPECT_EQ(programState().CurrentUser, "default");
+    Module1::MakeCurrentLearnerFolder();
+    EXPECT_FALSE(QDir(res() + "Ali").exists()) << "no folder made again for her";
+    EXPECT_EQ(QFileInfo(Module1::PathManager("T2U01A01.var", false, 0)).dir().dirName(), "default");
+}
+
 // The list look's name box shows its whole prompt: the text fits the box's writing area, and the box
 // stays inside the window, clear of the window's buttons.
 TEST_F(LearnerWindowsTest, TheNameBoxShowsItsWholePrompt)
@@ -1895,6 +1933,57 @@ TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelet
         EXPECT_EQ(marks.ListView1->topLevelItemCount(), 1);
         EXPECT_EQ(Module1::GetBookmarkName("T1U05A01").trimmed(), "Kept");
     }
+}
+
+// The bookmark list of a page without a bookmark: its add button says what it does, and Enter in
+// the find box finds (a person types a word and presses Enter) instead of pressing the add button.
+TEST_F(LearnerWindowsTest, TheBookmarkListsFindBoxTakesEnterAsFind)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    s.UnitPrefixLength = 1;
+    s.UnitDigits = 2;
+    s.LessonLetterLength = 1;
+    s.PageDigits = 2;
+    s.LessonParts = {{"Listen", "A", "Listening", 0, 0}};
+    s.LessonPartCount = 1;
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    Module1::SaveBookmark("T1U05A01", "Apples", 0);
+    Module1::SaveBookmark("T1U06A01", "Pears", 0);
+    QStringList boxes;
+    Services::hooks().plainMessageBox = [&](const QString& text) { boxes << text; };
+
+    FormBookmark marks;
+    marks.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&marks));
+    ASSERT_TRUE(marks.Command1->isVisible()) << "the page has no bookmark yet";
+    EXPECT_EQ(marks.Command1->text(), "Add Bookmark");
+    EXPECT_LE(marks.Command1->fontMetrics().horizontalAdvance(marks.Command1->text()) + 8, marks.Command1->width())
+        << "the caption fits its button";
+    bool named = false;
+    QTimer look; // ends with the test, whether or not the window came
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* input = qobject_cast<FormInputText*>(top); input && input->isVisible()) {
+                named = true;
+                input->reject();
+            }
+    });
+    look.start();
+    marks.Text1->setFocus();
+    QTest::keyClicks(marks.Text1, "Pe");
+    QTest::keyClick(marks.Text1, Qt::Key_Return);
+    QTest::qWait(100);
+    EXPECT_FALSE(named) << "Enter in the find box opened the new bookmark's name window";
+    ASSERT_NE(marks.ListView1->currentItem(), nullptr);
+    EXPECT_EQ(marks.ListView1->currentItem()->text(0), "Pears");
+    EXPECT_TRUE(marks.isVisible());
+    screenshot(&marks, "bookmark_list_found");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("; ").toStdString();
 }
 
 // The new-learner and new-account windows say what each of their boxes takes, in the demo's

@@ -81,8 +81,8 @@ TEST_F(LauncherLookWalk, AuralisOffersItsPairOfBooksForEachPackButton)
         FormSelectBook* start = pressEdition(15);
         ASSERT_NE(start, nullptr) << told(said());
         EXPECT_EQ(programState().AuralisPack, pack);
-        // The edition takes no folder from a copy: outside design mode its fonts are not found.
-        EXPECT_EQ(said(), QStringList{QStringLiteral("Can't Load Font Files")}) << told(said());
+        // The edition takes no folder from a copy: its fonts are the program folder's, and found.
+        EXPECT_TRUE(said().isEmpty()) << told(said());
         EXPECT_EQ(shownBooks(start, {0, 1, 2, 3, 11, 12}), pairs[pack - 1]);
         shot(start, QStringLiteral("launcher_ed15_pack%1").arg(pack));
         closeEdition();

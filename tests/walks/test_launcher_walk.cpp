@@ -38,7 +38,6 @@ std::string told(const QStringList& said)
 struct Row {
     int edition;
     int pack;          ///< edition 10: the "Pack" of program 1010 in the registry store; 0 none
-    bool fontMessage;  ///< after the run-from-hard choice too: the setup takes no folder from the copy
     const char* disc = nullptr;  ///< a setup that asks for its disc before any choice: the disc's label
 };
 
@@ -79,7 +78,9 @@ TEST_P(LauncherRowWalk, StartScreenFromAFreshHome)
     start = pressEdition(row.edition);
     ASSERT_NE(start, nullptr) << told(said());
     EXPECT_FALSE(saysMissingFile(said())) << told(said());
-    EXPECT_EQ(said().contains(kFontMessage), row.fontMessage) << told(said());
+    // Its fonts are found, also where the setup takes no folder from the copy (the program
+    // folder's are the copy's).
+    EXPECT_FALSE(said().contains(kFontMessage)) << told(said());
     EXPECT_TRUE(said().size() <= 1) << told(said());
     shot(start, name);
     // Nothing a learner presses hides part of another.
@@ -88,12 +89,10 @@ TEST_P(LauncherRowWalk, StartScreenFromAFreshHome)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LauncherRowWalk,
-    ::testing::Values(Row{1, 0, false}, Row{3, 0, true}, Row{4, 0, true}, Row{5, 0, false}, Row{6, 0, false},
-                      Row{7, 0, false}, Row{8, 0, false, "KestraHighpoint"}, Row{9, 0, false}, Row{11, 0, false, "QuendaHarrowgate"}, Row{12, 0, false},
-                      Row{13, 0, false}, Row{14, 0, false}, Row{15, 0, true}, Row{16, 0, false}, Row{17, 0, false},
-                      Row{18, 0, false}, Row{19, 0, false}, Row{20, 0, false}, Row{21, 0, false},
-                      Row{10, 0, true}, Row{10, 1, false}, Row{10, 2, false}, Row{10, 3, true}, Row{10, 4, true},
-                      Row{10, 5, true}, Row{10, 10, true}),
+    ::testing::Values(Row{1, 0}, Row{3, 0}, Row{4, 0}, Row{5, 0}, Row{6, 0}, Row{7, 0}, Row{8, 0, "KestraHighpoint"},
+                      Row{9, 0}, Row{11, 0, "QuendaHarrowgate"}, Row{12, 0}, Row{13, 0}, Row{14, 0}, Row{15, 0},
+                      Row{16, 0}, Row{17, 0}, Row{18, 0}, Row{19, 0}, Row{20, 0}, Row{21, 0}, Row{10, 0}, Row{10, 1},
+                      Row{10, 2}, Row{10, 3}, Row{10, 4}, Row{10, 5}, Row{10, 10}),
     [](const ::testing::TestParamInfo<Row>& info) {
         return "Edition" + std::to_string(info.param.edition)
                + (info.param.pack ? "Pack" + std::to_string(info.param.pack) : std::string());
