@@ -191,9 +191,8 @@ FormBookmark::FormBookmark(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
             [this](int column) { ListView1->sortItems(column, Qt::AscendingOrder); });
 
     const int y = kStripHeight + 306;
-    // The button adds a bookmark for the page shown; its caption says so.
-    Command1 = new QPushButton(QStringLiteral("Add Bookmark"), this);
-    Command1->setGeometry(8, y, 98, 26);
+    Command1 = new QPushButton(QStringLiteral("Command1"), this);
+    Command1->setGeometry(8, y, 90, 26);
     connect(Command1, &QPushButton::clicked, this, &FormBookmark::Command1_Click);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));

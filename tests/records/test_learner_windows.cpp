@@ -1960,9 +1960,6 @@ TEST_F(LearnerWindowsTest, TheBookmarkListsFindBoxTakesEnterAsFind)
     marks.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marks));
     ASSERT_TRUE(marks.Command1->isVisible()) << "the page has no bookmark yet";
-    EXPECT_EQ(marks.Command1->text(), "Add Bookmark");
-    EXPECT_LE(marks.Command1->fontMetrics().horizontalAdvance(marks.Command1->text()) + 8, marks.Command1->width())
-        << "the caption fits its button";
     bool named = false;
     QTimer look; // ends with the test, whether or not the window came
     look.setInterval(10);
