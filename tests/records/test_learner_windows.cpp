@@ -1935,18 +1935,12 @@ TEST_F(LearnerWindowsTest, EnterAndEscKeepTheLearnerAndTheBookmarkTheyWouldDelet
     }
 }
 
-// The bookmark list of a page without a bookmark: its add button says what it does, and Enter in
-// the find box finds (a person types a word and presses Enter) instead of pressing the add button.
+// The bookmark list of a page without a bookmark: Enter in the find box finds (a person types a
+// word and presses Enter) instead of pressing the add button.
 TEST_F(LearnerWindowsTest, TheBookmarkListsFindBoxTakesEnterAsFind)
 {
+    useCombinedPackBookmarks();
     ProgramState& s = programState();
-    s.PackNumber = 11;
-    s.BookmarkFileName = "CorvaneAll.tag";
-    s.VisitDatesFileName = "CorvaneAllDates.tag";
-    s.UnitPrefixLength = 1;
-    s.UnitDigits = 2;
-    s.LessonLetterLength = 1;
-    s.PageDigits = 2;
     s.LessonParts = {{"Listen", "A", "Listening", 0, 0}};
     s.LessonPartCount = 1;
     s.CurrentPageKey = "T1U05A02";

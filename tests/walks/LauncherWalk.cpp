@@ -19,11 +19,13 @@
 #include "page/FormMain.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
+#include "records/windows/FormUser.h"
 #include "shell/FormSelectBook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -236,6 +238,41 @@ void LauncherWalk::chooseRunFromHardFirst(int edition)
     ASSERT_TRUE(chooseRunFromHard(start)) << qPrintable(m_said.join(QStringLiteral(" | ")));
     closeEdition();
     clearSaid();
+}
+
+void LauncherWalk::inLearnerWindow(FormSelectBook* start, const std::function<void(FormUser*)>& act)
+{
+    ASSERT_TRUE(start->ButtonPush.contains(10));
+    bool seen = false;
+    const auto watch = whenModal<FormUser>(start, [&](FormUser* users) {
+        seen = true;
+        act(users);
+        if (users->isVisible())
+            click(users->MyButtons[2]);
+    });
+    click(start->ButtonPush[10]);
+    EXPECT_TRUE(seen) << "no learner window";
+}
+
+void LauncherWalk::makeAndChooseLearner(FormUser* users, const QString& name, const QString& password)
+{
+    const auto typeInto = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    };
+    const auto add = whenModal<FormUserAdd>(users, [&](FormUserAdd* window) {
+        typeInto(window->TextName, name);
+        typeInto(window->TextPass1, password);
+        typeInto(window->TextPass2, password);
+        click(window->MyButtons[0]);
+    });
+    click(users->MyButtons[1]);
+    users->ComboUser->setCurrentIndex(users->ComboUser->findText(name));
+    users->ComboUser_Click();
+    typeInto(users->TextUser, password);
+    click(users->MyButtons[0]);
 }
 
 FormSelectBook* LauncherWalk::startStoredPack(int pack)

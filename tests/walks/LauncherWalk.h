@@ -43,6 +43,7 @@
 
 class FormMain;
 class FormSelectBook;
+class FormUser;
 class FormSelectProgram;
 class QTimer;
 class QWidget;
@@ -102,6 +103,12 @@ protected:
     FormSelectBook* startStoredPack(int pack);
     /// startStoredPack of the combined pack (11).
     FormSelectBook* startCombinedPack() { return startStoredPack(11); }
+    /// Presses the start screen's "Select User" and runs `act` on the learner window (closed
+    /// afterwards if `act` left it up).
+    void inLearnerWindow(FormSelectBook* start, const std::function<void(FormUser*)>& act);
+    /// In the learner window: New, her name and password typed twice, OK; then she is chosen in
+    /// the list and let in with her password.
+    void makeAndChooseLearner(FormUser* users, const QString& name, const QString& password);
     /// The launcher on a fresh home with edition 10's pack 2 chosen, run-from-hard chosen on a first
     /// start and the edition's "Design" box ticked: the next pressEdition(10) starts design mode.
     /// Callers check HasFatalFailure().

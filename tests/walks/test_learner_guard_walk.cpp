@@ -50,19 +50,6 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
         EXPECT_EQ(programState().PackNumber, pack);
         return start;
     };
-    /// Presses the start screen's "Select User" and runs `act` on the learner window.
-    const auto inLearnerWindow = [this](FormSelectBook* start, std::function<void(FormUser*)> act) {
-        ASSERT_TRUE(start->ButtonPush.contains(10));
-        bool seen = false;
-        const auto watch = whenModal<FormUser>(start, [&](FormUser* users) {
-            seen = true;
-            act(users);
-            if (users->isVisible())
-                click(users->MyButtons[2]);
-        });
-        click(start->ButtonPush[10]);
-        EXPECT_TRUE(seen) << "no learner window";
-    };
     /// Answers the next password question with `typed`, once it is up.
     const auto answerQuestion = [this](QWidget* context, const QString& typed, const QString& shotName) {
         return whenModal<Records::LearnerPasswordQuestion>(context, [this, typed, shotName](Records::LearnerPasswordQuestion* q) {
@@ -77,17 +64,7 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     FormSelectBook* start = startStoredPack(6);
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
     inLearnerWindow(start, [&](FormUser* users) {
-        const auto add = whenModal<FormUserAdd>(users, [&](FormUserAdd* window) {
-            typeInto(window->TextName, QStringLiteral("Sara"));
-            typeInto(window->TextPass1, QStringLiteral("Secret"));
-            typeInto(window->TextPass2, QStringLiteral("Secret"));
-            click(window->MyButtons[0]);
-        });
-        click(users->MyButtons[1]);
-        users->ComboUser->setCurrentIndex(users->ComboUser->findText(QStringLiteral("Sara")));
-        users->ComboUser_Click();
-        typeInto(users->TextUser, QStringLiteral("Secret"));
-        click(users->MyButtons[0]);
+        makeAndChooseLearner(users, QStringLiteral("Sara"), QStringLiteral("Secret"));
     });
     EXPECT_EQ(programState().CurrentUser, "Sara");
     const QString saraFolder = programFolder() + QStringLiteral("Res/Sara");

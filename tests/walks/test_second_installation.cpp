@@ -106,41 +106,11 @@ private:
 TEST_F(SecondInstallationWalk, ALearnerMadeInOneInstallationStaysThereAfterAnotherTheHomeMayNotWriteIn)
 {
     keepModal << QStringLiteral("FormUser") << QStringLiteral("FormUserAdd");
-    /// Presses the start screen's "Select User" and runs `act` on the learner window.
-    const auto inLearnerWindow = [this](FormSelectBook* start, std::function<void(FormUser*)> act) {
-        ASSERT_TRUE(start->ButtonPush.contains(10));
-        bool seen = false;
-        const auto watch = whenModal<FormUser>(start, [&](FormUser* users) {
-            seen = true;
-            act(users);
-            if (users->isVisible())
-                click(users->MyButtons[2]);
-        });
-        click(start->ButtonPush[10]);
-        EXPECT_TRUE(seen) << "no learner window";
-    };
-    const auto typeInto = [](QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    };
-
     // Reza is made in the first installation, which the person may write: her folder is in it.
     FormSelectBook* first = startDemo();
     ASSERT_NE(first, nullptr) << told(said());
     inLearnerWindow(first, [&](FormUser* users) {
-        const auto add = whenModal<FormUserAdd>(users, [&](FormUserAdd* window) {
-            typeInto(window->TextName, QStringLiteral("Reza"));
-            typeInto(window->TextPass1, QStringLiteral("Secret"));
-            typeInto(window->TextPass2, QStringLiteral("Secret"));
-            click(window->MyButtons[0]);
-        });
-        click(users->MyButtons[1]);
-        users->ComboUser->setCurrentIndex(users->ComboUser->findText(QStringLiteral("Reza")));
-        users->ComboUser_Click();
-        typeInto(users->TextUser, QStringLiteral("Secret"));
-        click(users->MyButtons[0]);
+        makeAndChooseLearner(users, QStringLiteral("Reza"), QStringLiteral("Secret"));
     });
     ASSERT_EQ(programState().CurrentUser, "Reza") << told(said());
     ASSERT_TRUE(QDir(programFolder() + QStringLiteral("Res/Reza")).exists());
