@@ -1,5 +1,6 @@
 // The skinned message box: button sets, results, the "Don't show next time" option, Farsi text,
 // dragging, and what it looks like (screenshots under the build folder).
+#include "WindowLabels.h"
 #include "controls/Button.h"
 #include "core/ErrorReport.h"
 #include "core/windows/MessageForm.h"
@@ -467,17 +468,7 @@ TEST_F(MessageFormTest, EnglishTextsStartAtTheLeftAndLongNamesStayInside)
         const QColor ground(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
                                 return a.second < b.second;
                             })->first);
-        int first = -1;
-        for (int x = area.left(); x <= area.right() && first < 0; ++x)
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                const QColor p(image.pixel(x, y));
-                if (std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green())
-                        + std::abs(p.blue() - ground.blue())
-                    > 150) {
-                    first = x;
-                    break;
-                }
-            }
+        const int first = WindowLabels::inkColumns(image, area, ground).first;
         ASSERT_GE(first, 0);
         EXPECT_LE(first, area.left() + 3) << "the words start at the label's left edge";
     }

@@ -1,5 +1,6 @@
 // Windows of subsystems still to come: whatever a person presses to reach one gets the same plain
 // answer instead of nothing at all.
+#include "WindowLabels.h"
 #include "TestEnv.h"
 
 #include "core/Services.h"
@@ -80,16 +81,7 @@ TEST_F(StandInTest, APlainMessageBeginningWithAFarsiNameReadsLeftToRight)
         QTest::qWaitForWindowExposed(box);
         const QImage image = label->grab().toImage();
         const QColor ground(image.pixel(image.width() - 1, image.height() - 1));
-        int first = -1;
-        for (int x = 0; x < image.width() && first < 0; ++x)
-            for (int y = 0; y < image.height(); ++y) {
-                const QColor p(image.pixel(x, y));
-                if (std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green())
-                        + std::abs(p.blue() - ground.blue()) > 150) {
-                    first = x;
-                    break;
-                }
-            }
+        const int first = WindowLabels::inkColumns(image, image.rect(), ground).first;
         EXPECT_GE(first, 0) << "the label shows its words";
         EXPECT_LE(first, label->contentsRect().left() + 3) << "the words start at the label's left edge";
         box->accept();

@@ -2034,18 +2034,7 @@ TEST_F(LearnerWindowsTest, PasswordQuestionReadsLeftToRightWhateverTheName)
         // The columns of the label that carry ink, on the window's own ground.
         const QImage image = label->grab().toImage();
         const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y) {
-                const QColor p(image.pixel(x, y));
-                const QColor g(ground);
-                if (std::abs(p.red() - g.red()) + std::abs(p.green() - g.green()) + std::abs(p.blue() - g.blue()) > 150) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                    break;
-                }
-            }
+        const auto [first, last] = WindowLabels::inkColumns(image, image.rect(), QColor(ground));
         ASSERT_GE(first, 0) << "the label shows its words";
         EXPECT_LE(first, label->contentsRect().left() + 3) << "the sentence starts at the left edge";
         // A short one leaves room on its right.

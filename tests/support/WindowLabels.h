@@ -20,8 +20,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace WindowLabels {
 
@@ -148,6 +150,26 @@ inline QStringList cutWords(QWidget* window)
             faults << QStringLiteral("%1: \"%2\" stands against the window's edge").arg(nameOf(c), text);
     }
     return faults;
+}
+
+/// The first and last columns of `area` in `image` that carry ink: a pixel far from `ground`
+/// (more than 150 over its three channels). {-1, -1} where the area shows nothing.
+inline std::pair<int, int> inkColumns(const QImage& image, const QRect& area, const QColor& ground)
+{
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor p(image.pixel(x, y));
+            if (std::abs(p.red() - ground.red()) + std::abs(p.green() - ground.green())
+                    + std::abs(p.blue() - ground.blue())
+                > 150) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
 }
 
 } // namespace WindowLabels
