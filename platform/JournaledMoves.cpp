@@ -270,20 +270,10 @@ void JournaledMoves::abandon()
 
 int finishUnfinishedMoves()
 {
-    const QDir notes(notesFolder());
-    if (!notes.exists())
-        return 0;
-    int dealt = 0;
-    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        const QString path = notes.filePath(name);
-        LockFile lock(path + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue; // its run is still working
+    return forEachNoteOfAnEndedRun(notesFolder(), [](const QString& path) {
         Note n;
         if (!readNote(path, n))
-            continue; // not a note this program can act on: kept for a person to look at
-        ++dealt;
+            return false;
         if (n.state == kStaging) {
             // Nothing moved: the folder is as it was.
             QDir(n.stage).removeRecursively();
@@ -295,8 +285,8 @@ int finishUnfinishedMoves()
         } else {
             putBack(n);
         }
-    }
-    return dealt;
+        return true;
+    });
 }
 
 } // namespace Platform

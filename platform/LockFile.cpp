@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -230,6 +231,24 @@ void LockFile::unlock()
     ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
+}
+
+int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act)
+{
+    const QDir notes(folder);
+    if (!notes.exists())
+        return 0;
+    int dealt = 0;
+    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString note = notes.filePath(name);
+        LockFile lock(note + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue; // its run is still working
+        if (act(note))
+            ++dealt;
+    }
+    return dealt;
 }
 
 } // namespace Platform

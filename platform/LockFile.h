@@ -6,6 +6,8 @@
 // is a journal commit of the file system on every start of the program with a fresh home.
 #include <QString>
 
+#include <functional>
+
 namespace Platform {
 
 class LockFile {
@@ -48,5 +50,11 @@ private:
     bool m_otherMachinesStale = false;
     int m_fd = -1;
 };
+
+/// Runs `act` on every note ("*.json") in `folder` whose run has ended, that is whose
+/// "<note>.lock" nobody holds, holding that lock meanwhile so that a second start leaves it alone.
+/// `act` returns false for a note it cannot read (kept for a person to look at). Returns how many
+/// notes it dealt with.
+int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act);
 
 } // namespace Platform

@@ -246,25 +246,13 @@ QStringList SafeSaveDetail::filesOfUnfinishedSets()
 
 int finishUnfinishedReplacements()
 {
-    const QDir notes(setNotesFolder());
-    if (!notes.exists())
-        return 0;
-    int dealt = 0;
-    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        const QString note = notes.filePath(name);
-        LockFile lock(note + QStringLiteral(".lock"));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue; // its run is still working
+    return forEachNoteOfAnEndedRun(setNotesFolder(), [](const QString& note) {
         QList<SetMember> members;
         if (!readSetNote(note, &members))
-            continue; // not a note this program acts on: kept for a person to look at
+            return false;
         finishSet(note, members);
-        ++dealt;
-        lock.unlock();
-        QFile::remove(note + QStringLiteral(".lock"));
-    }
-    return dealt;
+        return true;
+    });
 }
 
 namespace SafeSaveDetail {
