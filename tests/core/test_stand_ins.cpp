@@ -78,7 +78,7 @@ TEST_F(StandInTest, APlainMessageBeginningWithAFarsiNameReadsLeftToRight)
         auto* label = box->findChild<QLabel*>("qt_msgbox_label");
         ASSERT_NE(label, nullptr);
         ++looked;
-        QTest::qWaitForWindowExposed(box);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
         const QImage image = label->grab().toImage();
         const QColor ground(image.pixel(image.width() - 1, image.height() - 1));
         const int first = WindowLabels::inkColumns(image, image.rect(), ground).first;
