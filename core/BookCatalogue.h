@@ -98,12 +98,14 @@ inline constexpr Book kBooks[] = {
     {18, 1, "C1", "QuendaColdharbour", "QuendaColdharbour"}, {18, 2, "C2", "QuendaColdharbour", "QuendaColdharbour"},
     {18, 3, "c3", "QuendaColdharbour", "QuendaColdharbour"}, {18, 4, "c4", "QuendaColdharbour", "QuendaColdharbour"},
     {18, 5, "C5", "", "QuendaColdharbour"},
-    // edition 19 (labels by edition and pack)
+    // edition 19 (labels by edition and pack); the titles name the levels as the series' menu does
+    // (American Basic, Intermediate, Upper Intermediate, then British Elementary onwards), not in
+    // the order of pack 5's disc labels
     {19, 1, "W1", "Wordhaven Basic"},
-    {19, 2, "W2", "Wordhaven Elementary"},
-    {19, 3, "W3", "Wordhaven Pre-Intermediate"},
-    {19, 4, "W4", "Wordhaven Intermediate"},
-    {19, 5, "W5", "Wordhaven Upper-Intermediate"},
+    {19, 2, "W2", "Wordhaven Intermediate"},
+    {19, 3, "W3", "Wordhaven Upper-Intermediate"},
+    {19, 4, "W4", "Wordhaven Elementary"},
+    {19, 5, "W5", "Wordhaven Pre-Intermediate"},
     {19, 6, "W6", "Wordhaven Upper-Intermediate"},
     {19, 7, "W7", "Wordhaven Advanced"},
     // edition 20

@@ -104,10 +104,12 @@ TEST_F(DemoEditionTest, PageHeadingsNameTheBookUnitAndPartInWords)
     }
     EXPECT_GT(pages, 300) << "every unit of the long books has its page";
 
-    // A few pages in words: the title of the book code, the unit number, the part's caption.
+    // A few pages in words: the title of the book code, the unit number, the part's caption; a
+    // level of a series is named as the book names itself, never as another level.
     const struct {
         const char* key;
         QStringList words;
+        QStringList notWords = {};
     } named[] = {
         {"T0U01W01", {"Lindmoor 3'rd Edition Intro", "Unit 1", "Work Book", "page 1"}},
         {"T1U01L01", {"Lindmoor 3'rd Edition Book1", "Unit 1", "Lesson", "page 1"}},
@@ -116,11 +118,17 @@ TEST_F(DemoEditionTest, PageHeadingsNameTheBookUnitAndPartInWords)
         {"T3U16L01", {"Lindmoor 3'rd Edition Book3", "Unit 16", "Lesson"}},
         {"H1UAAq01", {"Harrowgate Basic", "Start"}},
         {"L1U15L01", {"Larkspur Book1", "Unit 15", "Lesson"}},
+        // "Wordhaven - Basic - American" and "Wordhaven - Upper Intermediate - American"
+        {"W1U01L01", {"Wordhaven", "Basic", "Unit 1", "Lesson"}, {"Elementary", "Intermediate"}},
+        {"W3UAAAq01", {"Wordhaven", "Upper", "Intermediate", "Start"}, {"Pre-", "Pre "}},
+        {"W3U100L01", {"Wordhaven", "Upper", "Intermediate", "Unit 100", "Lesson"}, {"Pre-", "Pre "}},
     };
     for (const auto& n : named) {
         const QString heading = headings.value(QString::fromLatin1(n.key));
         for (const QString& word : n.words)
             EXPECT_TRUE(heading.contains(word)) << n.key << ": \"" << heading.toStdString() << "\" lacks \"" << word.toStdString() << "\"";
+        for (const QString& word : n.notWords)
+            EXPECT_FALSE(heading.contains(word)) << n.key << ": \"" << heading.toStdString() << "\" names \"" << word.toStdString() << "\"";
         EXPECT_FALSE(heading.contains(QStringLiteral("U0"))) << n.key << ": " << heading.toStdString();
     }
 }

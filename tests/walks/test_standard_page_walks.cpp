@@ -197,10 +197,10 @@ QPoint stripField(QWidget* area, int index, int count)
 
 } // namespace
 
-// Pack 5's strips on units 1 and 2: none of them stands over a tab or another button; with the
-// help pictures switched on ("Help on"), the pointer over each tool of the tool strip, each field
-// of the unit strip and the translate strip shows its help picture from the help library, the
-// picture its button names, and leaving the strip takes it away.
+// Pack 5's strips on units 1 and 2 of Books 1 and 2: none of them stands over a tab or another
+// button; with the help pictures switched on ("Help on"), the pointer over each tool of the tool
+// strip, each field of the unit strip and the translate strip shows its help picture from the help
+// library, the picture its button names, and leaving the strip takes it away.
 TEST_F(LauncherWalk, PackFiveStripsStandClearOfTheTabsAndShowTheirHelp)
 {
     storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("5"));
@@ -210,36 +210,68 @@ TEST_F(LauncherWalk, PackFiveStripsStandClearOfTheTabsAndShowTheirHelp)
         return;
     FormSelectBook* start = pressEdition(10);
     ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
-    auto* book = start->findChild<QPushButton*>(QStringLiteral("StartPageCommand_Book1"));
-    ASSERT_NE(book, nullptr);
-    clearSaid();
-    click(book);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
-    ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-    const QString code = programState().BookCode;
 
     // No strip over a tab, nor over any other button, on every unit the strip steps to.
-    const QStringList strips = {QStringLiteral("CmdTabFlash"), QStringLiteral("ShockwaveFlashTools"),
-                                QStringLiteral("ShockwaveFlashUnits"), QStringLiteral("ShockwaveFlashShowAnswer"),
-                                QStringLiteral("ShockwaveFlashTranslate")};
-    for (int unit : {1, 2}) {
-        SCOPED_TRACE(unit);
-        pressStrip(page, "ShockwaveFlashUnits", 2, 3);
-        ASSERT_EQ(programState().CurrentPageKey.left(code.size() + 3),
-                  code + QStringLiteral("U%1").arg(unit, 2, 10, QChar(u'0')));
-        shot(page, QStringLiteral("launcher_ed10_pack5_unit%1").arg(unit));
-        int tabs = 0;
-        for (Button* tab : std::as_const(page->CmdTab))
-            tabs += tab && tab->isVisible() ? 1 : 0;
-        EXPECT_GE(tabs, 2) << "the unit shows its parts' tabs";
-        QStringList overStrips;
-        for (const QString& pair : pressableOverlaps(page, strips))
-            if (pair.contains(QStringLiteral("Flash")))
-                overStrips << pair;
-        EXPECT_TRUE(overStrips.isEmpty()) << overStrips.join(u'\n').toStdString();
-    }
+    const auto stripsStandClear = [this](FormMain* page, const QString& code, const QString& shotName) {
+        const QStringList strips = {QStringLiteral("CmdTabFlash"), QStringLiteral("ShockwaveFlashTools"),
+                                    QStringLiteral("ShockwaveFlashUnits"), QStringLiteral("ShockwaveFlashShowAnswer"),
+                                    QStringLiteral("ShockwaveFlashTranslate")};
+        for (int unit : {1, 2}) {
+            SCOPED_TRACE(unit);
+            pressStrip(page, "ShockwaveFlashUnits", 2, 3);
+            ASSERT_EQ(programState().CurrentPageKey.left(code.size() + 3),
+                      code + QStringLiteral("U%1").arg(unit, 2, 10, QChar(u'0')));
+            shot(page, shotName.arg(unit));
+            int tabs = 0;
+            for (Button* tab : std::as_const(page->CmdTab))
+                tabs += tab && tab->isVisible() ? 1 : 0;
+            EXPECT_GE(tabs, 2) << "the unit shows its parts' tabs";
+            QStringList overStrips;
+            for (const QString& pair : pressableOverlaps(page, strips))
+                if (pair.contains(QStringLiteral("Flash")))
+                    overStrips << pair;
+            EXPECT_TRUE(overStrips.isEmpty()) << overStrips.join(u'\n').toStdString();
+        }
+    };
+    // A book from its button on the start page: it opens with nothing said.
+    const auto openBook = [&](const char* command) -> FormMain* {
+        auto* button = start->findChild<QPushButton*>(QString::fromLatin1(command));
+        EXPECT_TRUE(button && button->isVisible()) << command;
+        if (!button)
+            return nullptr;
+        clearSaid();
+        click(button);
+        QTest::qWait(300);
+        EXPECT_TRUE(said().isEmpty()) << command << ": " << said().join(u'\n').toStdString();
+        FormMain* page = FormMain::instance();
+        if (page)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
+        return page;
+    };
+
+    // Book 2 first, before any other book has chosen a content folder: the demo carries it, so it
+    // opens on its unit page (its start part first), whatever folder the program was started from.
+    FormMain* page = openBook("StartPageCommand_Book2");
+    ASSERT_NE(page, nullptr) << "Book 2 opens";
+    const QString codeTwo = programState().BookCode;
+    EXPECT_EQ(programState().CurrentPageKey.left(codeTwo.size() + 3), codeTwo + "UAA");
+    shot(page, QStringLiteral("launcher_ed10_pack5_book2_contents"));
+    stripsStandClear(page, codeTwo, QStringLiteral("launcher_ed10_pack5_book2_unit%1"));
+    if (HasFatalFailure())
+        return;
+    // Back on the start page the way a learner goes, then Book 1.
+    ASSERT_TRUE(page->ButtonControl.value(0) && page->ButtonControl[0]->isVisible());
+    click(page->ButtonControl[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(FormMain::instance() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(start->isVisible(), 5000);
+
+    page = openBook("StartPageCommand_Book1");
+    ASSERT_NE(page, nullptr) << "Book 1 opens";
+    const QString code = programState().BookCode;
+    EXPECT_NE(code, codeTwo);
+    stripsStandClear(page, code, QStringLiteral("launcher_ed10_pack5_unit%1"));
+    if (HasFatalFailure())
+        return;
 
     // Hover help, switched on by its button.
     ASSERT_TRUE(page->ButtonShowHelp.value(1) && page->ButtonShowHelp[1]->isVisible());
