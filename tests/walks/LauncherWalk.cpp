@@ -337,8 +337,10 @@ void LauncherWalk::setDrives(const QList<Platform::DriveInfo>& drives)
 
 QString LauncherWalk::shot(QWidget* w, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
-    const QString path = QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + QStringLiteral(".png");
+    // A run as another machine user names a folder of its own (it may not write the build's).
+    const QString folder = qEnvironmentVariable("QUENDA_TEST_SCREENS", QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
     QTest::qWait(50);
     QPixmap picture;
     // On a real display the screen's own pixels: what the X server drew, not a fresh paint.
