@@ -17,6 +17,7 @@
 #include "core/windows/FormSplash.h"
 #include "core/windows/MessageForm.h"
 #include "page/FormMain.h"
+#include "platform/PathResolver.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
 #include "records/windows/FormUser.h"
@@ -172,6 +173,19 @@ FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
 FormSelectBook* LauncherWalk::startDemo()
 {
     return m_demo->start();
+}
+
+FormSelectBook* LauncherWalk::startDemoFrom(const QString& folder)
+{
+    closeEdition();
+    Module1::ReleaseSingleInstance();
+    resetProgramState();
+    Services::hooks().programFolder = [folder] { return folder; };
+    Platform::setRegistry(std::make_unique<Platform::Registry>(homeFolder() + QStringLiteral("/.config/quenda/registry.ini"),
+                                                               folder + QStringLiteral("registry.ini")));
+    Platform::clearPathCache();
+    clearSaid();
+    return startDemo();
 }
 
 void LauncherWalk::closeEdition()

@@ -9,9 +9,7 @@
 
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
-#include "core/Services.h"
 #include "platform/PathResolver.h"
-#include "platform/Registry.h"
 #include "platform/SafeSave.h"
 #include "records/LearnerList.h"
 #include "records/windows/FormUser.h"
@@ -53,8 +51,8 @@ QMap<QString, QPair<uint, QByteArray>> filesBelow(const QString& folder)
 }
 
 /// Write permission for everyone on the folder and everything below it, as an installation made
-/// for every user of the machine has.
-void letEveryoneWrite(const QString& folder)
+/// for every user of the machine has; with `sticky`, only the owner of a file may replace it there.
+void letEveryoneWrite(const QString& folder, bool sticky)
 {
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -63,7 +61,7 @@ void letEveryoneWrite(const QString& folder)
         all << it.next();
     for (const QString& path : all) {
         const bool isFolder = QFileInfo(path).isDir();
-        ::chmod(QFile::encodeName(path).constData(), isFolder ? 0777 : 0666);
+        ::chmod(QFile::encodeName(path).constData(), isFolder ? (sticky ? 01777 : 0777) : 0666);
     }
 }
 
@@ -78,11 +76,7 @@ TEST_F(SharedInstallationWalk, ASecondMachineUserSavesHerWorkAndLeavesTheFirstUs
         const QString shared = qEnvironmentVariable("QUENDA_TEST_SHARED_INSTALLATION");
         ASSERT_FALSE(shared.isEmpty());
         ASSERT_NE(::geteuid(), 0u) << "the second user's run must not be root's";
-        Services::hooks().programFolder = [shared] { return shared; };
-        Platform::setRegistry(std::make_unique<Platform::Registry>(
-            homeFolder() + QStringLiteral("/.config/quenda/registry.ini"), shared + QStringLiteral("registry.ini")));
-        Platform::clearPathCache();
-        FormSelectBook* start = startDemo();
+        FormSelectBook* start = startDemoFrom(shared);
         ASSERT_NE(start, nullptr) << "no start screen; the program said: " << told(said());
         for (const QString& s : said())
             EXPECT_FALSE(s.contains(QStringLiteral("could not"), Qt::CaseInsensitive)) << told(said());
@@ -102,44 +96,58 @@ TEST_F(SharedInstallationWalk, ASecondMachineUserSavesHerWorkAndLeavesTheFirstUs
     const passwd* second = ::getpwnam(kSecondUser);
     if (::geteuid() != 0 || !second || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
         GTEST_SKIP() << "a second machine user needs root and runuser";
-
-    // The installation every user may write; the first user keeps the usual umask.
-    const QString shared = programFolder();
-    letEveryoneWrite(shared);
     ::chmod(QFile::encodeName(dir()).constData(), 0755);
-    const mode_t oldMask = ::umask(022);
-
-    keepModal << QStringLiteral("FormUser") << QStringLiteral("FormUserAdd");
-    FormSelectBook* first = startDemo();
-    ASSERT_NE(first, nullptr) << told(said());
-    inLearnerWindow(first, [&](FormUser* users) {
-        makeAndChooseLearner(users, QStringLiteral("Reza"), QStringLiteral("Secret"));
-    });
-    ASSERT_EQ(programState().CurrentUser, "Reza") << told(said());
-    closeEdition();
-    ::umask(oldMask);
-    ASSERT_TRUE(QDir(shared + QStringLiteral("Res/default")).exists());
-    const auto before = filesBelow(shared + QStringLiteral("Res"));
-    ASSERT_TRUE(before.contains(QStringLiteral("Users.inf")));
-
-    // The second user, in a process of her own; her screenshots go to a folder she may write.
+    // Her screenshots go to a folder she may write.
     const QString screens = dir() + QStringLiteral("screens-second-user");
     ASSERT_TRUE(QDir().mkpath(screens));
     ASSERT_EQ(::chown(QFile::encodeName(screens).constData(), second->pw_uid, second->pw_gid), 0);
-    runCurrentTestInChild({}, {{QStringLiteral("QUENDA_TEST_SHARED_INSTALLATION"), shared},
-                               {QStringLiteral("QUENDA_TEST_SCREENS"), screens},
-                               {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                               {QStringLiteral("XDG_RUNTIME_DIR"), QString()},
-                               {QStringLiteral("TMPDIR"), QString()}},
-                          QString::fromLatin1(kSecondUser));
+    keepModal << QStringLiteral("FormUser") << QStringLiteral("FormUserAdd");
 
-    // What the first user made is as she left it, and still hers.
-    const auto after = filesBelow(shared + QStringLiteral("Res"));
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
-        EXPECT_EQ(after[it.key()].first, it.value().first) << it.key().toStdString() << " changed hands";
-        EXPECT_EQ(after[it.key()].second, it.value().second) << it.key().toStdString() << " was changed";
+    const struct {
+        const char* installation; // below dir(); empty: the walk's own copy
+        bool sticky;
+        mode_t firstUsersMask;
+    } cases[] = {
+        {"", false, 022},          // every user may write; the first keeps her files to herself
+        {"sticky/", true, 0},      // every user may write, but replace only her own files
+    };
+    for (const auto& c : cases) {
+        const QString shared = *c.installation ? dir() + QString::fromLatin1(c.installation) : programFolder();
+        SCOPED_TRACE(shared.toStdString());
+        if (*c.installation)
+            ASSERT_TRUE(copyInstalledProgram(installedProgramFolder(), shared));
+        letEveryoneWrite(shared, c.sticky);
+
+        // The first user makes the default learner's folder and a learner of her own.
+        const mode_t oldMask = ::umask(c.firstUsersMask);
+        FormSelectBook* first = startDemoFrom(shared);
+        ASSERT_NE(first, nullptr) << told(said());
+        inLearnerWindow(first, [&](FormUser* users) {
+            makeAndChooseLearner(users, QStringLiteral("Reza"), QStringLiteral("Secret"));
+        });
+        EXPECT_EQ(programState().CurrentUser, "Reza") << told(said());
+        closeEdition();
+        ::umask(oldMask);
+        ASSERT_TRUE(QDir(shared + QStringLiteral("Res/default")).exists());
+        const auto before = filesBelow(shared + QStringLiteral("Res"));
+        ASSERT_TRUE(before.contains(QStringLiteral("Users.inf")));
+
+        // The second user, in a process of her own.
+        runCurrentTestInChild({}, {{QStringLiteral("QUENDA_TEST_SHARED_INSTALLATION"), shared},
+                                   {QStringLiteral("QUENDA_TEST_SCREENS"), screens},
+                                   {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                   {QStringLiteral("XDG_RUNTIME_DIR"), QString()},
+                                   {QStringLiteral("TMPDIR"), QString()}},
+                              QString::fromLatin1(kSecondUser));
+
+        // What the first user made is as she left it, and still hers.
+        const auto after = filesBelow(shared + QStringLiteral("Res"));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
+            EXPECT_EQ(after[it.key()].first, it.value().first) << it.key().toStdString() << " changed hands";
+            EXPECT_EQ(after[it.key()].second, it.value().second) << it.key().toStdString() << " was changed";
+        }
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            EXPECT_TRUE(before.contains(it.key())) << it.key().toStdString() << " was added to the first user's learners";
     }
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        EXPECT_TRUE(before.contains(it.key())) << it.key().toStdString() << " was added to the first user's learners";
 }
