@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -96,6 +97,12 @@ TEST_F(SharedInstallationWalk, ASecondMachineUserSavesHerWorkAndLeavesTheFirstUs
     const passwd* second = ::getpwnam(kSecondUser);
     if (::geteuid() != 0 || !second || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
         GTEST_SKIP() << "a second machine user needs root and runuser";
+    // She runs this test program from the build tree: a tree only root may read leaves her out.
+    if (QProcess::execute(QStringLiteral("runuser"), {QStringLiteral("-u"), QString::fromLatin1(kSecondUser), QStringLiteral("--"),
+                                                      QStringLiteral("test"), QStringLiteral("-x"),
+                                                      QCoreApplication::applicationFilePath()})
+        != 0)
+        GTEST_SKIP() << "the second machine user cannot run this test program";
     ::chmod(QFile::encodeName(dir()).constData(), 0755);
     // Her screenshots go to a folder she may write.
     const QString screens = dir() + QStringLiteral("screens-second-user");
