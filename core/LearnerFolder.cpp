@@ -179,6 +179,32 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, boo
 
 namespace {
 
+// Whether this user's saves can replace what the learners already have in the "Res/" folder `res`:
+// the learner list and its companions, each learner's folder and the files in it. On an
+// installation every user may write, another user may have made them for herself alone (with her
+// own umask); saving beside them would fail, or replace what is hers.
+bool learnerDataIsWritable(const QString& res)
+{
+    const QDir folder(Platform::resolvePath(res));
+    const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo& e : folder.entryInfoList(all)) {
+        if (e.isFile()) {
+            // The program's own files there are the learner list and its companions.
+            if (IsProgramResName(e.fileName()) && !Platform::userMaySave(e.filePath()))
+                return false;
+            continue;
+        }
+        if (!e.isDir() || IsProgramResName(e.fileName()))
+            continue;
+        if (!Platform::userMaySave(e.filePath()))
+            return false;
+        for (const QFileInfo& f : QDir(e.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!Platform::userMaySave(f.filePath()))
+                return false;
+    }
+    return true;
+}
+
 // Chooses where the learners' folders live this run and keeps the choice in "Limited". False when
 // a folder of the application-data base could not be made (already reported).
 bool chooseLearnerBase()
@@ -194,7 +220,11 @@ bool chooseLearnerBase()
         return true;
 
     saveLimited(false);
-    if (FolderIsWritable(s.ProgramFolder + QStringLiteral("Res/"), QStringLiteral("test1234")))
+    // The program folder serves only a user who can save over what its learners have: one who
+    // cannot keeps her learners in her own application-data folder, as where the installation
+    // cannot be written at all, and the others' files stay as they are.
+    const QString res = s.ProgramFolder + QStringLiteral("Res/");
+    if (FolderIsWritable(res, QStringLiteral("test1234")) && learnerDataIsWritable(res))
         return true;
 
     const QString appData = basCommon::GetAppDataFolder();

@@ -19,6 +19,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -310,6 +312,28 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
 }
 
 } // namespace
+
+bool userMaySave(const QString& path)
+{
+    constexpr mode_t anyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat item {};
+    if (::stat(native.constData(), &item) != 0 || !(item.st_mode & anyWrite))
+        return false;
+    // The effective user's rights: those of the user the program runs as.
+    if (S_ISDIR(item.st_mode))
+        return ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    // A save renames a new file over the old one: the folder decides whether that may be done.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat holder {};
+    if (::stat(folder.constData(), &holder) != 0 || !(holder.st_mode & anyWrite)
+        || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return !(holder.st_mode & S_ISVTX) || me == 0 || item.st_uid == me || holder.st_uid == me;
+}
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {

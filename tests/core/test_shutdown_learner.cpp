@@ -131,6 +131,56 @@ TEST_F(LearnerFolderTest, FolderWithoutWriteBitsCountsAsReadOnlyEvenForRoot)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(LearnerFolderTest, LearnerDataThisUserCannotSaveOverSendsHerLearnersToAppData)
+{
+    // An installation every user may write, where another user made learner data for herself
+    // alone: without write bits it is read-only for this user too, root included.
+    const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto readOnlyFile = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // The permissions the file system holds, not what they grant the user running the test.
+    const auto stored = [](const QString& path) {
+        return QFile::permissions(path)
+               & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const struct {
+        const char* made;   // below the program folder's "Res/"
+        bool folder;
+        bool limited;       // where her learners then live
+    } cases[] = {
+        {"default", true, true},          // the default learner's folder
+        {"Reza", true, true},             // another learner's folder
+        {"Reza/u1p1.var", false, true},   // a learner's file
+        {"Users.inf", false, true},       // the learner list and its companions
+        {"UsersPass.inf", false, true},
+        {"UserAccount.inf", false, true},
+        {"xml", true, false},             // the program's own templates are no learner's data
+        {"Users.inf.backup", false, false}, // nor is a file a person put there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        QDir(program()).removeRecursively();
+        QDir(appBase()).removeRecursively();
+        Lock::SaveProgramProperty(102, "Limited", "False");
+        const QString path = program() + "Res/" + c.made;
+        if (c.folder)
+            QDir().mkpath(path);
+        else
+            writeFile(QString("prog/Res/") + c.made, "made by another user");
+        ASSERT_TRUE(QFile::setPermissions(path, c.folder ? readOnlyFolder : readOnlyFile));
+
+        Module1::SetUserFolderOption();
+        EXPECT_EQ(limited(), c.limited ? "True" : "False");
+        EXPECT_EQ(QFileInfo(appBase() + "Res/default").isDir(), c.limited);
+        // What was there stays as it was.
+        EXPECT_EQ(stored(path), c.folder ? readOnlyFolder : readOnlyFile);
+        if (c.folder && c.limited)
+            EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QFile::setPermissions(path, readOnlyFolder | QFileDevice::WriteOwner);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_F(LearnerFolderTest, ReadOnlyProgramFolderMovesLearnersToAppData)
 {
     makeProgramFolderReadOnly();

@@ -16,8 +16,10 @@ inline bool inChildRun() { return qEnvironmentVariableIsSet("QUENDA_TEST_CHILD_R
 
 /// Runs the current test in a child with the `hidden` libraries (file names such as
 /// "libsodium.so.23") missing and `extra` added to its environment; the current test fails unless
-/// the child's run passed.
-inline void runCurrentTestInChild(const QStringList& hidden = {}, const QMap<QString, QString>& extra = {})
+/// the child's run passed. With `machineUser` the child runs as that user of the machine (the test
+/// program runs as root and starts it through runuser); an empty value in `extra` unsets the variable.
+inline void runCurrentTestInChild(const QStringList& hidden = {}, const QMap<QString, QString>& extra = {},
+                                  const QString& machineUser = QString())
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("--gtest_filter=%1.%2")
@@ -34,12 +36,20 @@ inline void runCurrentTestInChild(const QStringList& hidden = {}, const QMap<QSt
         const QString old = env.value(QStringLiteral("LD_LIBRARY_PATH"));
         env.insert(QStringLiteral("LD_LIBRARY_PATH"), standIns.path() + (old.isEmpty() ? QString() : u':' + old));
     }
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        env.insert(it.key(), it.value());
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {filter});
+    if (machineUser.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), {filter});
+    else
+        child.start(QStringLiteral("runuser"), {QStringLiteral("--preserve-environment"), QStringLiteral("-u"), machineUser,
+                                                QStringLiteral("--"), QCoreApplication::applicationFilePath(), filter});
     ASSERT_TRUE(child.waitForFinished(180000));
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

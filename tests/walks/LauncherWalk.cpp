@@ -17,6 +17,7 @@
 #include "core/windows/FormSplash.h"
 #include "core/windows/MessageForm.h"
 #include "page/FormMain.h"
+#include "platform/PathResolver.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
 #include "records/windows/FormUser.h"
@@ -172,6 +173,19 @@ FormSelectBook* LauncherWalk::runSetupAsLauncher(int edition)
 FormSelectBook* LauncherWalk::startDemo()
 {
     return m_demo->start();
+}
+
+FormSelectBook* LauncherWalk::startDemoFrom(const QString& folder)
+{
+    closeEdition();
+    Module1::ReleaseSingleInstance();
+    resetProgramState();
+    Services::hooks().programFolder = [folder] { return folder; };
+    Platform::setRegistry(std::make_unique<Platform::Registry>(homeFolder() + QStringLiteral("/.config/quenda/registry.ini"),
+                                                               folder + QStringLiteral("registry.ini")));
+    Platform::clearPathCache();
+    clearSaid();
+    return startDemo();
 }
 
 void LauncherWalk::closeEdition()
@@ -337,8 +351,10 @@ void LauncherWalk::setDrives(const QList<Platform::DriveInfo>& drives)
 
 QString LauncherWalk::shot(QWidget* w, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
-    const QString path = QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + QStringLiteral(".png");
+    // A run as another machine user names a folder of its own (it may not write the build's).
+    const QString folder = qEnvironmentVariable("QUENDA_TEST_SCREENS", QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
     QTest::qWait(50);
     QPixmap picture;
     // On a real display the screen's own pixels: what the X server drew, not a fresh paint.

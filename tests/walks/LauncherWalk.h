@@ -81,6 +81,9 @@ protected:
     /// What quenda-demo's main does (scripts/run), then the splash clicked away: the demo's start
     /// screen, shown and drawn, or null.
     FormSelectBook* startDemo();
+    /// The program ended as it ends, then the demo started by the same home from the installation
+    /// in `folder` (ending in "/"), as startDemo starts it: its start screen, or null.
+    FormSelectBook* startDemoFrom(const QString& folder);
     /// Closes what the last edition opened (start screen, page window, its library), as leaving it
     /// does, so that the next launcher button starts afresh.
     void closeEdition();

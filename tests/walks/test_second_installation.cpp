@@ -61,20 +61,7 @@ protected:
     FormSelectBook* startAgainFrom(const QString& folder)
     {
         EXPECT_TRUE(copyInstalledProgram(kInstalled, folder));
-        return startFrom(folder);
-    }
-
-    /// The program ended as it ends, then started again from the installation in `folder`.
-    FormSelectBook* startFrom(const QString& folder)
-    {
-        closeEdition();
-        Module1::ReleaseSingleInstance();
-        resetProgramState();
-        Services::hooks().programFolder = [folder] { return folder; };
-        Platform::setRegistry(std::make_unique<Platform::Registry>(settingsFile(), folder + QStringLiteral("registry.ini")));
-        Platform::clearPathCache();
-        clearSaid();
-        return startDemo();
+        return startDemoFrom(folder);
     }
 };
 
@@ -121,7 +108,7 @@ TEST_F(SecondInstallationWalk, ALearnerMadeInOneInstallationStaysThereAfterAnoth
     ASSERT_TRUE(copyInstalledProgram(kInstalled, second));
     {
         ReadOnlyFolders readOnly(second);
-        FormSelectBook* other = startFrom(second);
+        FormSelectBook* other = startDemoFrom(second);
         ASSERT_NE(other, nullptr) << "no start screen; the program said: " << told(said());
         EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
         EXPECT_FALSE(Records::UsersFilePath().startsWith(second)) << Records::UsersFilePath().toStdString();
@@ -129,7 +116,7 @@ TEST_F(SecondInstallationWalk, ALearnerMadeInOneInstallationStaysThereAfterAnoth
     }
 
     // The first installation again: Reza is in its learner list, her folder in it.
-    FormSelectBook* again = startFrom(programFolder());
+    FormSelectBook* again = startDemoFrom(programFolder());
     ASSERT_NE(again, nullptr) << "no start screen; the program said: " << told(said());
     EXPECT_TRUE(Records::UsersFilePath().startsWith(programFolder())) << Records::UsersFilePath().toStdString();
     inLearnerWindow(again, [&](FormUser* users) {
