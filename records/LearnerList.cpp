@@ -19,10 +19,17 @@
 namespace Records {
 namespace {
 
-/// True when an entry of the program's own lies below "Res/" under that name: a file beside the
-/// learners' folders, or anything at all in the program folder's "Res/" while the learners live
-/// elsewhere.
-bool namesProgramEntry(const QString& name)
+/// What lies below "Res/" under a name a new learner would take.
+enum class ResEntry {
+    None,
+    /// A file of the program's beside the learners' folders.
+    Program,
+    /// A learner's folder in the program folder's "Res/" while this user's learners live elsewhere:
+    /// one made before, or by another user of a shared installation.
+    LearnerInProgramFolder,
+};
+
+ResEntry resEntryNamed(const QString& name)
 {
     const auto entries = [](const QString& folder, QDir::Filters filters) {
         return folder.isEmpty() ? QStringList()
@@ -34,8 +41,13 @@ bool namesProgramEntry(const QString& name)
         program += u'/';
     const QString programRes = program.isEmpty() ? QString() : program + QStringLiteral("Res/");
     QStringList own = entries(UserDataBase() + QStringLiteral("Res/"), QDir::Files);
-    own += entries(programRes, Module1::LimitedMode() ? QDir::AllEntries | QDir::NoDotAndDotDot : QDir::Files);
-    return own.contains(name, Qt::CaseInsensitive);
+    own += entries(programRes, QDir::Files);
+    if (own.contains(name, Qt::CaseInsensitive))
+        return ResEntry::Program;
+    // While the learners live elsewhere, a look-up of her files could reach that folder instead.
+    if (Module1::LimitedMode() && entries(programRes, QDir::Dirs | QDir::NoDotAndDotDot).contains(name, Qt::CaseInsensitive))
+        return Module1::IsProgramResName(name) ? ResEntry::Program : ResEntry::LearnerInProgramFolder;
+    return ResEntry::None;
 }
 
 /// True when the program puts files of that name in a learner's folder.
@@ -97,11 +109,14 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
         c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(Platform::persianLetters(c.name));
         return c;
     }
-    if (namesProgramEntry(c.name)) {
+    if (const ResEntry entry = resEntryNamed(c.name); entry != ResEntry::None) {
         c.verdict = NameVerdict::Invalid;
-        c.problem = QStringLiteral("\"%1\" is the name of one of the program's own folders or files, so it cannot "
-                                   "be a learner's name. Please choose another name.")
-                        .arg(Platform::persianLetters(c.name));
+        c.problem = entry == ResEntry::Program
+                        ? QStringLiteral("\"%1\" is the name of one of the program's own folders or files, so it "
+                                         "cannot be a learner's name. Please choose another name.")
+                        : QStringLiteral("A learner named \"%1\" is kept in the program's folder, so the name cannot "
+                                         "be used here. Please choose another name.");
+        c.problem = c.problem.arg(Platform::persianLetters(c.name));
         return c;
     }
     if (const Platform::AnsiText ansi = Platform::encodeAnsi(c.name); !ansi.ok()) {

@@ -1,6 +1,8 @@
 #include "LearnerFolderTest.h"
 #include "TestEnv.h"
 
+#include "content/PathManager.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/CodePage.h"
@@ -531,6 +533,22 @@ TEST_F(LearnerRecordsTest, ProgramNamesBesideTheLearnersAreNeverLearners)
     EXPECT_EQ(fileBytes(res() + "dll/Lindmoor32.dll"), "MZ");
     EXPECT_EQ(CheckNewLearnerName("dlls", {}).verdict, NameVerdict::Ok);
     EXPECT_EQ(CheckNewLearnerName("Notes", {}).verdict, NameVerdict::Ok);
+}
+
+// While this user's learners live outside the program folder (another user of a shared installation
+// made its learners' folders), a name of a learner kept there is refused for what it is.
+TEST_F(LearnerRecordsTest, ANameOfALearnerKeptInTheProgramFolderIsRefusedAsSuch)
+{
+    writeFile("prog/Res/Reza/Book1.xml", "hers");
+    Lock::SaveProgramProperty(programState().EditionNumber, "Limited", "True");
+    ASSERT_TRUE(Module1::LimitedMode());
+    const NameCheck c = CheckNewLearnerName("reza", {});
+    EXPECT_EQ(c.verdict, NameVerdict::Invalid);
+    EXPECT_TRUE(c.problem.contains("learner")) << c.problem.toStdString();
+    EXPECT_FALSE(c.problem.contains("program's own")) << "a learner's folder is no folder of the program's";
+    EXPECT_EQ(CheckNewLearnerName("dll", {}).verdict, NameVerdict::Invalid) << "the program's own names stay refused";
+    EXPECT_EQ(CheckNewLearnerName("Mina", {}).verdict, NameVerdict::Ok);
+    EXPECT_EQ(fileBytes(res() + "Reza/Book1.xml"), "hers");
 }
 
 TEST_F(LearnerRecordsTest, ALearnerFolderGoesOnlyWhenItHoldsWhatTheProgramPutThere)
