@@ -196,11 +196,8 @@ bool learnerDataIsWritable(const QString& res)
         }
         if (!e.isDir() || IsProgramResName(e.fileName()))
             continue;
-        if (!Platform::userMaySave(e.filePath()))
+        if (!Platform::userMaySave(e.filePath()) || !Platform::userMaySaveEveryFileIn(e.filePath()))
             return false;
-        for (const QFileInfo& f : QDir(e.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            if (!Platform::userMaySave(f.filePath()))
-                return false;
     }
     return true;
 }

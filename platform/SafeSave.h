@@ -23,6 +23,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 /// on Windows); in a folder with the sticky bit only the owner of a file, or of the folder, may
 /// replace it. False for what does not exist.
 bool userMaySave(const QString& path);
+/// userMaySave() for every file directly in the folder at `folder`; true when it holds none.
+bool userMaySaveEveryFileIn(const QString& folder);
 
 struct FileContent {
     QString path;
