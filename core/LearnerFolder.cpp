@@ -104,10 +104,11 @@ QString LearnerFolderIn(const QString& base, const QString& name)
     const QString wanted = Platform::resolvePath(res + u'/' + learner);
     if (QFileInfo(res).isDir()) {
         for (const QFileInfo& e : QDir(res).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-            // Only the same name in another letter form: one that differs in case alone is the
-            // same folder already (the path resolver finds it).
+            // Only the same name in the other yeh form: one that differs in case alone is the
+            // same folder already (the path resolver finds it); one with the other kaf is another
+            // learner's.
             if (e.isSymLink() || e.fileName().compare(learner, Qt::CaseInsensitive) == 0
-                || !Platform::samePersianName(e.fileName(), learner))
+                || !Platform::sameStoredName(e.fileName(), learner))
                 continue;
             takeOverFolder(e.filePath(), wanted);
         }
@@ -235,6 +236,38 @@ bool chooseLearnerBase()
 
 } // namespace
 
+namespace {
+
+/// The current learner's folder as MakeCurrentLearnerFolder last made or found it.
+struct MadeFolder {
+    QString learner;
+    QString folder; ///< cleaned, without the last "/"
+};
+MadeFolder& madeFolder()
+{
+    static MadeFolder made;
+    return made;
+}
+
+} // namespace
+
+QString DeletedLearnerProblem(const QString& path)
+{
+    const MadeFolder& made = madeFolder();
+    // The built-in learner is never deleted: her folder is made again wherever it went.
+    if (made.folder.isEmpty() || made.learner != LearnerName(programState().CurrentUser)
+        || made.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0)
+        return QString();
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    const bool inHers = folder.compare(made.folder, Qt::CaseInsensitive) == 0
+                        || folder.startsWith(made.folder + u'/', Qt::CaseInsensitive);
+    if (!inHers || QFileInfo(made.folder).isDir())
+        return QString();
+    return QStringLiteral("learner \"%1\" has been deleted (in another copy of the program), so nothing more is "
+                          "saved for her and her folder is not made again. Please choose a learner.")
+        .arg(Platform::shownName(made.learner));
+}
+
 bool MakeCurrentLearnerFolder()
 {
     ProgramState& s = programState();
@@ -252,6 +285,7 @@ bool MakeCurrentLearnerFolder()
                     QStringLiteral("Module1.MakeCurrentLearnerFolder"));
         return false;
     }
+    madeFolder() = {learner, QDir::cleanPath(folder)};
     // The books that keep scores start from their templates.
     const QStringList templates = templateFiles();
     if (!templates.isEmpty() && (s.EditionNumber == 24 || IsCorvanePack())

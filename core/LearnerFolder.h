@@ -26,6 +26,12 @@ void RemoveProgramLeftovers();
 /// component (the path manager refuses it).
 bool MakeCurrentLearnerFolder();
 
+/// Why a file at `path` cannot be saved for the current learner: she was deleted meanwhile (by
+/// another copy of the program) – her folder, made or found this run when she became current
+/// (MakeCurrentLearnerFolder), is gone. Nothing may make her folder again then. Empty when the
+/// path lies outside her folder or her folder is there.
+QString DeletedLearnerProblem(const QString& path);
+
 /// The application-data base of the running edition: the application-data folder, the edition
 /// number and its pack text, then "/" (".../quenda/102/" in edition 10, pack 2).
 QString AppDataBase();
@@ -39,12 +45,12 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, boo
 /// The one form of a learner's name, wherever it is stored or compared (the learner list, her folder,
 /// her password key, her account, the names of her backups): blanks trimmed, each letter in the
 /// form code page 1256 stores (Platform::storedLetters), so that the list file holds it as typed.
-/// What a learner is shown is Platform::persianLetters of it.
+/// What a learner is shown is Platform::shownName of it.
 QString LearnerName(const QString& name);
 
 /// The learner's folder below `base` + "Res/": the folder of LearnerName(name), spelled as on disk
 /// where it exists (the path is given whether it exists or not). A folder of the same learner whose
-/// name has the other yeh or kaf form (made before names had one form) becomes hers: it is renamed,
+/// name has the other yeh form (made before names had one form) becomes hers: it is renamed,
 /// or, when her folder is there already, what it lacks is moved into it (a file her folder holds
 /// only as the program's untouched template is replaced); what cannot be moved stays where it is.
 QString LearnerFolderIn(const QString& base, const QString& name);

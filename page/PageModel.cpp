@@ -4,6 +4,7 @@
 #include "content/PathManager.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
@@ -95,7 +96,13 @@ bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
 
 bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, QString* error)
 {
-    // A learner whose folder is not there yet still keeps what they put on the page.
+    // A learner whose folder is not there yet still keeps what they put on the page; one deleted
+    // meanwhile does not get it back.
+    if (const QString deleted = Module1::DeletedLearnerProblem(path); !deleted.isEmpty()) {
+        if (error)
+            *error = deleted;
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!Platform::writeFileAtomically(path, PageFile::encodeRecords(records), error))
         return false;

@@ -3,6 +3,7 @@
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/CodePage.h"
@@ -70,6 +71,11 @@ bool writeRecord(const QString& path, int recordSize, qsizetype index, const QBy
     if (at > bytes.size())
         return false;
     bytes.replace(at, std::min<qsizetype>(recordSize, bytes.size() - at), record);
+    if (const QString deleted = Module1::DeletedLearnerProblem(path); !deleted.isEmpty()) {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("The bookmark file %1 could not be written: %2").arg(Records::FileInWords(path), deleted));
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {

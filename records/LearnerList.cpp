@@ -106,7 +106,7 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
     if (c.name.contains(u']')) {
         // The name becomes part of a settings key, whose section header a "]" would end early.
         c.verdict = NameVerdict::Invalid;
-        c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(Platform::persianLetters(c.name));
+        c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(Platform::shownName(c.name));
         return c;
     }
     if (const ResEntry entry = resEntryNamed(c.name); entry != ResEntry::None) {
@@ -116,13 +116,13 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
                                          "cannot be a learner's name. Please choose another name.")
                         : QStringLiteral("A learner named \"%1\" is kept in the program's folder, so the name cannot "
                                          "be used here. Please choose another name.");
-        c.problem = c.problem.arg(Platform::persianLetters(c.name));
+        c.problem = c.problem.arg(Platform::shownName(c.name));
         return c;
     }
     if (const Platform::AnsiText ansi = Platform::encodeAnsi(c.name); !ansi.ok()) {
         c.verdict = NameVerdict::Invalid;
         c.problem = QStringLiteral("The learner name \"%1\" holds characters that cannot be stored: %2")
-                        .arg(Platform::persianLetters(c.name), ansi.unmappable);
+                        .arg(Platform::shownName(c.name), ansi.unmappable);
         return c;
     }
     const auto same = [&](const QString& other) { return Platform::samePersianName(other.trimmed(), c.name); };
@@ -188,7 +188,7 @@ QString WhyInWords(const QString& why, const QString& path)
 
 QString LearnerFolderInWords(const QString& name)
 {
-    return QStringLiteral("the folder of learner \"%1\"").arg(Platform::persianLetters(name.trimmed()));
+    return QStringLiteral("the folder of learner \"%1\"").arg(Platform::shownName(name.trimmed()));
 }
 
 bool MakeLearnerFolder(const QString& name)
@@ -213,13 +213,37 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
         r.removed = QFile::remove(path);
         return r;
     }
-    if (!info.isDir()) {
-        r.foreign.append(info.fileName());
+    r.foreign = info.isDir() ? foreignEntries(path) : QStringList{info.fileName()};
+    if (r.foreign.isEmpty()) {
+        r.removed = QDir(path).removeRecursively();
         return r;
     }
-    r.foreign = foreignEntries(path);
-    if (r.foreign.isEmpty())
-        r.removed = QDir(path).removeRecursively();
+    // The whole folder goes aside first, so that her name is free at once; then what the program
+    // made goes from it, and only what it did not make stays there.
+    QString aside = path + QStringLiteral(" [deleted]");
+    for (int n = 2; QFileInfo::exists(Platform::resolvePath(aside)) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(" [deleted %1]").arg(n);
+    if (!QDir().rename(path, aside))
+        return r;
+    r.removed = true;
+    r.keptAside = aside;
+    if (!info.isDir())
+        return r;
+    const QDir kept(aside);
+    for (const QFileInfo& e : kept.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (r.foreign.contains(e.fileName()))
+            continue;
+        if (!e.isDir()) {
+            QFile::remove(e.filePath());
+            continue;
+        }
+        // "Pronounce": its recordings go, and the folder with them when nothing else is in it.
+        for (const QFileInfo& f : QDir(e.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                    | QDir::Hidden | QDir::System))
+            if (!r.foreign.contains(e.fileName() + u'/' + f.fileName()))
+                QFile::remove(f.filePath());
+        kept.rmdir(e.fileName());
+    }
     return r;
 }
 

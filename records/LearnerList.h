@@ -46,19 +46,23 @@ bool IsUsableLearnerName(const QString& name);
 /// ends in "/".
 QString UserDataBase();
 /// The learner's folder: the user-data base, "Res/" and the name in its one form, spelled as on disk
-/// where it exists (Module1::LearnerFolderIn: a folder of hers made under the other letter form is
+/// where it exists (Module1::LearnerFolderIn: a folder of hers made under the other yeh form is
 /// taken over); empty for a name that is not usable.
 QString LearnerFolderPath(const QString& name);
 /// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
 bool MakeLearnerFolder(const QString& name);
 /// What removing a learner's folder did.
 struct FolderRemoval {
-    bool removed = false; ///< the folder is gone (or there was none)
-    QStringList foreign;  ///< what the program did not put there; the folder was then kept whole
+    bool removed = false; ///< nothing is left under her name (her folder is gone, or there was none)
+    QStringList foreign;  ///< what the program did not put there
+    QString keptAside;    ///< where `foreign` is kept now; empty when nothing was kept aside
 };
-/// Removes the learner's folder when it holds only what the program puts in a learner's folder
-/// (score documents, answers, recordings, bookmarks, test results, the "Pronounce" recordings); a
-/// folder holding anything else is kept as it is. Never touches a name that is not usable.
+/// Removes the learner's folder. What the program puts in a learner's folder (score documents,
+/// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
+/// else is kept aside in her folder renamed to her name followed by " [deleted]" (" [deleted 2]",
+/// ...), a name no learner can take (a new name must not hold "]"), so that nothing of hers waits
+/// for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
+/// name that is not usable.
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// A file named as a learner may read it: its name in quotes and its folder in words, never its

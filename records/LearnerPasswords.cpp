@@ -131,7 +131,7 @@ QString learnerSection(const Platform::IniFile& ini, const QString& name)
     const QString want = name.trimmed();
     for (const QString& section : ini.sections())
         if (section.startsWith(kLearnerRoot, Qt::CaseInsensitive)
-            && Platform::samePersianName(QStringView(section).mid(kLearnerRoot.size()), want))
+            && Platform::sameStoredName(QStringView(section).mid(kLearnerRoot.size()), want))
             return section;
     return QString();
 }
@@ -146,7 +146,7 @@ QStringList packSections(const Platform::IniFile& ini, const QString& name)
         if (!section.startsWith(kKeyRoot, Qt::CaseInsensitive))
             continue;
         const qsizetype cut = section.indexOf(u'\\', kKeyRoot.size());
-        if (cut < 0 || !Platform::samePersianName(QStringView(section).mid(cut + 1), want))
+        if (cut < 0 || !Platform::sameStoredName(QStringView(section).mid(cut + 1), want))
             continue;
         if (section.compare(running, Qt::CaseInsensitive) == 0)
             found.prepend(section);
@@ -238,7 +238,7 @@ void mark(const QString& name)
 bool onTheList(const QString& name)
 {
     for (const QString& listed : Records::ReadUsersFile().names)
-        if (Platform::samePersianName(listed.trimmed(), name.trimmed()))
+        if (Platform::sameStoredName(listed.trimmed(), name.trimmed()))
             return true;
     return false;
 }
@@ -289,11 +289,11 @@ Guard resolve(const QString& name, QString* hash)
     // stand under the name as typed, in the Persian letters).
     QString key = PackPasswordKey(programState().EditionNumber, name);
     LegacyValue legacy = readLegacy(key);
-    if (legacy.readable && (!legacy.value || legacy.value->isEmpty()) && Platform::persianLetters(key) != key) {
-        const LegacyValue typed = readLegacy(Platform::persianLetters(key));
+    if (legacy.readable && (!legacy.value || legacy.value->isEmpty()) && Platform::shownName(key) != key) {
+        const LegacyValue typed = readLegacy(Platform::shownName(key));
         if (typed.value && !typed.value->isEmpty()) {
             legacy = typed;
-            key = Platform::persianLetters(key);
+            key = Platform::shownName(key);
         }
     }
     if (legacy.value && !legacy.value->isEmpty()) {

@@ -3,6 +3,7 @@
 #include "content/PathManager.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbRuntime.h"
@@ -26,6 +27,11 @@ const QString kText = QStringLiteral("#text");
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* why = nullptr)
 {
+    if (const QString deleted = Module1::DeletedLearnerProblem(path); !deleted.isEmpty()) {
+        if (why)
+            *why = deleted;
+        return false;
+    }
     return Platform::writeFileAtomically(path, bytes, why);
 }
 

@@ -190,10 +190,11 @@ LoginResult matchAccount(const std::function<bool(const QString&)>& named, const
     return LoginResult::NoMatch;
 }
 
-/// The learner's folder is one for every spelling the folder names take as the same.
+/// The learner's folder is one for every spelling her folder's name takes as the same (the kaf
+/// counts: two learners may differ there alone).
 bool sameLearner(const QString& account, const QString& name)
 {
-    return Platform::samePersianName(account, name.trimmed());
+    return Platform::sameStoredName(account, name.trimmed());
 }
 
 /// An account that a password guards marks her folder, as the store's passwords do, the first time

@@ -48,8 +48,8 @@ enum class LoginResult {
 /// with a password marks her folder as guarded (Lock::MarkGuardedFolder).
 LoginResult Login(const QString& name, const QString& password);
 
-/// Whether an account holds the learner's name (trimmed; letter case and the forms of Persian
-/// letters aside, as her folder's name): her folder is then guarded by that account's password.
+/// Whether an account holds the learner's name (trimmed; letter case and the yeh forms aside, as
+/// her folder's name): her folder is then guarded by that account's password.
 enum class AccountGuard {
     Open,       ///< no account of her name (or "default")
     Guarded,

@@ -12,6 +12,7 @@
 #include "audio/WavFile.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
+#include "core/LearnerFolder.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/ErrorReport.h"
@@ -173,6 +174,9 @@ QString FormSentencePronounce3::practiceFolder()
     if (probe.isEmpty())
         return QString();
     const QString folder = probe.chopped(4) + QStringLiteral("Pronounce/");
+    // A learner deleted meanwhile (in another copy) does not get her folder back for a recording.
+    if (!Module1::DeletedLearnerProblem(folder + QStringLiteral("x.wav")).isEmpty())
+        return QString();
     return QDir().mkpath(folder) ? folder : QString();
 }
 

@@ -32,7 +32,7 @@ void FillLearnerCombo(QComboBox* combo)
     combo->addItem(QStringLiteral("Select a User Name"));
     combo->addItem(DefaultLearner);
     for (const QString& name : ReadUsersFile().names)
-        combo->addItem(Platform::persianLetters(name));
+        combo->addItem(Platform::shownName(name));
     combo->setCurrentIndex(0);
 }
 

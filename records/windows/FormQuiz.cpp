@@ -3,6 +3,7 @@
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/DestroyingQuestion.h"
@@ -444,7 +445,12 @@ void FormQuiz::SaveScore()
     r.RadarivaUse = int16_t(radarivaScore);
     const QString path = Module1::PathManager(QStringLiteral("QuizRec.qzb"), false, 0);
     QString why;
-    // The learner's folder may not be made yet (the default learner of a fresh installation).
+    // The learner's folder may not be made yet (the default learner of a fresh installation), but
+    // one deleted meanwhile is not made again.
+    if (const QString deleted = Module1::DeletedLearnerProblem(path); !path.isEmpty() && !deleted.isEmpty()) {
+        Services::hooks().plainMessageBox(QStringLiteral("The result of the placement test could not be stored: %1").arg(deleted));
+        return;
+    }
     if (!path.isEmpty())
         QDir().mkpath(QFileInfo(path).absolutePath());
     if (path.isEmpty() || !AppendQuizResult(path, r, &why))

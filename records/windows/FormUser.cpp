@@ -8,6 +8,7 @@
 #include "core/Services.h"
 #include "content/PathManager.h"
 #include "platform/PersianLetters.h"
+#include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
@@ -86,7 +87,7 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     int chosen = m_corvane ? 0 : -1;
     for (int i = 0; i < count; ++i) {
         const QString entry = m_corvane ? ComboUser->itemText(i) : ListUsers->item(i)->text();
-        if (Platform::samePersianName(entry.trimmed(), current)) {
+        if (Platform::sameStoredName(entry.trimmed(), current)) {
             chosen = i;
             break;
         }
@@ -179,7 +180,7 @@ void FormUser::showNames(const QStringList& names)
     m_read = names;
     QStringList shown;
     for (const QString& n : names)
-        shown.append(Platform::persianLetters(n));
+        shown.append(Platform::shownName(n));
     if (m_corvane) {
         const int was = ComboUser->currentIndex();
         const QString chosen = was > 0 ? Platform::storedLetters(ComboUser->itemText(was)).trimmed() : QString();
@@ -188,7 +189,7 @@ void FormUser::showNames(const QStringList& names)
         ComboUser->addItems(shown);
         if (was > 0) {
             const auto at = std::find_if(names.begin(), names.end(), [&](const QString& n) {
-                return Platform::samePersianName(n.trimmed(), chosen);
+                return Platform::sameStoredName(n.trimmed(), chosen);
             });
             ComboUser->setCurrentIndex(at == names.end() ? 0 : int(at - names.begin()) + 1);
         } else {
@@ -204,7 +205,7 @@ void FormUser::showNames(const QStringList& names)
     ListUsers->addItems(shown);
     int row = was == 0 ? 0 : -1;
     for (int i = 0; was > 0 && i < names.size(); ++i)
-        if (Platform::samePersianName(names[i].trimmed(), chosen)) {
+        if (Platform::sameStoredName(names[i].trimmed(), chosen)) {
             row = i + 1;
             break;
         }
@@ -232,14 +233,14 @@ bool FormUser::SaveInformationToFile()
         for (const QString& gone : deleted) {
             qsizetype at = file.names.indexOf(gone);
             for (qsizetype i = 0; at < 0 && i < file.names.size(); ++i)
-                if (Platform::samePersianName(file.names[i].trimmed(), gone.trimmed()))
+                if (Platform::sameStoredName(file.names[i].trimmed(), gone.trimmed()))
                     at = i;
             if (at >= 0)
                 file.names.removeAt(at);
         }
         for (const QString& name : added) {
             const bool listed = std::any_of(file.names.begin(), file.names.end(), [&](const QString& n) {
-                return Platform::samePersianName(n.trimmed(), name.trimmed());
+                return Platform::sameStoredName(n.trimmed(), name.trimmed());
             });
             if (!listed)
                 file.names.append(name);
@@ -340,13 +341,20 @@ void FormUser::deleteListed()
     QString note;
     if (ownFolder) {
         const FolderRemoval removal = RemoveLearnerFolder(name);
-        if (!removal.foreign.isEmpty())
-            note = QStringLiteral("The folder of learner \"%1\" was kept: it holds what the program did not put "
-                                  "there (%2).")
-                       .arg(shownName, removal.foreign.join(QStringLiteral(", ")));
+        if (!removal.removed && !removal.foreign.isEmpty()) {
+            // Nothing was changed: she stays, rather than leave her work to a new learner of her name.
+            say(QStringLiteral("Learner \"%1\" was not deleted: her folder holds what the program did not put there "
+                               "(%2), and it could not be set aside.")
+                    .arg(shownName, removal.foreign.join(QStringLiteral(", "))));
+            return;
+        }
+        if (!removal.keptAside.isEmpty())
+            note = QStringLiteral("The rest of the work of learner \"%1\" was deleted. What the program did not put in "
+                                  "her folder (%2) was kept, as %3.")
+                       .arg(shownName, removal.foreign.join(QStringLiteral(", ")), FileInWords(removal.keptAside));
         else if (!removal.removed)
             note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(shownName);
-        // A folder that was kept keeps her work, and with it her password.
+        // A folder that could not be removed keeps her work, and with it her password.
         if (removal.removed && !Lock::ForgetUserPassword(name))
             note = QStringLiteral("The password of learner \"%1\" could not be taken out of %2; it stays there.")
                        .arg(shownName, FileInWords(Lock::PasswordStorePath()));
@@ -360,7 +368,7 @@ void FormUser::deleteListed()
     // A learner who is gone cannot stay current: what she did next would make her folder again,
     // under a name without its password.
     ProgramState& s = programState();
-    if (Platform::samePersianName(s.CurrentUser.trimmed(), name.trimmed()))
+    if (Platform::sameStoredName(s.CurrentUser.trimmed(), name.trimmed()))
         s.CurrentUser = DefaultLearner;
     if (!note.isEmpty())
         say(note);
@@ -377,25 +385,40 @@ void FormUser::addListed()
         say(numberedMessage(154, QStringLiteral("Please enter a user name to add")));
         return;
     }
-    const NameCheck check = CheckNewLearnerName(typed, listedNames());
-    switch (check.verdict) {
-    case NameVerdict::Empty: say(numberedMessage(154, QStringLiteral("Please enter a user name to add"))); return;
-    case NameVerdict::Taken: say(numberedMessage(153, QStringLiteral("This user name exist!"))); return;
-    case NameVerdict::Invalid: say(check.problem); return;
-    case NameVerdict::Ok: break;
+    QString told;
+    {
+        // The name check, her folder and her list entry are one step under the learners' lock: a
+        // copy of the program adding the same name at the same moment finds it taken.
+        const LearnerFilesLock lock;
+        if (!lock.held()) {
+            say(lock.problem());
+            return;
+        }
+        told = [&]() -> QString {
+            const UsersFile users = ReadUsersFile();
+            const NameCheck check = CheckNewLearnerName(typed, users.readable ? users.names : listedNames());
+            switch (check.verdict) {
+            case NameVerdict::Empty: return numberedMessage(154, QStringLiteral("Please enter a user name to add"));
+            case NameVerdict::Taken: return numberedMessage(153, QStringLiteral("This user name exist!"));
+            case NameVerdict::Invalid: return check.problem;
+            case NameVerdict::Ok: break;
+            }
+            const bool hadWork = LearnerFolderHoldsWork(check.name);
+            const QString shownName = Platform::shownName(check.name);
+            if (!MakeLearnerFolder(check.name))
+                return QStringLiteral("The folder of learner \"%1\" could not be made.").arg(shownName);
+            ListUsers->addItem(shownName);
+            TextUser->clear();
+            SaveInformationToFile();
+            if (hadWork)
+                return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it "
+                                      "is.")
+                    .arg(shownName, LearnerFolderInWords(check.name));
+            return QString();
+        }();
     }
-    const bool hadWork = LearnerFolderHoldsWork(check.name);
-    const QString shownName = Platform::persianLetters(check.name);
-    if (!MakeLearnerFolder(check.name)) {
-        say(QStringLiteral("The folder of learner \"%1\" could not be made.").arg(shownName));
-        return;
-    }
-    ListUsers->addItem(shownName);
-    TextUser->clear();
-    SaveInformationToFile();
-    if (hadWork)
-        say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(shownName, LearnerFolderInWords(check.name)));
+    if (!told.isEmpty())
+        say(told);
 }
 
 void FormUser::chooseWithPassword()
@@ -446,129 +469,133 @@ void FormUserAdd::MyButtons_Click(int index)
         say(QStringLiteral("Password and Confirmation must be equal."));
         return;
     }
-    const QStringList existing = m_owner->listedNames();
-    const NameCheck check = CheckNewLearnerName(TextName->text(), existing);
-    if (check.verdict == NameVerdict::Empty) {
-        say(QStringLiteral("Please enter a user name to add"));
-        return;
-    }
-    if (check.verdict == NameVerdict::Invalid) {
-        say(check.problem);
-        return;
-    }
-    if (!m_owner->listReadable()) {
-        say(QStringLiteral("The learner list cannot be read, so no learner can be added now."));
-        return;
-    }
-    const bool isDefault = check.name.compare(DefaultLearner, Qt::CaseInsensitive) == 0;
-    const bool listed = check.verdict == NameVerdict::Taken && !isDefault;
-    // The name may guard work already: a learner of the list whose password was damaged makes
-    // herself again with a new one; a learner the list lost comes back with her own password.
-    bool keepPassword = false;
-    if (isDefault) {
-        say(QStringLiteral("Please choose another Username and try again"));
-        return;
-    }
-    // A learner of an account of the login mode is put on the list only with that account's password.
-    bool heldByAccount = false;
-    switch (AccountGuardOf(check.name)) {
-    case AccountGuard::Unreadable:
-        say(QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
-                .arg(FileInWords(AccountFilePath())));
-        return;
-    case AccountGuard::Open: break;
-    case AccountGuard::Guarded:
-        switch (CheckAccountPassword(check.name, TextPass1->text())) {
-        case LoginResult::Match: heldByAccount = true; break;
-        case LoginResult::NoHasher:
-            say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
-            return;
-        case LoginResult::Unreadable:
-            say(QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
-                    .arg(FileInWords(AccountFilePath())));
-            return;
-        case LoginResult::NoMatch:
-            say(QStringLiteral("Please choose another Username and try again. (A learner of this name has an account "
-                               "on this computer: typed with that account's password, the name is put on the list.)"));
+    bool made = false;
+    QString told;
+    {
+        // The name check, the folder, the password and the list entry are one step under the
+        // learners' lock: a copy of the program making the same name at the same moment waits, then
+        // finds the name taken. The learner is told once the lock is given back.
+        const LearnerFilesLock lock;
+        if (!lock.held()) {
+            say(lock.problem());
             return;
         }
-        break;
+        told = makeLearner(made);
     }
-    switch (Lock::UserGuard(check.name)) {
-    case Lock::Guard::Unreadable:
-        say(QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
-                .arg(FileInWords(Lock::PasswordStorePath())));
-        return;
-    case Lock::Guard::Damaged: break;
-    case Lock::Guard::Open:
-        if (listed) {
-            say(QStringLiteral("Please choose another Username and try again"));
-            return;
-        }
-        // Her account's password guards her; the list keeps no second copy of it.
-        keepPassword = heldByAccount;
-        break;
-    case Lock::Guard::Hash:
-        if (listed) {
-            say(QStringLiteral("Please choose another Username and try again"));
-            return;
-        }
-        switch (Lock::CheckUserPassword(check.name, TextPass1->text())) {
-        case Lock::PasswordCheck::Match: keepPassword = true; break;
-        case Lock::PasswordCheck::NoHasher:
-            say(QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem());
-            return;
-        default:
-            say(QStringLiteral("Please choose another Username and try again. (A learner of this name has work on "
-                               "this computer: typed with that learner's own password, the name is put back on the "
-                               "list.)"));
-            return;
-        }
-        break;
-    }
-    const bool hadWork = LearnerFolderHoldsWork(check.name);
-    const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
-    TemplateCopy copy;
-    if (!makeFolderWhole(check.name, copy))
-        return;
-    if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
-        UndoTemplateCopy(copy);
-        if (!hadFolder)
-            QDir().rmdir(LearnerFolderPath(check.name));
-        const QString why = Lock::PasswordLibraryProblem();
-        say(QStringLiteral("The password could not be stored, so the learner was not made.")
-            + (why.isEmpty() ? QString() : QLatin1Char(' ') + why));
-        return;
-    }
-    if (!listed) {
-        m_owner->ComboUser->addItem(Platform::persianLetters(check.name));
-        m_owner->SaveInformationToFile();
-    }
-    if (hadWork)
-        say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(Platform::persianLetters(check.name), LearnerFolderInWords(check.name)));
-    if (m_owner->ComboUser->currentIndex() < 0)
+    if (!told.isEmpty())
+        say(told);
+    if (!made || m_owner->ComboUser->currentIndex() < 0)
         return;
     // The learner chosen before stays current: the one the list shows may not have been given her
     // password.
     finish(QDialog::Accepted);
 }
 
-bool FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
+QString FormUserAdd::makeLearner(bool& made)
+{
+    // The list as the file holds it now: another copy may have made a learner since the window read it.
+    const UsersFile users = ReadUsersFile();
+    const NameCheck check = CheckNewLearnerName(TextName->text(), users.readable ? users.names : m_owner->listedNames());
+    if (check.verdict == NameVerdict::Empty)
+        return QStringLiteral("Please enter a user name to add");
+    if (check.verdict == NameVerdict::Invalid)
+        return check.problem;
+    if (!m_owner->listReadable() || !users.readable)
+        return QStringLiteral("The learner list cannot be read, so no learner can be added now.");
+    const bool isDefault = check.name.compare(DefaultLearner, Qt::CaseInsensitive) == 0;
+    const bool listed = check.verdict == NameVerdict::Taken && !isDefault
+                        && std::any_of(users.names.begin(), users.names.end(), [&](const QString& n) {
+                               return Platform::sameStoredName(n.trimmed(), check.name);
+                           });
+    // The name may guard work already: a learner of the list whose password was damaged makes
+    // herself again with a new one; a learner the list lost comes back with her own password. A
+    // name only like one of the list (another kaf) is hers no more than "default" is.
+    bool keepPassword = false;
+    if (check.verdict == NameVerdict::Taken && !listed)
+        return QStringLiteral("Please choose another Username and try again");
+    // A learner of an account of the login mode is put on the list only with that account's password.
+    bool heldByAccount = false;
+    switch (AccountGuardOf(check.name)) {
+    case AccountGuard::Unreadable:
+        return QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
+            .arg(FileInWords(AccountFilePath()));
+    case AccountGuard::Open: break;
+    case AccountGuard::Guarded:
+        switch (CheckAccountPassword(check.name, TextPass1->text())) {
+        case LoginResult::Match: heldByAccount = true; break;
+        case LoginResult::NoHasher:
+            return QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem();
+        case LoginResult::Unreadable:
+            return QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
+                .arg(FileInWords(AccountFilePath()));
+        case LoginResult::NoMatch:
+            return QStringLiteral("Please choose another Username and try again. (A learner of this name has an "
+                                  "account on this computer: typed with that account's password, the name is put on "
+                                  "the list.)");
+        }
+        break;
+    }
+    switch (Lock::UserGuard(check.name)) {
+    case Lock::Guard::Unreadable:
+        return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
+            .arg(FileInWords(Lock::PasswordStorePath()));
+    case Lock::Guard::Damaged: break;
+    case Lock::Guard::Open:
+        if (listed)
+            return QStringLiteral("Please choose another Username and try again");
+        // Her account's password guards her; the list keeps no second copy of it.
+        keepPassword = heldByAccount;
+        break;
+    case Lock::Guard::Hash:
+        if (listed)
+            return QStringLiteral("Please choose another Username and try again");
+        switch (Lock::CheckUserPassword(check.name, TextPass1->text())) {
+        case Lock::PasswordCheck::Match: keepPassword = true; break;
+        case Lock::PasswordCheck::NoHasher:
+            return QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem();
+        default:
+            return QStringLiteral("Please choose another Username and try again. (A learner of this name has work on "
+                                  "this computer: typed with that learner's own password, the name is put back on "
+                                  "the list.)");
+        }
+        break;
+    }
+    const bool hadWork = LearnerFolderHoldsWork(check.name);
+    const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
+    TemplateCopy copy;
+    if (const QString why = makeFolderWhole(check.name, copy); !why.isEmpty())
+        return why;
+    if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
+        UndoTemplateCopy(copy);
+        if (!hadFolder)
+            QDir().rmdir(LearnerFolderPath(check.name));
+        const QString why = Lock::PasswordLibraryProblem();
+        return QStringLiteral("The password could not be stored, so the learner was not made.")
+               + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+    }
+    if (!listed) {
+        m_owner->ComboUser->addItem(Platform::shownName(check.name));
+        m_owner->SaveInformationToFile();
+    }
+    made = true;
+    if (hadWork)
+        return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
+            .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name));
+    return QString();
+}
+
+QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
 {
     const bool existed = QFileInfo(LearnerFolderPath(name)).isDir();
-    if (!MakeLearnerFolder(name)) {
-        say(QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made.")
-                .arg(Platform::persianLetters(name.trimmed())));
-        return false;
-    }
+    if (!MakeLearnerFolder(name))
+        return QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made.")
+            .arg(Platform::shownName(name.trimmed()));
     copy = CopyMissingTemplates(name, AllLearnerTemplates());
     if (copy.ok())
-        return true;
+        return QString();
     // Half a learner is no learner: what this step made goes again.
     UndoTemplateCopy(copy);
     if (!existed)
         QDir().rmdir(LearnerFolderPath(name));
-    say(QStringLiteral("The learner was not made: %1 (Is the disk full?)").arg(copy.error));
-    return false;
+    return QStringLiteral("The learner was not made: %1 (Is the disk full?)").arg(copy.error);
 }

@@ -66,8 +66,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Makes the learner's folder whole (templates only where missing); false, the learner told
-    /// and nothing of this learner left behind, when it cannot be made whole.
-    bool makeFolderWhole(const QString& name, Records::TemplateCopy& copy);
+    /// Checks the name against the list as the file holds it and makes her: folder, password and
+    /// list entry (the caller holds the learners' lock). What to tell the learner; `made` when she
+    /// was made.
+    QString makeLearner(bool& made);
+    /// Makes the learner's folder whole (templates only where missing); what went wrong (nothing of
+    /// this learner left behind), or empty.
+    QString makeFolderWhole(const QString& name, Records::TemplateCopy& copy);
     FormUser* m_owner;
 };

@@ -232,7 +232,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
     if (!hadFolder) {
         if (!MakeLearnerFolder(check.name)) {
             say(QStringLiteral("The folder of learner \"%1\" could not be made, so no account was added.")
-                    .arg(Platform::persianLetters(check.name)));
+                    .arg(Platform::shownName(check.name)));
             return;
         }
         QList<LearnerTemplate> templates;
@@ -257,13 +257,13 @@ void FormUserAddAccount::MyButtons_Click(int index)
         if (!forgotten) {
             say(QStringLiteral("The account of \"%1\" was added, but the learners' passwords (%2) cannot be written "
                                "now, so \"%1\" cannot be chosen until they can.")
-                    .arg(Platform::persianLetters(check.name), FileInWords(Lock::PasswordStorePath())));
+                    .arg(Platform::shownName(check.name), FileInWords(Lock::PasswordStorePath())));
             finish(QDialog::Accepted);
             return;
         }
     }
     if (hadWork)
         say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(Platform::persianLetters(check.name), LearnerFolderInWords(check.name)));
+                .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name)));
     finish(QDialog::Accepted);
 }

@@ -5,6 +5,7 @@
 
 #include "content/ArchivePacker.h"
 #include "content/PathManager.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "page/ExerciseInput.h"
 #include "page/PageAnswers.h"
@@ -164,6 +165,24 @@ TEST_F(PageAnswersTest, AnswersOnAFullDiskKeepTheOldFileAndSaySo)
     EXPECT_TRUE(messages[0].startsWith("The page file T1U01W01.Cav could not be saved")) << messages[0].toStdString();
     EXPECT_EQ(QDir(dir() + "prog/Res/default").entryList({"T1U01W01*"}, QDir::Files),
               (QStringList{"T1U01W01.Cav", "T1U01W01.var"})) << "no partial file beside them";
+}
+
+// A learner deleted in another copy of the program while this copy has her page open: the next save
+// of her answers says so, and her folder is not made again for a new learner of her name to find.
+TEST_F(PageAnswersTest, AnswersOfALearnerDeletedMeanwhileDoNotMakeHerFolderAgain)
+{
+    programState().CurrentUser = "Sara";
+    ASSERT_TRUE(Module1::MakeCurrentLearnerFolder()); // as choosing her does
+    auto model = load();
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 0, "went"));
+    model->SaveObjects2File();
+    ASSERT_TRUE(QFile::exists(dir() + "prog/Res/Sara/T1U01W01.Cav"));
+    ASSERT_TRUE(QDir(dir() + "prog/Res/Sara").removeRecursively()); // the other copy deletes her
+    ASSERT_TRUE(Exercise::StoreTypedAnswer(model->PageObjects, 1, "cat"));
+    model->SaveObjects2File();
+    EXPECT_FALSE(QFileInfo::exists(dir() + "prog/Res/Sara"));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].contains("learner \"Sara\" has been deleted")) << messages[0].toStdString();
 }
 
 TEST_F(PageAnswersTest, AFullDiskIsToldOncePerPageUntilASaveWorks)

@@ -45,15 +45,24 @@ TEST(CodePage, StoredYehAndKafShowAsPersianLettersAndCompareAsOne)
     EXPECT_EQ(persianLetters(decodeAnsi(QByteArray("\xDF\x98"))), QStringLiteral(u"\u06A9\u06A9"));
     EXPECT_EQ(persianLetters(u"Sara 12"), QStringLiteral("Sara 12"));
 
-    struct Case { const char16_t* a; const char16_t* b; bool same; };
+    // A reader takes both kaf forms for one letter; a stored name keeps the one it has (1256 has
+    // both), so two learners may differ there alone.
+    struct Case { const char16_t* a; const char16_t* b; bool same; bool sameStored; };
     const Case cases[] = {
-        {u"\u0639\u0644\u06CC", u"\u0639\u0644\u064A", true},  // yeh forms
-        {u"\u06A9\u0627\u0645", u"\u0643\u0627\u0645", true},  // kaf forms
-        {u"sara", u"SARA", true},
-        {u"\u0639\u0644\u06CC", u"\u0639\u0644", false},
-        {u"\u06A9\u0627\u0645", u"\u06AF\u0627\u0645", false}, // gaf is another letter
+        {u"\u0639\u0644\u06CC", u"\u0639\u0644\u064A", true, true},  // yeh forms
+        {u"\u06A9\u0627\u0645", u"\u0643\u0627\u0645", true, false}, // kaf forms
+        {u"sara", u"SARA", true, true},
+        {u"\u0639\u0644\u06CC", u"\u0639\u0644", false, false},
+        {u"\u06A9\u0627\u0645", u"\u06AF\u0627\u0645", false, false}, // gaf is another letter
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(samePersianName(QStringView(c.a), QStringView(c.b)), c.same)
             << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
+        EXPECT_EQ(sameStoredName(QStringView(c.a), QStringView(c.b)), c.sameStored)
+            << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
+    }
+    // A stored name is shown with the Persian yeh and its own kaf, and stored back as it was.
+    const QString kaf = decodeAnsi(QByteArray("\xDF\xD1\xED\xE3"));
+    EXPECT_EQ(shownName(kaf), QStringLiteral(u"\u0643\u0631\u06CC\u0645"));
+    EXPECT_EQ(storedLetters(shownName(kaf)), kaf);
 }

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "content/PathManager.h"
+#include "core/LearnerFolder.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -23,6 +24,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -129,16 +131,16 @@ TEST_F(LearnerRecordsTest, UsersFileKeepsEmptyLinesAndFarsiNames)
 
 TEST_F(LearnerRecordsTest, AFarsiNameHasOneFormInTheListHerFolderAndHerPasswordKey)
 {
-    // Typed as a Farsi keyboard types them (Persian yeh U+06CC, keheh U+06A9), and in the Arabic
-    // forms (yeh U+064A, kaf U+0643) the list file's code page gives back. Code page 1256 stores
-    // ع DA, ل E1, ی/ي ED, ک 98, م E3, ا C7.
+    // Typed as a Farsi keyboard types them (Persian yeh U+06CC, keheh U+06A9), and with the Arabic
+    // yeh (U+064A) the list file's code page gives back. Code page 1256 stores ع DA, ل E1, ی/ي ED,
+    // ک 98, م E3, ا C7.
     const struct {
         QString typed;
         QString other;
         QByteArray stored;
     } cases[] = {
         {QString::fromUtf8("\u0639\u0644\u06CC"), QString::fromUtf8("\u0639\u0644\u064A"), "\xDA\xE1\xED"},
-        {QString::fromUtf8("\u06A9\u06CC\u0645\u06CC\u0627"), QString::fromUtf8("\u0643\u064A\u0645\u064A\u0627"),
+        {QString::fromUtf8("\u06A9\u06CC\u0645\u06CC\u0627"), QString::fromUtf8("\u06A9\u064A\u0645\u064A\u0627"),
          "\x98\xED\xE3\xED\xC7"},
         {QString::fromUtf8("\u06A9\u06CC\u0645\u06CC\u0627"), QString::fromUtf8(" \u06A9\u064A\u0645\u06CC\u0627 "),
          "\x98\xED\xE3\xED\xC7"},
@@ -160,6 +162,51 @@ TEST_F(LearnerRecordsTest, AFarsiNameHasOneFormInTheListHerFolderAndHerPasswordK
         EXPECT_TRUE(RemoveLearnerFolder(c.other).removed);
         EXPECT_FALSE(QFileInfo::exists(LearnerFolderPath(c.typed)));
     }
+}
+
+// Code page 1256 keeps the Arabic kaf (DF) and the keheh (98) apart: two learners of the list whose
+// names differ there alone stay two, each with her row, her folder and her password; a new name
+// that a reader takes for either of them is refused.
+TEST_F(LearnerRecordsTest, TwoLearnersWhoseNamesDifferOnlyInTheKafStayTwo)
+{
+    const QString kaf = QString::fromUtf8("\u0643\u0631\u064A\u0645");   // كريم
+    const QString keheh = QString::fromUtf8("\u06A9\u0631\u064A\u0645"); // کريم
+    const QByteArray rows = "\xDF\xD1\xED\xE3\r\n\x98\xD1\xED\xE3\r\n";
+    writeFile("prog/Res/Users.inf", rows);
+    writeFile("prog/Res/" + kaf + "/Intro.xml", "<Intro correct=\"1\"/>");
+    writeFile("prog/Res/" + keheh + "/Intro.xml", "<Intro correct=\"2\"/>");
+    ASSERT_TRUE(Lock::SaveUserPassword(kaf, "first"));
+    ASSERT_TRUE(Lock::SaveUserPassword(keheh, "second"));
+
+    EXPECT_EQ(ReadUsersFile().names, (QStringList{kaf, keheh}));
+    ASSERT_TRUE(ChangeUsersFile([](UsersFile& file) {
+                    file.names.append("Sara");
+                    return true;
+                }).ok);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), rows + "Sara\r\n") << "each row written as it was";
+    EXPECT_NE(LearnerFolderPath(kaf), LearnerFolderPath(keheh));
+    EXPECT_EQ(fileBytes(LearnerFolderPath(kaf) + "/Intro.xml"), "<Intro correct=\"1\"/>");
+    EXPECT_EQ(fileBytes(LearnerFolderPath(keheh) + "/Intro.xml"), "<Intro correct=\"2\"/>");
+    EXPECT_NE(Lock::UserPasswordKey(kaf), Lock::UserPasswordKey(keheh));
+    EXPECT_EQ(Lock::CheckUserPassword(kaf, "first"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(kaf, "second"), Lock::PasswordCheck::NoMatch);
+    EXPECT_EQ(Lock::CheckUserPassword(keheh, "second"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(keheh, "first"), Lock::PasswordCheck::NoMatch);
+    // Typed with either kaf, either yeh, in any case: taken.
+    for (const QString& typed : {kaf, keheh, QString::fromUtf8("\u06A9\u0631\u06CC\u0645"),
+                                 QString::fromUtf8(" \u0643\u0631\u06CC\u0645 ")})
+        EXPECT_EQ(CheckNewLearnerName(typed, {kaf}).verdict, NameVerdict::Taken) << typed.toStdString();
+
+    // Her folder is one of the learners' folders: nothing of it becomes the other's.
+    Module1::LearnerFolderIn(UserDataBase(), keheh);
+    EXPECT_EQ(QDir(res()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"default", kaf, keheh}));
+    const FolderRemoval removal = RemoveLearnerFolder(kaf);
+    EXPECT_TRUE(removal.removed);
+    EXPECT_FALSE(QFileInfo::exists(res() + kaf));
+    EXPECT_EQ(fileBytes(LearnerFolderPath(keheh) + "/Intro.xml"), "<Intro correct=\"2\"/>") << "the other's work stays";
+    ASSERT_TRUE(Lock::ForgetUserPassword(kaf));
+    EXPECT_EQ(Lock::CheckUserPassword(keheh, "second"), Lock::PasswordCheck::Match) << "the other's password stays";
 }
 
 TEST_F(LearnerRecordsTest, AFarsiLearnerMadeUnderHerTypedLettersKeepsHerPasswordAndHerWork)
@@ -551,7 +598,9 @@ TEST_F(LearnerRecordsTest, ANameOfALearnerKeptInTheProgramFolderIsRefusedAsSuch)
     EXPECT_EQ(fileBytes(res() + "Reza/Book1.xml"), "hers");
 }
 
-TEST_F(LearnerRecordsTest, ALearnerFolderGoesOnlyWhenItHoldsWhatTheProgramPutThere)
+// Deleting a learner deletes what the program put in her folder; anything else is kept aside under a
+// name no learner can take, so that a new learner of her name starts empty.
+TEST_F(LearnerRecordsTest, ALearnerFolderGoesAndWhatTheProgramDidNotPutThereIsKeptAside)
 {
     const struct {
         const char* file;
@@ -562,18 +611,39 @@ TEST_F(LearnerRecordsTest, ALearnerFolderGoesOnlyWhenItHoldsWhatTheProgramPutThe
         {"Pronounce/w.wav", false}, {"notes.txt", true}, {"Pronounce/w.txt", true}, {"photos/a.xml", true},
         {".hidden.xml", true},
     };
+    const auto filesBelow = [](const QString& folder) {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(folder).relativeFilePath(it.next()));
+        return files;
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         writeFile(QStringLiteral("prog/Res/Ali/") + c.file, "x");
         writeFile("prog/Res/Ali/Book2.xml", "scores");
+        writeFile("prog/Res/Ali/Pronounce/say.wav", "RIFF");
         const FolderRemoval r = RemoveLearnerFolder("ali");
-        EXPECT_EQ(r.removed, !c.foreign) << c.file;
-        EXPECT_EQ(QDir(res() + "Ali").exists(), c.foreign) << c.file;
-        if (c.foreign) {
-            EXPECT_EQ(r.foreign.size(), 1) << c.file;
-            EXPECT_EQ(fileBytes(res() + "Ali/Book2.xml"), "scores") << "kept whole: " << c.file;
-            QDir(res() + "Ali").removeRecursively();
+        EXPECT_TRUE(r.removed);
+        EXPECT_FALSE(QFileInfo::exists(res() + "Ali"));
+        EXPECT_FALSE(LearnerFolderHoldsWork("Ali")) << "a new learner of her name starts empty";
+        if (!c.foreign) {
+            EXPECT_TRUE(r.keptAside.isEmpty());
+            continue;
         }
+        EXPECT_EQ(r.keptAside, res() + "Ali [deleted]");
+        EXPECT_EQ(filesBelow(r.keptAside), QStringList{c.file}) << "only what the program did not make";
+        EXPECT_EQ(fileBytes(r.keptAside + u'/' + c.file), "x");
+        EXPECT_EQ(CheckNewLearnerName("Ali [deleted]", {}).verdict, NameVerdict::Invalid) << "no learner takes it";
+        QDir(r.keptAside).removeRecursively();
     }
+    // A second learner of the name deleted: her things are kept beside the first one's.
+    for (const char* second : {"Ali [deleted]", "Ali [deleted 2]"}) {
+        writeFile("prog/Res/Ali/notes.txt", second);
+        EXPECT_EQ(RemoveLearnerFolder("Ali").keptAside, res() + second);
+    }
+    EXPECT_EQ(fileBytes(res() + "Ali [deleted]/notes.txt"), "Ali [deleted]");
+    EXPECT_EQ(fileBytes(res() + "Ali [deleted 2]/notes.txt"), "Ali [deleted 2]");
 }
 
 // --- accounts ---

@@ -44,6 +44,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QDomDocument>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -973,6 +976,142 @@ TEST_F(LearnerWindowsTest, TwoRunningCopiesLoseNoLearnerPasswordOrAccount)
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
 }
 
+// Two copies of the program making one name at the same moment (both press OK as one): one of them
+// makes her, the other is refused as a taken name, and she opens with the first one's password.
+TEST_F(LearnerWindowsTest, TwoCopiesMakingOneNameAtOnceLeaveOneLearner)
+{
+    const QString sync = qEnvironmentVariableIsSet("QUENDA_TEST_SYNC") ? qEnvironmentVariable("QUENDA_TEST_SYNC")
+                                                                       : dir() + "sync/";
+    const auto waitFor = [](const QStringList& files) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!std::all_of(files.begin(), files.end(), [](const QString& f) { return QFile::exists(f); })
+               && waited.elapsed() < 60000)
+            QThread::msleep(1);
+    };
+    if (!inChildRun()) {
+        const QString program = dir() + "shared/";
+        writeFile("shared/Res/xml/Intro.xml", "<Intro/>");
+        QDir().mkpath(sync);
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                                   .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (const char* copy : {"a", "b"}) {
+            const QString home = dir() + "home-" + copy;
+            QDir().mkpath(home);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QUENDA_TEST_CHILD_RUN", "1");
+            env.insert("QUENDA_TEST_COPY", copy);
+            env.insert("QUENDA_TEST_PROGRAM", program);
+            env.insert("QUENDA_TEST_SYNC", sync);
+            env.insert("HOME", home);
+            env.insert("XDG_CONFIG_HOME", home + "/.config");
+            auto child = std::make_unique<QProcess>();
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::MergedChannels);
+            child->start(QCoreApplication::applicationFilePath(), {filter});
+            copies.push_back(std::move(child));
+        }
+        waitFor({sync + "ready-a", sync + "ready-b"});
+        writeFile("sync/go", "");
+        for (auto& child : copies) {
+            ASSERT_TRUE(child->waitForFinished(240000));
+            const QString out = QString::fromLocal8Bit(child->readAll());
+            EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        }
+        QStringList made, refused;
+        for (const char* copy : {"a", "b"}) {
+            const QString said = QString::fromUtf8(fileBytes(sync + "said-" + copy));
+            if (said.isEmpty())
+                made.append(copy);
+            else if (said == "Please choose another Username and try again")
+                refused.append(copy);
+            else
+                ADD_FAILURE() << copy << " was told: " << said.toStdString();
+        }
+        ASSERT_EQ(made.size(), 1) << "made by " << made.join(", ").toStdString();
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_EQ(fileBytes(program + "Res/Users.inf"), "Mina\r\n");
+        programState().ProgramFolder = program;
+        EXPECT_EQ(Lock::CheckUserPassword("Mina", "pw-" + made[0]), Lock::PasswordCheck::Match);
+        EXPECT_EQ(Lock::CheckUserPassword("Mina", "pw-" + refused[0]), Lock::PasswordCheck::NoMatch);
+        return;
+    }
+    ProgramState& s = programState();
+    s.ProgramFolder = qEnvironmentVariable("QUENDA_TEST_PROGRAM");
+    s.CorvaneSkin = 1;
+    Platform::setRegistry(nullptr);
+    const QString copy = qEnvironmentVariable("QUENDA_TEST_COPY");
+    FormUser f;
+    f.show();
+    whenShown<FormUserAdd>([&](FormUserAdd* add) {
+        fillNewLearner(add, "Mina", "pw-" + copy);
+        QFile(sync + "ready-" + copy).open(QIODevice::WriteOnly);
+        waitFor({sync + "go"});
+        click(add->MyButtons[0]);
+        if (add->isVisible())
+            click(add->MyButtons[2]);
+    });
+    click(f.MyButtons[1]);
+    QFile said(sync + "said-" + copy);
+    ASSERT_TRUE(said.open(QIODevice::WriteOnly));
+    said.write(shown.join("\n").toUtf8());
+}
+
+// Code page 1256 keeps the Arabic kaf and the keheh apart: two learners of the list whose names
+// differ there alone are shown as two, and deleting one leaves the other her row and her work.
+TEST_F(LearnerWindowsTest, TwoLearnersWhoseNamesDifferOnlyInTheKafStayTwoInTheList)
+{
+    const QString kaf = QString::fromUtf8("\u0643\u0631\u064A\u0645");   // كريم
+    const QString keheh = QString::fromUtf8("\u06A9\u0631\u064A\u0645"); // کريم
+    writeFile("prog/Res/Users.inf", "\xDF\xD1\xED\xE3\r\n\x98\xD1\xED\xE3\r\n");
+    writeFile("prog/Res/" + kaf + "/Intro.xml", "<Intro first/>");
+    writeFile("prog/Res/" + keheh + "/Intro.xml", "<Intro second/>");
+    FormUser f;
+    f.show();
+    ASSERT_EQ(f.ListUsers->count(), 3);
+    EXPECT_NE(f.ListUsers->item(1)->text(), f.ListUsers->item(2)->text()) << "each shown as she is named";
+    EXPECT_EQ(f.listedNames(), (QStringList{kaf, keheh}));
+    type(f.TextUser, QString::fromUtf8("\u06A9\u0631\u06CC\u0645")); // as a Farsi keyboard types it
+    QTest::keyClick(f.TextUser, Qt::Key_Return);
+    EXPECT_EQ(shown.value(shown.size() - 1), "This user name exist!");
+    answer = 1;
+    f.ListUsers->setCurrentRow(1);
+    click(f.MyButtons[1]);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "\x98\xD1\xED\xE3\r\n");
+    EXPECT_FALSE(QFileInfo::exists(res() + kaf));
+    EXPECT_EQ(fileBytes(res() + keheh + "/Intro.xml"), "<Intro second/>") << "the other's work stays";
+}
+
+// A learner deleted in another copy of the program while this copy has her chosen: this copy's next
+// saves of her score document and her bookmarks say she was deleted, and her folder is not made
+// again for a new learner of her name to find.
+TEST_F(LearnerWindowsTest, ALearnerDeletedInAnotherCopyIsNotMadeAgainByThisCopysSaves)
+{
+    writeFile("prog/Res/Users.inf", "Sara\r\n");
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro/>");
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(1);
+        click(f.MyButtons[0]);
+    }
+    ASSERT_EQ(programState().CurrentUser, "Sara");
+    // The other copy deletes her: her folder and her row go.
+    ASSERT_TRUE(Records::RemoveLearnerFolder("Sara").removed);
+    ASSERT_TRUE(Records::WriteUsersFile({}));
+    messages.clear();
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QByteArray("<Intro/>")));
+    EXPECT_FALSE(ModuleXML::SaveXMLFile(doc, "Intro.xml"));
+    programState().BookmarkFileName = "Marks.tag";
+    EXPECT_FALSE(Module1::SaveBookmark("T2U01A01", "mark", 0));
+    EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
+    const QStringList told = shown + messages;
+    EXPECT_EQ(told.filter("learner \"Sara\" has been deleted").size(), 2) << told.join(" | ").toStdString();
+}
+
 TEST_F(LearnerWindowsTest, TheDamagedListSaysHowManyRowsAreLostInPlainWords)
 {
     programState().CorvaneSkin = 1;
@@ -1817,7 +1956,8 @@ TEST_F(LearnerWindowsTest, DeletingALearnerNeverReachesWhatTheProgramDidNotMakeF
     writeFile("prog/Res/Sara/Book1.xml", "<Book1/>");
     writeFile("prog/Res/Sara/U01.var", "answers");
     writeFile("prog/Res/Sara/Pronounce/word.wav", "RIFF");
-    const QMap<QString, QByteArray> dll = tree(res() + "dll"), xml = tree(res() + "xml"), ali = tree(res() + "Ali");
+    const QMap<QString, QByteArray> dll = tree(res() + "dll"), xml = tree(res() + "xml");
+    QMap<QString, QByteArray> ali = tree(res() + "Ali");
 
     FormUser f;
     f.show();
@@ -1835,15 +1975,27 @@ TEST_F(LearnerWindowsTest, DeletingALearnerNeverReachesWhatTheProgramDidNotMakeF
     f.ListUsers->setCurrentRow(1);
     ASSERT_EQ(f.ListUsers->currentItem()->text(), "Ali");
     click(f.MyButtons[1]);
-    EXPECT_TRUE(shown.last().contains("notes.txt")) << shown.last().toStdString();
-    EXPECT_EQ(tree(res() + "Ali"), ali) << "a folder holding what the program did not put there is kept";
+    EXPECT_TRUE(shown.last().contains("(notes.txt)")) << shown.last().toStdString();
+    EXPECT_TRUE(shown.last().contains("\"Ali [deleted]\" in the learners' folder")) << shown.last().toStdString();
+    EXPECT_FALSE(shown.last().contains("Book1.xml")) << shown.last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(res() + "Ali")) << "nothing of hers is left under her name";
+    ali.remove("Book1.xml");
+    EXPECT_EQ(tree(res() + "Ali [deleted]"), ali) << "what the program did not put there, kept aside";
+    // A new learner given her name starts empty.
+    const qsizetype told = shown.size();
+    type(f.TextUser, "Ali");
+    QTest::keyClick(f.TextUser, Qt::Key_Return);
+    EXPECT_EQ(shown.size(), told) << shown.last().toStdString();
+    EXPECT_TRUE(QDir(res() + "Ali").exists());
+    EXPECT_TRUE(tree(res() + "Ali").isEmpty());
 
     f.ListUsers->setCurrentRow(1);
     ASSERT_EQ(f.ListUsers->currentItem()->text(), "Sara");
     click(f.MyButtons[1]);
     EXPECT_FALSE(QDir(res() + "Sara").exists()) << "a folder of the program's own files goes";
-    EXPECT_EQ(f.ListUsers->count(), 1);
-    EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+    EXPECT_FALSE(QDir(res() + "Sara [deleted]").exists());
+    EXPECT_EQ(f.ListUsers->count(), 2);
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
 }
 
 TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing)
