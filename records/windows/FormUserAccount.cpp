@@ -15,6 +15,7 @@
 #include "records/windows/LearnerGuard.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -218,8 +219,15 @@ void FormUserAddAccount::MyButtons_Click(int index)
     // same name in any case, or a learner of the user list guarded by a password. A learner whose
     // password was lost (damaged, or gone with the file that kept it) is made again with the new
     // account's password, as the list look makes her again: her work is found and kept.
+    // A learner of the list is joined only under her own name: one a reader takes for hers (another
+    // kaf) would be a second learner beside her.
+    const QStringList listed = ReadUsersFile().names;
+    const auto like = [&](bool (*same)(QStringView, QStringView)) {
+        return std::any_of(listed.begin(), listed.end(), [&](const QString& n) { return same(n.trimmed(), check.name); });
+    };
+    const bool onlyLikeListed = like(Platform::samePersianName) && !like(Platform::sameStoredName);
     const Lock::Guard listGuard = Lock::UserGuard(check.name);
-    if (check.verdict == NameVerdict::Taken || AccountNameTaken(file, check.name)
+    if (check.verdict == NameVerdict::Taken || onlyLikeListed || AccountNameTaken(file, check.name)
         || listGuard == Lock::Guard::Hash || listGuard == Lock::Guard::Unreadable) {
         say(QStringLiteral("Please choose another Username and try again"));
         return;

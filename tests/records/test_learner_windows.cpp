@@ -1533,6 +1533,25 @@ TEST_F(LearnerWindowsTest, AccountsAreMadeAndLoggedInto)
     EXPECT_EQ(shown.last(), "You'll be login as \"default\" user");
 }
 
+// An account is refused a name that differs from a learner of the list only in the kaf: it would be a
+// second learner a reader takes for her.
+TEST_F(LearnerWindowsTest, AnAccountNameOnlyLikeALearnerOfTheListIsTaken)
+{
+    writeFile("prog/Res/Users.inf", "\x98\xD1\xED\xE3\r\n"); // کريم
+    FormUserAccount f;
+    f.show();
+    whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+        fillNewLearner(add, QString::fromUtf8("\u0643\u0631\u06CC\u0645"), "pw"); // كریم
+        click(add->MyButtons[0]);
+        EXPECT_EQ(shown.value(shown.size() - 1), "Please choose another Username and try again");
+        if (add->isVisible())
+            click(add->MyButtons[2]);
+    });
+    click(f.MyButtons[1]);
+    EXPECT_FALSE(QFile::exists(res() + "UserAccount.inf"));
+    EXPECT_TRUE(QDir(res()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "no folder made for her";
+}
+
 TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
 {
     ProgramState& s = programState();
