@@ -1,7 +1,7 @@
 // Builds the sources of one of the demo edition's resource libraries: draws every bitmap of the
-// library's bitmap groups as an 8-bit BMP that shows the text it carries, and writes a resource
-// script (.rc) naming those bitmaps and the strings of its string file. The MinGW binutils turn the
-// script into the DLL. Which groups and strings make which library is said by libraries.txt.
+// library's bitmap groups as a BMP with a colour table that shows the text it carries, and writes a
+// resource script (.rc) naming those bitmaps and the strings of its string file. The MinGW binutils
+// turn the script into the DLL. Which groups and strings make which library is said by libraries.txt.
 //
 // Usage: quenda_make_resources <output folder> <strings.txt> <bitmap group>...
 #include "platform/SafeSave.h"
@@ -333,8 +333,8 @@ struct IndexedPicture {
 /// A picture with more (a strip of many frames, a text page) keeps the 256 it uses most, its flat
 /// colours and the commonest shades of its words among them, and each other pixel takes the nearest
 /// of those: the flat colours stay exact and the words as readable. A picture whose 16 most used
-/// colours hold all but a few of its pixels (a wide background with a title, most buttons' flat
-/// parts) takes 4 bits a pixel: those 16 and the nearest of them for the rest of its words' edges.
+/// colours hold all but a few of its pixels (a wide background with its title, a large picture with
+/// few words) takes 4 bits a pixel: those 16 and the nearest of them for the rest of its words' edges.
 IndexedPicture indexed(const QImage& source)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
