@@ -1,7 +1,7 @@
 // Builds the sources of one of the demo edition's resource libraries: draws every bitmap of the
-// library's bitmap groups as a 24-bit BMP that shows the text it carries, and writes a resource
-// script (.rc) naming those bitmaps and the strings of its string file. The MinGW binutils turn the
-// script into the DLL. Which groups and strings make which library is said by libraries.txt.
+// library's bitmap groups as a BMP with a colour table that shows the text it carries, and writes a
+// resource script (.rc) naming those bitmaps and the strings of its string file. The MinGW binutils
+// turn the script into the DLL. Which groups and strings make which library is said by libraries.txt.
 //
 // Usage: quenda_make_resources <output folder> <strings.txt> <bitmap group>...
 #include "platform/SafeSave.h"
@@ -13,12 +13,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -318,17 +320,110 @@ QImage drawBitmap(const BitmapSpec& s)
     return image;
 }
 
-/// A bottom-up 8-bit BMP with its palette: the wide pictures (backgrounds) stay small this way.
-QByteArray bmpBytes8(const QImage& source)
+/// A picture as a colour table and one entry of it per pixel, row by row from the top, with the
+/// bits a pixel takes in the file (4 or 8).
+struct IndexedPicture {
+    QList<QRgb> palette;
+    QByteArray indices;
+    int bits = 8;
+};
+
+/// The demo's pictures are flat colours and words: a background, a frame and the shades of the
+/// words' smoothed edges, which nearly always fit 256 colours, and then every pixel keeps its colour.
+/// A picture with more (a strip of many frames, a text page) keeps the 256 it uses most, its flat
+/// colours and the commonest shades of its words among them, and each other pixel takes the nearest
+/// of those: the flat colours stay exact and the words as readable. A picture whose 16 most used
+/// colours hold all but a few of its pixels (a wide background with its title, a large picture with
+/// few words) takes 4 bits a pixel: those 16 and the nearest of them for the rest of its words' edges.
+IndexedPicture indexed(const QImage& source)
 {
-    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const int w = image.width();
     const int h = image.height();
-    const QList<QRgb> palette = image.colorTable();
-    const int stride = (w + 3) & ~3;
-    const quint32 paletteSize = quint32(palette.size()) * 4;
+    // Runs of one colour are counted once a run: flat areas cost next to nothing.
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w;) {
+            const QRgb c = line[x];
+            int run = 1;
+            while (x + run < w && line[x + run] == c)
+                ++run;
+            counts[c & 0xffffff] += run;
+            x += run;
+        }
+    }
+    QList<QPair<qint64, QRgb>> byUse;
+    byUse.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byUse.append({it.value(), it.key()});
+    // Most used first; among equals the lower colour, so that a build gives the same bytes each time.
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    IndexedPicture out;
+    const qint64 pixels = qint64(w) * h;
+    qint64 inSixteen = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(16, byUse.size()); ++i)
+        inSixteen += byUse[i].first;
+    // One pixel in 500 of the words' edges drawn in the nearest of the other shades: not seen.
+    if ((pixels - inSixteen) * 500 <= pixels)
+        out.bits = 4;
+    const qsizetype entries = qsizetype(1) << out.bits;
+    QHash<QRgb, uchar> entry;
+    for (const auto& [count, colour] : byUse) {
+        if (out.palette.size() == entries)
+            break;
+        entry.insert(colour, uchar(out.palette.size()));
+        out.palette.append(colour | 0xff000000);
+    }
+    auto nearest = [&out](QRgb c) {
+        int best = 0;
+        int bestDistance = INT_MAX;
+        for (int i = 0; i < out.palette.size(); ++i) {
+            const int dr = qRed(c) - qRed(out.palette[i]);
+            const int dg = qGreen(c) - qGreen(out.palette[i]);
+            const int db = qBlue(c) - qBlue(out.palette[i]);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return uchar(best);
+    };
+    out.indices.resize(qsizetype(w) * h);
+    auto* to = reinterpret_cast<uchar*>(out.indices.data());
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb last = 0;
+        uchar lastIndex = 0;
+        bool known = false;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = line[x] & 0xffffff;
+            if (!known || c != last) {
+                const auto it = entry.constFind(c);
+                lastIndex = it != entry.cend() ? it.value() : entry.insert(c, nearest(c)).value();
+                last = c;
+                known = true;
+            }
+            *to++ = lastIndex;
+        }
+    }
+    return out;
+}
+
+/// A bottom-up 4- or 8-bit BMP with its colour table, what resource compilers expect.
+QByteArray bmpBytes(const QImage& image)
+{
+    const IndexedPicture picture = indexed(image);
+    const int w = image.width();
+    const int h = image.height();
+    const int stride = (w * picture.bits + 31) / 32 * 4;
+    const quint32 paletteSize = quint32(picture.palette.size()) * 4;
     const quint32 bitsSize = quint32(stride) * quint32(h);
     QByteArray out;
+    out.reserve(14 + 40 + paletteSize + bitsSize);
     auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
     auto u32 = [&out](quint32 v) {
         for (int i = 0; i < 4; ++i)
@@ -343,63 +438,24 @@ QByteArray bmpBytes8(const QImage& source)
     u32(quint32(w));
     u32(quint32(h));
     u16(1);
-    u16(8);
+    u16(quint16(picture.bits));
     u32(0);
     u32(bitsSize);
     u32(3780);
     u32(3780);
-    u32(quint32(palette.size()));
+    u32(quint32(picture.palette.size()));
     u32(0);
-    for (QRgb c : palette) {
+    for (QRgb c : picture.palette)
         out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
-    }
+    QByteArray row(stride, '\0');
     for (int y = h - 1; y >= 0; --y) {
-        QByteArray row(stride, '\0');
-        std::memcpy(row.data(), image.constScanLine(y), size_t(w));
-        out.append(row);
-    }
-    return out;
-}
-
-/// A plain bottom-up 24-bit BMP: what resource compilers expect. Pictures 800 pixels wide or more
-/// are written with 8 bits and a palette.
-QByteArray bmpBytes(const QImage& image)
-{
-    if (image.width() >= 800)
-        return bmpBytes8(image);
-    const int w = image.width();
-    const int h = image.height();
-    const int stride = ((w * 3) + 3) & ~3;
-    const quint32 bitsSize = quint32(stride) * quint32(h);
-    QByteArray out;
-    auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto u32 = [&out](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(char((v >> (8 * i)) & 0xff));
-    };
-    out.append("BM");
-    u32(14 + 40 + bitsSize);
-    u16(0);
-    u16(0);
-    u32(14 + 40);
-    u32(40);
-    u32(quint32(w));
-    u32(quint32(h));
-    u16(1);
-    u16(24);
-    u32(0);
-    u32(bitsSize);
-    u32(3780);
-    u32(3780);
-    u32(0);
-    u32(0);
-    for (int y = h - 1; y >= 0; --y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QByteArray row(stride, '\0');
-        for (int x = 0; x < w; ++x) {
-            row[x * 3] = char(qBlue(line[x]));
-            row[x * 3 + 1] = char(qGreen(line[x]));
-            row[x * 3 + 2] = char(qRed(line[x]));
+        const char* from = picture.indices.constData() + qsizetype(y) * w;
+        if (picture.bits == 8) {
+            std::memcpy(row.data(), from, size_t(w));
+        } else { // the leftmost pixel in the high half of its byte
+            row.fill('\0');
+            for (int x = 0; x < w; ++x)
+                row[x / 2] = char(row[x / 2] | (x % 2 ? from[x] : from[x] << 4));
         }
         out.append(row);
     }

@@ -38,6 +38,15 @@ protected:
     }
 
     QImage picture(const QString& name) { return QImage(dir() + QStringLiteral("out/bmp/") + name + QStringLiteral(".bmp")); }
+    /// The bits a pixel takes in the picture's file.
+    int bitsOf(const QString& name)
+    {
+        QFile f(dir() + QStringLiteral("out/bmp/") + name + QStringLiteral(".bmp"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray header = f.read(30);
+        return header.size() == 30 ? uchar(header[28]) | uchar(header[29]) << 8 : 0;
+    }
 };
 
 TEST_F(DemoPicturesTest, APictureShowingItsInternalNameStopsTheBuild)
@@ -96,6 +105,47 @@ TEST_F(DemoPicturesTest, AButtonCarriesItsWordsAndNothingBelowThem)
     const QImage exitMove = picture(QStringLiteral("Button_6_Move"));
     EXPECT_EQ(QColor(exit.pixel(3, 3)), QColor(0x8A, 0x2B, 0x2B));
     EXPECT_GT(QColor(exitMove.pixel(3, 3)).lightness(), QColor(exit.pixel(3, 3)).lightness());
+}
+
+TEST_F(DemoPicturesTest, PicturesAreStoredWithAColourTableAndKeepTheirFlatColours)
+{
+    // A button, a wide background with its title, a strip of many frames and a tall picture of
+    // numbered bands: the last two have more colours than a table holds (every frame's and band's
+    // own shades of its words' edges).
+    struct Case {
+        const char* name;
+        int width, height, frames;
+        QList<QColor> fills; // one a frame or band, each at its upper left (inside the frame line)
+    };
+    const QColor strip(0x66, 0xBB, 0x6A);
+    QList<QColor> frames;
+    for (int i = 0; i < 12; ++i)
+        frames << strip.lighter(100 + 12 * i);
+    const QColor band(0x3A, 0x6E, 0xA5);
+    const Case cases[] = {
+        {"Messagebox_Ok_Up", 80, 30, 1, {QColor(0x3C, 0x8D, 0x40)}},
+        {"Mainform_BackGroundBig", 1024, 768, 1, {QColor(0xCF, 0xDF, 0xC8)}},
+        {"Page_Sound_Move", 64, 64, 12, frames},
+        {"Help_Pages", 800, 1200, 1, {band, band.darker(115), band, band.darker(115), band, band.darker(115)}},
+    };
+    const auto [code, said] = build(QStringLiteral("Messagebox_Ok_Up  80x30  #3C8D40  center  OK\n"
+                                                   "Mainform_BackGroundBig  1024x768  #CFDFC8  corner  Main window\n"
+                                                   "Page_Sound_Move  64x64x12  #66BB6A  center  Sound\n"
+                                                   "Help_Pages  800x1200  #3A6EA5  bands  Help page\n"));
+    ASSERT_EQ(code, 0) << said.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bits = bitsOf(QString::fromLatin1(c.name));
+        EXPECT_TRUE(bits == 4 || bits == 8) << bits << " bits a pixel";
+        const QImage image = picture(QString::fromLatin1(c.name));
+        ASSERT_EQ(image.size(), QSize(c.width, c.height * c.frames));
+        const int parts = int(c.fills.size());
+        for (int i = 0; i < parts; ++i) {
+            const int top = c.frames > 1 ? i * c.height : i * 200; // bands are 200 pixels tall
+            EXPECT_EQ(QColor(image.pixel(2, top + 2)).name().toStdString(), c.fills[i].name().toStdString())
+                << "frame or band " << i;
+        }
+    }
 }
 
 } // namespace

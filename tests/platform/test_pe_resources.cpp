@@ -486,7 +486,10 @@ TEST_F(PeResourcesTest, EveryDemoPictureMatchesQtsOwnBitmapReader)
         depths.insert(bpp);
     });
     EXPECT_GT(compared, 100);
-    EXPECT_TRUE(depths.contains(24)) << "the large pictures of the start screens";
+    // Flat colours and words: each picture with a colour table, the wide backgrounds with 16 colours.
+    EXPECT_TRUE(depths.contains(8)) << "the pictures with many shades of their words";
+    EXPECT_TRUE(depths.contains(4)) << "the wide backgrounds";
+    EXPECT_FALSE(depths.contains(24)) << "a picture of flat colours and words stored with 24 bits a pixel";
 }
 
 TEST_F(PeResourcesTest, PicturesDecodedAheadAreThoseDecodedOnRequest)
