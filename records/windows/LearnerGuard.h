@@ -1,7 +1,7 @@
 #pragma once
-// The one check that stands before every road that makes a learner current, deletes her or
-// restores a backup into her folder: a learner with a password is reached only with it, in every
-// pack, look and window.
+// The one check that stands before every road that makes a learner current, deletes her, backs
+// her folder up or restores a backup into it: a learner with a password is reached only with it,
+// in every pack, look and window.
 #include <QDialog>
 #include <QString>
 #include <optional>

@@ -246,9 +246,10 @@ protected:
         s.UserChosen = false;
     }
 
-    /// The roads of the list look of pack 2 and of the restore window to the learner (choose,
-    /// restore, delete, in that order), each taken with the empty password, another, the question
-    /// cancelled and hers: only hers passes, and her work ("Intro.xml") stays until it does.
+    /// The roads of the list look of pack 2 and of the backup and restore windows to the learner
+    /// (choose, backup, restore, delete, in that order), each taken with the empty password,
+    /// another, the question cancelled and hers: only hers passes, no backup of her work is
+    /// written and her work ("Intro.xml") stays until it does.
     void askedOnEveryListRoad(const QString& name, const QString& password)
     {
         ProgramState& s = programState();
@@ -277,6 +278,19 @@ protected:
                  f.ListUsers->setCurrentRow(rowOf(f));
                  click(f.MyButtons[0]);
                  return s.CurrentUser == name;
+             }},
+            {"backup",
+             [&] {
+                 QDir().mkpath(dir() + "out");
+                 const QString target = dir() + "out/" + name + "-backup.ndf";
+                 QFile::remove(target);
+                 FormBackup::chooseTarget() = [target](QWidget*) { return target; };
+                 FormBackup b;
+                 b.show();
+                 b.ComboUsers->setCurrentIndex(b.ComboUsers->findText(name));
+                 b.ComboUsers_Click();
+                 b.CmdBackup_Click();
+                 return QFile::exists(target);
              }},
             {"restore",
              [&] {
@@ -684,8 +698,8 @@ TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
 }
 
 // A learner given a password in one pack is reached with it on every road of every other: chosen
-// in the Corvane look of another pack, and chosen, restored into and deleted in the list look,
-// which asks it in a question of its own.
+// in the Corvane look of another pack, and chosen, backed up, restored into and deleted in the list
+// look and the settings' backup windows, which ask it in a question of their own.
 TEST_F(LearnerWindowsTest, AGuardedLearnerIsAskedHerPasswordOnEveryRoadOfEveryPack)
 {
     ProgramState& s = programState();
@@ -860,6 +874,11 @@ TEST_F(LearnerWindowsTest, AFarsiLearnerOpensWithHerPasswordAfterARestart)
     b.show();
     b.ComboUsers->setCurrentIndex(b.ComboUsers->findText(ali));
     b.ComboUsers_Click();
+    // His folder is backed up with his password.
+    whenShown<Records::LearnerPasswordQuestion>([](Records::LearnerPasswordQuestion* q) {
+        type(q->TextPassword, "Secret");
+        QTest::keyClick(q->TextPassword, Qt::Key_Return);
+    });
     b.CmdBackup_Click();
     EXPECT_EQ(messages.value(messages.size() - 1), "Backup completed successfully.");
     EXPECT_TRUE(fileBytes(dir() + "ali.ndf").contains("RIFF his own"));
