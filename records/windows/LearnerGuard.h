@@ -10,6 +10,10 @@ class QLineEdit;
 
 namespace Records {
 
+/// The tool tip of the learner windows' button that makes a learner, again under her name too: a
+/// refusal names it only in a window that has it.
+inline const QString NewAccountCaption = QStringLiteral("Create New Account");
+
 /// True when the learner may be reached: `typed` is her password (the empty one when she has none),
 /// or, without `typed`, she has no password or gives hers in the password question. Her password is
 /// that of the user list's store and that of an account of her name ("UserAccount.inf"): it must

@@ -760,6 +760,102 @@ TEST_F(LearnerWindowsTest, AnAccountsLearnerIsAskedTheAccountsPasswordOnEveryRoa
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
 }
 
+// A learner made without a password is not guarded: the list look of pack 2 opens her without a
+// question, with the password store as it is, deleted or emptied. A learner with a password whom
+// the store lost is refused on every road, and the refusal names the button that makes her again
+// only in a window that has it.
+TEST_F(LearnerWindowsTest, TheListLookOpensALearnerWithoutAPasswordUnasked)
+{
+    ProgramState& s = programState();
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    {
+        FormUser f;
+        f.show();
+        addFrom<FormUserAdd>(f, "Reza", "");
+        addFrom<FormUserAdd>(f, "Sara", "Secret");
+        ASSERT_EQ(f.ComboUser->count(), 3);
+    }
+    const QByteArray store = fileBytes(res() + "UsersPass.inf");
+    QDir().mkpath(dir() + "out");
+    const QString target = dir() + "out/sara.ndf";
+    FormBackup::chooseTarget() = [target](QWidget*) { return target; };
+    bool asked = false;
+    /// Chooses the learner in the list look of pack 2 (a password question is noted and cancelled);
+    /// true when she became current.
+    const auto chooseInListLook = [&](const QString& name) {
+        s.PackNumber = 2;
+        s.CorvaneSkin = 0;
+        s.CurrentUser = "default";
+        asked = false;
+        QPointer<QTimer> watch = new QTimer(qApp);
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                    watch->stop();
+                    asked = true;
+                    QTest::keyClick(q->TextPassword, Qt::Key_Escape);
+                    return;
+                }
+        });
+        watch->start();
+        FormUser f;
+        f.show();
+        const QList<QListWidgetItem*> rows = f.ListUsers->findItems(name, Qt::MatchExactly);
+        if (!rows.isEmpty())
+            f.ListUsers->setCurrentItem(rows.first());
+        click(f.MyButtons[0]);
+        delete watch.data();
+        return s.CurrentUser == name;
+    };
+    const struct Case {
+        const char* what;
+        std::optional<QByteArray> bytes; ///< nothing: the store deleted
+    } cases[] = {{"as it is", store}, {"deleted", std::nullopt}, {"emptied", QByteArray()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes)
+            writeFile("prog/Res/UsersPass.inf", *c.bytes);
+        else
+            QFile::remove(res() + "UsersPass.inf");
+        shown.clear();
+        EXPECT_TRUE(chooseInListLook("Reza"));
+        EXPECT_FALSE(asked) << "Reza has no password";
+        EXPECT_EQ(shown, QStringList());
+        if (!c.bytes || c.bytes->isEmpty()) {
+            // Sara, whom the store lost: refused in the list look and by the backup, neither of
+            // which has the button that makes her again, so neither names it.
+            EXPECT_FALSE(chooseInListLook("Sara"));
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains("damaged or missing")) << shown[0].toStdString();
+            EXPECT_FALSE(shown[0].contains("Create New Account")) << shown[0].toStdString();
+            shown.clear();
+            FormBackup b;
+            b.show();
+            b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
+            b.CmdBackup_Click();
+            EXPECT_FALSE(QFile::exists(target));
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_FALSE(shown[0].contains("Create New Account")) << shown[0].toStdString();
+            // The Corvane look has it, and says so.
+            shown.clear();
+            s.PackNumber = 6;
+            s.CorvaneSkin = 1;
+            FormUser f;
+            f.show();
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+            f.ComboUser_Click();
+            type(f.TextUser, "Secret");
+            click(f.MyButtons[0]);
+            EXPECT_EQ(s.CurrentUser, "default");
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains("\"Create New Account\"")) << shown[0].toStdString();
+        }
+    }
+}
+
 // New Account leaves the learner chosen before current, not the one the drop-down shows: that one
 // was never given her password.
 TEST_F(LearnerWindowsTest, NewAccountLeavesTheLearnerChosenBeforeCurrent)
