@@ -1827,6 +1827,52 @@ TEST_F(LearnerWindowsTest, ProfileIsSavedExportedAndImported)
     FormSendInfo::chooseTarget() = nullptr;
 }
 
+// The profile keeps the user name as the list, her folder and the current learner hold it (the
+// Arabic yeh of the stored form) and shows it in the Persian letters; a name an earlier save kept
+// in the letters shown is stored in the one form again.
+TEST_F(LearnerWindowsTest, TheProfileKeepsTheUserNameInItsStoredForm)
+{
+    ProgramState& s = programState();
+    const QString stored = QString::fromUtf8("\u0639\u0644\u064A");
+    const QString inPersian = QString::fromUtf8("\u0639\u0644\u06CC");
+    s.CurrentUser = stored;
+    s.XmlRootTag = "<Intro>";
+    s.XmlFileName = "Intro.xml";
+    s.PackNumber = 6;
+    writeFile("prog/Res/xml/Intro.xml", "<?xml version=\"1.0\"?>\n<Intro><Unit01/></Intro>\n");
+    const struct Case {
+        const char* what;
+        QByteArray document; ///< empty: none yet, made from the template
+    } cases[] = {
+        {"a new profile", QByteArray()},
+        {"a profile saved in the letters shown",
+         "<?xml version=\"1.0\"?>\n<Intro><Unit01/><Info><UserName>" + inPersian.toUtf8()
+             + "</UserName><Name/><Family/><Telephone/><Mobile/><email/></Info></Intro>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = Records::LearnerFolderPath(stored);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.document.isEmpty()) {
+            QFile doc(folder + "/Intro.xml");
+            ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+            doc.write(c.document);
+        }
+        FormSendInfo f;
+        f.show();
+        EXPECT_EQ(f.textusername->text(), inPersian);
+        QTest::keyClicks(f.TextName, "Ali");
+        QTest::keyClicks(f.TextFamily, "Rezaei");
+        QTest::keyClicks(f.Textemail, "ali@example.com");
+        f.CmdSave_Click();
+        QDomDocument doc;
+        ASSERT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Loaded);
+        EXPECT_EQ(Records::ProfileValue(doc, "Family"), "Rezaei");
+        EXPECT_EQ(Records::ProfileValue(doc, "UserName"), stored);
+    }
+}
+
 } // namespace
 
 namespace {
