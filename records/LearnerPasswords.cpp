@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -179,9 +180,12 @@ Store readStore()
     return s;
 }
 
+bool marked(const QString& name);
+
 /// Every change of the store: read afresh, changed, written whole. A damaged store keeps the
 /// learners of the list it says nothing of guarded, by a damaged entry, rather than open with the
-/// empty password once it is mended. False (nothing written) when it cannot be read or written.
+/// empty password once it is mended (those whose folders say they are guarded: the others never
+/// were). False (nothing written) when it cannot be read or written.
 bool changeStore(const std::function<void(Platform::IniFile&)>& change)
 {
     // Read and written under the lock, so a password another copy of the program stored meanwhile stays.
@@ -195,7 +199,7 @@ bool changeStore(const std::function<void(Platform::IniFile&)>& change)
         s.ini.setValue(kHeader, kCount, QStringLiteral("0"));
     } else if (!s.intact) {
         for (const QString& name : Records::ReadUsersFile().names) {
-            if (!Records::IsUsableLearnerName(name) || isDefault(name))
+            if (!Records::IsUsableLearnerName(name) || isDefault(name) || !marked(name))
                 continue;
             if (learnerSection(s.ini, name).isEmpty() && packSections(s.ini, name).isEmpty())
                 s.ini.setValue(UserPasswordKey(name), kPass, QString());
@@ -235,14 +239,6 @@ void mark(const QString& name)
                                 "\"UserAccount.inf\".\r\n"));
 }
 
-bool onTheList(const QString& name)
-{
-    for (const QString& listed : Records::ReadUsersFile().names)
-        if (Platform::sameStoredName(listed.trimmed(), name.trimmed()))
-            return true;
-    return false;
-}
-
 /// Makes the hash the learner's own: her older per-pack entries go, and her folder is marked.
 bool takeOver(const QString& name, const QString& hash)
 {
@@ -257,22 +253,65 @@ bool takeOver(const QString& name, const QString& hash)
     return saved;
 }
 
+/// Her entries leave the store and her older values this account's settings; with `dropMark` her
+/// folder's mark goes too. False when the store cannot be read or written.
+bool forgetGuard(const QString& name, bool dropMark)
+{
+    const Store store = readStore();
+    if (!store.readable)
+        return false;
+    if (store.exists && (!learnerSection(store.ini, name).isEmpty() || !packSections(store.ini, name).isEmpty())) {
+        const bool saved = changeStore([&](Platform::IniFile& ini) {
+            for (QString own = learnerSection(ini, name); !own.isEmpty(); own = learnerSection(ini, name))
+                ini.removeSection(own);
+            for (const QString& older : packSections(ini, name))
+                ini.removeSection(older);
+        });
+        if (!saved)
+            return false;
+    }
+    forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
+    if (const QString path = markPath(name); dropMark && !path.isEmpty() && QFileInfo::exists(path))
+        return QFile::remove(path);
+    return true;
+}
+
+/// True when the hash is that of the empty password, which guards nothing. Without the library
+/// nothing can be told (the check that follows says so).
+bool emptyPasswordHash(const QString& hash)
+{
+    // A check costs a moment of Argon2id: a hash found to be another password's is noted.
+    static QSet<QString> others;
+    if (others.contains(hash))
+        return false;
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    if (!na)
+        return false;
+    const QByteArray h8 = hash.toLatin1();
+    if (na->crypto_pwhash_str_verify(h8.constData(), "", 0) == 0)
+        return true;
+    others.insert(hash);
+    return false;
+}
+
 /// The learner's standing and, when guarded by a readable hash, the hash.
-Guard resolve(const QString& name, QString* hash)
+Guard resolveStored(const QString& name, QString* hash)
 {
     if (isDefault(name))
         return Guard::Open;
     Store store = readStore();
     if (!store.readable)
         return Guard::Unreadable;
-    if (const QString own = learnerSection(store.ini, name); !own.isEmpty()) {
-        const QString value = store.ini.value(own, kPass).value_or(QString());
-        if (!isHash(value))
+    const QString own = learnerSection(store.ini, name);
+    const QString ownValue = own.isEmpty() ? QString() : store.ini.value(own, kPass).value_or(QString());
+    // An empty entry says only that a damaged store did not know her: her folder's mark tells.
+    if (!own.isEmpty() && (!ownValue.isEmpty() || marked(name))) {
+        if (!isHash(ownValue))
             return Guard::Damaged;
         // A guard the store knew before her folder carried its mark: the mark now follows.
         mark(name);
         if (hash)
-            *hash = value;
+            *hash = ownValue;
         return Guard::Hash;
     }
     // An entry an older store kept for one pack guards her in every pack from now on.
@@ -312,16 +351,28 @@ Guard resolve(const QString& name, QString* hash)
     // Her folder says she is guarded: a store that lost her (deleted, emptied, cut short) has
     // lost her hash, not her guard. An account of her name keeps her password instead of the store;
     // an account file that lost her has lost it the same way.
+    // A learner whose folder carries no mark was never guarded, whatever the store lost.
     if (marked(name))
         return Records::AccountGuardOf(name) == Records::AccountGuard::Guarded ? Guard::Open : Guard::Damaged;
-    // A store cut short may have lost the entry of a learner of the list; a name the list does
-    // not hold was never guarded by it.
-    if (!store.intact && onTheList(name))
-        return Guard::Damaged;
     // A settings file that cannot be read may still hold this learner's older password.
     if (!legacy.readable)
         return Guard::Unreadable;
     return Guard::Open;
+}
+
+Guard resolve(const QString& name, QString* hash)
+{
+    QString stored;
+    const Guard guard = resolveStored(name, &stored);
+    if (guard == Guard::Hash && emptyPasswordHash(stored)) {
+        // A learner made with the empty password has none: her entry goes, and her folder's mark
+        // with it (unless an account of her name made it), so a store lost later leaves her open.
+        forgetGuard(name, Records::AccountGuardOf(name) == Records::AccountGuard::Open);
+        return Guard::Open;
+    }
+    if (hash)
+        *hash = stored;
+    return guard;
 }
 
 } // namespace
@@ -383,6 +434,8 @@ PasswordCheck CheckUserPassword(const QString& name, const QString& typed)
 
 bool SaveUserPassword(const QString& name, const QString& password)
 {
+    if (password.isEmpty())
+        return forgetGuard(name, Records::AccountGuardOf(name) == Records::AccountGuard::Open);
     const std::optional<QString> hash = hashOf(password);
     if (!hash)
         return false;
@@ -408,25 +461,7 @@ void MarkGuardedFolder(const QString& name)
 
 bool ForgetUserPassword(const QString& name)
 {
-    if (isDefault(name))
-        return true;
-    const Store store = readStore();
-    if (!store.readable)
-        return false;
-    if (store.exists && (!learnerSection(store.ini, name).isEmpty() || !packSections(store.ini, name).isEmpty())) {
-        const bool saved = changeStore([&](Platform::IniFile& ini) {
-            for (QString own = learnerSection(ini, name); !own.isEmpty(); own = learnerSection(ini, name))
-                ini.removeSection(own);
-            for (const QString& older : packSections(ini, name))
-                ini.removeSection(older);
-        });
-        if (!saved)
-            return false;
-    }
-    forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
-    if (const QString path = markPath(name); !path.isEmpty() && QFileInfo::exists(path))
-        return QFile::remove(path);
-    return true;
+    return isDefault(name) || forgetGuard(name, true);
 }
 
 } // namespace Lock

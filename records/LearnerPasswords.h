@@ -4,7 +4,10 @@
 // that reads the list reads the same guard. One INI section per learner ("Learner\" + the trimmed
 // name), value "Pass" holding a one-way hash (Argon2id, libsodium's string form); a header counts
 // the sections, so a store cut short or emptied is known as damaged, and a mark in the learner's
-// folder (Records::GuardMarkName) keeps her guarded when the store itself is lost.
+// folder (Records::GuardMarkName) keeps her guarded when the store itself is lost. The empty
+// password is no password: it has no entry and no mark (an entry holding its hash, left by an
+// earlier start, goes the first time she is asked for), so a learner without one stays open
+// whatever the store lost.
 // Older stores kept one section per program and pack ("SoftWare\QuendaRadarivaProps\" + program +
 // pack text + "\" + name), and older installations a value in the account's settings (the registry
 // store or the portable INI file, plain or hashed): such a value becomes the learner's the first
@@ -50,7 +53,9 @@ PasswordCheck CheckUserPassword(const QString& name, const QString& typed);
 /// the store cannot tell.
 bool HasUserPassword(const QString& name);
 /// Stores the hash of the password as the learner's (the store made when missing) and marks her
-/// folder, where it exists, as guarded. False when it cannot be stored.
+/// folder, where it exists, as guarded. The empty password takes her entries out of the store and
+/// the mark out of her folder (a mark an account of her name made stays). False when it cannot be
+/// stored.
 bool SaveUserPassword(const QString& name, const QString& password);
 /// Marks the learner's folder, where it exists, as guarded: by the store, or by the password of an
 /// account of her name ("UserAccount.inf"). A store or account file that loses her then refuses her

@@ -210,6 +210,9 @@ void FormBackup::CmdBackup_Click()
         say(QStringLiteral("Please select a User Name and then try again"));
         return;
     }
+    // A backup reads her whole folder: only with her password, when she has one.
+    if (!PassLearnerGuard(this, ComboUsers->currentText()))
+        return;
     QString target = chooseTarget()(this);
     if (target.isEmpty())
         return;

@@ -116,10 +116,12 @@ FormSendInfo::FormSendInfo(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Cus
 void FormSendInfo::Form_Load()
 {
     const ProgramState& s = programState();
-    textusername->setText(Platform::persianLetters(s.CurrentUser));
+    m_userName = s.CurrentUser;
     QDomDocument doc;
     if (ModuleXML::LoadXMLFile(doc, s.XmlFileName) != ModuleXML::XmlLoadResult::Failed && PrepareProfile(doc, s.CurrentUser)) {
-        textusername->setText(Platform::persianLetters(ProfileValue(doc, QStringLiteral("UserName"))));
+        // Kept as the list, her folder and the current learner hold it (a name an earlier save
+        // stored in the letters shown is taken back to them).
+        m_userName = Platform::storedLetters(ProfileValue(doc, QStringLiteral("UserName")));
         TextName->setText(ProfileValue(doc, QStringLiteral("Name")));
         TextFamily->setText(ProfileValue(doc, QStringLiteral("Family")));
         Textemail->setText(ProfileValue(doc, QStringLiteral("email")));
@@ -127,6 +129,7 @@ void FormSendInfo::Form_Load()
         TextMobile->setText(ProfileValue(doc, QStringLiteral("Mobile")));
         ModuleXML::SaveXMLFile(doc, s.XmlFileName);
     }
+    textusername->setText(Platform::shownName(m_userName));
     textusername->adjustSize();
     m_loaded = currentValues();
     Module1::CenterForm(this);
@@ -201,7 +204,7 @@ bool FormSendInfo::Saveinformation()
         say(QStringLiteral("The score document cannot be read, so the profile was not saved."));
         return false;
     }
-    SetProfileValue(doc, QStringLiteral("UserName"), textusername->text());
+    SetProfileValue(doc, QStringLiteral("UserName"), m_userName);
     SetProfileValue(doc, QStringLiteral("Name"), TextName->text());
     SetProfileValue(doc, QStringLiteral("Family"), TextFamily->text());
     SetProfileValue(doc, QStringLiteral("Telephone"), TextTelephone->text());

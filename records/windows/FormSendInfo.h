@@ -40,5 +40,6 @@ protected:
 private:
     void Form_Load();
     QStringList m_loaded; ///< Name, Family, email, Telephone, Mobile as loaded
+    QString m_userName;   ///< the user name in its stored letters; the label shows it in the Persian ones
     QStringList currentValues() const;
 };

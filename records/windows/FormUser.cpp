@@ -127,7 +127,7 @@ void FormUser::SetPicturesToControlsCorvane()
     addButton(0, QStringLiteral("mainForm_reguser_start_Up"), QStringLiteral("mainForm_reguser_start_Down"),
               QStringLiteral("mainForm_reguser_start_Move"), {116, 149}, QStringLiteral("Select Current User"));
     addButton(1, QStringLiteral("mainForm_reguser_NewAccount_Up"), QStringLiteral("mainForm_reguser_NewAccount_Down"),
-              QStringLiteral("mainForm_reguser_NewAccount_Move"), {195, 279}, QStringLiteral("Create New Account"));
+              QStringLiteral("mainForm_reguser_NewAccount_Move"), {195, 279}, NewAccountCaption);
     if (s.EditionNumber == 23)
         addButton(2, QStringLiteral("register_exit_Up"), QStringLiteral("register_exit_Down"), QString(), {0, 327},
                   QStringLiteral("Exit"));

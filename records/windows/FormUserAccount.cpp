@@ -70,7 +70,7 @@ void FormUserAccount::SetPicturesToControls()
     // Button 1 makes a new account: it wears the add-learner face, not the user list's "Delete"
     // (this window deletes nothing). The user list's add button has no action here and is not shown.
     addButton(1, QStringLiteral("Mainform_Tools_Text_Adduser_UP"), QStringLiteral("Mainform_Tools_Text_Adduser_Down"),
-              QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {165, 200}, QStringLiteral("Create New Account"));
+              QStringLiteral("Mainform_Tools_Text_Adduser_Move"), {165, 200}, NewAccountCaption);
     addButton(2, QStringLiteral("MainForm_Tools_Text_Exit_Up"), QStringLiteral("MainForm_Tools_Text_Exit_Down"),
               QStringLiteral("MainForm_Tools_Text_Exit_Move"), {0, 282});
     TextUserName = addTextBox(QStringLiteral("TextUserName"), {52, 32}, 108, 9, false);
@@ -87,7 +87,7 @@ void FormUserAccount::SetPicturesToControlsCorvane()
     addButton(0, QStringLiteral("mainForm_reguser_start_Up"), QStringLiteral("mainForm_reguser_start_Down"),
               QStringLiteral("mainForm_reguser_start_Move"), {116, 149}, QStringLiteral("Select Current User"));
     addButton(1, QStringLiteral("mainForm_reguser_NewAccount_Up"), QStringLiteral("mainForm_reguser_NewAccount_Down"),
-              QStringLiteral("mainForm_reguser_NewAccount_Move"), {195, 279}, QStringLiteral("Create New Account"));
+              QStringLiteral("mainForm_reguser_NewAccount_Move"), {195, 279}, NewAccountCaption);
     addButton(2, QStringLiteral("FormSelectBook_Header_Exit_up"), QStringLiteral("FormSelectBook_Header_Exit_Down"),
               QString(), {0, 327}, QStringLiteral("Exit"));
     TextUserName = addTextBox(QStringLiteral("TextUserName"), {130, 40}, 170, 12, false);

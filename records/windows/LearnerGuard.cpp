@@ -1,5 +1,6 @@
 #include "records/windows/LearnerGuard.h"
 
+#include "controls/Button.h"
 #include "core/Services.h"
 #include "platform/PersianLetters.h"
 #include "records/LearnerList.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Records {
 namespace {
@@ -30,7 +33,7 @@ LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& 
     setWindowTitle(QStringLiteral("Password"));
     // An English sentence: a Farsi name is set apart in its quotes, so that it neither turns the
     // sentence right to left nor takes the words after it into its own direction.
-    const QString isolated = QChar(0x2068) + Platform::persianLetters(name.trimmed()) + QChar(0x2069);
+    const QString isolated = QChar(0x2068) + Platform::shownName(name.trimmed()) + QChar(0x2069);
     auto* text = new QLabel(QStringLiteral("\"%1\" has a password. Please type it:").arg(isolated), this);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -50,27 +53,44 @@ LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& 
 
 namespace {
 
+/// True when the owner's window has the button that makes a learner again under her name.
+bool offersNewAccount(const QWidget* owner)
+{
+    if (!owner)
+        return false;
+    const QWidget* window = owner->window();
+    const QList<Button*> buttons = window->findChildren<Button*>();
+    return std::any_of(buttons.begin(), buttons.end(), [window](const Button* b) {
+        return b->toolTip() == NewAccountCaption && b->isVisibleTo(window);
+    });
+}
+
 /// The password of the user list's guard, for a learner it guards (not Open).
-bool passesListGuard(const QString& learner, const QString& password)
+bool passesListGuard(const QWidget* owner, const QString& learner, const QString& password)
 {
     switch (Lock::CheckUserPassword(learner, password)) {
     case Lock::PasswordCheck::Match: return true;
     case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
     case Lock::PasswordCheck::Unreadable:
-        say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted or "
-                           "restored into until they can.")
+        say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted, "
+                           "backed up or restored into until they can.")
                 .arg(FileInWords(Lock::PasswordStorePath()), learner));
         return false;
-    case Lock::PasswordCheck::Damaged:
-        say(QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be chosen, deleted "
-                           "or restored into now. The work of \"%1\" is kept. To go on, make \"%1\" again with "
-                           "\"Create New Account\", under the same name and with a new password: the work is found "
-                           "and kept as it is.")
-                .arg(learner));
+    case Lock::PasswordCheck::Damaged: {
+        QString text = QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be "
+                                      "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
+                           .arg(learner);
+        // The way back is named only where the learner can take it: in a window with that button.
+        if (offersNewAccount(owner))
+            text += QStringLiteral(" To go on, make \"%1\" again with \"%2\", under the same name and with a new "
+                                   "password: the work is found and kept as it is.")
+                        .arg(learner, NewAccountCaption);
+        say(text);
         return false;
+    }
     case Lock::PasswordCheck::NoHasher:
-        say(QStringLiteral("The learners' passwords cannot be checked now, so \"%1\" cannot be chosen, deleted or "
-                           "restored into. ")
+        say(QStringLiteral("The learners' passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, "
+                           "backed up or restored into. ")
                     .arg(learner)
             + Lock::PasswordLibraryProblem());
         return false;
@@ -85,12 +105,12 @@ bool passesAccount(const QString& learner, const QString& password)
     case LoginResult::Match: return true;
     case LoginResult::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
     case LoginResult::Unreadable:
-        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted or restored "
-                           "into until it can.")
+        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
+                           "or restored into until it can.")
                 .arg(FileInWords(AccountFilePath()), learner));
         return false;
     case LoginResult::NoHasher:
-        say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted or restored into. ")
+        say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, backed up or restored into. ")
                 .arg(learner)
             + Lock::PasswordLibraryProblem());
         return false;
@@ -109,8 +129,8 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     // login mode's). The password typed opens every guard she has.
     const AccountGuard account = AccountGuardOf(learner);
     if (account == AccountGuard::Unreadable) {
-        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted or restored "
-                           "into until it can.")
+        say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
+                           "or restored into until it can.")
                 .arg(FileInWords(AccountFilePath()), learner));
         return false;
     }
@@ -140,7 +160,7 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
         return false;
     if (account == AccountGuard::Guarded && list == Lock::Guard::Open)
         return true;
-    return passesListGuard(learner, *password);
+    return passesListGuard(owner, learner, *password);
 }
 
 } // namespace Records

@@ -1,7 +1,7 @@
 #pragma once
-// The one check that stands before every road that makes a learner current, deletes her or
-// restores a backup into her folder: a learner with a password is reached only with it, in every
-// pack, look and window.
+// The one check that stands before every road that makes a learner current, deletes her, backs
+// her folder up or restores a backup into it: a learner with a password is reached only with it,
+// in every pack, look and window.
 #include <QDialog>
 #include <QString>
 #include <optional>
@@ -9,6 +9,10 @@
 class QLineEdit;
 
 namespace Records {
+
+/// The tool tip of the learner windows' button that makes a learner, again under her name too: a
+/// refusal names it only in a window that has it.
+inline const QString NewAccountCaption = QStringLiteral("Create New Account");
 
 /// True when the learner may be reached: `typed` is her password (the empty one when she has none),
 /// or, without `typed`, she has no password or gives hers in the password question. Her password is

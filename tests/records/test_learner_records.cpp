@@ -11,6 +11,7 @@
 #include "platform/LockFile.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
+#include "platform/Sodium.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
 #include "records/LearnerBackup.h"
@@ -350,6 +351,8 @@ TEST_F(LearnerRecordsTest, AGuardedLearnerIsGuardedFromEveryAccountOfTheMachine)
 TEST_F(LearnerRecordsTest, ADamagedPasswordStoreNeverOpensAGuardedLearner)
 {
     writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\nReza\r\n");
+    for (const char* name : {"Ali", "Sara", "Reza"})
+        ASSERT_TRUE(MakeLearnerFolder(name));
     ASSERT_TRUE(Lock::SaveUserPassword("Ali", "pw"));
     ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
     const QByteArray whole = fileBytes(Lock::PasswordStorePath());
@@ -371,13 +374,15 @@ TEST_F(LearnerRecordsTest, ADamagedPasswordStoreNeverOpensAGuardedLearner)
             EXPECT_EQ(Lock::CheckUserPassword("Sara", typed), Lock::PasswordCheck::Damaged) << c.what;
         EXPECT_TRUE(Lock::HasUserPassword("Sara")) << c.what;
     }
-    // Cut before Sara's entry: a new password for Ali mends the store, and Sara and Reza, whom it
-    // no longer knows, stay guarded rather than open with the empty password.
+    // Cut before Sara's entry: a new password for Ali mends the store, and Sara, whom it no longer
+    // knows, stays guarded rather than open with the empty password; Reza, who never had one,
+    // opens as before.
     writeFile("prog/Res/UsersPass.inf", whole.left(sara));
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match);
     ASSERT_TRUE(Lock::SaveUserPassword("Ali", "new"));
     EXPECT_EQ(Lock::CheckUserPassword("Ali", "new"), Lock::PasswordCheck::Match);
     EXPECT_EQ(Lock::CheckUserPassword("Sara", ""), Lock::PasswordCheck::Damaged);
-    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Damaged);
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match);
     // Made again with a new password, Sara opens with it.
     ASSERT_TRUE(Lock::SaveUserPassword("Sara", "again"));
     EXPECT_EQ(Lock::CheckUserPassword("Sara", "again"), Lock::PasswordCheck::Match);
@@ -459,6 +464,89 @@ TEST_F(LearnerRecordsTest, ALearnerIsGuardedInEveryPackOfTheInstallation)
     EXPECT_EQ(Lock::CheckUserPassword("Reza", "eleven"), Lock::PasswordCheck::Match);
     s.PackNumber = 6;
     EXPECT_EQ(Lock::CheckUserPassword("Reza", "eleven"), Lock::PasswordCheck::Match);
+}
+
+namespace {
+
+/// The empty password's hash in the store's form, as an earlier start kept it for a learner made
+/// without a password.
+QString emptyPasswordHash()
+{
+    const Platform::SodiumLibrary* na = Platform::sodium();
+    char out[crypto_pwhash_STRBYTES];
+    if (!na
+        || na->crypto_pwhash_str_alg(out, "", 0, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                     crypto_pwhash_ALG_ARGON2ID13)
+               != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
+
+} // namespace
+
+// The empty password is no password: a learner made with it has no entry and no mark, and neither
+// a store that lost everything nor one cut short refuses her. An entry an earlier start kept of the
+// empty password's hash (her folder marked), or an empty entry left for her when a damaged store
+// was mended, guards nothing either. Sara, who has a password, stays guarded throughout.
+TEST_F(LearnerRecordsTest, ALearnerWithoutAPasswordIsNeverGuarded)
+{
+    writeFile("prog/Res/Users.inf", "Sara\r\nReza\r\nMina\r\nOmid\r\n");
+    const QStringList open = {"Reza", "Mina", "Omid"};
+    for (const QString& name : open + QStringList{"Sara"})
+        writeFile("prog/Res/" + name + "/Intro.xml", "<Intro/>");
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
+    ASSERT_TRUE(Lock::SaveUserPassword("Reza", ""));
+    EXPECT_FALSE(fileBytes(Lock::PasswordStorePath()).contains("Reza")) << "no entry";
+    EXPECT_FALSE(QFile::exists(res() + "Reza/" + GuardMarkName)) << "no mark";
+    ASSERT_TRUE(Lock::SaveUserPassword("Mina", "x"));
+    ASSERT_TRUE(QFile::exists(res() + "Mina/" + GuardMarkName));
+    {
+        const QString empty = emptyPasswordHash();
+        ASSERT_FALSE(empty.isEmpty());
+        Platform::IniFile store(Lock::PasswordStorePath());
+        ASSERT_EQ(store.load(), Platform::IniFile::LoadStatus::Ok);
+        store.setValue(Lock::UserPasswordKey("Mina"), "Pass", empty);
+        store.setValue(Lock::UserPasswordKey("Omid"), "Pass", QString());
+        store.setValue("Learner passwords", "Count", "3");
+        ASSERT_TRUE(store.save());
+    }
+    const QByteArray whole = fileBytes(Lock::PasswordStorePath());
+    const qsizetype sara = whole.indexOf("[Learner\\Sara]");
+    ASSERT_GE(sara, 0);
+    const struct Case {
+        const char* what;
+        std::optional<QByteArray> bytes; ///< nothing: the store deleted
+        Lock::Guard sara;
+    } cases[] = {
+        {"as it is", whole, Lock::Guard::Hash},
+        {"deleted", std::nullopt, Lock::Guard::Damaged},
+        {"emptied", QByteArray(), Lock::Guard::Damaged},
+        {"cut before Sara's entry", whole.left(sara), Lock::Guard::Damaged},
+        {"as it is again", whole, Lock::Guard::Hash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes)
+            writeFile("prog/Res/UsersPass.inf", *c.bytes);
+        else
+            QFile::remove(Lock::PasswordStorePath());
+        for (const QString& name : open) {
+            EXPECT_EQ(Lock::UserGuard(name), Lock::Guard::Open) << name.toStdString();
+            EXPECT_EQ(Lock::CheckUserPassword(name, ""), Lock::PasswordCheck::Match) << name.toStdString();
+            EXPECT_FALSE(QFile::exists(res() + name + "/" + GuardMarkName)) << name.toStdString();
+        }
+        EXPECT_EQ(Lock::UserGuard("Sara"), c.sara);
+        EXPECT_NE(Lock::CheckUserPassword("Sara", ""), Lock::PasswordCheck::Match);
+    }
+    EXPECT_FALSE(fileBytes(Lock::PasswordStorePath()).contains("Mina")) << "the empty password's hash went";
+    EXPECT_EQ(Lock::CheckUserPassword("Sara", "pw"), Lock::PasswordCheck::Match);
+
+    // A password given to a learner who had none guards her; taken back (the empty one), she is open.
+    ASSERT_TRUE(Lock::SaveUserPassword("Reza", "pw"));
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::NoMatch);
+    ASSERT_TRUE(Lock::SaveUserPassword("Reza", ""));
+    QFile::remove(Lock::PasswordStorePath());
+    EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match);
 }
 
 // What guards a learner lives in her folder too: a store that lost her (deleted, emptied, cut

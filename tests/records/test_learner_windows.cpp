@@ -249,9 +249,10 @@ protected:
         s.UserChosen = false;
     }
 
-    /// The roads of the list look of pack 2 and of the restore window to the learner (choose,
-    /// restore, delete, in that order), each taken with the empty password, another, the question
-    /// cancelled and hers: only hers passes, and her work ("Intro.xml") stays until it does.
+    /// The roads of the list look of pack 2 and of the backup and restore windows to the learner
+    /// (choose, backup, restore, delete, in that order), each taken with the empty password,
+    /// another, the question cancelled and hers: only hers passes, no backup of her work is
+    /// written and her work ("Intro.xml") stays until it does.
     void askedOnEveryListRoad(const QString& name, const QString& password)
     {
         ProgramState& s = programState();
@@ -280,6 +281,19 @@ protected:
                  f.ListUsers->setCurrentRow(rowOf(f));
                  click(f.MyButtons[0]);
                  return s.CurrentUser == name;
+             }},
+            {"backup",
+             [&] {
+                 QDir().mkpath(dir() + "out");
+                 const QString target = dir() + "out/" + name + "-backup.ndf";
+                 QFile::remove(target);
+                 FormBackup::chooseTarget() = [target](QWidget*) { return target; };
+                 FormBackup b;
+                 b.show();
+                 b.ComboUsers->setCurrentIndex(b.ComboUsers->findText(name));
+                 b.ComboUsers_Click();
+                 b.CmdBackup_Click();
+                 return QFile::exists(target);
              }},
             {"restore",
              [&] {
@@ -687,8 +701,8 @@ TEST_F(LearnerWindowsTest, TwoHomesOfOneMachineShareTheGuardOfALearner)
 }
 
 // A learner given a password in one pack is reached with it on every road of every other: chosen
-// in the Corvane look of another pack, and chosen, restored into and deleted in the list look,
-// which asks it in a question of its own.
+// in the Corvane look of another pack, and chosen, backed up, restored into and deleted in the list
+// look and the settings' backup windows, which ask it in a question of their own.
 TEST_F(LearnerWindowsTest, AGuardedLearnerIsAskedHerPasswordOnEveryRoadOfEveryPack)
 {
     ProgramState& s = programState();
@@ -747,6 +761,102 @@ TEST_F(LearnerWindowsTest, AnAccountsLearnerIsAskedTheAccountsPasswordOnEveryRoa
     chosenWithHerPasswordInTheCorvaneLook("Sara", "Secret");
     askedOnEveryListRoad("Sara", "Secret");
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "");
+}
+
+// A learner made without a password is not guarded: the list look of pack 2 opens her without a
+// question, with the password store as it is, deleted or emptied. A learner with a password whom
+// the store lost is refused on every road, and the refusal names the button that makes her again
+// only in a window that has it.
+TEST_F(LearnerWindowsTest, TheListLookOpensALearnerWithoutAPasswordUnasked)
+{
+    ProgramState& s = programState();
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    {
+        FormUser f;
+        f.show();
+        addFrom<FormUserAdd>(f, "Reza", "");
+        addFrom<FormUserAdd>(f, "Sara", "Secret");
+        ASSERT_EQ(f.ComboUser->count(), 3);
+    }
+    const QByteArray store = fileBytes(res() + "UsersPass.inf");
+    QDir().mkpath(dir() + "out");
+    const QString target = dir() + "out/sara.ndf";
+    FormBackup::chooseTarget() = [target](QWidget*) { return target; };
+    bool asked = false;
+    /// Chooses the learner in the list look of pack 2 (a password question is noted and cancelled);
+    /// true when she became current.
+    const auto chooseInListLook = [&](const QString& name) {
+        s.PackNumber = 2;
+        s.CorvaneSkin = 0;
+        s.CurrentUser = "default";
+        asked = false;
+        QPointer<QTimer> watch = new QTimer(qApp);
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                    watch->stop();
+                    asked = true;
+                    QTest::keyClick(q->TextPassword, Qt::Key_Escape);
+                    return;
+                }
+        });
+        watch->start();
+        FormUser f;
+        f.show();
+        const QList<QListWidgetItem*> rows = f.ListUsers->findItems(name, Qt::MatchExactly);
+        if (!rows.isEmpty())
+            f.ListUsers->setCurrentItem(rows.first());
+        click(f.MyButtons[0]);
+        delete watch.data();
+        return s.CurrentUser == name;
+    };
+    const struct Case {
+        const char* what;
+        std::optional<QByteArray> bytes; ///< nothing: the store deleted
+    } cases[] = {{"as it is", store}, {"deleted", std::nullopt}, {"emptied", QByteArray()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes)
+            writeFile("prog/Res/UsersPass.inf", *c.bytes);
+        else
+            QFile::remove(res() + "UsersPass.inf");
+        shown.clear();
+        EXPECT_TRUE(chooseInListLook("Reza"));
+        EXPECT_FALSE(asked) << "Reza has no password";
+        EXPECT_EQ(shown, QStringList());
+        if (!c.bytes || c.bytes->isEmpty()) {
+            // Sara, whom the store lost: refused in the list look and by the backup, neither of
+            // which has the button that makes her again, so neither names it.
+            EXPECT_FALSE(chooseInListLook("Sara"));
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains("damaged or missing")) << shown[0].toStdString();
+            EXPECT_FALSE(shown[0].contains("Create New Account")) << shown[0].toStdString();
+            shown.clear();
+            FormBackup b;
+            b.show();
+            b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
+            b.CmdBackup_Click();
+            EXPECT_FALSE(QFile::exists(target));
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_FALSE(shown[0].contains("Create New Account")) << shown[0].toStdString();
+            // The Corvane look has it, and says so.
+            shown.clear();
+            s.PackNumber = 6;
+            s.CorvaneSkin = 1;
+            FormUser f;
+            f.show();
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+            f.ComboUser_Click();
+            type(f.TextUser, "Secret");
+            click(f.MyButtons[0]);
+            EXPECT_EQ(s.CurrentUser, "default");
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains("\"Create New Account\"")) << shown[0].toStdString();
+        }
+    }
 }
 
 // New Account leaves the learner chosen before current, not the one the drop-down shows: that one
@@ -863,6 +973,11 @@ TEST_F(LearnerWindowsTest, AFarsiLearnerOpensWithHerPasswordAfterARestart)
     b.show();
     b.ComboUsers->setCurrentIndex(b.ComboUsers->findText(ali));
     b.ComboUsers_Click();
+    // His folder is backed up with his password.
+    whenShown<Records::LearnerPasswordQuestion>([](Records::LearnerPasswordQuestion* q) {
+        type(q->TextPassword, "Secret");
+        QTest::keyClick(q->TextPassword, Qt::Key_Return);
+    });
     b.CmdBackup_Click();
     EXPECT_EQ(messages.value(messages.size() - 1), "Backup completed successfully.");
     EXPECT_TRUE(fileBytes(dir() + "ali.ndf").contains("RIFF his own"));
@@ -1868,6 +1983,52 @@ TEST_F(LearnerWindowsTest, ProfileIsSavedExportedAndImported)
     EXPECT_EQ(Records::ProfileValue(imported, "Telephone"), "123");
     EXPECT_EQ(Records::ScrambleExport(fileBytes(apc)), fileBytes(res() + "Ali/Intro.xml"));
     FormSendInfo::chooseTarget() = nullptr;
+}
+
+// The profile keeps the user name as the list, her folder and the current learner hold it (the
+// Arabic yeh of the stored form) and shows it in the Persian letters; a name an earlier save kept
+// in the letters shown is stored in the one form again.
+TEST_F(LearnerWindowsTest, TheProfileKeepsTheUserNameInItsStoredForm)
+{
+    ProgramState& s = programState();
+    const QString stored = QString::fromUtf8("\u0639\u0644\u064A");
+    const QString inPersian = QString::fromUtf8("\u0639\u0644\u06CC");
+    s.CurrentUser = stored;
+    s.XmlRootTag = "<Intro>";
+    s.XmlFileName = "Intro.xml";
+    s.PackNumber = 6;
+    writeFile("prog/Res/xml/Intro.xml", "<?xml version=\"1.0\"?>\n<Intro><Unit01/></Intro>\n");
+    const struct Case {
+        const char* what;
+        QByteArray document; ///< empty: none yet, made from the template
+    } cases[] = {
+        {"a new profile", QByteArray()},
+        {"a profile saved in the letters shown",
+         "<?xml version=\"1.0\"?>\n<Intro><Unit01/><Info><UserName>" + inPersian.toUtf8()
+             + "</UserName><Name/><Family/><Telephone/><Mobile/><email/></Info></Intro>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = Records::LearnerFolderPath(stored);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.document.isEmpty()) {
+            QFile doc(folder + "/Intro.xml");
+            ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+            doc.write(c.document);
+        }
+        FormSendInfo f;
+        f.show();
+        EXPECT_EQ(f.textusername->text(), inPersian);
+        QTest::keyClicks(f.TextName, "Ali");
+        QTest::keyClicks(f.TextFamily, "Rezaei");
+        QTest::keyClicks(f.Textemail, "ali@example.com");
+        f.CmdSave_Click();
+        QDomDocument doc;
+        ASSERT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Loaded);
+        EXPECT_EQ(Records::ProfileValue(doc, "Family"), "Rezaei");
+        EXPECT_EQ(Records::ProfileValue(doc, "UserName"), stored);
+    }
 }
 
 } // namespace

@@ -138,3 +138,38 @@ TEST_F(LauncherWalk, ALearnerGuardedInOnePackIsGuardedInEveryPack)
     EXPECT_FALSE(fileBytes(programFolder() + QStringLiteral("Res/UsersPass.inf")).contains("Sara"));
     closeInstalledProgram();
 }
+
+// A learner made without a password in the Corvane pack 6 is not guarded: the classic pack 2,
+// started afresh, opens her from its list look without a question, with no password store beside
+// the learner list (none was needed, or it was lost).
+TEST_F(LauncherWalk, ALearnerWithoutAPasswordIsOpenedUnaskedInThePackWithoutPasswords)
+{
+    keepModal << QStringLiteral("FormUser") << QStringLiteral("FormUserAdd");
+    FormSelectBook* start = startStoredPack(6);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    inLearnerWindow(start, [&](FormUser* users) {
+        makeAndChooseLearner(users, QStringLiteral("Reza"), QString());
+    });
+    EXPECT_EQ(programState().CurrentUser, "Reza") << said().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("Res/Reza/.password-guard")));
+
+    closeEdition();
+    closeInstalledProgram();
+    QFile::remove(programFolder() + QStringLiteral("Res/UsersPass.inf"));
+    startAsInstalled(programFolder(), homeFolder());
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("2"));
+    start = startDemo();
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    ASSERT_EQ(programState().PackNumber, 2);
+    clearSaid();
+    inLearnerWindow(start, [&](FormUser* users) {
+        ASSERT_FALSE(users->corvaneLook());
+        const QList<QListWidgetItem*> rows = users->ListUsers->findItems(QStringLiteral("Reza"), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        users->ListUsers->setCurrentItem(rows.first());
+        click(users->MyButtons[0]);
+    });
+    EXPECT_EQ(programState().CurrentUser, "Reza");
+    EXPECT_TRUE(said().isEmpty()) << "asked nothing: " << said().join(u'\n').toStdString();
+    closeInstalledProgram();
+}
