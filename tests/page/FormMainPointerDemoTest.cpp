@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -168,6 +169,75 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
             EXPECT_EQ(programState().CurrentPageKey, "T0U01L01");
         }
     InternetNavigator1::setOpener({});
+}
+
+} // namespace
+
+namespace {
+
+/// The demo's first lesson page: its page link, the page it opens, and a link whose page the book
+/// lacks, which says so and leaves the learner on the page she was on.
+TEST_F(PointerDemoTest, PageLinksOpenTheirPageOrLeaveTheLearnerWhereSheIs)
+{
+    leaveDemoEdition(); // the set-up's unit 2: this walk starts on unit 1
+    useDemoEdition(dir(), "T0", "U01", {{"Lesson", "L", "Lesson", 0, 0}});
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T0U01L01");
+    int link = -1;
+    for (int i = 0; i < f->model.PageObjects.size() && link < 0; ++i)
+        if (f->model.PageObjects[i].ObjectType == OTHyperlink)
+            link = i;
+    ASSERT_GE(link, 0) << "the page has a page link";
+    const QList<PageObjectRecord> page = f->model.PageObjects;
+    const PageObjectRecord linkObject = page[link];
+    const auto pressLink = [&] {
+        const QPoint p = visible(f, linkObject);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    };
+    const auto tabsShown = [f] {
+        int n = 0;
+        for (Button* tab : f->CmdTab)
+            n += tab->isVisible() ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* target; // empty: the demo's own link
+        const char* pageAfter;
+        const char* message;
+    } cases[] = {
+        {"", "T0U02L01", nullptr},
+        {"T0U01L09", "T0U01L01", "Invalid Path Or File Not Found: T0U01L09"},
+        {"U01L01", "T0U01L01", "Invalid Path Or File Not Found: U01L01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        f->SetCurrentUnitLessonPartAndPage("T0U01L01", 0, 0, true);
+        ASSERT_EQ(f->model.PageObjects.value(link).ObjectType, OTHyperlink);
+        messages.clear();
+        const QString unitBefore = programState().UnitCode;
+        const QString fieldBefore = f->TextUnitNumber->text();
+        const int tabsBefore = tabsShown();
+        EXPECT_GE(tabsBefore, 1);
+        if (*c.target)
+            f->model.PageObjects[link].Text = QString::fromLatin1(c.target);
+        pressLink();
+        EXPECT_EQ(programState().CurrentPageKey, c.pageAfter);
+        EXPECT_GE(tabsShown(), 1) << "the part tabs are there";
+        if (c.message) {
+            EXPECT_EQ(messages, QStringList{c.message});
+            EXPECT_EQ(programState().UnitCode, unitBefore) << "the unit stays";
+            EXPECT_EQ(tabsShown(), tabsBefore) << "the part tabs stay";
+            EXPECT_EQ(f->TextUnitNumber->text(), fieldBefore) << "the unit field stays";
+            EXPECT_EQ(f->model.PageObjects.size(), page.size()) << "the page's objects stay";
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+            f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_page_link.png");
+        }
+    }
 }
 
 } // namespace
