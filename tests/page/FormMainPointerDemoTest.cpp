@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -238,6 +241,50 @@ TEST_F(PointerDemoTest, PageLinksOpenTheirPageOrLeaveTheLearnerWhereSheIs)
             f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_page_link.png");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+/// The texts a learner reads on the demo's activities page are lesson words, not the author's notes
+/// about the Select box the page carries for design mode.
+TEST_F(PointerDemoTest, ActivitiesPageTextsAreTheUnitsWords)
+{
+    QFile lessonsFile(QStringLiteral(QUENDA_SOURCE_DIR "/demo/content/lessons.json"));
+    ASSERT_TRUE(lessonsFile.open(QIODevice::ReadOnly));
+    QStringList unitWords;
+    const QJsonArray units = QJsonDocument::fromJson(lessonsFile.readAll()).object().value("units").toArray();
+    for (const QJsonValue& w : units.first().toObject().value("words").toArray())
+        unitWords << w.toString();
+    ASSERT_FALSE(unitWords.isEmpty());
+
+    leaveDemoEdition();
+    useDemoEdition(dir(), "T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    f->SetCurrentUnitLessonPartAndPage("T2U01A01", 0, 0, true);
+    ASSERT_EQ(programState().CurrentPageKey, "T2U01A01");
+    QStringList texts;
+    for (const PageObjectRecord& o : f->model.PageObjects)
+        if (o.ObjectType == OTText && !o.Invisible)
+            texts << trimField(o.Text);
+    ASSERT_FALSE(texts.isEmpty());
+    bool listed = false;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const char* note : {"Select box", "inside"})
+            EXPECT_FALSE(text.contains(QLatin1String(note), Qt::CaseInsensitive)) << "an author's note";
+        if (text.startsWith("Words:")) {
+            listed = true;
+            for (const QString& word : text.mid(6).split(u',', Qt::SkipEmptyParts))
+                EXPECT_TRUE(unitWords.contains(word.trimmed())) << word.toStdString() << " is not a word of unit 01";
+        }
+    }
+    EXPECT_TRUE(listed) << texts.join('|').toStdString();
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_activities.png");
 }
 
 } // namespace
