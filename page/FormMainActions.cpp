@@ -205,7 +205,14 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
             Text1->setText(o.Text);
         pressedLook();
         const PageObjectRecord link = o; // the page change replaces the objects
-        SetCurrentUnitLessonPartAndPage(trimField(link.Text), link.PointX, link.PointY, true);
+        const QString key = trimField(link.Text);
+        // A link to a page the book lacks says so and leaves the learner on her page.
+        if (!PageNavigation::linkOpens(pageNames(), key)) {
+            Services::hooks().showMessageForm(QStringLiteral("Invalid Path Or File Not Found: ") + key, 1, false, 0,
+                                              QString());
+            return 2;
+        }
+        SetCurrentUnitLessonPartAndPage(key, link.PointX, link.PointY, true);
         return 2;
     }
 

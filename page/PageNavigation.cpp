@@ -2,6 +2,7 @@
 
 #include "core/ProgramState.h"
 #include "core/VbRuntime.h"
+#include "page/PartPages.h"
 
 #include <algorithm>
 #include <limits>
@@ -197,6 +198,21 @@ int PageNavigation::GetTotalofPageNumbersByLessonLetter(const QStringList& names
             ++count;
     }
     return count;
+}
+
+bool PageNavigation::linkOpens(const QStringList& names, const QString& key)
+{
+    const ProgramState& s = programState();
+    const QString letter = PageKeyLayout::current().letterOf(key).trimmed();
+    if (PartPages::isHtmlPart(letter) || (s.OnlinePageEnabled && letter.compare(u"O", Qt::CaseInsensitive) == 0))
+        return true;
+    for (const QString& raw : names) {
+        const QString name = raw.trimmed();
+        const qsizetype dot = name.indexOf(u'.');
+        if ((dot < 0 ? name : name.left(dot)).compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QStringList PageNavigation::indexNames()

@@ -86,6 +86,9 @@ public:
                                                    const QString& CurrentUnit);
     /// The names of the page index, trimmed: what learner mode walks.
     static QStringList indexNames();
+    /// Whether a page link to `key` can open: a name of `names` (less its extension) is the key,
+    /// or the key's part is one whose pages are not all listed there (an HTML or the online part).
+    static bool linkOpens(const QStringList& names, const QString& key);
 
     // --- history ---
     /// A new window: no page yet.

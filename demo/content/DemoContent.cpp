@@ -258,6 +258,7 @@ QString pagePlace(const QString& pageKey)
         {u'L', QStringLiteral("Lesson")},     {u'A', QStringLiteral("Activities")}, {u'G', QStringLiteral("Grammar")},
         {u'W', QStringLiteral("Work Book")},  {u'q', QStringLiteral("Start")},      {u'E', QStringLiteral("Exercises")},
         {u'M', QStringLiteral("Lesson 2")},   {u'R', QStringLiteral("Review")},     {u'S', QStringLiteral("Story")},
+        {u'B', QStringLiteral("Vocabulary")},
     };
     const QString part = parts.value(m.captured(3).at(0), QStringLiteral("Page"));
     return QStringLiteral("%1 - %2 - %3, page %4").arg(book, unit, part).arg(m.captured(4).toInt());
@@ -270,6 +271,13 @@ QMap<QString, QString>& pageHeadings()
 {
     static QMap<QString, QString> headings;
     return headings;
+}
+
+/// Every page picture's key and the title and lines drawn below its head.
+QMap<QString, QStringList>& pageTexts()
+{
+    static QMap<QString, QStringList> texts;
+    return texts;
 }
 
 /// Draws a one-line text in `box`, its font made smaller where the text is wider than the box, so a
@@ -298,7 +306,11 @@ bool writePageHeadings(const QString& folder, QString* error)
     QByteArray list;
     for (auto it = pageHeadings().cbegin(); it != pageHeadings().cend(); ++it)
         list += (it.key() + u'\t' + it.value() + u'\n').toUtf8();
-    return writeFile(folder + QStringLiteral("/page-headings.txt"), list, error);
+    QByteArray texts;
+    for (auto it = pageTexts().cbegin(); it != pageTexts().cend(); ++it)
+        texts += (it.key() + u'\t' + it.value().join(u'\t') + u'\n').toUtf8();
+    return writeFile(folder + QStringLiteral("/page-headings.txt"), list, error)
+           && writeFile(folder + QStringLiteral("/page-texts.txt"), texts, error);
 }
 
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height)
@@ -323,6 +335,7 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     font.setBold(false);
     p.setFont(font);
     p.setPen(Qt::black);
+    pageTexts().insert(pageKey, QStringList{heading} + lines);
     int y = 110;
     for (const QString& line : lines) {
         p.drawText(QRect(30, y, 700, 30), Qt::AlignLeft | Qt::AlignVCenter, line);
@@ -351,6 +364,7 @@ QByteArray smallPagePicture(const QString& pageKey, const QString& heading, cons
     font.setBold(false);
     p.setFont(font);
     p.drawText(QRect(30, 110, 700, 30), Qt::AlignLeft | Qt::AlignVCenter, line);
+    pageTexts().insert(pageKey, {heading, line});
     p.end();
     return jpegBytes(image, 50);
 }

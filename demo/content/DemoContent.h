@@ -104,7 +104,8 @@ QString pagePlace(const QString& pageKey);
 /// the list of page headings the builder writes beside the edition (writePageHeadings).
 QString pageHeading(const QString& pageKey);
 /// "page-headings.txt" in `folder`: one line per page picture drawn, its key, a tab and the words
-/// at its head. The tests read it; it is not installed.
+/// at its head; and "page-texts.txt": its key, then its title and each line drawn below, each after
+/// a tab. The tests read them; they are not installed.
 bool writePageHeadings(const QString& folder, QString* error);
 /// The page area of the 1024-pixel page window (the Corvane, Wordhaven and Larkspur looks): every
 /// page is at least this large, so a page fills the area there and scrolls in the 800-pixel window.

@@ -88,7 +88,8 @@ QList<PageObjectRecord> designObjects(const QString& book)
     list << select;
     for (int i = 0; i < 2; ++i) {
         PageObjectRecord t = pageObject(1, OTText, 520, 310 + 30 * i, 700, 330 + 30 * i);
-        t.Text = i == 0 ? QStringLiteral("Inside the Select box") : QStringLiteral("Also inside");
+        // Words a learner reads: two of the unit's words and what to do with them.
+        t.Text = i == 0 ? QStringLiteral("Words: hello, name") : QStringLiteral("Say each word aloud");
         t.PageObjectFont.FontSize = 10;
         list << t;
     }

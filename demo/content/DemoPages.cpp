@@ -51,7 +51,8 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
         case 5: o.Color = 0x804000; o.BackColor = 0xFFE0C0; o.PointX = 15; o.PageObjectFont.FontSize = 16; break;
         case 6: o.Color = 0x0000C0; o.PageObjectFont.FontSize = 29; break;
         case 7: o.Color = 0x008000; o.PageObjectFont.FontSize = 16; break;
-        case 9: o.Text = QStringLiteral("U01L01"); break;
+        // A page link: the lesson page of the next unit.
+        case 9: o.Text = book + QStringLiteral("U02L01"); break;
         case 10: o.Text = recordName; break; // a page recording's name: page key, "R", number
         case 12: o.Associate = 14; o.Text = farsi + QStringLiteral("//") + english; o.PicID = soundName;
                  o.PicDown = QStringLiteral("0"); o.PicMove = QStringLiteral("1500"); o.Picmask = QStringLiteral("1"); break;

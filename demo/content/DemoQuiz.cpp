@@ -1,6 +1,8 @@
 // The demo's placement test, from the lessons: three versions, each with a Listening section of 20
-// questions on a spoken dialogue, a Reading section of 20 on a printed one and a Radariva Use section
-// of 30 on the lessons' gaps and choices; a title record per version and a Farsi introduction.
+// questions on the spoken dialogues of every unit, a Reading section of 20 on the same dialogues
+// printed and a Radariva Use section of 30 on the lessons' gaps and choices; a title record per
+// version and a Farsi introduction. The versions draw their questions from the same pools, so each
+// section's passage names every unit its questions may come from.
 #include "DemoContent.h"
 
 #include "platform/CodePage.h"
@@ -121,12 +123,28 @@ QuizBankRecord record(int id, int section, int version)
     return r;
 }
 
-QString dialogueText(const Lessons& lessons, const Unit& u)
+/// The units in words: 01 "Hello!", 02 "My family" and 03 "Every day".
+QString unitList(const Lessons& lessons)
 {
-    QStringList lines;
-    for (const DialogueLine& l : u.dialogue)
-        lines << QStringLiteral("<b>%1:</b> %2").arg(lessons.characters.value(l.role), l.english.toHtmlEscaped());
-    return lines.join(QStringLiteral("<br>"));
+    QStringList units;
+    for (const Unit& u : lessons.units)
+        units << QStringLiteral("%1 \"%2\"").arg(u.number, u.title);
+    const QString last = units.takeLast();
+    return units.isEmpty() ? last : units.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+/// Every unit's dialogue, printed under its unit's title.
+QString dialogueText(const Lessons& lessons)
+{
+    QStringList parts;
+    for (const Unit& u : lessons.units) {
+        QStringList lines;
+        for (const DialogueLine& l : u.dialogue)
+            lines << QStringLiteral("<b>%1:</b> %2").arg(lessons.characters.value(l.role), l.english.toHtmlEscaped());
+        parts << QStringLiteral("<p><i>Unit %1, \"%2\"</i><br>%3</p>")
+                     .arg(u.number, u.title.toHtmlEscaped(), lines.join(QStringLiteral("<br>")));
+    }
+    return parts.join(QString());
 }
 
 } // namespace
@@ -154,24 +172,29 @@ bool addDemoQuiz(const Lessons& lessons, Edition& edition, QString* error)
         "\u0631\u0627 \u0627\u0646\u062A\u062E\u0627\u0628 \u06A9\u0646\u06CC\u062F. \u0628\u0631\u0627\u06CC "
         "\u0634\u0631\u0648\u0639 \u062F\u06A9\u0645\u0647 \u0628\u0639\u062F\u06CC \u0631\u0627 \u0628\u0632\u0646\u06CC\u062F.</p>"));
     bank += intro.toBytes();
+    // One recording of every unit's dialogue serves the Listening section of each version.
+    const QString sound = QStringLiteral("Listen.wav");
+    QList<DialogueLine> spoken;
+    for (const Unit& u : lessons.units)
+        spoken += u.dialogue;
+    edition.addBookMember(QStringLiteral("Quiz"), sound, spokenDialogueWave(spoken));
     for (int v = 1; v <= 3; ++v) {
-        const Unit& unit = lessons.units.at((v - 1) % lessons.units.size());
         QuizBankRecord title = record(id++, 6, v);
         title.Passage = western(QStringLiteral("<p>Three sections: Listening (20 questions, 15 minutes), Reading "
-                                               "(20 questions, 20 minutes) and Radariva Use (30 questions, 15 "
-                                               "minutes). Press Start when you are ready.</p>"),
+                                               "(20 questions, 20 minutes) and Radariva Use, the use of the "
+                                               "language: the right word or speaker in a sentence (30 questions, "
+                                               "15 minutes). Press Start when you are ready.</p>"),
                                 4096);
         bank += title.toBytes();
-        const QString sound = QStringLiteral("Listen%1.wav").arg(v);
         const struct {
             int section;
             QList<Question> questions;
             QString heading, passage;
         } sections[] = {
-            {1, take(listening, 20, v), QStringLiteral("Listen to the dialogue, then answer."),
-             QStringLiteral("<p>You hear the dialogue of unit %1, \"%2\". Answer while it plays; the "
-                            "clock runs for 15 minutes.</p>").arg(unit.number, unit.title)},
-            {2, take(reading, 20, v), QStringLiteral("Read the dialogue, then answer."), dialogueText(lessons, unit)},
+            {1, take(listening, 20, v), QStringLiteral("Listen to the dialogues, then answer."),
+             QStringLiteral("<p>You hear the dialogues of units %1, one after another. Answer while they "
+                            "play; the clock runs for 15 minutes.</p>").arg(unitList(lessons).toHtmlEscaped())},
+            {2, take(reading, 20, v), QStringLiteral("Read the dialogues, then answer."), dialogueText(lessons)},
             {3, take(usage, 30, v), QStringLiteral("Choose the right word or speaker."), QString()},
         };
         for (const auto& s : sections) {
@@ -192,8 +215,6 @@ bool addDemoQuiz(const Lessons& lessons, Edition& edition, QString* error)
                 bank += r.toBytes();
             }
         }
-        // The archive index keeps the name less its extension, as the test asks for it.
-        edition.addBookMember(QStringLiteral("Quiz"), sound, spokenDialogueWave(unit.dialogue));
     }
     const QString folder = edition.root() + QStringLiteral("/123.tzh/Quiz/");
     if (!QDir().mkpath(folder)) {

@@ -6,7 +6,7 @@
 
 namespace Demo {
 
-void addCombinedPackContent(const Lessons& lessons, Edition& edition)
+void addCombinedPackContent(const Lessons&, Edition& edition)
 {
     struct Book {
         const char* book;
@@ -33,7 +33,11 @@ void addCombinedPackContent(const Lessons& lessons, Edition& edition)
         edition.addBookMember(book, key + QStringLiteral(".jpg"),
                               pagePicture(key, title,
                                           {QStringLiteral("Demo edition: the start page of this book"),
-                                           QStringLiteral("%1 demo units").arg(lessons.units.size())}));
+                                           QStringLiteral("No lessons of this book are in the demo:"),
+                                           QStringLiteral("each of its %1 %2s has one page that says so.")
+                                               .arg(b.lastUnit)
+                                               .arg(QString::fromLatin1(b.unitName).toLower()),
+                                           QStringLiteral("The lessons are in the Intro book and Books 1 to 3.")}));
         if (*b.firstSound)
             edition.addBookMember(book, QString::fromLatin1(b.firstSound), toneWave(400, 440));
         edition.addBookMember(book, QStringLiteral("zzz.jpg"), pagePicture(QStringLiteral("zzz"), QStringLiteral("end"), {}));

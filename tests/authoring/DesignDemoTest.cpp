@@ -485,15 +485,15 @@ TEST_F(DesignDemoTest, DesignChecksMarkAndMendThePage)
 
     Authoring::ui().spellCheck = [](QList<Authoring::SpellItem>& items) {
         for (Authoring::SpellItem& item : items)
-            if (item.text == "Also inside") {
-                item.text = "Also inside it";
+            if (item.text == "Say each word aloud") {
+                item.text = "Say each word aloud twice";
                 item.checked = true;
             }
     };
     tools->CmdSpell->click();
     bool corrected = false;
     for (const PageObjectRecord& o : objects)
-        corrected = corrected || trimField(o.Text) == "Also inside it";
+        corrected = corrected || trimField(o.Text) == "Say each word aloud twice";
     EXPECT_TRUE(corrected);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 

@@ -115,6 +115,7 @@ TEST_F(DemoEditionTest, PageHeadingsNameTheBookUnitAndPartInWords)
         {"T1U01L01", {"Lindmoor 3'rd Edition Book1", "Unit 1", "Lesson", "page 1"}},
         {"T2U01A02", {"Lindmoor 3'rd Edition Book2", "Unit 1", "Activities", "page 2"}},
         {"T2UAAq01", {"Lindmoor 3'rd Edition Book2", "Start"}},
+        {"T2U01B01", {"Lindmoor 3'rd Edition Book2", "Unit 1", "Vocabulary", "page 1"}, {"Page,"}},
         {"T3U16L01", {"Lindmoor 3'rd Edition Book3", "Unit 16", "Lesson"}},
         {"H1UAAq01", {"Harrowgate Basic", "Start"}},
         {"L1U15L01", {"Larkspur Book1", "Unit 15", "Lesson"}},
@@ -130,6 +131,41 @@ TEST_F(DemoEditionTest, PageHeadingsNameTheBookUnitAndPartInWords)
         for (const QString& word : n.notWords)
             EXPECT_FALSE(heading.contains(word)) << n.key << ": \"" << heading.toStdString() << "\" names \"" << word.toStdString() << "\"";
         EXPECT_FALSE(heading.contains(QStringLiteral("U0"))) << n.key << ": " << heading.toStdString();
+    }
+}
+
+// The series books of the combined pack carry no lessons in the demo: each unit's page says so, and
+// the book's start page says the same (it promises no units of lessons) and how many units it has.
+TEST_F(DemoEditionTest, SeriesStartPagesSayWhatTheirUnitsHold)
+{
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the texts of its pages";
+    QMap<QString, QStringList> texts;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.isEmpty())
+            texts.insert(QString::fromUtf8(line).section(u'\t', 0, 0), QString::fromUtf8(line).section(u'\t', 1).split(u'\t'));
+    const struct {
+        const char* book;
+        const char* start;
+    } series[] = {{"H1", "H1UAAq01"}, {"H2", "H2UAAq01"}, {"H3", "H3UAAq01"}, {"L1", "L1UAAq01"},
+                  {"W1", "W1UAAq01"}, {"W3", "W3UAAAq01"}, {"CA1", "CA1UAAq01"}};
+    static const QRegularExpression unitPage(QStringLiteral("^([A-Z]+\\d)U\\d{2,3}L01$"));
+    for (const auto& b : series) {
+        SCOPED_TRACE(b.book);
+        int units = 0;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const auto m = unitPage.match(it.key());
+            if (!m.hasMatch() || m.captured(1) != QLatin1String(b.book))
+                continue;
+            ++units;
+            EXPECT_TRUE(it.value().join(u' ').contains("no lessons")) << it.key().toStdString();
+        }
+        ASSERT_GT(units, 0);
+        ASSERT_TRUE(texts.contains(b.start));
+        const QString start = texts.value(b.start).join(u' ');
+        EXPECT_TRUE(start.contains("No lessons of this book are in the demo")) << start.toStdString();
+        EXPECT_TRUE(start.contains(QStringLiteral("each of its %1 ").arg(units))) << start.toStdString();
+        EXPECT_FALSE(start.contains("demo units")) << start.toStdString();
     }
 }
 

@@ -7,9 +7,13 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/PeResources.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -42,6 +46,41 @@ TEST_F(EditionRoadTest, PackThreeShowsItsSplashInPlaceOfTheStartScreen)
     QTest::keyClick(splash, Qt::Key_Escape);
     EXPECT_EQ(events.count("start screen"), 1) << "closing the splash opens the start screen";
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The splash pack 3 shows before its start screen, from the demo's own library: a picture with
+// words on it, not an empty grey window.
+TEST_F(EditionRoadTest, PackThreeSplashOfTheDemoShowsItsPicture)
+{
+    const QString library = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Sunwick.dll");
+    if (!QFile::exists(library))
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = 3;
+    s.ScreenWidth = 1280;
+    s.ResourceDllHandle = Platform::loadResourceLibrary(library);
+    ASSERT_NE(s.ResourceDllHandle, 0);
+    {
+        FormSplash splash;
+        splash.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+        const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        shown.save(QUENDA_BINARY_DIR "/screens/pack3_splash.png");
+        EXPECT_EQ(shown.size(), QSize(640, 480));
+        // Its words: many pixels differ from the picture's ground.
+        const QRgb ground = shown.pixel(2, 2);
+        int ink = 0;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                ink += shown.pixel(x, y) != ground ? 1 : 0;
+        EXPECT_GT(ink, 500) << "the splash shows nothing but its ground";
+        splash.Timer1->stop();
+        splash.Timer2->stop();
+    }
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.ResourceDllHandle = 0;
 }
 
 TEST_F(EditionRoadTest, EditionTwentyFourFromAPortableCopyKeepsItsOptionsInItsOwnIni)

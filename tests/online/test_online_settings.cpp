@@ -5,6 +5,7 @@
 #include "online/OnlineSettings.h"
 #include "platform/Registry.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -56,4 +57,28 @@ TEST_F(OnlineSettingsTest, TheInstallationsSettingsAreUsedAsGiven)
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini", dir() + "machine/registry.ini"));
     EXPECT_EQ(Online::updateServer(), "ftp://updates.example.com:2121");
     EXPECT_EQ(Online::webBaseUrl(false), "https://web.example.com/app/");
+}
+
+// The demo as installed names no server a start could reach: each road's host is under the
+// reserved name "invalid" (not this computer, where any user of it could listen on the port).
+TEST_F(OnlineSettingsTest, TheInstalledDemoReachesNobodysHost)
+{
+    const QString installed = QStringLiteral(QUENDA_BINARY_DIR "/dist/registry.ini");
+    if (!QFile::exists(installed))
+        GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini", installed));
+    const struct {
+        const char* road;
+        QString address;
+    } roads[] = {
+        {"update server", Online::updateServer()},
+        {"start-up web page", Online::webBaseUrl(false)},
+        {"start-up web page in design mode", Online::webBaseUrl(true)},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        const QUrl url(r.address);
+        ASSERT_TRUE(url.isValid()) << r.address.toStdString();
+        EXPECT_TRUE(url.host().toLower().endsWith(QStringLiteral(".invalid"))) << r.address.toStdString();
+    }
 }

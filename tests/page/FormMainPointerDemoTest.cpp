@@ -16,7 +16,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -168,6 +172,119 @@ TEST_F(PointerDemoTest, DialogueMeaningsAndEveryPressOfTheDemoPage)
             EXPECT_EQ(programState().CurrentPageKey, "T0U01L01");
         }
     InternetNavigator1::setOpener({});
+}
+
+} // namespace
+
+namespace {
+
+/// The demo's first lesson page: its page link, the page it opens, and a link whose page the book
+/// lacks, which says so and leaves the learner on the page she was on.
+TEST_F(PointerDemoTest, PageLinksOpenTheirPageOrLeaveTheLearnerWhereSheIs)
+{
+    leaveDemoEdition(); // the set-up's unit 2: this walk starts on unit 1
+    useDemoEdition(dir(), "T0", "U01", {{"Lesson", "L", "Lesson", 0, 0}});
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T0U01L01");
+    int link = -1;
+    for (int i = 0; i < f->model.PageObjects.size() && link < 0; ++i)
+        if (f->model.PageObjects[i].ObjectType == OTHyperlink)
+            link = i;
+    ASSERT_GE(link, 0) << "the page has a page link";
+    const QList<PageObjectRecord> page = f->model.PageObjects;
+    const PageObjectRecord linkObject = page[link];
+    const auto pressLink = [&] {
+        const QPoint p = visible(f, linkObject);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+    };
+    const auto tabsShown = [f] {
+        int n = 0;
+        for (Button* tab : f->CmdTab)
+            n += tab->isVisible() ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* target; // empty: the demo's own link
+        const char* pageAfter;
+        const char* message;
+    } cases[] = {
+        {"", "T0U02L01", nullptr},
+        {"T0U01L09", "T0U01L01", "Invalid Path Or File Not Found: T0U01L09"},
+        {"U01L01", "T0U01L01", "Invalid Path Or File Not Found: U01L01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        f->SetCurrentUnitLessonPartAndPage("T0U01L01", 0, 0, true);
+        ASSERT_EQ(f->model.PageObjects.value(link).ObjectType, OTHyperlink);
+        messages.clear();
+        const QString unitBefore = programState().UnitCode;
+        const QString fieldBefore = f->TextUnitNumber->text();
+        const int tabsBefore = tabsShown();
+        EXPECT_GE(tabsBefore, 1);
+        if (*c.target)
+            f->model.PageObjects[link].Text = QString::fromLatin1(c.target);
+        pressLink();
+        EXPECT_EQ(programState().CurrentPageKey, c.pageAfter);
+        EXPECT_GE(tabsShown(), 1) << "the part tabs are there";
+        if (c.message) {
+            EXPECT_EQ(messages, QStringList{c.message});
+            EXPECT_EQ(programState().UnitCode, unitBefore) << "the unit stays";
+            EXPECT_EQ(tabsShown(), tabsBefore) << "the part tabs stay";
+            EXPECT_EQ(f->TextUnitNumber->text(), fieldBefore) << "the unit field stays";
+            EXPECT_EQ(f->model.PageObjects.size(), page.size()) << "the page's objects stay";
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+            f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_page_link.png");
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The texts a learner reads on the demo's activities page are lesson words, not the author's notes
+/// about the Select box the page carries for design mode.
+TEST_F(PointerDemoTest, ActivitiesPageTextsAreTheUnitsWords)
+{
+    QFile lessonsFile(QStringLiteral(QUENDA_SOURCE_DIR "/demo/content/lessons.json"));
+    ASSERT_TRUE(lessonsFile.open(QIODevice::ReadOnly));
+    QStringList unitWords;
+    const QJsonArray units = QJsonDocument::fromJson(lessonsFile.readAll()).object().value("units").toArray();
+    for (const QJsonValue& w : units.first().toObject().value("words").toArray())
+        unitWords << w.toString();
+    ASSERT_FALSE(unitWords.isEmpty());
+
+    leaveDemoEdition();
+    useDemoEdition(dir(), "T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    f->SetCurrentUnitLessonPartAndPage("T2U01A01", 0, 0, true);
+    ASSERT_EQ(programState().CurrentPageKey, "T2U01A01");
+    QStringList texts;
+    for (const PageObjectRecord& o : f->model.PageObjects)
+        if (o.ObjectType == OTText && !o.Invisible)
+            texts << trimField(o.Text);
+    ASSERT_FALSE(texts.isEmpty());
+    bool listed = false;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const char* note : {"Select box", "inside"})
+            EXPECT_FALSE(text.contains(QLatin1String(note), Qt::CaseInsensitive)) << "an author's note";
+        if (text.startsWith("Words:")) {
+            listed = true;
+            for (const QString& word : text.mid(6).split(u',', Qt::SkipEmptyParts))
+                EXPECT_TRUE(unitWords.contains(word.trimmed())) << word.toStdString() << " is not a word of unit 01";
+        }
+    }
+    EXPECT_TRUE(listed) << texts.join('|').toStdString();
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/pointer_demo_activities.png");
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -423,4 +428,62 @@ TEST_F(FormQuizTest, EnterAndEscKeepTheRunningTest)
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(stored().isEmpty());
     }
+}
+
+namespace {
+
+/// The trimmed text of a fixed-width field of the demo's bank (Windows-1252).
+QString field(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes).trimmed();
+}
+
+} // namespace
+
+// The demo's placement test quotes, in each version's Listening and Reading sections, only lines
+// of the units its passages name; its title page says what the third section tests.
+TEST(PlacementTestDemo, EachSectionQuotesOnlyTheUnitsItsPassageNames)
+{
+    const QList<QuizBankRecord> bank = ReadQuizBank(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/123.tzh/Quiz/QuizBank.qzb"));
+    QFile lessonsFile(QStringLiteral(QUENDA_SOURCE_DIR "/demo/content/lessons.json"));
+    if (bank.isEmpty() || !lessonsFile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the demo edition is not built";
+    // Which unit each dialogue line belongs to.
+    QMap<QString, QString> unitOfLine;
+    for (const QJsonValue& u : QJsonDocument::fromJson(lessonsFile.readAll()).object().value("units").toArray())
+        for (const QJsonValue& l : u.toObject().value("dialogue").toArray())
+            unitOfLine.insert(l.toObject().value("en").toString(), u.toObject().value("unit").toString());
+    ASSERT_FALSE(unitOfLine.isEmpty());
+
+    static const QRegularExpression quoted(QStringLiteral("^Who says: \"(.*)\"$"));
+    int quotes = 0;
+    for (int version = 1; version <= 3; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        QMap<int, QString> passage; // by section: the passage at its first question
+        for (const QuizBankRecord& r : bank) {
+            if (r.Group != version || r.Id == 275)
+                continue;
+            if (r.Section == 6) {
+                const QString title = field(r.Passage);
+                EXPECT_TRUE(title.contains("Radariva Use, the use of the language")) << title.toStdString();
+            }
+            if (r.QuestionNumber == 1)
+                passage.insert(r.Section, field(r.Passage));
+        }
+        for (const QuizBankRecord& r : bank) {
+            if (r.Group != version || (r.Section != 1 && r.Section != 2))
+                continue;
+            const auto m = quoted.match(field(r.Question));
+            if (!m.hasMatch())
+                continue;
+            ++quotes;
+            const QString line = m.captured(1);
+            ASSERT_TRUE(unitOfLine.contains(line)) << line.toStdString();
+            const QString unit = unitOfLine.value(line);
+            EXPECT_TRUE(passage.value(r.Section).contains(unit + " ") || passage.value(r.Section).contains("Unit " + unit))
+                << "section " << int(r.Section) << " quotes unit " << unit.toStdString() << " (\"" << line.toStdString()
+                << "\") but its passage says: " << passage.value(r.Section).toStdString();
+        }
+    }
+    EXPECT_GT(quotes, 0) << "the Listening sections quote the dialogues";
 }

@@ -13,6 +13,8 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/windows/FormPopUp.h"
+#include "dictionary/FormDic.h"
+#include "dictionary/FormQuendaDic.h"
 #include "page/FormMain.h"
 #include "platform/PeResources.h"
 
@@ -304,6 +306,60 @@ TEST_F(CombinedPackDemoTest, SeriesEditionsOnTheirOwn)
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->helpPicture().height(), 1200) << "the demo's \"Products\" picture";
     }));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+// Edition 11 on its own opens the small dictionary from the page window's dictionary button (it
+// does not use the full one), in the small window's own pictures; with the full dictionary set the
+// same button opens the full one.
+TEST_F(CombinedPackDemoTest, DictionaryButtonOfEditionElevenChoosesTheSmallWindow)
+{
+    Dictionary::install(); // the program's dictionary windows behind the page window's button
+    Shell::destroyStartScreen();
+    ProgramState& s = programState();
+    Platform::freeResourceLibrary(s.ResourceDllHandle);
+    s.EditionNumber = 11;
+    s.PackNumber = 0;
+    s.ResourceDllName = "Harrowgate.dll";
+    s.ResourceDllHandle = Platform::loadResourceLibrary(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Harrowgate.dll"));
+    ASSERT_NE(s.ResourceDllHandle, 0);
+    Services::hooks().showFormSelectBook();
+    start = Shell::startScreen();
+    ASSERT_NE(start, nullptr);
+    press(1);
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ButtonControl.contains(2));
+    ASSERT_TRUE(f->ButtonControl[2]->isVisible());
+    const struct {
+        bool full;
+        const char* window;
+    } cases[] = {{false, "FormDic"}, {true, "FormQuendaDic"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        s.UseFullDictionary = c.full;
+        bool came = whileModal([&] { QTest::mouseClick(f->ButtonControl[2], Qt::LeftButton); }, [&](QWidget* w) {
+            EXPECT_EQ(w->objectName(), QString::fromLatin1(c.window));
+            auto* dic = qobject_cast<FormDic*>(w);
+            if (!dic)
+                return;
+            // The small window's 401 x 310 background, its exit button and its top-right "X" inside it.
+            EXPECT_EQ(dic->size(), QSize(401, 310));
+            ASSERT_EQ(dic->MyButtons.size(), 2);
+            for (Button* b : dic->MyButtons) {
+                EXPECT_TRUE(b->isVisible());
+                EXPECT_TRUE(dic->rect().contains(b->geometry())) << b->geometry().x() << "," << b->geometry().y();
+            }
+            EXPECT_EQ(dic->MyButtons[1]->geometry(), QRect(383, 0, 18, 18)) << "the exit at the top right";
+            EXPECT_EQ(dic->MyButtons[0]->size(), QSize(115, 26));
+            screenshot(dic, "edition11_small_dictionary");
+            // Its exit button closes it.
+            QTest::mouseClick(dic->MyButtons[1], Qt::LeftButton);
+            EXPECT_FALSE(dic->isVisible());
+        });
+        EXPECT_TRUE(came);
+    }
+    backToStart();
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 

@@ -147,7 +147,7 @@ TEST_F(LearnerProgressOnScreenTest, PlacementTestFromTheInstalledBank)
         EXPECT_TRUE(w->WBQuiz->toPlainText().contains("Placement Test A"));
         noArabicYehOrKaf(w, "version page");
         QTest::mouseClick(w->ButtonPush[1], Qt::LeftButton);
-        EXPECT_EQ(w->soundName, "Listen1.wav");
+        EXPECT_EQ(w->soundName, "Listen.wav");
         EXPECT_FALSE(w->soundPath.isEmpty()) << "the Listening sound comes out of the quiz archive";
         EXPECT_EQ(w->MMControlRecord->Mode(), Audio::Mci::Playing);
         const QList<QRadioButton*> options = w->QuizPage->findChildren<QRadioButton*>();

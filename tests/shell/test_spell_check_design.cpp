@@ -56,10 +56,10 @@ TEST_F(SpellCheckDesignTest, SpellCheckRunsToFinishedAndAChangeLandsInItsObject)
     QList<PageObjectRecord>& objects = f->model.PageObjects;
     int text = -1;
     for (int i = 0; i < objects.size() && text < 0; ++i)
-        if (objects[i].Text.trimmed() == "Also inside")
+        if (objects[i].Text.trimmed() == "Say each word aloud")
             text = i;
     ASSERT_GE(text, 0);
-    objects[text].Text = "Also insyde";
+    objects[text].Text = "Say each word alowd";
 
     bool driven = false;
     QTimer::singleShot(0, [&] {
@@ -69,11 +69,11 @@ TEST_F(SpellCheckDesignTest, SpellCheckRunsToFinishedAndAChangeLandsInItsObject)
             return;
         }
         dialog->cmdStart->click();
-        for (int guard = 0; guard < 50 && dialog->isVisible() && dialog->lblFind->text() != "insyde"; ++guard)
+        for (int guard = 0; guard < 50 && dialog->isVisible() && dialog->lblFind->text() != "alowd"; ++guard)
             dialog->cmdIgnore->click(); // other texts' reports are passed over
         if (dialog->isVisible()) {
-            EXPECT_EQ(dialog->lblFind->text(), "insyde");
-            dialog->txtSpell->setText("inside");
+            EXPECT_EQ(dialog->lblFind->text(), "alowd");
+            dialog->txtSpell->setText("aloud");
             dialog->cmdChange->click();
             for (int guard = 0; guard < 50 && dialog->isVisible(); ++guard)
                 dialog->cmdIgnore->click();
@@ -83,7 +83,7 @@ TEST_F(SpellCheckDesignTest, SpellCheckRunsToFinishedAndAChangeLandsInItsObject)
     tools->CmdSpell->click();
     EXPECT_TRUE(driven);
     EXPECT_TRUE(messages.contains("Finished")) << messages.join('|').toStdString();
-    EXPECT_EQ(objects[text].Text.trimmed(), "Also inside");
+    EXPECT_EQ(objects[text].Text.trimmed(), "Say each word aloud");
 }
 
 } // namespace

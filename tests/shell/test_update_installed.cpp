@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -52,12 +53,13 @@ protected:
         // The installation's settings, pointed at this copy and at this test's update server.
         QFile ini(program + "registry.ini");
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-        const QByteArray settings = ini.readAll()
-                                        .replace(kInstalled.toUtf8(), program.toUtf8())
-                                        .replace("ftp://127.0.0.1:2121", peer->address().toUtf8());
+        QString settings = QString::fromUtf8(ini.readAll()).replace(kInstalled, program);
+        const QRegularExpression server(QStringLiteral("UpdateServer=[^\r\n]*"));
+        ASSERT_TRUE(settings.contains(server)) << "the installation names its update server";
+        settings.replace(server, QStringLiteral("UpdateServer=") + peer->address());
         ini.close();
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(settings);
+        ini.write(settings.toUtf8());
         ini.close();
         Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "home/registry.ini", program + "registry.ini"));
         installProgramServices();
