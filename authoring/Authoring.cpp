@@ -212,9 +212,11 @@ void showPropertiesModeless(FormMain& f, int index)
     FormProperties* p = FormProperties::load();
     p->modal = false;
     p->Tag = QString::number(index);
-    p->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    p->setAttribute(Qt::WA_ShowWithoutActivating);
+    // An open window stays as it is, with what the author typed in it: new flags would hide it and
+    // make its window anew, and the show after that would fill its boxes again.
     if (!p->isVisible()) {
+        p->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        p->setAttribute(Qt::WA_ShowWithoutActivating);
         p->RefreshBoxes();
         p->show();
     }

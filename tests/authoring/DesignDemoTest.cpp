@@ -292,6 +292,57 @@ TEST_F(DesignDemoTest, KeysAndModifiedClicksDuplicateAndHandlesResize)
     EXPECT_EQ(QPoint(objects[inside].Left, objects[inside].Top), QPoint(text.Left - 10, text.Top + 6));
 }
 
+TEST_F(DesignDemoTest, ARightClickOnAnotherMarkedObjectKeepsTheOpenPropertiesWindowAsTyped)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    QList<int> texts;
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i].ObjectType == OTText && objects[i].Left == 520)
+            texts << i;
+    ASSERT_EQ(texts.size(), 2);
+    for (int i : texts) {
+        const QPoint c = centre(objects[i]) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+        f->PictureMain_MouseDown(Page::MiddleButton, 0, c.x(), c.y());
+        f->PictureMain_MouseUp(Page::MiddleButton, 0, c.x(), c.y());
+    }
+    f->CurrentObjectIndex = texts[0];
+    ASSERT_EQ(Authoring::EditPageObject(*f, texts[0], 5, 5, 0), 1);
+    Authoring::FormProperties* p = Authoring::FormProperties::instance();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    const WId window = p->winId();
+    // The author types a value and, before applying it, right-clicks the other marked text.
+    p->TextBoxLeft->setText("77");
+    p->TextBoxPicID->setText("typed");
+    int hidden = 0;
+    struct HideWatch : QObject {
+        int& n;
+        explicit HideWatch(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                ++n;
+            return false;
+        }
+    } watch(hidden);
+    p->installEventFilter(&watch);
+    f->CurrentObjectIndex = texts[1];
+    ASSERT_EQ(Authoring::EditPageObject(*f, texts[1], 5, 5, 0), 1);
+    QTest::qWait(50);
+    p->removeEventFilter(&watch);
+    ASSERT_EQ(Authoring::FormProperties::instance(), p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(hidden, 0) << "the window stayed up";
+    EXPECT_EQ(p->winId(), window) << "the same window";
+    EXPECT_EQ(p->TextBoxLeft->text(), "77") << "what was typed stays";
+    EXPECT_EQ(p->TextBoxPicID->text(), "typed");
+    EXPECT_EQ(p->Tag, QString::number(texts[1])) << "the window is now on the object clicked";
+    EXPECT_NE(objects[texts[0]].Left, 77) << "nothing applied";
+    Authoring::FormProperties::unload();
+}
+
 TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
 {
     FormMain* f = open(true, "T2U01A01");
