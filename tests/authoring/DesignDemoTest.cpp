@@ -590,10 +590,19 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
         if (c.type == otline)
             EXPECT_EQ(QPoint(o.Right, o.Bottom), f->pageView().recordPoint(p.x() + 60, p.y() + 40));
     }
+    // The page's own "Rec" icon (the author's) names the page's first recording, which this learner
+    // has not made: her recording takes the next name, so that the author's icon never plays her.
+    int authors = -1;
+    for (int i = 0; i < f->model.PageObjects.size() && authors < 0; ++i)
+        if (f->model.PageObjects[i].ObjectType == OTRecord && f->model.PageObjects[i].FileType == PageFileCon)
+            authors = i;
+    ASSERT_GE(authors, 0) << "the demo's Lesson page has the author's recording";
+    ASSERT_EQ(trimField(f->model.PageObjects[authors].Text), "T2U01L01R001");
     const QList<PageObjectRecord> var = fileOf(f, PageFileVar);
     ASSERT_EQ(var.size(), 5);
-    EXPECT_EQ(trimField(var[4].Text), "T2U01L01R001");
-    const QString recording = Module1::PathManager("T2U01L01R001.wav", false, -1);
+    EXPECT_EQ(trimField(var[4].Text), "T2U01L01R002");
+    EXPECT_FALSE(QFileInfo::exists(Module1::PathManager("T2U01L01R001.wav", false, -1)));
+    const QString recording = Module1::PathManager("T2U01L01R002.wav", false, -1);
     EXPECT_TRUE(QFileInfo::exists(recording));
     EXPECT_EQ(QFileInfo(recording).size(), QFileInfo(Module1::PathManager("STU0L0R000.WAV", true, -3)).size());
     // The next recording takes the next number.
@@ -601,7 +610,14 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
     const QPoint p = freePoint(f);
     f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
     f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
-    EXPECT_EQ(trimField(f->model.PageObjects.last().Text), "T2U01L01R002");
+    EXPECT_EQ(trimField(f->model.PageObjects.last().Text), "T2U01L01R003");
+    // The author's icon still has no sound in her folder, and says so in words.
+    messages.clear();
+    int16_t player = 0;
+    f->ActivatePageObject(authors, 0, 0, 0, player);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("T2U01L01R001 ")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains('/')) << messages[0].toStdString();
     f->grab().save(QUENDA_BINARY_DIR "/screens/learner_tools.png");
 
     // A spoken "Rectangle" draws a 100 x 100 box at once, on a free place near the middle.
