@@ -575,7 +575,9 @@ void PageAudio::Volume_Change(int32_t value)
     const int32_t step = std::max(1, m_bar.VolumeMax / 9);
     const int level = std::clamp(10 - value / step, 1, 10);
     m_bar.VolumePicture = QStringLiteral("MainForm_Volume_Colorize_%1").arg(level, 2, 10, QChar(u'0'));
-    if (value <= m_bar.VolumeMax)
+    // A bar set to what the device has (the window's paint and layout show it there) leaves the
+    // device as it is: in the upper half a volume read back and set again comes out one step lower.
+    if (value <= m_bar.VolumeMax && 32767 - value != Module1::GetWaveVolume())
         Module1::SetWaveVolume(32767 - value);
     emit audioBarChanged();
 }

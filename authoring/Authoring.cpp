@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace Authoring {
@@ -212,9 +213,11 @@ void showPropertiesModeless(FormMain& f, int index)
     FormProperties* p = FormProperties::load();
     p->modal = false;
     p->Tag = QString::number(index);
-    p->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    p->setAttribute(Qt::WA_ShowWithoutActivating);
+    // An open window stays as it is, with what the author typed in it: new flags would hide it and
+    // make its window anew, and the show after that would fill its boxes again.
     if (!p->isVisible()) {
+        p->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        p->setAttribute(Qt::WA_ShowWithoutActivating);
         p->RefreshBoxes();
         p->show();
     }
@@ -540,18 +543,28 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
             ui().message(QStringLiteral("The recording template STU0L0R000.WAV is missing; no recording was added."));
             return;
         }
-        // A recording never replaces another: the copy is made only under a name not yet used.
+        // A recording never replaces another: the copy is made only under a name neither a file of
+        // the folder nor a recording object of the page has (the author's, whose file this learner
+        // has not made, would play hers from then on).
+        const auto namedOnPage = [&objects](const QString& name) {
+            return std::any_of(objects.cbegin(), objects.cend(), [&name](const PageObjectRecord& r) {
+                return r.ObjectType == OTRecord && trimField(r.Text).compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
         QString target;
         while (!number.isEmpty()) {
-            target = Module1::PathManager(prefix + number + QStringLiteral(".wav"), false, -1);
-            if (target.isEmpty())
-                return; // the path manager has said why
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!QFileInfo::exists(target) && QFile::copy(templatePath, target))
-                break;
-            if (!QFileInfo::exists(target)) {
-                ui().message(QStringLiteral("The recording %1 could not be made.").arg(QFileInfo(target).fileName()));
-                return;
+            if (!namedOnPage(prefix + number)) {
+                target = Module1::PathManager(prefix + number + QStringLiteral(".wav"), false, -1);
+                if (target.isEmpty())
+                    return; // the path manager has said why
+                QDir().mkpath(QFileInfo(target).absolutePath());
+                if (!QFileInfo::exists(target) && QFile::copy(templatePath, target))
+                    break;
+                if (!QFileInfo::exists(target)) {
+                    ui().message(
+                        QStringLiteral("The recording %1 could not be made.").arg(QFileInfo(target).fileName()));
+                    return;
+                }
             }
             const int64_t next = PageNavigation::numericValue(number) + 1;
             number = QString::number(next).size() > digits ? QString() : QString::number(next).rightJustified(digits, u'0');

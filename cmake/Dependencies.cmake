@@ -60,7 +60,10 @@ if(QUENDA_TESTS)
 endif()
 if(QUENDA_BENCH)
   quenda_need_cmake(benchmark libbenchmark-dev)
-  # The start-up benchmark watches for the first window on its own X display.
+endif()
+if(QUENDA_BENCH OR QUENDA_TESTS)
+  # The start-up benchmark watches for the first window on its own X display; the walks press
+  # keys on theirs.
   quenda_need_pkg(xcb libxcb1-dev)
 endif()
 

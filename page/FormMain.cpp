@@ -1076,11 +1076,14 @@ void FormMain::TuneScriptLine(int KeyCode, int Shift)
 bool FormMain::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::KeyPress && TextwordSearch && watched == TextwordSearch->lineEdit()) {
+    // The word box's own Enter. The display sends keys to the combo box (its line edit's focus
+    // proxy), which hands them to the line edit without passing this filter; a key handed to the
+    // line edit itself arrives here too. Left to the combo box, a typed word its list holds would
+    // also count as picked from the list and be looked up twice, and another word not at all.
+    if (event->type() == QEvent::KeyPress && TextwordSearch
+        && (watched == TextwordSearch || watched == TextwordSearch->lineEdit())) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The word box's own Enter: left to the combo box, a typed word its list holds would
-            // also count as picked from the list and be looked up twice.
             TextwordSearch_KeyPress(13);
             return true;
         }

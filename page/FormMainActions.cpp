@@ -149,7 +149,16 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
         const QString name = trimField(o.Text) + QStringLiteral(".wav");
         const QString path = Module1::PathManager(name, false, -1);
         if (path.isEmpty() || !basCommon::FileExists(path)) {
-            Module1::ShowStartupError(-1002, path.isEmpty() ? name : path);
+            // Told in words: which recording, and what the learner can do; no folder of the machine.
+            const QString recording = trimField(o.Text);
+            const QString text =
+                o.FileType == PageFileVar
+                    ? QStringLiteral("Your recording %1 is missing: it was deleted or moved away. To record again, "
+                                     "remove this microphone and place a new one with the \"Record Voice\" tool.")
+                    : QStringLiteral("The recording %1 of this page is not there: it has not been made in your "
+                                     "folder. To record your own voice, place a microphone on the page with the "
+                                     "\"Record Voice\" tool.");
+            Services::hooks().showMessageForm(text.arg(recording), 1, false, 0, QString());
             return commonEnd();
         }
         PlayLearnerRecording(path);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -142,8 +143,10 @@ void FormMain::createAudioControls()
     });
     // The horizontal bar sets the device volume only once it is shown: while the window is built and
     // laid out it passes through its left end (its Init), which would silence every sound of the pack.
+    // Nor does a move to what the device has (its right end standing for full volume, which is one
+    // above it), so that showing the device's volume never lowers it.
     connect(Volume2, &PictureScrollBar::Change, this, [this] {
-        if (Volume2->isVisible())
+        if (Volume2->isVisible() && Volume2->Value() != std::min(Module1::GetWaveVolume(), Volume2->Max()))
             pageAudio->Volume2_Change(Volume2->Value());
     });
 }

@@ -55,6 +55,32 @@ QList<PageObjectRecord> answerBoxesOf(const QString& path)
     return boxes;
 }
 
+/// An answer file that holds no answer: whole, and nothing in it but answer boxes with nothing typed
+/// and nothing ticked (none at all: the empty file a save of a page without exercises leaves).
+bool holdsNoAnswer(const QString& path)
+{
+    QList<PageObjectRecord> records;
+    if (isCutPageFile(path) || !readPageFile(path, records))
+        return false;
+    for (const PageObjectRecord& r : records) {
+        if (!isAnswerBox(r))
+            return false;
+        if (r.ObjectType == OTTextbox ? !trimField(r.Text).isEmpty() : r.Solid != 0)
+            return false;
+    }
+    return true;
+}
+
+/// Removes an answer file that holds no answer: nothing of the learner's goes, so nothing is kept
+/// aside and nothing is said. False when it holds one (or cannot be removed).
+bool removeWhenNoAnswer(const QString& path)
+{
+    if (!holdsNoAnswer(path) || !QFile::remove(path))
+        return false;
+    Platform::clearPathCache();
+    return true;
+}
+
 /// A key that no save of a key could have written: cut inside a record, or holding a record of
 /// another file type (every save writes a file's own type only).
 bool keyIsDamagedImpl(const QString& path)
@@ -376,7 +402,7 @@ void PageModel::SetObjectProperties()
                 tellOncePerPage(key.damage);
         } else if (!key.path.isEmpty() && answersThere && PageFileTypes[1] == PageFileVar) {
             // (The answer view follows a load of the learner view, which has kept the file in step.)
-            if (!CompareCavandCanFile(key.path, answerPath)) {
+            if (!CompareCavandCanFile(key.path, answerPath) && !removeWhenNoAnswer(answerPath)) {
                 const QString name = QFileInfo(answerPath).fileName();
                 const QList<PageObjectRecord> answers = answerBoxesOf(answerPath);
                 const bool firstBoxes = holdsFirstKeyBoxes(answerBoxesOf(key.path), answers);
@@ -441,7 +467,7 @@ void PageModel::SetObjectProperties()
     if (PageFileTypes[1] == PageFileVar && s.AnswerCheckEnabled && !answerPath.isEmpty() && !keyDamaged) {
         const AnswerKey key = findAnswerKey();
         if (key.path.isEmpty() && !s.DesignMode) {
-            if (key.knownMissing && QFileInfo::exists(answerPath)) {
+            if (key.knownMissing && QFileInfo::exists(answerPath) && !removeWhenNoAnswer(answerPath)) {
                 const QString reason = QStringLiteral("This page has no exercises any more.");
                 const QString aside = keepUnmatchedAnswersAside(answerPath, reason);
                 if (!aside.isEmpty())

@@ -292,6 +292,57 @@ TEST_F(DesignDemoTest, KeysAndModifiedClicksDuplicateAndHandlesResize)
     EXPECT_EQ(QPoint(objects[inside].Left, objects[inside].Top), QPoint(text.Left - 10, text.Top + 6));
 }
 
+TEST_F(DesignDemoTest, ARightClickOnAnotherMarkedObjectKeepsTheOpenPropertiesWindowAsTyped)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    QList<PageObjectRecord>& objects = f->model.PageObjects;
+    QList<int> texts;
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i].ObjectType == OTText && objects[i].Left == 520)
+            texts << i;
+    ASSERT_EQ(texts.size(), 2);
+    for (int i : texts) {
+        const QPoint c = centre(objects[i]) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+        f->PictureMain_MouseDown(Page::MiddleButton, 0, c.x(), c.y());
+        f->PictureMain_MouseUp(Page::MiddleButton, 0, c.x(), c.y());
+    }
+    f->CurrentObjectIndex = texts[0];
+    ASSERT_EQ(Authoring::EditPageObject(*f, texts[0], 5, 5, 0), 1);
+    Authoring::FormProperties* p = Authoring::FormProperties::instance();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    const WId window = p->winId();
+    // The author types a value and, before applying it, right-clicks the other marked text.
+    p->TextBoxLeft->setText("77");
+    p->TextBoxPicID->setText("typed");
+    int hidden = 0;
+    struct HideWatch : QObject {
+        int& n;
+        explicit HideWatch(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                ++n;
+            return false;
+        }
+    } watch(hidden);
+    p->installEventFilter(&watch);
+    f->CurrentObjectIndex = texts[1];
+    ASSERT_EQ(Authoring::EditPageObject(*f, texts[1], 5, 5, 0), 1);
+    QTest::qWait(50);
+    p->removeEventFilter(&watch);
+    ASSERT_EQ(Authoring::FormProperties::instance(), p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(hidden, 0) << "the window stayed up";
+    EXPECT_EQ(p->winId(), window) << "the same window";
+    EXPECT_EQ(p->TextBoxLeft->text(), "77") << "what was typed stays";
+    EXPECT_EQ(p->TextBoxPicID->text(), "typed");
+    EXPECT_EQ(p->Tag, QString::number(texts[1])) << "the window is now on the object clicked";
+    EXPECT_NE(objects[texts[0]].Left, 77) << "nothing applied";
+    Authoring::FormProperties::unload();
+}
+
 TEST_F(DesignDemoTest, PropertiesWindowGridAndSave)
 {
     FormMain* f = open(true, "T2U01A01");
@@ -539,10 +590,19 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
         if (c.type == otline)
             EXPECT_EQ(QPoint(o.Right, o.Bottom), f->pageView().recordPoint(p.x() + 60, p.y() + 40));
     }
+    // The page's own "Rec" icon (the author's) names the page's first recording, which this learner
+    // has not made: her recording takes the next name, so that the author's icon never plays her.
+    int authors = -1;
+    for (int i = 0; i < f->model.PageObjects.size() && authors < 0; ++i)
+        if (f->model.PageObjects[i].ObjectType == OTRecord && f->model.PageObjects[i].FileType == PageFileCon)
+            authors = i;
+    ASSERT_GE(authors, 0) << "the demo's Lesson page has the author's recording";
+    ASSERT_EQ(trimField(f->model.PageObjects[authors].Text), "T2U01L01R001");
     const QList<PageObjectRecord> var = fileOf(f, PageFileVar);
     ASSERT_EQ(var.size(), 5);
-    EXPECT_EQ(trimField(var[4].Text), "T2U01L01R001");
-    const QString recording = Module1::PathManager("T2U01L01R001.wav", false, -1);
+    EXPECT_EQ(trimField(var[4].Text), "T2U01L01R002");
+    EXPECT_FALSE(QFileInfo::exists(Module1::PathManager("T2U01L01R001.wav", false, -1)));
+    const QString recording = Module1::PathManager("T2U01L01R002.wav", false, -1);
     EXPECT_TRUE(QFileInfo::exists(recording));
     EXPECT_EQ(QFileInfo(recording).size(), QFileInfo(Module1::PathManager("STU0L0R000.WAV", true, -3)).size());
     // The next recording takes the next number.
@@ -550,7 +610,14 @@ TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)
     const QPoint p = freePoint(f);
     f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
     f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
-    EXPECT_EQ(trimField(f->model.PageObjects.last().Text), "T2U01L01R002");
+    EXPECT_EQ(trimField(f->model.PageObjects.last().Text), "T2U01L01R003");
+    // The author's icon still has no sound in her folder, and says so in words.
+    messages.clear();
+    int16_t player = 0;
+    f->ActivatePageObject(authors, 0, 0, 0, player);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("T2U01L01R001 ")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains('/')) << messages[0].toStdString();
     f->grab().save(QUENDA_BINARY_DIR "/screens/learner_tools.png");
 
     // A spoken "Rectangle" draws a 100 x 100 box at once, on a free place near the middle.

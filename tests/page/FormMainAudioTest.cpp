@@ -297,6 +297,53 @@ TEST_F(FormMainAudioTest, TheAudioBarsButtonsDragAndVolumeWorkThePagePlayer)
     EXPECT_EQ(mci().Mode(), Playing);
 }
 
+TEST_F(FormMainAudioTest, ARepaintLeavesTheDeviceVolumeAsItIs)
+{
+    // The window repaints under every hovered picture button; each paint shows the device volume on
+    // the bar, and the bar's change must not set it again (in the upper half a volume read back and
+    // set again would come out one step lower, and the volume would sink paint by paint).
+    struct Layout {
+        const char* what;
+        int16_t pack;
+    };
+    const Layout layouts[] = {{"upright bar (top loudest)", 2}, {"Corvane bar (right end loudest)", 6}};
+    const int32_t volumes[] = {24575, 16384, 20000, 32766, 32767, 16383, 8000, 0};
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        delete FormMain::instance();
+        programState().PackNumber = l.pack;
+        FormMain::showFormMain();
+        f = FormMain::instance();
+        ASSERT_NE(f, nullptr);
+        const bool corvane = l.pack == 6;
+        ASSERT_EQ(f->Volume2->isVisible(), corvane);
+        for (const int32_t v : volumes) {
+            SCOPED_TRACE(v);
+            if (v == 32767)
+                Audio::setWaveOutVolume(0xFFFFFFFFu); // full (setting 32767 changes nothing)
+            else
+                Module1::SetWaveVolume(v);
+            const uint32_t device = Audio::waveOutVolume();
+            const int32_t shown = Module1::GetWaveVolume();
+            for (int paint = 0; paint < 3; ++paint)
+                f->grab();
+            EXPECT_EQ(Audio::waveOutVolume(), device) << "three paints leave the device as it was";
+            if (corvane)
+                EXPECT_EQ(f->Volume2->Value(), std::min(shown, f->Volume2->Max()));
+            else
+                EXPECT_EQ(f->Volume->Value(), 32767 - shown);
+        }
+        // The learner's own move of the bar still sets the volume.
+        if (corvane) {
+            f->Volume2->setValue(12000);
+            EXPECT_EQ(Module1::GetWaveVolume(), 12000);
+        } else {
+            f->Volume->setValue(32767 - 12000);
+            EXPECT_EQ(Module1::GetWaveVolume(), 12000);
+        }
+    }
+}
+
 TEST_F(FormMainAudioTest, TheLearnersRecordingRunsThePositionBarOverItsOwnLength)
 {
     press(wholeDialogue());

@@ -317,14 +317,35 @@ TEST_F(PointerWindowTest, TheLearnersRecordingPlaysOrIsReportedMissing)
     programState().UseMciSound = true;
     FormMain* f = openFixture();
     ASSERT_NE(f, nullptr);
+    // A missing recording is told in words: which one, and what to do; no folder of the machine.
+    struct Case {
+        uint8_t fileType;
+        const char* name;
+        const char* toDo;
+    };
+    const Case cases[] = {
+        {PageFileCon, "authorsvoice", "place a microphone"}, // the author's, never made in this folder
+        {PageFileVar, "myvoice", "remove this microphone"}, // her own, deleted since
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageObjectRecord missing = item(OTRecord, 400, 300, 456, 344, c.name);
+        missing.FileType = c.fileType;
+        f->model.PageObjects << missing;
+        shown.clear();
+        click(f, centre(missing));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QString(c.name) + " ")) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(c.toDo)) << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains('/')) << "no path: " << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains(".wav")) << shown[0].toStdString();
+        EXPECT_EQ(f->pageAudio->mmControls().MMControl1.Mode(), Audio::Mci::NotOpen);
+        f->model.PageObjects.removeLast();
+    }
+
     PageObjectRecord record = item(OTRecord, 400, 300, 456, 344, "myvoice");
+    record.FileType = PageFileVar;
     f->model.PageObjects << record;
-    shown.clear();
-    click(f, centre(record));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("File Not Found:")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith("myvoice.wav")) << "the message names the recording: " << shown[0].toStdString();
-    EXPECT_EQ(f->pageAudio->mmControls().MMControl1.Mode(), Audio::Mci::NotOpen);
 
     Audio::PcmBuffer pcm;
     pcm.sampleRate = 22050;

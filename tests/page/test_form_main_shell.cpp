@@ -234,15 +234,21 @@ TEST_F(FormMainTest, TheWordBoxLooksUpATypedWordOnEnterAndAnEarlierOnePickedFrom
         ASSERT_TRUE(programState().DicLookupPending);
         lookedUp << programState().DicLookupWord;
     };
-    QLineEdit* box = f->TextwordSearch->lineEdit();
-    const auto typeAndEnter = [&](const char* word) {
-        box->selectAll();
-        QTest::keyClicks(box, word);
-        QTest::keyClick(box, Qt::Key_Return);
+    // The keys go where the display sends them: to the focus widget of the active window, which
+    // is not the box's line edit.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->TextwordSearch->lineEdit()->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    const auto typeAndEnter = [&](const char* word, Qt::Key enter, Qt::KeyboardModifiers keypad) {
+        f->TextwordSearch->lineEdit()->selectAll();
+        QTest::keyClicks(focused, word);
+        QTest::keyClick(focused, enter, keypad);
     };
-    typeAndEnter("hello");
-    typeAndEnter("meet");
-    typeAndEnter("hello"); // a word the list holds already: once, and not added again
+    typeAndEnter("hello", Qt::Key_Return, Qt::NoModifier);
+    typeAndEnter("meet", Qt::Key_Enter, Qt::KeypadModifier);
+    typeAndEnter("hello", Qt::Key_Return, Qt::NoModifier); // a word the list holds already: once, and not added again
     EXPECT_EQ(lookedUp, (QStringList{"hello", "meet", "hello"})) << lookedUp.join('|').toStdString();
     ASSERT_EQ(f->TextwordSearch->count(), 2);
 

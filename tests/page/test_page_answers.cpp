@@ -77,11 +77,11 @@ protected:
     }
 
     /// A fresh page model of the exercise page, as the page window keeps one, loaded.
-    std::unique_ptr<Page::PageModel> load()
+    std::unique_ptr<Page::PageModel> load(const QString& page = QStringLiteral("T1U01W01"))
     {
         auto m = std::make_unique<Page::PageModel>();
         AnswerCheck::installAnswerFileServices(*m);
-        m->PageKey = "T1U01W01";
+        m->PageKey = page;
         m->SetObjectProperties();
         return m;
     }
@@ -260,6 +260,61 @@ TEST_F(PageAnswersTest, AnswerFileIsMadeFromTheKeyAndKeepsAnswersOverAReload)
     EXPECT_EQ(aside.readAll(), answered);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("T1U01W01_Unmatched.Cav")) << messages[0].toStdString();
+}
+
+TEST_F(PageAnswersTest, AnAnswerFileWithoutAnswersGoesWithoutAWord)
+{
+    // Nothing the learner gave is in such a file: nothing is kept aside and nothing is said.
+    const QString learner = dir() + "prog/Res/default/";
+    const auto asideFiles = [&] { return QDir(learner).entryList({"*_Unmatched*", "*_Damaged*"}, QDir::Files); };
+    PageObjectRecord note;
+    note.FileType = PageFileVar;
+    note.ObjectType = OTText;
+    note.Left = 50;
+    note.Top = 60;
+    note.Right = 150;
+    note.Bottom = 80;
+
+    // A page without exercises (the archive holds no key for it): each note saved there leaves an
+    // empty answer file, and each visit after it goes quietly, the notes kept.
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        messages.clear();
+        auto model = load("T1U01W02");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_TRUE(asideFiles().isEmpty()) << asideFiles().join('|').toStdString();
+        EXPECT_EQ(model->PageObjects.size(), visit - 1) << "the notes placed before";
+        note.Text = QStringLiteral("note %1").arg(visit);
+        model->PageObjects.append(note);
+        model->SaveObjects2File();
+    }
+    // Boxes of a key that is gone, never answered.
+    QList<PageObjectRecord> blank;
+    for (PageObjectRecord r : key) {
+        r.FileType = PageFileCav;
+        r.Text = QString();
+        r.Solid = VbFalse;
+        blank << r;
+    }
+    writeFile("prog/Res/default/T1U01W02.Cav", PageFile::encodeRecords(blank));
+    messages.clear();
+    load("T1U01W02");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(learner + "T1U01W02.Cav"));
+
+    // A key the author has changed since, its boxes never answered: a fresh file for the new key.
+    load();
+    ASSERT_TRUE(QFileInfo::exists(answerPath()));
+    key[1].Left += 1;
+    packKey(key);
+    messages.clear();
+    auto model = load();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    QList<PageObjectRecord> fresh;
+    ASSERT_TRUE(Page::readPageFile(answerPath(), fresh));
+    ASSERT_EQ(fresh.size(), 6);
+    EXPECT_EQ(fresh[1].Left, 301);
+    EXPECT_TRUE(asideFiles().isEmpty()) << asideFiles().join('|').toStdString();
 }
 
 TEST_F(PageAnswersTest, AnAnswerFileCutShortKeepsItsWholeAnswersAndTheFileAsItWas)

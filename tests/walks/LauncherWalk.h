@@ -26,7 +26,8 @@
 //
 // Useful: startCombinedPack() and openIntroPart() (edition 10's pack 11 up to a page), runSetupAsLauncher() (an edition without a launcher button), chooseRunFromHard() (the Media Path window from the start screen, run from hard disk ticked
 // with the copy's folders), setDrives() (a volume standing in for a content disc), launcher(),
-// programFolder(), clickSplash(), startDemo() (the demo as quenda-demo starts it).
+// programFolder(), clickSplash(), startDemo() (the demo as quenda-demo starts it). Keys and clicks
+// that must take the display's road to the focused widget: DisplayInput.h.
 #include "InstalledDemo.h"
 #include "ShellTestSupport.h"
 

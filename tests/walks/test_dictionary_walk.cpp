@@ -2,11 +2,14 @@
 // quenda-demo makes; a word typed in the page window's word box and the dictionary button open the
 // dictionary on it, its "See also" link leads on (the box, list and label follow), a word the
 // dictionary lacks opens no other word on Enter, the "Listen" word plays the word's sound, and the
-// word picked again from the box's list opens the dictionary on it once more.
+// word picked again from the box's list opens the dictionary on it once more. A word typed in the
+// box and Enter (or the keypad's Enter), both sent through the X display, open it on that word once.
+#include "DisplayInput.h"
 #include "LauncherWalk.h"
 
 #include "controls/Button.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "dictionary/FormQuendaDic.h"
 #include "dictionary/WordPlayer.h"
 #include "page/FormMain.h"
@@ -140,4 +143,64 @@ TEST_F(DictionaryWalk, WordBoxSeeAlsoUnknownWordAndListen)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(hello, 0)).center());
     EXPECT_TRUE(picked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The word box as a learner uses it on the display: she clicks into it, types a word and presses
+// Enter (or the keypad's Enter); the display sends the keys to the window that has the focus, and
+// the dictionary opens on the word, once.
+TEST_F(DictionaryWalk, EnterInTheWordBoxOpensTheDictionaryOnTheTypedWordOnce)
+{
+    DisplayInput input;
+    if (!input.ready())
+        GTEST_SKIP() << input.why().toStdString();
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << said().join(" | ").toStdString();
+    Button* first = nullptr;
+    for (Button* b : std::as_const(start->ButtonPush))
+        if (b && b->isVisible() && b->toolTip() == u"Part One")
+            first = b;
+    ASSERT_NE(first, nullptr);
+    click(first);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << said().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+
+    // Every opening of the dictionary is counted, and the real one still opens.
+    int opened = 0;
+    const auto open = Services::hooks().showFullDictionary;
+    Services::hooks().showFullDictionary = [&opened, open] {
+        ++opened;
+        open();
+    };
+    const auto restore = qScopeGuard([open] { Services::hooks().showFullDictionary = open; });
+
+    keepModal << QStringLiteral("FormQuendaDic");
+    struct Case {
+        const char* word;
+        uint32_t key;
+    };
+    const Case cases[] = {{"bread", DisplayInput::Return}, {"mother", DisplayInput::KeypadEnter}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        opened = 0;
+        QString shownWord;
+        bool pageShown = false;
+        const auto watch = whenModal<FormQuendaDic>(page, [&](FormQuendaDic* dic) {
+            shownWord = dic->TextSearch->text();
+            pageShown = shownPage().contains("NAME=\"" + QByteArray(c.word) + "\"");
+            shot(dic, QStringLiteral("dictionary_walk_enter_%1").arg(c.word));
+            QTest::keyClick(dic, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(input.click(page->TextwordSearch));
+        page->TextwordSearch->clearEditText(); // she empties the box first
+        ASSERT_TRUE(input.type(QString::fromLatin1(c.word)));
+        EXPECT_EQ(page->TextwordSearch->currentText(), c.word) << "the typed word is in the box";
+        ASSERT_TRUE(input.press(c.key));
+        QTest::qWait(200);
+        EXPECT_EQ(opened, 1) << "Enter in the word box opens the dictionary once";
+        EXPECT_EQ(shownWord, QString::fromLatin1(c.word));
+        EXPECT_TRUE(pageShown) << "on the word's meaning page";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc closed the dictionary";
+    }
 }
