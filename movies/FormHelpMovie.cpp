@@ -113,8 +113,10 @@ bool FormHelpMovie::Form_Load()
     Volume->setMax(32767);
     Volume->Init();
     Volume->setValue(Module1::GetWaveVolume());
+    // A repaint only shows the device's level: setting it back would lower a level in the upper
+    // half by one step at every paint.
     connect(Volume, &PictureScrollBar::Change, this, [this] {
-        if (Volume->Value() <= Volume->Max())
+        if (!m_followingDevice && Volume->Value() <= Volume->Max())
             SetVol(Volume->Value());
     });
     ButtonExit = new Button(Picture1);

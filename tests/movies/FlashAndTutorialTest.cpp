@@ -108,6 +108,12 @@ TEST_F(FlashAndTutorialTest, TutorialMovieChoiceTimeAndVolume)
     Audio::setWaveOutVolume(0x20002000);
     w.grab(); // a repaint
     EXPECT_EQ(w.Volume->Value(), Module1::GetWaveVolume());
+    // a level in the upper half stays where it is however often the window repaints
+    Audio::setWaveOutVolume(0xC000C000);
+    for (int i = 0; i < 3; ++i)
+        w.grab();
+    EXPECT_EQ(Audio::waveOutVolume(), 0xC000C000u);
+    EXPECT_EQ(w.Volume->Value(), Module1::GetWaveVolume());
     w.grab().save(QUENDA_BINARY_DIR "/screens/help_movie.png");
     // a double click on the movie closes the window
     QTest::mouseDClick(w.MediaPlayer1, Qt::LeftButton);
