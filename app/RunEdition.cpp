@@ -2,19 +2,13 @@
 
 #include "app/ProgramServices.h"
 #include "core/Shutdown.h"
-#include "platform/HeapAhead.h"
 #include "platform/Registry.h"
-#include "platform/RunAhead.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <future>
-#include <dlfcn.h>
 
 namespace {
 
@@ -53,52 +47,13 @@ void writeHeldSettingsAfterFirstPaint()
     new FirstPaint;
 }
 
-/// The connection to the session bus, made on a helper.
-std::future<void>& busReady()
-{
-    static std::future<void> ready;
-    return ready;
-}
-
-/// Run by Qt within the application's construction, once its core and the display connection are
-/// set up: the bus is connected from there on a helper, while Qt's set-up goes on.
-void connectBusAhead()
-{
-    busReady() = Platform::runAheadFor([] { QDBusConnection::sessionBus(); });
-}
-
 } // namespace
 
 void runEdition(int argc, char** argv, void (*entry)())
 {
-    // The threads share two heaps rather than each growing one of its own: the helpers and Qt's
-    // threads would each cost a fresh heap, whose fresh pages cost as the main heap's do.
-    Platform::limitThreadHeaps(2);
-    // Qt's set-up and the start screen take a megabyte or two of fresh heap: in a huge page that a
-    // helper makes present meanwhile (this thread's first blocks lie in small pages below it); the
-    // heap goes on in huge pages.
-    Platform::HeapAhead heapAhead(size_t(8) << 20, size_t(2) << 20);
-    // The settings files are read meanwhile too: the start needs them right after Qt's set-up.
-    Platform::readRegistryAhead();
-    // What the start needs of the system is readied on the helpers while the window's thread goes on:
-    // - the font configuration (its files and the font caches), read on the first use of a font:
-    //   read while Qt connects to the display (fontconfig is loaded with Qt's GUI library; its
-    //   set-up may run in any thread);
-    // - the connection to the session bus, which the accessibility bridge waits for at the first
-    //   widget given a text (a few milliseconds, more where no bus runs or the machine is busy):
-    //   begun as soon as Qt's core is set up, within the application's construction;
-    // - once Qt is set up: Qt's font database, the list of the system's fonts the window's
-    //   painting needs.
-    Platform::runAhead([] {
-        using Init = int (*)();
-        if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
-            init();
-    });
-    qAddPreRoutine(connectBusAhead);
+    // Nothing is readied ahead on other threads (heap pages, fonts, the session bus, the settings):
+    // in alternating starts with and without each, none brought the first window measurably sooner.
     QApplication app(argc, argv);
-    if (!busReady().valid())
-        connectBusAhead(); // a Qt that did not run it
-    auto systemReady = Platform::runAheadFor([] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     // The program closes when its last window does; Module1::EndProgram may end it earlier.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -109,10 +64,6 @@ void runEdition(int argc, char** argv, void (*entry)())
     Platform::registry().holdFirstWrite();
     writeHeldSettingsAfterFirstPaint();
     entry();
-    // Done before anything may end the program (the bus and the fonts belong to the application).
-    systemReady.wait();
-    busReady().wait();
-    heapAhead.finish();
 
     bool anyVisible = false;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -190,36 +190,12 @@ void seedRandom()
 
 // What a setup does not set is 0, False or empty, as at a start of the program: an edition or pack
 // started from the developer launcher after another one does not keep that one's look (the Corvane
-// skin and its values), its score document or bookmark files, or its portable mode. Cleared before
-// the launcher's properties are read, so that a portable file of the last pack is not read for this one.
+// skin and its values), its score document or bookmark files, its portable mode or its login mode.
+// Cleared before the launcher's properties are read, so that a portable file of the last pack is not
+// read for this one.
 void unsetEditionValues()
 {
-    ProgramState& s = programState();
-    s.TranslateButtonPos = {};
-    s.SmallScreenMode = false;
-    s.TraceMode = false;
-    s.LayoutMode = 0;
-    s.CorvaneSkin = 0;
-    s.SplashBeforeStartScreen = false;
-    s.FrenchDictionary = false;
-    s.AnswerCheckEnabled = false;
-    s.AnswerTextColor = 0;
-    s.SpeechSettingsTab = false;
-    s.FlashPageButtons = false;
-    s.Mp3PositionScaling = false;
-    s.WrapLessonTabs = false;
-    s.LessonTabsPerRow = 0;
-    s.MovieRolePlayVisible = false;
-    s.OnlinePageEnabled = false;
-    s.BookmarkEditVisible = false;
-    s.FlipPageButtonVisible = false;
-    s.HelpAsMovie = false;
-    s.XmlRootTag.clear();
-    s.XmlFileName.clear();
-    s.BookmarkFileName.clear();
-    s.VisitDatesFileName.clear();
-    s.PortableMode = false;
-    s.PortableIniPath.clear();
+    static_cast<EditionState&>(programState()) = EditionState{};
 }
 
 QUENDA_START_CODE void runEditionSetup(const EditionValues& e, bool fromLauncherHarrowgate2)

@@ -11,6 +11,7 @@ class QWidget;
 struct ButtonPosition {
     int32_t Left = 0;
     int32_t Top = 0;
+    bool operator==(const ButtonPosition&) const = default;
 };
 
 /// One index record of a packed archive (20 bytes on disk).
@@ -33,24 +34,15 @@ struct ControlRatio {
     float HeightRatio = 0, WidthRatio = 0, TopRatio = 0, LeftRatio = 0;
 };
 
-struct ProgramState {
-    // --- identity, folders and files ---
-    int32_t EditionNumber = 0;
-    int16_t PackNumber = 0;
-    int16_t GavottePack = 0, VerbenaPack = 0, AuralisPack = 0, PellucidPack = 0, RidgewayPack = 0,
-            VelmoraPack = 0, FullmoorPack = 0, SkyholdPack = 0, GainsfordPack = 0;
-    QString ProgramFolder;   ///< ends in "/"
-    QString TempFolder;      ///< ends in "/"
-    QString MediaFolder;     ///< ends in "/"
+/// What an edition's setup gives: the values of its row in the setup tables and what its start
+/// derives from them. A setup begins from a default-made one (every value 0, False or empty), so
+/// that an edition or pack started from the developer launcher after another keeps nothing of that
+/// one's: a value added here is reset with the others.
+struct EditionState {
+    // --- identity and files ---
     QString ResourceDllName;
-    intptr_t ResourceDllHandle = 0;
     QString BookCode;
-    QString IndexFileName, JoinedFileName;
-    QList<JoinedIndexRecord> GlobalIndex;
-    QString CurrentUser;
-    bool UserChosen = false;
     QString XmlRootTag, XmlFileName;
-    int16_t SelectedBookPack = 0; ///< the combined pack's chosen book: 6 to 9 for books 0 to 3
     QString BookmarkFileName, VisitDatesFileName;
     int16_t ContentVersion = 0;
     int16_t ProductNumber = 0;
@@ -59,19 +51,14 @@ struct ProgramState {
     QString PortableIniPath;
 
     // --- modes ---
-    bool DesignMode = false;
-    bool DebugMode = false;
     bool TraceMode = false;
-    bool CompileMode = false;
-    bool LauncherStarted = false;
-    int16_t LauncherProgram = 0;
     bool SmallScreenMode = false;
     int16_t LayoutMode = 0;
     int16_t CorvaneSkin = 0;
     bool ErshadMode = false;
     bool SplashBeforeStartScreen = false;
 
-    // --- features of the edition ---
+    // --- features ---
     ButtonPosition CheckAnswerButtonPos;
     ButtonPosition UnitNavigatorButtonPos;
     ButtonPosition TranslateButtonPos;
@@ -84,17 +71,45 @@ struct ProgramState {
     bool SpeechSettingsTab = false;
     bool FlashPageButtons = false;
     bool Mp3PositionScaling = false;
-    bool VoiceCommandToolClick = false; ///< a voice command presses a learner tool: it inserts at once
     bool WrapLessonTabs = false;
     int16_t LessonTabsPerRow = 0;
-    bool HideTranslation = false;
     bool MovieRolePlayVisible = false;
     bool OnlinePageEnabled = false;
     bool BookmarkEditVisible = false;
     bool FlipPageButtonVisible = false; ///< the Corvane page window offers the page-flip album button
-    int16_t ButtonPaintOffsetY = 0;
-    bool AccountLoginMode = false;
+    bool AccountLoginMode = false;      ///< set from the edition's machine-wide key at the learner choice
     bool HelpAsMovie = false;
+
+    bool operator==(const EditionState&) const = default;
+};
+
+struct ProgramState : EditionState {
+    // --- identity, folders and files ---
+    int32_t EditionNumber = 0;
+    int16_t PackNumber = 0;
+    int16_t GavottePack = 0, VerbenaPack = 0, AuralisPack = 0, PellucidPack = 0, RidgewayPack = 0,
+            VelmoraPack = 0, FullmoorPack = 0, SkyholdPack = 0, GainsfordPack = 0;
+    QString ProgramFolder;   ///< ends in "/"
+    QString TempFolder;      ///< ends in "/"
+    QString MediaFolder;     ///< ends in "/"
+    intptr_t ResourceDllHandle = 0;
+    QString IndexFileName, JoinedFileName;
+    QList<JoinedIndexRecord> GlobalIndex;
+    QString CurrentUser;
+    bool UserChosen = false;
+    int16_t SelectedBookPack = 0; ///< the combined pack's chosen book: 6 to 9 for books 0 to 3
+
+    // --- modes ---
+    bool DesignMode = false;
+    bool DebugMode = false;
+    bool CompileMode = false;
+    bool LauncherStarted = false;
+    int16_t LauncherProgram = 0;
+
+    // --- features ---
+    bool VoiceCommandToolClick = false; ///< a voice command presses a learner tool: it inserts at once
+    bool HideTranslation = false;
+    int16_t ButtonPaintOffsetY = 0;
 
     // --- speech, sound and authoring ---
     bool UseMciSound = false;

@@ -528,10 +528,11 @@ namespace {
 
 constexpr size_t HugePage = size_t(2) << 20;
 
-/// The memory of large pictures: mapped in whole huge pages, and kept for the next picture of the
-/// same size once a picture goes, as malloc keeps a freed block. On some virtual machines a fresh
-/// page costs tens of microseconds at its first touch (a full-screen picture in small pages takes
-/// longer to fault in than to decode); a huge page takes one fault, and a kept mapping none.
+/// The memory of large pictures: mapped in whole huge pages, and the last one that went kept for a
+/// next picture of its size (the start screen's backgrounds, one after another), as malloc keeps a
+/// freed block; others are given back. On some virtual machines a fresh page costs tens of
+/// microseconds at its first touch (a full-screen picture in small pages takes longer to fault in
+/// than to decode); a huge page takes one fault, and a kept mapping none.
 class PixelMappings {
 public:
     struct Mapping {
@@ -541,20 +542,18 @@ public:
         uchar* pixels = nullptr;
     };
 
-    /// Memory for `bytes` of pixels in whole huge pages, present; a kept mapping where one of that
-    /// size is free. Nothing when the system gives no mapping.
+    /// Memory for `bytes` of pixels in whole huge pages, present; the kept mapping where it has
+    /// that size. Nothing when the system gives no mapping.
     std::optional<Mapping> take(size_t bytes)
     {
         const size_t present = (bytes + HugePage - 1) & ~(HugePage - 1);
         {
             std::lock_guard lock(m_mutex);
-            for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-                if (it->present == present) {
-                    const Mapping m = *it;
-                    m_kept.erase(it);
-                    m_keptBytes -= m.present;
-                    return m;
-                }
+            if (m_kept && m_kept->present == present) {
+                const Mapping m = *m_kept;
+                m_kept.reset();
+                return m;
+            }
         }
         Mapping m;
         m.length = present + HugePage; // room to start the pixels on a huge page
@@ -574,26 +573,24 @@ public:
         return m;
     }
 
-    /// Keeps the mapping of a picture that went for the next one, or unmaps it when enough are kept.
+    /// Keeps the mapping of a picture that went, in place of the one kept before, which is given
+    /// back; a mapping larger than a full-screen picture needs is given back at once.
     void give(const Mapping& m)
     {
-        {
+        std::optional<Mapping> back = m;
+        if (m.present <= MaxKeptBytes) {
             std::lock_guard lock(m_mutex);
-            if (m_kept.size() < MaxKept && m_keptBytes + m.present <= MaxKeptBytes) {
-                m_kept.push_back(m);
-                m_keptBytes += m.present;
-                return;
-            }
+            std::swap(back, m_kept);
         }
-        munmap(m.start, m.length);
+        if (back)
+            munmap(back->start, back->length);
     }
 
 private:
-    static constexpr size_t MaxKept = 4;
-    static constexpr size_t MaxKeptBytes = size_t(16) << 20;
+    /// Two huge pages: a picture of up to 1024 x 1024.
+    static constexpr size_t MaxKeptBytes = 2 * HugePage;
     std::mutex m_mutex;
-    std::vector<Mapping> m_kept;
-    size_t m_keptBytes = 0;
+    std::optional<Mapping> m_kept;
 };
 
 /// Never destroyed: a picture may go after the program's static objects have.

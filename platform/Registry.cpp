@@ -1,16 +1,13 @@
 #include "platform/Registry.h"
 #include "platform/LockFile.h"
 #include "platform/PathResolver.h"
-#include "platform/RunAhead.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -401,26 +398,6 @@ std::unique_ptr<Registry>& instance()
     return r;
 }
 
-/// A store read ahead, with the machine file it was given (none where the program's file is unknown).
-struct ReadAhead {
-    QString machineFile;
-    std::unique_ptr<Registry> store;
-};
-/// The store being read; a program that ends before it uses it waits for the reading to end.
-struct Ahead {
-    std::future<ReadAhead> read;
-    ~Ahead()
-    {
-        if (read.valid())
-            read.wait();
-    }
-};
-std::future<ReadAhead>& ahead()
-{
-    static Ahead a;
-    return a.read;
-}
-
 QString userRegistryFile()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -436,37 +413,11 @@ QString executableFolder()
                                                         : QDir::currentPath());
 }
 
-void readRegistryAhead()
-{
-    // Qt takes the first thread that makes a Qt object for its main thread (and forgets it when that
-    // thread ends): this one, before the helper makes any.
-    QThread::currentThread();
-    ahead() = runAheadFor([] {
-        ReadAhead read;
-        // Qt is not set up yet: the program's folder is where the running executable lies.
-        const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-        if (program.isEmpty())
-            return read;
-        read.machineFile = folderWithSlash(QFileInfo(program).absolutePath()) + QStringLiteral("registry.ini");
-        read.store = std::make_unique<Registry>(userRegistryFile(), read.machineFile);
-        return read;
-    });
-}
-
 Registry& registry()
 {
     auto& r = instance();
-    if (!r) {
-        const QString user = userRegistryFile();
-        const QString machine = executableFolder() + QStringLiteral("registry.ini");
-        if (ahead().valid()) {
-            ReadAhead read = ahead().get();
-            if (read.store && read.machineFile == machine && read.store->userFile() == user)
-                r = std::move(read.store);
-        }
-        if (!r)
-            r = std::make_unique<Registry>(user, machine);
-    }
+    if (!r)
+        r = std::make_unique<Registry>(userRegistryFile(), executableFolder() + QStringLiteral("registry.ini"));
     return *r;
 }
 

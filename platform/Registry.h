@@ -112,9 +112,6 @@ private:
 /// $XDG_CONFIG_HOME/quenda/, machine file beside the executable) unless a test installed its own.
 Registry& registry();
 void setRegistry(std::unique_ptr<Registry> r);
-/// Reads the store's files on a helper thread while the caller goes on (before Qt is set up):
-/// registry() then takes what was read if it names the same files, and reads them itself otherwise.
-void readRegistryAhead();
 /// Folder of the executable; tests may point it elsewhere.
 QString executableFolder();
 

@@ -618,32 +618,47 @@ TEST_F(EditionSetupTest, NarrowScreenWarnsAndCancelEnds)
 // empty, as at a start of the program.
 namespace {
 
-// Booleans are written 1 and 0.
+// Every value of the edition state, booleans written 1 and 0, for a readable difference; the
+// states are compared whole besides.
 QStringList editionValues()
 {
     const ProgramState& s = programState();
     auto pos = [](const ButtonPosition& p) { return QStringLiteral("%1,%2").arg(p.Left).arg(p.Top); };
-    return {QStringLiteral("CorvaneSkin=%1").arg(s.CorvaneSkin),
-            QStringLiteral("AnswerCheckEnabled=%1").arg(s.AnswerCheckEnabled),
-            QStringLiteral("AnswerTextColor=%1").arg(s.AnswerTextColor),
-            QStringLiteral("SpeechSettingsTab=%1").arg(s.SpeechSettingsTab),
+    auto flag = [](const char* name, bool value) { return QString::fromLatin1(name) + (value ? "=1" : "=0"); };
+    return {QStringLiteral("ResourceDllName=") + s.ResourceDllName,
+            QStringLiteral("BookCode=") + s.BookCode,
+            QStringLiteral("Xml=") + s.XmlRootTag + u'|' + s.XmlFileName,
+            QStringLiteral("Bookmarks=") + s.BookmarkFileName + u'|' + s.VisitDatesFileName,
+            QStringLiteral("ContentVersion=%1").arg(s.ContentVersion),
+            QStringLiteral("ProductNumber=%1").arg(s.ProductNumber),
+            QStringLiteral("UpdatePath=") + s.UpdatePath,
+            flag("PortableMode", s.PortableMode),
+            QStringLiteral("PortableIniPath=") + s.PortableIniPath,
+            flag("TraceMode", s.TraceMode),
+            flag("SmallScreenMode", s.SmallScreenMode),
+            QStringLiteral("LayoutMode=%1").arg(s.LayoutMode),
+            QStringLiteral("CorvaneSkin=%1").arg(s.CorvaneSkin),
+            flag("ErshadMode", s.ErshadMode),
+            flag("SplashBeforeStartScreen", s.SplashBeforeStartScreen),
             QStringLiteral("CheckAnswerButtonPos=") + pos(s.CheckAnswerButtonPos),
             QStringLiteral("UnitNavigatorButtonPos=") + pos(s.UnitNavigatorButtonPos),
             QStringLiteral("TranslateButtonPos=") + pos(s.TranslateButtonPos),
-            QStringLiteral("FlashPageButtons=%1").arg(s.FlashPageButtons),
-            QStringLiteral("FrenchDictionary=%1").arg(s.FrenchDictionary),
-            QStringLiteral("Mp3PositionScaling=%1").arg(s.Mp3PositionScaling),
+            flag("DictionarySound", s.DictionarySound),
+            flag("UseFullDictionary", s.UseFullDictionary),
+            flag("FrenchDictionary", s.FrenchDictionary),
+            flag("PageArchiveInverted", s.PageArchiveInverted),
+            flag("AnswerCheckEnabled", s.AnswerCheckEnabled),
+            QStringLiteral("AnswerTextColor=%1").arg(s.AnswerTextColor),
+            flag("SpeechSettingsTab", s.SpeechSettingsTab),
+            flag("FlashPageButtons", s.FlashPageButtons),
+            flag("Mp3PositionScaling", s.Mp3PositionScaling),
             QStringLiteral("WrapLessonTabs=%1,%2").arg(s.WrapLessonTabs).arg(s.LessonTabsPerRow),
-            QStringLiteral("MovieRolePlayVisible=%1").arg(s.MovieRolePlayVisible),
-            QStringLiteral("OnlinePageEnabled=%1").arg(s.OnlinePageEnabled),
-            QStringLiteral("BookmarkEditVisible=%1").arg(s.BookmarkEditVisible),
-            QStringLiteral("FlipPageButtonVisible=%1").arg(s.FlipPageButtonVisible),
-            QStringLiteral("SplashBeforeStartScreen=%1").arg(s.SplashBeforeStartScreen),
-            QStringLiteral("LayoutMode=%1").arg(s.LayoutMode),
-            QStringLiteral("Xml=") + s.XmlRootTag + u'|' + s.XmlFileName,
-            QStringLiteral("Bookmarks=") + s.BookmarkFileName + u'|' + s.VisitDatesFileName,
-            QStringLiteral("ResourceDllName=") + s.ResourceDllName,
-            QStringLiteral("BookCode=") + s.BookCode};
+            flag("MovieRolePlayVisible", s.MovieRolePlayVisible),
+            flag("OnlinePageEnabled", s.OnlinePageEnabled),
+            flag("BookmarkEditVisible", s.BookmarkEditVisible),
+            flag("FlipPageButtonVisible", s.FlipPageButtonVisible),
+            flag("AccountLoginMode", s.AccountLoginMode),
+            flag("HelpAsMovie", s.HelpAsMovie)};
 }
 
 struct Start {
@@ -697,9 +712,16 @@ TEST_F(EditionSetupTest, EachLauncherStartTakesItsOwnValuesWhateverRanBefore)
         resetProgramState();
         run(p.after);
         const std::string alone = editionValues().join(u'\n').toStdString();
+        const EditionState aloneState = programState();
         resetProgramState();
         run(p.before);
+        // Edition values the run before holds beyond what its setup gave: its installation's login
+        // mode (from its machine-wide key, at the learner choice), and modes none of these setups set.
+        ProgramState& s = programState();
+        s.AccountLoginMode = s.PortableMode = s.SmallScreenMode = s.TraceMode = s.HelpAsMovie = true;
+        s.PortableIniPath = QStringLiteral("/elsewhere/Corvane.ini");
         run(p.after);
         EXPECT_EQ(editionValues().join(u'\n').toStdString(), alone);
+        EXPECT_TRUE(static_cast<const EditionState&>(programState()) == aloneState);
     }
 }

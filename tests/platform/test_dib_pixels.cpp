@@ -7,11 +7,13 @@
 #include "platform/PeResources.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <cstdint>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using Platform::PeResources;
@@ -274,4 +276,43 @@ TEST(DibPixels, LargePicturesLivingTogetherEachKeepTheirOwnPixels)
     a = QImage();
     EXPECT_EQ(difference(c, plainReading(third)), "") << "a changed copy is a copy";
     EXPECT_EQ(changed.pixel(0, 0), qRgb(1, 2, 3));
+}
+
+namespace {
+/// The program's resident memory in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+} // namespace
+
+TEST(DibPixels, LargePicturesThatWentLeaveTheMemoryOfOneAtMost)
+{
+    // Full-screen pictures of four sizes, each decoded and let go in turn, then each again: what stays
+    // resident afterwards is at most the memory of one of them (16 MB of pages were kept before).
+    const QSize sizes[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    std::vector<QByteArray> dibs;
+    for (const QSize& size : sizes) {
+        QByteArray dib = dibHeader(40, size.width(), size.height(), 24);
+        dib += QByteArray(size.width() * 3 * size.height(), '\x5a');
+        dibs.push_back(dib);
+    }
+    const qint64 before = residentBytes();
+    ASSERT_GT(before, 0);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < dibs.size(); ++i) {
+            const QImage image = Platform::dibToImage(dibs[i]);
+            ASSERT_EQ(image.size(), sizes[i]);
+            EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), qRgb(0x5a, 0x5a, 0x5a));
+        }
+    const qint64 largestPicture = qint64(1600) * 1200 * 4;
+    EXPECT_LT(residentBytes() - before, largestPicture) << "bytes still resident";
+    // A full-screen picture decoded again, in memory a picture before it had, shows its own pixels.
+    QByteArray other = dibs[1];
+    std::fill(other.begin() + 40, other.end(), '\x11');
+    EXPECT_EQ(difference(Platform::dibToImage(other), plainReading(other)), "");
 }

@@ -291,62 +291,6 @@ TEST_F(RegistryTest, HeldSettingsThatCannotBeWrittenStayForThisRun)
     EXPECT_FALSE(Registry(file, dir() + "m.ini").value(RegRoot::CurrentUser, "K", "a")) << "no cut-off file";
 }
 
-// The store read ahead at the start is the one the program then uses, as long as it names the
-// files the program would read; a store for other files is never taken for it.
-TEST_F(RegistryTest, AStoreReadAheadIsTakenOnlyForTheSameFiles)
-{
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const QString first = dir() + "first", second = dir() + "second";
-    writeFile("first/quenda/registry.ini", "[Software\\Quenda]\r\nWho=first\r\n");
-    writeFile("second/quenda/registry.ini", "[Software\\Quenda]\r\nWho=second\r\n");
-
-    // Stores are numbered as they are made: the one read ahead comes right after this probe.
-    const quint64 before = Registry(dir() + "probe.ini", dir() + "probe-m.ini").instanceId();
-    qputenv("XDG_CONFIG_HOME", first.toUtf8());
-    Platform::setRegistry(nullptr);
-    Platform::readRegistryAhead();
-    EXPECT_EQ(Platform::registry().instanceId(), before + 1);
-    EXPECT_EQ(Platform::registry().userFile(), first + "/quenda/registry.ini");
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "software\\quenda", "who"), "first");
-
-    // The home changed between the read ahead and the first use: the store read ahead is dropped.
-    Platform::setRegistry(nullptr);
-    Platform::readRegistryAhead();
-    qputenv("XDG_CONFIG_HOME", second.toUtf8());
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "software\\quenda", "who"), "second");
-    // Taken once: a later store is read anew.
-    Platform::setRegistry(nullptr);
-    qputenv("XDG_CONFIG_HOME", first.toUtf8());
-    EXPECT_EQ(Platform::registry().value(RegRoot::CurrentUser, "software\\quenda", "who"), "first");
-
-    Platform::setRegistry(nullptr);
-    if (config.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", config);
-}
-
-// The settings are read ahead on a helper thread before Qt is set up. Qt takes the first
-// thread that makes a Qt object for its main thread: that must stay the program's own, not the
-// reading thread (Qt then warns as the application object is made, and forgets its main thread
-// once the reading thread ends).
-TEST_F(RegistryTest, ReadingAheadLeavesQtItsMainThread)
-{
-    // Large enough to be read still when the probe makes its application object.
-    QByteArray settings;
-    for (int i = 0; i < 200000; ++i)
-        settings += "[Software\\Quenda\\Key" + QByteArray::number(i) + "]\r\nValue=" + QByteArray(40, 'x') + "\r\n";
-    writeFile("config/quenda/registry.ini", settings);
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir() + QStringLiteral("config"));
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(REGISTRY_AHEAD_PROBE), {});
-    ASSERT_TRUE(probe.waitForFinished(30000));
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0) << "Qt took the reading thread for its main thread";
-}
-
 TEST_F(RegistryTest, ADamagedUserFileIsKeptAsideBeforeItIsWrittenAnew)
 {
     auto bytesOf = [](const QString& path) {
