@@ -19,7 +19,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,63 +311,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
 }
 
 } // namespace
-
-namespace {
-
-constexpr mode_t AnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-
-/// A folder's side of replacing a file in it (a save renames a new file over the old one).
-struct Holder {
-    bool writable = false;
-    bool sticky = false;
-    uid_t owner = 0;
-};
-
-Holder holderOf(const QByteArray& folder)
-{
-    struct stat holder {};
-    if (::stat(folder.constData(), &holder) != 0 || !(holder.st_mode & AnyWrite)
-        || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return {};
-    return {true, (holder.st_mode & S_ISVTX) != 0, holder.st_uid};
-}
-
-/// The file `native` (whose status is `item`) in a folder whose side is `holder`; the rights are
-/// those of the user the program runs as.
-bool fileMaySave(const QByteArray& native, const struct stat& item, const Holder& holder)
-{
-    if (!(item.st_mode & AnyWrite) || ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0
-        || !holder.writable)
-        return false;
-    const uid_t me = ::geteuid();
-    return !holder.sticky || me == 0 || item.st_uid == me || holder.owner == me;
-}
-
-} // namespace
-
-bool userMaySave(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat item {};
-    if (::stat(native.constData(), &item) != 0)
-        return false;
-    if (S_ISDIR(item.st_mode))
-        return (item.st_mode & AnyWrite) && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
-    return fileMaySave(native, item, holderOf(QFile::encodeName(QFileInfo(path).absolutePath())));
-}
-
-bool userMaySaveEveryFileIn(const QString& folder)
-{
-    // The folder's rights are read once for all its files.
-    const Holder holder = holderOf(QFile::encodeName(QFileInfo(folder).absoluteFilePath()));
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray native = QFile::encodeName(f.filePath());
-        struct stat item {};
-        if (::stat(native.constData(), &item) != 0 || !fileMaySave(native, item, holder))
-            return false;
-    }
-    return true;
-}
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {

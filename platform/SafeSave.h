@@ -18,14 +18,6 @@ namespace Platform {
 /// old one (or none, when there was none) is untouched. False with `error` set otherwise.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-/// Whether this user's saves can replace the file at `path`, or save files in the folder at `path`.
-/// What has no write permission at all is read-only, for root too (as the read-only attribute is
-/// on Windows); in a folder with the sticky bit only the owner of a file, or of the folder, may
-/// replace it. False for what does not exist.
-bool userMaySave(const QString& path);
-/// userMaySave() for every file directly in the folder at `folder`; true when it holds none.
-bool userMaySaveEveryFileIn(const QString& folder);
-
 struct FileContent {
     QString path;
     QByteArray bytes;
