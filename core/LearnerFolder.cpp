@@ -170,13 +170,10 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, boo
         const QString to = target + file;
         if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
             continue;
-        const QString partial = Platform::unfinishedName(to);
-        QFile::remove(partial);
-        if (!QFile::copy(source + file, partial))
-            continue;
-        QFile::remove(to);
-        if (!QFile::rename(partial, to))
-            QFile::remove(partial);
+        // Saved, not copied: a copy would take the installation's permissions, not the learner's.
+        QFile from(source + file);
+        if (from.open(QIODevice::ReadOnly))
+            Platform::writeFileAtomically(to, from.readAll());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -90,14 +91,13 @@ std::unique_ptr<QTemporaryFile> tempBeside(const QString& target)
     return temp;
 }
 
-/// The new file gets the old one's permissions, or those a new file would get.
+/// The new file gets the old one's permissions, or those a new file gets under the user's umask
+/// (the temporary file was made for the owner alone).
 void givePermissions(const QString& temp, const QString& target)
 {
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(temp, QFileInfo(target).permissions());
-    else
-        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                        | QFile::ReadGroup | QFile::ReadOther);
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 0777) : newFileMode();
+    ::chmod(QFile::encodeName(temp).constData(), mode);
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps);
@@ -134,9 +134,10 @@ bool keepOld(const QString& path, const QString& kept)
     QFile old(path);
     if (!old.open(QIODevice::ReadOnly))
         return false;
-    if (!writeWhole(kept, old.readAll(), nullptr, false))
+    struct stat mode {};
+    if (::fstat(old.handle(), &mode) != 0 || !writeWhole(kept, old.readAll(), nullptr, false))
         return false;
-    QFile::setPermissions(kept, old.permissions());
+    ::chmod(QFile::encodeName(kept).constData(), mode.st_mode & 0777);
     return true;
 }
 
@@ -231,6 +232,31 @@ void finishSet(const QString& note, const QList<SetMember>& members)
 }
 
 } // namespace
+
+mode_t newFileMode()
+{
+    // The umask is read without changing it where the system tells it (a second thread's new file
+    // never sees a changed one); elsewhere it is set and put back at once.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            bool ok = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return 0666 & ~mode_t(mask);
+        }
+    }
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const mode_t mask = ::umask(0077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void giveNewFilePermissions(const QString& path)
+{
+    ::chmod(QFile::encodeName(path).constData(), newFileMode());
+}
 
 QStringList SafeSaveDetail::filesOfUnfinishedSets()
 {

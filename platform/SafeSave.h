@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/types.h>
+
 class QTemporaryFile;
 
 namespace Platform {
@@ -17,6 +19,13 @@ namespace Platform {
 /// Replaces the file at `path` with `bytes`: afterwards either the whole new file is there, or the
 /// old one (or none, when there was none) is untouched. False with `error` set otherwise.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+/// The permissions a new file gets: 0666 less the user's umask. A save that replaces a file gives
+/// the new one the old one's permissions; one that makes a file gives it these.
+mode_t newFileMode();
+/// Gives the file at `path` newFileMode(): for a file the program makes by other means than a save
+/// (a copy of a template takes the template's permissions).
+void giveNewFilePermissions(const QString& path);
 
 struct FileContent {
     QString path;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <sys/stat.h>
+
 class ShutdownTest : public SetupFixture {};
 
 TEST_F(ShutdownTest, EndProgramStopsFreesRemovesThenEnds)
@@ -326,6 +328,16 @@ TEST_F(LearnerFolderTest, CopyDefaultUserFilesOverwritesAndRefusesOutsideNames)
     QFile f(dir() + "base/Res/Sara/Intro.xml");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "<new/>");
+
+    // A new learner's copies are hers: what her umask gives, not the installation's permissions.
+    ASSERT_TRUE(QFile::setPermissions(program() + "res/xml/Intro.xml", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const mode_t mask = ::umask(077);
+    Module1::CopyDefaultUserFiles(dir() + "base/", "Reza");
+    ::umask(mask);
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir() + "base/Res/Reza/Intro.xml").constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0600u);
 
     Module1::CopyDefaultUserFiles(dir() + "base/", "../escape");
     EXPECT_FALSE(QFileInfo::exists(dir() + "base/escape"));
