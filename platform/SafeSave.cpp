@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,17 @@ std::unique_ptr<QTemporaryFile> tempBeside(const QString& target)
     auto temp = std::make_unique<QTemporaryFile>(unfinishedName(target, QStringLiteral("XXXXXX")));
     temp->setAutoRemove(false);
     return temp;
+}
+
+/// Opens a save's temporary file `f` as one in flight: it keeps a shared lock until it is renamed
+/// into place or dropped, so that another copy's start never takes it for a killed run's
+/// (removeLeftovers). (Where the file system has them, it has no name before the rename at all.)
+bool openInFlight(QTemporaryFile& f, QString* error)
+{
+    if (f.open() && ::flock(f.handle(), LOCK_SH) == 0)
+        return true;
+    setError(error, f.errorString());
+    return false;
 }
 
 /// The new file gets the old one's permissions, or those a new file gets under the user's umask
@@ -301,11 +314,9 @@ namespace {
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps)
 {
     const QString target = finalPath(path);
-    const std::unique_ptr<QTemporaryFile> f = tempBeside(target);
-    if (!f->open()) {
-        setError(error, f->errorString());
+    std::unique_ptr<QTemporaryFile> f = tempBeside(target);
+    if (!openInFlight(*f, error))
         return false;
-    }
     using SafeSaveDetail::SaveStep;
     const auto step = [steps](SaveStep s) {
         if (steps)
@@ -320,15 +331,18 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
         step(SaveStep::HalfWritten);
     const bool written = firstHalf && f->write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half
                          && f->flush() && ::fsync(f->handle()) == 0;
-    f->close();
     if (!written) {
+        f->close();
         setError(error, kShortWrite);
         f->remove();
         return false;
     }
     step(SaveStep::Written);
     givePermissions(f->fileName(), target);
-    if (!systemRename(f->fileName(), target, error)) {
+    // Closed (and its lock gone) only once it has its final name.
+    const bool renamed = systemRename(f->fileName(), target, error);
+    f->close();
+    if (!renamed) {
         f->remove();
         return false;
     }
@@ -364,15 +378,18 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
         }
     };
 
-    // 1. Every new file is written whole under a temporary name beside its target.
+    // 1. Every new file is written whole under a temporary name beside its target, each kept in
+    // flight (locked) until the set is done.
+    std::vector<std::unique_ptr<QTemporaryFile>> inFlight;
     for (const FileContent& file : files) {
-        QTemporaryFile temp(unfinishedName(file.path, QStringLiteral("XXXXXX")));
-        temp.setAutoRemove(false);
-        if (!temp.open()) {
-            setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, temp.errorString()));
+        inFlight.push_back(tempBeside(file.path));
+        QString why;
+        if (!openInFlight(*inFlight.back(), &why)) {
+            setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, why));
             removeWork();
             return false;
         }
+        QTemporaryFile& temp = *inFlight.back();
         SetMember m;
         m.target = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
         m.temp = unfinishedName(m.target, temp.fileName().right(6));
@@ -393,7 +410,6 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
             Platform::step(SafeSaveDetail::SaveStep::HalfWritten);
         written = written && temp.write(file.bytes.constData() + half, file.bytes.size() - half) == file.bytes.size() - half
                   && temp.flush() && ::fsync(temp.handle()) == 0;
-        temp.close();
         if (!written) {
             setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, kShortWrite));
             removeWork();
@@ -460,9 +476,8 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::open()
 {
-    if (m_file->open())
+    if (openInFlight(*m_file, &m_error))
         return true;
-    m_error = m_file->errorString();
     m_spoilt = true;
     return false;
 }
@@ -492,12 +507,12 @@ bool AtomicFileWriter::commit()
         cancel();
         return false;
     }
-    m_file->close();
     givePermissions(m_file->fileName(), m_target);
     if (!systemRename(m_file->fileName(), m_target, &m_error)) {
         cancel();
         return false;
     }
+    m_file->close();
     m_committed = true;
     return true;
 }
