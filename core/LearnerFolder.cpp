@@ -268,11 +268,10 @@ bool MakeCurrentLearnerFolder()
 void SetUserFolderOption()
 {
     ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
-    // A restore a killed run left half done is finished (or undone) before anything looks into a
-    // learner's folder: an emptied folder would be taken for a new learner's.
+    // A restore or a set of files replaced together that a killed run left half done is finished
+    // (or undone) before anything looks into a learner's folder: an emptied folder would be taken
+    // for a new learner's, and a set's kept old files are the only way back.
     Platform::finishUnfinishedMoves();
-    // So is a set of files replaced together (the kept old files are the only way back).
-    Platform::finishUnfinishedReplacements();
     if (!chooseLearnerBase())
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.

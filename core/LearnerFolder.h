@@ -8,7 +8,7 @@
 namespace Module1 {
 
 /// Finishes the restores and the sets of files killed runs left half done
-/// (Platform::finishUnfinishedMoves, Platform::finishUnfinishedReplacements), decides the
+/// (Platform::finishUnfinishedMoves), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();

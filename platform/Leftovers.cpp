@@ -1,8 +1,8 @@
 #include "platform/Leftovers.h"
 
+#include "platform/JournaledMoves_p.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
-#include "platform/SafeSave_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +114,7 @@ int removeLeftovers(const QString& folder)
         if (!isLeftoverName(name) || QFileInfo(path).isSymLink())
             continue;
         if (running.isEmpty())
-            running = SafeSaveDetail::filesOfUnfinishedSets() << QString();
+            running = JournaledMovesDetail::notedFiles() << QString();
         if (!running.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) && removeUnlessInFlight(path))
             ++removed;
     }

@@ -27,7 +27,7 @@ bool isLeftoverName(const QString& fileName);
 /// and so are the temporary files of saves that another running copy has in flight (it renames
 /// them into place) and the files of a set of files another copy is replacing now (it finishes them).
 /// Returns how many were removed. For the program's own folders, at start, before anything saves,
-/// after finishUnfinishedReplacements (SafeSave.h) has finished what killed runs noted.
+/// after finishUnfinishedMoves (JournaledMoves.h) has finished what killed runs noted.
 int removeLeftovers(const QString& folder);
 
 /// A file written under an unfinished name outside the program's own folders (a backup in the

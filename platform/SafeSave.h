@@ -35,16 +35,10 @@ struct FileContent {
 /// Replaces several files that belong together (a list and its parallel list): all are written to
 /// temporary names first, then renamed into place; a failure on the way puts every old file back,
 /// so readers find either the whole old set or the whole new one. False with `error` set otherwise.
-/// Once every new file is whole the set is noted beside the user's settings, and each old file
-/// keeps a second name ("Users.inf~quenda.old") until the new set is in place, so that a kill
-/// between the renames is finished or undone by finishUnfinishedReplacements at the next start.
+/// Once every new file is whole the renames are noted as moves (JournaledMoves.h), and each old
+/// file keeps a second name ("Users.inf~quenda.old") until the new set is in place, so that a kill
+/// between the renames is finished or undone by finishUnfinishedMoves at the next start.
 bool replaceFilesTogether(const QList<FileContent>& files, QString* error = nullptr);
-
-/// At start: finishes every noted set whose run has ended when each of its new files is still
-/// whole (in place or under its temporary name), and otherwise puts each old file back; then
-/// removes the set's temporary files, the old files' second names and the note. Returns how many
-/// sets were dealt with.
-int finishUnfinishedReplacements();
 
 /// A file written in parts (too large to hold whole) with the same promise as
 /// writeFileAtomically: after commit() either every written byte is in place or the old file is

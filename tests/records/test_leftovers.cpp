@@ -313,6 +313,10 @@ TEST_F(LeftoversTest, ASetKilledBetweenItsRenamesIsFinishedOrPutBackAtTheNextSta
         else
             what.insert("QUENDA_KILL_RENAME", c.kill);
         ASSERT_TRUE(runKilledChild(what));
+        // Noted as a restore's moves are, in their one notes folder.
+        const QString settings = QFileInfo(Platform::registry().userFile()).absolutePath();
+        EXPECT_EQ(QDir(settings + "/unfinished-moves").entryList({"*.json"}, QDir::Files).size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(settings + "/unfinished-sets"));
         if (c.damage) {
             const QStringList temps = QDir(res()).entryList({"UserAccount.inf~quenda.*"}, QDir::Files | QDir::Hidden);
             ASSERT_FALSE(temps.isEmpty()) << "the partner's new file under its temporary name";
