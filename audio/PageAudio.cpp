@@ -9,6 +9,7 @@
 #include "core/EditionCatalogue.h"
 #include "core/ProgramState.h"
 #include "core/VbRuntime.h"
+#include "platform/SafeSave.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -907,7 +908,8 @@ QString PageAudio::RecordaFile(const QString& FileName, int32_t AudioFrom, int32
     QFile::remove(target);
     if (!QFile::copy(sample, target))
         return QString();
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    // The learner's file, not the installation's: the permissions her umask gives.
+    Platform::giveNewFilePermissions(target);
     Services::hooks().locateMediaDisc(1);
 
     Audio::MMControl& rec = m_mm.MMControlRecord;

@@ -20,6 +20,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Module1 {
 namespace {
 
@@ -168,39 +171,29 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, boo
         const QString to = target + file;
         if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
             continue;
-        const QString partial = Platform::unfinishedName(to);
-        QFile::remove(partial);
-        if (!QFile::copy(source + file, partial))
-            continue;
-        QFile::remove(to);
-        if (!QFile::rename(partial, to))
-            QFile::remove(partial);
+        // Saved, not copied: a copy would take the installation's permissions, not the learner's.
+        QFile from(source + file);
+        if (from.open(QIODevice::ReadOnly))
+            Platform::writeFileAtomically(to, from.readAll());
     }
 }
 
 namespace {
 
-// Whether this user's saves can replace what the learners already have in the "Res/" folder `res`:
-// the learner list and its companions, each learner's folder and the files in it. On an
-// installation every user may write, another user may have made them for herself alone (with her
-// own umask); saving beside them would fail, or replace what is hers.
-bool learnerDataIsWritable(const QString& res)
+// True when the folder at `res` cannot take a new folder for this user, read from its permissions
+// without making one: a file of that name, or a folder (or, while it is missing, the nearest one that
+// exists) without write permission.
+bool refusesNewFolders(const QString& res)
 {
-    const QDir folder(Platform::resolvePath(res));
-    const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo& e : folder.entryInfoList(all)) {
-        if (e.isFile()) {
-            // The program's own files there are the learner list and its companions.
-            if (IsProgramResName(e.fileName()) && !Platform::userMaySave(e.filePath()))
-                return false;
-            continue;
-        }
-        if (!e.isDir() || IsProgramResName(e.fileName()))
-            continue;
-        if (!Platform::userMaySave(e.filePath()) || !Platform::userMaySaveEveryFileIn(e.filePath()))
-            return false;
-    }
-    return true;
+    QFileInfo nearest(Platform::resolvePath(res));
+    while (!nearest.exists() && !nearest.isSymLink() && !nearest.isRoot()
+           && nearest.absolutePath() != nearest.absoluteFilePath())
+        nearest = QFileInfo(nearest.absolutePath());
+    if (!nearest.isDir())
+        return true;
+    const QByteArray native = QFile::encodeName(nearest.absoluteFilePath());
+    return !(nearest.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther))
+           || ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0;
 }
 
 // Chooses where the learners' folders live this run and keeps the choice in "Limited". False when
@@ -211,18 +204,21 @@ bool chooseLearnerBase()
     const QString base = AppDataBase();
     const QString defaultFolder = base + QStringLiteral("Res/default/");
 
+    const QString res = s.ProgramFolder + QStringLiteral("Res/");
+    // A decision for the application-data folder is kept while the program folder still refuses new
+    // folders (read from its permissions, nothing made there); once it takes them again, the test
+    // below brings the installation's learners back.
     if (Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited")) && folderExists(base)
         && folderExists(base + QStringLiteral("Res")) && folderExists(defaultFolder)
         && (!IsCorvanePack()
-            || QFileInfo(Platform::resolvePath(defaultFolder + s.XmlFileName)).isFile()))
+            || QFileInfo(Platform::resolvePath(defaultFolder + s.XmlFileName)).isFile())
+        && refusesNewFolders(res))
         return true;
 
     saveLimited(false);
-    // The program folder serves only a user who can save over what its learners have: one who
-    // cannot keeps her learners in her own application-data folder, as where the installation
-    // cannot be written at all, and the others' files stay as they are.
-    const QString res = s.ProgramFolder + QStringLiteral("Res/");
-    if (FolderIsWritable(res, QStringLiteral("test1234")) && learnerDataIsWritable(res))
+    // Only whether a folder can be made in "Res/" decides: a learner's file this user cannot save
+    // over is told at its save, by name, and never hides the installation's learners.
+    if (FolderIsWritable(res, QStringLiteral("test1234")))
         return true;
 
     const QString appData = basCommon::GetAppDataFolder();
@@ -231,6 +227,14 @@ bool chooseLearnerBase()
         EndProgram();
     }
     saveLimited(true);
+    // The installation's learners are out of this user's sight from now on: said once, at the start
+    // that moves her learners, while the decision is kept.
+    if (QFileInfo(Platform::resolvePath(res + QStringLiteral("Users.inf"))).isFile()
+        || QFileInfo(Platform::resolvePath(res + QStringLiteral("UserAccount.inf"))).isFile())
+        Services::hooks().plainMessageBox(QStringLiteral(
+            "You may not make folders in this installation's learners' folder, so its learners are not listed. "
+            "Your learners are kept in your own data folder; once you may make folders there, "
+            "the next start lists the installation's learners again."));
     return makeFolder(base) && makeFolder(base + QStringLiteral("Res")) && makeFolder(defaultFolder);
 }
 
@@ -298,11 +302,10 @@ bool MakeCurrentLearnerFolder()
 void SetUserFolderOption()
 {
     ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
-    // A restore a killed run left half done is finished (or undone) before anything looks into a
-    // learner's folder: an emptied folder would be taken for a new learner's.
+    // A restore or a set of files replaced together that a killed run left half done is finished
+    // (or undone) before anything looks into a learner's folder: an emptied folder would be taken
+    // for a new learner's, and a set's kept old files are the only way back.
     Platform::finishUnfinishedMoves();
-    // So is a set of files replaced together (the kept old files are the only way back).
-    Platform::finishUnfinishedReplacements();
     if (!chooseLearnerBase())
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.

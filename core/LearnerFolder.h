@@ -1,14 +1,14 @@
 #pragma once
-// Where the learners' folders live: "Res/<learner>/" in the program folder while this user can
-// write it and save over what its learners already have there, else under the application-data
-// folder. The decision is made for each user at every start and kept in her per-program property
-// "Limited", which counts only in the installation that made it.
+// Where the learners' folders live: "Res/<learner>/" in the program folder while this user can make
+// a folder in its "Res/", else under the application-data folder. The decision is made for each
+// user at every start and kept in her per-program property "Limited", which counts only in the
+// installation that made it; a file this user cannot save over is told at its save.
 #include <QString>
 
 namespace Module1 {
 
 /// Finishes the restores and the sets of files killed runs left half done
-/// (Platform::finishUnfinishedMoves, Platform::finishUnfinishedReplacements), decides the
+/// (Platform::finishUnfinishedMoves), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();

@@ -1,12 +1,14 @@
 #include "platform/JournaledMoves.h"
 #include "platform/JournaledMoves_p.h"
 
+#include "platform/Leftovers.h"
 #include "platform/LockFile.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
+#include "platform/SafeSave_p.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,14 +16,18 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
 
+using Mover = std::function<bool(const QString& from, const QString& to)>;
+
 // What a note says about its folder: the stage is being filled (the folder untouched), moves may
 // be under way (finish them), the folder is being put back (finish that), or it is whole (only the
-// working folders are left to remove).
+// working files are left to remove).
 const QString kStaging = QStringLiteral("staging");
 const QString kMoving = QStringLiteral("moving");
 const QString kBack = QStringLiteral("back");
@@ -50,25 +56,36 @@ QString notesFolder()
     return QFileInfo(registry().userFile()).absolutePath() + QStringLiteral("/unfinished-moves/");
 }
 
+struct Placement {
+    QString from, to; ///< in the stage, in the folder
+    QByteArray hash;  ///< of the file's content when it must be whole to move in; empty: not checked
+};
+
+// One set of moves. A file put aside goes from the folder to the aside folder; with `keep` it stays
+// in place under a second name there until a new file replaces it (readers never miss it). A staged
+// file moves from the stage to its place in the folder. The stage and the aside folder may be the
+// folder itself (a set of files replaced beside their targets): then only the set's own files go.
 struct Note {
     QString path;
     QString folder, stage, aside, state;
-    QStringList toAside;
-    QList<QPair<QString, QString>> toPlace;
+    bool keep = false;
+    QList<QPair<QString, QString>> toAside;
+    QList<Placement> toPlace;
 };
 
 bool writeNote(const Note& n, QString* error)
 {
     QJsonArray aside, place;
-    for (const QString& p : n.toAside)
-        aside.append(p);
-    for (const auto& [from, to] : n.toPlace)
-        place.append(QJsonArray{from, to});
+    for (const auto& [from, to] : n.toAside)
+        aside.append(QJsonArray{from, to});
+    for (const Placement& p : n.toPlace)
+        place.append(QJsonArray{p.from, p.to, QString::fromLatin1(p.hash)});
     const QJsonObject o{{QStringLiteral("folder"), n.folder}, {QStringLiteral("stage"), n.stage},
                         {QStringLiteral("aside"), n.aside},   {QStringLiteral("state"), n.state},
-                        {QStringLiteral("toAside"), aside},   {QStringLiteral("toPlace"), place}};
+                        {QStringLiteral("keep"), n.keep},     {QStringLiteral("toAside"), aside},
+                        {QStringLiteral("toPlace"), place}};
     QDir().mkpath(QFileInfo(n.path).absolutePath());
-    return writeFileAtomically(n.path, QJsonDocument(o).toJson(), error);
+    return SafeSaveDetail::writeWithoutSteps(n.path, QJsonDocument(o).toJson(), error);
 }
 
 bool readNote(const QString& path, Note& n)
@@ -82,21 +99,24 @@ bool readNote(const QString& path, Note& n)
     n.stage = o.value(QStringLiteral("stage")).toString();
     n.aside = o.value(QStringLiteral("aside")).toString();
     n.state = o.value(QStringLiteral("state")).toString();
+    n.keep = o.value(QStringLiteral("keep")).toBool();
+    // An older run noted a file put aside by its one name.
     for (const QJsonValue& v : o.value(QStringLiteral("toAside")).toArray())
-        n.toAside.append(v.toString());
+        n.toAside.append(v.isString() ? qMakePair(v.toString(), v.toString())
+                                      : qMakePair(v.toArray().at(0).toString(), v.toArray().at(1).toString()));
     for (const QJsonValue& v : o.value(QStringLiteral("toPlace")).toArray())
-        n.toPlace.append({v.toArray().at(0).toString(), v.toArray().at(1).toString()});
+        n.toPlace.append({v.toArray().at(0).toString(), v.toArray().at(1).toString(), v.toArray().at(2).toString().toLatin1()});
     // Only a whole note is acted on: three absolute folders and paths that stay inside them.
     const auto inside = [](const QString& p) {
         return !p.isEmpty() && !QDir::isAbsolutePath(p) && !QDir::cleanPath(p).startsWith(QStringLiteral(".."));
     };
     if (!QDir::isAbsolutePath(n.folder) || !QDir::isAbsolutePath(n.stage) || !QDir::isAbsolutePath(n.aside))
         return false;
-    for (const QString& p : n.toAside)
-        if (!inside(p))
-            return false;
-    for (const auto& [from, to] : n.toPlace)
+    for (const auto& [from, to] : n.toAside)
         if (!inside(from) || !inside(to))
+            return false;
+    for (const Placement& p : n.toPlace)
+        if (!inside(p.from) || !inside(p.to))
             return false;
     return n.state == kStaging || n.state == kMoving || n.state == kBack || n.state == kDone;
 }
@@ -121,21 +141,56 @@ bool move(const QString& from, const QString& to)
     return hook ? hook(from, to) : JournaledMovesDetail::renameFile(from, to);
 }
 
-/// Removes the working folders and then the note: the folder is whole.
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&f) ? hash.result().toHex() : QByteArray();
+}
+
+/// Gives a file put aside its second name while it stays in place: a hard link where the file
+/// system has them, a copy (with the file's permissions) otherwise.
+bool keepAside(const QString& path, const QString& kept)
+{
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly) || !SafeSaveDetail::writeWithoutSteps(kept, old.readAll()))
+        return false;
+    QFile::setPermissions(kept, old.permissions());
+    return true;
+}
+
+/// Removes the working files and then the note: the folder is whole. A stage or aside folder of
+/// its own goes whole; where it is the folder itself, only the set's own files there go.
 void clear(Note& n)
 {
     n.state = kDone;
     writeNote(n, nullptr);
     step(JournaledMovesDetail::Step::DoneNoted);
-    QDir(n.aside).removeRecursively();
-    QDir(n.stage).removeRecursively();
+    if (n.aside != n.folder)
+        QDir(n.aside).removeRecursively();
+    else
+        for (const auto& pair : n.toAside)
+            QFile::remove(n.aside + u'/' + pair.second);
+    if (n.stage != n.folder)
+        QDir(n.stage).removeRecursively();
+    else
+        for (const Placement& p : n.toPlace)
+            if (exists(n.stage + u'/' + p.from))
+                QFile::remove(n.stage + u'/' + p.from);
     step(JournaledMovesDetail::Step::Cleared);
     QFile::remove(n.path);
 }
 
 /// Puts the folder back: the placed files go back to the stage, the put-aside ones back to their
 /// places. Returns the files that could not go back (they stay in the aside folder, and the note
-/// with them); without any, the working folders and the note are gone.
+/// with them); without any, the working files and the note are gone.
 QStringList putBack(Note& n)
 {
     if (n.state != kBack) {
@@ -143,31 +198,99 @@ QStringList putBack(Note& n)
         writeNote(n, nullptr);
     }
     // A staged file that is no longer in the stage was moved in (moves are renames).
-    for (const auto& [from, to] : n.toPlace)
-        if (!exists(n.stage + u'/' + from) && exists(n.folder + u'/' + to))
-            move(n.folder + u'/' + to, n.stage + u'/' + from);
+    for (const Placement& p : n.toPlace)
+        if (!exists(n.stage + u'/' + p.from) && exists(n.folder + u'/' + p.to))
+            move(n.folder + u'/' + p.to, n.stage + u'/' + p.from);
     QStringList stranded;
-    for (const QString& p : n.toAside) {
-        if (!exists(n.aside + u'/' + p))
+    for (const auto& [from, to] : n.toAside) {
+        if (!exists(n.aside + u'/' + to))
             continue;
-        if (exists(n.folder + u'/' + p) || !move(n.aside + u'/' + p, n.folder + u'/' + p))
-            stranded.append(p);
+        // A file kept in place that nothing replaced is still there: its second name only goes.
+        if (exists(n.folder + u'/' + from) ? !n.keep : !move(n.aside + u'/' + to, n.folder + u'/' + from))
+            stranded.append(from);
     }
     if (stranded.isEmpty())
         clear(n);
     return stranded;
 }
 
+/// True when every staged file that must be whole is, in the stage or in its place.
+bool placementsWhole(const Note& n)
+{
+    for (const Placement& p : n.toPlace) {
+        const QString staged = n.stage + u'/' + p.from;
+        if (!p.hash.isEmpty() && fileHash(exists(staged) ? staged : n.folder + u'/' + p.to) != p.hash)
+            return false;
+    }
+    return true;
+}
+
 /// Finishes noted moves: what is still in the folder of the files to put aside goes aside (a file
 /// already aside was moved), then what is still in the stage moves in. False when a move fails.
 bool finish(Note& n)
 {
-    for (const QString& p : n.toAside)
-        if (!exists(n.aside + u'/' + p) && exists(n.folder + u'/' + p) && !move(n.folder + u'/' + p, n.aside + u'/' + p))
+    if (!placementsWhole(n))
+        return false;
+    for (const auto& [from, to] : n.toAside) {
+        const QString there = n.folder + u'/' + from, aside = n.aside + u'/' + to;
+        if (!exists(aside) && exists(there) && !(n.keep ? keepAside(there, aside) : move(there, aside)))
             return false;
-    for (const auto& [from, to] : n.toPlace)
-        if (exists(n.stage + u'/' + from) && !move(n.stage + u'/' + from, n.folder + u'/' + to))
+    }
+    for (const Placement& p : n.toPlace)
+        if (exists(n.stage + u'/' + p.from) && !move(n.stage + u'/' + p.from, n.folder + u'/' + p.to))
             return false;
+    return true;
+}
+
+/// Takes the note's lock (held while this run works, so that a second copy starting meanwhile
+/// leaves the note alone) and writes the note.
+bool startNote(Note& n, std::unique_ptr<LockFile>& lock, QString* error)
+{
+    n.path = notesFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
+    QDir().mkpath(notesFolder());
+    lock = std::make_unique<LockFile>(n.path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0) && writeNote(n, error))
+        return true;
+    if (error && error->isEmpty())
+        *error = lock->errorString();
+    lock.reset();
+    n.path.clear();
+    return false;
+}
+
+/// Notes the moves and makes them (see JournaledMoves::run); `placed` is called once every staged
+/// file is in place.
+bool runNoted(Note& n, const Mover& mv, const std::function<void()>& placed, QString* failed, QStringList* stranded)
+{
+    n.state = kMoving;
+    if (failed)
+        failed->clear();
+    if (n.path.isEmpty() || !writeNote(n, nullptr))
+        return false;
+    step(JournaledMovesDetail::Step::Noted);
+    const auto fail = [&](const QString& file) {
+        if (failed)
+            *failed = file;
+        // Put back by the journal's own moves, as a start after a kill would.
+        const QStringList left = putBack(n);
+        if (stranded)
+            *stranded = left;
+        return false;
+    };
+    for (const auto& [from, to] : n.toAside) {
+        const QString there = n.folder + u'/' + from, aside = n.aside + u'/' + to;
+        if (!(n.keep ? keepAside(there, aside) : mv(there, aside)))
+            return fail(from);
+    }
+    step(JournaledMovesDetail::Step::AsideMoved);
+    for (const Placement& p : n.toPlace)
+        if (!mv(n.stage + u'/' + p.from, n.folder + u'/' + p.to))
+            return fail(p.from);
+    step(JournaledMovesDetail::Step::Placed);
+    if (placed)
+        placed();
+    clear(n);
     return true;
 }
 
@@ -198,6 +321,86 @@ void setMoveCountFunction(std::function<void(int)> f)
     moveCount() = 0;
 }
 
+bool replaceTogether(const QList<Replacement>& set, const std::function<bool(const QString&, const QString&)>& rename,
+                     const std::function<void()>& placed, QString* error)
+{
+    if (set.isEmpty())
+        return true;
+    // The folder that holds every file of the set.
+    QString folder = QFileInfo(set.first().target).absolutePath();
+    for (const Replacement& r : set)
+        while (!r.target.startsWith(folder + u'/') && QFileInfo(folder).absolutePath() != folder)
+            folder = QFileInfo(folder).absolutePath();
+    const QDir base(folder);
+    const auto dropTemps = [&set] {
+        for (const Replacement& r : set)
+            QFile::remove(r.temp);
+    };
+    Note n{QString(), folder, folder, folder, kMoving, true, {}, {}};
+    for (const Replacement& r : set) {
+        if (exists(r.target)) {
+            // The old file's second name, marked as the program's ("Users.inf~quenda.old"), so that
+            // a person's "Users.inf.old" is never taken for it.
+            QString kept;
+            for (int k = 0; k < 1000 && kept.isEmpty(); ++k) {
+                const QString name = unfinishedName(r.target, QStringLiteral("old") + (k ? QString::number(k) : QString()));
+                if (!exists(name))
+                    kept = name;
+            }
+            if (kept.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("Cannot keep a copy of %1 while it is replaced.").arg(r.target);
+                dropTemps();
+                return false;
+            }
+            n.toAside.append({base.relativeFilePath(r.target), base.relativeFilePath(kept)});
+        }
+        n.toPlace.append({base.relativeFilePath(r.temp), base.relativeFilePath(r.target), r.hash});
+    }
+    std::unique_ptr<LockFile> lock;
+    QString why;
+    QString failedFile;
+    QStringList stranded;
+    if (startNote(n, lock, &why) && runNoted(n, rename, placed, &failedFile, &stranded))
+        return true;
+    if (failedFile.isEmpty()) {
+        // Nothing has moved: the new files and the note go.
+        if (error)
+            *error = QStringLiteral("Cannot note the files to replace: %1").arg(why.isEmpty() ? folder : why);
+        if (!n.path.isEmpty())
+            QFile::remove(n.path);
+        dropTemps();
+        return false;
+    }
+    // Put back; old files that could not be are kept under their second names, and noted.
+    if (error) {
+        QString target = failedFile;
+        for (const Placement& p : n.toPlace)
+            if (p.from == failedFile)
+                target = p.to;
+        *error = QStringLiteral("Cannot replace %1.").arg(base.filePath(target));
+        if (!stranded.isEmpty())
+            *error += QStringLiteral(" The old files are kept beside them: %1.").arg(stranded.join(QStringLiteral(", ")));
+    }
+    return false;
+}
+
+QStringList notedFiles()
+{
+    QStringList files;
+    const QDir notes(notesFolder());
+    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        Note n;
+        if (!readNote(notes.filePath(name), n))
+            continue;
+        for (const auto& pair : n.toAside)
+            files << QDir::cleanPath(n.folder + u'/' + pair.first) << QDir::cleanPath(n.aside + u'/' + pair.second);
+        for (const Placement& p : n.toPlace)
+            files << QDir::cleanPath(n.stage + u'/' + p.from) << QDir::cleanPath(n.folder + u'/' + p.to);
+    }
+    return files;
+}
+
 } // namespace JournaledMovesDetail
 
 JournaledMoves::JournaledMoves(QString folder, QString stage, QString aside)
@@ -209,56 +412,29 @@ JournaledMoves::~JournaledMoves() = default;
 
 bool JournaledMoves::begin(QString* error)
 {
-    m_note = notesFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
-    QDir().mkpath(notesFolder());
-    // Held while this run works, so that a second copy starting meanwhile leaves the note alone.
-    m_lock = std::make_unique<LockFile>(m_note + QStringLiteral(".lock"));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        if (error)
-            *error = m_lock->errorString();
-        m_lock.reset();
-        m_note.clear();
+    Note n{QString(), m_folder, m_stage, m_aside, kStaging, false, {}, {}};
+    if (!startNote(n, m_lock, error))
         return false;
-    }
-    Note n{m_note, m_folder, m_stage, m_aside, kStaging, {}, {}};
-    if (!writeNote(n, error)) {
-        m_lock.reset();
-        m_note.clear();
-        return false;
-    }
+    m_note = n.path;
     return true;
 }
 
 bool JournaledMoves::run(const QStringList& toAside, const QList<QPair<QString, QString>>& toPlace, QString* failed,
                          QStringList* stranded)
 {
-    Note n{m_note, m_folder, m_stage, m_aside, kMoving, toAside, toPlace};
-    if (failed)
-        failed->clear();
-    if (m_note.isEmpty() || !writeNote(n, nullptr)) {
-        abandon(); // nothing has moved
-        return false;
-    }
-    step(JournaledMovesDetail::Step::Noted);
-    const auto fail = [&](const QString& file) {
-        if (failed)
-            *failed = file;
-        const QStringList left = putBack(n);
-        if (stranded)
-            *stranded = left;
-        return false;
-    };
+    Note n{m_note, m_folder, m_stage, m_aside, kMoving, false, {}, {}};
     for (const QString& p : toAside)
-        if (!move(m_folder + u'/' + p, m_aside + u'/' + p))
-            return fail(p);
-    step(JournaledMovesDetail::Step::AsideMoved);
+        n.toAside.append({p, p});
     for (const auto& [from, to] : toPlace)
-        if (!move(m_stage + u'/' + from, m_folder + u'/' + to))
-            return fail(from);
-    step(JournaledMovesDetail::Step::Placed);
-    clear(n);
-    return true;
+        n.toPlace.append({from, to, QByteArray()});
+    QString failedFile;
+    if (runNoted(n, move, {}, &failedFile, stranded))
+        return true;
+    if (failed)
+        *failed = failedFile;
+    if (failedFile.isEmpty())
+        abandon(); // the moves could not be noted: nothing has moved
+    return false;
 }
 
 void JournaledMoves::abandon()
@@ -276,7 +452,8 @@ int finishUnfinishedMoves()
             return false;
         if (n.state == kStaging) {
             // Nothing moved: the folder is as it was.
-            QDir(n.stage).removeRecursively();
+            if (n.stage != n.folder)
+                QDir(n.stage).removeRecursively();
             QFile::remove(path);
         } else if (n.state == kDone) {
             clear(n);

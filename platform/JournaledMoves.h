@@ -1,10 +1,11 @@
 #pragma once
 // Moving a prepared set of files into a folder so that a kill at any point leaves, after the next
 // start, the folder as it was or as the set makes it: the files are made in a stage folder first;
-// before the first move, a note in the user's settings folder names every move (the files put aside
-// and the staged files moved in); the next start finishes what a killed run noted, or puts the
-// folder back where finishing fails, and removes the working folders only once the folder is whole.
-// A restore of a learner's backup is one such set.
+// before the first move, a note in the user's settings folder ("unfinished-moves") names every move
+// (the files put aside and the staged files moved in); the next start finishes what a killed run
+// noted, or puts the folder back where finishing fails, and removes the working folders only once
+// the folder is whole. A restore of a learner's backup is one such set; a set of files replaced
+// together (SafeSave.h) is another, noted the same way.
 #include <QList>
 #include <QPair>
 #include <QString>

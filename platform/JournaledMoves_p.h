@@ -1,7 +1,11 @@
 #pragma once
 // Test seams of JournaledMoves: the one move of a file (a test makes a chosen one fail), and a call
-// at each step (a test ends the process there, as a kill would).
+// at each step (a test ends the process there, as a kill would). And what the saves use of it: a
+// set of files replaced together (SafeSave.h), and the files the notes name (Leftovers.h).
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace Platform::JournaledMovesDetail {
@@ -22,5 +26,23 @@ enum class Step {
 /// empty: nothing is called.
 void setStepFunction(std::function<void(Step)> f);
 void setMoveCountFunction(std::function<void(int move)> f);
+
+/// One file of a set replaced together: its new content, whole and synced, in `temp` beside
+/// `target`, with the SHA-256 (hex) of that content.
+struct Replacement {
+    QString temp, target;
+    QByteArray hash;
+};
+/// Renames each temporary file over its target as one noted set: each old file keeps a second
+/// name ("Users.inf~quenda.old") until the whole new set is in place, and a start after a kill
+/// finishes the set when every new file is still whole, and puts every old file back otherwise.
+/// `rename` makes each rename; `placed` is called once all are made. On failure every old file is
+/// put back (those that cannot be stay under their second names, named in `error`).
+bool replaceTogether(const QList<Replacement>& set, const std::function<bool(const QString& from, const QString& to)>& rename,
+                     const std::function<void()>& placed, QString* error);
+
+/// Every file a note names (the files of moves another copy is making now, or that a start could
+/// not finish): the start's removal of leftovers leaves them to the journal.
+QStringList notedFiles();
 
 } // namespace Platform::JournaledMovesDetail

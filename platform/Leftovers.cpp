@@ -1,14 +1,18 @@
 #include "platform/Leftovers.h"
 
+#include "platform/JournaledMoves_p.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
-#include "platform/SafeSave_p.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -43,6 +47,21 @@ bool randomLetters(const QString& six)
     for (qsizetype i = 1; i < six.size(); ++i)
         changes += six[i].isUpper() != six[i - 1].isUpper();
     return changes >= 3 && !words.match(six).hasMatch();
+}
+
+// Removes a leftover unless a save still has it in flight: a save keeps a shared lock on its
+// temporary file until it is renamed (SafeSave.cpp). The file goes under an exclusive lock, so that
+// a save that made it a moment ago finds it gone when it locks it, and makes another. A file this
+// user cannot read is another user's, whose save may be in flight: it stays.
+bool removeUnlessInFlight(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 QString notesPath()
@@ -95,8 +114,8 @@ int removeLeftovers(const QString& folder)
         if (!isLeftoverName(name) || QFileInfo(path).isSymLink())
             continue;
         if (running.isEmpty())
-            running = SafeSaveDetail::filesOfUnfinishedSets() << QString();
-        if (!running.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) && QFile::remove(path))
+            running = JournaledMovesDetail::notedFiles() << QString();
+        if (!running.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) && removeUnlessInFlight(path))
             ++removed;
     }
     return removed;

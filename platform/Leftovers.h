@@ -24,9 +24,10 @@ QString unfinishedName(const QString& target, const QString& what = QStringLiter
 bool isLeftoverName(const QString& fileName);
 
 /// Removes the unfinished files (isLeftoverName) directly in `folder`; sub-folders are left alone,
-/// and so are the files of a set of files another copy is replacing now (it finishes them).
+/// and so are the temporary files of saves that another running copy has in flight (it renames
+/// them into place) and the files of a set of files another copy is replacing now (it finishes them).
 /// Returns how many were removed. For the program's own folders, at start, before anything saves,
-/// after finishUnfinishedReplacements (SafeSave.h) has finished what killed runs noted.
+/// after finishUnfinishedMoves (JournaledMoves.h) has finished what killed runs noted.
 int removeLeftovers(const QString& folder);
 
 /// A file written under an unfinished name outside the program's own folders (a backup in the

@@ -1,25 +1,20 @@
 #include "platform/SafeSave.h"
 #include "platform/SafeSave_p.h"
 
+#include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
-#include "platform/LockFile.h"
-#include "platform/Registry.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-#include <QStringList>
+#include <QMutex>
 #include <QTemporaryFile>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,170 +86,58 @@ std::unique_ptr<QTemporaryFile> tempBeside(const QString& target)
     return temp;
 }
 
-/// The new file gets the old one's permissions, or those a new file would get.
-void givePermissions(const QString& temp, const QString& target)
+/// Opens a save's temporary file `f` as one in flight: it keeps a shared lock until it is renamed
+/// into place or dropped, so that another copy's start never takes it for a killed run's
+/// (removeLeftovers). (Where the file system has them, it has no name before the rename at all.)
+bool openInFlight(QTemporaryFile& f, QString* error)
 {
-    if (QFileInfo::exists(target))
-        QFile::setPermissions(temp, QFileInfo(target).permissions());
-    else
-        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                        | QFile::ReadGroup | QFile::ReadOther);
+    if (f.open() && ::flock(f.handle(), LOCK_SH) == 0)
+        return true;
+    setError(error, f.errorString());
+    return false;
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps);
 
-/// The second name of an old file while a set replaces it: marked as the program's, so that a person's
-/// "Users.inf.old" is never taken for it.
-QString keptName(const QString& target, int n)
+/// The new file gets the old one's permissions, or those a new file gets under the user's umask
+/// (the temporary file was made for the owner alone).
+void givePermissions(const QString& temp, const QString& target)
 {
-    return unfinishedName(target, QStringLiteral("old") + (n ? QString::number(n) : QString()));
-}
-
-bool pathExists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-/// A free second name for the old file (made by keepOld once the set is noted).
-QString freeKeptName(const QString& target)
-{
-    for (int n = 0; n < 1000; ++n)
-        if (!pathExists(keptName(target, n)))
-            return keptName(target, n);
-    return QString();
-}
-
-/// Gives the old file its second name: a hard link where the file system has them, a copy otherwise.
-bool keepOld(const QString& path, const QString& kept)
-{
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly))
-        return false;
-    if (!writeWhole(kept, old.readAll(), nullptr, false))
-        return false;
-    QFile::setPermissions(kept, old.permissions());
-    return true;
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return hash.addData(&f) ? hash.result().toHex() : QByteArray();
-}
-
-// A set of files being replaced is noted once every new file is whole, before the first old one is
-// touched: the next start finishes the set when every new file is still whole, and puts every old
-// one back otherwise. The notes lie beside the user's settings, each with a lock its run holds.
-struct SetMember {
-    QString target, temp, kept; ///< kept: empty when the target did not exist
-    QByteArray hash;            ///< of the new content
-};
-
-QString setNotesFolder()
-{
-    return QFileInfo(registry().userFile()).absolutePath() + QStringLiteral("/unfinished-sets/");
-}
-
-bool writeSetNote(const QString& note, const QList<SetMember>& members, QString* error)
-{
-    QJsonArray list;
-    for (const SetMember& m : members)
-        list.append(QJsonObject{{QStringLiteral("target"), m.target},
-                                {QStringLiteral("temp"), m.temp},
-                                {QStringLiteral("kept"), m.kept},
-                                {QStringLiteral("sha256"), QString::fromLatin1(m.hash)}});
-    QDir().mkpath(QFileInfo(note).absolutePath());
-    return writeWhole(note, QJsonDocument(QJsonObject{{QStringLiteral("files"), list}}).toJson(), error, false);
-}
-
-/// The members of a note; false for a note that names anything but the program's own files beside
-/// their targets.
-bool readSetNote(const QString& note, QList<SetMember>* members)
-{
-    QFile f(note);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    static const QRegularExpression tempTail(QStringLiteral("^~quenda\\.[A-Za-z0-9]{6}$"));
-    static const QRegularExpression keptTail(QStringLiteral("^~quenda\\.old[0-9]{0,3}$"));
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    const QJsonArray list = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("files")).toArray();
-    for (const QJsonValue& v : list) {
-        const QJsonObject o = v.toObject();
-        SetMember m{o.value(QStringLiteral("target")).toString(), o.value(QStringLiteral("temp")).toString(),
-                    o.value(QStringLiteral("kept")).toString(), o.value(QStringLiteral("sha256")).toString().toLatin1()};
-        const auto besideTarget = [&m](const QString& path, const QRegularExpression& tail) {
-            return path.startsWith(m.target) && tail.match(path.mid(m.target.size())).hasMatch();
-        };
-        if (!QDir::isAbsolutePath(m.target) || QDir::cleanPath(m.target) != m.target
-            || !besideTarget(m.temp, tempTail) || (!m.kept.isEmpty() && !besideTarget(m.kept, keptTail))
-            || !hex.match(QString::fromLatin1(m.hash)).hasMatch())
-            return false;
-        members->append(m);
-    }
-    return !members->isEmpty();
-}
-
-/// Finishes a noted set when every new file is whole (in place or still under its temporary name),
-/// else puts every old file back. The note goes once nothing of the set's work is left.
-void finishSet(const QString& note, const QList<SetMember>& members)
-{
-    bool whole = true;
-    for (const SetMember& m : members)
-        whole = whole && (fileHash(m.temp) == m.hash || fileHash(m.target) == m.hash);
-    bool left = false;
-    for (const SetMember& m : members) {
-        if (whole) {
-            if (pathExists(m.temp) && fileHash(m.target) != m.hash && !systemRename(m.temp, m.target, nullptr))
-                left = true;
-        } else if (fileHash(m.target) == m.hash) {
-            // The new file is in place: the old one comes back, or, where there was none, it goes.
-            if (m.kept.isEmpty() ? !QFile::remove(m.target) : !systemRename(m.kept, m.target, nullptr))
-                left = true;
-        }
-    }
-    if (left)
-        return; // the note stays: the next start tries again
-    for (const SetMember& m : members) {
-        if (pathExists(m.temp))
-            QFile::remove(m.temp);
-        if (!m.kept.isEmpty() && pathExists(m.kept))
-            QFile::remove(m.kept);
-    }
-    QFile::remove(note);
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 0777) : newFileMode();
+    ::chmod(QFile::encodeName(temp).constData(), mode);
 }
 
 } // namespace
 
-QStringList SafeSaveDetail::filesOfUnfinishedSets()
+mode_t newFileMode()
 {
-    QStringList files;
-    const QDir notes(setNotesFolder());
-    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QList<SetMember> members;
-        if (readSetNote(notes.filePath(name), &members))
-            for (const SetMember& m : members)
-                files << m.temp << m.kept;
+    // The umask is read without changing it where the system tells it (a second thread's new file
+    // never sees a changed one); elsewhere it is set and put back at once.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            bool ok = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return 0666 & ~mode_t(mask);
+        }
     }
-    return files;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const mode_t mask = ::umask(0077);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
-int finishUnfinishedReplacements()
+void giveNewFilePermissions(const QString& path)
 {
-    return forEachNoteOfAnEndedRun(setNotesFolder(), [](const QString& note) {
-        QList<SetMember> members;
-        if (!readSetNote(note, &members))
-            return false;
-        finishSet(note, members);
-        return true;
-    });
+    ::chmod(QFile::encodeName(path).constData(), newFileMode());
+}
+
+bool SafeSaveDetail::writeWithoutSteps(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWhole(path, bytes, error, false);
 }
 
 namespace SafeSaveDetail {
@@ -271,16 +154,14 @@ void setStepFunction(std::function<void(SaveStep)> f)
 
 namespace {
 
-/// writeFileAtomically; `steps` false for the files a set writes about itself (its note, a kept
-/// copy), which are no steps of a save.
+/// writeFileAtomically; `steps` false for the notes that journal a save (JournaledMoves), which are
+/// no steps of one.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps)
 {
     const QString target = finalPath(path);
-    const std::unique_ptr<QTemporaryFile> f = tempBeside(target);
-    if (!f->open()) {
-        setError(error, f->errorString());
+    std::unique_ptr<QTemporaryFile> f = tempBeside(target);
+    if (!openInFlight(*f, error))
         return false;
-    }
     using SafeSaveDetail::SaveStep;
     const auto step = [steps](SaveStep s) {
         if (steps)
@@ -295,15 +176,18 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
         step(SaveStep::HalfWritten);
     const bool written = firstHalf && f->write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half
                          && f->flush() && ::fsync(f->handle()) == 0;
-    f->close();
     if (!written) {
+        f->close();
         setError(error, kShortWrite);
         f->remove();
         return false;
     }
     step(SaveStep::Written);
     givePermissions(f->fileName(), target);
-    if (!systemRename(f->fileName(), target, error)) {
+    // Closed (and its lock gone) only once it has its final name.
+    const bool renamed = systemRename(f->fileName(), target, error);
+    f->close();
+    if (!renamed) {
         f->remove();
         return false;
     }
@@ -313,63 +197,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
 
 } // namespace
 
-namespace {
-
-constexpr mode_t AnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-
-/// A folder's side of replacing a file in it (a save renames a new file over the old one).
-struct Holder {
-    bool writable = false;
-    bool sticky = false;
-    uid_t owner = 0;
-};
-
-Holder holderOf(const QByteArray& folder)
-{
-    struct stat holder {};
-    if (::stat(folder.constData(), &holder) != 0 || !(holder.st_mode & AnyWrite)
-        || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return {};
-    return {true, (holder.st_mode & S_ISVTX) != 0, holder.st_uid};
-}
-
-/// The file `native` (whose status is `item`) in a folder whose side is `holder`; the rights are
-/// those of the user the program runs as.
-bool fileMaySave(const QByteArray& native, const struct stat& item, const Holder& holder)
-{
-    if (!(item.st_mode & AnyWrite) || ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0
-        || !holder.writable)
-        return false;
-    const uid_t me = ::geteuid();
-    return !holder.sticky || me == 0 || item.st_uid == me || holder.owner == me;
-}
-
-} // namespace
-
-bool userMaySave(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat item {};
-    if (::stat(native.constData(), &item) != 0)
-        return false;
-    if (S_ISDIR(item.st_mode))
-        return (item.st_mode & AnyWrite) && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
-    return fileMaySave(native, item, holderOf(QFile::encodeName(QFileInfo(path).absolutePath())));
-}
-
-bool userMaySaveEveryFileIn(const QString& folder)
-{
-    // The folder's rights are read once for all its files.
-    const Holder holder = holderOf(QFile::encodeName(QFileInfo(folder).absoluteFilePath()));
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray native = QFile::encodeName(f.filePath());
-        struct stat item {};
-        if (::stat(native.constData(), &item) != 0 || !fileMaySave(native, item, holder))
-            return false;
-    }
-    return true;
-}
-
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     return writeWhole(path, bytes, error, true);
@@ -377,109 +204,57 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
 bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
 {
-    QList<SetMember> members;
-    QString note;
-    std::unique_ptr<LockFile> noteLock;
-    QStringList lost; // old files that could not be put back stay under their second names
-    // Everything the set made goes; the note last, once nothing it names is left to finish.
-    auto removeWork = [&] {
-        for (const SetMember& m : members) {
-            if (!m.temp.isEmpty() && pathExists(m.temp))
-                QFile::remove(m.temp);
-            if (!m.kept.isEmpty() && !lost.contains(m.kept) && pathExists(m.kept))
-                QFile::remove(m.kept);
+    // 1. Every new file is written whole under a temporary name beside its target, each kept in
+    // flight (locked) until the set is done.
+    std::vector<std::unique_ptr<QTemporaryFile>> inFlight;
+    QList<JournaledMovesDetail::Replacement> set;
+    const auto fail = [&](const QString& text) {
+        setError(error, text);
+        for (const auto& temp : inFlight) {
+            temp->close();
+            temp->remove();
         }
-        if (!note.isEmpty() && lost.isEmpty()) {
-            QFile::remove(note);
-            noteLock.reset();
-            QFile::remove(note + QStringLiteral(".lock"));
-        }
+        return false;
     };
-
-    // 1. Every new file is written whole under a temporary name beside its target.
     for (const FileContent& file : files) {
-        QTemporaryFile temp(unfinishedName(file.path, QStringLiteral("XXXXXX")));
-        temp.setAutoRemove(false);
-        if (!temp.open()) {
-            setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, temp.errorString()));
-            removeWork();
-            return false;
-        }
-        SetMember m;
-        m.target = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
-        m.temp = unfinishedName(m.target, temp.fileName().right(6));
-        m.hash = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex();
-        if (pathExists(m.target))
-            m.kept = freeKeptName(m.target);
-        members.append(m);
-        if (m.kept.isEmpty() && pathExists(m.target)) {
-            setError(error, QStringLiteral("Cannot keep a copy of %1 while it is replaced.").arg(file.path));
-            removeWork();
-            return false;
-        }
-        if (members.size() == 1)
+        const QString target = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
+        inFlight.push_back(tempBeside(target));
+        QString why;
+        if (!openInFlight(*inFlight.back(), &why))
+            return fail(QStringLiteral("Cannot write %1: %2").arg(file.path, why));
+        QTemporaryFile& temp = *inFlight.back();
+        // Named from the start (a file system that makes it without a name would name it only at
+        // its rename), so that a kill leaves it where the next start finds it.
+        const QString tempName = temp.fileName();
+        const bool first = set.isEmpty();
+        if (first)
             Platform::step(SafeSaveDetail::SaveStep::TempMade);
         const qint64 half = file.bytes.size() / 2;
         bool written = temp.write(file.bytes.constData(), half) == half && temp.flush();
-        if (written && members.size() == 1)
+        if (written && first)
             Platform::step(SafeSaveDetail::SaveStep::HalfWritten);
         written = written && temp.write(file.bytes.constData() + half, file.bytes.size() - half) == file.bytes.size() - half
                   && temp.flush() && ::fsync(temp.handle()) == 0;
-        temp.close();
-        if (!written) {
-            setError(error, QStringLiteral("Cannot write %1: %2").arg(file.path, kShortWrite));
-            removeWork();
-            return false;
-        }
-        givePermissions(m.temp, file.path);
+        if (!written)
+            return fail(QStringLiteral("Cannot write %1: %2").arg(file.path, kShortWrite));
+        givePermissions(tempName, target);
+        set.append({tempName, target, QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex()});
     }
     step(SafeSaveDetail::SaveStep::Written);
 
-    // 2. The set is noted: from here on a kill leaves work the next start finishes.
-    note = setNotesFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
-    QDir().mkpath(setNotesFolder());
-    noteLock = std::make_unique<LockFile>(note + QStringLiteral(".lock"));
-    noteLock->setStaleLockTime(0);
-    QString why;
-    if (!noteLock->tryLock(0) || !writeSetNote(note, members, &why)) {
-        setError(error, QStringLiteral("Cannot note the files to replace: %1")
-                            .arg(why.isEmpty() ? noteLock->errorString() : why));
-        removeWork();
-        return false;
-    }
-
-    // 3. The old files stay reachable under a second name until the whole new set is in place.
-    for (const SetMember& m : members) {
-        if (!m.kept.isEmpty() && !keepOld(m.target, m.kept)) {
-            setError(error, QStringLiteral("Cannot keep a copy of %1 while it is replaced.").arg(m.target));
-            removeWork();
-            return false;
-        }
-    }
-
-    // 4. The renames; a failure puts back every file replaced so far.
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        if (renameOver(members[i].temp, members[i].target, &why)) {
-            members[i].temp.clear();
-            continue;
-        }
-        for (qsizetype j = 0; j < i; ++j) {
-            const SetMember& done = members[j];
-            if (done.kept.isEmpty())
-                QFile::remove(done.target);
-            else if (!systemRename(done.kept, done.target, nullptr))
-                lost << done.kept;
-        }
-        QString text = QStringLiteral("Cannot replace %1: %2").arg(members[i].target, why);
-        if (!lost.isEmpty())
-            text += QStringLiteral(" The old files are kept as %1.").arg(lost.join(QStringLiteral(", ")));
-        setError(error, text);
-        removeWork();
-        return false;
-    }
-    step(SafeSaveDetail::SaveStep::Renamed);
-    removeWork();
-    return true;
+    // 2. The renames, noted first (with the old files kept under a second name until the whole new
+    // set is in place): a kill between them is finished or undone at the next start.
+    const bool replaced = JournaledMovesDetail::replaceTogether(
+        set,
+        [](const QString& from, const QString& to) {
+            QString why;
+            return renameOver(from, to, &why);
+        },
+        [] { Platform::step(SafeSaveDetail::SaveStep::Renamed); }, error);
+    // Renamed, removed, or kept for the next start by the journal.
+    for (const auto& temp : inFlight)
+        temp->close();
+    return replaced;
 }
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) : m_target(finalPath(path)), m_file(tempBeside(m_target)) {}
@@ -492,9 +267,8 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::open()
 {
-    if (m_file->open())
+    if (openInFlight(*m_file, &m_error))
         return true;
-    m_error = m_file->errorString();
     m_spoilt = true;
     return false;
 }
@@ -524,12 +298,12 @@ bool AtomicFileWriter::commit()
         cancel();
         return false;
     }
-    m_file->close();
     givePermissions(m_file->fileName(), m_target);
     if (!systemRename(m_file->fileName(), m_target, &m_error)) {
         cancel();
         return false;
     }
+    m_file->close();
     m_committed = true;
     return true;
 }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/types.h>
+
 class QTemporaryFile;
 
 namespace Platform {
@@ -18,13 +20,12 @@ namespace Platform {
 /// old one (or none, when there was none) is untouched. False with `error` set otherwise.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-/// Whether this user's saves can replace the file at `path`, or save files in the folder at `path`.
-/// What has no write permission at all is read-only, for root too (as the read-only attribute is
-/// on Windows); in a folder with the sticky bit only the owner of a file, or of the folder, may
-/// replace it. False for what does not exist.
-bool userMaySave(const QString& path);
-/// userMaySave() for every file directly in the folder at `folder`; true when it holds none.
-bool userMaySaveEveryFileIn(const QString& folder);
+/// The permissions a new file gets: 0666 less the user's umask. A save that replaces a file gives
+/// the new one the old one's permissions; one that makes a file gives it these.
+mode_t newFileMode();
+/// Gives the file at `path` newFileMode(): for a file the program makes by other means than a save
+/// (a copy of a template takes the template's permissions).
+void giveNewFilePermissions(const QString& path);
 
 struct FileContent {
     QString path;
@@ -34,16 +35,10 @@ struct FileContent {
 /// Replaces several files that belong together (a list and its parallel list): all are written to
 /// temporary names first, then renamed into place; a failure on the way puts every old file back,
 /// so readers find either the whole old set or the whole new one. False with `error` set otherwise.
-/// Once every new file is whole the set is noted beside the user's settings, and each old file
-/// keeps a second name ("Users.inf~quenda.old") until the new set is in place, so that a kill
-/// between the renames is finished or undone by finishUnfinishedReplacements at the next start.
+/// Once every new file is whole the renames are noted as moves (JournaledMoves.h), and each old
+/// file keeps a second name ("Users.inf~quenda.old") until the new set is in place, so that a kill
+/// between the renames is finished or undone by finishUnfinishedMoves at the next start.
 bool replaceFilesTogether(const QList<FileContent>& files, QString* error = nullptr);
-
-/// At start: finishes every noted set whose run has ended when each of its new files is still
-/// whole (in place or under its temporary name), and otherwise puts each old file back; then
-/// removes the set's temporary files, the old files' second names and the note. Returns how many
-/// sets were dealt with.
-int finishUnfinishedReplacements();
 
 /// A file written in parts (too large to hold whole) with the same promise as
 /// writeFileAtomically: after commit() either every written byte is in place or the old file is

@@ -22,8 +22,8 @@ enum class SaveStep {
 /// calls nothing.
 void setStepFunction(std::function<void(SaveStep)> f);
 
-/// The temporary files and kept old files of the sets of files still noted as being replaced (by a
-/// copy of the program that runs now): the start's removal of leftovers leaves them to their run.
-QStringList filesOfUnfinishedSets();
+/// writeFileAtomically without the calls of the step function: for the notes that journal a save
+/// (JournaledMoves.h), which are no steps of it.
+bool writeWithoutSteps(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace Platform::SafeSaveDetail

@@ -9,6 +9,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 #include "records/Charts.h"
 
 #include <QApplication>
@@ -248,7 +249,7 @@ void FormCompareVoice::CmdRecord_Click()
                                           1, false, 0, QString());
         return;
     }
-    QFile::setPermissions(MyVoicePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    Platform::giveNewFilePermissions(MyVoicePath);
     rec.FileName = MyVoicePath;
     rec.Wait = true;
     rec.Notify = false;

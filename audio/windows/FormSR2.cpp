@@ -13,6 +13,7 @@
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 #include "platform/StartCode.h"
 
 #include <QCheckBox>
@@ -553,7 +554,8 @@ void FormSR2::RecordaFile(const QString& FileName)
         m_recordingTemp.clear();
         return;
     }
-    QFile::setPermissions(m_recordingTemp, QFile::permissions(m_recordingTemp) | QFileDevice::WriteOwner);
+    // The learner's file, not the installation's: the permissions her umask gives.
+    Platform::giveNewFilePermissions(m_recordingTemp);
     if (Services::hooks().locateMediaDisc)
         Services::hooks().locateMediaDisc(1);
     rec.setCommand(QStringLiteral("close"));

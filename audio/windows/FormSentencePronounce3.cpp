@@ -958,7 +958,8 @@ void FormSentencePronounce3::RecordaFile(const QString& FileName)
     QFile::remove(FileName);
     if (!QFile::copy(sample, FileName))
         return; // a missing template records nothing
-    QFile::setPermissions(FileName, QFile::permissions(FileName) | QFileDevice::WriteOwner);
+    // The learner's file, not the installation's: the permissions her umask gives.
+    Platform::giveNewFilePermissions(FileName);
     if (Services::hooks().locateMediaDisc)
         Services::hooks().locateMediaDisc(1);
     Audio::MMControl& mm = *MMControlRecord;

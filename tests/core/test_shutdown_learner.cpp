@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <sys/stat.h>
+
 class ShutdownTest : public SetupFixture {};
 
 TEST_F(ShutdownTest, EndProgramStopsFreesRemovesThenEnds)
@@ -131,10 +133,11 @@ TEST_F(LearnerFolderTest, FolderWithoutWriteBitsCountsAsReadOnlyEvenForRoot)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(LearnerFolderTest, LearnerDataThisUserCannotSaveOverSendsHerLearnersToAppData)
+TEST_F(LearnerFolderTest, LearnerDataThisUserCannotSaveOverLeavesEveryLearnerWhereTheyAre)
 {
-    // An installation every user may write, where another user made learner data for herself
-    // alone: without write bits it is read-only for this user too, root included.
+    // What this user cannot save over (another user's, a run with sudo's, a file made read-only):
+    // without write bits it is read-only for root too. Only whether a folder can be made in "Res/"
+    // decides where learners live; such a file is told at its save.
     const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     const auto readOnlyFile = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -146,22 +149,26 @@ TEST_F(LearnerFolderTest, LearnerDataThisUserCannotSaveOverSendsHerLearnersToApp
     const struct {
         const char* made;   // below the program folder's "Res/"
         bool folder;
-        bool limited;       // where her learners then live
+        bool keptForAppData; // an older start had sent this user's learners to her data folder for it
     } cases[] = {
-        {"default", true, true},          // the default learner's folder
-        {"Reza", true, true},             // another learner's folder
-        {"Reza/u1p1.var", false, true},   // a learner's file
-        {"Users.inf", false, true},       // the learner list and its companions
-        {"UsersPass.inf", false, true},
-        {"UserAccount.inf", false, true},
-        {"xml", true, false},             // the program's own templates are no learner's data
-        {"Users.inf.backup", false, false}, // nor is a file a person put there
+        {"default", true, false},         // the default learner's folder
+        {"Reza", true, false},            // another learner's folder
+        {"Reza/u1p1.var", false, false},  // a learner's file
+        {"Users.inf", false, false},      // the learner list and its companions
+        {"UsersPass.inf", false, false},
+        {"UserAccount.inf", false, false},
+        {"stray", true, false},           // a folder that is nobody's
+        {"Reza/u1p1.var", false, true},   // the file mended or not: the next start lists them again
+        {"Users.inf", false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.made);
+        SCOPED_TRACE(std::string(c.made) + (c.keptForAppData ? " (kept for the data folder)" : ""));
         QDir(program()).removeRecursively();
         QDir(appBase()).removeRecursively();
-        Lock::SaveProgramProperty(102, "Limited", "False");
+        Lock::SaveProgramProperty(102, "Limited", c.keptForAppData ? "True" : "False");
+        if (c.keptForAppData)
+            ASSERT_TRUE(QDir().mkpath(appBase() + "Res/default"));
+        writeFile("prog/Res/Users.inf", "default\r\nReza\r\n");
         const QString path = program() + "Res/" + c.made;
         if (c.folder)
             QDir().mkpath(path);
@@ -170,14 +177,41 @@ TEST_F(LearnerFolderTest, LearnerDataThisUserCannotSaveOverSendsHerLearnersToApp
         ASSERT_TRUE(QFile::setPermissions(path, c.folder ? readOnlyFolder : readOnlyFile));
 
         Module1::SetUserFolderOption();
-        EXPECT_EQ(limited(), c.limited ? "True" : "False");
-        EXPECT_EQ(QFileInfo(appBase() + "Res/default").isDir(), c.limited);
+        EXPECT_EQ(limited(), "False");
+        EXPECT_EQ(QFileInfo::exists(appBase()), c.keptForAppData) << "no data folder is made";
         // What was there stays as it was.
         EXPECT_EQ(stored(path), c.folder ? readOnlyFolder : readOnlyFile);
-        if (c.folder && c.limited)
-            EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QFile::setPermissions(path, readOnlyFolder | QFileDevice::WriteOwner);
     }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(LearnerFolderTest, LearnersMovedOutOfAnInstallationWithLearnersAreToldOnceAndComeBack)
+{
+    // An installation whose learners' folder holds learners, where this user may not make folders.
+    writeFile("prog/Res/Users.inf", "default\r\nReza\r\n");
+    writeFile("prog/Res/Reza/u1p1.var", "her answers");
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(program() + "Res", readOnly));
+
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(limited(), "True");
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.first().contains("its learners are not listed")) << messages.first().toStdString();
+    EXPECT_FALSE(messages.first().contains(program())) << "in words, not a path";
+    EXPECT_FALSE(messages.first().contains("/")) << messages.first().toStdString();
+
+    // The next start, nothing changed: her learners stay in her data folder, nothing more is said.
+    messages.clear();
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(limited(), "True");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // Once she may make folders there, the next start lists the installation's learners again.
+    ASSERT_TRUE(QFile::setPermissions(program() + "Res", readOnly | QFileDevice::WriteOwner));
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(limited(), "False");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
@@ -207,14 +241,17 @@ TEST_F(LearnerFolderTest, CorvanePackGetsTemplatesAndKeepsItsDecision)
     EXPECT_EQ(QDir(base).entryList(QDir::Files, QDir::Name), QStringList({"Book1.xml", "Intro.xml"}));
     EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
 
-    // Second start: the program folder is writable again, but the decision is kept because the
+    // Second start, the program folder still read-only: the decision is kept because the
     // application-data learner folder holds the score document.
-    QFile::remove(program() + "Res");
+    Module1::SetUserFolderOption();
+    EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
+    // Without the score document it is made again.
+    QFile::remove(base + "Intro.xml");
     Module1::SetUserFolderOption();
     EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "True");
 
-    // Without the score document the test is made again and the program folder wins.
-    QFile::remove(base + "Intro.xml");
+    // The program folder writable again: the program folder wins.
+    QFile::remove(program() + "Res");
     Module1::SetUserFolderOption();
     EXPECT_EQ(Module1::GetProgramProperty(106, "Limited"), "False");
     // The new learner's folder there starts from the templates as well ("Res" is the "res" of the
@@ -291,6 +328,16 @@ TEST_F(LearnerFolderTest, CopyDefaultUserFilesOverwritesAndRefusesOutsideNames)
     QFile f(dir() + "base/Res/Sara/Intro.xml");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "<new/>");
+
+    // A new learner's copies are hers: what her umask gives, not the installation's permissions.
+    ASSERT_TRUE(QFile::setPermissions(program() + "res/xml/Intro.xml", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const mode_t mask = ::umask(077);
+    Module1::CopyDefaultUserFiles(dir() + "base/", "Reza");
+    ::umask(mask);
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir() + "base/Res/Reza/Intro.xml").constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0600u);
 
     Module1::CopyDefaultUserFiles(dir() + "base/", "../escape");
     EXPECT_FALSE(QFileInfo::exists(dir() + "base/escape"));

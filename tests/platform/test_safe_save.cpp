@@ -1,5 +1,5 @@
 // Saves that leave the old file or the whole new one: a full disk and a failure between the
-// renames of a set of files.
+// renames of a set of files; the permissions a saved file gets.
 #include "FullDisk.h"
 #include "TestEnv.h"
 
@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace Platform;
 
@@ -87,3 +89,54 @@ TEST_F(SafeSaveTest, ASetIsReplacedWholeOrNotAtAll)
 }
 
 } // namespace
+
+TEST_F(SafeSaveTest, ANewFileGetsWhatTheUmaskGivesAndAReplacedOneKeepsItsMode)
+{
+    // Each way of saving, for a file it makes and one it replaces.
+    const struct {
+        const char* way;
+        std::function<bool(const QString&, const QByteArray&)> save;
+    } ways[] = {
+        {"writeFileAtomically", [](const QString& path, const QByteArray& bytes) { return writeFileAtomically(path, bytes); }},
+        {"AtomicFileWriter", [](const QString& path, const QByteArray& bytes) {
+             AtomicFileWriter w(path);
+             return w.open() && w.write(bytes) && w.commit();
+         }},
+        {"replaceFilesTogether", [](const QString& path, const QByteArray& bytes) {
+             return replaceFilesTogether({{path, bytes}, {path + ".second", bytes}});
+         }},
+    };
+    const struct {
+        mode_t umask;
+        int existing; // -1: no file before the save
+        mode_t expected;
+    } cases[] = {
+        {077, -1, 0600},   // answers and recordings of a private account are hers alone
+        {002, -1, 0664},   // a group that shares the files keeps its write
+        {022, -1, 0644},
+        {077, 0640, 0640}, // a file that was there keeps its own
+        {000, 0600, 0600},
+        {022, 0444, 0444},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.way) + " umask " + std::to_string(c.umask) + " existing "
+                         + std::to_string(c.existing));
+            const QString path = dir() + "answers.var";
+            QFile::remove(path);
+            QFile::remove(path + ".second");
+            if (c.existing >= 0) {
+                writeFile("answers.var", "old");
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.existing)), 0);
+            }
+            const mode_t old = ::umask(c.umask);
+            const bool saved = way.save(path, "new");
+            ::umask(old);
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(read("answers.var"), "new");
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.expected);
+        }
+    }
+}

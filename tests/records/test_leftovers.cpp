@@ -29,6 +29,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -312,6 +313,10 @@ TEST_F(LeftoversTest, ASetKilledBetweenItsRenamesIsFinishedOrPutBackAtTheNextSta
         else
             what.insert("QUENDA_KILL_RENAME", c.kill);
         ASSERT_TRUE(runKilledChild(what));
+        // Noted as a restore's moves are, in their one notes folder.
+        const QString settings = QFileInfo(Platform::registry().userFile()).absolutePath();
+        EXPECT_EQ(QDir(settings + "/unfinished-moves").entryList({"*.json"}, QDir::Files).size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(settings + "/unfinished-sets"));
         if (c.damage) {
             const QStringList temps = QDir(res()).entryList({"UserAccount.inf~quenda.*"}, QDir::Files | QDir::Hidden);
             ASSERT_FALSE(temps.isEmpty()) << "the partner's new file under its temporary name";
@@ -357,6 +362,70 @@ TEST_F(LeftoversTest, AStartDuringASetsRenamesLeavesItsFilesToTheCopyReplacingIt
     EXPECT_EQ(readAll(res() + "Users.inf"), "new list");
     EXPECT_EQ(readAll(res() + "UserAccount.inf"), "new accounts");
     EXPECT_EQ(filesIn(res()), (QStringList{"UserAccount.inf", "Users.inf"}));
+}
+
+// A second copy that starts while a save is in flight leaves its temporary file to it, at every
+// step between its making and its rename, however long the save has taken; a killed run's beside
+// it goes.
+TEST_F(LeftoversTest, AStartDuringASaveLeavesItsTemporaryFileToTheCopySavingIt)
+{
+    using Platform::SafeSaveDetail::SaveStep;
+    const QString settings = QFileInfo(Platform::registry().userFile()).absolutePath() + "/";
+    QDir().mkpath(settings);
+    const QString targets[] = {res() + "Users.inf", res() + "default/T1U01A01.Cav", settings + "registry.ini"};
+    const struct {
+        const char* way;
+        std::function<bool(const QString&, const QByteArray&, const std::function<void()>& otherStart)> save;
+    } ways[] = {
+        {"one file", [](const QString& path, const QByteArray& bytes, const std::function<void()>&) {
+             return Platform::writeFileAtomically(path, bytes);
+         }},
+        {"a set", [](const QString& path, const QByteArray& bytes, const std::function<void()>&) {
+             return Platform::replaceFilesTogether({{path, bytes}, {path + ".second", bytes}});
+         }},
+        {"a file written in parts", [](const QString& path, const QByteArray& bytes, const std::function<void()>& otherStart) {
+             Platform::AtomicFileWriter w(path);
+             if (!w.open() || !w.write(bytes.left(10)))
+                 return false;
+             otherStart();
+             return w.write(bytes.mid(10)) && (otherStart(), w.commit());
+         }},
+    };
+    for (const QString& target : targets) {
+        for (const auto& way : ways) {
+            for (const SaveStep at : {SaveStep::TempMade, SaveStep::HalfWritten, SaveStep::Written}) {
+                SCOPED_TRACE(QString(target.mid(dir().size()) + " " + way.way + " at step " + QString::number(int(at)))
+                                 .toStdString());
+                const QString folder = QFileInfo(target).absolutePath();
+                QDir().mkpath(folder);
+                writeFile(target.mid(dir().size()), "old");
+                const QString killed = Platform::unfinishedName(target, "AbCdE1");
+                writeFile(killed.mid(dir().size()), "a killed run's");
+                // The save has been slow: its temporary files are as old as a killed run's.
+                int starts = 0;
+                const auto otherStart = [&] {
+                    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                        if (Platform::isLeftoverName(name))
+                            makeOld(folder + "/" + name);
+                    ++starts;
+                    Module1::RemoveProgramLeftovers();
+                };
+                Platform::SafeSaveDetail::setStepFunction([&](SaveStep s) {
+                    if (s == at)
+                        otherStart();
+                });
+                const bool saved = way.save(target, QByteArray(5000, 'N'), otherStart);
+                Platform::SafeSaveDetail::setStepFunction({});
+                EXPECT_TRUE(saved);
+                EXPECT_GT(starts, 0);
+                EXPECT_EQ(readAll(target), QByteArray(5000, 'N'));
+                EXPECT_FALSE(QFileInfo::exists(killed)) << "a killed run's temporary file goes";
+                for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                    EXPECT_FALSE(Platform::isLeftoverName(name)) << name.toStdString();
+                QFile::remove(target + ".second");
+            }
+        }
+    }
 }
 
 // A member taken out of an archive and cut off on its way leaves nothing at the next start: in the

@@ -1,13 +1,14 @@
 // One installation that every user of the machine may write (made with mode 0777, or shared by a
 // group), started by two machine users one after the other. The first makes the default learner's
-// folder and a learner of her own with her own umask, so they are hers alone. The second (another
-// account of the machine, through runuser) must save her work all the same, and must leave what the
-// first made as it was.
+// folder and a learner of her own with her own umask, so they may be hers alone. The second (another
+// account of the machine, through runuser) sees every learner of the installation all the same; a
+// save she may not make fails and says so, and what the first made stays as it was.
 #include "LauncherWalk.h"
 
 #include "ChildRun.h"
 
 #include "content/PathManager.h"
+#include "core/Options.h"
 #include "core/ProgramState.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
@@ -77,19 +78,28 @@ TEST_F(SharedInstallationWalk, ASecondMachineUserSavesHerWorkAndLeavesTheFirstUs
         const QString shared = qEnvironmentVariable("QUENDA_TEST_SHARED_INSTALLATION");
         ASSERT_FALSE(shared.isEmpty());
         ASSERT_NE(::geteuid(), 0u) << "the second user's run must not be root's";
+        const bool othersOnly = qEnvironmentVariableIntValue("QUENDA_TEST_FIRST_USERS_ALONE") != 0;
         FormSelectBook* start = startDemoFrom(shared);
         ASSERT_NE(start, nullptr) << "no start screen; the program said: " << told(said());
         for (const QString& s : said())
             EXPECT_FALSE(s.contains(QStringLiteral("could not"), Qt::CaseInsensitive)) << told(said());
 
-        // Her answers of a page: a learner file of the current learner, saved as every such save is.
+        // The installation's learners are hers to see: the list is the installation's, whole.
+        EXPECT_FALSE(Lock::GetProgramPropertyFlag(102, QStringLiteral("Limited")));
+        EXPECT_TRUE(Records::UsersFilePath().startsWith(shared)) << Records::UsersFilePath().toStdString();
+        const Records::UsersFile list = Records::ReadUsersFile();
+        EXPECT_TRUE(list.names.contains(QStringLiteral("Reza"))) << list.names.join(u',').toStdString();
+
+        // Her answers of a page, saved as every such save is: into a folder the first user keeps to
+        // herself the save fails, with the reason for its message; the first user's file is not
+        // touched either way.
         const QString answers = Module1::PathManager(QStringLiteral("u1p1.var"), false, 0);
-        ASSERT_FALSE(answers.isEmpty());
+        ASSERT_TRUE(answers.startsWith(shared)) << answers.toStdString();
         QString error;
-        EXPECT_TRUE(Platform::writeFileAtomically(answers, "her answers", &error))
+        EXPECT_EQ(Platform::writeFileAtomically(answers, "her answers", &error), !othersOnly)
             << answers.toStdString() << ": " << error.toStdString();
-        EXPECT_FALSE(answers.startsWith(shared)) << answers.toStdString();
-        EXPECT_FALSE(Records::UsersFilePath().startsWith(shared)) << Records::UsersFilePath().toStdString();
+        if (othersOnly)
+            EXPECT_FALSE(error.isEmpty());
         closeEdition();
         return;
     }
@@ -143,6 +153,7 @@ TEST_F(SharedInstallationWalk, ASecondMachineUserSavesHerWorkAndLeavesTheFirstUs
         runCurrentTestInChild({}, {{QStringLiteral("QUENDA_TEST_SHARED_INSTALLATION"), shared},
                                    {QStringLiteral("QUENDA_TEST_SCREENS"), screens},
                                    {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                   {QStringLiteral("QUENDA_TEST_FIRST_USERS_ALONE"), c.firstUsersMask ? QStringLiteral("1") : QString()},
                                    {QStringLiteral("XDG_RUNTIME_DIR"), QString()},
                                    {QStringLiteral("TMPDIR"), QString()}},
                               QString::fromLatin1(kSecondUser));
@@ -155,6 +166,21 @@ TEST_F(SharedInstallationWalk, ASecondMachineUserSavesHerWorkAndLeavesTheFirstUs
             EXPECT_EQ(after[it.key()].second, it.value().second) << it.key().toStdString() << " was changed";
         }
         for (auto it = after.cbegin(); it != after.cend(); ++it)
-            EXPECT_TRUE(before.contains(it.key())) << it.key().toStdString() << " was added to the first user's learners";
+            if (!before.contains(it.key()))
+                EXPECT_NE(it.value().first, 0u) << it.key().toStdString() << " was added as the first user's";
+
+        // A file of one learner made read-only, and the list left owned by root: the installation's
+        // learners are still every user's to see.
+        const QString readOnly = shared + QStringLiteral("Res/Reza/T1U01A01.Cav");
+        QFile answers(readOnly);
+        ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
+        answers.write("her answers");
+        answers.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+        ASSERT_NE(startDemoFrom(shared), nullptr) << told(said());
+        EXPECT_TRUE(said().isEmpty()) << told(said());
+        EXPECT_TRUE(Records::UsersFilePath().startsWith(shared)) << Records::UsersFilePath().toStdString();
+        EXPECT_TRUE(Records::ReadUsersFile().names.contains(QStringLiteral("Reza")));
+        closeEdition();
     }
 }
