@@ -137,8 +137,9 @@ void FormCDPath::Form_Load()
 
 void FormCDPath::fillBoxes()
 {
-    TextPath1->setText(Module1::GetProgramProperty(program(), QStringLiteral("HardPath1")));
-    TextPath2->setText(Module1::GetProgramProperty(program(), QStringLiteral("HardPath2")));
+    // The folders the program reads (a copied installation's own), so that OK keeps them.
+    TextPath1->setText(Module1::DiscCopyFolder(program(), QStringLiteral("HardPath1")));
+    TextPath2->setText(Module1::DiscCopyFolder(program(), QStringLiteral("HardPath2")));
 }
 
 void FormCDPath::CheckRunFromHard_Click()

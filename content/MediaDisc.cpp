@@ -222,7 +222,7 @@ int16_t locate(int16_t mode, bool bookDiscOnly)
     GetDiscLabel(s.BookCode, disc, false);
     if (disc != 1 && disc != 2)
         return 0;
-    const QString folder = GetProgramProperty(s.EditionNumber, QStringLiteral("HardPath%1").arg(disc));
+    const QString folder = DiscCopyFolder(s.EditionNumber, QStringLiteral("HardPath%1").arg(disc));
     if (FolderHoldsDiscCopy(folder)) {
         s.MediaFolder = FolderWithSlash(folder);
         return 0;

@@ -60,6 +60,10 @@ bool inSet(const QByteArray& set, uint8_t c)
     return c != 0 && set.contains(char(c));
 }
 
+/// The zero-width non-joiner (U+200C): in Persian it ends the joining of the letter before it
+/// ("خانواده‌ی"), whatever a table's separators hold.
+constexpr uint8_t kNonJoiner = 157;
+
 int fontBlock(const QString& fontName)
 {
     const QString f = fontName.toUpper();
@@ -92,6 +96,8 @@ struct Shaper {
     bool isSeparator(qsizetype pos) const
     {
         const uint8_t c = at(pos);
+        if (c == kNonJoiner)
+            return true;
         if (pos >= 3 && inLetterSets(c))
             return false;
         return inSet(t.Separators, c) || isLatin(c);
@@ -136,7 +142,7 @@ struct Shaper {
             if (t.SlotFourText.size() == 1 && c == uint8_t(t.SlotFourText[0])) return slot(4);
         }
         switch (c) {
-        case 157: return slot(6);
+        case kNonJoiner: return slot(6);
         case '.': return parwin ? '.' : slot(7);
         case '-': case 150: return parwin ? '-' : slot(8);
         case '/': return slot(9);
@@ -178,6 +184,9 @@ struct Shaper {
                 }
             } else if (isLatin(C) && !(pos >= 3 && inLetterSets(C))) {
                 latin.append(char(C));
+                continue;
+            } else if (C == kNonJoiner && slot(6) == 0) {
+                // A font without a glyph for the mark: it only parts the letters, and draws nothing.
                 continue;
             } else {
                 glyph = mapOther(C);

@@ -8,6 +8,12 @@ namespace Module1 {
 /// and "123.tzh\wav\STU0L0R000.wav" exists in it (any letter case). The files are only looked at.
 bool FolderHoldsDiscCopy(const QString& folder);
 
+/// The folder of a disc copy ("HardPath1", "HardPath2") that this installation reads: a folder the
+/// user chose in this installation, as chosen; else the program folder when it holds a copy of a
+/// disc, so that a copied or moved installation reads its own books; else the folder the
+/// installation's settings name.
+QString DiscCopyFolder(int32_t program, const QString& property);
+
 /// A folder text from the settings ("\" or "/", with or without the final separator, blanks
 /// around it) as a folder path ending in "/"; an empty text stays empty.
 QString FolderWithSlash(const QString& folder);

@@ -85,7 +85,7 @@ void runFromHard(const QString& property)
         s.CompileMode = false;  // the disc search takes the folder by the book's disc number
         return;
     }
-    const QString folder = GetProgramProperty(s.EditionNumber, property);
+    const QString folder = DiscCopyFolder(s.EditionNumber, property);
     if (!FolderHoldsDiscCopy(folder))
         return;
     s.CompileMode = false;

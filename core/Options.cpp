@@ -1,4 +1,5 @@
 #include "core/Options.h"
+#include "core/DiscCopy.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
@@ -212,8 +213,12 @@ const QString kDecidedInValue = QStringLiteral("LimitedInstallation");
 
 // A property's value: the user's own where it counts, else the installation's; nothing when
 // neither holds one. Reading never writes: the user's file holds only what was set for the user.
-std::optional<QString> propertyValue(int32_t program, const QString& property)
+// `installations`, when given, tells whether the value is the installation's own run-from-hard
+// mode or copy folder, not one the user chose.
+std::optional<QString> propertyValue(int32_t program, const QString& property, bool* installations = nullptr)
 {
+    if (installations)
+        *installations = false;
     const QString key = ProgramKeyName(program);
     const std::optional<QString> own = userValue(key, property);
     if (isDecidedPerInstallation(property))
@@ -229,6 +234,8 @@ std::optional<QString> propertyValue(int32_t program, const QString& property)
         return own;
     if (own && userValue(key, kInstallationValue) == thisInstallation())
         return own;
+    if (installations)
+        *installations = true;
     return installed;
 }
 
@@ -368,6 +375,21 @@ QString GetProgramProperty(int32_t program, const QString& property)
         return basCommon::ReadIniValue(programState().PortableIniPath,
                                        Lock::PortablePropertySection(program), property);
     return Lock::propertyValue(program, property).value_or(QString());
+}
+
+QString DiscCopyFolder(int32_t program, const QString& property)
+{
+    const ProgramState& s = programState();
+    if (s.PortableMode)
+        return GetProgramProperty(program, property);
+    bool installations = false;
+    const QString named = Lock::propertyValue(program, property, &installations).value_or(QString());
+    // The installation's settings name its folder by the path it was installed to; a copy or a move
+    // of it carries that path along, and would read the original's books, or ask for a disc once
+    // they are gone.
+    if (installations && FolderHoldsDiscCopy(s.ProgramFolder))
+        return FolderWithSlash(s.ProgramFolder);
+    return named;
 }
 
 } // namespace Module1

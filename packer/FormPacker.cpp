@@ -571,6 +571,10 @@ void FormPacker::calcSoundScripts()
 
 void FormPacker::readFileProperties()
 {
+    if (m_running)
+        return;
+    m_running = true;
+    m_scriptsStopped = false;
     ListError->clear();
     QList<PageBatch::ScriptLine> lines;
     showReport(PageBatch::ScriptLines(folder(), listedFiles(), lines));
@@ -578,9 +582,12 @@ void FormPacker::readFileProperties()
     // other files the tool writes, so the author can audition the script's timings.
     const QString media = programState().ProgramFolder + QStringLiteral("123.tzh/");
     Audio::MMControl player;
+    m_scriptPlayer = &player;
     for (const PageBatch::ScriptLine& l : std::as_const(lines)) {
         ListError->addItems({l.sound, l.text, l.start, l.end});
         progress(l.sound);
+        if (m_scriptsStopped)
+            break;
         const QString book = l.sound.mid(1, 2);
         if (!Platform::isSinglePathComponent(l.sound) || !Platform::isSinglePathComponent(book)) {
             ListError->addItem(QStringLiteral("%1 names no sound of the content").arg(l.sound));
@@ -598,6 +605,8 @@ void FormPacker::readFileProperties()
         player.Notify = false;
         player.Wait = true;
         player.setCommand(QStringLiteral("Play"));
+        if (m_scriptsStopped)
+            break;
         if (player.Error() != 0)
             ListError->addItem(player.ErrorMessage());
         player.FileName = outputFolder() + QStringLiteral("Test.wav");
@@ -606,7 +615,21 @@ void FormPacker::readFileProperties()
             ListError->addItem(player.ErrorMessage());
         player.setCommand(QStringLiteral("close"));
     }
+    m_scriptPlayer = nullptr;
     finish(QString());
+    m_running = false;
+}
+
+void FormPacker::done(int result)
+{
+    // The lines play inside the press's own wait: stopping the one that sounds ends that wait, and
+    // the run ends before its next line.
+    if (m_scriptPlayer) {
+        m_scriptsStopped = true;
+        if (m_scriptPlayer->Mode() == Audio::Mci::Playing)
+            m_scriptPlayer->setCommand(QStringLiteral("Stop"));
+    }
+    QDialog::done(result);
 }
 
 void FormPacker::renameColdharbour()

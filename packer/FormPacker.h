@@ -12,6 +12,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+namespace Audio {
+class MMControl;
+}
 namespace PageBatch {
 struct Report;
 }
@@ -100,6 +103,9 @@ public:
     void createXmlFile();
     void calculateTotalWaveTime();
 
+    /// Closing the window (its close box, Esc) stops the sound scripts it plays.
+    void done(int result) override;
+
 private:
     QString outputFolder() const;
     void applyChoice(const QString& pattern, bool inverted);
@@ -111,6 +117,8 @@ private:
     /// Lists the report's errors; true when it has none.
     bool showReport(const PageBatch::Report& report);
     bool m_running = false;
+    Audio::MMControl* m_scriptPlayer = nullptr; ///< the sound scripts' player while they play
+    bool m_scriptsStopped = false;              ///< the window closed while they played
 };
 
 /// Opens the tool modally.

@@ -33,12 +33,13 @@ namespace {
 const QString kPictureTemp = QStringLiteral("Temp134~2.tmp");
 const QString kHtmlTemp = QStringLiteral("Temp134~2.htm");
 
-/// The online page of the publisher's web application.
+/// The online page of the publisher's web application; empty while the application's address is not
+/// set (it is set when the start-up web page is asked for). No host stands in for it: a made-up one
+/// could belong to anybody.
 QString onlinePageAddress()
 {
-    const QString base = programState().WebBaseUrl;
-    return (base.isEmpty() ? QStringLiteral("https://online.quenda.example/") : base)
-           + QStringLiteral("WebformAppOnlinePage.aspx");
+    const QString base = programState().WebBaseUrl.trimmed();
+    return base.isEmpty() ? QString() : base + QStringLiteral("WebformAppOnlinePage.aspx");
 }
 
 /// A page picture from a file; a null image when it cannot be read.
@@ -504,6 +505,10 @@ void FormMain::SetOnlinePage()
                                             "this tab opens the publisher's page for learners in your web "
                                             "browser.</p>"));
         WebBrowser2->setProperty("Tag", QStringLiteral("Ok"));
+    } else if (WebBrowser2->property("Tag").toString().isEmpty() && onlinePageAddress().isEmpty()) {
+        // Nothing is opened; the tab asks again once the address is set.
+        WebBrowser2->setHtml(QStringLiteral("<p>The online page cannot be opened: the address of the publisher's "
+                                            "web application is not set.</p>"));
     } else if (WebBrowser2->property("Tag").toString().isEmpty()) {
         // The online page is a page of the publisher's web application: the system browser shows it.
         const QString address = onlinePageAddress();

@@ -225,8 +225,12 @@ bool copyTemplate(const QString& fileName, const QString& path)
     QByteArray bytes;
     QString templ, why;
     if (!readTemplate(fileName, bytes, &templ, &why)) {
-        Module1::ReportError(QStringLiteral("The score template \"%1\" cannot be read (%2)").arg(templ, why),
-                             QStringLiteral("LoadXMLFile"));
+        // A new learner's scores would go nowhere without a word: she hears it once, as a learner
+        // whose document and backup are damaged does.
+        qWarning().noquote() << "score template does not load:" << templ << why;
+        tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be made: the book's score template %2 "
+                                             "cannot be read. Scores of this book are not saved until it is mended.")
+                                  .arg(QFileInfo(path).fileName(), QFileInfo(templ).fileName()));
         return false;
     }
     if (!writeAtomically(path, bytes, &why)) {

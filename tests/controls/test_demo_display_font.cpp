@@ -7,10 +7,16 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 
 using namespace Module3;
 
@@ -65,6 +71,7 @@ TEST_F(DemoDisplayFontTest, ShapedTextDrawsTheLetterFormsOfThePersianFont)
         {"بلا", u"\uFEFC\uFE91"},                         // lam-alef after a joining letter
         {"کی", u"\uFBFD\uFB90"},                          // Persian kaf and yeh
         {"می\u200Cشود", u"\uFEA9\uFEEE\uFEB7\u200C\uFBFD\uFEE3"}, // the non-joiner parts the word
+        {"خانواده\u200Cی", u"\uFBFC\u200C\uFEE9\uFEA9\uFE8D\uFEEE\uFEE7\uFE8E\uFEA7"},
         {"گچ", u"\uFB7B\uFB94"},
         {"پژ", u"\uFB8B\uFB58"},
         {"آب", u"\uFE8F\uFE81"},
@@ -79,6 +86,71 @@ TEST_F(DemoDisplayFontTest, ShapedTextDrawsTheLetterFormsOfThePersianFont)
     }
     EXPECT_EQ(drawn(QString(QChar(0x0640))), forms(QString(QChar(0x0640)))) << "the kashida";
     EXPECT_EQ(drawn(QString(QChar(0x0640)), "Vajeh"), forms(QString(QChar(0x0640))));
+}
+
+namespace {
+
+/// A text laid out by Qt in `font` (its own shaping for Persian), drawn black on white.
+QImage laidOut(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QImage image(600, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    layout.draw(&p, QPointF(10, 10));
+    return image;
+}
+
+/// The columns of a picture that hold ink, as runs [first, last] from the left, and the number of
+/// inked pixels in each.
+struct InkRun {
+    int first, last, pixels;
+};
+QList<InkRun> inkRuns(const QImage& image)
+{
+    QList<InkRun> runs;
+    bool in = false;
+    for (int x = 0; x < image.width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            ink += qGray(image.pixel(x, y)) < 128;
+        if (ink && !in)
+            runs.append({x, x, 0});
+        if (ink) {
+            runs.last().last = x;
+            runs.last().pixels += ink;
+        }
+        in = ink != 0;
+    }
+    return runs;
+}
+
+} // namespace
+
+// "خانواده‌ی" as drawn in the display font: the pieces of ink a Persian text engine draws for it
+// (each ink piece from the left: the yeh on its own, the heh, the dal, ...), none joined across
+// the mark.
+TEST_F(DemoDisplayFontTest, TheDrawnWordIsPartedAtTheNonJoiner)
+{
+    const QString word = QStringLiteral("\u062E\u0627\u0646\u0648\u0627\u062F\u0647\u200C\u06CC");
+    const int id = QFontDatabase::addApplicationFont(kEdition + "Fon/Quend.fon");
+    ASSERT_GE(id, 0);
+    QFont font(display.familyName());
+    font.setPixelSize(80);
+    const QList<InkRun> shaped = inkRuns(laidOut(ShapeFarsiText(word, "Flash", true), font));
+    QFontDatabase::removeApplicationFont(id);
+    QFont persian(source.familyName());
+    persian.setPixelSize(80);
+    const QList<InkRun> engine = inkRuns(laidOut(word, persian));
+    ASSERT_GT(engine.size(), inkRuns(laidOut(QString(word).remove(QChar(0x200C)), persian)).size())
+        << "joined, the heh and the yeh are one piece";
+    ASSERT_EQ(shaped.size(), engine.size());
+    for (qsizetype i = 0; i < engine.size(); ++i)
+        EXPECT_NEAR(shaped[i].last - shaped[i].first, engine[i].last - engine[i].first, 3) << "piece " << i;
 }
 
 TEST_F(DemoDisplayFontTest, EveryFarsiTextOfTheLessonsShapesIntoTheFont)

@@ -113,6 +113,45 @@ TEST_F(FarsiShaperTest, ShapingCases)
     EXPECT_EQ(ShapeFarsiText(bytes({Beh, Meem}), "Vajeh", false), bytes({Beh, Meem}));
 }
 
+// The zero-width non-joiner (1256: 157) ends the joining of the letter before it, as in
+// "خانواده‌ی": the letter before takes its final or isolated form, the one after its initial or
+// isolated form, whether or not the table lists the mark among its separators. It is drawn with
+// glyph slot 6, and where the font has no glyph there, not at all.
+TEST_F(FarsiShaperTest, TheNonJoinerPartsTheLettersAroundIt)
+{
+    constexpr uint8_t Zwnj = 157;
+    const FarsiGlyphTableRecord listed = testTables();
+    FarsiGlyphTableRecord unlisted = testTables();
+    unlisted.Separators.replace(char(Zwnj), QByteArray());
+    ASSERT_FALSE(unlisted.Separators.contains(char(Zwnj)));
+    FarsiGlyphTableRecord noGlyph = unlisted;
+    for (FarsiFontBlock& b : noGlyph.Blocks)
+        b.Glyphs[6] = 0;
+    struct Case {
+        const char* what;
+        const FarsiGlyphTableRecord* tables;
+        QByteArray text;
+        QByteArray expected; ///< left to right
+    } cases[] = {
+        {"between two dual-joining letters", &listed, bytes({Beh, Zwnj, Beh}), bytes({102, 'G', 102})},
+        {"between two dual-joining letters, not listed", &unlisted, bytes({Beh, Zwnj, Beh}), bytes({102, 'G', 102})},
+        {"inside a word", &unlisted, bytes({Meem, Beh, Zwnj, Beh, Meem}), bytes({126, 142, 'G', 122, 146})},
+        {"after a letter joined to the one before", &unlisted, bytes({Beh, Dal, Zwnj, Beh}),
+         bytes({102, 'G', 123, 142})},
+        {"at the end of a word", &unlisted, bytes({Beh, Meem, Zwnj, ' ', Beh}), bytes({102, ' ', 'G', 126, 142})},
+        {"a font without its glyph draws nothing", &noGlyph, bytes({Meem, Beh, Zwnj, Beh, Meem}),
+         bytes({126, 142, 122, 146})},
+        {"a font without its glyph, between Latin letters", &noGlyph, bytes({'a', Zwnj, 'b'}), "ab"},
+    };
+    for (const Case& c : cases) {
+        SetCharTables(*c.tables);
+        EXPECT_EQ(ShapeFarsiText(c.text, "Vajeh", true), c.expected) << c.what;
+    }
+    // Unicode text reaches the shaper with the mark as U+200C.
+    SetCharTables(unlisted);
+    EXPECT_EQ(ShapeFarsiText(QStringLiteral("\u0628\u200C\u0628"), "Vajeh", true), GlyphText(bytes({102, 'G', 102})));
+}
+
 TEST_F(FarsiShaperTest, EmptyTablesShapeNoLetter)
 {
     SetCharTables(FarsiGlyphTableRecord());

@@ -1,5 +1,6 @@
 #include "FullDisk.h"
 #include "TestEnv.h"
+#include "core/DiscCopy.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "platform/IniFile.h"
@@ -162,6 +163,44 @@ TEST_F(OptionsTest, AnotherInstallationsRunFromHardModeAndFoldersDoNotFollowTheU
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", dir() + "none/registry.ini"));
     EXPECT_TRUE(Lock::GetProgramPropertyFlag(10, "RunFromHard"));
     EXPECT_EQ(Module1::GetProgramProperty(10, "HardPath2"), "/copy/");
+}
+
+// An installation copied or moved as it stands carries settings that name the folder it was
+// installed to. Its books are read from its own folder first, when that holds a copy of the disc;
+// a folder the user chose in this installation is read as chosen.
+TEST_F(OptionsTest, ACopiedInstallationReadsTheDiscCopyInItsOwnFolder)
+{
+    writeFile("original/autorun.exe", "");
+    const QString original = dir() + "original/";
+    const QString copy = dir() + "copy/";
+    writeFile("copy/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\n"
+                                                  "HardPath1=%1\r\nHardPath2=%1\r\n").arg(original).toUtf8());
+    struct Case {
+        const char* what;
+        bool copyHoldsDisc;
+        const char* userKey; ///< the user's own values, %1 the copy's folder
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the copy holds the disc copy", true, "", copy},
+        {"the copy holds none", false, "", original},
+        {"chosen by the user in the copy", true,
+         "RunFromHard=True\r\nHardPath1=/mine/\r\nHardPath2=/mine/\r\nInstallation=%1\r\n", "/mine/"},
+        {"chosen in the original", true,
+         "RunFromHard=True\r\nHardPath1=/mine/\r\nHardPath2=/mine/\r\nInstallation=/elsewhere/\r\n", copy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(copy + "autorun.exe");
+        if (c.copyHoldsDisc)
+            writeFile("copy/autorun.exe", "");
+        writeFile("user.ini", (QStringLiteral("[SoftWare\\QuendaRadarivaProps\\102]\r\n")
+                               + QString::fromLatin1(c.userKey).replace("%1", copy)).toUtf8());
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", copy + "registry.ini"));
+        programState().ProgramFolder = copy;
+        EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath1"), c.expected);
+        EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath2"), c.expected);
+    }
 }
 
 TEST_F(OptionsTest, AUserKeyHidesNoneOfTheInstallationsValues)

@@ -289,6 +289,58 @@ TEST_F(FormPackerTest, SoundScriptLinesArePlayedFromStartToEndAndTheSoundKept)
     Audio::setAudioBackend(nullptr);
 }
 
+// The sound scripts play one run at a time: a second press while they play starts nothing, and
+// closing the window stops the lines still to come.
+TEST_F(FormPackerTest, SoundScriptsRunOnceAtATimeAndStopWhenTheWindowCloses)
+{
+    auto backend = std::make_unique<Audio::FakeAudioBackend>();
+    Audio::FakeAudioBackend* clock = backend.get();
+    Audio::setAudioBackend(std::move(backend));
+    programState().ProgramFolder = dir();
+    QList<PageObjectRecord> records;
+    for (int n = 1; n <= 3; ++n) {
+        const QString sound = QStringLiteral("1T2U01s0%1.wav").arg(n);
+        QByteArray samples(22050 * 2, '\x10');
+        writeFile(QStringLiteral("123.tzh/T2/") + sound,
+                  Audio::canonicalWavHeader(22050, 1, 16, uint32_t(samples.size())) + samples);
+        PageObjectRecord r;
+        r.FileType = 1;
+        r.ObjectType = OTSoundHyperlink;
+        r.Associate = 14;
+        r.PicID = sound;
+        r.Text = QStringLiteral("Line %1.").arg(n);
+        r.PicDown = "0";
+        r.PicMove = "500";
+        records << r;
+    }
+    writeFile(QStringLiteral("uni/T2U01L01.Con"), PageFile::encodeRecords(records));
+
+    FormPacker w;
+    w.setPattern(QStringLiteral("*.con"));
+    w.setFolder(dir() + QStringLiteral("uni"));
+    w.show();
+    // The window's caption names each line as it comes: the author presses again at the first
+    // line and closes the window at the second.
+    int lineShown = 0;
+    QObject::connect(&w, &QWidget::windowTitleChanged, &w, [&](const QString& title) {
+        if (!title.endsWith(QStringLiteral(".wav")))
+            return;
+        ++lineShown;
+        if (lineShown == 1)
+            w.CmdReadFileProperties->click();
+        else if (lineShown == 2)
+            w.close();
+    });
+    w.CmdReadFileProperties->click();
+
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(lineShown, 2) << "no line after the close is shown, none twice";
+    ASSERT_EQ(clock->played().size(), 1) << "the first line alone is heard";
+    EXPECT_EQ(clock->played()[0].firstFrame, 0);
+    EXPECT_EQ(clock->played()[0].endFrame, 11025);
+    Audio::setAudioBackend(nullptr);
+}
+
 TEST_F(FormPackerTest, TheStartScreensHookOpensTheToolModally)
 {
     installFormPacker();

@@ -3,9 +3,12 @@
 
 #include "content/BookCatalogue.h"
 #include "controls/Button.h"
+#include "controls/InternetNavigator1.h"
 #include "core/VoiceCommandTarget.h"
 
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
@@ -120,6 +123,32 @@ TEST_F(FormMainTest, SpokenWordsPressThePageWindowsTabsAndButtons)
     EXPECT_EQ(dictionaries, 1);
     t->act({VoiceCommands::Act::Dictation, "TextBox", 0, false, "went home"});
     EXPECT_EQ(f->TextBox->toPlainText(), "went home");
+}
+
+// The online page belongs to the publisher's web application, whose address is set when the
+// start-up web page is asked for. Before that no host stands in for it: the tab says plainly that
+// the address is not set and opens nothing; once it is set, the next press opens the page.
+TEST_F(FormMainTest, TheOnlinePageWithoutItsAddressSaysSoAndOpensNothing)
+{
+    FormMain* f = open();
+    QList<QUrl> opened;
+    InternetNavigator1::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    programState().WebBaseUrl.clear();
+    f->SetOnlinePage();
+    const QString text = f->WebBrowser2->toPlainText();
+    EXPECT_TRUE(text.contains("address of the publisher's web application is not set")) << text.toStdString();
+    EXPECT_FALSE(text.contains("http")) << text.toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << opened.value(0).toString().toStdString();
+
+    programState().WebBaseUrl = "https://web.example.com/app/";
+    f->SetOnlinePage();
+    InternetNavigator1::setOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), "https://web.example.com/app/WebformAppOnlinePage.aspx");
+    EXPECT_TRUE(f->WebBrowser2->toPlainText().contains("web.example.com"));
 }
 
 } // namespace

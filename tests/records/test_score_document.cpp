@@ -80,6 +80,49 @@ TEST_F(ScoreDocumentTest, MissingTemplateLoadsNothing)
     EXPECT_EQ(messages.size(), 1);
 }
 
+// A new learner (no document yet) whose book's template is missing or damaged: her scores cannot be
+// kept, and she is told so once, in the words a learner with a damaged document hears.
+TEST_F(ScoreDocumentTest, ANewLearnerWithoutAUsableTemplateIsToldOnceThatScoresAreNotSaved)
+{
+    struct Case {
+        const char* name;
+        QByteArray templ; // empty: none
+    } cases[] = {
+        {"the template is missing", {}},
+        {"the template is damaged", "<Book1><Unit0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir() + "prog/Res/Ali").removeRecursively();
+        QDir().mkpath(dir() + "prog/Res/Ali");
+        messages.clear();
+        QFile::remove(dir() + "prog/res/xml/Book1.xml");
+        if (!c.templ.isEmpty())
+            writeFile("prog/res/xml/Book1.xml", c.templ);
+
+        for (int i = 0; i < 3; ++i) {
+            QDomDocument doc;
+            EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Failed);
+            QList<ExerciseScoreRecord> r{{"<L2><Exercise1>", 1, 0, 0}};
+            SaveExerciseScores(r);
+        }
+        EXPECT_FALSE(QFileInfo::exists(docPath())) << "no damaged template is taken for her document";
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages[0].contains("Book1.xml")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("Scores of this book are not saved until it is mended"))
+            << messages[0].toStdString();
+
+        // The template mended, her document is made from it and her scores are kept.
+        writeFile("prog/res/xml/Book1.xml", kTemplate);
+        QList<ExerciseScoreRecord> r{{"<L2><Exercise1>", 2, 1, 0}};
+        SaveExerciseScores(r);
+        EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), "2,1,0");
+        EXPECT_EQ(messages.size(), 1);
+        QFile::remove(docPath());
+        QFile::remove(backupPath());
+    }
+}
+
 TEST_F(ScoreDocumentTest, TruncatedDocumentFallsBackToLastGoodState)
 {
     QList<ExerciseScoreRecord> first{{"<L2><Exercise1>", 3, 1, 0}};

@@ -18,6 +18,7 @@
 #include "shell/FormSelectBook.h"
 
 #include "controls/Button.h"
+#include "page/FormMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -166,6 +168,71 @@ TEST_F(SecondInstallationWalk, WhatAnOlderVersionCopiedIntoTheHomeDoesNotAskForT
     ASSERT_NE(start, nullptr) << "no start screen; the program said: " << told(said());
     EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
     EXPECT_EQ(programState().MediaFolder, programFolder());
+}
+
+// A program folder copied as it stands (`cp -a`): the settings beside the program still name the
+// folder it was copied from. The copy reads its own books: with the original moved away it asks for
+// no disc, and with the original back it still reads none of the original's.
+TEST_F(SecondInstallationWalk, ACopiedProgramFolderReadsItsOwnBooks)
+{
+    const QString original = dir() + QStringLiteral("original/");
+    ASSERT_TRUE(copyInstalledProgram(kInstalled, original)); // an installation naming its own folder
+    const QString copy = dir() + QStringLiteral("copy/");
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), original, copy});
+    ASSERT_TRUE(cp.waitForFinished(120000) && cp.exitCode() == 0) << cp.readAllStandardError().toStdString();
+    ASSERT_TRUE(bytesOf(copy + QStringLiteral("registry.ini")).contains(original.toUtf8()))
+        << "the copy's settings name the original's folder";
+    const QString movedAway = dir() + QStringLiteral("moved-away/");
+    ASSERT_TRUE(QDir().rename(original, movedAway));
+
+    // Were the disc asked for, the original's books are put in the drive: the walk goes on, and
+    // shows where the books were read from.
+    int asked = 0;
+    answerMessage = [&](const QString& text) {
+        if (!text.contains(QStringLiteral("Insert CD")) || ++asked > 3)
+            return -1;
+        setDrives({{movedAway, QStringLiteral("CorvanePack1CD1"), Platform::DriveType::CdRom}});
+        return 0;
+    };
+    const auto partOne = [](FormSelectBook* start) -> Button* {
+        for (Button* b : std::as_const(start->ButtonPush))
+            if (b && b->isVisible() && b->toolTip() == QStringLiteral("Part One"))
+                return b;
+        return nullptr;
+    };
+
+    // The copy started by a new user, the original gone: its own books, no disc asked for.
+    FormSelectBook* start = startDemoFrom(copy);
+    ASSERT_NE(start, nullptr) << "no start screen; the program said: " << told(said());
+    EXPECT_EQ(asked, 0) << told(said());
+    EXPECT_TRUE(unexpected(said()).isEmpty()) << told(said());
+    EXPECT_EQ(programState().MediaFolder.toStdString(), copy.toStdString());
+    Button* part = partOne(start);
+    ASSERT_NE(part, nullptr);
+    click(part);
+    QTest::qWait(300);
+    FormMain* page = FormMain::instance();
+    ASSERT_NE(page, nullptr) << told(said());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(programState().CurrentPageKey.isEmpty());
+    EXPECT_FALSE(page->model.PageObjects.isEmpty()) << "the page's objects come from the copy's archive";
+    EXPECT_EQ(programState().MediaFolder.toStdString(), copy.toStdString());
+    EXPECT_EQ(asked, 0) << told(said());
+
+    // The original back in its place: the copy still reads its own books.
+    closeEdition();
+    ASSERT_TRUE(QDir().rename(movedAway, original));
+    start = startDemoFrom(copy);
+    ASSERT_NE(start, nullptr) << "no start screen; the program said: " << told(said());
+    EXPECT_EQ(programState().MediaFolder.toStdString(), copy.toStdString());
+    part = partOne(start);
+    ASSERT_NE(part, nullptr);
+    click(part);
+    QTest::qWait(300);
+    ASSERT_NE(FormMain::instance(), nullptr) << told(said());
+    EXPECT_EQ(programState().MediaFolder.toStdString(), copy.toStdString());
+    EXPECT_EQ(asked, 0) << told(said());
 }
 
 TEST_F(SecondInstallationWalk, OpeningTheLauncherWritesNothingInTheHome)
