@@ -1,6 +1,8 @@
 // The installed program started by a new learner (an empty home folder): the settings its start
 // makes for the learner reach the settings file once its first window is up, not on the way to it;
 // the installation's own (its run-from-hard mode and folders) stay the installation's.
+#include "InstalledDemo.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,11 +23,17 @@ TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNone
         // The demo also keeps the pack it chose for the launcher's program.
         {"quenda-demo", {"[SoftWare\\QuendaRadarivaProps\\1010]", "Pack=", "Limited=False"}},
     };
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    // An installation of its own: the run is killed, and what it made for its first learner (her
+    // folder, a save cut off) must not reach build/dist, which the walks copy.
+    QTemporaryDir installation;
+    ASSERT_TRUE(installation.isValid());
+    ASSERT_TRUE(installInto(installation.path()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        const QString program = QStringLiteral(QUENDA_BINARY_DIR "/dist/") + QString::fromLatin1(c.program);
-        if (!QFile::exists(program))
-            GTEST_SKIP() << "the program is not installed (cmake --install)";
+        const QString program = installation.path() + u'/' + QString::fromLatin1(c.program);
+        ASSERT_TRUE(QFile::exists(program));
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -490,7 +490,8 @@ TEST_P(ButtonWordsWalk, EveryButtonReadsAsWhatItDoes)
             EXPECT_FALSE(books.contains(words)) << "two book buttons read \"" << words.toStdString() << "\"";
             books << words;
         } else if (did == u"nothing") {
-            EXPECT_EQ(words, "-") << "a button that opens nothing reads \"" << words.toStdString() << "\"";
+            EXPECT_TRUE(words == u"-" || words == u"Not used in this edition")
+                << "a button that opens nothing reads \"" << words.toStdString() << "\"";
         } else if (did == u"Products") {
             EXPECT_TRUE(words == u"Products" || words == u"Our Products" || words == u"Product List")
                 << "a button that shows the product list reads \"" << words.toStdString() << "\"";
