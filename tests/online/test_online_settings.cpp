@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 
 #include <QFile>
+#include <QList>
 #include <QUrl>
 
 namespace {
@@ -29,18 +30,26 @@ bool neverAStrangers(const QString& host)
     return h.endsWith(QStringLiteral(".invalid")) || h == u"invalid" || h == u"localhost" || h == u"127.0.0.1";
 }
 
-} // namespace
+struct Road {
+    const char* road;
+    QString address;
+};
 
-TEST_F(OnlineSettingsTest, WithoutSettingsNoRoadReachesAHostSomebodyCouldOwn)
+/// Every address a start may reach, as the settings in use give it.
+QList<Road> onlineRoads()
 {
-    const struct {
-        const char* road;
-        QString address;
-    } roads[] = {
+    return {
         {"update server", Online::updateServer()},
         {"start-up web page", Online::webBaseUrl(false)},
         {"start-up web page in design mode", Online::webBaseUrl(true)},
     };
+}
+
+} // namespace
+
+TEST_F(OnlineSettingsTest, WithoutSettingsNoRoadReachesAHostSomebodyCouldOwn)
+{
+    const QList<Road> roads = onlineRoads();
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
         const QUrl url(r.address);
@@ -67,14 +76,7 @@ TEST_F(OnlineSettingsTest, TheInstalledDemoReachesNobodysHost)
     if (!QFile::exists(installed))
         GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
     Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini", installed));
-    const struct {
-        const char* road;
-        QString address;
-    } roads[] = {
-        {"update server", Online::updateServer()},
-        {"start-up web page", Online::webBaseUrl(false)},
-        {"start-up web page in design mode", Online::webBaseUrl(true)},
-    };
+    const QList<Road> roads = onlineRoads();
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
         const QUrl url(r.address);

@@ -103,6 +103,23 @@ protected:
     }
     QString res() const { return dir() + "prog/Res/"; }
 
+    /// Copies "a" and "b" of this test started side by side on one program folder, each with a home
+    /// of its own (QUENDA_TEST_COPY names the copy); `extra` goes to both.
+    std::vector<std::unique_ptr<QProcess>> startTwoCopies(const QString& program, QMap<QString, QString> extra = {})
+    {
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (const char* copy : {"a", "b"}) {
+            const QString home = dir() + "home-" + copy;
+            QDir().mkpath(home);
+            extra.insert("QUENDA_TEST_COPY", copy);
+            extra.insert("QUENDA_TEST_PROGRAM", program);
+            extra.insert("HOME", home);
+            extra.insert("XDG_CONFIG_HOME", home + "/.config");
+            copies.push_back(startCurrentTestInChild(extra));
+        }
+        return copies;
+    }
+
     static void click(Button* b)
     {
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
@@ -1037,25 +1054,7 @@ TEST_F(LearnerWindowsTest, TwoRunningCopiesLoseNoLearnerPasswordOrAccount)
     if (!inChildRun()) {
         const QString program = dir() + "shared/";
         writeFile("shared/Res/xml/Intro.xml", "<Intro/>");
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString filter = QStringLiteral("--gtest_filter=%1.%2")
-                                   .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
-        std::vector<std::unique_ptr<QProcess>> copies;
-        for (const char* copy : {"a", "b"}) {
-            const QString home = dir() + "home-" + copy;
-            QDir().mkpath(home);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QUENDA_TEST_CHILD_RUN", "1");
-            env.insert("QUENDA_TEST_COPY", copy);
-            env.insert("QUENDA_TEST_PROGRAM", program);
-            env.insert("HOME", home);
-            env.insert("XDG_CONFIG_HOME", home + "/.config");
-            auto child = std::make_unique<QProcess>();
-            child->setProcessEnvironment(env);
-            child->setProcessChannelMode(QProcess::MergedChannels);
-            child->start(QCoreApplication::applicationFilePath(), {filter});
-            copies.push_back(std::move(child));
-        }
+        std::vector<std::unique_ptr<QProcess>> copies = startTwoCopies(program);
         for (auto& child : copies) {
             ASSERT_TRUE(child->waitForFinished(240000));
             const QString out = QString::fromLocal8Bit(child->readAll());
@@ -1108,26 +1107,7 @@ TEST_F(LearnerWindowsTest, TwoCopiesMakingOneNameAtOnceLeaveOneLearner)
         const QString program = dir() + "shared/";
         writeFile("shared/Res/xml/Intro.xml", "<Intro/>");
         QDir().mkpath(sync);
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString filter = QStringLiteral("--gtest_filter=%1.%2")
-                                   .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
-        std::vector<std::unique_ptr<QProcess>> copies;
-        for (const char* copy : {"a", "b"}) {
-            const QString home = dir() + "home-" + copy;
-            QDir().mkpath(home);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QUENDA_TEST_CHILD_RUN", "1");
-            env.insert("QUENDA_TEST_COPY", copy);
-            env.insert("QUENDA_TEST_PROGRAM", program);
-            env.insert("QUENDA_TEST_SYNC", sync);
-            env.insert("HOME", home);
-            env.insert("XDG_CONFIG_HOME", home + "/.config");
-            auto child = std::make_unique<QProcess>();
-            child->setProcessEnvironment(env);
-            child->setProcessChannelMode(QProcess::MergedChannels);
-            child->start(QCoreApplication::applicationFilePath(), {filter});
-            copies.push_back(std::move(child));
-        }
+        std::vector<std::unique_ptr<QProcess>> copies = startTwoCopies(program, {{"QUENDA_TEST_SYNC", sync}});
         waitFor({sync + "ready-a", sync + "ready-b"});
         writeFile("sync/go", "");
         for (auto& child : copies) {

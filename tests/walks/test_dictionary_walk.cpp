@@ -58,24 +58,42 @@ QByteArray shownPage()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DictionaryWalk : public LauncherWalk {};
+class DictionaryWalk : public LauncherWalk {
+protected:
+    /// The demo started on a new home and its "Part One" pressed: the page window, shown, or null
+    /// (the failure is noted).
+    FormMain* openPartOne()
+    {
+        FormSelectBook* start = startDemo();
+        if (!start) {
+            ADD_FAILURE() << "no start screen: " << said().join(" | ").toStdString();
+            return nullptr;
+        }
+        Button* first = nullptr;
+        for (Button* b : std::as_const(start->ButtonPush))
+            if (b && b->isVisible() && b->toolTip() == u"Part One")
+                first = b;
+        if (!first) {
+            ADD_FAILURE() << "the start screen has no \"Part One\"";
+            return nullptr;
+        }
+        click(first);
+        QTest::qWait(300);
+        FormMain* page = FormMain::instance();
+        if (!page || !QTest::qWaitForWindowExposed(page)) {
+            ADD_FAILURE() << "no page window: " << said().join(" | ").toStdString();
+            return nullptr;
+        }
+        return page;
+    }
+};
 
 } // namespace
 
 TEST_F(DictionaryWalk, WordBoxSeeAlsoUnknownWordAndListen)
 {
-    FormSelectBook* start = startDemo();
-    ASSERT_NE(start, nullptr) << said().join(" | ").toStdString();
-    Button* first = nullptr;
-    for (Button* b : std::as_const(start->ButtonPush))
-        if (b && b->isVisible() && b->toolTip() == u"Part One")
-            first = b;
-    ASSERT_NE(first, nullptr);
-    click(first);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
-    ASSERT_NE(page, nullptr) << said().join(" | ").toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    FormMain* page = openPartOne();
+    ASSERT_NE(page, nullptr);
     ASSERT_TRUE(programState().UseFullDictionary);
 
     keepModal << QStringLiteral("FormQuendaDic");
@@ -153,18 +171,8 @@ TEST_F(DictionaryWalk, EnterInTheWordBoxOpensTheDictionaryOnTheTypedWordOnce)
     DisplayInput input;
     if (!input.ready())
         GTEST_SKIP() << input.why().toStdString();
-    FormSelectBook* start = startDemo();
-    ASSERT_NE(start, nullptr) << said().join(" | ").toStdString();
-    Button* first = nullptr;
-    for (Button* b : std::as_const(start->ButtonPush))
-        if (b && b->isVisible() && b->toolTip() == u"Part One")
-            first = b;
-    ASSERT_NE(first, nullptr);
-    click(first);
-    QTest::qWait(300);
-    FormMain* page = FormMain::instance();
-    ASSERT_NE(page, nullptr) << said().join(" | ").toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    FormMain* page = openPartOne();
+    ASSERT_NE(page, nullptr);
 
     // Every opening of the dictionary is counted, and the real one still opens.
     int opened = 0;
