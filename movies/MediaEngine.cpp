@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+
 namespace Movies {
 
 namespace {
@@ -120,7 +122,9 @@ public:
     void setCurrentPosition(double seconds) override
     {
         if (m_player)
-            m_player->setPositionMs(qint64(std::max(0.0, seconds) * 1000.0));
+            // Rounded, not cut: a line starting at 8.04 s is 8039.99... ms in binary, and a cut lands
+            // a millisecond before the line, on the picture before it.
+            m_player->setPositionMs(qint64(std::llround(std::max(0.0, seconds) * 1000.0)));
     }
     double duration() const override { return m_player ? m_player->durationMs() / 1000.0 : 0.0; }
     QSize pictureSize() const override

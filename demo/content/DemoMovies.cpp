@@ -85,7 +85,9 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
     for (const QString& line : subtitle)
         plain += Platform::toAnsi(line) + "\r\n";
 
-    // The pictures follow the speech.
+    // The pictures follow the speech. A picture stays on for a quarter of a second; one during
+    // which a line begins shows that line, so that the picture at a line's start (where the
+    // player's previous and next buttons go) is the line's own, not the one before it.
     Movies::AviMovie movie;
     movie.size = kPicture;
     movie.framesPerSecond = kFps;
@@ -95,10 +97,11 @@ void addDemoMovies(const Lessons& lessons, int unitIndex, const Audio::PcmBuffer
     const int frames = int((totalMs * kFps + 999) / 1000);
     for (int f = 0; f < frames; ++f) {
         const int t = f * 1000 / kFps;
+        const int lastMs = (f + 1) * 1000 / kFps - 1;
         QString speaker, text;
         int role = 0;
         for (int i = 0; i < u.dialogue.size() && i < spans.size(); ++i) {
-            if (t >= spans[i].first && t < spans[i].second) {
+            if (lastMs >= spans[i].first && t < spans[i].second) {
                 speaker = lessons.characters.value(u.dialogue[i].role);
                 text = u.dialogue[i].english;
                 role = u.dialogue[i].role;
