@@ -61,6 +61,44 @@ TEST_F(MediaEngineTest, MjpegAviGivesDurationSizeAndFrames)
     engine->stop();
 }
 
+// A seek lands on the millisecond asked for: 8.04 s in a movie of 25 pictures a second is the
+// first moment of picture 201, and a paused player shows that picture, not the one before it
+// (8.04 * 1000 is a hair below 8040 in binary).
+TEST_F(MediaEngineTest, ASeekShowsThePictureThatBeginsThere)
+{
+    Movies::AviMovie m;
+    m.size = QSize(64, 48);
+    m.framesPerSecond = 25;
+    const auto colour = [](int n) { return n % 2 ? QColor(Qt::red) : QColor(Qt::blue); };
+    for (int i = 0; i < 225; ++i) {
+        QImage img(m.size, QImage::Format_RGB32);
+        img.fill(colour(i));
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG", 90);
+        m.frames << bytes;
+    }
+    m.samples = QList<int16_t>(9 * m.sampleRate, 0);
+    const QString path = writeFile(QStringLiteral("pictures.avi"), Movies::aviBytes(m));
+    auto engine = Movies::createMediaEngine();
+    engine->setUrl(path);
+    ASSERT_TRUE(Movies::waitForMediaOpen(*engine));
+    engine->setMute(true);
+    for (const int picture : {201, 200}) {
+        engine->setCurrentPosition(picture * 40 / 1000.0);
+        engine->play();
+        engine->pause();
+        QElapsedTimer t;
+        t.start();
+        const auto shown = [&] { return engine->frame().isNull() ? QColor() : QColor(engine->frame().pixel(32, 24)); };
+        while ((shown().red() > 128) != (picture % 2 == 1) && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(shown().red() > 128, picture % 2 == 1) << "picture " << picture << " at " << engine->currentPosition();
+    }
+    engine->stop();
+}
+
 TEST_F(MediaEngineTest, MissingOrUndecodableMovieFailsWithinTheTimeOut)
 {
     for (const QString& path : {dir() + QStringLiteral("missing.avi"),
