@@ -36,6 +36,8 @@ struct BitmapSpec {
     bool corner = false;
     bool bands = false; ///< numbered horizontal bands, 200 pixels each (a tall help picture)
     bool text = false;  ///< a page of text from the file the label names ("@file", beside the group)
+    int level = 0;      ///< "level k/n": k of n bars lit, rising left to right (a level meter's frame)
+    int levels = 0;
     QPoint textAt{30, 24}; ///< where the text page starts
     bool fitText = false;  ///< the picture ends a margin below its text
     QString label;
@@ -91,7 +93,7 @@ QStringList meaningfulLines(const QString& path)
 void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitmapList)
 {
     static const QRegularExpression row(
-        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands|text)\s*(.*)$)"));
+        QStringLiteral(R"(^(\S+)\s+(\d+)x(\d+)(?:x(\d+))?\s+(#[0-9A-Fa-f]{6})\s+(center|corner|bands|text|level)\s*(.*)$)"));
     // "=Name_* : Words" gives the earlier bitmaps Name_Up, _Move, _Down and _Disable (any case) the
     // words a library's own edition reads on them; "=Name : Words" one bitmap. "=Name_* #RRGGBB :
     // Words" also gives them the colour of what the button does there (the up state; the hover state
@@ -150,7 +152,15 @@ void readBitmaps(const QString& path, QStringList& seen, QList<BitmapSpec>& bitm
         s.label = m.captured(7);
         if (s.label.isEmpty())
             fail(QStringLiteral("a picture without its words (\"-\" for none): ") + line);
-        if (!s.text) {
+        if (m.captured(6) == u"level") {
+            // No words: the bars say how high the level stands.
+            static const QRegularExpression of(QStringLiteral(R"(^(\d+)/(\d+)$)"));
+            const auto k = of.match(s.label);
+            s.level = k.captured(1).toInt();
+            s.levels = k.captured(2).toInt();
+            if (!k.hasMatch() || s.level < 1 || s.level > s.levels || s.levels > s.width / 3)
+                fail(QStringLiteral("a level picture names its bars as k/n: ") + line);
+        } else if (!s.text) {
             const QString words = s.corner ? cornerTitle(s.label.section(u'|', 0, 0)) : s.label;
             if (const QString why = internalNameIn(s.name, words); !why.isEmpty())
                 fail(QStringLiteral("%1 shows %2: %3").arg(s.name, why, line));
@@ -292,6 +302,18 @@ QImage drawBitmap(const BitmapSpec& s)
         const int end = drawTextPage(p, image.rect().adjusted(s.textAt.x(), s.textAt.y(), -30, -10), s.label, s.colour);
         p.end();
         return s.fitText ? image.copy(0, 0, image.width(), std::min(image.height(), end + 30)) : image;
+    }
+    if (s.levels) {
+        // n bars side by side on the ground, each taller than the one on its left; the first k lit.
+        p.fillRect(image.rect(), s.colour);
+        const QColor ink = s.colour.lightness() > 140 ? s.colour.darker(250) : QColor(0x8B, 0xE0, 0x6A);
+        const int room = s.width - 4, pitch = room / s.levels, barWidth = std::max(1, pitch - 2);
+        const int left = 2 + (room - pitch * s.levels) / 2 + 1;
+        for (int i = 0; i < s.level; ++i) {
+            const int tall = std::max(2, (s.height - 4) * (i + 1) / s.levels);
+            p.fillRect(QRect(left + i * pitch, s.height - 2 - tall, barWidth, tall), ink);
+        }
+        return image;
     }
     if (s.bands) {
         constexpr int band = 200;

@@ -206,6 +206,48 @@ TEST_F(MoviePlayerTest, WindowsEncodingShowsFarsiRightToLeftInTahoma)
     EXPECT_EQ(w.TextBoxTranslate->text().simplified(), expected.simplified());
 }
 
+// The band of the standard look is a level that rises and falls as the movie plays: each of its
+// seven pictures lights what the one below it lights, and more; the window shows the picture at
+// both of its places.
+TEST_F(MoviePlayerTest, TheBandShowsARisingAndFallingLevelAtBothItsPlaces)
+{
+    MoviePlayerWindow& w = open(true);
+    ASSERT_FALSE(w.FullView);
+    QList<QImage> shown;
+    for (int frame = 1; frame <= 7; ++frame) {
+        w.BandEffect(QString::number(frame));
+        const QImage window = w.grab().toImage();
+        const QImage painted = window.copy(288, 340, 60, 24);
+        const QImage boxed = window.copy(w.pictureBandEffect->geometry());
+        ASSERT_EQ(boxed.size(), QSize(60, 24));
+        EXPECT_EQ(painted, boxed) << "frame " << frame;
+        shown << painted;
+    }
+    // What stands out of the picture's ground (its colour at the upper left) is lit.
+    const auto lit = [](const QImage& band) {
+        QList<QPoint> points;
+        const QRgb ground = band.pixel(1, 1);
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                if (band.pixel(x, y) != ground)
+                    points << QPoint(x, y);
+        return points;
+    };
+    for (int frame = 2; frame <= 7; ++frame) {
+        const QList<QPoint> below = lit(shown[frame - 2]);
+        const QList<QPoint> now = lit(shown[frame - 1]);
+        EXPECT_FALSE(below.isEmpty()) << "frame " << frame - 1 << " lights nothing";
+        EXPECT_GT(now.size(), below.size()) << "frame " << frame;
+        for (const QPoint& p : below)
+            if (!now.contains(p)) {
+                ADD_FAILURE() << "frame " << frame << " leaves " << p.x() << "," << p.y() << " of frame " << frame - 1
+                              << " dark";
+                break;
+            }
+    }
+    w.grab().save(QUENDA_BINARY_DIR "/screens/movie_band.png");
+}
+
 TEST_F(MoviePlayerTest, TransportStepsSeekZoomAndClose)
 {
     MoviePlayerWindow& w = open(true);
