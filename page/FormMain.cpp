@@ -1244,6 +1244,12 @@ void FormMain::ClearLearnerObjects()
     const ProgramState& s = programState();
     if (Services::askBeforeDestroying(QStringLiteral("Do you want to clear all created Shapes, Texts and Sounds?")) != 1)
         return;
+    // The answer being typed goes with the rest: stored after the boxes are emptied, it would fill
+    // its box again.
+    if (TextBoxActive) {
+        TextBoxActive = false;
+        TextBox->hide();
+    }
     QStringList groups;
     for (PageObjectRecord& o : model.PageObjects) {
         if (o.FileType == PageFileVar)
