@@ -1341,6 +1341,8 @@ TEST_F(DesignDemoTest, ErasedObjectsLeaveNothingUnderThePointer)
         EXPECT_EQ(editors, 0);
         EXPECT_TRUE(fileOf(f, PageFileVar).isEmpty());
     }
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/learner_erased.png");
 }
 
 // Outside design mode, in the editions that offer every object to a right-click, an author's object
