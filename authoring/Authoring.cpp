@@ -335,6 +335,10 @@ int16_t EditPageObject(FormMain& f, int index, int x, int y, int shift)
 
     const PageObjectRecord o = objects[index];
     const int type = o.ObjectType;
+    const QString dialog = editorDialogName(type);
+    // A type without an editor (Picture, Script, code) passes the press on to the object beneath it.
+    if (dialog.isEmpty() && type != OTSelectMode && type != OTSoundHyperlink)
+        return 0;
     // Learners edit only their own objects; an author's script line keeps the learner's road.
     if (!D && o.FileType != PageFileVar && type != OTSoundHyperlink)
         return 1;
@@ -349,7 +353,8 @@ int16_t EditPageObject(FormMain& f, int index, int x, int y, int shift)
 
     if (type == OTSoundHyperlink) {
         const int E = s.EditionNumber;
-        const bool editor = D && (shift == 0 || shift == 3 || (shift == 4 && (E == 22 || E == 29 || E == 31)));
+        const bool editor
+            = D && (shift == 0 || (shift == 3 && E == 22) || (shift == 4 && (E == 22 || E == 29 || E == 31)));
         if (editor) {
             f.CurrentObjectIndex = index;
             if (!o.Text.isEmpty() && o.Text.at(0) != QChar(0))
@@ -386,9 +391,6 @@ int16_t EditPageObject(FormMain& f, int index, int x, int y, int shift)
         return 1;
     }
 
-    const QString dialog = editorDialogName(type);
-    if (dialog.isEmpty())
-        return 0;
     if (designOnly(type) && !D)
         return 1;
 

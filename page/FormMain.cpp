@@ -5,6 +5,7 @@
 #include "platform/StartCode.h"
 #include "skins/LayoutFamilies.h"
 #include "page/PageServices.h"
+#include "audio/PageAudio.h"
 #include "content/BookCatalogue.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
@@ -1204,11 +1205,51 @@ void FormMain::ButtonControl_Click(int Index)
     StorePendingTextBoxEntry();
 }
 
+namespace {
+
+/// Drops the records Erase marked from the page, so that no later press, hover or overlap check
+/// meets them; the window's indexes follow their objects, and one that named an erased object
+/// names none.
+void dropErasedObjects(FormMain& f)
+{
+    const QList<PageObjectRecord> before = f.model.PageObjects;
+    Page::authoringHooks().DeleteAnObject(); // the one compaction: the properties window follows it
+    if (f.model.PageObjects.size() == before.size())
+        return;
+    const auto follow = [&before](auto& index) {
+        if (index < 0 || index >= before.size())
+            return;
+        if (before[index].Lock != 0) {
+            index = -1;
+            return;
+        }
+        int dropped = 0;
+        for (int i = 0; i < index; ++i)
+            dropped += before[i].Lock != 0 ? 1 : 0;
+        index -= dropped;
+    };
+    for (int* index : {&f.CurrentObjectIndex, &f.DragObjectIndex, &f.LastPlayedObject, &f.InsertedObjectIndex,
+                       &f.TypingObjectIndex, &f.CheckBoxObjectIndex})
+        follow(*index);
+    if (f.pageAudio) {
+        follow(f.pageAudio->LastPlayedObject);
+        follow(f.pageAudio->CurrentObjectIndex);
+    }
+}
+
+} // namespace
+
 void FormMain::ClearLearnerObjects()
 {
     const ProgramState& s = programState();
     if (Services::askBeforeDestroying(QStringLiteral("Do you want to clear all created Shapes, Texts and Sounds?")) != 1)
         return;
+    // The answer being typed goes with the rest: stored after the boxes are emptied, it would fill
+    // its box again.
+    if (TextBoxActive) {
+        TextBoxActive = false;
+        TextBox->hide();
+    }
     QStringList groups;
     for (PageObjectRecord& o : model.PageObjects) {
         if (o.FileType == PageFileVar)
@@ -1231,6 +1272,10 @@ void FormMain::ClearLearnerObjects()
         groups.removeDuplicates();
         ModuleXML::ResetExerciseScores(groups);
     }
+    // The hovered object may be one that goes: its hover look, animation and label go first.
+    MouseOver(-1, HoverObjectIndex, 0);
+    HoverObjectIndex = -1;
+    dropErasedObjects(*this);
     PrintObjects2PictureBox();
     BitbltPicture();
     model.SaveObjects2File();

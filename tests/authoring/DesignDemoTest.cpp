@@ -1285,3 +1285,169 @@ TEST_F(DesignDemoTest, ARecordGridPressFramesTheRowsObjectAndARightPressOpensIts
     QTest::mouseRelease(grid->MSFlexGrid1->viewport(), Qt::RightButton, {}, at);
     EXPECT_EQ(opened, QStringList{"OLD " + trimField(o.Text)});
 }
+
+// Erase takes the learner's own objects off the page for good: a new object of hers goes where an
+// erased one stood, and no later press meets what she erased.
+TEST_F(DesignDemoTest, ErasedObjectsLeaveNothingUnderThePointer)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    int editors = 0;
+    for (const QString& name : {"FormCheck", "FormBoxNew"})
+        Authoring::registerEditorDialog(name, [&](PageObjectRecord&, const QString&, int) { ++editors; });
+    const QPoint p = freePoint(f);
+    ASSERT_GE(p.x(), 0);
+    const QPoint r = f->pageView().recordPoint(p.x(), p.y());
+    const auto place = [&](int tool, bool drawn) {
+        f->ButtonTools[tool]->Click();
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        if (drawn)
+            f->PictureMain_MouseMove(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x() + 60, p.y() + 40);
+    };
+    const auto erase = [&] {
+        f->ButtonControl[3]->Click(); // the question is answered OK
+        ASSERT_TRUE(questions.isEmpty() && messages.value(0).startsWith("Do you want to clear"))
+            << messages.join('\n').toStdString();
+        messages.clear();
+    };
+
+    const struct {
+        const char* name;
+        int tool, type;
+        bool drawn;
+    } cases[] = {{"check mark", 2, OTCheckMark, false}, {"box", 4, OTBox, true}, {"line", 5, otline, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(c.tool, c.drawn);
+        ASSERT_EQ(fileOf(f, PageFileVar).size(), 1);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        erase();
+        EXPECT_TRUE(fileOf(f, PageFileVar).isEmpty());
+        EXPECT_FALSE(f->CheckPointInObjects(r.x(), r.y())) << "nothing stands where it stood";
+
+        // The same tool at the same point places a new one, without a word.
+        place(c.tool, c.drawn);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        const QList<PageObjectRecord> var = fileOf(f, PageFileVar);
+        ASSERT_EQ(var.size(), 1);
+        EXPECT_EQ(var[0].ObjectType, c.type);
+        EXPECT_EQ(QPoint(var[0].Left, var[0].Top), r);
+
+        // A right-click where an erased object stood opens no editor.
+        erase();
+        f->PictureMain_MouseDown(Page::RightButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::RightButton, 0, p.x(), p.y());
+        EXPECT_EQ(editors, 0);
+        EXPECT_TRUE(fileOf(f, PageFileVar).isEmpty());
+    }
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/learner_erased.png");
+}
+
+// Outside design mode, in the editions that offer every object to a right-click, an author's object
+// that has no editor (a picture, a script, code) passes the click on to the learner's own object
+// beneath it; an author's object that has an editor keeps it for itself.
+TEST_F(DesignDemoTest, ARightClickPassesAnAuthorsObjectWithoutAnEditorOn)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    int opened = 0;
+    Authoring::registerEditorDialog("FormText", [&](PageObjectRecord& ex, const QString& tag, int) {
+        EXPECT_EQ(tag, "OLD");
+        EXPECT_EQ(trimField(ex.Text), "Mine");
+        ++opened;
+    });
+    const QPoint p = freePoint(f);
+    ASSERT_GE(p.x(), 0);
+    const QPoint r = f->pageView().recordPoint(p.x(), p.y());
+    ProgramState& s = programState();
+    const int edition = s.EditionNumber, pack = s.PackNumber;
+
+    const struct {
+        const char* name;
+        int edition, pack;
+    } editions[] = {{"edition 14", 14, 2}, {"edition 22", 22, 2}, {"edition 24", 24, 2}, {"edition 29", 29, 2},
+                    {"edition 30", 30, 2}, {"edition 31", 31, 2}, {"a Corvane pack", 10, 6},
+                    {"edition 10 (only her own objects are offered)", 10, 2}};
+    const struct {
+        const char* name;
+        int type;
+        bool passesOn;
+    } tops[] = {{"picture", OTPicture, true}, {"script", OTScript, true}, {"code", 17, true},
+                {"text (it has an editor)", OTText, false}};
+    for (const auto& e : editions) {
+        for (const auto& t : tops) {
+            SCOPED_TRACE(testing::Message() << e.name << ", the author's " << t.name);
+            s.EditionNumber = e.edition;
+            s.PackNumber = e.pack;
+            QList<PageObjectRecord>& objects = f->model.PageObjects;
+            objects.prepend(pageObjectOf(PageFileCon, uint8_t(t.type), r.x() - 10, r.y() - 10, r.x() + 10, r.y() + 10));
+            PageObjectRecord mine = pageObjectOf(PageFileVar, OTText, r.x() - 5, r.y() - 5, r.x() + 30, r.y() + 15);
+            mine.Text = QStringLiteral("Mine");
+            objects.append(mine);
+            // Edition 10 never offers the author's object, so her own beneath it is offered there too.
+            const bool offered = t.passesOn || (e.edition == 10 && e.pack == 2);
+            opened = 0;
+            f->PictureMain_MouseDown(Page::RightButton, 0, p.x(), p.y());
+            f->PictureMain_MouseUp(Page::RightButton, 0, p.x(), p.y());
+            EXPECT_EQ(opened, offered ? 1 : 0);
+            ASSERT_EQ(objects.first().ObjectType, t.type);
+            ASSERT_EQ(trimField(objects.last().Text), "Mine");
+            objects.removeFirst();
+            objects.removeLast();
+        }
+    }
+    s.EditionNumber = edition;
+    s.PackNumber = pack;
+}
+
+// In design mode Shift+Ctrl and a right-click open the editor of a sound link or script line in
+// edition 22 only; Alt and a right-click in editions 22, 29 and 31; the plain right-click in all.
+TEST_F(DesignDemoTest, ModifiedRightClicksOpenTheSoundLinkEditorInTheirEditions)
+{
+    FormMain* f = open(true, "T2U01A01");
+    ASSERT_NE(f, nullptr);
+    f->CheckReadonly->setChecked(false);
+    QStringList opened;
+    for (const char* name : {"FormSoundHyperLink", "FormSoundScript"})
+        Authoring::registerEditorDialog(name, [&opened, name](PageObjectRecord&, const QString& tag, int) {
+            EXPECT_EQ(tag, "OLD");
+            opened << QString::fromLatin1(name);
+        });
+    Authoring::ui().soundScriptMenu = [](int, QPoint) {};
+    Authoring::ui().compareVoice = [](const QString&) {};
+    ProgramState& s = programState();
+    const int edition = s.EditionNumber;
+
+    PageObjectRecord link = pageObjectOf(PageFileCon, OTSoundHyperlink, 700, 700, 760, 720);
+    link.Associate = -1;
+    link.PicID = QStringLiteral("1T2U01S01.wav");
+    link.Text = QStringLiteral("1T2U01S01.wav");
+    PageObjectRecord line = link;
+    line.Associate = 14;
+    line.Text = QStringLiteral("meaning//A line");
+    const struct {
+        int shift;
+        int edition;
+        bool opens;
+    } cases[] = {{0, 10, true},  {0, 29, true},  {3, 22, true},  {3, 10, false}, {3, 24, false}, {3, 29, false},
+                 {3, 31, false}, {4, 22, true},  {4, 29, true},  {4, 31, true},  {4, 10, false}, {4, 24, false}};
+    for (const auto& c : cases) {
+        for (const PageObjectRecord& o : {link, line}) {
+            const QString editor = o.Associate == 14 ? QStringLiteral("FormSoundScript") : QStringLiteral("FormSoundHyperLink");
+            SCOPED_TRACE(testing::Message() << editor.toStdString() << ", shift " << c.shift << ", edition " << c.edition);
+            s.EditionNumber = c.edition;
+            f->model.PageObjects.append(o);
+            const int index = int(f->model.PageObjects.size()) - 1;
+            f->CurrentObjectIndex = index;
+            opened.clear();
+            Authoring::EditPageObject(*f, index, 5, 5, c.shift);
+            EXPECT_EQ(opened, c.opens ? QStringList{editor} : QStringList{});
+            ASSERT_EQ(int(f->model.PageObjects.size()), index + 1);
+            f->model.PageObjects.removeLast();
+        }
+    }
+    s.EditionNumber = edition;
+    f->model.SaveObjects2File();
+}

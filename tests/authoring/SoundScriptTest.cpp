@@ -193,11 +193,12 @@ TEST_F(SoundScriptTest, RightClickDrawsTheWaveAndSetOkSavesTheTimes)
 TEST_F(SoundScriptTest, SecondSoundMp3ZoomRestoreAndPlayback)
 {
     ASSERT_NE(form, nullptr);
-    // Shift+Ctrl draws the second, slower sound.
+    // The second wave button draws the second, slower sound (Shift+Ctrl does it in edition 22 only).
     const int slow = line("Say it slowly");
     ASSERT_GE(slow, 0);
-    editLine(slow, 3, [&](Authoring::FormSoundScript& w) {
+    editLine(slow, 0, [&](Authoring::FormSoundScript& w) {
         EXPECT_EQ(w.TextSoundFileName2->text().trimmed(), "1T2U01S01B.wav");
+        w.CmdDrawWaveChartWave2->click();
         EXPECT_EQ(w.TextMeaning->text(), "Farsi meaning");
         EXPECT_EQ(w.TextEndPos2->text(), "2400");
         EXPECT_TRUE(w.TextStartPos2->text().isEmpty());

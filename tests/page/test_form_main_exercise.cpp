@@ -96,6 +96,24 @@ protected:
 
 } // namespace
 
+// Erase empties every text box, the one she is typing into as well: what she typed there does not
+// come back when the erase is done, nor on the page's next visit.
+TEST_F(FormMainExerciseTest, ErasingWhileTypingLeavesTheBoxEmpty)
+{
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    f->TextBoxmakeActive(1);
+    QTest::keyClicks(f->TextBox, "frm");
+    f->ButtonControl[3]->Click(); // the question is answered OK
+    ASSERT_EQ(shown.value(0), "Do you want to clear all created Shapes, Texts and Sounds?");
+    EXPECT_FALSE(f->TextBox->isVisible());
+    EXPECT_TRUE(trimField(f->model.PageObjects[1].Text).isEmpty()) << f->model.PageObjects[1].Text.toStdString();
+    f->SetCurrentUnitLessonPartAndPage("T1U01W01", 0, 0, true);
+    ASSERT_EQ(f->model.PageObjects.size(), 11);
+    for (const PageObjectRecord& o : std::as_const(f->model.PageObjects))
+        EXPECT_FALSE(o.Text.contains("frm"));
+}
+
 TEST_F(FormMainExerciseTest, LearnerAnswersChecksAndFindsTheAnswersAgain)
 {
     FormMain* f = openExercisePage();
