@@ -116,9 +116,7 @@ void FormDic::showEvent(QShowEvent* event)
 
 void FormDic::showMeaning(const QString& glyphText)
 {
-    QFont f = LabelMeaning->font();
-    LabelMeaning->setText(Dictionary::meaningDisplayText(glyphText, f));
-    LabelMeaning->setFont(f);
+    Dictionary::showMeaning(LabelMeaning, glyphText, LabelMeaning->font());
 }
 
 void FormDic::TextWord_Change()

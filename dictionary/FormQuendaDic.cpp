@@ -107,6 +107,14 @@ QString meaningDisplayText(const QString& glyphText, QFont& font)
     return QuendGlyphs(glyphText);
 }
 
+void showMeaning(QLabel* label, const QString& glyphText, QFont font)
+{
+    const QString text = meaningDisplayText(glyphText, font);
+    label->setFont(font);
+    label->setContentsMargins(0, 0, QFontMetrics(font).horizontalAdvance(u' '), 0);
+    label->setText(text);
+}
+
 } // namespace Dictionary
 
 using namespace Dictionary;
@@ -461,8 +469,7 @@ void FormQuendaDic::TextSearch_Change()
     if (!(s.EditionNumber == 7 && s.VerbenaPack == 20)) {
         QFont f = LabelMeaning->font();
         f.setPointSize(14);
-        LabelMeaning->setText(meaningDisplayText(Module1::GetFarsiMeaning(text), f));
-        LabelMeaning->setFont(f);
+        showMeaning(LabelMeaning, Module1::GetFarsiMeaning(text), f);
     }
 }
 

@@ -39,6 +39,10 @@ private:
 /// The meaning label's text and font: glyph text in the display font "Quend" when that family is
 /// registered, else the glyphs' Arabic presentation forms in DejaVu Sans.
 QString meaningDisplayText(const QString& glyphText, QFont& font);
+/// Shows a meaning in a right-aligned meaning label in `font` (or the fallback meaningDisplayText
+/// picks), a space's width clear of the label's right edge: the first letter's ink reaches past its
+/// advance, and set flush against the edge it was cut.
+void showMeaning(QLabel* label, const QString& glyphText, QFont font);
 
 } // namespace Dictionary
 

@@ -327,6 +327,24 @@ QByteArray writeName(const QString& family)
     return name + records + strings;
 }
 
+/// A glyph of the font that draws nothing and takes no room (most fonts' ".null"), 0 when it has
+/// none. The zero-width non-joiner is drawn with it: the source font's own glyph for U+200C is a
+/// thin stroke of full height, which a reader takes for an alef.
+quint16 invisibleGlyph(const QMap<QByteArray, QByteArray>& tables)
+{
+    const QByteArray head = tables.value("head"), maxp = tables.value("maxp"), hhea = tables.value("hhea"),
+                     hmtx = tables.value("hmtx"), loca = tables.value("loca");
+    const bool longOffsets = be16(head, 50) == 1;
+    const int glyphs = be16(maxp, 4), metrics = be16(hhea, 34);
+    if (metrics < 1 || hmtx.size() < 4 * metrics || loca.size() < (longOffsets ? 4 : 2) * (glyphs + 1))
+        return 0;
+    const auto offset = [&](int g) { return longOffsets ? be32(loca, 4 * g) : 2u * be16(loca, 2 * g); };
+    for (int g = 1; g < glyphs; ++g)
+        if (offset(g) == offset(g + 1) && be16(hmtx, 4 * std::min(g, metrics - 1)) == 0)
+            return quint16(g);
+    return 0;
+}
+
 /// The source font with its character map replaced, its shaping tables left out and a new name.
 QByteArray displayFont(const QByteArray& source, const QMap<uint8_t, char16_t>& layout, QString* error)
 {
@@ -347,9 +365,10 @@ QByteArray displayFont(const QByteArray& source, const QMap<uint8_t, char16_t>& 
         return {};
     }
     QMap<quint32, quint16> map = readCmap(tables.value("cmap"));
+    const quint16 invisible = invisibleGlyph(tables);
     for (auto it = layout.begin(); it != layout.end(); ++it) {
-        const quint16 glyph = map.value(it.value());
-        if (glyph == 0 && it.value() != 0x200C) {
+        const quint16 glyph = it.value() == 0x200C ? invisible : map.value(it.value());
+        if (glyph == 0) {
             *error = QStringLiteral("the font %1 has no glyph for U+%2")
                          .arg(QString::fromLatin1(kSourceFont))
                          .arg(int(it.value()), 4, 16, QLatin1Char('0'));

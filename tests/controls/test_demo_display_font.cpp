@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -51,7 +52,18 @@ protected:
     {
         return display.glyphIndexesForString(ShapeFarsiText(logical, font, true));
     }
-    QList<quint32> forms(const QString& visual) { return source.glyphIndexesForString(visual); }
+    /// The glyphs of the source font for presentation forms; the non-joiner, whose glyph in the
+    /// source is a visible stroke, stands for the display font's glyph of the mark where that one
+    /// draws nothing.
+    QList<quint32> forms(const QString& visual)
+    {
+        QList<quint32> glyphs = source.glyphIndexesForString(visual);
+        const quint32 mark = display.glyphIndexesForString(QString(QChar(0xF000 + 157))).value(0);
+        for (qsizetype i = 0; i < visual.size() && i < glyphs.size(); ++i)
+            if (visual[i] == QChar(0x200C) && mark != 0 && display.pathForGlyph(mark).isEmpty())
+                glyphs[i] = mark;
+        return glyphs;
+    }
 
     QRawFont display, source;
 };
@@ -151,6 +163,66 @@ TEST_F(DemoDisplayFontTest, TheDrawnWordIsPartedAtTheNonJoiner)
     ASSERT_EQ(shaped.size(), engine.size());
     for (qsizetype i = 0; i < engine.size(); ++i)
         EXPECT_NEAR(shaped[i].last - shaped[i].first, engine[i].last - engine[i].first, 3) << "piece " << i;
+}
+
+namespace {
+
+/// The glyph runs of a laid-out text for its characters [from, from + length).
+void drawRuns(QImage& image, const QTextLayout& layout, int from, int length)
+{
+    QPainter p(&image);
+    for (const QGlyphRun& run : layout.glyphRuns(from, length))
+        p.drawGlyphRun(QPointF(10, 10), run);
+}
+
+/// How many pixels differ clearly (grey levels further apart than a faint edge) between two pictures.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 24;
+    return n;
+}
+
+} // namespace
+
+// The zero-width non-joiner parts a word without a mark of its own: the words of the lessons drawn
+// in the display font at a label's size and at a large one, as the labels, subtitles and the
+// dictionary draw them, show no ink between the letter before the mark and the letter after it. The
+// word is drawn twice, once whole and once with every glyph but the mark's, each in its own place:
+// the two pictures are the same.
+TEST_F(DemoDisplayFontTest, TheNonJoinerDrawsNoInk)
+{
+    const int id = QFontDatabase::addApplicationFont(kEdition + "Fon/Quend.fon");
+    ASSERT_GE(id, 0);
+    const QChar mark(0xF000 + 157);
+    for (const char* word : {"می\u200Cروم", "می\u200Cشوی", "می\u200Cروی", "خانواده\u200Cی", "نمی\u200Cدانم"}) {
+        const QString shaped = ShapeFarsiText(QString::fromUtf8(word), "Flash", true);
+        const int at = int(shaped.indexOf(mark));
+        ASSERT_GE(at, 0) << word;
+        for (int points : {9, 48}) {
+            SCOPED_TRACE(std::string(word) + " at " + std::to_string(points) + " points");
+            QFont font(display.familyName());
+            font.setPixelSize(points * 96 / 72);
+            font.setBold(true); // as the Translate labels draw it
+            QTextLayout layout(shaped, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QImage whole(layout.boundingRect().size().toSize() + QSize(40, 40), QImage::Format_RGB32);
+            whole.fill(Qt::white);
+            QImage parts = whole.copy();
+            drawRuns(whole, layout, 0, int(shaped.size()));
+            drawRuns(parts, layout, 0, at);
+            drawRuns(parts, layout, at + 1, int(shaped.size()) - at - 1);
+            QImage blank = parts;
+            blank.fill(Qt::white);
+            ASSERT_GT(differingPixels(parts, blank), 0) << "the letters are drawn";
+            EXPECT_EQ(differingPixels(whole, parts), 0);
+        }
+    }
+    QFontDatabase::removeApplicationFont(id);
 }
 
 TEST_F(DemoDisplayFontTest, EveryFarsiTextOfTheLessonsShapesIntoTheFont)

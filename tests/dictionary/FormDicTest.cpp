@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -186,6 +187,31 @@ TEST_F(FormDicTest, TheDemoLibraryDressesTheWindow)
     EXPECT_TRUE(unlabelled.isEmpty()) << unlabelled.join("; ").toStdString();
     Platform::freeResourceLibrary(s.ResourceDllHandle);
     s.ResourceDllHandle = 0;
+}
+
+// Each meaning stands whole in its label: its first (rightmost) letter is not cut at the label's
+// edge, in the display font and in the presentation forms drawn without it; nor is the not-found
+// text.
+TEST_F(FormDicTest, EveryMeaningStandsWholeInsideItsLabel)
+{
+    for (bool displayFont : {true, false}) {
+        const int id = displayFont ? QFontDatabase::addApplicationFont(
+                                         QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/123.tzh/Fon/Quend.fon"))
+                                   : -1;
+        ASSERT_TRUE(!displayFont || id >= 0);
+        FormDic f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        for (const char* word : {"mother", "father", "teacher", "zzzz"}) {
+            SCOPED_TRACE(std::string(word) + (displayFont ? " in the display font" : " without the display font"));
+            f.TextWord->setText(word);
+            EXPECT_EQ(WindowLabels::cutAtTheRight(&f, f.LabelMeaning).toStdString(), "");
+            if (displayFont && qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+                f.grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + "/formdic_" + word + ".png");
+        }
+        if (displayFont)
+            QFontDatabase::removeApplicationFont(id);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a meaning page ("See also" and "Listen", word and icon), Enter on a word the list holds and on one
 // it does not, and a word's sound heard on the sound server.
 #include "TestEnv.h"
+#include "WindowLabels.h"
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioDevice.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +270,25 @@ TEST_F(DictionaryLinksTest, TheMeaningLabelShowsFarsiPunctuation)
         EXPECT_TRUE(shown.contains(QChar(0x060C))) << shown.toStdString();
         for (QChar c : shown)
             EXPECT_FALSE(c.unicode() >= 0x80 && c.unicode() <= 0xFF) << shown.toStdString();
+    }
+}
+
+// The meaning label below the page shows each meaning whole, its first (rightmost) letter clear of
+// the label's edge, in the display font and without it; so does the not-found text.
+TEST_F(DictionaryLinksTest, EveryMeaningStandsWholeInsideItsLabel)
+{
+    for (bool displayFont : {true, false}) {
+        const int id = displayFont ? QFontDatabase::addApplicationFont(demoEditionFolder() + "123.tzh/Fon/Quend.fon") : -1;
+        ASSERT_TRUE(!displayFont || id >= 0);
+        auto f = openOn("");
+        for (const char* word : {"mother", "father", "teacher", "zzzz"}) {
+            SCOPED_TRACE(std::string(word) + (displayFont ? " in the display font" : " without the display font"));
+            f->TextSearch->setText(word);
+            EXPECT_EQ(WindowLabels::cutAtTheRight(f.get(), f->LabelMeaning).toStdString(), "");
+        }
+        f.reset();
+        if (displayFont)
+            QFontDatabase::removeApplicationFont(id);
     }
 }
 

@@ -76,6 +76,22 @@ QImage drawn(const QString& text, const QFont& font, Qt::LayoutDirection directi
     return ink(image);
 }
 
+/// The text's ink drawn alone on white as a label of that size and alignment places it: a text
+/// set against the right edge starts at a fraction of a pixel that follows from its width, and
+/// the letters round to other pixels than from a whole pixel at the left.
+QImage drawnAs(const QString& text, const QFont& font, const QLabel* label)
+{
+    QImage image(label->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setLayoutDirection(label->layoutDirection());
+    p.drawText(label->contentsRect(), int(label->alignment()), text);
+    p.end();
+    return ink(image);
+}
+
 /// The label's text as it is on the window.
 QImage shown(QWidget* window, QLabel* label)
 {
@@ -168,7 +184,7 @@ TEST_F(FarsiOnScreenTest, TranslationAndHintShowShapedFarsi)
     ASSERT_FALSE(shaped.isEmpty());
     const QFont display = f->LabelMeaning->font();
     const QImage label = shown(f, f->LabelMeaning);
-    const QImage expected = drawn(shaped, display, Qt::LeftToRight);
+    const QImage expected = drawnAs(shaped, display, f->LabelMeaning);
     save(label, "farsi_translation_label");
     save(expected, "farsi_translation_shaper");
     EXPECT_LT(std::abs(label.width() - expected.width()), 3);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegion>
@@ -170,6 +171,32 @@ inline std::pair<int, int> inkColumns(const QImage& image, const QRect& area, co
             }
         }
     return {first, last};
+}
+
+/// Whether the words of a right-aligned label stand whole on the window: empty when their ink lies
+/// inside the label, clear of its right edge, as wide as the same words drawn alone in the label's
+/// font; else what the reader misses.
+inline QString cutAtTheRight(QWidget* window, QLabel* label)
+{
+    const QImage shot = window->grab().toImage();
+    const QRect r(label->mapTo(window, QPoint(0, 0)), label->size());
+    const QColor ground = shot.pixelColor(r.left(), r.bottom());
+    const auto [first, last] = inkColumns(shot, r, ground);
+    QImage alone(QFontMetrics(label->font()).horizontalAdvance(label->text()) + 80, r.height(), QImage::Format_RGB32);
+    alone.fill(ground);
+    QPainter p(&alone);
+    p.setFont(label->font());
+    p.setPen(label->palette().color(QPalette::WindowText));
+    p.drawText(alone.rect().adjusted(40, 0, -40, 0), Qt::AlignLeft | Qt::AlignTop, label->text());
+    p.end();
+    const auto [aloneFirst, aloneLast] = inkColumns(alone, alone.rect(), ground);
+    if (first < 0)
+        return QStringLiteral("nothing is shown");
+    if (last >= r.right())
+        return QStringLiteral("the ink touches the label's right edge");
+    if (last - first < aloneLast - aloneFirst - 1)
+        return QStringLiteral("%1 of %2 columns of ink are shown").arg(last - first + 1).arg(aloneLast - aloneFirst + 1);
+    return QString();
 }
 
 } // namespace WindowLabels

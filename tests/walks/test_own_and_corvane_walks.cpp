@@ -6,12 +6,14 @@
 #include "WindowBounds.h"
 
 #include "controls/Button.h"
+#include "controls/FarsiShaper.h"
 #include "controls/PictureScrollBar.h"
 #include "core/FormSelectProgram.h"
 #include "core/ProgramState.h"
 #include "core/windows/FormSplash.h"
 #include "page/FormFlip.h"
 #include "page/FormMain.h"
+#include "page/PagePointer.h"
 #include "records/windows/FormQuiz.h"
 #include "shell/FormSelectBook.h"
 
@@ -224,4 +226,57 @@ TEST_F(LauncherWalk, PlacementTestLeavesNoStartScreenButtonHalfInView)
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
     EXPECT_TRUE(start->isVisible());
     keepModal.remove(QStringLiteral("Records::FormQuiz"));
+}
+
+// Pack 6's Part One, unit 3, with Translate down: the pointer resting on "I walk to school with my
+// friend." shows "با دوستم پیاده به مدرسه می‌روم." with nothing drawn for the zero-width non-joiner
+// of "می‌روم": the label looks the same when it is given the same glyphs without the mark's.
+TEST_F(LauncherWalk, CorvaneTranslationShowsNothingForTheNonJoiner)
+{
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("6"));
+    FormSelectBook* start = startDemo();
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    click(start->ButtonPush[0]); // "Part One"
+    QTest::qWait(300);
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr) << said().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    for (int i = 0; i < 3; ++i)
+        click(f->ButtonUnitnavigator[2]);
+    ASSERT_TRUE(programState().CurrentPageKey.startsWith("T0U03")) << programState().CurrentPageKey.toStdString();
+    ASSERT_TRUE(f->ButtonTranslate->isVisible());
+    click(f->ButtonTranslate);
+    ASSERT_TRUE(f->ButtonTranslate->isbuttondown());
+
+    // "‌روم" of "می‌روم" (its yeh is stored as the Arabic one)
+    const QString goes = QStringLiteral("\u200C\u0631\u0648\u0645");
+    const QList<PageObjectRecord> page = f->model.PageObjects;
+    int line = -1;
+    for (int i = 0; i < page.size() && line < 0; ++i)
+        if (Page::isScriptLine(page[i]) && page[i].Solid == 0
+            && Page::splitTranslation(page[i].Text, 10).translation.contains(goes))
+            line = i;
+    ASSERT_GE(line, 0) << "the line of unit 3 with " << goes.toStdString();
+    const PageObjectRecord& o = page[line];
+    if (o.Bottom - f->VScroll1->Value() > f->PictureMain->height())
+        f->VScroll1->setValue(std::min(f->VScroll1->Max(), o.Top - 60));
+    const QPoint at(o.Left + 8 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value());
+    QTest::mouseMove(f->PictureMain, at - QPoint(4, 0));
+    QTest::mouseMove(f->PictureMain, at);
+    for (int i = 0; i < 100 && !f->LabelMeaning->isVisible(); ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(f->LabelMeaning->isVisible()) << "the translation shows";
+    ASSERT_EQ(f->LabelMeaning->font().family(), "Quend") << "drawn in the display font";
+    const QChar mark(0xF000 + 157);
+    ASSERT_TRUE(f->LabelMeaning->text().contains(mark)) << "the shaped line keeps the mark";
+    shot(f, QStringLiteral("launcher_ed10_pack6_unit3_translation"));
+    const QRect box(f->LabelMeaning->mapTo(f, QPoint(0, 0)), f->LabelMeaning->size());
+    const QImage shown = f->grab().toImage().copy(box);
+    f->LabelMeaning->setText(f->LabelMeaning->text().remove(mark));
+    const QImage without = f->grab().toImage().copy(box);
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differ += std::abs(qGray(shown.pixel(x, y)) - qGray(without.pixel(x, y))) > 24;
+    EXPECT_EQ(differ, 0) << "pixels the mark draws";
 }
