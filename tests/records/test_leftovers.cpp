@@ -5,6 +5,8 @@
 // backup holds it, and nothing of its work beside it.
 #include "LearnerFolderTest.h"
 
+#include "ChildRun.h"
+
 #include "content/ArchivePacker.h"
 #include "content/JoinedArchive.h"
 #include "core/LearnerFolder.h"
@@ -27,14 +29,17 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <csignal>
 #include <functional>
 #include <cstdio>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -626,6 +631,66 @@ TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedByAnotherUsersStartThatNeve
                   (QStringList{"Sara", "default"}))
             << "the restore's working folders and its note are gone";
         EXPECT_EQ(notesOfBothUsers(), QStringList());
+    }
+}
+
+// The same with a real second machine user of an installation every user may write: she finishes
+// a restore whose working folders she may change, and leaves one that is the first user's alone
+// untouched, writing nothing into it, for the first user's next start to finish.
+TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByAMachineUserWhoMayFinishItWhole)
+{
+    programState().EditionNumber = 24;
+    programState().CurrentUser = "Sara";
+    if (qEnvironmentVariableIsSet("QUENDA_TEST_SHARED_INSTALLATION")) {
+        // The second user: her own settings and data folders (this run's), the shared installation.
+        programState().ProgramFolder = qEnvironmentVariable("QUENDA_TEST_SHARED_INSTALLATION");
+        Module1::SetUserFolderOption();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        return;
+    }
+    const char* const secondUser = "nobody";
+    if (::geteuid() != 0 || !::getpwnam(secondUser) || QStandardPaths::findExecutable("runuser").isEmpty()
+        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+        GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    writeFile("prog/res/xml/Score.xml", "the template");
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("Score.xml", "her score from the backup"));
+    const QString folder = res() + "Sara";
+    const QMap<QString, QByteArray> theBackup{{"a.txt", "a from the backup"}, {"Score.xml", "her score from the backup"}};
+    const struct {
+        const char* what;
+        mode_t firstUsersMask; ///< of the killed restore: its working folders' and note's permissions
+        bool secondFinishes;
+    } cases[] = {
+        {"its working folders every user's", 0, true},
+        {"its working folders the first user's alone", 022, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        writeFile("prog/Res/Sara/Score.xml", "her score");
+        for (const QString& shared : {res(), folder})
+            ::chmod(QFile::encodeName(shared).constData(), 0777);
+        const mode_t mask = ::umask(c.firstUsersMask);
+        const bool killed = runKilledChild({{"QUENDA_KILL_WHAT", "restore"},
+                                            {"QUENDA_KILL_AT", "step:" + QString::number(int(Platform::JournaledMovesDetail::Step::AsideMoved))},
+                                            {"QUENDA_KILL_BACKUP", backup},
+                                            {"QUENDA_KILL_FOLDER", folder},
+                                            {"QUENDA_KILL_REPLACE_ALL", "1"}});
+        ::umask(mask);
+        ASSERT_TRUE(killed);
+        ASSERT_EQ(filesBelow(folder), (QMap<QString, QByteArray>())) << "her score is aside, the folder empty";
+
+        runCurrentTestInChild({}, {{"QUENDA_TEST_SHARED_INSTALLATION", dir() + "prog/"}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", ""}},
+                              secondUser);
+        const QMap<QString, QByteArray> expected = c.secondFinishes ? theBackup : QMap<QString, QByteArray>();
+        EXPECT_EQ(filesBelow(folder), expected)
+            << "finished whole, or left untouched with nothing written into it";
+
+        Module1::SetUserFolderOption(); // the first user's next start
+        EXPECT_EQ(filesBelow(folder), theBackup);
+        EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{"Sara", "default"}));
     }
 }
 
