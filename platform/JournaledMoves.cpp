@@ -545,15 +545,19 @@ int finishUnfinishedMoves()
 int finishUnfinishedMovesIn(const QString& folder)
 {
     const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    // A note found in a folder others share is acted on only for moves between that folder's own
-    // sub-folders, named after the one it moves into.
+    // A note found in a folder others share is acted on only for moves into one of that folder's
+    // own sub-folders, named after it, from hidden working folders beside it named after it too
+    // (".Sara.restore.<id>"): never another learner's folder taken for a working one.
     const auto inside = [&dir](const QString& path) { return QDir::cleanPath(QFileInfo(path).absolutePath()) == dir; };
+    const auto working = [&](const QString& path, const Note& n) {
+        return inside(path) && QFileInfo(path).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
+    };
     const int dealt = forEachNoteOfAnEndedRun(
         dir,
         [&](const QString& path) {
             return finishNote(path, [&](const Note& n) {
-                return inside(n.folder) && inside(n.stage) && inside(n.aside) && n.stage != n.folder
-                       && n.aside != n.folder && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));
+                return inside(n.folder) && working(n.stage, n) && working(n.aside, n) && n.stage != n.aside
+                       && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));
             });
         },
         kBesidePattern);

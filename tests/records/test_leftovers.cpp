@@ -725,6 +725,40 @@ TEST_F(LeftoversTest, AStartDuringARestoreLeavesTheLearnersFolderToIt)
                                                              {"T1U01A01.Cav~quenda.AbCdE1", "a killed save's"}}));
 }
 
+// A note of moves lies in the learners' folder every user may write: a start acts on it only for
+// moves between the folder it names and that folder's own hidden working folders, never on another
+// learner's folder or one elsewhere.
+TEST_F(LeftoversTest, ANoteBesideTheLearnersFoldersMovesNothingOutsideItsOwnWorkingFolders)
+{
+    writeFile("prog/Res/Ali/T1U01A01.Cav", "Ali's answers");
+    writeFile("elsewhere/keep.txt", "not the program's");
+    writeFile("prog/Res/Sara/a.txt", "her a");
+    const struct {
+        const char* what;
+        QString stage, aside;
+    } notes[] = {
+        {"another learner's folder as the stage", res() + "Ali", res() + ".Sara.replaced.1"},
+        {"a folder elsewhere as the stage", dir() + "elsewhere", res() + ".Sara.replaced.1"},
+        {"another learner's folder as the aside folder", res() + ".Sara.restore.1", res() + "Ali"},
+    };
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.what);
+        for (const char* state : {"staging", "moving", "back"}) {
+            const QString note = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+            const QByteArray json = "{\"folder\": \"" + (res() + "Sara").toUtf8() + "\", \"stage\": \"" + n.stage.toUtf8()
+                                    + "\", \"aside\": \"" + n.aside.toUtf8() + "\", \"state\": \"" + state
+                                    + "\", \"keep\": false, \"toAside\": [[\"a.txt\", \"a.txt\"]], "
+                                      "\"toPlace\": [[\"T1U01A01.Cav\", \"T1U01A01.Cav\", \"\"]]}";
+            writeFile(note.mid(dir().size()), json);
+            Module1::SetUserFolderOption();
+            EXPECT_EQ(filesBelow(res() + "Ali"), (QMap<QString, QByteArray>{{"T1U01A01.Cav", "Ali's answers"}})) << state;
+            EXPECT_EQ(filesBelow(dir() + "elsewhere"), (QMap<QString, QByteArray>{{"keep.txt", "not the program's"}})) << state;
+            EXPECT_EQ(filesBelow(res() + "Sara"), (QMap<QString, QByteArray>{{"a.txt", "her a"}})) << state;
+            QFile::remove(note);
+        }
+    }
+}
+
 // A run killed while it holds a note's lock and writes the note leaves them; the next start removes
 // them, in the user's notes folder and beside a learner's folder.
 TEST_F(LeftoversTest, TheLocksAndHalfWrittenNotesOfAKilledRunGoAtTheNextStart)
