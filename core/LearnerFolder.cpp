@@ -290,9 +290,10 @@ bool MakeCurrentLearnerFolder()
         return false;
     }
     madeFolder() = {learner, QDir::cleanPath(folder)};
-    // The books that keep scores start from their templates.
+    // The books that keep scores start from their templates; a folder in the middle of a restore
+    // another run is making (or left for a user who may finish it) is not written into.
     const QStringList templates = templateFiles();
-    if (!templates.isEmpty() && (s.EditionNumber == 24 || IsCorvanePack())
+    if (!templates.isEmpty() && !Platform::hasUnfinishedMoves(folder) && (s.EditionNumber == 24 || IsCorvanePack())
         && !QFileInfo::exists(Platform::resolvePath(folder + templates.first())))
         // A score document the learner has already is her work, never replaced by its template.
         CopyDefaultUserFiles(base, learner, true);
@@ -306,6 +307,11 @@ void SetUserFolderOption()
     // (or undone) before anything looks into a learner's folder: an emptied folder would be taken
     // for a new learner's, and a set's kept old files are the only way back.
     Platform::finishUnfinishedMoves();
+    // A restore is noted beside the learner's folder, so that whichever user's start meets the
+    // folder half moved finishes it (or, when she may not, leaves it to one who may).
+    const ProgramState& s = programState();
+    for (const QString& base : {FolderWithSlash(s.ProgramFolder), AppDataBase()})
+        Platform::finishUnfinishedMovesIn(Platform::resolvePath(base + QStringLiteral("Res")));
     if (!chooseLearnerBase())
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.
@@ -323,7 +329,7 @@ void RemoveProgramLeftovers()
         Platform::removeLeftovers(res);
         // The learners' folders, and the program's own beside them (page files saved in design mode).
         for (const QString& sub : QDir(res).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!QFileInfo(res + sub).isSymLink())
+            if (!QFileInfo(res + sub).isSymLink() && !Platform::hasUnfinishedMoves(res + sub))
                 Platform::removeLeftovers(res + sub);
     }
     Platform::removeLeftovers(QFileInfo(Platform::registry().userFile()).absolutePath());

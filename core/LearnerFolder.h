@@ -8,7 +8,8 @@
 namespace Module1 {
 
 /// Finishes the restores and the sets of files killed runs left half done
-/// (Platform::finishUnfinishedMoves), decides the
+/// (Platform::finishUnfinishedMoves, and the restores noted beside the learners' folders of the
+/// installation and of this user's data folder, whichever user ran them), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();
@@ -21,7 +22,8 @@ void RemoveProgramLeftovers();
 
 /// Makes the current learner's folder ("Res/<learner>/") where learner files go this run: in the
 /// program folder, or under the application-data base while "Limited" is set. A learner of a book
-/// that keeps scores gets the score templates when the folder has none. False, the error reported,
+/// that keeps scores gets the score templates when the folder has none, unless a restore into the
+/// folder is still unfinished (Platform::hasUnfinishedMoves): nothing is written into it then. False, the error reported,
 /// when the folder cannot be made; false without a word for a learner name that is not one path
 /// component (the path manager refuses it).
 bool MakeCurrentLearnerFolder();

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -54,6 +55,33 @@ void step(JournaledMovesDetail::Step s)
 QString notesFolder()
 {
     return QFileInfo(registry().userFile()).absolutePath() + QStringLiteral("/unfinished-moves/");
+}
+
+// A note of moves into a folder lies beside that folder, with its stage and aside folders
+// (".Sara.moves.<id>.json" beside "Sara"): whichever machine user's start meets the folder meets
+// its note too. The user's settings folder keeps the notes of sets of files replaced together and
+// those older versions wrote.
+const QString kBesideMark = QStringLiteral(".moves.");
+const QString kBesidePattern = QStringLiteral(".*.moves.*.json");
+
+/// The start of the names of the notes of moves into `folder`, in the folder beside it.
+QString besidePrefix(const QString& folder)
+{
+    return u'.' + QFileInfo(folder).fileName() + kBesideMark;
+}
+
+/// The nearest folder of `path` (itself or a parent) that exists.
+QString existingFolder(QString path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && info.absolutePath() != info.absoluteFilePath())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
+bool writableFolder(const QString& path)
+{
+    return ::access(QFile::encodeName(existingFolder(path)).constData(), W_OK | X_OK) == 0;
 }
 
 struct Placement {
@@ -197,10 +225,14 @@ QStringList putBack(Note& n)
         n.state = kBack;
         writeNote(n, nullptr);
     }
-    // A staged file that is no longer in the stage was moved in (moves are renames).
-    for (const Placement& p : n.toPlace)
-        if (!exists(n.stage + u'/' + p.from) && exists(n.folder + u'/' + p.to))
-            move(n.folder + u'/' + p.to, n.stage + u'/' + p.from);
+    // A staged file that is no longer in the stage was moved in (moves are renames); its place goes
+    // back only while it holds the file this note placed: a gone temporary file may never have
+    // moved in, and a later save of the target is no file of the note's.
+    for (const Placement& p : n.toPlace) {
+        const QString there = n.folder + u'/' + p.to;
+        if (!exists(n.stage + u'/' + p.from) && exists(there) && (p.hash.isEmpty() || fileHash(there) == p.hash))
+            move(there, n.stage + u'/' + p.from);
+    }
     QStringList stranded;
     for (const auto& [from, to] : n.toAside) {
         if (!exists(n.aside + u'/' + to))
@@ -244,10 +276,10 @@ bool finish(Note& n)
 
 /// Takes the note's lock (held while this run works, so that a second copy starting meanwhile
 /// leaves the note alone) and writes the note.
-bool startNote(Note& n, std::unique_ptr<LockFile>& lock, QString* error)
+bool startNote(Note& n, std::unique_ptr<LockFile>& lock, QString* error, const QString& notePrefix)
 {
-    n.path = notesFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
-    QDir().mkpath(notesFolder());
+    n.path = notePrefix + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
+    QDir().mkpath(QFileInfo(n.path).absolutePath());
     lock = std::make_unique<LockFile>(n.path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (lock->tryLock(0) && writeNote(n, error))
@@ -361,7 +393,7 @@ bool replaceTogether(const QList<Replacement>& set, const std::function<bool(con
     QString why;
     QString failedFile;
     QStringList stranded;
-    if (startNote(n, lock, &why) && runNoted(n, rename, placed, &failedFile, &stranded))
+    if (startNote(n, lock, &why, notesFolder()) && runNoted(n, rename, placed, &failedFile, &stranded))
         return true;
     if (failedFile.isEmpty()) {
         // Nothing has moved: the new files and the note go.
@@ -413,7 +445,8 @@ JournaledMoves::~JournaledMoves() = default;
 bool JournaledMoves::begin(QString* error)
 {
     Note n{QString(), m_folder, m_stage, m_aside, kStaging, false, {}, {}};
-    if (!startNote(n, m_lock, error))
+    const QString prefix = QFileInfo(m_folder).absolutePath() + u'/' + besidePrefix(m_folder);
+    if (!startNote(n, m_lock, error, prefix))
         return false;
     m_note = n.path;
     return true;
@@ -444,26 +477,100 @@ void JournaledMoves::abandon()
         QFile::remove(m_note);
 }
 
+namespace {
+
+/// True when this user may make every move the note names, remove its working folders and rewrite
+/// the note: otherwise its folder is left untouched for a user who may (a half-made put-back
+/// would leave it worse).
+bool mayFinish(const Note& n)
+{
+    QStringList folders{QFileInfo(n.path).absolutePath(), n.folder, n.stage, n.aside};
+    for (const auto& [from, to] : n.toAside)
+        folders << QFileInfo(n.folder + u'/' + from).absolutePath() << QFileInfo(n.aside + u'/' + to).absolutePath();
+    for (const Placement& p : n.toPlace)
+        folders << QFileInfo(n.stage + u'/' + p.from).absolutePath() << QFileInfo(n.folder + u'/' + p.to).absolutePath();
+    folders.removeDuplicates();
+    return std::all_of(folders.cbegin(), folders.cend(), writableFolder);
+}
+
+/// Finishes or puts back the moves of the note at `path`, its lock held; false when it cannot be
+/// read or this user may not act on it.
+bool finishNote(const QString& path, const std::function<bool(const Note&)>& trusted)
+{
+    Note n;
+    if (!readNote(path, n) || (trusted && !trusted(n)) || !mayFinish(n))
+        return false;
+    if (n.state == kStaging) {
+        // Nothing moved: the folder is as it was.
+        if (n.stage != n.folder)
+            QDir(n.stage).removeRecursively();
+        QFile::remove(path);
+    } else if (n.state == kDone) {
+        clear(n);
+    } else if (n.state == kMoving && finish(n)) {
+        clear(n);
+    } else {
+        putBack(n);
+    }
+    return true;
+}
+
+/// Removes the lock files that a killed run left beside notes that are gone (its note finished or
+/// never written), unless a running copy holds them.
+void removeEndedLocks(const QString& folder, const QString& pattern)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({pattern + QStringLiteral(".lock")}, QDir::Files | QDir::Hidden)) {
+        const QString lockPath = dir.filePath(name);
+        if (exists(lockPath.chopped(5)))
+            continue; // its note's turn comes with the note
+        LockFile lock(lockPath);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            lock.unlock(); // removes it
+    }
+}
+
+} // namespace
+
 int finishUnfinishedMoves()
 {
-    return forEachNoteOfAnEndedRun(notesFolder(), [](const QString& path) {
-        Note n;
-        if (!readNote(path, n))
-            return false;
-        if (n.state == kStaging) {
-            // Nothing moved: the folder is as it was.
-            if (n.stage != n.folder)
-                QDir(n.stage).removeRecursively();
-            QFile::remove(path);
-        } else if (n.state == kDone) {
-            clear(n);
-        } else if (n.state == kMoving && finish(n)) {
-            clear(n);
-        } else {
-            putBack(n);
-        }
-        return true;
-    });
+    const int dealt = forEachNoteOfAnEndedRun(notesFolder(), [](const QString& path) { return finishNote(path, {}); });
+    // What a kill left of the notes themselves: locks and half-written notes of no running copy.
+    removeEndedLocks(notesFolder(), QStringLiteral("*.json"));
+    removeLeftovers(notesFolder());
+    return dealt;
+}
+
+int finishUnfinishedMovesIn(const QString& folder)
+{
+    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // A note found in a folder others share is acted on only for moves into one of that folder's
+    // own sub-folders, named after it, from hidden working folders beside it named after it too
+    // (".Sara.restore.<id>"): never another learner's folder taken for a working one.
+    const auto inside = [&dir](const QString& path) { return QDir::cleanPath(QFileInfo(path).absolutePath()) == dir; };
+    const auto working = [&](const QString& path, const Note& n) {
+        return inside(path) && QFileInfo(path).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
+    };
+    const int dealt = forEachNoteOfAnEndedRun(
+        dir,
+        [&](const QString& path) {
+            return finishNote(path, [&](const Note& n) {
+                return inside(n.folder) && working(n.stage, n) && working(n.aside, n) && n.stage != n.aside
+                       && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));
+            });
+        },
+        kBesidePattern);
+    removeEndedLocks(dir, kBesidePattern);
+    return dealt;
+}
+
+bool hasUnfinishedMoves(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString prefix = besidePrefix(info.absoluteFilePath());
+    const QStringList notes = QDir(info.absolutePath()).entryList({kBesidePattern}, QDir::Files | QDir::Hidden);
+    return std::any_of(notes.cbegin(), notes.cend(), [&](const QString& name) { return name.startsWith(prefix); });
 }
 
 } // namespace Platform

@@ -1,11 +1,14 @@
 #pragma once
 // Moving a prepared set of files into a folder so that a kill at any point leaves, after the next
 // start, the folder as it was or as the set makes it: the files are made in a stage folder first;
-// before the first move, a note in the user's settings folder ("unfinished-moves") names every move
-// (the files put aside and the staged files moved in); the next start finishes what a killed run
-// noted, or puts the folder back where finishing fails, and removes the working folders only once
-// the folder is whole. A restore of a learner's backup is one such set; a set of files replaced
-// together (SafeSave.h) is another, noted the same way.
+// before the first move, a note names every move (the files put aside and the staged files moved
+// in); the next start finishes what a killed run noted, or puts the folder back where finishing
+// fails, and removes the working folders only once the folder is whole. A restore of a learner's
+// backup is one such set, noted beside the learner's folder (".Sara.moves.<id>.json" beside "Sara",
+// with its stage and aside folders), so that the start of any machine user who shares the folder
+// meets it; a set of files replaced together (SafeSave.h) is another, noted in the user's settings
+// folder ("unfinished-moves"), where older versions noted restores too. A move back touches only a
+// file the note itself placed.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -46,9 +49,17 @@ private:
     std::unique_ptr<LockFile> m_lock;
 };
 
-/// At start: finishes every noted set of moves whose run has ended (or, where a move fails, puts
-/// its folder back) and removes its working folders and note once its folder is whole. Returns how
-/// many sets were dealt with.
+/// At start: finishes every set of moves noted in the user's settings folder whose run has ended
+/// (or, where a move fails, puts its folder back) and removes its working folders and note once its
+/// folder is whole; then the locks and half-written notes killed runs left there. Returns how many
+/// sets were dealt with.
 int finishUnfinishedMoves();
+/// The same for the sets of moves into the folders in `folder` (the learners' "Res/"), noted
+/// beside them, whichever user noted them. A set this user may not finish whole, or whose run is
+/// still working, is left untouched (hasUnfinishedMoves).
+int finishUnfinishedMovesIn(const QString& folder);
+/// True while a set of moves into `folder` is noted beside it (its run working, or left for a user
+/// who may finish it): nothing but that set's finishing may write into the folder.
+bool hasUnfinishedMoves(const QString& folder);
 
 } // namespace Platform

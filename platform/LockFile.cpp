@@ -233,13 +233,14 @@ void LockFile::unlock()
     m_fd = -1;
 }
 
-int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act)
+int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act,
+                            const QString& pattern)
 {
     const QDir notes(folder);
     if (!notes.exists())
         return 0;
     int dealt = 0;
-    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    for (const QString& name : notes.entryList({pattern}, QDir::Files | QDir::Hidden)) {
         const QString note = notes.filePath(name);
         LockFile lock(note + QStringLiteral(".lock"));
         lock.setStaleLockTime(0);

@@ -51,10 +51,11 @@ private:
     int m_fd = -1;
 };
 
-/// Runs `act` on every note ("*.json") in `folder` whose run has ended, that is whose
-/// "<note>.lock" nobody holds, holding that lock meanwhile so that a second start leaves it alone.
-/// `act` returns false for a note it cannot read (kept for a person to look at). Returns how many
-/// notes it dealt with.
-int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act);
+/// Runs `act` on every note ("*.json", or the names `pattern` matches, hidden ones too) in `folder`
+/// whose run has ended, that is whose "<note>.lock" nobody holds, holding that lock meanwhile so
+/// that a second start leaves it alone. `act` returns false for a note it cannot read (kept for a
+/// person to look at). Returns how many notes it dealt with.
+int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act,
+                            const QString& pattern = QStringLiteral("*.json"));
 
 } // namespace Platform

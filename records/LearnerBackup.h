@@ -3,8 +3,9 @@
 // name length (32-bit signed, little-endian), the name (ANSI; "\" between the parts of a file in a
 // sub-folder), data length, the bytes. Empty files are not written. A restore reads and checks the
 // whole file before it changes anything, stages the files beside the folder and moves them in,
-// putting the folder back as it was when a step fails; its steps are noted first, so that the next
-// start finishes a restore a kill cut short (Platform::JournaledMoves). A backup file holding no
+// putting the folder back as it was when a step fails; its steps are noted first, beside the
+// folder, so that the next start of whichever user meets the folder finishes a restore a kill cut
+// short (Platform::JournaledMoves). A backup file holding no
 // file is refused, and a backup that would hold none writes no file.
 #include <QIODevice>
 #include <QList>

@@ -5,12 +5,15 @@
 // backup holds it, and nothing of its work beside it.
 #include "LearnerFolderTest.h"
 
+#include "ChildRun.h"
+
 #include "content/ArchivePacker.h"
 #include "content/JoinedArchive.h"
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
+#include "platform/LockFile.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
 #include "platform/SafeSave_p.h"
@@ -26,13 +29,17 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <csignal>
 #include <functional>
 #include <cstdio>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -103,7 +110,29 @@ QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
     return out + length + data;
 }
 
-class LeftoversTest : public LearnerFolderTest {};
+class LeftoversTest : public LearnerFolderTest {
+protected:
+    /// Runs `start` as a second machine user of the same installation: her own settings folder and
+    /// data folder, the installation's learners.
+    void asSecondUser(const std::function<void()>& start)
+    {
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "second/registry.ini", dir() + "machine/registry.ini"));
+        qputenv("XDG_DATA_HOME", (dir() + "second/data").toUtf8());
+        start();
+        qputenv("XDG_DATA_HOME", data);
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user/registry.ini", dir() + "machine/registry.ini"));
+    }
+    /// The notes folders of both users' settings.
+    QStringList notesOfBothUsers() const
+    {
+        QStringList left;
+        for (const QString& user : {QString("user"), QString("second")})
+            for (const QString& f : QDir(dir() + user + "/unfinished-moves").entryList(QDir::Files | QDir::Hidden))
+                left << user + "/" + f;
+        return left;
+    }
+};
 
 } // namespace
 
@@ -131,6 +160,13 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
                     if (++n == at)
                         killSelf();
                     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+                });
+        // A step of the set's noted moves ("Noted": the note written, nothing renamed).
+        if (qEnvironmentVariableIsSet("QUENDA_KILL_JOURNAL_STEP"))
+            Platform::JournaledMovesDetail::setStepFunction(
+                [at = qEnvironmentVariableIntValue("QUENDA_KILL_JOURNAL_STEP")](Platform::JournaledMovesDetail::Step s) {
+                    if (int(s) == at)
+                        killSelf();
                 });
         if (qEnvironmentVariableIsSet("QUENDA_KILL_PARTNER"))
             Platform::replaceFilesTogether({{target, QByteArray(300000, 'N')},
@@ -184,6 +220,20 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
                                    if (at == u"staging" && index == 1)
                                        killSelf();
                                });
+    } else if (what == u"note") {
+        // Killed while a note's lock is held and the note is being written: the lock, and the
+        // note's half-written temporary file, in flight, with no note beside them.
+        const QString note = qEnvironmentVariable("QUENDA_KILL_TARGET");
+        QDir().mkpath(QFileInfo(note).absolutePath());
+        Platform::LockFile lock(note + ".lock");
+        if (!lock.tryLock(0))
+            FAIL() << "no lock";
+        QFile half(Platform::unfinishedName(note, "AbCdE1"));
+        half.open(QIODevice::WriteOnly);
+        half.write("{\"folder\": ");
+        half.flush();
+        flock(half.handle(), LOCK_SH);
+        killSelf();
     } else if (what == u"temp") {
         const QString folder = Platform::privateTempFolder();
         QFile f(folder + "Temp134~5.Con");
@@ -533,6 +583,240 @@ TEST_F(LeftoversTest, ARestoreKilledAtEachStepLeavesTheFolderAsItWasOrAsTheBacku
                 << "the restore's working folders are gone";
             EXPECT_TRUE(QDir(notes).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "and its notes";
         }
+    }
+}
+
+// A restore killed half way into a learner's folder of the installation is met by the next start
+// of whichever machine user comes first: she finishes it, and writes no score template into the
+// half-moved folder; the first user's next start then finds it whole and nothing left to do.
+TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedByAnotherUsersStartThatNeverWritesIntoIt)
+{
+    using Platform::JournaledMovesDetail::Step;
+    programState().EditionNumber = 24; // a book that keeps scores: a start gives a learner without one the template
+    writeFile("prog/res/xml/Score.xml", "the template");
+    programState().CurrentUser = "Sara";
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("b.txt", "b from the backup")
+                                                     + ndfEntry("Score.xml", "her score from the backup"));
+    const QString folder = res() + "Sara";
+    const QMap<QString, QByteArray> mine{{"a.txt", "her a"}, {"keep.txt", "her own notes"}, {"Score.xml", "her score"}};
+    const QMap<QString, QByteArray> theBackup{
+        {"a.txt", "a from the backup"}, {"b.txt", "b from the backup"}, {"Score.xml", "her score from the backup"}};
+    // Her three files go aside (moves 0 to 2), then the backup's three move in (moves 3 to 5).
+    const struct {
+        QString at;
+        const char* what;
+    } kills[] = {
+        {"step:" + QString::number(int(Step::Noted)), "noted, nothing moved"},
+        {"move:1", "one of her files aside"},
+        {"step:" + QString::number(int(Step::AsideMoved)), "all of her files aside, the folder empty"},
+        {"move:5", "two of the backup's files in, her score not"},
+    };
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.what);
+        QDir(folder).removeRecursively();
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            writeFile("prog/Res/Sara/" + it.key(), it.value());
+        ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "restore"},
+                                    {"QUENDA_KILL_AT", k.at},
+                                    {"QUENDA_KILL_BACKUP", backup},
+                                    {"QUENDA_KILL_FOLDER", folder},
+                                    {"QUENDA_KILL_REPLACE_ALL", "1"}}));
+
+        asSecondUser([] { Module1::SetUserFolderOption(); });
+        EXPECT_EQ(filesBelow(folder), theBackup) << "the second user's start finished the restore";
+
+        Module1::SetUserFolderOption(); // the first user's next start
+        EXPECT_EQ(filesBelow(folder), theBackup);
+        EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{"Sara", "default"}))
+            << "the restore's working folders and its note are gone";
+        EXPECT_EQ(notesOfBothUsers(), QStringList());
+    }
+}
+
+// The same with a real second machine user of an installation every user may write: she finishes
+// a restore whose working folders she may change, and leaves one that is the first user's alone
+// untouched, writing nothing into it, for the first user's next start to finish.
+TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByAMachineUserWhoMayFinishItWhole)
+{
+    programState().EditionNumber = 24;
+    programState().CurrentUser = "Sara";
+    if (qEnvironmentVariableIsSet("QUENDA_TEST_SHARED_INSTALLATION")) {
+        // The second user: her own settings and data folders (this run's), the shared installation.
+        programState().ProgramFolder = qEnvironmentVariable("QUENDA_TEST_SHARED_INSTALLATION");
+        Module1::SetUserFolderOption();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        return;
+    }
+    const char* const secondUser = "nobody";
+    if (::geteuid() != 0 || !::getpwnam(secondUser) || QStandardPaths::findExecutable("runuser").isEmpty()
+        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+        GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    writeFile("prog/res/xml/Score.xml", "the template");
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("Score.xml", "her score from the backup"));
+    const QString folder = res() + "Sara";
+    const QMap<QString, QByteArray> theBackup{{"a.txt", "a from the backup"}, {"Score.xml", "her score from the backup"}};
+    const struct {
+        const char* what;
+        mode_t firstUsersMask; ///< of the killed restore: its working folders' and note's permissions
+        bool secondFinishes;
+    } cases[] = {
+        {"its working folders every user's", 0, true},
+        {"its working folders the first user's alone", 022, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        writeFile("prog/Res/Sara/Score.xml", "her score");
+        for (const QString& shared : {res(), folder})
+            ::chmod(QFile::encodeName(shared).constData(), 0777);
+        const mode_t mask = ::umask(c.firstUsersMask);
+        const bool killed = runKilledChild({{"QUENDA_KILL_WHAT", "restore"},
+                                            {"QUENDA_KILL_AT", "step:" + QString::number(int(Platform::JournaledMovesDetail::Step::AsideMoved))},
+                                            {"QUENDA_KILL_BACKUP", backup},
+                                            {"QUENDA_KILL_FOLDER", folder},
+                                            {"QUENDA_KILL_REPLACE_ALL", "1"}});
+        ::umask(mask);
+        ASSERT_TRUE(killed);
+        ASSERT_EQ(filesBelow(folder), (QMap<QString, QByteArray>())) << "her score is aside, the folder empty";
+
+        runCurrentTestInChild({}, {{"QUENDA_TEST_SHARED_INSTALLATION", dir() + "prog/"}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", ""}},
+                              secondUser);
+        const QMap<QString, QByteArray> expected = c.secondFinishes ? theBackup : QMap<QString, QByteArray>();
+        EXPECT_EQ(filesBelow(folder), expected)
+            << "finished whole, or left untouched with nothing written into it";
+
+        Module1::SetUserFolderOption(); // the first user's next start
+        EXPECT_EQ(filesBelow(folder), theBackup);
+        EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{"Sara", "default"}));
+    }
+}
+
+// While a restore moves files into her folder, another user's start leaves the folder to it.
+TEST_F(LeftoversTest, AStartDuringARestoreLeavesTheLearnersFolderToIt)
+{
+    using Platform::JournaledMovesDetail::Step;
+    programState().EditionNumber = 24;
+    writeFile("prog/res/xml/Score.xml", "the template");
+    programState().CurrentUser = "Sara";
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("Score.xml", "her score from the backup"));
+    const QString folder = res() + "Sara";
+    writeFile("prog/Res/Sara/Score.xml", "her score");
+    writeFile("prog/Res/Sara/T1U01A01.Cav~quenda.AbCdE1", "a killed save's");
+    QMap<QString, QByteArray> seen;
+    Platform::JournaledMovesDetail::setStepFunction([&](Step s) {
+        if (s != Step::AsideMoved)
+            return;
+        const QMap<QString, QByteArray> before = filesBelow(folder);
+        asSecondUser([] { Module1::SetUserFolderOption(); });
+        seen = filesBelow(folder);
+        EXPECT_EQ(seen, before) << "nothing written into or removed from the half-moved folder";
+    });
+    QFile in(backup);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const Records::NdfResult r = Records::RestoreBackup(backup, Records::ScanNdf(in), folder, true);
+    Platform::JournaledMovesDetail::setStepFunction({});
+    EXPECT_TRUE(r.ok) << r.problem.toStdString();
+    EXPECT_FALSE(seen.isEmpty()) << "the other start ran";
+    EXPECT_EQ(filesBelow(folder), (QMap<QString, QByteArray>{{"a.txt", "a from the backup"},
+                                                             {"Score.xml", "her score from the backup"},
+                                                             {"T1U01A01.Cav~quenda.AbCdE1", "a killed save's"}}));
+}
+
+// A note of moves lies in the learners' folder every user may write: a start acts on it only for
+// moves between the folder it names and that folder's own hidden working folders, never on another
+// learner's folder or one elsewhere.
+TEST_F(LeftoversTest, ANoteBesideTheLearnersFoldersMovesNothingOutsideItsOwnWorkingFolders)
+{
+    writeFile("prog/Res/Ali/T1U01A01.Cav", "Ali's answers");
+    writeFile("elsewhere/keep.txt", "not the program's");
+    writeFile("prog/Res/Sara/a.txt", "her a");
+    const struct {
+        const char* what;
+        QString stage, aside;
+    } notes[] = {
+        {"another learner's folder as the stage", res() + "Ali", res() + ".Sara.replaced.1"},
+        {"a folder elsewhere as the stage", dir() + "elsewhere", res() + ".Sara.replaced.1"},
+        {"another learner's folder as the aside folder", res() + ".Sara.restore.1", res() + "Ali"},
+    };
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.what);
+        for (const char* state : {"staging", "moving", "back"}) {
+            const QString note = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+            const QByteArray json = "{\"folder\": \"" + (res() + "Sara").toUtf8() + "\", \"stage\": \"" + n.stage.toUtf8()
+                                    + "\", \"aside\": \"" + n.aside.toUtf8() + "\", \"state\": \"" + state
+                                    + "\", \"keep\": false, \"toAside\": [[\"a.txt\", \"a.txt\"]], "
+                                      "\"toPlace\": [[\"T1U01A01.Cav\", \"T1U01A01.Cav\", \"\"]]}";
+            writeFile(note.mid(dir().size()), json);
+            Module1::SetUserFolderOption();
+            EXPECT_EQ(filesBelow(res() + "Ali"), (QMap<QString, QByteArray>{{"T1U01A01.Cav", "Ali's answers"}})) << state;
+            EXPECT_EQ(filesBelow(dir() + "elsewhere"), (QMap<QString, QByteArray>{{"keep.txt", "not the program's"}})) << state;
+            EXPECT_EQ(filesBelow(res() + "Sara"), (QMap<QString, QByteArray>{{"a.txt", "her a"}})) << state;
+            QFile::remove(note);
+        }
+    }
+}
+
+// A run killed while it holds a note's lock and writes the note leaves them; the next start removes
+// them, in the user's notes folder and beside a learner's folder.
+TEST_F(LeftoversTest, TheLocksAndHalfWrittenNotesOfAKilledRunGoAtTheNextStart)
+{
+    const QString settings = QFileInfo(Platform::registry().userFile()).absolutePath();
+    const QString notes[] = {settings + "/unfinished-moves/0123456789abcdef0123456789abcdef.json",
+                             res() + ".default.moves.0123456789abcdef0123456789abcdef.json"};
+    for (const QString& note : notes) {
+        SCOPED_TRACE(note.mid(dir().size()).toStdString());
+        ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "note"}, {"QUENDA_KILL_TARGET", note}}));
+        EXPECT_TRUE(QFileInfo::exists(note + ".lock"));
+        Module1::SetUserFolderOption();
+        const QDir folder(QFileInfo(note).absolutePath());
+        EXPECT_EQ(folder.entryList({QFileInfo(note).fileName() + "*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// The put-back of a set of files replaced together moves back only a file the set placed: a
+// temporary file that is gone never reached its place, and a later save of a target is kept.
+TEST_F(LeftoversTest, ASetsPutBackTouchesOnlyTheFilesItPlaced)
+{
+    using Platform::JournaledMovesDetail::Step;
+    const QString list = res() + "Users.inf", partner = res() + "UserAccount.inf";
+    const QByteArray oldList(1000, 'O'), oldPartner(1000, 'o');
+    const struct {
+        const char* what;
+        QMap<QString, QString> kill;
+        std::function<void()> meanwhile;
+        QByteArray list, partner; ///< after the next start
+    } cases[] = {
+        {"killed once noted, its temporary files then removed by another user's start",
+         {{"QUENDA_KILL_JOURNAL_STEP", QString::number(int(Step::Noted))}, {"QUENDA_KILL_STEP", "-1"}},
+         [this] { asSecondUser([] { Module1::SetUserFolderOption(); }); },
+         oldList, oldPartner},
+        {"killed after its renames, the list then saved by hand",
+         {{"QUENDA_KILL_STEP", QString::number(int(Platform::SafeSaveDetail::SaveStep::Renamed))}},
+         [&] { ASSERT_TRUE(Platform::writeFileAtomically(list, "saved by hand")); },
+         "saved by hand", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        QDir().mkpath(res() + "default");
+        writeFile("prog/Res/Users.inf", oldList);
+        writeFile("prog/Res/UserAccount.inf", oldPartner);
+        QMap<QString, QString> what{{"QUENDA_KILL_WHAT", "save"}, {"QUENDA_KILL_TARGET", list}, {"QUENDA_KILL_PARTNER", partner}};
+        what.insert(c.kill);
+        ASSERT_TRUE(runKilledChild(what));
+        c.meanwhile();
+
+        Module1::SetUserFolderOption(); // the next start of the user who saved
+        EXPECT_EQ(readAll(list), c.list);
+        if (!c.partner.isEmpty())
+            EXPECT_EQ(readAll(partner), c.partner);
+        EXPECT_TRUE(QFileInfo(partner).isFile()) << "the partner is there";
+        for (const QString& f : filesIn(res()))
+            EXPECT_FALSE(Platform::isLeftoverName(f)) << f.toStdString();
+        EXPECT_EQ(notesOfBothUsers(), QStringList());
     }
 }
 
