@@ -19,6 +19,7 @@
 #include "page/PageNavigation.h"
 #include "page/PageRenderer.h"
 #include "page/PageServices.h"
+#include "platform/SafeSave.h"
 #include "platform/StartCode.h"
 
 #include <QApplication>
@@ -575,8 +576,8 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
             ui().message(QStringLiteral("This page has no free recording number left; remove a recording first."));
             return;
         }
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::ReadOther);
+        // The copy took the template's permissions; a new file of the learner's follows her umask.
+        Platform::giveNewFilePermissions(target);
         PageObjectRecord o = newObject(OTRecord, at, slot, active, -1);
         o.Text = prefix + number;
         objects.append(o);

@@ -9,9 +9,11 @@ namespace Module1 {
 bool FolderHoldsDiscCopy(const QString& folder);
 
 /// The folder of a disc copy ("HardPath1", "HardPath2") that this installation reads: a folder the
-/// user chose in this installation, as chosen; else the program folder when it holds a copy of a
-/// disc, so that a copied or moved installation reads its own books; else the folder the
-/// installation's settings name.
+/// user chose in this installation, as chosen; else, when the installation's settings name the
+/// program folder it was made in (gone, or holding these very settings: this one is a copy or a
+/// move of it) and the program folder holds a copy of a disc, the program folder, so that a copied
+/// or moved installation reads its own books; else the folder the settings name (a disc kept in a
+/// folder of its own is read there).
 QString DiscCopyFolder(int32_t program, const QString& property);
 
 /// A folder text from the settings ("\" or "/", with or without the final separator, blanks

@@ -5,8 +5,10 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/SystemServices.h"
+#include "platform/PathResolver.h"
 #include "platform/Registry.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -377,6 +379,34 @@ QString GetProgramProperty(int32_t program, const QString& property)
     return Lock::propertyValue(program, property).value_or(QString());
 }
 
+namespace {
+
+// Whether a folder the installation's settings name is the program folder this installation was
+// made in, now copied or moved here: the folder is gone (moved away), or it holds the very settings
+// this installation has (copied from it). Another disc's folder holds no settings, or its own.
+bool isOriginalProgramFolder(const QString& named)
+{
+    const QString folder = FolderWithSlash(named);
+    if (folder.isEmpty())
+        return true;
+    const QString here = FolderWithSlash(programState().ProgramFolder);
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(here).canonicalFilePath())
+        return true;
+    const QString resolved = Platform::resolvePath(folder);
+    if (!QFileInfo::exists(resolved))
+        return true;
+    const QString settings = Platform::registry().machineFile();
+    if (settings.isEmpty())
+        return false;
+    QFile ours(settings);
+    QFile theirs(Platform::resolvePath(folder + QFileInfo(settings).fileName()));
+    if (!ours.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly) || ours.size() != theirs.size())
+        return false;
+    return ours.readAll() == theirs.readAll();
+}
+
+} // namespace
+
 QString DiscCopyFolder(int32_t program, const QString& property)
 {
     const ProgramState& s = programState();
@@ -386,8 +416,8 @@ QString DiscCopyFolder(int32_t program, const QString& property)
     const QString named = Lock::propertyValue(program, property, &installations).value_or(QString());
     // The installation's settings name its folder by the path it was installed to; a copy or a move
     // of it carries that path along, and would read the original's books, or ask for a disc once
-    // they are gone.
-    if (installations && FolderHoldsDiscCopy(s.ProgramFolder))
+    // they are gone. Only that folder gives way: a disc kept in a folder of its own is read there.
+    if (installations && FolderHoldsDiscCopy(s.ProgramFolder) && isOriginalProgramFolder(named))
         return FolderWithSlash(s.ProgramFolder);
     return named;
 }

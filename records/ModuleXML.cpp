@@ -337,13 +337,36 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
         Services::hooks().plainMessageBox(QStringLiteral("error loading XML File,Please check Log file!"));
 
     // The backup takes the document's place only when it loads itself: an unreadable document is
-    // never overwritten by another unreadable one.
+    // never overwritten by another unreadable one. The backup is older than the document (it is the
+    // state of the last load), so the damaged document is kept aside first and the learner told,
+    // as when there is no backup.
     QByteArray good;
     QString backupWhy = QStringLiteral("there is no backup");
     if (QFileInfo::exists(backup) && readAll(backup, good) && parseDocument(good, doc, backupWhy)) {
-        if (!writeAtomically(path, good, &why))
-            tellLearnerOnce(path, QStringLiteral("The score document %1 could not be restored from its backup: %2")
+        const QString aside = keepAside(path, &why);
+        if (aside.isEmpty()) {
+            doc = QDomDocument();
+            tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read, and it could not be set aside "
+                                                 "(%2). Scores of this book are not saved until it is mended or removed.")
                                       .arg(QFileInfo(path).fileName(), why));
+            return XmlLoadResult::Failed;
+        }
+        if (!writeAtomically(path, good, &why)) {
+            // Left without a document, the next load would start anew from the template and write
+            // that over the backup: the damaged document goes back to its name instead.
+            QFile::rename(aside, path);
+            doc = QDomDocument();
+            tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read, and its backup could not be put "
+                                                 "in its place (%2): scores of this book are not saved until there is "
+                                                 "room for it.")
+                                      .arg(QFileInfo(path).fileName(), why));
+            return XmlLoadResult::Failed;
+        }
+        Services::hooks().plainMessageBox(
+            QStringLiteral("The score document %1 cannot be read. It was kept as %2, and its backup %3, as the book was "
+                           "last opened, takes its place: what was saved since then may be lost.")
+                .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName(), QFileInfo(backup).fileName()));
+        toldAbout().remove(path);
         return XmlLoadResult::Restored;
     }
     qWarning().noquote() << "score document backup does not load either:" << backup << backupWhy;

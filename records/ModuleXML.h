@@ -61,7 +61,7 @@ QString ScoreBackupPath(const QString& fileName);
 /// What a load of the score document found.
 enum class XmlLoadResult {
     Loaded,      ///< the learner's document, or a fresh copy of the template when there was none
-    Restored,    ///< the document did not load; its backup took its place and was loaded
+    Restored,    ///< the document did not load and was kept aside; its backup took its place and was loaded
     StartedAnew, ///< neither the document nor its backup loaded: the document was kept aside under a
                  ///< name of its own and a fresh copy of the template was loaded
     Failed,      ///< nothing could be loaded; `doc` is empty

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 
 #include <array>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -556,6 +557,35 @@ TEST_F(DesignDemoTest, DesignChecksMarkAndMendThePage)
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[0], Authoring::noObjectMessage());
     EXPECT_EQ(Authoring::FormControlProps::instance(), nullptr);
+}
+
+// A learner's new recording is a new file of hers: it gets 0666 less her umask, whatever the
+// template's own mode, so a learner whose files are hers alone keeps her recordings to herself.
+TEST_F(DesignDemoTest, ANewRecordingFollowsTheLearnersUmask)
+{
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ButtonTools.contains(6));
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{077, 0600}, {027, 0640}, {002, 0664}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const mode_t old = ::umask(c.umask);
+        f->ButtonTools[6]->Click();
+        const QPoint p = freePoint(f);
+        ASSERT_GE(p.x(), 0);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+        ::umask(old);
+        const PageObjectRecord o = f->model.PageObjects.last();
+        ASSERT_EQ(o.ObjectType, OTRecord);
+        const QString recording = Module1::PathManager(trimField(o.Text) + ".wav", false, -1);
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(recording).constData(), &st), 0) << recording.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << (st.st_mode & 0777);
+    }
 }
 
 TEST_F(DesignDemoTest, LearnerToolsRecordAndRightClicks)

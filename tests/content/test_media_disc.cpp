@@ -334,3 +334,29 @@ TEST_F(MediaDiscTest, RunFromHardByDiscNumber)
     EXPECT_EQ(Module1::LocateMediaDisc(-3355), 0);
     EXPECT_EQ(s.MediaFolder, "/unchanged/");
 }
+
+// Pack 1 of edition 10 reads both discs: an installation made with disc 1 in its own folder and disc
+// 2 in a folder of its own opens disc 2's books from there, and disc 1's from its own folder.
+TEST_F(MediaDiscTest, AnInstallationReadsADiscKeptInAFolderOfItsOwnFromThere)
+{
+    ProgramState& s = programState();
+    s.CompileMode = false;
+    s.PackNumber = 1;
+    const QString program = dir() + "program/";
+    const QString disc2 = dir() + "disc2/";
+    writeFile("program/autorun.exe", "");
+    writeFile("disc2/autorun.exe", "");
+    writeFile("program/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
+                                                     "HardPath1=%1\r\nHardPath2=%2\r\n")
+                                          .arg(program, disc2)
+                                          .toUtf8());
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", program + "registry.ini"));
+    s.ProgramFolder = program;
+    s.BookCode = "T1"; // disc 2
+    EXPECT_EQ(Module1::LocateMediaDisc(-3355), 0);
+    EXPECT_EQ(s.MediaFolder, disc2);
+    s.BookCode = "T2"; // disc 1
+    EXPECT_EQ(Module1::LocateMediaDisc(-3355), 0);
+    EXPECT_EQ(s.MediaFolder, program);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
+}

@@ -173,8 +173,10 @@ TEST_F(OptionsTest, ACopiedInstallationReadsTheDiscCopyInItsOwnFolder)
     writeFile("original/autorun.exe", "");
     const QString original = dir() + "original/";
     const QString copy = dir() + "copy/";
-    writeFile("copy/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\n"
-                                                  "HardPath1=%1\r\nHardPath2=%1\r\n").arg(original).toUtf8());
+    const QByteArray settings = QStringLiteral("[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\n"
+                                               "HardPath1=%1\r\nHardPath2=%1\r\n").arg(original).toUtf8();
+    writeFile("copy/registry.ini", settings);
+    writeFile("original/registry.ini", settings); // copied from there as it stands
     struct Case {
         const char* what;
         bool copyHoldsDisc;
@@ -200,6 +202,68 @@ TEST_F(OptionsTest, ACopiedInstallationReadsTheDiscCopyInItsOwnFolder)
         programState().ProgramFolder = copy;
         EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath1"), c.expected);
         EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath2"), c.expected);
+    }
+}
+
+// Only the folder an installation was made in gives way to the program folder, when the installation
+// is a copy or a move of it; a disc the installation keeps in a folder of its own is read there, and
+// a folder the user chose is read as chosen.
+TEST_F(OptionsTest, OnlyTheFolderTheInstallationWasMadeInGivesWayToTheProgramFolder)
+{
+    const QString original = dir() + "original/";
+    const QString copy = dir() + "copy/";
+    const QString apart = dir() + "apart/";
+    const QString other = dir() + "other/"; // another installation's folder, holding a disc copy
+    enum Original { Here, Kept, Gone };
+    struct Case {
+        const char* what;
+        Original originalIs; ///< Here: the program runs in the original folder
+        const char* hardPath1;
+        const char* hardPath2;
+        const char* userKey; ///< the user's own values chosen in this installation
+        QString expected1;
+        QString expected2;
+    };
+    const Case cases[] = {
+        {"a copy of the installation", Kept, "%o", "%o", "", copy, copy},
+        {"a move of the installation", Gone, "%o", "%o", "", copy, copy},
+        {"disc 2 in a folder of its own", Here, "%o", "%a", "", original, apart},
+        {"a copy of it, disc 2 in a folder of its own", Kept, "%o", "%a", "", copy, apart},
+        {"a move of it, disc 2 in a folder of its own", Gone, "%o", "%a", "", copy, apart},
+        {"disc 2 in another installation's folder", Here, "%o", "%x", "", original, other},
+        {"disc 1 in a folder of its own", Kept, "%a", "%o", "", apart, copy},
+        {"folders chosen by the user", Kept, "%o", "%o",
+         "RunFromHard=True\r\nHardPath1=/mine1/\r\nHardPath2=/mine2/\r\nInstallation=%h\r\n", "/mine1/", "/mine2/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(original).removeRecursively();
+        QDir(copy).removeRecursively();
+        const QString here = c.originalIs == Here ? original : copy;
+        const auto fill = [&](const char* text) {
+            return QString::fromLatin1(text).replace("%o", original).replace("%a", apart).replace("%x", other)
+                .replace("%h", here);
+        };
+        const QByteArray settings = (QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
+                                                    "HardPath1=%1\r\nHardPath2=%2\r\n")
+                                         .arg(fill(c.hardPath1), fill(c.hardPath2)))
+                                        .toUtf8();
+        writeFile("apart/123.tzh/setup.exe", "");
+        writeFile("other/autorun.exe", "");
+        writeFile("other/registry.ini", "[SoftWare\\QuendaRadarivaProps\\102]\r\nRunFromHard=True\r\n"
+                                        "HardPath1=/elsewhere/\r\nHardPath2=/elsewhere/\r\n");
+        writeFile(QString(here).remove(dir()) + "autorun.exe", "");
+        writeFile(QString(here).remove(dir()) + "registry.ini", settings);
+        if (c.originalIs == Kept) {
+            writeFile("original/autorun.exe", "");
+            writeFile("original/registry.ini", settings);
+        }
+        writeFile("user.ini", (QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\n") + fill(c.userKey)).toUtf8());
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", here + "registry.ini"));
+        programState().ProgramFolder = here;
+        programState().PackNumber = 1;
+        EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath1"), c.expected1);
+        EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath2"), c.expected2);
     }
 }
 

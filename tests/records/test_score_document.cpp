@@ -140,6 +140,91 @@ TEST_F(ScoreDocumentTest, TruncatedDocumentFallsBackToLastGoodState)
     EXPECT_EQ(messages.value(0), "error loading XML File,Please check Log file!");
 }
 
+// The backup holds the document as the book was last opened, so it is older than the document:
+// whatever the backup, the damaged document is kept aside under a name of its own and the learner
+// hears once what became of it.
+TEST_F(ScoreDocumentTest, ADamagedDocumentIsKeptAsideAndToldWhateverItsBackup)
+{
+    QByteArray older = kTemplate;
+    older.replace("<L2><P>&lt;L2&gt;</P><Exercise1>0,0,4", "<L2><P>&lt;L2&gt;</P><Exercise1>3,1,0");
+    QByteArray newer = older;
+    newer.replace("<Exercise2>0,0,4", "<Exercise2>4,0,0");
+    const QByteArray cut = newer.left(newer.indexOf("<Exercise2>") + 14);
+    static const char kGarbage[] = "\x89PNG\r\n\x1a\n\0\0\x13 not a score document";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
+    enum Backup { Good, Cut, Missing };
+    struct Case {
+        const char* name;
+        QByteArray document;
+        Backup backup;
+    } cases[] = {
+        {"cut document, good backup", cut, Good},        {"cut document, cut backup", cut, Cut},
+        {"cut document, no backup", cut, Missing},       {"garbage document, good backup", garbage, Good},
+        {"garbage document, cut backup", garbage, Cut},  {"garbage document, no backup", garbage, Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir() + "prog/Res/Ali").removeRecursively();
+        messages.clear();
+        writeFile("prog/Res/Ali/Book1.xml", c.document);
+        if (c.backup == Good)
+            writeFile("prog/Res/Ali/Book1_Back.xml", older);
+        if (c.backup == Cut)
+            writeFile("prog/Res/Ali/Book1_Back.xml", older.left(older.size() / 2));
+
+        QDomDocument doc;
+        EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), c.backup == Good ? XmlLoadResult::Restored : XmlLoadResult::StartedAnew);
+        EXPECT_EQ(fileBytes(dir() + "prog/Res/Ali/Book1_Unreadable.xml"), c.document) << "the damaged document is kept";
+        EXPECT_EQ(fileBytes(docPath()), c.backup == Good ? older : kTemplate);
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages[0].contains("Book1.xml")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("Book1_Unreadable.xml")) << messages[0].toStdString();
+        if (c.backup == Good)
+            EXPECT_TRUE(messages[0].contains("backup")) << messages[0].toStdString();
+
+        // She goes on in the document in its place: nothing more is set aside, nothing more said.
+        EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), c.backup == Good ? "3,1,0" : "0,0,4");
+        QList<ExerciseScoreRecord> r{{"<L2><Exercise2>", 1, 0, 0}};
+        SaveExerciseScores(r);
+        EXPECT_EQ(read("<Book1><Unit05><L2><Exercise2>"), "1,0,0");
+        EXPECT_EQ(QDir(dir() + "prog/Res/Ali").entryList({"*Unreadable*"}, QDir::Files),
+                  QStringList{"Book1_Unreadable.xml"});
+        EXPECT_EQ(messages.size(), 1);
+    }
+}
+
+// When the backup cannot be put in the damaged document's place (a full disk), the document stays
+// under its own name, the backup is not replaced, and the learner hears once that scores are not saved.
+TEST_F(ScoreDocumentTest, ADamagedDocumentWhoseBackupCannotTakeItsPlaceStays)
+{
+    QByteArray older = kTemplate;
+    older.replace("<L2><P>&lt;L2&gt;</P><Exercise1>0,0,4", "<L2><P>&lt;L2&gt;</P><Exercise1>3,1,0");
+    const QByteArray cut = older.left(older.size() / 2);
+    writeFile("prog/Res/Ali/Book1.xml", cut);
+    writeFile("prog/Res/Ali/Book1_Back.xml", older);
+    {
+        FullDisk full;
+        for (int i = 0; i < 2; ++i) {
+            QDomDocument doc;
+            EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Failed);
+            QList<ExerciseScoreRecord> r{{"<L2><Exercise2>", 1, 0, 0}};
+            SaveExerciseScores(r);
+        }
+    }
+    EXPECT_EQ(fileBytes(docPath()), cut);
+    EXPECT_EQ(fileBytes(backupPath()), older);
+    EXPECT_EQ(QDir(dir() + "prog/Res/Ali").entryList(QDir::Files), (QStringList{"Book1.xml", "Book1_Back.xml"}));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].contains("not saved")) << messages[0].toStdString();
+
+    // With room again the backup takes its place and the damaged document is kept.
+    QDomDocument doc;
+    EXPECT_EQ(LoadXMLFile(doc, "Book1.xml"), XmlLoadResult::Restored);
+    EXPECT_EQ(fileBytes(dir() + "prog/Res/Ali/Book1_Unreadable.xml"), cut);
+    EXPECT_EQ(fileBytes(docPath()), older);
+    EXPECT_EQ(messages.size(), 2);
+}
+
 TEST_F(ScoreDocumentTest, UnreadableDocumentWithoutGoodBackupIsKeptAsideAndStartedAnew)
 {
     const QByteArray doctype = R"(<?xml version="1.0"?>
