@@ -196,6 +196,19 @@ bool refusesNewFolders(const QString& res)
            || ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) != 0;
 }
 
+// True when the folder `res` holds a learner's folder besides the built-in learner's.
+bool holdsLearnerFolders(const QString& res)
+{
+    const QDir folder(Platform::resolvePath(res));
+    for (const QFileInfo& e : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (e.isSymLink() || IsProgramResName(e.fileName()))
+            continue;
+        if (e.fileName().compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    return false;
+}
+
 // Chooses where the learners' folders live this run and keeps the choice in "Limited". False when
 // a folder of the application-data base could not be made (already reported).
 bool chooseLearnerBase()
@@ -208,7 +221,8 @@ bool chooseLearnerBase()
     // A decision for the application-data folder is kept while the program folder still refuses new
     // folders (read from its permissions, nothing made there); once it takes them again, the test
     // below brings the installation's learners back.
-    if (Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited")) && folderExists(base)
+    const bool wasLimited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
+    if (wasLimited && folderExists(base)
         && folderExists(base + QStringLiteral("Res")) && folderExists(defaultFolder)
         && (!IsCorvanePack()
             || QFileInfo(Platform::resolvePath(defaultFolder + s.XmlFileName)).isFile())
@@ -218,8 +232,16 @@ bool chooseLearnerBase()
     saveLimited(false);
     // Only whether a folder can be made in "Res/" decides: a learner's file this user cannot save
     // over is told at its save, by name, and never hides the installation's learners.
-    if (FolderIsWritable(res, QStringLiteral("test1234")))
+    if (FolderIsWritable(res, QStringLiteral("test1234"))) {
+        // The learners made in her own data folder meanwhile leave every list now: said once, at
+        // the start that brings the installation's learners back, as the move away was.
+        if (wasLimited && holdsLearnerFolders(base + QStringLiteral("Res")))
+            Services::hooks().plainMessageBox(QStringLiteral(
+                "You may make folders in this installation's learners' folder again, so its learners are listed. "
+                "The learners made meanwhile are not listed now: they and their work are kept in your own data "
+                "folder."));
         return true;
+    }
 
     const QString appData = basCommon::GetAppDataFolder();
     if (!FolderIsWritable(appData, QStringLiteral("test123"))) {
@@ -228,9 +250,10 @@ bool chooseLearnerBase()
     }
     saveLimited(true);
     // The installation's learners are out of this user's sight from now on: said once, at the start
-    // that moves her learners, while the decision is kept.
-    if (QFileInfo(Platform::resolvePath(res + QStringLiteral("Users.inf"))).isFile()
-        || QFileInfo(Platform::resolvePath(res + QStringLiteral("UserAccount.inf"))).isFile())
+    // that moves her learners (a decision remade while "Res/" still refuses folders, as in a pack
+    // without a score document name, moves nothing and says nothing).
+    if (!wasLimited && (QFileInfo(Platform::resolvePath(res + QStringLiteral("Users.inf"))).isFile()
+        || QFileInfo(Platform::resolvePath(res + QStringLiteral("UserAccount.inf"))).isFile()))
         Services::hooks().plainMessageBox(QStringLiteral(
             "You may not make folders in this installation's learners' folder, so its learners are not listed. "
             "Your learners are kept in your own data folder; once you may make folders there, "

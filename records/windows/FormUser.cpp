@@ -217,7 +217,7 @@ void FormUser::showNames(const QStringList& names)
     }
 }
 
-bool FormUser::SaveInformationToFile()
+bool FormUser::SaveInformationToFile(QString* error)
 {
     // A list that could not be read is not the whole list: writing it would drop the others.
     if (!m_listReadable)
@@ -248,7 +248,10 @@ bool FormUser::SaveInformationToFile()
         return true;
     });
     if (!change.ok) {
-        say(change.error);
+        if (error)
+            *error = change.error;
+        else
+            say(change.error);
         return false;
     }
     m_notNames = 0;
@@ -404,12 +407,20 @@ void FormUser::addListed()
             case NameVerdict::Ok: break;
             }
             const bool hadWork = LearnerFolderHoldsWork(check.name);
+            const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
             const QString shownName = Platform::shownName(check.name);
             if (!MakeLearnerFolder(check.name))
                 return QStringLiteral("The folder of learner \"%1\" could not be made.").arg(shownName);
             ListUsers->addItem(shownName);
+            if (QString why; !SaveInformationToFile(&why)) {
+                // Not on the list, she is not made: her row and the empty folder made for her go
+                // again, and her name stays typed for another try.
+                delete ListUsers->takeItem(ListUsers->count() - 1);
+                if (!hadFolder)
+                    QDir().rmdir(LearnerFolderPath(check.name));
+                return why + QStringLiteral(" The learner was not added.");
+            }
             TextUser->clear();
-            SaveInformationToFile();
             if (hadWork)
                 return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it "
                                       "is.")
@@ -565,6 +576,7 @@ QString FormUserAdd::makeLearner(bool& made)
     TemplateCopy copy;
     if (const QString why = makeFolderWhole(check.name, copy); !why.isEmpty())
         return why;
+    const Lock::Guard guardBefore = Lock::UserGuard(check.name);
     if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
         UndoTemplateCopy(copy);
         if (!hadFolder)
@@ -575,7 +587,21 @@ QString FormUserAdd::makeLearner(bool& made)
     }
     if (!listed) {
         m_owner->ComboUser->addItem(Platform::shownName(check.name));
-        m_owner->SaveInformationToFile();
+        if (QString why; !m_owner->SaveInformationToFile(&why)) {
+            // Not on the list, she is not made: what this step made for her goes again (a password
+            // she had before stays hers), and the window stays open with what she typed.
+            m_owner->ComboUser->removeItem(m_owner->ComboUser->count() - 1);
+            if (!keepPassword) {
+                Lock::ForgetUserPassword(check.name);
+                // A folder guarded by a lost password stays guarded (and refused) as it was.
+                if (guardBefore == Lock::Guard::Damaged && hadFolder)
+                    Lock::MarkGuardedFolder(check.name);
+            }
+            UndoTemplateCopy(copy);
+            if (!hadFolder)
+                QDir().rmdir(LearnerFolderPath(check.name));
+            return why + QStringLiteral(" The learner was not made.");
+        }
     }
     made = true;
     if (hadWork)

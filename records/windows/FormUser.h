@@ -21,9 +21,9 @@ public:
     /// 0 select, 1 delete (list look) or new account (Corvane look), 2 close, 3 add (list look).
     void MyButtons_Click(int index) override;
     /// Writes what was added to and deleted from the list shown since it was read into "Users.inf" as
-    /// the file holds it now, and shows the list written; false (the learner told) when it cannot
-    /// be written.
-    bool SaveInformationToFile();
+    /// the file holds it now, and shows the list written; false when it cannot be written: the
+    /// learner is told, or, with `error`, why is put there for the caller to tell.
+    bool SaveInformationToFile(QString* error = nullptr);
     /// The entries after "default", letters in their stored form.
     QStringList listedNames() const;
     void ComboUser_Click();

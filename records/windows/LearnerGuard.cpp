@@ -19,10 +19,16 @@
 namespace Records {
 namespace {
 
-// A learner's name is stored with the Arabic yeh; she reads it in the Persian letters.
+// The text as it stands: a learner's name in it is shown as stored (shown()), with its own kaf,
+// so that the name a refusal tells her to type again is the one she has.
 void say(const QString& text)
 {
-    Services::hooks().showMessageForm(Platform::persianLetters(text), 1, false, 0, QString());
+    Services::hooks().showMessageForm(text, 1, false, 0, QString());
+}
+
+QString shown(const QString& learner)
+{
+    return Platform::shownName(learner);
 }
 
 } // namespace
@@ -74,24 +80,24 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
     case Lock::PasswordCheck::Unreadable:
         say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted, "
                            "backed up or restored into until they can.")
-                .arg(FileInWords(Lock::PasswordStorePath()), learner));
+                .arg(FileInWords(Lock::PasswordStorePath()), shown(learner)));
         return false;
     case Lock::PasswordCheck::Damaged: {
         QString text = QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be "
                                       "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
-                           .arg(learner);
+                           .arg(shown(learner));
         // The way back is named only where the learner can take it: in a window with that button.
         if (offersNewAccount(owner))
             text += QStringLiteral(" To go on, make \"%1\" again with \"%2\", under the same name and with a new "
                                    "password: the work is found and kept as it is.")
-                        .arg(learner, NewAccountCaption);
+                        .arg(shown(learner), NewAccountCaption);
         say(text);
         return false;
     }
     case Lock::PasswordCheck::NoHasher:
         say(QStringLiteral("The learners' passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, "
                            "backed up or restored into. ")
-                    .arg(learner)
+                    .arg(shown(learner))
             + Lock::PasswordLibraryProblem());
         return false;
     }
@@ -107,11 +113,11 @@ bool passesAccount(const QString& learner, const QString& password)
     case LoginResult::Unreadable:
         say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
                            "or restored into until it can.")
-                .arg(FileInWords(AccountFilePath()), learner));
+                .arg(FileInWords(AccountFilePath()), shown(learner)));
         return false;
     case LoginResult::NoHasher:
         say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, backed up or restored into. ")
-                .arg(learner)
+                .arg(shown(learner))
             + Lock::PasswordLibraryProblem());
         return false;
     }
@@ -131,7 +137,7 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     if (account == AccountGuard::Unreadable) {
         say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
                            "or restored into until it can.")
-                .arg(FileInWords(AccountFilePath()), learner));
+                .arg(FileInWords(AccountFilePath()), shown(learner)));
         return false;
     }
     const Lock::Guard list = Lock::UserGuard(learner);

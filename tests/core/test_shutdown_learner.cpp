@@ -215,6 +215,76 @@ TEST_F(LearnerFolderTest, LearnersMovedOutOfAnInstallationWithLearnersAreToldOnc
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+// Both ways between the installation's learners and her own are told once: the move away at the
+// first start that cannot make folders in "Res/" (in every pack, with or without a score document
+// name), the way back at the first start that can again, when learners were made meanwhile.
+TEST_F(LearnerFolderTest, TheMoveToHerOwnDataFolderAndTheWayBackAreEachToldOnce)
+{
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const struct {
+        int16_t pack;
+        const char* scoreDocument;
+        bool learnerMadeMeanwhile;
+    } cases[] = {
+        {2, "", true},
+        {11, "", true}, // a pack of four books names no one score document
+        {6, "Intro.xml", true},
+        {2, "", false},
+        {11, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("pack %1%2").arg(c.pack).arg(c.learnerMadeMeanwhile ? ", learner made" : "").toStdString());
+        ProgramState& s = programState();
+        QFile::setPermissions(program() + "Res", readOnly | QFileDevice::WriteOwner);
+        QDir(program()).removeRecursively();
+        QDir(dir() + "data").removeRecursively();
+        s.PackNumber = c.pack;
+        s.XmlFileName = c.scoreDocument;
+        s.CurrentUser = "default";
+        Lock::SaveProgramProperty(s.EditionNumber, "Limited", "False");
+        writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+        writeFile("prog/Res/Users.inf", "default\r\nReza\r\n");
+        ASSERT_TRUE(QFile::setPermissions(program() + "Res", readOnly));
+        const auto limited = [&] { return Lock::GetProgramPropertyFlag(s.EditionNumber, "Limited"); };
+        const auto start = [&] {
+            messages.clear();
+            Module1::SetUserFolderOption();
+        };
+
+        start();
+        EXPECT_TRUE(limited());
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(messages.first().contains("its learners are not listed")) << messages.first().toStdString();
+        for (int again = 0; again < 2; ++again) {
+            start();
+            EXPECT_TRUE(limited());
+            EXPECT_TRUE(messages.isEmpty()) << "told again: " << messages.join('\n').toStdString();
+        }
+        if (c.learnerMadeMeanwhile) {
+            s.CurrentUser = "Mina";
+            ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+            ASSERT_FALSE(QFileInfo::exists(program() + "Res/Mina"));
+            s.CurrentUser = "default";
+        }
+
+        // "Res/" takes folders again: the installation's learners are back, hers leave the lists.
+        ASSERT_TRUE(QFile::setPermissions(program() + "Res", readOnly | QFileDevice::WriteOwner));
+        start();
+        EXPECT_FALSE(limited());
+        if (c.learnerMadeMeanwhile) {
+            ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+            EXPECT_TRUE(messages.first().contains("own data folder")) << messages.first().toStdString();
+            EXPECT_FALSE(messages.first().contains('/')) << "in words, not a path: " << messages.first().toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        }
+        start();
+        EXPECT_FALSE(limited());
+        EXPECT_TRUE(messages.isEmpty()) << "told again: " << messages.join('\n').toStdString();
+    }
+}
+
 TEST_F(LearnerFolderTest, ReadOnlyProgramFolderMovesLearnersToAppData)
 {
     makeProgramFolderReadOnly();

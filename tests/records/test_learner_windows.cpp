@@ -876,6 +876,142 @@ TEST_F(LearnerWindowsTest, TheListLookOpensALearnerWithoutAPasswordUnasked)
     }
 }
 
+// A refusal names the learner as she is stored (only the yeh in its Persian form), so that its
+// advice, followed as written, makes her again under her own name and lets her in.
+TEST_F(LearnerWindowsTest, ARefusalNamesTheLearnerWithHerOwnKafAndItsAdviceWorksAsWritten)
+{
+    ProgramState& s = programState();
+    s.CorvaneSkin = 1;
+    const struct {
+        const char* typed; ///< as she was made
+        const char* named; ///< as a message names her
+    } cases[] = {
+        {"بابك", "بابك"},   // the Arabic kaf
+        {"بابک", "بابک"},   // the keheh
+        {"علي", "علی"},     // the Arabic yeh, read in its Persian form
+        {"علی", "علی"},     // the Persian yeh
+        {"كيوان", "كیوان"}, // the Arabic kaf beside the Arabic yeh
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString expected = QString::fromUtf8(c.named);
+        SCOPED_TRACE(expected.toStdString());
+        QDir(res()).removeRecursively();
+        writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+        FormUser f;
+        f.show();
+        const auto choose = [&](const QString& password) {
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText(expected));
+            f.ComboUser_Click();
+            type(f.TextUser, password);
+            click(f.MyButtons[0]);
+        };
+        addFrom<FormUserAdd>(f, typed, "old");
+        ASSERT_GT(f.ComboUser->findText(expected), 0) << "listed as she is named";
+        writeFile("prog/Res/" + Platform::storedLetters(typed) + "/Intro.xml", "<Intro correct=\"4\"/>");
+        ASSERT_TRUE(QFile::remove(res() + "UsersPass.inf"));
+
+        shown.clear();
+        choose("old");
+        EXPECT_FALSE(s.UserChosen);
+        ASSERT_EQ(shown.size(), 1);
+        const QString refusal = shown[0];
+        ASSERT_TRUE(refusal.contains("\"Create New Account\"")) << refusal.toStdString();
+        // The name the advice tells her to make again, as it stands between its quotes.
+        const QString named = refusal.section(u'"', 1, 1);
+        EXPECT_EQ(named, expected) << refusal.toStdString();
+
+        shown.clear();
+        addFrom<FormUserAdd>(f, named, "new");
+        for (const QString& text : std::as_const(shown))
+            EXPECT_FALSE(text.contains("choose another")) << text.toStdString();
+        EXPECT_EQ(f.ComboUser->count(), 2) << "listed once";
+        choose("new");
+        EXPECT_TRUE(s.UserChosen);
+        EXPECT_EQ(s.CurrentUser, Platform::storedLetters(typed));
+        EXPECT_EQ(fileBytes(res() + Platform::storedLetters(typed) + "/Intro.xml"), "<Intro correct=\"4\"/>");
+    }
+}
+
+// A learner the list cannot take is not made: her window stays open with what was typed, nothing
+// says she was made, and nothing made for her is left behind (what she had before stays hers).
+TEST_F(LearnerWindowsTest, ALearnerTheListCannotTakeIsNotMade)
+{
+    ProgramState& s = programState();
+    // A list long enough that a disk with room for her password has none for it.
+    QByteArray longList;
+    for (int i = 0; i < 60; ++i)
+        longList += "Learner" + QByteArray::number(i).rightJustified(2, '0') + "\r\n";
+    enum class Road { NewInCorvaneLook, LostByTheListInCorvaneLook, NewInListLook };
+    const struct {
+        const char* what;
+        Road road;
+    } cases[] = {
+        {"a new learner, Corvane look", Road::NewInCorvaneLook},
+        {"a learner the list lost, with her own password", Road::LostByTheListInCorvaneLook},
+        {"a new learner, list look", Road::NewInListLook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+        s.CorvaneSkin = c.road == Road::NewInListLook ? 0 : 1;
+        const bool hers = c.road == Road::LostByTheListInCorvaneLook;
+        if (hers) {
+            FormUser before;
+            before.show();
+            addFrom<FormUserAdd>(before, "Sara", "pw");
+            writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"4\"/>");
+        }
+        writeFile("prog/Res/Users.inf", longList);
+        ASSERT_LT(fileBytes(res() + "UsersPass.inf").size(), 400);
+        shown.clear();
+        FormUser f;
+        f.show();
+        if (c.road == Road::NewInListLook) {
+            {
+                FullDisk full(400);
+                type(f.TextUser, "Sara");
+                QTest::keyClick(f.TextUser, Qt::Key_Return);
+            }
+            EXPECT_TRUE(f.ListUsers->findItems("Sara", Qt::MatchExactly).isEmpty());
+            EXPECT_EQ(f.TextUser->text(), "Sara") << "kept for another try";
+        } else {
+            bool stayedOpen = false;
+            QString kept;
+            whenShown<FormUserAdd>([&](FormUserAdd* add) {
+                fillNewLearner(add, "Sara", "pw");
+                {
+                    FullDisk full(400);
+                    click(add->MyButtons[0]);
+                }
+                stayedOpen = add->isVisible();
+                kept = add->TextName->text();
+                if (add->isVisible())
+                    click(add->MyButtons[2]);
+            });
+            click(f.MyButtons[1]);
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(kept, "Sara");
+            EXPECT_EQ(f.ComboUser->findText("Sara"), -1);
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().contains("\"Users.inf\"")) << shown.last().toStdString();
+        for (const QString& text : std::as_const(shown))
+            EXPECT_FALSE(text.contains("found and kept")) << text.toStdString();
+        EXPECT_EQ(fileBytes(res() + "Users.inf"), longList);
+        if (hers) {
+            EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
+            EXPECT_EQ(Lock::CheckUserPassword("Sara", "pw"), Lock::PasswordCheck::Match);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
+            EXPECT_EQ(Lock::UserGuard("Sara"), Lock::Guard::Open);
+        }
+    }
+}
+
 // New Account leaves the learner chosen before current, not the one the drop-down shows: that one
 // was never given her password.
 TEST_F(LearnerWindowsTest, NewAccountLeavesTheLearnerChosenBeforeCurrent)
