@@ -14,7 +14,9 @@
 #include "page/PageObjectRecord.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -63,13 +65,21 @@ protected:
                     answerBoxes(count, okFirst, last, turns - 1);
                 return;
             }
-            if (okFirst)
+            if (okFirst) {
                 box->MyButtons_Click(0);
-            else
+            } else {
+                question() = box->grab(); // saved once the disk has room
                 QTest::keyClick(box, Qt::Key_Return);
+            }
             if (count > 1)
                 answerBoxes(count - 1, false, box);
         });
+    }
+
+    static QPixmap& question()
+    {
+        static QPixmap shot;
+        return shot;
     }
 
     static bool exits()
@@ -123,6 +133,8 @@ TEST_F(UnsavedAnswersExitTest, EnterOnTheQuestionKeepsTheProgramAndALaterExitSav
         ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
         EXPECT_TRUE(asked[0].contains("T1U01W01")) << asked[0].toStdString();
     }
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    question().save(QUENDA_BINARY_DIR "/screens/unsaved_answers_question.png");
     EXPECT_EQ(FormMain::instance(), f);
     EXPECT_EQ(trimField(f->model.PageObjects[1].Text), "from") << "the page still shows her answer";
 
