@@ -2,6 +2,7 @@
 // The program-wide state: every shared global, in one object reached through programState().
 // Fields start at 0, False or empty, as before start-up; Module1::Main fills them. Tests call
 // resetProgramState() to begin from that state again.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -19,6 +20,14 @@ struct JoinedIndexRecord {
     QString Name;          ///< up to 12 characters
     int32_t Start = 0;     ///< 1-based byte position of the member in the data file
     int32_t SplitCode = 0; ///< encoded length of the member's first stored block
+};
+
+/// A learner's answer file whose last save failed: what it should hold, kept while the program runs.
+struct UnsavedAnswerFile {
+    QString path;    ///< the answer file
+    QString pageKey; ///< the page whose answers they are
+    QByteArray bytes; ///< the records the file should hold
+    QString why;     ///< why the last save failed
 };
 
 struct LessonPartRecord {
@@ -157,6 +166,9 @@ struct ProgramState : EditionState {
     QString CurrentPageKey;
     int16_t CurrentPartIndex = 0, CurrentPageIndex = 0;
     QString SentenceToSay; ///< rule phrase of the key of the text box being typed into
+    /// Answer files whose save failed, one per file: kept over page windows that close and open
+    /// again, until a save of them works or the learner is told that they go.
+    QList<UnsavedAnswerFile> UnsavedAnswers;
 
     // --- audio, recording and speech ---
     QString CurrentSoundName;  ///< sound now playing (as stored in the page object, no path)

@@ -93,6 +93,7 @@ Hooks standIns()
                == QMessageBox::Ok;
     };
     h.showFormSplash = [](bool) {};
+    h.keepUnsavedWork = [](bool) { return true; };
     h.stopAudio = [] {};
     h.makeSoundFilePlayer = [] {
         struct Silent : SoundFilePlayer {

@@ -164,6 +164,10 @@ struct Hooks {
     /// Module1::ShowFormSplash: modal (waits) or not (it opens the start screen when it closes);
     /// tests replace it so that they need not wait for the window.
     std::function<void(bool modal)> showFormSplash;
+    /// Before the program ends: the learner's answers not saved yet are saved once more, and those
+    /// that still cannot be are named to her. With mayStay she is asked whether to leave anyway;
+    /// false when she stays (then nothing is dropped).
+    std::function<bool(bool mayStay)> keepUnsavedWork;
     /// Stops whatever page audio plays (before the program ends).
     std::function<void()> stopAudio;
     /// A new player of its own for the caller (installAudioServices() puts in the audio layer's).

@@ -81,6 +81,9 @@ void WriteHeldSettings()
 
 void EndProgram()
 {
+    // Answers still unsaved are tried once more, and named when they still cannot be kept.
+    if (Services::hooks().keepUnsavedWork)
+        Services::hooks().keepUnsavedWork(false);
     WriteHeldSettings();
     const ProgramState& s = programState();
     if (s.DebugMode)

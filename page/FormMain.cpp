@@ -312,6 +312,7 @@ void FormMain::loadFormMain()
 QUENDA_START_CODE void FormMain::install()
 {
     Services::hooks().showFormMain = &FormMain::showFormMain;
+    Services::hooks().keepUnsavedWork = &FormMain::keepUnsavedWork;
     // The progress windows count a book's pages and read its answer keys through the page window.
     Records::ProgressSources& progress = Records::progressSources();
     progress.pageCount = [](const QString& letter, const QString& unitCode) {
@@ -333,6 +334,31 @@ QUENDA_START_CODE void FormMain::install()
                     return tab->Tag().toString();
         return QString();
     };
+}
+
+bool FormMain::keepUnsavedWork(bool mayStay)
+{
+    if (FormMain* page = instance())
+        page->StoreTypingBeforePageGoes();
+    Page::saveUnsavedAnswers();
+    const QString unsaved = Page::unsavedAnswersNamed();
+    if (unsaved.isEmpty())
+        return true;
+    if (mayStay) {
+        // OK loses them: Enter and Esc answer Cancel and keep the program (and the answers) open.
+        if (Services::askBeforeDestroying(
+                QStringLiteral("Your answers could not be saved:\n%1\nThey are lost when the program ends. Leave "
+                               "anyway? (Make room on the disk, or let the file be written, and leave again to save "
+                               "them.)")
+                    .arg(unsaved))
+            != 1)
+            return false;
+    } else {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("Your answers could not be saved, and are lost as the program ends:\n%1").arg(unsaved));
+    }
+    programState().UnsavedAnswers.clear(); // she has heard it: said once
+    return true;
 }
 
 FormMain::FormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -921,6 +947,17 @@ void FormMain::unloadWindow()
         return;
     m_unloading = true;
     StoreTypingBeforePageGoes();
+    if (!programState().DesignMode) {
+        // The window goes, its answers do not: those still unsaved stay in the program state.
+        Page::saveUnsavedAnswers();
+        const QString unsaved = Page::unsavedAnswersNamed();
+        if (!unsaved.isEmpty())
+            Services::hooks().plainMessageBox(
+                QStringLiteral("Your answers could not be saved yet:\n%1\nThey are kept until you leave the program, "
+                               "and saved as soon as they can be: make room on the disk (or let the file be written) "
+                               "and open the page again.")
+                    .arg(unsaved));
+    }
     int cancel = 0;
     Form_Unload(cancel);
     hide();

@@ -73,6 +73,10 @@ public:
     static void loadFormMain();
     /// Makes showFormMain the program's page window (installs the hook).
     static void install();
+    /// Before the program ends (Services::hooks().keepUnsavedWork): the typing of the page window
+    /// is stored and every answer whose save failed is tried again; those still unsaved are named.
+    /// With mayStay she is asked whether to leave anyway (Enter stays): false when she stays.
+    static bool keepUnsavedWork(bool mayStay);
 
     explicit FormMain(QWidget* parent = nullptr);
     ~FormMain() override;
@@ -217,7 +221,9 @@ public:
     bool helpOn() const;
     /// The online page is shown (keys reach it).
     bool onlinePageShown() const;
-    /// Unloads the window (the start screen is shown by the caller) and deletes it later.
+    /// Unloads the window (the start screen is shown by the caller) and deletes it later. Answers
+    /// whose save failed are tried again first; those that still cannot be saved are kept for the
+    /// next open of their page, and the learner is told.
     void unloadWindow();
     /// Design mode, "Info" ticked: Ctrl + S / D moves the start of the last played script line by
     /// -50 / +50 ms, Ctrl + K / L its end; the label shows the new time.

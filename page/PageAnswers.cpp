@@ -165,7 +165,7 @@ QString ShowPageAnswers(Page::PageModel& model, Page::PageBuffer& buffer, int ho
     const QString answerPath = model.pageFilePath(PageFileCav);
     const QList<qsizetype> shown = shownAnswerBoxes(model);
     const bool answersThere = (!answerPath.isEmpty() && QFileInfo(answerPath).isFile() && QFileInfo(answerPath).size() > 0)
-                              || (!model.UnsavedAnswersPage.isEmpty() && model.UnsavedAnswersPage == model.PageKey);
+                              || model.answersUnsaved();
     if (answersThere) {
         QList<PageObjectRecord> answers;
         for (qsizetype i : shown)

@@ -21,7 +21,7 @@ QList<PageObjectRecord> ReadAnswerBoxes(const QString& path);
 bool CompareCavandCanFile(const QString& keyPath, const QString& answerPath);
 
 /// Appends the learner's empty answer boxes made from the key file to the model's objects and saves
-/// the page, which writes the new ".Cav" (an empty one when the key has no boxes).
+/// the page, which writes the new ".Cav" (none when the key has no boxes).
 void CreateCavFile(Page::PageModel& model, const QString& keyPath);
 
 /// Installs the two services above into the model in place of its stand-ins.

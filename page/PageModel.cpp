@@ -56,7 +56,7 @@ QList<PageObjectRecord> answerBoxesOf(const QString& path)
 }
 
 /// An answer file that holds no answer: whole, and nothing in it but answer boxes with nothing typed
-/// and nothing ticked (none at all: the empty file a save of a page without exercises leaves).
+/// and nothing ticked (none at all: the empty file an earlier version left on a page without exercises).
 bool holdsNoAnswer(const QString& path)
 {
     QList<PageObjectRecord> records;
@@ -108,7 +108,53 @@ bool holdsFirstKeyBoxes(const QList<PageObjectRecord>& key, const QList<PageObje
     return true;
 }
 
+/// The place of the kept answers of the answer file at path among UnsavedAnswers, or -1.
+qsizetype keptAnswersAt(const QString& path)
+{
+    const QList<UnsavedAnswerFile>& kept = programState().UnsavedAnswers;
+    for (qsizetype i = 0; !path.isEmpty() && i < kept.size(); ++i)
+        if (kept[i].path == path)
+            return i;
+    return -1;
+}
+
+const QString kReadOnly = QStringLiteral("the file is read-only");
+
+/// Writes kept answers to their file; false with why when it still cannot be written.
+bool writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
+{
+    if (isReadOnlyFile(kept.path)) {
+        *why = kReadOnly;
+        return false;
+    }
+    return writePageFile(kept.path, PageFile::decodeRecords(kept.bytes), why);
+}
+
 } // namespace
+
+void saveUnsavedAnswers(const QString& skipPath)
+{
+    QList<UnsavedAnswerFile>& kept = programState().UnsavedAnswers;
+    for (qsizetype i = 0; i < kept.size();) {
+        if (kept[i].path != skipPath) {
+            QString why;
+            if (writeKeptAnswers(kept[i], &why)) {
+                kept.removeAt(i);
+                continue;
+            }
+            kept[i].why = why;
+        }
+        ++i;
+    }
+}
+
+QString unsavedAnswersNamed()
+{
+    QStringList lines;
+    for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
+        lines << QStringLiteral("page %1: %2").arg(f.pageKey, f.why);
+    return lines.join(u'\n');
+}
 
 bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
 {
@@ -498,33 +544,43 @@ void PageModel::SetObjectProperties()
     putBackUnsavedAnswers(answerPath);
 }
 
+bool PageModel::answersUnsaved() const
+{
+    return !programState().DesignMode && keptAnswersAt(pageFilePath(PageFileCav)) >= 0;
+}
+
 void PageModel::putBackUnsavedAnswers(const QString& answerPath)
 {
     // Answers whose save failed are what the learner sees and what a check must grade: a reload
     // of their page shows them again, not the older ones on disk, and tries to save them once more.
-    if (UnsavedAnswersPage.isEmpty() || UnsavedAnswersPage != PageKey || programState().DesignMode)
+    // Every page change passes here, so the kept answers of other pages are tried again too.
+    if (programState().DesignMode)
         return;
+    saveUnsavedAnswers(answerPath);
+    const qsizetype k = keptAnswersAt(answerPath);
+    if (k < 0)
+        return;
+    QList<UnsavedAnswerFile>& kept = programState().UnsavedAnswers;
+    const QList<PageObjectRecord> answers = PageFile::decodeRecords(kept[k].bytes);
     QList<qsizetype> at;
     for (qsizetype i = 0; i < PageObjects.size(); ++i)
         if (PageObjects[i].FileType == PageFileCav && PageObjects[i].Lock != VbTrue)
             at.append(i);
-    bool sameBoxes = at.size() == UnsavedAnswers.size();
+    bool sameBoxes = at.size() == answers.size();
     for (qsizetype i = 0; sameBoxes && i < at.size(); ++i)
-        sameBoxes = PageObjects[at[i]].ObjectType == UnsavedAnswers[i].ObjectType
-                    && PageObjects[at[i]].Left == UnsavedAnswers[i].Left;
+        sameBoxes = PageObjects[at[i]].ObjectType == answers[i].ObjectType && PageObjects[at[i]].Left == answers[i].Left;
     if (!sameBoxes) {
-        UnsavedAnswersPage.clear(); // the page's boxes are others now: those answers fit none of them
-        UnsavedAnswers.clear();
+        kept.removeAt(k); // the page's boxes are others now: those answers fit none of them
         return;
     }
     for (qsizetype i = 0; i < at.size(); ++i)
-        PageObjects[at[i]] = UnsavedAnswers[i];
-    QString error = QStringLiteral("the file is read-only");
-    if (!answerPath.isEmpty() && !isReadOnlyFile(answerPath) && writePageFile(answerPath, UnsavedAnswers, &error)) {
-        UnsavedAnswersPage.clear();
-        UnsavedAnswers.clear();
+        PageObjects[at[i]] = answers[i];
+    QString error;
+    if (writeKeptAnswers(kept[k], &error)) {
+        kept.removeAt(k);
         return;
     }
+    kept[k].why = error;
     tellOncePerPage(QStringLiteral("Your answers on this page are not saved yet (%1): the page shows them, and a "
                                    "check marks them, as you gave them.")
                         .arg(error));
@@ -556,21 +612,29 @@ bool PageModel::SaveObjects2File()
             out.append(r);
             out.last().Selected = 0;
         }
-        // The learner's answers that could not be saved are kept for a reload of this page.
-        auto keepUnsaved = [&](bool saved) {
+        // The learner's answers that could not be saved are kept while the program runs, for a
+        // reload of this page or another try.
+        auto keepUnsaved = [&](bool saved, const QString& why) {
             if (type != PageFileCav || s.DesignMode)
                 return;
+            QList<UnsavedAnswerFile>& kept = programState().UnsavedAnswers;
+            const qsizetype k = keptAnswersAt(path);
             if (saved) {
-                if (UnsavedAnswersPage == PageKey)
-                    UnsavedAnswersPage.clear(), UnsavedAnswers.clear();
-            } else {
-                UnsavedAnswersPage = PageKey;
-                UnsavedAnswers = out;
+                if (k >= 0)
+                    kept.removeAt(k);
+                return;
             }
+            const UnsavedAnswerFile now{path, PageKey, PageFile::encodeRecords(out), why};
+            if (k >= 0)
+                kept[k] = now;
+            else
+                kept.append(now);
         };
         if (isReadOnlyFile(path)) {
             stored = false;
-            keepUnsaved(false);
+            // Nothing is unsaved where the file already holds what the page shows.
+            QFile current(path);
+            keepUnsaved(current.open(QIODevice::ReadOnly) && current.readAll() == PageFile::encodeRecords(out), kReadOnly);
             if (!s.DesignMode && learnerFile)
                 tellOncePerPage(QStringLiteral("Your file %1 is read-only, so what you change on this page is not saved.")
                                     .arg(QFileInfo(path).fileName()));
@@ -596,18 +660,19 @@ bool PageModel::SaveObjects2File()
                                 .arg(QFileInfo(path).fileName()));
             continue;
         }
-        // An author file the page never had is not made empty: the packing tool would ship it.
-        if (authorFile && out.isEmpty() && !QFileInfo::exists(path))
+        // An author file the page never had is not made empty: the packing tool would ship it. Nor
+        // is an answer file, on a page without exercises.
+        if ((authorFile || type == PageFileCav) && out.isEmpty() && !QFileInfo::exists(path))
             continue;
         // A file that already holds these records is left alone: an untouched page changes nothing.
         if (QFile current(path); current.open(QIODevice::ReadOnly) && current.size() == qint64(out.size()) * PageFile::RecordSize
                                  && current.readAll() == PageFile::encodeRecords(out)) {
-            keepUnsaved(true);
+            keepUnsaved(true, QString());
             continue;
         }
         QString error;
         const bool written = writePageFile(path, out, &error);
-        keepUnsaved(written);
+        keepUnsaved(written, error);
         if (!written) {
             stored = false;
             // Said once for the page: every box left on a full disk would say it again.

@@ -30,6 +30,13 @@ bool isDamagedAnswerKey(const QString& path);
 /// or empty with the reason.
 QString keepPageFileAside(const QString& path, const QString& why, QString* error = nullptr);
 
+/// Saves once more every answer file whose save failed (program state UnsavedAnswers) but the one
+/// at skipPath; each saved leaves the list, the others stay with why they failed this time.
+void saveUnsavedAnswers(const QString& skipPath = QString());
+/// The answer files still not saved, named for the learner ("page T1U01W01: why", one a line);
+/// empty when there are none.
+QString unsavedAnswersNamed();
+
 class PageModel {
 public:
     PageModel();
@@ -85,10 +92,9 @@ public:
     /// The path of a page file of the current page ("" without a page key or path).
     QString pageFilePath(uint8_t fileType) const;
 
-    /// The learner's answers of page UnsavedAnswersPage whose last save failed (learner mode): a
-    /// reload of that page shows them instead of the older file and saves them again.
-    QString UnsavedAnswersPage;
-    QList<PageObjectRecord> UnsavedAnswers;
+    /// True when the learner's answers of the page shown could not be saved yet (learner mode): the
+    /// page shows them, newer than its answer file.
+    bool answersUnsaved() const;
 
 private:
     struct AnswerKey {

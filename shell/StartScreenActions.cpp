@@ -74,6 +74,9 @@ void ExitSequence(const QString& asked)
         question = QStringLiteral("Are you sure you want to exit?");
     if (Module1::ShowMessageForm(question, -3355, false, 0, QString()) != 1)
         return;
+    // Answers that still cannot be saved: she may stay, and nothing is lost.
+    if (!Services::hooks().keepUnsavedWork(true))
+        return;
     Module2::RestoreResolution();
     // The library is freed, the media fonts removed and the process ended in one place.
     Module1::EndProgram();

@@ -180,9 +180,12 @@ TEST_F(PageModelTest, SaveSkipsRemovedAndForeignRecordsAndLeavesTheMarksOutOfThe
     EXPECT_EQ(var[0].Selected, 0);
     EXPECT_EQ(var[0].Reserved, QByteArray(23, 'r'));
     EXPECT_EQ(model.PageObjects[1].Selected, 1) << "the page keeps the author's mark until it is used";
-    EXPECT_EQ(QFileInfo(filePath("user", "Cav")).size(), 0) << "a file is written even when empty";
+    EXPECT_FALSE(QFileInfo::exists(filePath("user", "Cav"))) << "a page without exercises gets no answer file";
     const QStringList leftovers = QDir(dir() + "prog/Res/default").entryList(QDir::Files);
-    EXPECT_EQ(leftovers.size(), 2) << leftovers.join(',').toStdString();
+    EXPECT_EQ(leftovers.size(), 1) << leftovers.join(',').toStdString();
+    model.PageObjects[1].Lock = VbTrue; // the learner removes her last object
+    model.SaveObjects2File();
+    EXPECT_EQ(QFileInfo(filePath("user", "var")).size(), 0) << "a file is written even when empty";
 }
 
 TEST_F(PageModelTest, SavedRecordsComeBackByteForByte)

@@ -1,6 +1,8 @@
 // The page window's exercises on the demo book: a learner types into the text boxes with Tab and
 // Enter, ticks check boxes, presses the check-answer button and sees the marks; the answers and the
 // scores are still there when the window opens again.
+#include "FullDisk.h"
+#include "MessageBoxKeys.h"
 #include "PageObjectPress.h"
 #include "TestEnv.h"
 
@@ -9,6 +11,8 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Shutdown.h"
+#include "core/windows/MessageForm.h"
 #include "page/ExerciseEditBox.h"
 #include "page/FormFlip.h"
 #include "page/FormMain.h"
@@ -21,7 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -342,4 +348,151 @@ TEST_F(FormMainExerciseTest, EveryRoadOffThePageStoresTheTypingIntoThatPageOnly)
                 EXPECT_NE(trimField(o.Text), word) << "the page shown now holds none of it";
         }
     }
+}
+
+// An answer Entered where it cannot be saved (a full disk, a read-only answer file) and the page
+// window then closed, or the program left: the save is tried again, and where it still fails the
+// learner hears of it before the window or the program goes; a closed window's answers are found
+// again when the page opens after the disk has room again.
+TEST_F(FormMainExerciseTest, AnswersThatCouldNotBeSavedAreNeverDroppedWithoutAWord)
+{
+    struct Ended {};
+    FormMain::install(); // the program's page window, as it meets the program's end
+    Services::hooks().showFormSelectBook = [] {};
+    enum class Fault { FullDisk, ReadOnlyFile };
+    enum class Road { WindowsX, WindowManagersClose, Exit };
+    const struct {
+        const char* what;
+        Fault fault;
+        Road road;
+        bool mendedFirst; // room made (or the file made writable) before the road is taken
+    } cases[] = {
+        {"full disk, the window's X", Fault::FullDisk, Road::WindowsX, false},
+        {"full disk, the window manager's close", Fault::FullDisk, Road::WindowManagersClose, false},
+        {"full disk, Exit", Fault::FullDisk, Road::Exit, false},
+        {"read-only file, the window's X", Fault::ReadOnlyFile, Road::WindowsX, false},
+        {"read-only file, the window manager's close", Fault::ReadOnlyFile, Road::WindowManagersClose, false},
+        {"read-only file, Exit", Fault::ReadOnlyFile, Road::Exit, false},
+        {"full disk mended, the window's X", Fault::FullDisk, Road::WindowsX, true},
+        {"read-only file mended, the window manager's close", Fault::ReadOnlyFile, Road::WindowManagersClose, true},
+        {"full disk mended, Exit", Fault::FullDisk, Road::Exit, true},
+    };
+    const QString dll = QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/Lindmoor32.dll");
+    const QString cavPath = programState().ProgramFolder + "Res/default/T1U01W01.Cav";
+    const auto savedSecondAnswer = [&] {
+        QFile cav(cavPath);
+        return cav.open(QIODevice::ReadOnly) ? trimField(PageFile::decodeRecords(cav.readAll()).value(1).Text) : QString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(cavPath);
+        if (!programState().ResourceDllHandle) // the end of the program before freed it
+            programState().ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+        Services::hooks().endProcess = [](int) { throw Ended{}; };
+
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        f->TextBoxmakeActive(0);
+        QTest::keyClicks(f->TextBox, "name");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        ASSERT_EQ(savedSecondAnswer(), "");
+
+        QFile cav(cavPath);
+        const QFileDevice::Permissions writable = cav.permissions();
+        std::optional<FullDisk> full;
+        if (c.fault == Fault::FullDisk)
+            full.emplace(100);
+        else
+            ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner));
+        const auto mend = [&] {
+            full.reset();
+            cav.setPermissions(writable);
+        };
+        f->TextBoxmakeActive(1);
+        QTest::keyClicks(f->TextBox, "from");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        ASSERT_FALSE(told.isEmpty()) << "the failed save is told as it fails";
+        told.clear();
+
+        if (c.mendedFirst)
+            mend();
+        bool ended = false;
+        switch (c.road) {
+        case Road::WindowsX:
+            QTest::mouseClick(f->ButtonControl[0], Qt::LeftButton, {}, f->ButtonControl[0]->rect().center());
+            break;
+        case Road::WindowManagersClose:
+            f->close();
+            break;
+        case Road::Exit:
+            try {
+                Module1::EndProgram();
+            } catch (const Ended&) {
+                ended = true;
+            }
+            EXPECT_TRUE(ended);
+            break;
+        }
+        const bool toldOfThem = std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
+            return t.contains("T1U01W01") && t.contains("answers");
+        });
+        if (c.mendedFirst) {
+            EXPECT_EQ(savedSecondAnswer(), "from") << "tried again, and saved";
+            EXPECT_FALSE(toldOfThem) << told.join('|').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(toldOfThem) << "told before they go: " << told.join('|').toStdString();
+        mend();
+        if (c.road == Road::Exit)
+            continue; // the program has ended: she was told, and that is all that can be done
+        // The disk has room again and the page opens anew: her answer is on it, and saved.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(FormMain::instance(), nullptr) << "the window closed";
+        f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(trimField(f->model.PageObjects[1].Text), "from");
+        EXPECT_EQ(savedSecondAnswer(), "from");
+    }
+}
+
+// Leaving the program where she may still stay (the start screen's Exit asks the page window so):
+// answers that still cannot be saved are named in a question whose Enter keeps the program open.
+TEST_F(FormMainExerciseTest, LeavingWithUnsavedAnswersAsksAndEnterStays)
+{
+    FormMain::install();
+    QStringList asked;
+    Services::hooks().showMessageForm = [&asked](const QString& text, int16_t set, bool farsi, int16_t size,
+                                                 const QString& option) {
+        asked << text;
+        return Module1::ShowMessageForm(text, set, farsi, size, option);
+    };
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    {
+        FullDisk full(100);
+        f->TextBoxmakeActive(1);
+        QTest::keyClicks(f->TextBox, "from");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+            asked.clear();
+            bool closed = false;
+            pressOnNextMessageBox(key, &closed);
+            EXPECT_FALSE(Services::hooks().keepUnsavedWork(true)) << "she stays";
+            EXPECT_TRUE(closed) << "the key answered";
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked[0].contains("page T1U01W01")) << asked[0].toStdString();
+        }
+    }
+    // Room again: leaving saves them, and asks nothing.
+    asked.clear();
+    EXPECT_TRUE(Services::hooks().keepUnsavedWork(true));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    QFile cav(programState().ProgramFolder + "Res/default/T1U01W01.Cav");
+    ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trimField(PageFile::decodeRecords(cav.readAll()).value(1).Text), "from");
 }

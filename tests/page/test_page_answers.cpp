@@ -275,8 +275,8 @@ TEST_F(PageAnswersTest, AnAnswerFileWithoutAnswersGoesWithoutAWord)
     note.Right = 150;
     note.Bottom = 80;
 
-    // A page without exercises (the archive holds no key for it): each note saved there leaves an
-    // empty answer file, and each visit after it goes quietly, the notes kept.
+    // A page without exercises (the archive holds no key for it): each visit after a note saved
+    // there goes quietly, the notes kept.
     for (int visit = 1; visit <= 3; ++visit) {
         SCOPED_TRACE(visit);
         messages.clear();
@@ -563,4 +563,74 @@ TEST_F(PageAnswersTest, ResetSetsThePagesGroupsBackToNoAnswers)
     ModuleXML::ResetExerciseScores(Exercise::ExerciseGroupPaths(model->PageObjects));
     EXPECT_TRUE(scoreDocument().contains("<Exercise1>0,0,0</Exercise1>"));
     EXPECT_TRUE(scoreDocument().contains("<Exercise2>0,0,0</Exercise2>"));
+}
+
+TEST_F(PageAnswersTest, APageWithoutExercisesWritesNoAnswerFile)
+{
+    // Another page of the archive whose key holds a text and no exercise box.
+    PageObjectRecord title = keyBox(OTText, 40, 20, "Read the text.", "");
+    writeFile("src/T1U01W03.Can", PageFile::encodeRecords({title}));
+    const Packer::Result packed = Packer::JoinPageFiles(dir() + "src", {"T1U01W01.Can", "T1U01W03.Can"},
+                                                        dir() + "prog/Res/UNI", Packer::Options{});
+    ASSERT_TRUE(packed.ok) << packed.error.toStdString();
+    const struct {
+        const char* what;
+        const char* page;
+    } cases[] = {
+        {"no key in the archive", "T1U01W02"},
+        {"a key without text or check boxes", "T1U01W03"},
+    };
+    const QString learner = dir() + "prog/Res/default/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int visit = 1; visit <= 2; ++visit) {
+            auto model = load(c.page);
+            PageObjectRecord note; // the learner's own text on the page, saved with it
+            note.FileType = PageFileVar;
+            note.ObjectType = OTText;
+            note.Left = 50 * visit;
+            note.Right = note.Left + 100;
+            note.Bottom = 20;
+            note.Text = "note";
+            model->PageObjects.append(note);
+            EXPECT_TRUE(model->SaveObjects2File());
+            EXPECT_FALSE(QFileInfo::exists(learner + c.page + ".Cav")) << "visit " << visit;
+            EXPECT_TRUE(QFileInfo::exists(learner + c.page + ".var")) << "her own objects are saved";
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_F(PageAnswersTest, AnswersOfEveryPageWhoseSaveFailedAreSavedAtTheNextPageChange)
+{
+    writeFile("src/T1U01W02.Can", PageFile::encodeRecords(key));
+    const Packer::Result packed = Packer::JoinPageFiles(dir() + "src", {"T1U01W01.Can", "T1U01W02.Can"},
+                                                        dir() + "prog/Res/UNI", Packer::Options{});
+    ASSERT_TRUE(packed.ok) << packed.error.toStdString();
+    // One page model, as the page window keeps one, going from page to page.
+    Page::PageModel model;
+    AnswerCheck::installAnswerFileServices(model);
+    const auto turnTo = [&](const QString& page) {
+        model.PageObjects.clear();
+        model.PageKey = page;
+        model.SetObjectProperties();
+    };
+    turnTo("T1U01W01");
+    turnTo("T1U01W02"); // both answer files made while there is room
+    {
+        FullDisk full(100);
+        turnTo("T1U01W01");
+        ASSERT_TRUE(Exercise::StoreTypedAnswer(model.PageObjects, 1, "cat"));
+        EXPECT_FALSE(model.SaveObjects2File());
+        turnTo("T1U01W02");
+        ASSERT_TRUE(Exercise::StoreTypedAnswer(model.PageObjects, 1, "dog"));
+        EXPECT_FALSE(model.SaveObjects2File());
+    }
+    turnTo("T1U01W03"); // room again, on a page of neither
+    for (const auto& [page, answer] : {std::pair{"T1U01W01", "cat"}, std::pair{"T1U01W02", "dog"}}) {
+        QList<PageObjectRecord> onDisk;
+        ASSERT_TRUE(Page::readPageFile(dir() + "prog/Res/default/" + page + ".Cav", onDisk)) << page;
+        ASSERT_EQ(onDisk.size(), 6) << page;
+        EXPECT_EQ(trimField(onDisk[1].Text), answer) << page;
+    }
 }
