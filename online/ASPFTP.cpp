@@ -1,7 +1,9 @@
 #include "online/ASPFTP.h"
+
 #include "online/CurlLibrary_p.h"
 #include "online/FtpReply.h"
 #include "platform/Leftovers.h"
+#include "platform/UnsetAddress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -509,7 +511,8 @@ bool ASPFTP::bConnect()
     }
     if (m_connected)
         return true;
-    if (m_server.isEmpty()) {
+    // A server under ".invalid" is a server that is not set: it is never looked up.
+    if (Platform::isUnsetAddress(m_server)) {
         SetErrorText(-1, QStringLiteral("Server name required."));
         bDisconnect();
         return false;
