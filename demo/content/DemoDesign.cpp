@@ -120,9 +120,6 @@ QList<PageObjectRecord> designObjects(const QString& book)
     PageObjectRecord s0 = icon(pageObject(1, OTSound, 20, 510, 52, 542), QStringLiteral("Sound"));
     s0.Text = sound;
     s0.BackColor = 1500;
-    PageObjectRecord movie = icon(pageObject(1, OTMovie, 70, 510, 110, 550), QStringLiteral("Movie"));
-    movie.Text = book + QStringLiteral("U02.avi");
-    movie.Picmask = book + QStringLiteral("U02.tit");
     PageObjectRecord role = icon(pageObject(1, OTRolePlay, 120, 510, 160, 550), QStringLiteral("RolePlay"));
     role.Text = sound + QStringLiteral(":Anna,Ben,");
     role.BackColor = 2;
@@ -141,10 +138,12 @@ QList<PageObjectRecord> designObjects(const QString& book)
     tip.PageObjectFont.FontSize = 16;
     tip.BackColor = 0x80FFFF;
     PageObjectRecord mark = pageObject(1, OTCheckMark, 570, 510, 594, 534);
+    // The sign is the symbol font's: in the page's text font the same code is a "ü".
     mark.Text = QString(QChar(0xFC));
+    mark.PageObjectFont.FontName = QStringLiteral("Wingdings");
     mark.PageObjectFont.FontSize = 24;
     mark.BackColor = -1;
-    list << s0 << movie << role << link << linkIcon << soundLink << message << messageText << tip << mark;
+    list << s0 << role << link << linkIcon << soundLink << message << messageText << tip << mark;
     // A line over the unit's MP3 listening, and one whose second sound is the same sentence spoken
     // slower, with its own stretch.
     list << scriptLine(u'1' + book + QStringLiteral("U02L01.mp3"), 20, 440, 300, 1800, QStringLiteral("Over an MP3 sound"));
