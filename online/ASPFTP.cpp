@@ -500,6 +500,13 @@ bool ASPFTP::TransferBusy()
 bool ASPFTP::bConnect()
 {
     ClearError();
+    // A server under ".invalid" is a server that is not set: it is never looked up, and no library
+    // is opened for it.
+    if (!m_connected && Platform::isUnsetAddress(m_server)) {
+        SetErrorText(-1, QStringLiteral("Server name required."));
+        bDisconnect();
+        return false;
+    }
     if (!m_curl) {
         // The library is opened by the first connection, not when the program starts.
         const Online::CurlLibrary* library = Online::curlLibrary();
@@ -511,12 +518,6 @@ bool ASPFTP::bConnect()
     }
     if (m_connected)
         return true;
-    // A server under ".invalid" is a server that is not set: it is never looked up.
-    if (Platform::isUnsetAddress(m_server)) {
-        SetErrorText(-1, QStringLiteral("Server name required."));
-        bDisconnect();
-        return false;
-    }
     Prepare(UrlFor(QStringLiteral("/"), true));
     curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_NOBODY, 1L);
     if (!Perform())
