@@ -120,6 +120,10 @@ QList<PageObjectRecord> designObjects(const QString& book)
     PageObjectRecord s0 = icon(pageObject(1, OTSound, 20, 510, 52, 542), QStringLiteral("Sound"));
     s0.Text = sound;
     s0.BackColor = 1500;
+    // The book's unit-2 movie: the author's sample of a movie link (the Movie Link dialog lists it).
+    PageObjectRecord movie = icon(pageObject(1, OTMovie, 70, 510, 110, 550), QStringLiteral("Movie"));
+    movie.Text = book + QStringLiteral("U02.avi");
+    movie.Picmask = book + QStringLiteral("U02.tit");
     PageObjectRecord role = icon(pageObject(1, OTRolePlay, 120, 510, 160, 550), QStringLiteral("RolePlay"));
     role.Text = sound + QStringLiteral(":Anna,Ben,");
     role.BackColor = 2;
@@ -143,7 +147,7 @@ QList<PageObjectRecord> designObjects(const QString& book)
     mark.PageObjectFont.FontName = QStringLiteral("Wingdings");
     mark.PageObjectFont.FontSize = 24;
     mark.BackColor = -1;
-    list << s0 << role << link << linkIcon << soundLink << message << messageText << tip << mark;
+    list << s0 << movie << role << link << linkIcon << soundLink << message << messageText << tip << mark;
     // A line over the unit's MP3 listening, and one whose second sound is the same sentence spoken
     // slower, with its own stretch.
     list << scriptLine(u'1' + book + QStringLiteral("U02L01.mp3"), 20, 440, 300, 1800, QStringLiteral("Over an MP3 sound"));

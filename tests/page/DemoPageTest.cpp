@@ -56,9 +56,9 @@ TEST_F(QuendaTest, DemoPageHoldsEveryObjectTypeAndDraws)
 }
 
 // What the learner meets on the pages of units 1 to 3 of every book (the lesson pages, and the
-// activities page of Book 2's unit 1): a movie icon plays its own unit's movie (Help: units 2 and 3
-// have movies, unit 1 none), and a check mark draws a check sign, never the letter its code is in
-// the page's text font.
+// activities page of Book 2's unit 1): a lesson page's movie icon plays its own unit's movie (Help:
+// units 2 and 3 have movies, unit 1 none), and a check mark draws a check sign, never the letter its
+// code is in the page's text font.
 TEST_F(QuendaTest, DemoPagesShowTheirOwnMoviesAndRealCheckMarks)
 {
     const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
@@ -83,7 +83,7 @@ TEST_F(QuendaTest, DemoPagesShowTheirOwnMoviesAndRealCheckMarks)
             model.PageKey = key;
             model.SetObjectProperties();
             for (const PageObjectRecord& o : std::as_const(model.PageObjects)) {
-                if (o.ObjectType == OTMovie) {
+                if (o.ObjectType == OTMovie && unit.endsWith(u"L01")) {
                     ++movies;
                     EXPECT_TRUE(trimField(o.Text).startsWith(key.left(5), Qt::CaseInsensitive))
                         << "the movie icon plays " << trimField(o.Text).toStdString();

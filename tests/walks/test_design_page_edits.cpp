@@ -288,9 +288,9 @@ TEST_F(DesignEditWalk, AMiddleClickedPairMovesTogetherFromThePropertiesWindow)
             return o.ObjectType == type && o.FileType == PageFileCon && o.Top == 510;
         });
     };
-    const int sound = icon(OTSound), role = icon(OTRolePlay);
+    const int sound = icon(OTSound), movie = icon(OTMovie);
     ASSERT_GE(sound, 0);
-    ASSERT_GE(role, 0);
+    ASSERT_GE(movie, 0);
     page->VScroll1->setValue(page->VScroll1->Max()); // the icons stand at the page's foot
     QTest::qWait(30);
     // (The icons reach below the page picture: the middle of what shows of them.)
@@ -299,7 +299,7 @@ TEST_F(DesignEditWalk, AMiddleClickedPairMovesTogetherFromThePropertiesWindow)
     };
     ASSERT_FALSE(page->pageView().visibleRect(objects[sound]).intersected(page->PictureMain->rect()).isEmpty());
     QTest::mouseClick(page->PictureMain, Qt::MiddleButton, {}, centre(sound));
-    QTest::mouseClick(page->PictureMain, Qt::MiddleButton, {}, centre(role));
+    QTest::mouseClick(page->PictureMain, Qt::MiddleButton, {}, centre(movie));
     QTest::mouseClick(page->PictureMain, Qt::RightButton, {}, centre(sound));
     QTest::qWait(100);
     Authoring::FormProperties* p = Authoring::FormProperties::instance();
@@ -311,7 +311,7 @@ TEST_F(DesignEditWalk, AMiddleClickedPairMovesTogetherFromThePropertiesWindow)
     QTest::keyClicks(p->TextBoxTop, "560");
     click(p->CmdChangeProp[1]); // "Top"
     EXPECT_EQ(objects[sound].Top, 560);
-    EXPECT_EQ(objects[role].Top, 560);
+    EXPECT_EQ(objects[movie].Top, 560);
     click(page->CmdSave);
     closeEdition();
 
@@ -319,7 +319,7 @@ TEST_F(DesignEditWalk, AMiddleClickedPairMovesTogetherFromThePropertiesWindow)
     ASSERT_NE(page, nullptr) << said().join(u'\n').toStdString();
     int stored = 0;
     for (const PageObjectRecord& o : page->model.PageObjects)
-        stored += (o.ObjectType == OTSound || o.ObjectType == OTRolePlay) && o.FileType == PageFileCon && o.Top == 560;
+        stored += (o.ObjectType == OTSound || o.ObjectType == OTMovie) && o.FileType == PageFileCon && o.Top == 560;
     EXPECT_EQ(stored, 2);
     closeEdition();
 }
