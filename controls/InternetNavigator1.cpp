@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/UnsetAddress.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -133,6 +134,11 @@ QUrl InternetNavigator1::checkedTarget(const QString& URLName, QString* why)
     if (scheme == u"http" || scheme == u"https") {
         if (!url.isValid() || url.host().isEmpty()) {
             *r = QStringLiteral("Invalid address: ") + text;
+            return {};
+        }
+        // A host under ".invalid" is an address that is not set: no browser is sent to it.
+        if (Platform::isUnsetHost(url.host())) {
+            *r = QStringLiteral("The address is not set: ") + text;
             return {};
         }
         return url;

@@ -1,7 +1,9 @@
 #include "online/ASPFTP.h"
+
 #include "online/CurlLibrary_p.h"
 #include "online/FtpReply.h"
 #include "platform/Leftovers.h"
+#include "platform/UnsetAddress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -498,6 +500,13 @@ bool ASPFTP::TransferBusy()
 bool ASPFTP::bConnect()
 {
     ClearError();
+    // A server under ".invalid" is a server that is not set: it is never looked up, and no library
+    // is opened for it.
+    if (!m_connected && Platform::isUnsetAddress(m_server)) {
+        SetErrorText(-1, QStringLiteral("Server name required."));
+        bDisconnect();
+        return false;
+    }
     if (!m_curl) {
         // The library is opened by the first connection, not when the program starts.
         const Online::CurlLibrary* library = Online::curlLibrary();
@@ -509,11 +518,6 @@ bool ASPFTP::bConnect()
     }
     if (m_connected)
         return true;
-    if (m_server.isEmpty()) {
-        SetErrorText(-1, QStringLiteral("Server name required."));
-        bDisconnect();
-        return false;
-    }
     Prepare(UrlFor(QStringLiteral("/"), true));
     curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_NOBODY, 1L);
     if (!Perform())

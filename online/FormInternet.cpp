@@ -9,6 +9,7 @@
 #include "online/OnlineSettings.h"
 #include "online/StartupPage.h"
 #include "platform/ProgramModule.h"
+#include "platform/UnsetAddress.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -115,6 +116,11 @@ void FormInternet::CheckShowInternetPage()
     m_requestUrl = Online::startupRequestUrl(s.WebBaseUrl, program, programVersion(),
                                              fileDate(QStringLiteral("index.COX")), fileDate(s.ResourceDllName));
     iLastCommand = 0;
+    // Without the web application's address there is nobody to ask: the window goes unseen.
+    if (Platform::isUnsetAddress(s.WebBaseUrl)) {
+        close();
+        return;
+    }
     if (noClient())
         return;
     Inet1_StateChanged(5);

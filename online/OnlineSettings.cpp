@@ -15,8 +15,8 @@ QString setting(const QString& name, const QString& fallback)
 
 } // namespace
 
-// Without a setting the roads go to hosts under the reserved name "invalid", which never resolve: an
-// installation that sets none fetches nothing from a host somebody else could own.
+// Without a setting the roads name hosts under the reserved name "invalid", an address that is not set
+// (platform/UnsetAddress.h): an installation that sets none looks up and fetches nothing.
 QString updateServer() { return setting(QStringLiteral("UpdateServer"), QStringLiteral("ftp://update.quenda.invalid:21")); }
 
 QString webBaseUrl(bool designMode)

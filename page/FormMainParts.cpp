@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
+#include "platform/UnsetAddress.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -34,12 +35,12 @@ const QString kPictureTemp = QStringLiteral("Temp134~2.tmp");
 const QString kHtmlTemp = QStringLiteral("Temp134~2.htm");
 
 /// The online page of the publisher's web application; empty while the application's address is not
-/// set (it is set when the start-up web page is asked for). No host stands in for it: a made-up one
-/// could belong to anybody.
+/// set (it is set when the start-up web page is asked for, and a host under ".invalid" is no address).
+/// No host stands in for it: a made-up one could belong to anybody.
 QString onlinePageAddress()
 {
     const QString base = programState().WebBaseUrl.trimmed();
-    return base.isEmpty() ? QString() : base + QStringLiteral("WebformAppOnlinePage.aspx");
+    return Platform::isUnsetAddress(base) ? QString() : base + QStringLiteral("WebformAppOnlinePage.aspx");
 }
 
 /// A page picture from a file; a null image when it cannot be read.

@@ -4,6 +4,7 @@
 #include "page/PageModel.h"
 #include "page/PageRenderer.h"
 #include "core/VbRuntime.h"
+#include "platform/UnsetAddress.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -313,7 +314,7 @@ QList<PageObjectRecord> rolePlayTestLines(const QList<PageObjectRecord>& objects
 
 QString webLinkAddress(const QString& webBaseUrl, const QString& linkText)
 {
-    if (trimField(webBaseUrl).isEmpty())
+    if (Platform::isUnsetAddress(trimField(webBaseUrl)))
         return QString();
     return trimField(webBaseUrl) + QStringLiteral("WebformGranthorpe.aspx?add=")
            + QString::fromLatin1(QUrl::toPercentEncoding(trimField(linkText)));

@@ -92,7 +92,10 @@ QStringList contentsLines(const Lessons& lessons)
     QStringList lines{QStringLiteral("Contents: press a unit to open it")};
     for (const Unit& u : lessons.units)
         lines << QStringLiteral("Unit %1: %2").arg(u.number, u.title);
-    lines << QStringLiteral("Units %1 to %2: one page each").arg(lessons.units.size() + 1, 2, 10, QLatin1Char('0')).arg(kBookUnits);
+    // The unit after the lessons is linked too. A book opened in four parts shows this page in its
+    // first part (units 1 to 4), so the later units are named by no number that part lacks.
+    lines << QStringLiteral("Unit %1: one page").arg(lessons.units.size() + 1, 2, 10, QLatin1Char('0'))
+          << QStringLiteral("Each later unit has one page too.");
     return lines;
 }
 

@@ -120,6 +120,7 @@ QList<PageObjectRecord> designObjects(const QString& book)
     PageObjectRecord s0 = icon(pageObject(1, OTSound, 20, 510, 52, 542), QStringLiteral("Sound"));
     s0.Text = sound;
     s0.BackColor = 1500;
+    // The book's unit-2 movie: the author's sample of a movie link (the Movie Link dialog lists it).
     PageObjectRecord movie = icon(pageObject(1, OTMovie, 70, 510, 110, 550), QStringLiteral("Movie"));
     movie.Text = book + QStringLiteral("U02.avi");
     movie.Picmask = book + QStringLiteral("U02.tit");
@@ -141,7 +142,9 @@ QList<PageObjectRecord> designObjects(const QString& book)
     tip.PageObjectFont.FontSize = 16;
     tip.BackColor = 0x80FFFF;
     PageObjectRecord mark = pageObject(1, OTCheckMark, 570, 510, 594, 534);
+    // The sign is the symbol font's: in the page's text font the same code is a "ü".
     mark.Text = QString(QChar(0xFC));
+    mark.PageObjectFont.FontName = QStringLiteral("Wingdings");
     mark.PageObjectFont.FontSize = 24;
     mark.BackColor = -1;
     list << s0 << movie << role << link << linkIcon << soundLink << message << messageText << tip << mark;

@@ -3,6 +3,8 @@
 #include "content/BookCatalogue.h"
 #include "page/PageObjectRecord.h"
 
+#include <algorithm>
+
 namespace Demo {
 
 PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, int right, int bottom)
@@ -23,7 +25,8 @@ PageObjectRecord pageObject(uint8_t fileType, uint8_t type, int left, int top, i
 
 namespace {
 
-/// One object of every type 0 to 21, in two rows below the dialogue of the page picture.
+/// One object of every type 0 to 21 but the movie (unit 1 has none), in two rows below the dialogue
+/// of the page picture.
 QList<PageObjectRecord> everyType(const QString& soundName, const QString& english, const QString& farsi,
                                   const QString& names, const QString& recordName, const QString& book)
 {
@@ -32,6 +35,8 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
                                           "Page_Link", "", "Page_RolePlay", "", "", "", "", "Page_Message", ""};
     QList<PageObjectRecord> list;
     for (int type = 0; type <= 21; ++type) {
+        if (type == OTMovie)
+            continue;
         const int col = type % 11, row = type / 11;
         const int x = 18 + col * 66, y = 340 + row * 86;
         PageObjectRecord o = pageObject(1, uint8_t(type), x, y, x + 56, y + 44);
@@ -43,8 +48,6 @@ QList<PageObjectRecord> everyType(const QString& soundName, const QString& engli
         }
         switch (type) {
         case 0: o.Text = soundName; o.BackColor = 0; o.ExtraValue = 1500; break;
-        // The book's unit-2 movie, which the demo carries (unit 1 has none), with its subtitles.
-        case 1: o.Text = book + QStringLiteral("U02.avi"); o.Picmask = book + QStringLiteral("U02.tit"); break;
         case 2: o.Text = QStringLiteral("Text"); o.BackColor = 0xE8F4FF; break;
         case 4: o.Text = QString(QChar(0xFC)); o.PageObjectFont.FontName = QStringLiteral("Wingdings");
                 o.PageObjectFont.FontSize = 24; o.Color = 0x008000; o.BackColor = -1; break;
@@ -86,12 +89,17 @@ void addDemoPageFiles(const Lessons& lessons, Edition& edition)
         const QString key = book + unit + QStringLiteral("L01");
         const QString sound = u'1' + book + unit + QStringLiteral("S01.wav");
         const QString record = key + QStringLiteral("R001");
-        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(everyType(sound, english, farsi, names, record, book)));
+        const QList<PageObjectRecord> objects = everyType(sound, english, farsi, names, record, book);
+        edition.addPageMember(key + QStringLiteral(".Con"), PageFile::encodeRecords(objects));
+        const auto ofType = [&objects](int type) {
+            return *std::find_if(objects.cbegin(), objects.cend(),
+                                 [type](const PageObjectRecord& o) { return o.ObjectType == type; });
+        };
         // The answer key of the page's two exercise boxes.
-        PageObjectRecord box = everyType(sound, english, farsi, names, record, book)[18];
+        PageObjectRecord box = ofType(OTTextbox);
         box.FileType = 3;
         box.Text = QStringLiteral("name/Name//noun");
-        PageObjectRecord check = everyType(sound, english, farsi, names, record, book)[19];
+        PageObjectRecord check = ofType(OTCheckBox);
         check.FileType = 3;
         check.Solid = -1;
         edition.addPageMember(key + QStringLiteral(".Can"), PageFile::encodeRecords({box, check}));

@@ -1,10 +1,12 @@
 // Qt's network access behind the program's web request interface.
 #include "online/NetModule.h"
+#include "platform/UnsetAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -25,6 +27,18 @@ public:
     void get(const QUrl& url, int timeoutMs, qint64 limit, std::function<void()> headersArrived,
              std::function<void(const HttpResult&)> finished) override
     {
+        if (Platform::isUnsetAddress(url)) {
+            // An address that is not set is never looked up: the request ends unsent, as a caller's
+            // other failures end, after the call has returned.
+            QTimer::singleShot(0, &m_manager, [finished = std::move(finished)] {
+                HttpResult r;
+                r.error = int(QNetworkReply::HostNotFoundError);
+                r.errorString = QStringLiteral("The address is not set.");
+                if (finished)
+                    finished(r);
+            });
+            return;
+        }
         QNetworkRequest request(url);
         request.setTransferTimeout(timeoutMs);
         QNetworkReply* reply = m_manager.get(request);

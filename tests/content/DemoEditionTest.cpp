@@ -5,6 +5,7 @@
 #include "content/JoinedArchive.h"
 #include "content/MessageTexts.h"
 #include "core/ProgramState.h"
+#include "platform/PeResources.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,47 @@ TEST_F(DemoEditionTest, SeriesStartPagesSayWhatTheirUnitsHold)
         EXPECT_TRUE(start.contains(QStringLiteral("each of its %1 ").arg(units))) << start.toStdString();
         EXPECT_FALSE(start.contains("demo units")) << start.toStdString();
     }
+}
+
+// A book that opens in four parts shows its contents page in the first part, which holds units 1
+// to 4: the page names no unit past them, in the Intro book and in every other book.
+TEST_F(DemoEditionTest, ContentsPagesPromiseNoUnitTheFirstPartLacks)
+{
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the texts of its pages";
+    QMap<QString, QStringList> texts;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.isEmpty())
+            texts.insert(QString::fromUtf8(line).section(u'\t', 0, 0), QString::fromUtf8(line).section(u'\t', 1).split(u'\t'));
+    static const QRegularExpression number(QStringLiteral("\\b(\\d+)\\b"));
+    for (const char* page : {"T0UAAL01", "T1UAAL01", "T2UAAL01", "T3UAAL01", "T2UAAL02"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(texts.contains(page));
+        const QStringList lines = texts.value(page);
+        EXPECT_TRUE(lines.join(u' ').contains("Unit 04")) << lines.join(u'|').toStdString();
+        for (const QString& line : lines)
+            for (auto it = number.globalMatch(line); it.hasNext();)
+                EXPECT_LE(it.next().captured(1).toInt(), 4) << line.toStdString();
+    }
+}
+
+// Edition 4 wears the classic library with its own words; its Help page is its own too, not the
+// page of the demo's pack 2, which speaks of buttons edition 4 does not have.
+TEST_F(DemoEditionTest, EditionFourHasAHelpPageOfItsOwn)
+{
+    const auto help = [](const char* library) {
+        QFile f(QStringLiteral(QUENDA_BINARY_DIR "/demo/resources/") + library);
+        if (!f.open(QIODevice::ReadOnly))
+            return QImage();
+        return Platform::PeResources::fromBytes(f.readAll()).bitmap(QStringLiteral("Documnet"));
+    };
+    const QImage pack2 = help("Lindmoor32.dll");
+    const QImage edition4 = help("Tallowby.dll");
+    ASSERT_FALSE(pack2.isNull());
+    ASSERT_FALSE(edition4.isNull()) << "edition 4's library has a Help page";
+    EXPECT_NE(edition4, pack2) << "edition 4 shows the Help page of pack 2";
+    QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+    edition4.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_help_edition4.png"));
 }
 
 } // namespace

@@ -144,6 +144,8 @@ TEST_F(WebLinkTest, OnlyWebAddressesAndDocumentsOfTheProgramOrContentOpen)
         {"javascript:alert(1)", false},
         {"mailto:someone@example.com", false},
         {"http://", false},
+        {"http://www.quenda.invalid/QuendaWeb/WebformAppOnlinePage.aspx", false}, // an address not set
+        {"https://Invalid./", false},
         {"", false},
         {"file:///etc/passwd", false},
         {dir() + "outside/evil.htm", false},

@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "page/PageBuffer.h"
 #include "page/PageModel.h"
+#include "page/PageRenderer.h"
 #include "platform/PeResources.h"
 
 #include <QDir>
@@ -33,11 +34,12 @@ TEST_F(QuendaTest, DemoPageHoldsEveryObjectTypeAndDraws)
     Page::PageModel model;
     model.PageKey = QStringLiteral("T0U01L01");
     model.SetObjectProperties();
-    // Every type but the Select box, which is the author's; then the dialogue's sound and script lines.
-    ASSERT_GE(model.PageObjects.size(), 21);
-    for (int i = 0; i < 21; ++i)
+    // Every type but the Select box, which is the author's, and the movie, which unit 1 has none of;
+    // then the dialogue's sound and script lines.
+    ASSERT_GE(model.PageObjects.size(), 20);
+    for (int i = 0; i < 20; ++i)
         EXPECT_NE(model.PageObjects[i].ObjectType, 16);
-    for (int i = 21; i < model.PageObjects.size(); ++i)
+    for (int i = 20; i < model.PageObjects.size(); ++i)
         EXPECT_TRUE(model.PageObjects[i].ObjectType == 0 || model.PageObjects[i].Associate == 14) << i;
 
     const QString picture = Module1::ExtractFileFromJoined("T0U01L01", dir() + "Temp134~2.jpg", "Index.idx",
@@ -51,4 +53,51 @@ TEST_F(QuendaTest, DemoPageHoldsEveryObjectTypeAndDraws)
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     buffer.PictureTemp.save(QUENDA_BINARY_DIR "/screens/demo_page_T0U01L01.png");
     Platform::freeResourceLibrary(s.ResourceDllHandle);
+}
+
+// What the learner meets on the pages of units 1 to 3 of every book (the lesson pages, and the
+// activities page of Book 2's unit 1): a lesson page's movie icon plays its own unit's movie (Help:
+// units 2 and 3 have movies, unit 1 none), and a check mark draws a check sign, never the letter its
+// code is in the page's text font.
+TEST_F(QuendaTest, DemoPagesShowTheirOwnMoviesAndRealCheckMarks)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    if (!QDir(edition).exists())
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.ProgramFolder = edition;
+    s.MediaFolder = edition;
+    s.TempFolder = dir();
+    s.EditionNumber = 10;
+    s.PackNumber = 2;
+    s.ResourceDllName = "Lindmoor32.dll";
+    s.PageArchiveInverted = true;
+    s.CurrentUser = "default";
+    int marks = 0, movies = 0;
+    for (const char* book : {"T0", "T1", "T2", "T3"}) {
+        for (const QString& unit : {u"U01L01"_qs, u"U02L01"_qs, u"U03L01"_qs, u"U01A01"_qs}) {
+            const QString key = QLatin1String(book) + unit;
+            SCOPED_TRACE(key.toStdString());
+            s.BookCode = book;
+            Page::PageModel model;
+            model.PageKey = key;
+            model.SetObjectProperties();
+            for (const PageObjectRecord& o : std::as_const(model.PageObjects)) {
+                if (o.ObjectType == OTMovie && unit.endsWith(u"L01")) {
+                    ++movies;
+                    EXPECT_TRUE(trimField(o.Text).startsWith(key.left(5), Qt::CaseInsensitive))
+                        << "the movie icon plays " << trimField(o.Text).toStdString();
+                    EXPECT_NE(key.mid(2, 3), "U01") << "unit 1 has no movie";
+                }
+                if (o.ObjectType == OTCheckMark) {
+                    ++marks;
+                    QString family = Page::pageFont(o.PageObjectFont).family();
+                    const QString drawn = Page::symbolFontText(trimField(o.Text), family);
+                    EXPECT_EQ(drawn, QString(QChar(0x2714))) << "drawn: " << drawn.toStdString() << " in " << family.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(marks, 4) << "every book's first lesson page and Book 2's activities page have a check mark";
+    EXPECT_GE(movies, 8) << "units 2 and 3 of every book have their movie icon";
 }

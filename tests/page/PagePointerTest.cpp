@@ -285,6 +285,8 @@ TEST_F(PointerTest, RolePlayTestTakesOnlyThisPagesLinesOfItsSound)
 TEST_F(PointerTest, WebLinksAreEncoded)
 {
     EXPECT_EQ(webLinkAddress(QString(), u"www2.x"_qs), QString());
+    // A host under ".invalid" is an address that is not set.
+    EXPECT_EQ(webLinkAddress(u"http://www.quenda.invalid/QuendaWeb/"_qs, u"www2.x"_qs), QString());
     EXPECT_EQ(webLinkAddress(u"https://example.org/app/"_qs, u" www2 a&b=c#d "_qs),
               u"https://example.org/app/WebformGranthorpe.aspx?add=www2%20a%26b%3Dc%23d"_qs);
 }

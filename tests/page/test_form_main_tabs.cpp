@@ -127,7 +127,8 @@ TEST_F(FormMainTest, SpokenWordsPressThePageWindowsTabsAndButtons)
 
 // The online page belongs to the publisher's web application, whose address is set when the
 // start-up web page is asked for. Before that no host stands in for it: the tab says plainly that
-// the address is not set and opens nothing; once it is set, the next press opens the page.
+// the address is not set and opens nothing; once it is set, the next press opens the page. A host
+// under ".invalid" (the program's default where an installation names none) is no address either.
 TEST_F(FormMainTest, TheOnlinePageWithoutItsAddressSaysSoAndOpensNothing)
 {
     FormMain* f = open();
@@ -136,12 +137,15 @@ TEST_F(FormMainTest, TheOnlinePageWithoutItsAddressSaysSoAndOpensNothing)
         opened << url;
         return true;
     });
-    programState().WebBaseUrl.clear();
-    f->SetOnlinePage();
-    const QString text = f->WebBrowser2->toPlainText();
-    EXPECT_TRUE(text.contains("address of the publisher's web application is not set")) << text.toStdString();
-    EXPECT_FALSE(text.contains("http")) << text.toStdString();
-    EXPECT_TRUE(opened.isEmpty()) << opened.value(0).toString().toStdString();
+    for (const char* unset : {"", "http://www.quenda.invalid/QuendaWeb/"}) {
+        SCOPED_TRACE(unset);
+        programState().WebBaseUrl = QString::fromLatin1(unset);
+        f->SetOnlinePage();
+        const QString text = f->WebBrowser2->toPlainText();
+        EXPECT_TRUE(text.contains("address of the publisher's web application is not set")) << text.toStdString();
+        EXPECT_FALSE(text.contains("http")) << text.toStdString();
+        EXPECT_TRUE(opened.isEmpty()) << opened.value(0).toString().toStdString();
+    }
 
     programState().WebBaseUrl = "https://web.example.com/app/";
     f->SetOnlinePage();
