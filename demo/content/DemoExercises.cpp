@@ -1,6 +1,9 @@
 // Exercise pages of the demo edition: one Work Book page per unit ("W01") with the unit's fill-in
 // sentences as text boxes, its true/false questions and its choice question as check boxes, and
-// the answer key of those boxes (from which the books' score templates are made).
+// the answer key of those boxes (from which the books' score templates are made). The page is
+// shared by every pack of the book: the packs that check answers lay an answer box over each
+// fill-in place, while the others take no typing and show no box there, only the picture. So the
+// picture says at each place, under where a box would cover it, how such a pack shows the word.
 #include "DemoContent.h"
 
 #include "content/BookCatalogue.h"
@@ -22,6 +25,9 @@ constexpr int kFalseLeft = 560; ///< second box of a true/false question
 constexpr int kPageWidth = kWidePageWidth;
 constexpr int kPageHeight = kWidePageHeight;
 constexpr int kTextWidth = 680; ///< the texts stay within the 800-pixel window's page area
+/// Where a fill-in box would be, in a pack that takes no typing: there the answer view shows the
+/// word of the place the pointer rests on.
+constexpr const char* kNoTypingNote = "Press Check Answers,\nthen point here.";
 
 struct Line {
     int y = 0;
@@ -67,7 +73,7 @@ ExercisePage exercisePage(const Unit& u)
     int y = 100;
 
     const QJsonArray fill = u.json.value(QStringLiteral("fill_in")).toArray();
-    page.lines << Line{y, QStringLiteral("A. Type the missing word."), true};
+    page.lines << Line{y, QStringLiteral("A. The missing word."), true};
     y += 34;
     for (int i = 0; i < fill.size(); ++i, y += 38) {
         const QJsonObject f = fill[i].toObject();
@@ -142,8 +148,15 @@ QByteArray exercisePicture(const QString& pageKey, const QString& heading, const
         p.setPen(l.heading ? QColor(40, 90, 50) : Qt::black);
         p.drawText(QRect(30, l.y, kBoxLeft - 40, kBoxHeight), Qt::AlignLeft | Qt::AlignVCenter, l.text);
     }
-    font.setPixelSize(17);
+    font.setPixelSize(11);
     font.setBold(false);
+    p.setFont(font);
+    p.setPen(QColor(70, 70, 70));
+    for (const PageObjectRecord& o : page.key)
+        if (o.ObjectType == OTTextbox)
+            p.drawText(QRect(o.Left + 2, o.Top + 1, o.Right - o.Left - 4, o.Bottom - o.Top - 2), Qt::AlignCenter,
+                       QString::fromLatin1(kNoTypingNote));
+    font.setPixelSize(17);
     p.setFont(font);
     p.setPen(Qt::black);
     for (int k = 0; k < page.labels.size(); ++k)

@@ -129,3 +129,76 @@ TEST_F(DemoExercisesTest, AnswersAreKeptCheckedAndScored)
     EXPECT_EQ(value, "2,1,1") << "only the last check is lost";
     EXPECT_TRUE(scoreDocument().contains("<Exercise3>1,0,0</Exercise3>")) << "the file itself is mended";
 }
+
+namespace {
+
+/// Pixels of visible ink (clearly darker than the page and than an empty answer box) in `r`.
+int inkIn(const QImage& page, const QRect& r)
+{
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 140)
+                ++ink;
+    return ink;
+}
+
+} // namespace
+
+// Part A's places as a learner meets them: a pack that checks answers covers each with an empty
+// answer box to type into; a pack that takes no typing shows no box there, so the page itself
+// says at each place how to see its word, and the answer view shows that word where she points.
+TEST_F(DemoExercisesTest, FillInPlacesSayWhatThePackDoes)
+{
+    struct Case {
+        const char* name;
+        int pack;
+        bool checksAnswers;
+    };
+    for (const Case& c : {Case{"classic pack", 2, false}, Case{"Corvane pack", 6, true}}) {
+        SCOPED_TRACE(c.name);
+        ProgramState& s = programState();
+        s.PackNumber = c.pack;
+        s.AnswerCheckEnabled = c.checksAnswers;
+        if (!c.checksAnswers)
+            s.XmlRootTag.clear();
+        auto model = load();
+        const QString picture = Module1::ExtractFileFromJoined("T1U01W01", dir() + "tmp/Temp134~2.jpg", "Index.idx",
+                                                               "joined.dlx", true);
+        ASSERT_FALSE(picture.isEmpty());
+        Page::PageBuffer buffer;
+        buffer.setPagePicture(QImage(picture));
+        buffer.PrintObjects2PictureBox(model->PageObjects);
+        const QImage learnerView = buffer.PictureTemp;
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        learnerView.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_exercises_pack%1.png").arg(c.pack));
+
+        // The answer key names the places (the first four boxes are part A's).
+        model->PageFileTypes[1] = PageFileCan;
+        model->PageObjects.clear();
+        model->SetObjectProperties();
+        QList<int> places;
+        for (int i = 0; i < model->PageObjects.size(); ++i)
+            if (model->PageObjects[i].ObjectType == OTTextbox && model->PageObjects[i].FileType == PageFileCan)
+                places << i;
+        ASSERT_EQ(places.size(), 4);
+        buffer.setPagePicture(QImage(picture));
+        buffer.PrintObjects2PictureBox(model->PageObjects);
+        const QImage answerView = buffer.PictureTemp;
+
+        for (int i : places) {
+            const PageObjectRecord& o = model->PageObjects[i];
+            const QRect r(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top);
+            if (c.checksAnswers) {
+                EXPECT_EQ(inkIn(learnerView, r), 0) << "an empty box to type into at " << o.Top;
+            } else {
+                EXPECT_GT(inkIn(learnerView, r), 40) << "words at the place at " << o.Top;
+                EXPECT_GT(inkIn(answerView, r), 40) << "the words stay in the answer view at " << o.Top;
+            }
+        }
+        // Pointing at a place in the answer view gives its word (the first sentence's is "name",
+        // its rule phrase run on after it).
+        const QString shown = AnswerCheck::ShowPageAnswers(*model, buffer, places[0]);
+        EXPECT_TRUE(shown.startsWith("name")) << shown.toStdString();
+    }
+}
