@@ -348,6 +348,25 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
     return jpegBytes(image, 85);
 }
 
+QByteArray captionedPagePicture(const QString& pageKey, const QByteArray& jpeg, int left, int top, int width,
+                                int height, const QString& caption)
+{
+    QImage image = QImage::fromData(jpeg, "JPEG");
+    if (image.isNull())
+        return jpeg;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(left, top, width, height), Qt::AlignCenter, caption);
+    p.end();
+    pageTexts()[pageKey] << caption;
+    return jpegBytes(image, 85);
+}
+
 QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line)
 {
     // Dark grey on flat light grey at a low quality: the blank blocks cost next to nothing.

@@ -78,6 +78,11 @@ PageObjectRecord scriptLine(const QString& sound, int left, int top, int from, i
     return o;
 }
 
+/// The movie object of the design page and the words under it: it plays unit 2's movie (unit 1 has
+/// none), on unit 1's page, so the page says whose movie it is.
+constexpr int kMovieLeft = 70, kMovieTop = 510, kMovieSize = 40;
+const char* const kMovieCaption = "Unit 2's movie";
+
 /// What an author checks in design mode: a Select box over two texts, two check-box groups and
 /// script lines whose segments overlap.
 QList<PageObjectRecord> designObjects(const QString& book)
@@ -121,7 +126,9 @@ QList<PageObjectRecord> designObjects(const QString& book)
     s0.Text = sound;
     s0.BackColor = 1500;
     // The book's unit-2 movie: the author's sample of a movie link (the Movie Link dialog lists it).
-    PageObjectRecord movie = icon(pageObject(1, OTMovie, 70, 510, 110, 550), QStringLiteral("Movie"));
+    PageObjectRecord movie = icon(pageObject(1, OTMovie, kMovieLeft, kMovieTop, kMovieLeft + kMovieSize,
+                                             kMovieTop + kMovieSize),
+                                  QStringLiteral("Movie"));
     movie.Text = book + QStringLiteral("U02.avi");
     movie.Picmask = book + QStringLiteral("U02.tit");
     PageObjectRecord role = icon(pageObject(1, OTRolePlay, 120, 510, 160, 550), QStringLiteral("RolePlay"));
@@ -170,6 +177,12 @@ void addDesignPage(Edition& edition)
     QList<PageObjectRecord> design = PageFile::decodeRecords(edition.pageMember(designPage));
     design << designObjects(book);
     edition.addPageMember(designPage, PageFile::encodeRecords(design));
+    const QString designKey = book + QStringLiteral("U01A01");
+    const QByteArray picture = edition.bookMembers().value(book).value(designKey + QStringLiteral(".jpg"));
+    if (!picture.isEmpty())
+        edition.addBookMember(book, designKey + QStringLiteral(".jpg"),
+                              captionedPagePicture(designKey, picture, kMovieLeft - 40, kMovieTop + kMovieSize + 2,
+                                                   kMovieSize + 80, 22, QString::fromLatin1(kMovieCaption)));
 
     // What the page's objects open: the slower second sound of a script line (the first sentence at
     // half speed) and a document for the link icons.

@@ -212,3 +212,20 @@ TEST_F(DemoEditionTest, EditionFourHasAHelpPageOfItsOwn)
 }
 
 } // namespace
+
+// The authors' design page is unit 1's Activities page of book 2, and its movie icon plays unit 2's
+// movie (unit 1 has none): the words under the icon say whose movie it is.
+TEST_F(DemoEditionTest, DesignPageSaysWhoseMovieItsIconPlays)
+{
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the texts of its pages";
+    QStringList lines;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (line.startsWith("T2U01A01\t"))
+            lines = QString::fromUtf8(line).split(u'\t').mid(1);
+    ASSERT_FALSE(lines.isEmpty());
+    bool named = false;
+    for (const QString& line : lines)
+        named = named || (line.contains("Unit 2") && line.contains("movie"));
+    EXPECT_TRUE(named) << lines.join(u'|').toStdString();
+}
