@@ -22,11 +22,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -522,6 +524,65 @@ INSTANTIATE_TEST_SUITE_P(Rows, ButtonWordsWalk,
                                            RowStart{10}, RowStart{11, "QuendaHarrowgate"}, RowStart{12},
                                            RowStart{13}, RowStart{14}, RowStart{15}, RowStart{16}, RowStart{17},
                                            RowStart{18}, RowStart{19}, RowStart{20}, RowStart{21}),
+                         [](const ::testing::TestParamInfo<RowStart>& info) {
+                             return "Edition" + std::to_string(info.param.edition);
+                         });
+
+// The picture a start-screen button takes while the pointer rests on it shows words or a mark, never a
+// blank box, also on a button that opens nothing in the edition (edition 4's small X).
+namespace {
+
+class HoverPictureWalk : public StartScreenPresses, public ::testing::WithParamInterface<RowStart> {};
+
+/// Pixels inside the picture's one-pixel edge that stand clearly apart from its most common colour.
+int inkInside(const QImage& picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 1; y < picture.height() - 1; ++y)
+        for (int x = 1; x < picture.width() - 1; ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    int ink = 0;
+    for (int y = 1; y < picture.height() - 1; ++y)
+        for (int x = 1; x < picture.width() - 1; ++x)
+            if (std::abs(qGray(picture.pixel(x, y)) - qGray(ground)) > 40)
+                ++ink;
+    return ink;
+}
+
+} // namespace
+
+TEST_P(HoverPictureWalk, EveryButtonShowsAMarkUnderThePointer)
+{
+    startLauncher();
+    ASSERT_FALSE(HasFatalFailure());
+    FormSelectBook* start = pressEdition(GetParam().edition);
+    ASSERT_NE(start, nullptr) << said().join(u'|').toStdString();
+    int hovered = 0;
+    for (auto it = start->ButtonPush.cbegin(); it != start->ButtonPush.cend(); ++it) {
+        Button* b = it.value();
+        if (!b || !b->isVisible() || b->size().isEmpty() || b->Picture().isNull())
+            continue;
+        // The picture the button takes while the pointer rests on it (none: it keeps its look).
+        const QImage shown = b->PictureMove().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.isNull())
+            continue;
+        SCOPED_TRACE(QStringLiteral("ButtonPush(%1) \"%2\"").arg(it.key()).arg(b->toolTip()).toStdString());
+        ++hovered;
+        const QImage up = b->Picture().toImage().convertToFormat(QImage::Format_RGB32);
+        if (inkInside(up) > 0)
+            EXPECT_GT(inkInside(shown), 0) << "a button with words or a mark turns blank under the pointer";
+    }
+    EXPECT_GT(hovered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HoverPictureWalk, ::testing::Values(RowStart{4}),
                          [](const ::testing::TestParamInfo<RowStart>& info) {
                              return "Edition" + std::to_string(info.param.edition);
                          });
