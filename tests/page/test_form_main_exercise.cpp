@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -495,4 +496,29 @@ TEST_F(FormMainExerciseTest, LeavingWithUnsavedAnswersAsksAndEnterStays)
     QFile cav(programState().ProgramFolder + "Res/default/T1U01W01.Cav");
     ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
     EXPECT_EQ(trimField(PageFile::decodeRecords(cav.readAll()).value(1).Text), "from");
+}
+
+// A pack that takes no typing (pack 2: answers are not checked there): part A shows no box, and
+// its page says "Press Check Answers, then point here" at each place. She does so: the answer view
+// shows the place's word beside the pointer.
+TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsThePointer)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.AnswerCheckEnabled = false;
+    s.XmlRootTag.clear();
+    s.XmlFileName.clear();
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(s.CurrentPageKey, "T1U01W01");
+    for (const PageObjectRecord& o : std::as_const(f->model.PageObjects))
+        EXPECT_NE(o.ObjectType, OTTextbox) << "no box to type into";
+    ASSERT_TRUE(f->CheckCorrectAnswer->isVisible());
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    ASSERT_TRUE(f->CheckCorrectAnswer->isbuttondown());
+    // The first place of part A, as the page picture draws it (the key's first box).
+    const QPoint place = QPoint(470 + 75, 134 + 14) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+    f->PictureMain_MouseMove(0, 0, place.x(), place.y());
+    EXPECT_TRUE(f->LabelMeaning->isVisible());
+    EXPECT_TRUE(f->LabelMeaning->text().startsWith("name")) << f->LabelMeaning->text().toStdString();
 }
