@@ -19,16 +19,11 @@
 namespace Records {
 namespace {
 
-// The text as it stands: a learner's name in it is shown as stored (shown()), with its own kaf,
-// so that the name a refusal tells her to type again is the one she has.
+// The text as it stands: a learner's name in it is shown as stored (Platform::shownName), with her
+// own kaf, so that the name a refusal tells her to type again is the one she has.
 void say(const QString& text)
 {
     Services::hooks().showMessageForm(text, 1, false, 0, QString());
-}
-
-QString shown(const QString& learner)
-{
-    return Platform::shownName(learner);
 }
 
 } // namespace
@@ -80,24 +75,24 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
     case Lock::PasswordCheck::Unreadable:
         say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted, "
                            "backed up or restored into until they can.")
-                .arg(FileInWords(Lock::PasswordStorePath()), shown(learner)));
+                .arg(FileInWords(Lock::PasswordStorePath()), Platform::shownName(learner)));
         return false;
     case Lock::PasswordCheck::Damaged: {
         QString text = QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be "
                                       "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
-                           .arg(shown(learner));
+                           .arg(Platform::shownName(learner));
         // The way back is named only where the learner can take it: in a window with that button.
         if (offersNewAccount(owner))
             text += QStringLiteral(" To go on, make \"%1\" again with \"%2\", under the same name and with a new "
                                    "password: the work is found and kept as it is.")
-                        .arg(shown(learner), NewAccountCaption);
+                        .arg(Platform::shownName(learner), NewAccountCaption);
         say(text);
         return false;
     }
     case Lock::PasswordCheck::NoHasher:
         say(QStringLiteral("The learners' passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, "
                            "backed up or restored into. ")
-                    .arg(shown(learner))
+                    .arg(Platform::shownName(learner))
             + Lock::PasswordLibraryProblem());
         return false;
     }
@@ -113,11 +108,11 @@ bool passesAccount(const QString& learner, const QString& password)
     case LoginResult::Unreadable:
         say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
                            "or restored into until it can.")
-                .arg(FileInWords(AccountFilePath()), shown(learner)));
+                .arg(FileInWords(AccountFilePath()), Platform::shownName(learner)));
         return false;
     case LoginResult::NoHasher:
         say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, backed up or restored into. ")
-                .arg(shown(learner))
+                .arg(Platform::shownName(learner))
             + Lock::PasswordLibraryProblem());
         return false;
     }
@@ -137,7 +132,7 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     if (account == AccountGuard::Unreadable) {
         say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
                            "or restored into until it can.")
-                .arg(FileInWords(AccountFilePath()), shown(learner)));
+                .arg(FileInWords(AccountFilePath()), Platform::shownName(learner)));
         return false;
     }
     const Lock::Guard list = Lock::UserGuard(learner);

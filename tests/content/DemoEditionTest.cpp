@@ -15,6 +15,19 @@
 
 namespace {
 
+/// The texts the builder drew on each page picture, by page key ("page-texts.txt": a line a page,
+/// its key and its texts between tabs); false when the list is not there.
+bool readPageTexts(QMap<QString, QStringList>& texts)
+{
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.isEmpty())
+            texts.insert(QString::fromUtf8(line).section(u'\t', 0, 0), QString::fromUtf8(line).section(u'\t', 1).split(u'\t'));
+    return true;
+}
+
 class DemoEditionTest : public QuendaTest {
 protected:
     void SetUp() override
@@ -139,12 +152,8 @@ TEST_F(DemoEditionTest, PageHeadingsNameTheBookUnitAndPartInWords)
 // the book's start page says the same (it promises no units of lessons) and how many units it has.
 TEST_F(DemoEditionTest, SeriesStartPagesSayWhatTheirUnitsHold)
 {
-    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the texts of its pages";
     QMap<QString, QStringList> texts;
-    for (const QByteArray& line : list.readAll().split('\n'))
-        if (!line.isEmpty())
-            texts.insert(QString::fromUtf8(line).section(u'\t', 0, 0), QString::fromUtf8(line).section(u'\t', 1).split(u'\t'));
+    ASSERT_TRUE(readPageTexts(texts)) << "the builder lists the texts of its pages";
     const struct {
         const char* book;
         const char* start;
@@ -174,12 +183,8 @@ TEST_F(DemoEditionTest, SeriesStartPagesSayWhatTheirUnitsHold)
 // to 4: the page names no unit past them, in the Intro book and in every other book.
 TEST_F(DemoEditionTest, ContentsPagesPromiseNoUnitTheFirstPartLacks)
 {
-    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the texts of its pages";
     QMap<QString, QStringList> texts;
-    for (const QByteArray& line : list.readAll().split('\n'))
-        if (!line.isEmpty())
-            texts.insert(QString::fromUtf8(line).section(u'\t', 0, 0), QString::fromUtf8(line).section(u'\t', 1).split(u'\t'));
+    ASSERT_TRUE(readPageTexts(texts)) << "the builder lists the texts of its pages";
     static const QRegularExpression number(QStringLiteral("\\b(\\d+)\\b"));
     for (const char* page : {"T0UAAL01", "T1UAAL01", "T2UAAL01", "T3UAAL01", "T2UAAL02"}) {
         SCOPED_TRACE(page);
@@ -217,12 +222,9 @@ TEST_F(DemoEditionTest, EditionFourHasAHelpPageOfItsOwn)
 // movie (unit 1 has none): the words under the icon say whose movie it is.
 TEST_F(DemoEditionTest, DesignPageSaysWhoseMovieItsIconPlays)
 {
-    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the builder lists the texts of its pages";
-    QStringList lines;
-    for (const QByteArray& line : list.readAll().split('\n'))
-        if (line.startsWith("T2U01A01\t"))
-            lines = QString::fromUtf8(line).split(u'\t').mid(1);
+    QMap<QString, QStringList> texts;
+    ASSERT_TRUE(readPageTexts(texts)) << "the builder lists the texts of its pages";
+    const QStringList lines = texts.value(QStringLiteral("T2U01A01"));
     ASSERT_FALSE(lines.isEmpty());
     bool named = false;
     for (const QString& line : lines)

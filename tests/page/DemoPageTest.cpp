@@ -12,6 +12,23 @@
 #include <QDir>
 #include <QImage>
 
+namespace {
+
+/// The program state of the demo edition's pack 2, run from its folder, with temporary files in tmp.
+void openDemoEdition(ProgramState& s, const QString& edition, const QString& tmp)
+{
+    s.ProgramFolder = edition;
+    s.MediaFolder = edition;
+    s.TempFolder = tmp;
+    s.EditionNumber = 10;
+    s.PackNumber = 2;
+    s.ResourceDllName = "Lindmoor32.dll";
+    s.PageArchiveInverted = true;
+    s.CurrentUser = "default";
+}
+
+} // namespace
+
 TEST_F(QuendaTest, DemoPageHoldsEveryObjectTypeAndDraws)
 {
     const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
@@ -19,14 +36,7 @@ TEST_F(QuendaTest, DemoPageHoldsEveryObjectTypeAndDraws)
     if (!QDir(edition).exists() || !QFile::exists(dll))
         GTEST_SKIP() << "the demo edition is not built";
     ProgramState& s = programState();
-    s.ProgramFolder = edition;
-    s.MediaFolder = edition;
-    s.TempFolder = dir();
-    s.EditionNumber = 10;
-    s.PackNumber = 2;
-    s.ResourceDllName = "Lindmoor32.dll";
-    s.PageArchiveInverted = true;
-    s.CurrentUser = "default";
+    openDemoEdition(s, edition, dir());
     s.BookCode = "T0";
     s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
     ASSERT_NE(s.ResourceDllHandle, 0);
@@ -65,14 +75,7 @@ TEST_F(QuendaTest, DemoPagesShowTheirOwnMoviesAndRealCheckMarks)
     if (!QDir(edition).exists())
         GTEST_SKIP() << "the demo edition is not built";
     ProgramState& s = programState();
-    s.ProgramFolder = edition;
-    s.MediaFolder = edition;
-    s.TempFolder = dir();
-    s.EditionNumber = 10;
-    s.PackNumber = 2;
-    s.ResourceDllName = "Lindmoor32.dll";
-    s.PageArchiveInverted = true;
-    s.CurrentUser = "default";
+    openDemoEdition(s, edition, dir());
     int marks = 0, movies = 0;
     for (const char* book : {"T0", "T1", "T2", "T3"}) {
         for (const QString& unit : {u"U01L01"_qs, u"U02L01"_qs, u"U03L01"_qs, u"U01A01"_qs}) {
