@@ -193,7 +193,13 @@ bool Edition::write(QString* error) const
         bool edition10 = false;
         for (int b = 0; b < 4; ++b)
             edition10 = edition10 || it.key() == BookCatalogue::edition10BookCode(b);
-        if (edition10 && !packFolder(it.value(), m_root + QStringLiteral("/123.tzh/") + it.key(), Packer::JoinCorvane, error))
+        if (!edition10)
+            continue;
+        QMap<QString, QByteArray> parts = it.value();
+        const QMap<QString, QByteArray> own = m_partsMembers.value(it.key());
+        for (auto m = own.cbegin(); m != own.cend(); ++m)
+            parts.insert(m.key(), m.value());
+        if (!packFolder(parts, m_root + QStringLiteral("/123.tzh/") + it.key(), Packer::JoinCorvane, error))
             return false;
     }
     // The sentence sounds with their long names, complemented as edition 14 (the edition that reads
@@ -302,6 +308,11 @@ QString pageHeading(const QString& pageKey)
     const QString place = pagePlace(pageKey);
     pageHeadings().insert(pageKey, place);
     return place;
+}
+
+void notePageTexts(const QString& key, const QStringList& texts)
+{
+    pageTexts().insert(key, texts);
 }
 
 bool writePageHeadings(const QString& folder, QString* error)

@@ -59,6 +59,13 @@ public:
     QString root() const { return m_root; }
     /// A member of a book's archive ("123.tzh/<book>/Index.IDX" + "Joined.DLX").
     void addBookMember(const QString& bookCode, const QString& fileName, const QByteArray& bytes);
+    /// A member that the book's part archives ("Index1.idx" + "joined1.dlx" ..., read by the Corvane
+    /// packs, which take typing and check answers) hold in place of the book archive's member of that
+    /// name (read by the packs that take no typing).
+    void addPartsMember(const QString& bookCode, const QString& fileName, const QByteArray& bytes)
+    {
+        m_partsMembers[bookCode].insert(fileName, bytes);
+    }
     /// A member of the sentence-sound archive ("123.tzh/A/Index.IDX" + "Joined.DLX"), keyed by its
     /// name less the extension.
     void addSentenceMember(const QString& fileName, const QByteArray& bytes) { m_sentenceMembers.insert(fileName, bytes); }
@@ -78,6 +85,7 @@ public:
 private:
     QString m_root;
     QMap<QString, QMap<QString, QByteArray>> m_bookMembers; ///< book code -> file name -> bytes
+    QMap<QString, QMap<QString, QByteArray>> m_partsMembers; ///< the part archives' own members
     QMap<QString, QByteArray> m_pageMembers;
     QMap<QString, QByteArray> m_sentenceMembers;
     QMap<int, QString> m_messages;
@@ -103,6 +111,9 @@ QString pagePlace(const QString& pageKey);
 /// pagePlace for a page picture that prints it at its head; each is noted (page key and words) for
 /// the list of page headings the builder writes beside the edition (writePageHeadings).
 QString pageHeading(const QString& pageKey);
+/// Notes the words drawn on a page picture under `key` (its page key, or a name for one of a page's
+/// kinds of picture), for the demo's tests ("page-texts.txt").
+void notePageTexts(const QString& key, const QStringList& texts);
 /// "page-headings.txt" in `folder`: one line per page picture drawn, its key, a tab and the words
 /// at its head; and "page-texts.txt": its key, then its title and each line drawn below, each after
 /// a tab. The tests read them; they are not installed.

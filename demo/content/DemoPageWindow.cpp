@@ -141,17 +141,31 @@ void addPageWindowDemoPages(const Lessons& lessons, Edition& edition)
         edition.addBookMember(book, key(book, unit, "L", 2) + ".jpg",
                               largePage(key(book, unit, "L", 2), QStringLiteral("Unit %1: words").arg(u.number), words));
 
-        QStringList fillIn;
-        for (const QJsonValue& v : u.json.value(QStringLiteral("fill_in")).toArray())
-            fillIn << v.toObject().value(QStringLiteral("text")).toString();
+        // The activities pages have no boxes in any pack: they ask what a learner answers aloud, and
+        // give the words to choose from and the answers to check herself by.
+        QStringList fillIn, missing;
+        for (const QJsonValue& v : u.json.value(QStringLiteral("fill_in")).toArray()) {
+            fillIn << QStringLiteral("%1. %2").arg(fillIn.size() + 1).arg(v.toObject().value(QStringLiteral("text")).toString());
+            missing << v.toObject().value(QStringLiteral("key")).toString();
+        }
+        missing.sort(Qt::CaseInsensitive);
+        fillIn << QStringLiteral("The missing words: %1.").arg(missing.join(QStringLiteral(", ")));
         // Tall enough for the row of objects the design page puts below its script lines.
         edition.addBookMember(book, key(book, unit, "A", 1) + ".jpg",
-                              pagePicture(key(book, unit, "A", 1), QStringLiteral("Unit %1: fill in").arg(u.number), fillIn, 580));
-        QStringList trueFalse;
-        for (const QJsonValue& v : u.json.value(QStringLiteral("true_false")).toArray())
-            trueFalse << v.toObject().value(QStringLiteral("question")).toString() + QStringLiteral("   True / False");
+                              pagePicture(key(book, unit, "A", 1),
+                                          QStringLiteral("Unit %1: say the missing words").arg(u.number),
+                                          fillIn, 580));
+        QStringList trueFalse, answers;
+        for (const QJsonValue& v : u.json.value(QStringLiteral("true_false")).toArray()) {
+            const QJsonObject q = v.toObject();
+            trueFalse << QStringLiteral("%1. %2").arg(trueFalse.size() + 1).arg(q.value(QStringLiteral("question")).toString());
+            answers << QStringLiteral("%1 %2").arg(answers.size() + 1).arg(
+                q.value(QStringLiteral("answer")).toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        }
+        trueFalse << QStringLiteral("Answers: %1.").arg(answers.join(QStringLiteral(", ")));
         edition.addBookMember(book, key(book, unit, "A", 2) + ".jpg",
-                              pagePicture(key(book, unit, "A", 2), QStringLiteral("Unit %1: true or false").arg(u.number),
+                              pagePicture(key(book, unit, "A", 2),
+                                          QStringLiteral("Unit %1: true or false? Say it").arg(u.number),
                                           trueFalse));
         edition.addBookMember(book, key(book, unit, "B", 1) + ".jpg",
                               pagePicture(key(book, unit, "B", 1), QStringLiteral("Unit %1: vocabulary").arg(u.number),

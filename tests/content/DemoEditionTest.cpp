@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -230,4 +233,43 @@ TEST_F(DemoEditionTest, DesignPageSaysWhoseMovieItsIconPlays)
     for (const QString& line : lines)
         named = named || (line.contains("Unit 2") && line.contains("movie"));
     EXPECT_TRUE(named) << lines.join(u'|').toStdString();
+}
+
+// The activities pages of book 2 carry no boxes in any pack: each asks what a learner answers
+// aloud and gives her what she checks herself by (the missing words, the answers), never a blank
+// with nothing to fill.
+TEST_F(DemoEditionTest, ActivitiesPagesAskWhatALearnerCanAnswer)
+{
+    QMap<QString, QStringList> texts;
+    ASSERT_TRUE(readPageTexts(texts)) << "the builder lists the texts of its pages";
+    QFile lessonsFile(QStringLiteral(QUENDA_SOURCE_DIR "/demo/content/lessons.json"));
+    ASSERT_TRUE(lessonsFile.open(QIODevice::ReadOnly));
+    const QJsonArray units = QJsonDocument::fromJson(lessonsFile.readAll()).object().value("units").toArray();
+    ASSERT_FALSE(units.isEmpty());
+    for (const QJsonValue& v : units) {
+        const QJsonObject u = v.toObject();
+        const QString unit = u.value("unit").toString();
+        SCOPED_TRACE(unit.toStdString());
+        const QStringList fill = texts.value("T2U" + unit + "A01");
+        ASSERT_FALSE(fill.isEmpty());
+        EXPECT_TRUE(fill.first().contains("say", Qt::CaseInsensitive)) << fill.first().toStdString();
+        QString missing;
+        for (const QString& line : fill)
+            if (line.startsWith("The missing words:"))
+                missing = line;
+        for (const QJsonValue& f : u.value("fill_in").toArray())
+            EXPECT_TRUE(missing.contains(f.toObject().value("key").toString())) << missing.toStdString();
+
+        const QStringList trueFalse = texts.value("T2U" + unit + "A02");
+        ASSERT_FALSE(trueFalse.isEmpty());
+        EXPECT_TRUE(trueFalse.first().contains("say", Qt::CaseInsensitive)) << trueFalse.first().toStdString();
+        QString answers;
+        for (const QString& line : trueFalse)
+            if (line.startsWith("Answers:"))
+                answers = line;
+        int n = 0;
+        for (const QJsonValue& q : u.value("true_false").toArray())
+            EXPECT_TRUE(answers.contains(QStringLiteral("%1 %2").arg(++n).arg(q.toObject().value("answer").toBool() ? "true" : "false")))
+                << answers.toStdString();
+    }
 }

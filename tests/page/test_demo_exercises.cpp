@@ -55,6 +55,15 @@ protected:
         return m;
     }
 
+    /// The page's picture as a pack reads it: the packs that check answers read the book part by
+    /// part (unit 1 is in part 1), the others the book's own archive.
+    QString picture(bool parts)
+    {
+        return Module1::ExtractFileFromJoined("T1U01W01", dir() + "tmp/Temp134~2.jpg",
+                                              parts ? "Index1.idx" : "Index.idx", parts ? "joined1.dlx" : "joined.dlx",
+                                              true);
+    }
+
     QByteArray scoreDocument(const char* name = "Book1.xml")
     {
         QFile f(programState().ProgramFolder + "Res/default/" + name);
@@ -155,7 +164,7 @@ TEST_F(DemoExercisesTest, FillInPlacesSayWhatThePackDoes)
         int pack;
         bool checksAnswers;
     };
-    for (const Case& c : {Case{"classic pack", 2, false}, Case{"Corvane pack", 6, true}}) {
+    for (const Case& c : {Case{"classic pack", 2, false}, Case{"Corvane pack", 7, true}}) {
         SCOPED_TRACE(c.name);
         ProgramState& s = programState();
         s.PackNumber = c.pack;
@@ -163,8 +172,7 @@ TEST_F(DemoExercisesTest, FillInPlacesSayWhatThePackDoes)
         if (!c.checksAnswers)
             s.XmlRootTag.clear();
         auto model = load();
-        const QString picture = Module1::ExtractFileFromJoined("T1U01W01", dir() + "tmp/Temp134~2.jpg", "Index.idx",
-                                                               "joined.dlx", true);
+        const QString picture = this->picture(c.checksAnswers);
         ASSERT_FALSE(picture.isEmpty());
         Page::PageBuffer buffer;
         buffer.setPagePicture(QImage(picture));
@@ -200,5 +208,108 @@ TEST_F(DemoExercisesTest, FillInPlacesSayWhatThePackDoes)
         // its rule phrase run on after it).
         const QString shown = AnswerCheck::ShowPageAnswers(*model, buffer, places[0]);
         EXPECT_TRUE(shown.startsWith("name")) << shown.toStdString();
+    }
+}
+
+namespace {
+
+/// The words the builder drew on a page picture ("page-texts.txt"), by the picture's key.
+QStringList pageTexts(const QString& key)
+{
+    QFile list(QStringLiteral(QUENDA_BINARY_DIR "/demo/content/page-texts.txt"));
+    if (!list.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.section(u'\t', 0, 0) == key)
+            return text.section(u'\t', 1).split(u'\t');
+    }
+    return {};
+}
+
+} // namespace
+
+// Each question of the Work Book page as a learner meets it in her pack, without Check Answers:
+// a pack that checks answers gives her a box to tick for every true/false and choice question, and
+// its page says to tick; a pack that takes no typing builds no answer file, so she meets no box at
+// all (the key's check boxes draw only in the answer view), and its page asks her to say the answer
+// and shows her where Check Answers ticks the right box.
+TEST_F(DemoExercisesTest, EveryQuestionOffersAWayToAnswerInItsPack)
+{
+    struct Case {
+        const char* name;
+        int pack;
+        bool checksAnswers;
+        const char* texts; ///< the key of the words the pack's picture carries
+        const char* partB; ///< what the line under part B asks of her
+        const char* partC;
+    } cases[] = {
+        {"classic pack", 2, false, "T1U01W01", "Say True or False, then press Check Answers: the right box shows ticked.",
+         "Say your answer, then press Check Answers: the right box shows ticked."},
+        {"Corvane pack", 7, true, "T1U01W01 parts", "Tick True or False.", "Tick the right answer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramState& s = programState();
+        s.PackNumber = int16_t(c.pack);
+        s.AnswerCheckEnabled = c.checksAnswers;
+        if (!c.checksAnswers)
+            s.XmlRootTag.clear();
+        const QStringList words = pageTexts(c.texts);
+        ASSERT_FALSE(words.isEmpty()) << "the builder lists the words of " << c.texts;
+        EXPECT_TRUE(words.contains(QString::fromLatin1(c.partB))) << words.join(u'|').toStdString();
+        EXPECT_TRUE(words.contains(QString::fromLatin1(c.partC))) << words.join(u'|').toStdString();
+
+        const QString picture = this->picture(c.checksAnswers);
+        ASSERT_FALSE(picture.isEmpty());
+        auto model = load();
+        Page::PageBuffer buffer;
+        buffer.setPagePicture(QImage(picture));
+        buffer.PrintObjects2PictureBox(model->PageObjects);
+        const QImage learnerView = buffer.PictureTemp;
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        learnerView.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_workbook_pack%1.png").arg(c.pack));
+
+        // The key: where the check boxes stand and which of them are ticked.
+        model->PageFileTypes[1] = PageFileCan;
+        model->PageObjects.clear();
+        model->SetObjectProperties();
+        QList<PageObjectRecord> keyBoxes;
+        for (const PageObjectRecord& o : std::as_const(model->PageObjects))
+            if (o.ObjectType == OTCheckBox && o.FileType == PageFileCan)
+                keyBoxes << o;
+        ASSERT_EQ(keyBoxes.size(), 7); // two true/false questions of two boxes, a choice of three
+        buffer.setPagePicture(QImage(picture));
+        buffer.PrintObjects2PictureBox(model->PageObjects);
+        const QImage answerView = buffer.PictureTemp;
+        answerView.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_workbook_pack%1_answers.png").arg(c.pack));
+
+        for (const PageObjectRecord& k : std::as_const(keyBoxes)) {
+            // Inside the box's outline: a tick, or the empty box.
+            const QRect inside(k.Left + 3, k.Top + 3, k.Right - k.Left - 6, k.Bottom - k.Top - 6);
+            const QRect outline(k.Left, k.Top, k.Right - k.Left + 1, k.Bottom - k.Top + 1);
+            SCOPED_TRACE(QStringLiteral("box at %1,%2").arg(k.Left).arg(k.Top).toStdString());
+            if (c.checksAnswers) {
+                // An empty box of her own to tick, at the key's place.
+                EXPECT_GT(inkIn(learnerView, outline) - inkIn(learnerView, inside), 40) << "a box's outline";
+                EXPECT_EQ(inkIn(learnerView, inside), 0) << "an empty box";
+            } else {
+                // Nothing to tick until Check Answers; then the right box shows ticked.
+                EXPECT_EQ(inkIn(learnerView, outline), inkIn(QImage(picture).convertToFormat(QImage::Format_RGB32), outline))
+                    << "the learner view draws no box";
+                EXPECT_GT(inkIn(answerView, outline) - inkIn(answerView, inside), 40) << "the key's box in the answer view";
+                if (k.Solid == VbTrue)
+                    EXPECT_GT(inkIn(answerView, inside), 10) << "the right box is ticked";
+                else
+                    EXPECT_EQ(inkIn(answerView, inside), 0) << "a wrong box is not";
+            }
+        }
+        int learnerBoxes = 0;
+        model->PageFileTypes[1] = PageFileVar;
+        model->PageObjects.clear();
+        model->SetObjectProperties();
+        for (const PageObjectRecord& o : std::as_const(model->PageObjects))
+            learnerBoxes += o.ObjectType == OTCheckBox;
+        EXPECT_EQ(learnerBoxes, c.checksAnswers ? 7 : 0);
     }
 }
