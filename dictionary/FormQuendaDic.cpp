@@ -2,6 +2,7 @@
 
 #include "content/PathManager.h"
 #include "controls/Button.h"
+#include "controls/FarsiLabel.h"
 #include "controls/FarsiShaper.h"
 #include "controls/PictureScrollBar.h"
 #include "core/EditionCatalogue.h"
@@ -110,8 +111,7 @@ QString meaningDisplayText(const QString& glyphText, QFont& font)
 void showMeaning(QLabel* label, const QString& glyphText, QFont font)
 {
     const QString text = meaningDisplayText(glyphText, font);
-    label->setFont(font);
-    label->setContentsMargins(0, 0, QFontMetrics(font).horizontalAdvance(u' '), 0);
+    Controls::setFarsiLabelFont(label, font);
     label->setText(text);
 }
 

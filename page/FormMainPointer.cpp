@@ -6,6 +6,7 @@
 
 #include "content/MessageTexts.h"
 #include "controls/Button.h"
+#include "controls/FarsiLabel.h"
 #include "controls/FarsiShaper.h"
 #include "controls/PictureScrollBar.h"
 #include "core/EditionCatalogue.h"
@@ -35,6 +36,13 @@ const QString kCrLf = QStringLiteral("\r\n");
 QFont labelFont(const QString& family, int points, bool bold)
 {
     return Page::pageFont(family, points, bold);
+}
+
+/// The label's font for English (hints, design captions): no room kept for a Farsi first letter.
+void setEnglishLabelFont(QLabel* label, const QFont& font)
+{
+    label->setFont(font);
+    label->setContentsMargins(0, 0, 0, 0);
 }
 
 QString hintFamily()
@@ -423,7 +431,7 @@ void FormMain::MouseOver(int MouseMoveOnObject, int& OldMouseMoveOnObject, int S
     if (Shift != 0) {
         // With a modifier: only the design info label (Shift).
         if (s.DesignMode && Shift == Page::ShiftKey) {
-            LabelMeaning->setFont(labelFont(QStringLiteral("Arial"), 10, false));
+            setEnglishLabelFont(LabelMeaning, labelFont(QStringLiteral("Arial"), 10, false));
             LabelMeaning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             showLabel(o, Page::infoLabelText(newIndex, o));
         }
@@ -431,7 +439,7 @@ void FormMain::MouseOver(int MouseMoveOnObject, int& OldMouseMoveOnObject, int S
     }
 
     auto hint = [&](const QString& text) {
-        LabelMeaning->setFont(labelFont(hintFamily(), 12, true));
+        setEnglishLabelFont(LabelMeaning, labelFont(hintFamily(), 12, true));
         LabelMeaning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         LabelMeaning->setLayoutDirection(Qt::LeftToRight);
         showLabel(o, text);
@@ -531,7 +539,7 @@ void FormMain::showScriptMeaning(const PageObjectRecord& o)
     } else {
         LabelMeaning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (s.DesignMode && s.AnswerCheckEnabled) {
-            LabelMeaning->setFont(labelFont(QStringLiteral("Arial"), 15, true));
+            setEnglishLabelFont(LabelMeaning, labelFont(QStringLiteral("Arial"), 15, true));
             LabelMeaning->setLayoutDirection(Qt::LeftToRight);
             LabelMeaning2->show();
             caption = trimField(t.english);
@@ -557,7 +565,7 @@ QString FormMain::farsiCaption(const QString& text, int width, bool windowsEncod
     if (!windowsEncoding && !shaper)
         font.setFamilies({QStringLiteral("Nazli"), QStringLiteral("DejaVu Sans")});
     font.setBold(true);
-    LabelMeaning->setFont(font);
+    Controls::setFarsiLabelFont(LabelMeaning, font);
     const QFontMetrics metrics(font);
     const Module3::TextMeasure measure = [&metrics](const QString& t) { return metrics.horizontalAdvance(t); };
     if (shaper) {

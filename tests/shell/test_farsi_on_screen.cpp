@@ -115,6 +115,22 @@ void save(const QImage& image, const QString& name)
     image.scaled(image.size() * scale).save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + name + ".png");
 }
 
+/// The columns between the ink of a label's words and its right edge as the window shows it (a
+/// frame, where it has one, is its outermost columns and rows: they are left out).
+int clearAtTheRight(QWidget* window, QLabel* label)
+{
+    const QImage all = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r(label->mapTo(window, QPoint(0, 0)), label->size());
+    const int ground = qGray(all.pixel(r.left() + 1, r.bottom() - 1));
+    int last = -1;
+    for (int x = r.left() + 1; x < r.right(); ++x)
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            if (std::abs(qGray(all.pixel(x, y)) - ground) > 96)
+                last = x;
+    save(all.copy(r), "farsi_translation_label_edge");
+    return last < 0 ? -1 : r.right() - 1 - last;
+}
+
 class FarsiOnScreenTest : public ShellTest {
 protected:
     void SetUp() override
@@ -189,6 +205,9 @@ TEST_F(FarsiOnScreenTest, TranslationAndHintShowShapedFarsi)
     save(expected, "farsi_translation_shaper");
     EXPECT_LT(std::abs(label.width() - expected.width()), 3);
     EXPECT_LT(difference(label, expected), 0.03);
+    // Its first (rightmost) letter keeps a space's width clear of the label's right edge, as the
+    // dictionaries' meaning labels do: between the letter's ink and the label's frame.
+    EXPECT_GE(clearAtTheRight(f, f->LabelMeaning), QFontMetrics(display).horizontalAdvance(u' '));
     // The comparison tells apart the same letters left unjoined: every letter in its isolated form.
     QString unjoined;
     for (QChar c : farsi)
