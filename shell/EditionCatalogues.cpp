@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "shell/BookOpeners.h"
+#include "shell/FormSelectBook.h"
 
 #include <QList>
 
@@ -711,12 +712,14 @@ namespace {
 
 /// The action of a pressed button; a button the edition gives no road does nothing, and in the
 /// demo says so rather than nothing at all.
-void performOrSayNoRoad(Action action, QWidget* startScreen)
+void performOrSayNoRoad(Action action, int index, QWidget* startScreen)
 {
-    if (action == Action::None && Module1::IsDemoInstallation())
-        Module1::ShowNotInDemo(QStringLiteral("This button does not open anything in this pack of the demo."));
-    else
-        performAction(action, startScreen);
+    if (action == Action::None && Module1::IsDemoInstallation()) {
+        const ProgramState& s = programState();
+        Module1::ShowNotInDemo(disabledButtonSentence(s.EditionNumber, s.PackNumber, index));
+        return;
+    }
+    performAction(action, startScreen);
 }
 
 } // namespace
@@ -741,7 +744,7 @@ bool ButtonClickOpener(const QString& opener, int16_t& Index, QWidget* startScre
         // the demo says so by that name rather than as a nameless button.
         Module1::ShowNotInDemo(QStringLiteral("PreTest 2 does not open anything in this edition."));
     else
-        performOrSayNoRoad(openerAction(opener, programState().PackNumber, Index), startScreen);
+        performOrSayNoRoad(openerAction(opener, programState().PackNumber, Index), Index, startScreen);
     return true;
 }
 
@@ -776,7 +779,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
             ExitSequence(Module1::GetMessageText(int16_t(s.RadarivaOffset + 147)));
             return;
         }
-        performOrSayNoRoad(lookUp(kGavotteUnitActions, index), startScreen);
+        performOrSayNoRoad(lookUp(kGavotteUnitActions, index), index, startScreen);
         return;
     case 200:
         // Every press fills the second book's state, whatever it then does.
@@ -793,7 +796,7 @@ void ButtonClickGavotte(int16_t& Index, QWidget* startScreen)
         if (index == 1)
             ShowPageWindow();
         else
-            performOrSayNoRoad(lookUp(kGavotteBookActions, index), startScreen);
+            performOrSayNoRoad(lookUp(kGavotteBookActions, index), index, startScreen);
         return;
     case 300:
         s.BookCode = gavotteBookCode(3);

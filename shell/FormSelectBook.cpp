@@ -1190,7 +1190,10 @@ QString disabledButtonSentence(int32_t edition, int16_t pack, int index)
     // Pack 1 carries the introductory book and book 1 only.
     if (edition == 10 && pack == 1 && (index == 2 || index == 3))
         return QStringLiteral("Books 2 and 3 do not open from this pack of the demo.");
-    return QStringLiteral("This button does not open anything in this pack of the demo.");
+    // Only the editions the launcher offers in packs have a pack to speak of.
+    const bool packs = edition == 7 || edition == 10 || edition == 15 || edition == 21;
+    return packs ? QStringLiteral("This button does not open anything in this pack of the demo.")
+                 : QStringLiteral("This button does not open anything in this edition of the demo.");
 }
 
 FormSelectBook* startScreen()

@@ -162,6 +162,7 @@ FormSelectBook* startScreen();
 void destroyStartScreen();
 /// The name of the opener that the buttons of the edition and pack reach ("" for none).
 QString openerName(int32_t edition, int16_t pack, bool hasOakridgeBitmap);
-/// What the demo says when a learner presses a start-screen button that the edition disables.
+/// What the demo says when a learner presses a start-screen button that the edition disables or
+/// gives no road.
 QString disabledButtonSentence(int32_t edition, int16_t pack, int index);
 } // namespace Shell

@@ -88,6 +88,13 @@ constexpr const char* kUpdate = "Updates are not part of this demo: no update se
 constexpr const char* kBookNotInDemo = "This book is not part of this demo.";
 constexpr const char* kPackOneBooks = "Books 2 and 3 do not open from this pack of the demo.";
 constexpr const char* kDisabled = "This button does not open anything in this pack of the demo.";
+/// The same where the edition has no packs: its learner has no pack to think of.
+constexpr const char* kDisabledHere = "This button does not open anything in this edition of the demo.";
+/// The editions the launcher offers in packs.
+bool editionHasPacks(int edition)
+{
+    return edition == 7 || edition == 10 || edition == 15 || edition == 21;
+}
 /// A button without a road that wears a name says so by that name (edition 12's top-edge button).
 constexpr const char* kNamedNothing = " does not open anything in this edition.";
 /// A press that either leads somewhere or says in one of the sentences above why not (the launcher
@@ -95,9 +102,11 @@ constexpr const char* kNamedNothing = " does not open anything in this edition."
 constexpr const char* kBookOrSentence = "(a road, or a sentence saying why not)";
 bool demoSentence(const QString& text)
 {
-    for (const char* known : {kCalendar, kGrammar, kLevels, kUpdate, kBookNotInDemo, kPackOneBooks, kDisabled})
+    for (const char* known : {kCalendar, kGrammar, kLevels, kUpdate, kBookNotInDemo, kPackOneBooks})
         if (text == QLatin1String(known))
             return true;
+    if (text == QLatin1String(editionHasPacks(programState().EditionNumber) ? kDisabled : kDisabledHere))
+        return true;
     return text.endsWith(QLatin1String(kNamedNothing)) && text.size() > int(strlen(kNamedNothing));
 }
 struct NoRoad {
@@ -144,7 +153,7 @@ QString whatItDid(bool page, const QString& balloon, const QStringList& windows,
         return help;
     if (page || balloon == QLatin1String(kBookNotInDemo))
         return QStringLiteral("book");
-    if (balloon == QLatin1String(kDisabled))
+    if (balloon == QLatin1String(kDisabled) || balloon == QLatin1String(kDisabledHere))
         return QStringLiteral("nothing");
     if (balloon.endsWith(QLatin1String(kNamedNothing)))
         return balloon.chopped(int(strlen(kNamedNothing)));
