@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMultiHash>
+#include <QTimer>
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(EditionStartScreensTest, NoButtonCoversTheBackgroundsTitle)
                                   : QPoint();
         const QRgb paper = background.pixel(origin + QPoint(2, 2));
         QRect title;
-        for (int y = 1; y < 48; ++y)
+        for (int y = 1; y < 80; ++y)
             for (int x = 1; x < 240; ++x)
                 if (background.pixel(origin + QPoint(x, y)) != paper)
                     title |= QRect(x, y, 1, 1);
@@ -235,5 +236,28 @@ TEST_F(EditionStartScreensTest, NoButtonCoversTheBackgroundsTitle)
             if (b->isVisible() && QRect(b->mapTo(start, QPoint()), b->size()).intersects(title))
                 ADD_FAILURE() << "member " << it.key() << " at " << b->x() << "," << b->y() << " covers the title at " << title.x() << "," << title.y() << " " << title.width() << "x" << title.height();
         }
+        // The logo box shows each picture its timer turns to (edition 1): the title as the window
+        // shows it stays as the background has it, whichever picture stands there.
+        const int turns = start->Timer1->isActive() ? 12 : 1;
+        for (int i = 0; i < turns; ++i) {
+            if (start->Timer1->isActive())
+                start->Timer1_Timer();
+            const QImage shown = start->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int covered = 0;
+            for (int y = title.top(); y <= title.bottom(); ++y)
+                for (int x = title.left(); x <= title.right(); ++x)
+                    covered += shown.pixel(x, y) != background.pixel(x, y);
+            if (covered > 0) {
+                QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
+                shown.copy(title.adjusted(-60, -20, 180, 60))
+                    .save(QStringLiteral(QUENDA_BINARY_DIR "/screens/start_title_covered_ed%1.png").arg(c.edition));
+                ADD_FAILURE() << covered << " pixels of the title are covered (the logo box at "
+                              << start->PictureQuenda->x() << "," << start->PictureQuenda->y() << " "
+                              << start->PictureQuenda->width() << "x" << start->PictureQuenda->height() << ")";
+                break;
+            }
+        }
+        if (c.edition == 1)
+            start->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/start_title_ed1.png"));
     }
 }
