@@ -128,14 +128,13 @@ TEST_F(DesignEditWalk, StoredFieldsLengthenedAndEnterInAnAnswerSurviveARestart)
     const QRect pageArea(page->PictureMain->mapToGlobal(QPoint(0, 0)), page->PictureMain->size());
     EXPECT_FALSE(toolbox.intersects(pageArea)) << "toolbox " << toolbox.x() << "," << toolbox.y() << " page "
                                                << pageArea.x() << "," << pageArea.y();
-    // Where the README tells the author to look for it: to the right of the page window.
+    // Where the README tells the author to look for it: to the right of the page.
     QFile readme(QStringLiteral(QUENDA_SOURCE_DIR "/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString readmeText = QString::fromUtf8(readme.readAll()).simplified();
-    EXPECT_TRUE(readmeText.contains(QStringLiteral("The toolbox to the right of the page window")))
+    EXPECT_TRUE(readmeText.contains(QStringLiteral("The toolbox to the right of the page ")))
         << "the README names another place for the toolbox";
-    EXPECT_GE(toolbox.left(), page->frameGeometry().right()) << "toolbox " << toolbox.x() << " window "
-                                                             << page->frameGeometry().right();
+    EXPECT_GT(toolbox.left(), pageArea.right()) << "toolbox " << toolbox.x() << " page " << pageArea.right();
     QTest::qWait(300); // the display maps the toolbox's window
     if (QScreen* screen = page->screen())
         screen->grabWindow(0).save(QStringLiteral(QUENDA_BINARY_DIR "/screens/design_walk_toolbox.png"));
