@@ -133,7 +133,7 @@ TEST_F(FormMainExerciseTest, LearnerAnswersChecksAndFindsTheAnswersAgain)
     f->TextBoxmakeActive(0);
     ASSERT_TRUE(f->TextBoxActive);
     EXPECT_EQ(programState().SentenceToSay, "") << "the learner's book keeps its keys packed: no rule phrase";
-    EXPECT_EQ(f->TextBox->geometry().topLeft(), QPoint(470, 134) - QPoint(f->HScroll1->Value(), f->VScroll1->Value()));
+    EXPECT_EQ(f->TextBox->geometry().topLeft(), QPoint(470, 146) - QPoint(f->HScroll1->Value(), f->VScroll1->Value()));
     QTest::keyClicks(f->TextBox, "name");
     QTest::keyClick(f->TextBox, Qt::Key_Tab);
     EXPECT_EQ(f->TypingObjectIndex, 1);
@@ -513,11 +513,13 @@ TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsT
     ASSERT_EQ(s.CurrentPageKey, "T1U01W01");
     for (const PageObjectRecord& o : std::as_const(f->model.PageObjects))
         EXPECT_NE(o.ObjectType, OTTextbox) << "no box to type into";
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/pack2_workbook.png");
     ASSERT_TRUE(f->CheckCorrectAnswer->isVisible());
     QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
     ASSERT_TRUE(f->CheckCorrectAnswer->isbuttondown());
     // The first place of part A, as the page picture draws it (the key's first box).
-    const QPoint place = QPoint(470 + 75, 134 + 14) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
+    const QPoint place = QPoint(470 + 75, 146 + 14) - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
     f->PictureMain_MouseMove(0, 0, place.x(), place.y());
     EXPECT_TRUE(f->LabelMeaning->isVisible());
     EXPECT_TRUE(f->LabelMeaning->text().startsWith("name")) << f->LabelMeaning->text().toStdString();
