@@ -2143,12 +2143,13 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
             const char* what;
             std::function<void()> choose;
         } roads[] = {
-            {"the list look", [&] {
+            {"the login window", [&] {
                  s.PackNumber = 2;
                  s.CorvaneSkin = 0;
-                 FormUser f;
+                 FormUserAccount f;
                  f.show();
-                 f.ListUsers->setCurrentRow(1);
+                 type(f.TextUserName, "Sara");
+                 type(f.TextPassWord, "pw");
                  click(f.MyButtons[0]);
              }},
             {"the Corvane look", [&] {
@@ -2161,13 +2162,12 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
                  type(f.TextUser, "pw");
                  click(f.MyButtons[0]);
              }},
-            {"the login window", [&] {
+            {"the list look", [&] {
                  s.PackNumber = 2;
                  s.CorvaneSkin = 0;
-                 FormUserAccount f;
+                 FormUser f;
                  f.show();
-                 type(f.TextUserName, "Sara");
-                 type(f.TextPassWord, "pw");
+                 f.ListUsers->setCurrentRow(1);
                  click(f.MyButtons[0]);
              }},
         };
@@ -2176,7 +2176,8 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
             shown.clear();
             s.CurrentUser = "default";
             road.choose();
-            EXPECT_EQ(s.CurrentUser, "default") << "she is not opened";
+            // Checked first: a learner opened would next be asked her password in a question.
+            ASSERT_EQ(s.CurrentUser, "default") << "she is not opened";
             ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
             EXPECT_TRUE(shown.first().contains("\"Sara\"") && shown.first().contains("restore")) << shown.first().toStdString();
             EXPECT_EQ(shown.first().contains("\"nobody\""), c.others) << shown.first().toStdString();
@@ -2201,7 +2202,7 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
         // Once the restore is finished she is opened as any learner.
         QFile::remove(note);
         shown.clear();
-        roads[2].choose();
+        roads[0].choose();
         EXPECT_EQ(s.CurrentUser, "Sara");
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         s.CurrentUser = "default";
