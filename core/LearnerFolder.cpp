@@ -354,8 +354,8 @@ void SetUserFolderOption()
     // (or undone) before anything looks into a learner's folder: an emptied folder would be taken
     // for a new learner's, and a set's kept old files are the only way back.
     Platform::finishUnfinishedMoves();
-    // A restore is noted beside the learner's folder, so that whichever user's start meets the
-    // folder half moved finishes it (or, when she may not, leaves it to one who may).
+    // A restore is noted beside the learner's folder: the start of the user who began it finishes
+    // it; any other user's start leaves the folder half moved untouched for her.
     const ProgramState& s = programState();
     QStringList setAside;
     for (const QString& base : {FolderWithSlash(s.ProgramFolder), AppDataBase()})
