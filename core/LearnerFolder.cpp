@@ -295,6 +295,30 @@ QString DeletedLearnerProblem(const QString& path)
         .arg(Platform::shownName(made.learner));
 }
 
+QString LearnerFolderBusyProblem(const QString& name)
+{
+    const ProgramState& s = programState();
+    const QString learner = LearnerName(name);
+    if (!Platform::isSinglePathComponent(learner) || IsProgramResName(learner))
+        return QString();
+    const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
+    const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);
+    const QString folder = Platform::resolvePath(FolderWithSlash(base) + QStringLiteral("Res/") + learner);
+    if (!Platform::hasUnfinishedMoves(folder))
+        return QString();
+    const QString shown = Platform::shownName(learner);
+    const QString user = Platform::unfinishedMovesUser(folder);
+    if (!user.isEmpty())
+        return QStringLiteral("The folder of learner \"%1\" is in the middle of a restore that the computer user \"%2\" "
+                              "began, so she cannot be chosen now. Her folder is ready after that user next starts "
+                              "the program.")
+            .arg(shown, user);
+    return QStringLiteral("The folder of learner \"%1\" is in the middle of a restore (in another copy of the program, "
+                          "or one cut short), so she cannot be chosen now. Her folder is ready once that restore ends, "
+                          "or after the next start of the program.")
+        .arg(shown);
+}
+
 bool MakeCurrentLearnerFolder()
 {
     ProgramState& s = programState();
@@ -330,11 +354,18 @@ void SetUserFolderOption()
     // (or undone) before anything looks into a learner's folder: an emptied folder would be taken
     // for a new learner's, and a set's kept old files are the only way back.
     Platform::finishUnfinishedMoves();
-    // A restore is noted beside the learner's folder, so that whichever user's start meets the
-    // folder half moved finishes it (or, when she may not, leaves it to one who may).
+    // A restore is noted beside the learner's folder: the start of the user who began it finishes
+    // it; any other user's start leaves the folder half moved untouched for her.
     const ProgramState& s = programState();
+    QStringList setAside;
     for (const QString& base : {FolderWithSlash(s.ProgramFolder), AppDataBase()})
-        Platform::finishUnfinishedMovesIn(Platform::resolvePath(base + QStringLiteral("Res")));
+        Platform::finishUnfinishedMovesIn(Platform::resolvePath(base + QStringLiteral("Res")), &setAside);
+    setAside.removeDuplicates();
+    for (const QString& learner : setAside)
+        Services::hooks().plainMessageBox(
+            QStringLiteral("A note of an unfinished restore into the folder of learner \"%1\" could not be read, so it "
+                           "was set aside. Her folder was left as it is.")
+                .arg(Platform::shownName(learner)));
     if (!chooseLearnerBase())
         return;
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.

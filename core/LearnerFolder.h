@@ -8,8 +8,9 @@
 namespace Module1 {
 
 /// Finishes the restores and the sets of files killed runs left half done
-/// (Platform::finishUnfinishedMoves, and the restores noted beside the learners' folders of the
-/// installation and of this user's data folder, whichever user ran them), decides the
+/// (Platform::finishUnfinishedMoves, and the restores this user noted beside the learners' folders
+/// of the installation and of her data folder; another user's are left to her, and a file of this
+/// user's that only bears a note's name there is set aside and said), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();
@@ -23,10 +24,16 @@ void RemoveProgramLeftovers();
 /// Makes the current learner's folder ("Res/<learner>/") where learner files go this run: in the
 /// program folder, or under the application-data base while "Limited" is set. A learner of a book
 /// that keeps scores gets the score templates when the folder has none, unless a restore into the
-/// folder is still unfinished (Platform::hasUnfinishedMoves): nothing is written into it then. False, the error reported,
-/// when the folder cannot be made; false without a word for a learner name that is not one path
-/// component (the path manager refuses it).
+/// folder is still unfinished (Platform::hasUnfinishedMoves): then this copies no template into it
+/// (the learner windows do not make her current then, see LearnerFolderBusyProblem, and the score
+/// load writes nothing there). False, the error reported, when the folder cannot be made; false
+/// without a word for a learner name that is not one path component (the path manager refuses it).
 bool MakeCurrentLearnerFolder();
+
+/// Why the learner `name` cannot be chosen now: her folder, where learner files go this run, is in
+/// the middle of a restore that is still running or was left for the machine user who began it
+/// (Platform::hasUnfinishedMoves). In words, naming that user; empty when her folder is free.
+QString LearnerFolderBusyProblem(const QString& name);
 
 /// Why a file at `path` cannot be saved for the current learner: she was deleted meanwhile (by
 /// another copy of the program) – her folder, made or found this run when she became current

@@ -19,6 +19,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -82,6 +87,110 @@ QString existingFolder(QString path)
 bool writableFolder(const QString& path)
 {
     return ::access(QFile::encodeName(existingFolder(path)).constData(), W_OK | X_OK) == 0;
+}
+
+/// What is at `path` itself (a link is not followed): its type bits (0 when nothing is there) and
+/// owner.
+struct Entry {
+    mode_t type = 0;
+    uid_t owner = 0;
+};
+Entry entryAt(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {mode_t(st.st_mode & S_IFMT), st.st_uid};
+}
+
+/// True when `path` is this user's own real folder (not a link to one).
+bool ownFolder(const QString& path)
+{
+    const Entry e = entryAt(path);
+    return e.type == S_IFDIR && e.owner == ::geteuid();
+}
+
+/// True when nothing is at `path`, or this user's own plain file (a note or a lock she made).
+bool absentOrOwnFile(const QString& path)
+{
+    const Entry e = entryAt(path);
+    return e.type == 0 || (e.type == S_IFREG && e.owner == ::geteuid());
+}
+
+/// True when no folder between `base` and the file `relative` below it is a link (a move through it
+/// would reach a file elsewhere); the file itself may be one, as a rename moves the link, not what
+/// it names.
+bool noLinkOnTheWay(const QString& base, const QString& relative)
+{
+    const QStringList parts = QDir::cleanPath(relative).split(u'/', Qt::SkipEmptyParts);
+    QString path = base;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path += u'/' + parts[i];
+        const mode_t type = entryAt(path).type;
+        if (type != 0 && type != S_IFDIR)
+            return false;
+    }
+    return true;
+}
+
+/// Removes what is below the folder open at `fd`, never following a link (a link goes itself).
+bool removeBelow(int fd)
+{
+    QList<QByteArray> names;
+    {
+        const int listing = ::dup(fd);
+        DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        if (!d) {
+            if (listing >= 0)
+                ::close(listing);
+            return false;
+        }
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.append(QByteArray(e->d_name));
+        ::closedir(d);
+    }
+    bool ok = true;
+    for (const QByteArray& name : names) {
+        struct stat st {};
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool emptied = sub >= 0 && removeBelow(sub);
+            if (sub >= 0)
+                ::close(sub);
+            ok = emptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && ok;
+        } else {
+            ok = ::unlinkat(fd, name.constData(), 0) == 0 && ok;
+        }
+    }
+    return ok;
+}
+
+/// Removes a working folder of this user's whole. Refused for an empty or relative path (an empty
+/// one is the current folder), and for anything but her own real folder: a link planted in its
+/// place is never followed, nor one inside it.
+bool removeWorkingFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (path.isEmpty() || !QDir::isAbsolutePath(clean) || clean == u"/")
+        return false;
+    const QFileInfo info(clean);
+    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const bool hers = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    const bool removed = hers && removeBelow(fd) && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(parent);
+    return removed;
 }
 
 struct Placement {
@@ -149,6 +258,33 @@ bool readNote(const QString& path, Note& n)
     return n.state == kStaging || n.state == kMoving || n.state == kBack || n.state == kDone;
 }
 
+/// True when acting on the note reaches no file through a link: its folder is a real one, its
+/// working folders (where they are folders of their own) are this user's real ones or not there,
+/// and no folder on the way to a file it names is a link. A folder others may write could hold a
+/// link planted in any of these places.
+bool reachesNothingElse(const Note& n)
+{
+    if (n.folder.isEmpty() || n.stage.isEmpty() || n.aside.isEmpty())
+        return false;
+    // A set of files replaced beside their targets is noted in the user's own settings folder, and
+    // moves only the files its saves made.
+    if (n.stage == n.folder && n.aside == n.folder)
+        return true;
+    const mode_t folder = entryAt(n.folder).type;
+    if (folder != 0 && folder != S_IFDIR)
+        return false;
+    for (const QString& working : {n.stage, n.aside})
+        if (working != n.folder && entryAt(working).type != 0 && !ownFolder(working))
+            return false;
+    for (const auto& [from, to] : n.toAside)
+        if (!noLinkOnTheWay(n.folder, from) || !noLinkOnTheWay(n.aside, to))
+            return false;
+    for (const Placement& p : n.toPlace)
+        if (!noLinkOnTheWay(n.stage, p.from) || !noLinkOnTheWay(n.folder, p.to))
+            return false;
+    return true;
+}
+
 bool exists(const QString& path)
 {
     const QFileInfo info(path);
@@ -202,12 +338,12 @@ void clear(Note& n)
     writeNote(n, nullptr);
     step(JournaledMovesDetail::Step::DoneNoted);
     if (n.aside != n.folder)
-        QDir(n.aside).removeRecursively();
+        removeWorkingFolder(n.aside);
     else
         for (const auto& pair : n.toAside)
             QFile::remove(n.aside + u'/' + pair.second);
     if (n.stage != n.folder)
-        QDir(n.stage).removeRecursively();
+        removeWorkingFolder(n.stage);
     else
         for (const Placement& p : n.toPlace)
             if (exists(n.stage + u'/' + p.from))
@@ -298,7 +434,10 @@ bool runNoted(Note& n, const Mover& mv, const std::function<void()>& placed, QSt
     n.state = kMoving;
     if (failed)
         failed->clear();
-    if (n.path.isEmpty() || !writeNote(n, nullptr))
+    // The working folders are the ones begin() made: one put in their place meanwhile (a link to
+    // elsewhere) is never moved into or out of.
+    const bool ownWorking = (n.stage == n.folder || ownFolder(n.stage)) && (n.aside == n.folder || ownFolder(n.aside));
+    if (n.path.isEmpty() || !ownWorking || !reachesNothingElse(n) || !writeNote(n, nullptr))
         return false;
     step(JournaledMovesDetail::Step::Noted);
     const auto fail = [&](const QString& file) {
@@ -449,6 +588,19 @@ bool JournaledMoves::begin(QString* error)
     if (!startNote(n, m_lock, error, prefix))
         return false;
     m_note = n.path;
+    // The working folders are made now, by this user and afresh: a folder of that name made by
+    // someone else (or a link) is never filled or emptied. A kill from here on leaves the note, and
+    // the next start removes them.
+    for (const QString& working : {m_stage, m_aside}) {
+        if (working == m_folder || ::mkdir(QFile::encodeName(working).constData(), 0777) == 0)
+            continue;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        abandon();
+        m_note.clear();
+        m_lock.reset();
+        return false;
+    }
     return true;
 }
 
@@ -472,7 +624,9 @@ bool JournaledMoves::run(const QStringList& toAside, const QList<QPair<QString, 
 
 void JournaledMoves::abandon()
 {
-    QDir(m_stage).removeRecursively();
+    for (const QString& working : {m_stage, m_aside})
+        if (working != m_folder)
+            removeWorkingFolder(working);
     if (!m_note.isEmpty())
         QFile::remove(m_note);
 }
@@ -498,12 +652,13 @@ bool mayFinish(const Note& n)
 bool finishNote(const QString& path, const std::function<bool(const Note&)>& trusted)
 {
     Note n;
-    if (!readNote(path, n) || (trusted && !trusted(n)) || !mayFinish(n))
+    if (!readNote(path, n) || (trusted && !trusted(n)) || !reachesNothingElse(n) || !mayFinish(n))
         return false;
     if (n.state == kStaging) {
         // Nothing moved: the folder is as it was.
-        if (n.stage != n.folder)
-            QDir(n.stage).removeRecursively();
+        for (const QString& working : {n.stage, n.aside})
+            if (working != n.folder)
+                removeWorkingFolder(working);
         QFile::remove(path);
     } else if (n.state == kDone) {
         clear(n);
@@ -516,19 +671,43 @@ bool finishNote(const QString& path, const std::function<bool(const Note&)>& tru
 }
 
 /// Removes the lock files that a killed run left beside notes that are gone (its note finished or
-/// never written), unless a running copy holds them.
-void removeEndedLocks(const QString& folder, const QString& pattern)
+/// never written), unless a running copy holds them. With `ownOnly` (a folder others share) only
+/// this user's own lock files: another user's is hers to judge.
+void removeEndedLocks(const QString& folder, const QString& pattern, bool ownOnly)
 {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({pattern + QStringLiteral(".lock")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& name : dir.entryList({pattern + QStringLiteral(".lock")}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString lockPath = dir.filePath(name);
         if (exists(lockPath.chopped(5)))
             continue; // its note's turn comes with the note
+        if (ownOnly && !(entryAt(lockPath).type == S_IFREG && entryAt(lockPath).owner == ::geteuid()))
+            continue;
         LockFile lock(lockPath);
         lock.setStaleLockTime(0);
         if (lock.tryLock(0))
             lock.unlock(); // removes it
     }
+}
+
+/// The learner folder's name a note beside it bears (".Sara.moves.<id>.json": "Sara").
+QString folderNameOfNote(const QString& noteName)
+{
+    return noteName.mid(1, noteName.lastIndexOf(kBesideMark) - 1);
+}
+
+/// True when the file at `path`, beside the folder `folder`, counts as a note of unfinished moves
+/// into it: one this user cannot read (another user's may be), or a whole note of moves into that
+/// folder. A plain file only; what merely bears a note's name is none.
+bool countsAsNoteOf(const QString& path, const QString& folder)
+{
+    if (entryAt(path).type != S_IFREG)
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    f.close();
+    Note n;
+    return readNote(path, n) && QFileInfo(n.folder).fileName().compare(QFileInfo(folder).fileName(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -537,12 +716,12 @@ int finishUnfinishedMoves()
 {
     const int dealt = forEachNoteOfAnEndedRun(notesFolder(), [](const QString& path) { return finishNote(path, {}); });
     // What a kill left of the notes themselves: locks and half-written notes of no running copy.
-    removeEndedLocks(notesFolder(), QStringLiteral("*.json"));
+    removeEndedLocks(notesFolder(), QStringLiteral("*.json"), false);
     removeLeftovers(notesFolder());
     return dealt;
 }
 
-int finishUnfinishedMovesIn(const QString& folder)
+int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
 {
     const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // A note found in a folder others share is acted on only for moves into one of that folder's
@@ -552,16 +731,37 @@ int finishUnfinishedMovesIn(const QString& folder)
     const auto working = [&](const QString& path, const Note& n) {
         return inside(path) && QFileInfo(path).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
     };
+    // Only a note this user made, with a lock of hers or none: another user's note, or a lock she
+    // does not own (one she may not even read), is left to its maker.
+    const auto hers = [](const QString& note) {
+        return entryAt(note).type == S_IFREG && entryAt(note).owner == ::geteuid()
+               && absentOrOwnFile(note + QStringLiteral(".lock"));
+    };
     const int dealt = forEachNoteOfAnEndedRun(
         dir,
         [&](const QString& path) {
+            Note read;
+            if (!readNote(path, read)) {
+                // A file of hers that only bears a note's name would keep her templates out of the
+                // folder for ever: it is set aside, under a name no note has, and said.
+                const QString name = QFileInfo(path).fileName();
+                for (int k = 0; k < 100; ++k) {
+                    const QString aside = path + QStringLiteral(".unreadable") + (k ? QString::number(k) : QString());
+                    if (exists(aside))
+                        continue;
+                    if (QFile::rename(path, aside) && setAside)
+                        setAside->append(folderNameOfNote(name));
+                    break;
+                }
+                return false;
+            }
             return finishNote(path, [&](const Note& n) {
                 return inside(n.folder) && working(n.stage, n) && working(n.aside, n) && n.stage != n.aside
                        && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));
             });
         },
-        kBesidePattern);
-    removeEndedLocks(dir, kBesidePattern);
+        kBesidePattern, hers);
+    removeEndedLocks(dir, kBesidePattern, true);
     return dealt;
 }
 
@@ -569,8 +769,29 @@ bool hasUnfinishedMoves(const QString& folder)
 {
     const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString prefix = besidePrefix(info.absoluteFilePath());
-    const QStringList notes = QDir(info.absolutePath()).entryList({kBesidePattern}, QDir::Files | QDir::Hidden);
-    return std::any_of(notes.cbegin(), notes.cend(), [&](const QString& name) { return name.startsWith(prefix); });
+    const QDir beside(info.absolutePath());
+    const QStringList notes = beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(notes.cbegin(), notes.cend(), [&](const QString& name) {
+        return name.startsWith(prefix) && countsAsNoteOf(beside.filePath(name), info.absoluteFilePath());
+    });
+}
+
+QString unfinishedMovesUser(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString prefix = besidePrefix(info.absoluteFilePath());
+    const QDir beside(info.absolutePath());
+    for (const QString& name : beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = beside.filePath(name);
+        if (!name.startsWith(prefix) || !countsAsNoteOf(path, info.absoluteFilePath()))
+            continue;
+        const uid_t owner = entryAt(path).owner;
+        if (owner == ::geteuid())
+            continue;
+        const passwd* user = ::getpwuid(owner);
+        return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(owner);
+    }
+    return QString();
 }
 
 } // namespace Platform

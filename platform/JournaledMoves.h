@@ -5,10 +5,15 @@
 // in); the next start finishes what a killed run noted, or puts the folder back where finishing
 // fails, and removes the working folders only once the folder is whole. A restore of a learner's
 // backup is one such set, noted beside the learner's folder (".Sara.moves.<id>.json" beside "Sara",
-// with its stage and aside folders), so that the start of any machine user who shares the folder
-// meets it; a set of files replaced together (SafeSave.h) is another, noted in the user's settings
-// folder ("unfinished-moves"), where older versions noted restores too. A move back touches only a
-// file the note itself placed.
+// with its stage and aside folders, which the run makes afresh), so that the start of any machine
+// user who shares the folder meets it: the user who made it finishes it, the others leave the
+// folder to her. A set of files replaced together (SafeSave.h) is another, noted in the user's
+// settings folder ("unfinished-moves"), where older versions noted restores too. A move back takes
+// a file from its place only while the stage no longer holds it; where the note recorded the file's
+// hash (a set of files replaced together), only while the place holds that very file. A restore
+// records none: whatever file is in a place the restore moved one into goes back to the stage (and
+// goes with it) as if it were the restored one, which is why nothing else may write into her folder
+// while its note is there (hasUnfinishedMoves).
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,9 +34,9 @@ public:
     JournaledMoves(const JournaledMoves&) = delete;
     JournaledMoves& operator=(const JournaledMoves&) = delete;
 
-    /// Notes the work before the stage folder is made, so that a start after a kill while it is
-    /// being filled removes it. False, with `error` set, when the note cannot be written: then
-    /// nothing may be moved.
+    /// Notes the work, then makes the stage and aside folders afresh (a start after a kill while
+    /// the stage is being filled removes them). False, with `error` set, when the note cannot be
+    /// written or a working folder's name is taken: then nothing may be moved.
     bool begin(QString* error);
     /// Notes the moves and makes them: `aside` paths (relative to the folder) go to the aside
     /// folder, then each staged file (relative to the stage) to its place (relative to the folder).
@@ -41,7 +46,7 @@ public:
     /// the note stays so that the next start tries again.
     bool run(const QStringList& toAside, const QList<QPair<QString, QString>>& toPlace, QString* failed,
              QStringList* stranded);
-    /// Ends work that moved nothing (staging failed): the stage folder and the note go.
+    /// Ends work that moved nothing (staging failed): the working folders and the note go.
     void abandon();
 
 private:
@@ -55,11 +60,20 @@ private:
 /// sets were dealt with.
 int finishUnfinishedMoves();
 /// The same for the sets of moves into the folders in `folder` (the learners' "Res/"), noted
-/// beside them, whichever user noted them. A set this user may not finish whole, or whose run is
-/// still working, is left untouched (hasUnfinishedMoves).
-int finishUnfinishedMovesIn(const QString& folder);
-/// True while a set of moves into `folder` is noted beside it (its run working, or left for a user
-/// who may finish it): nothing but that set's finishing may write into the folder.
+/// beside them. That folder others may write is outside input: only a note this user made (its
+/// lock hers or none) is acted on, and only when it reaches nothing through a link (its learner's
+/// folder, its working folders, which must be hers, and the folders on the way to its files); any
+/// other note, or a set this user may not finish whole, or whose run is still working, is left
+/// untouched with its folder (hasUnfinishedMoves), and a lock is removed only when it is hers. A
+/// file of hers that bears a note's name but is no note is set aside (its name gets
+/// ".unreadable"); `setAside` receives the names of the folders it bore.
+int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside = nullptr);
+/// True while a set of moves into `folder` is noted beside it (its run working, or left for the
+/// user who made it): nothing but that set's finishing may write into the folder. A note this
+/// user cannot read counts; a file she can read that is no note of moves into that folder does not.
 bool hasUnfinishedMoves(const QString& folder);
+/// The login name of the other machine user whose noted moves into `folder` are unfinished (her
+/// next start finishes them); empty when there are none, or only this user's.
+QString unfinishedMovesUser(const QString& folder);
 
 } // namespace Platform

@@ -139,15 +139,13 @@ LockFile::Attempt LockFile::tryOnce()
 LockFile::Stale LockFile::removeIfStale()
 {
     const QByteArray name = QFile::encodeName(m_path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
             return Stale::Removed; // gone meanwhile: try again at once
-        // A file we cannot read names no program of ours that we could check.
-        if (::unlink(name.constData()) == 0 || errno == ENOENT)
-            return Stale::Removed;
-        m_error = systemError(errno);
-        return Stale::Failed;
+        // A file we cannot open (another user's, or a link) may be a running program's lock that we
+        // cannot check: it is never removed, and counts as held.
+        return Stale::Held;
     }
     Stale result = Stale::Held;
     // A holder that lives keeps its file locked; only a file nobody holds may go.
@@ -234,7 +232,7 @@ void LockFile::unlock()
 }
 
 int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act,
-                            const QString& pattern)
+                            const QString& pattern, const std::function<bool(const QString& note)>& mayLock)
 {
     const QDir notes(folder);
     if (!notes.exists())
@@ -242,6 +240,8 @@ int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(cons
     int dealt = 0;
     for (const QString& name : notes.entryList({pattern}, QDir::Files | QDir::Hidden)) {
         const QString note = notes.filePath(name);
+        if (mayLock && !mayLock(note))
+            continue;
         LockFile lock(note + QStringLiteral(".lock"));
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))

@@ -26,9 +26,10 @@ public:
     void setOtherMachinesStale(bool stale) { m_otherMachinesStale = stale; }
     /// Takes the lock, waiting up to `timeoutMs` for its holder to release it (0: one try). A lock
     /// whose program has ended is removed and taken, and so is a file that names no program (empty
-    /// or unreadable: its program died between making and filling it) once nobody holds it; such a
+    /// or garbled: its program died between making and filling it) once nobody holds it; such a
     /// file made within the last second is waited for that long, whatever the time-out, since its
-    /// maker may still be filling it.
+    /// maker may still be filling it. A lock file this user cannot open (another user's, or a link)
+    /// counts as held and is never removed.
     bool tryLock(int timeoutMs = 0);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
@@ -54,8 +55,10 @@ private:
 /// Runs `act` on every note ("*.json", or the names `pattern` matches, hidden ones too) in `folder`
 /// whose run has ended, that is whose "<note>.lock" nobody holds, holding that lock meanwhile so
 /// that a second start leaves it alone. `act` returns false for a note it cannot read (kept for a
-/// person to look at). Returns how many notes it dealt with.
+/// person to look at). A note for which `mayLock` (when given) returns false is passed over, its lock
+/// untouched. Returns how many notes it dealt with.
 int forEachNoteOfAnEndedRun(const QString& folder, const std::function<bool(const QString& note)>& act,
-                            const QString& pattern = QStringLiteral("*.json"));
+                            const QString& pattern = QStringLiteral("*.json"),
+                            const std::function<bool(const QString& note)>& mayLock = {});
 
 } // namespace Platform

@@ -335,6 +335,13 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         result.problem = QStringLiteral("Nothing was restored: the backup file holds none of a learner's files.");
         return result;
     }
+    // A folder in the middle of another restore (one running, or left for the user who began it)
+    // takes nothing until that one is finished: its put-back would take this one's files for its own.
+    if (Platform::hasUnfinishedMoves(folder)) {
+        result.problem = QStringLiteral("Nothing was restored: the learner's folder is in the middle of another restore. "
+                                        "It is finished at the next start of the program by the user who began it.");
+        return result;
+    }
     if (!QDir().mkpath(folder)) {
         result.problem = QStringLiteral("The folder %1 cannot be made.").arg(FileInWords(folder));
         return result;

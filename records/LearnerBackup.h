@@ -4,9 +4,10 @@
 // sub-folder), data length, the bytes. Empty files are not written. A restore reads and checks the
 // whole file before it changes anything, stages the files beside the folder and moves them in,
 // putting the folder back as it was when a step fails; its steps are noted first, beside the
-// folder, so that the next start of whichever user meets the folder finishes a restore a kill cut
-// short (Platform::JournaledMoves). A backup file holding no
-// file is refused, and a backup that would hold none writes no file.
+// folder, so that the next start of the user who began it finishes a restore a kill cut short
+// (Platform::JournaledMoves); until then nothing else writes into the folder, and no other restore
+// begins there. A backup file holding no file is refused, and a backup that would hold none writes
+// no file.
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -55,8 +56,9 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
 /// files are removed, else only those the backup replaces (a name differing only in case counts as
-/// the same file). Entries that are unfinished files of killed saves are not restored. On failure the
-/// folder is as it was.
+/// the same file). Entries that are unfinished files of killed saves are not restored. Refused,
+/// nothing changed, while another restore into the folder is unfinished
+/// (Platform::hasUnfinishedMoves). On failure the folder is as it was.
 NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
                         const NdfProgress& progress = {});
 

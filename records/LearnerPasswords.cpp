@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/LearnerFolder.h"
+#include "platform/JournaledMoves.h"
 #include "platform/IniFile.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
@@ -232,7 +233,9 @@ bool marked(const QString& name)
 void mark(const QString& name)
 {
     const QString path = markPath(name);
-    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir() || QFileInfo::exists(path))
+    // A folder in the middle of a restore takes nothing until it is finished: the mark follows later.
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir() || QFileInfo::exists(path)
+        || Platform::hasUnfinishedMoves(QFileInfo(path).absolutePath()))
         return;
     Platform::writeFileAtomically(
         path, QByteArrayLiteral("This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\" or in "

@@ -7,7 +7,9 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbRuntime.h"
+#include "platform/JournaledMoves.h"
 #include "platform/PathResolver.h"
+#include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
 
 #include <QDebug>
@@ -320,6 +322,14 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
     if (path.isEmpty() || backup.isEmpty()) {
         Module1::ReportError(QStringLiteral("No learner folder for the score document \"%1\"").arg(fileName),
                              QStringLiteral("LoadXMLFile"));
+        return XmlLoadResult::Failed;
+    }
+    // A folder in the middle of a restore (another run's, or one left for the user who began it)
+    // takes nothing: no template, no backup, no document set aside, until that restore is finished.
+    if (Platform::hasUnfinishedMoves(QFileInfo(path).absolutePath())) {
+        tellLearnerOnce(path, QStringLiteral("The folder of learner \"%1\" is in the middle of a restore, so her scores "
+                                             "are not saved until it is finished.")
+                                  .arg(Platform::shownName(s.CurrentUser)));
         return XmlLoadResult::Failed;
     }
     if (!QFileInfo::exists(path) && !copyTemplate(fileName, path))

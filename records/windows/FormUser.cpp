@@ -308,6 +308,11 @@ void FormUser::chooseListed()
         say(Module1::LearnerNameProblem(item->text().trimmed()));
         return;
     }
+    // A folder another run is restoring is not opened: nothing may be written into it yet.
+    if (const QString busy = Module1::LearnerFolderBusyProblem(name); !busy.isEmpty()) {
+        say(busy);
+        return;
+    }
     // A learner with a password (given in any pack) is chosen with it here too.
     if (!PassLearnerGuard(this, name))
         return;
@@ -444,6 +449,10 @@ void FormUser::chooseWithPassword()
     if (ComboUser->currentIndex() != 0) {
         if (!IsUsableLearnerName(shown)) {
             say(Module1::LearnerNameProblem(shown.trimmed()));
+            return;
+        }
+        if (const QString busy = Module1::LearnerFolderBusyProblem(learner); !busy.isEmpty()) {
+            say(busy);
             return;
         }
         if (!PassLearnerGuard(this, learner, TextUser->text()))

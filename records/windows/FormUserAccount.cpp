@@ -129,6 +129,11 @@ void FormUserAccount::MyButtons_Click(int index)
             say(Module1::LearnerNameProblem(name));
             return;
         }
+        // A folder another run is restoring is not opened: nothing may be written into it yet.
+        if (const QString busy = Module1::LearnerFolderBusyProblem(name); !busy.isEmpty()) {
+            say(busy);
+            return;
+        }
         // A password the user list keeps for her folder guards her here too.
         if (!PassLearnerGuard(this, name, TextPassWord->text()))
             return;

@@ -205,3 +205,29 @@ TEST_F(LockFileTest, AnOldLockIsStaleOnlyWhenAgeCounts)
     LockFile byAge(path); // 30 seconds, as QLockFile
     EXPECT_TRUE(byAge.tryLock(0));
 }
+
+// A lock file this user cannot open may be a running program's that she cannot check: it counts as
+// held and is never removed, though what it names has ended. A link in the lock's place (planted in
+// a folder others may write) is one; another user's unreadable lock is the other.
+TEST_F(LockFileTest, ALockThatCannotBeOpenedIsHeldAndNeverRemoved)
+{
+    QProcess ended;
+    const qint64 gone = endedPidOf(ended);
+    ASSERT_GT(gone, 0);
+    leaveLock(gone, "quenda", QSysInfo::bootUniqueId());
+    const QString path = dir() + "linked.lock";
+    ASSERT_TRUE(QFile::link(dir() + "x.lock", path));
+    LockFile lock(path);
+    lock.setStaleLockTime(0);
+    EXPECT_FALSE(lock.tryLock(0));
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays";
+    EXPECT_TRUE(QFileInfo(dir() + "x.lock").isFile()) << "and what it names";
+    if (::geteuid() != 0) {
+        // Unreadable to this user, as another user's lock is with a strict umask.
+        QFile::remove(path);
+        QFile::copy(dir() + "x.lock", path);
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        EXPECT_FALSE(lock.tryLock(0));
+        EXPECT_TRUE(QFileInfo(path).isFile());
+    }
+}

@@ -723,7 +723,9 @@ TEST_F(LearnerRecordsTest, ALearnerFolderGoesAndWhatTheProgramDidNotPutThereIsKe
         EXPECT_EQ(filesBelow(r.keptAside), QStringList{c.file}) << "only what the program did not make";
         EXPECT_EQ(fileBytes(r.keptAside + u'/' + c.file), "x");
         EXPECT_EQ(CheckNewLearnerName("Ali [deleted]", {}).verdict, NameVerdict::Invalid) << "no learner takes it";
-        QDir(r.keptAside).removeRecursively();
+        // Never the current folder: QDir("") is it, and a failed delete gives no folder.
+        if (!r.keptAside.isEmpty())
+            QDir(r.keptAside).removeRecursively();
     }
     // A second learner of the name deleted: her things are kept beside the first one's.
     for (const char* second : {"Ali [deleted]", "Ali [deleted 2]"}) {

@@ -62,6 +62,8 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -2101,6 +2103,112 @@ TEST_F(LearnerWindowsTest, ProfileIsSavedExportedAndImported)
     FormSendInfo::chooseTarget() = nullptr;
 }
 
+// A learner whose folder is in the middle of a restore another machine user began (or another copy
+// is making) is not opened on any road that chooses her: she is told so, once, in words without a
+// path, and nothing is written into her folder (no score template, no backup of the score
+// document), not even by a score load, until that restore is finished.
+TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothingIsWrittenThere)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Intro.xml";
+    s.XmlRootTag = "<Intro>";
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    {
+        FormUserAccount f;
+        f.show();
+        addFrom<FormUserAddAccount>(f, "Sara", "pw");
+    }
+    ASSERT_EQ(fileBytes(res() + "UserAccount.inf").size(), 52);
+    writeFile("prog/Res/Users.inf", "Sara\r\n");
+    const QString note = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+    const passwd* nobody = ::getpwnam("nobody");
+    const struct {
+        const char* what;
+        bool others;
+    } cases[] = {{"another machine user's restore", true}, {"a restore of this user's in another copy", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others && (::geteuid() != 0 || !nobody))
+            continue;
+        QDir(res() + "Sara").removeRecursively();
+        writeFile("prog/Res/Sara/a.txt", "her a");
+        writeFile(note.mid(dir().size()),
+                  "{\"folder\": \"" + (res() + "Sara").toUtf8() + "\", \"stage\": \"" + (res() + ".Sara.restore.1").toUtf8()
+                      + "\", \"aside\": \"" + (res() + ".Sara.replaced.1").toUtf8()
+                      + "\", \"state\": \"moving\", \"keep\": false, \"toAside\": [], \"toPlace\": []}");
+        if (c.others)
+            ASSERT_EQ(::chown(QFile::encodeName(note).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        const QMap<QString, QByteArray> hers{{"a.txt", "her a"}};
+        const struct Road {
+            const char* what;
+            std::function<void()> choose;
+        } roads[] = {
+            {"the login window", [&] {
+                 s.PackNumber = 2;
+                 s.CorvaneSkin = 0;
+                 FormUserAccount f;
+                 f.show();
+                 type(f.TextUserName, "Sara");
+                 type(f.TextPassWord, "pw");
+                 click(f.MyButtons[0]);
+             }},
+            {"the Corvane look", [&] {
+                 s.PackNumber = 11;
+                 s.CorvaneSkin = 1;
+                 FormUser f;
+                 f.show();
+                 f.ComboUser->setCurrentIndex(f.ComboUser->findText("Sara"));
+                 f.ComboUser_Click();
+                 type(f.TextUser, "pw");
+                 click(f.MyButtons[0]);
+             }},
+            {"the list look", [&] {
+                 s.PackNumber = 2;
+                 s.CorvaneSkin = 0;
+                 FormUser f;
+                 f.show();
+                 f.ListUsers->setCurrentRow(1);
+                 click(f.MyButtons[0]);
+             }},
+        };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.what);
+            shown.clear();
+            s.CurrentUser = "default";
+            road.choose();
+            // Checked first: a learner opened would next be asked her password in a question.
+            ASSERT_EQ(s.CurrentUser, "default") << "she is not opened";
+            ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+            EXPECT_TRUE(shown.first().contains("\"Sara\"") && shown.first().contains("restore")) << shown.first().toStdString();
+            EXPECT_EQ(shown.first().contains("\"nobody\""), c.others) << shown.first().toStdString();
+            EXPECT_FALSE(shown.first().contains(dir())) << "no path";
+            EXPECT_EQ(tree(res() + "Sara"), hers) << "nothing written into her folder";
+        }
+        // A score load for her (she was current when the restore began) writes nothing there either.
+        s.CurrentUser = "Sara";
+        QDomDocument doc;
+        EXPECT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Failed);
+        EXPECT_EQ(tree(res() + "Sara"), hers);
+        s.CurrentUser = "default";
+        // Nor does a restore into her folder, whose own put-back the unfinished one would take.
+        writeFile("prog/Res/default/x.txt", "x");
+        ASSERT_TRUE(Records::WriteBackup(res() + "default", dir() + "default.ndf", true).ok);
+        QFile backup(dir() + "default.ndf");
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(Records::RestoreBackup(backup.fileName(), Records::ScanNdf(backup), res() + "Sara", true).ok);
+        EXPECT_EQ(tree(res() + "Sara"), hers);
+        EXPECT_EQ(QDir(res()).entryList({".Sara.*"}, QDir::AllEntries | QDir::Hidden), QStringList{QFileInfo(note).fileName()});
+
+        // Once the restore is finished she is opened as any learner.
+        QFile::remove(note);
+        shown.clear();
+        roads[0].choose();
+        EXPECT_EQ(s.CurrentUser, "Sara");
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        s.CurrentUser = "default";
+    }
+}
+
 // The profile keeps the user name as the list, her folder and the current learner hold it (the
 // Arabic yeh of the stored form) and shows it in the Persian letters; a name an earlier save kept
 // in the letters shown is stored in the one form again.
@@ -2126,6 +2234,7 @@ TEST_F(LearnerWindowsTest, TheProfileKeepsTheUserNameInItsStoredForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = Records::LearnerFolderPath(stored);
+        ASSERT_FALSE(folder.isEmpty()) << "never the current folder";
         QDir(folder).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(folder));
         if (!c.document.isEmpty()) {

@@ -634,10 +634,11 @@ TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedByAnotherUsersStartThatNeve
     }
 }
 
-// The same with a real second machine user of an installation every user may write: she finishes
-// a restore whose working folders she may change, and leaves one that is the first user's alone
-// untouched, writing nothing into it, for the first user's next start to finish.
-TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByAMachineUserWhoMayFinishItWhole)
+// The same with a real second machine user of an installation every user may write: a restore the
+// first user began is hers alone to finish, whoever may write its folders. The second user's start
+// leaves it untouched, writing nothing into it and removing none of its files, not even a lock she
+// cannot read; the first user's next start finishes it.
+TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByTheMachineUserWhoBeganIt)
 {
     programState().EditionNumber = 24;
     programState().CurrentUser = "Sara";
@@ -659,11 +660,11 @@ TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByAMachineUserWhoMayFin
     const QMap<QString, QByteArray> theBackup{{"a.txt", "a from the backup"}, {"Score.xml", "her score from the backup"}};
     const struct {
         const char* what;
-        mode_t firstUsersMask; ///< of the killed restore: its working folders' and note's permissions
-        bool secondFinishes;
+        mode_t firstUsersMask; ///< of the killed restore: its working folders', note's and lock's permissions
     } cases[] = {
-        {"its working folders every user's", 0, true},
-        {"its working folders the first user's alone", 022, false},
+        {"its working folders every user's", 0},
+        {"its working folders the first user's alone", 022},
+        {"its note and lock unreadable to others", 077},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -680,12 +681,14 @@ TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByAMachineUserWhoMayFin
         ::umask(mask);
         ASSERT_TRUE(killed);
         ASSERT_EQ(filesBelow(folder), (QMap<QString, QByteArray>())) << "her score is aside, the folder empty";
+        const QStringList left = QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        ASSERT_EQ(left.filter(".lock").size(), 1) << "the killed run's lock";
 
         runCurrentTestInChild({}, {{"QUENDA_TEST_SHARED_INSTALLATION", dir() + "prog/"}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", ""}},
                               secondUser);
-        const QMap<QString, QByteArray> expected = c.secondFinishes ? theBackup : QMap<QString, QByteArray>();
-        EXPECT_EQ(filesBelow(folder), expected)
-            << "finished whole, or left untouched with nothing written into it";
+        EXPECT_EQ(filesBelow(folder), (QMap<QString, QByteArray>())) << "left untouched, nothing written into it";
+        EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left)
+            << "the note, its lock and its working folders stay";
 
         Module1::SetUserFolderOption(); // the first user's next start
         EXPECT_EQ(filesBelow(folder), theBackup);
@@ -756,6 +759,234 @@ TEST_F(LeftoversTest, ANoteBesideTheLearnersFoldersMovesNothingOutsideItsOwnWork
             EXPECT_EQ(filesBelow(res() + "Sara"), (QMap<QString, QByteArray>{{"a.txt", "her a"}})) << state;
             QFile::remove(note);
         }
+    }
+}
+
+namespace {
+
+/// Removes what is at `path` without following it: a link goes itself, a folder with what it holds.
+void removeEntry(const QString& path)
+{
+    ASSERT_FALSE(path.isEmpty()) << "never the current folder";
+    if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile())
+        QFile::remove(path);
+    else if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+}
+
+QByteArray noteJson(const QString& folder, const QString& stage, const QString& aside, const QString& state,
+                    const QByteArray& toAside, const QByteArray& toPlace)
+{
+    return "{\"folder\": \"" + folder.toUtf8() + "\", \"stage\": \"" + stage.toUtf8() + "\", \"aside\": \"" + aside.toUtf8()
+           + "\", \"state\": \"" + state.toUtf8() + "\", \"keep\": false, \"toAside\": [" + toAside + "], \"toPlace\": ["
+           + toPlace + "]}";
+}
+
+/// The machine user "nobody", when this run may hand files to her (root); else -1.
+int otherOwner()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return ::geteuid() == 0 && nobody ? int(nobody->pw_uid) : -1;
+}
+
+} // namespace
+
+// The learners' folder may be shared with other machine users, so a note beside a learner's folder is
+// outside input: a start acts only on a note the starting user made, with her own lock (or none) and
+// her own working folders, and never through a link in place of the learner's folder or of a
+// working folder. Whatever the note says, nothing outside "Res/" and no other learner's file changes,
+// and the learner's folder it names is left as it is.
+TEST_F(LeftoversTest, APlantedNoteReachesNothingThroughALinkNorThroughAnotherUsersNoteOrLock)
+{
+    const int other = otherOwner();
+    const QString sara = res() + "Sara", ali = res() + "Ali", elsewhere = dir() + "elsewhere";
+    const QString stage = res() + ".Sara.restore.1", aside = res() + ".Sara.replaced.1";
+    const QString note = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+    const QString aliNote = res() + ".Ali.moves.0123456789abcdef0123456789abcdef.json";
+    const QMap<QString, QByteArray> hers{{"a.txt", "her a"}}, alis{{"Intro.xml", "Ali's scores"}},
+        outside{{"keep.txt", "not the program's"}, {"sub/deep.txt", "not the program's either"}};
+    enum Link { NoLink, StageLink, AsideLink, FolderLink };
+    enum Owner { Mine, Others, NoLock };
+    const struct Case {
+        const char* what;
+        Link link;
+        QString state;
+        bool moves;
+        Owner noteOwner, lockOwner;
+        bool alisNote; ///< a note of moves into Ali's folder instead of Sara's
+    } table[] = {
+        {"a note and a lock of another user, naming another learner", NoLink, "moving", true, Others, Others, true},
+        {"a note of another user, naming another learner, no lock", NoLink, "done", true, Others, NoLock, true},
+        {"a note of another user, naming her", NoLink, "moving", true, Others, NoLock, false},
+        {"her own note beside another user's lock", NoLink, "moving", true, Mine, Others, false},
+        {"her own note, the learner's folder a link to another learner's", FolderLink, "moving", true, Mine, NoLock, false},
+    };
+    QList<Case> cases(std::begin(table), std::end(table));
+    for (const Link link : {StageLink, AsideLink})
+        for (const char* state : {"staging", "moving", "done"})
+            for (const bool moves : {false, true})
+                cases.append({link == StageLink ? "her own note, its stage a link elsewhere" : "her own note, its aside folder a link elsewhere",
+                              link, state, moves, Mine, NoLock, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1, %2, %3").arg(c.what, c.state, c.moves ? "with moves" : "no moves").toStdString());
+        if ((c.noteOwner == Others || c.lockOwner == Others) && other < 0) {
+            std::printf("(skipped: handing a note to another machine user needs root)\n");
+            continue;
+        }
+        for (const QString& p : {sara, ali, elsewhere, stage, aside, note, note + ".lock", aliNote, aliNote + ".lock"})
+            removeEntry(p);
+        for (auto it = outside.cbegin(); it != outside.cend(); ++it)
+            writeFile("elsewhere/" + it.key(), it.value());
+        writeFile("prog/Res/Ali/Intro.xml", alis["Intro.xml"]);
+        if (c.link == FolderLink)
+            ASSERT_TRUE(QFile::link(ali, sara));
+        else
+            writeFile("prog/Res/Sara/a.txt", hers["a.txt"]);
+        // The working folders: the one planted is a link to a folder outside "Res/", the other hers.
+        for (const QString& working : {stage, aside}) {
+            if ((working == stage && c.link == StageLink) || (working == aside && c.link == AsideLink))
+                ASSERT_TRUE(QFile::link(elsewhere, working));
+            else
+                ASSERT_TRUE(QDir().mkdir(working));
+        }
+        if (c.link == FolderLink)
+            writeFile(stage.mid(dir().size()) + "/Intro.xml", "what would replace Ali's scores");
+        QString path = note;
+        QByteArray json;
+        if (c.alisNote) {
+            path = aliNote;
+            json = noteJson(ali, res() + ".Ali.restore.1", res() + ".Ali.replaced.1", c.state,
+                            c.moves ? "[\"Intro.xml\", \"Intro.xml\"]" : "", "");
+        } else {
+            json = noteJson(sara, stage, aside, c.state, c.moves && c.link != FolderLink ? "[\"a.txt\", \"a.txt\"]" : "",
+                            c.moves ? (c.link == FolderLink ? "[\"Intro.xml\", \"Intro.xml\", \"\"]" : "[\"keep.txt\", \"keep.txt\", \"\"]")
+                                    : "");
+        }
+        writeFile(path.mid(dir().size()), json);
+        if (c.lockOwner != NoLock)
+            writeFile(path.mid(dir().size()) + ".lock", "999999\nquenda\n\n");
+        if (c.noteOwner == Others)
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), other, other), 0);
+        if (c.lockOwner == Others) {
+            ASSERT_EQ(::chown(QFile::encodeName(path + ".lock").constData(), other, other), 0);
+            ::chmod(QFile::encodeName(path + ".lock").constData(), 0600);
+        }
+
+        Module1::SetUserFolderOption();
+
+        EXPECT_EQ(filesBelow(elsewhere), outside) << "nothing outside the learners' folder";
+        EXPECT_EQ(filesBelow(ali), alis) << "no other learner's file";
+        if (c.link != FolderLink)
+            EXPECT_EQ(filesBelow(sara), hers) << "the folder the note names is left as it is";
+        EXPECT_TRUE(QFileInfo(path).isFile()) << "the note it will not act on stays";
+        if (c.lockOwner == Others)
+            EXPECT_TRUE(QFileInfo(path + ".lock").isFile()) << "a lock of another user is never removed";
+    }
+    for (const QString& p : {sara, stage, aside})
+        removeEntry(p);
+}
+
+// Another user's lock beside the learners' folders, with or without its note, is hers: a start
+// never removes it, though its program has ended.
+TEST_F(LeftoversTest, AStartNeverRemovesAnotherUsersLock)
+{
+    const int other = otherOwner();
+    if (other < 0)
+        GTEST_SKIP() << "handing a lock to another machine user needs root";
+    const QString lock = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json.lock";
+    writeFile(lock.mid(dir().size()), "999999\nquenda\n\n");
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), other, other), 0);
+    ::chmod(QFile::encodeName(lock).constData(), 0600);
+    Module1::SetUserFolderOption();
+    EXPECT_TRUE(QFileInfo(lock).isFile());
+}
+
+// A file of her own that only bears a note's name (cut short, or no note at all) is no restore: it is
+// set aside and said once, and keeps neither her templates nor her choice out of her folder. One of
+// another user's is left where it is, and keeps nothing out either.
+TEST_F(LeftoversTest, AFileThatOnlyBearsANotesNameIsSetAsideAndSaid)
+{
+    programState().EditionNumber = 24; // a book that keeps scores: a start gives her the template
+    writeFile("prog/res/xml/Score.xml", "the template");
+    programState().CurrentUser = "Sara";
+    const QString note = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+    const int other = otherOwner();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool others;
+    } cases[] = {
+        {"garbage", "not a note", false},
+        {"a note cut short", "{\"folder\": \"", false},
+        {"a note naming no folder", "{\"state\": \"done\"}", false},
+        {"another user's garbage", "not a note", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others && other < 0)
+            continue;
+        for (const QString& p : {res() + "Sara", note, note + ".unreadable"})
+            removeEntry(p);
+        writeFile("prog/Res/Sara/a.txt", "her a");
+        writeFile(note.mid(dir().size()), c.bytes);
+        if (c.others)
+            ASSERT_EQ(::chown(QFile::encodeName(note).constData(), other, other), 0);
+        messages.clear();
+        Module1::SetUserFolderOption();
+        EXPECT_EQ(filesBelow(res() + "Sara"), (QMap<QString, QByteArray>{{"a.txt", "her a"}, {"Score.xml", "the template"}}))
+            << "her templates come";
+        if (c.others) {
+            EXPECT_EQ(readAll(note), c.bytes) << "another user's file stays where it is";
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(note));
+            EXPECT_EQ(readAll(note + ".unreadable"), c.bytes) << "kept aside, not removed";
+            ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+            EXPECT_TRUE(messages.first().contains("\"Sara\"")) << messages.first().toStdString();
+            EXPECT_FALSE(messages.first().contains(dir())) << "no path";
+        }
+        EXPECT_EQ(Module1::LearnerFolderBusyProblem("Sara"), QString());
+        messages.clear();
+        Module1::SetUserFolderOption();
+        EXPECT_TRUE(messages.isEmpty()) << "said once";
+    }
+}
+
+// A working folder put in place of a running restore's own (a link to a folder elsewhere, planted by
+// someone who may write the learners' folder) is never moved into nor emptied: the restore stops
+// with her folder as it was.
+TEST_F(LeftoversTest, ARestoreWhoseWorkingFolderIsSwappedForALinkMovesNothing)
+{
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("b.txt", "b from the backup"));
+    const QMap<QString, QByteArray> outside{{"keep.txt", "not the program's"}};
+    for (const char* swapped : {"aside", "stage"}) {
+        SCOPED_TRACE(swapped);
+        removeEntry(res() + "Sara");
+        removeEntry(dir() + "elsewhere");
+        writeFile("elsewhere/keep.txt", outside["keep.txt"]);
+        writeFile("prog/Res/Sara/a.txt", "her a");
+        const auto swap = [&](int index, int) {
+            if (index != 1)
+                return;
+            // The note names the working folders; the one taken is put back as a link.
+            const QStringList notes = QDir(res()).entryList({".Sara.moves.*.json"}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(notes.size(), 1);
+            const QString json = QString::fromUtf8(readAll(res() + notes.first()));
+            const QString key = QString("\"%1\": \"").arg(swapped);
+            const qsizetype at = json.indexOf(key) + key.size();
+            const QString working = json.mid(at, json.indexOf('"', at) - at);
+            ASSERT_TRUE(working.startsWith(res() + ".Sara.")) << working.toStdString();
+            removeEntry(working);
+            ASSERT_TRUE(QFile::link(dir() + "elsewhere", working));
+        };
+        QFile in(backup);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const Records::NdfResult r = Records::RestoreBackup(backup, Records::ScanNdf(in), res() + "Sara", true, swap);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(filesBelow(dir() + "elsewhere"), outside) << "nothing outside the learners' folder";
+        EXPECT_EQ(filesBelow(res() + "Sara"), (QMap<QString, QByteArray>{{"a.txt", "her a"}})) << "her folder as it was";
+        for (const QString& name : QDir(res()).entryList({".Sara.*"}, QDir::AllEntries | QDir::Hidden | QDir::System))
+            removeEntry(res() + name);
     }
 }
 
