@@ -381,20 +381,38 @@ QString GetProgramProperty(int32_t program, const QString& property)
 
 namespace {
 
+bool isProgramFolder(const QString& folder)
+{
+    const QString here = FolderWithSlash(programState().ProgramFolder);
+    return !folder.isEmpty() && QFileInfo(folder).canonicalFilePath() == QFileInfo(here).canonicalFilePath();
+}
+
+// True when the installation's settings name this program folder for one of its discs: the
+// installation stands where it was made, so none of its other folders is that folder moved away.
+bool installationNamesProgramFolder(int32_t program)
+{
+    for (const char* property : {"HardPath1", "HardPath2"})
+        if (const std::optional<QString> named = Lock::machineValue(program, QString::fromLatin1(property)))
+            if (isProgramFolder(FolderWithSlash(*named)))
+                return true;
+    return false;
+}
+
 // Whether a folder the installation's settings name is the program folder this installation was
-// made in, now copied or moved here: the folder is gone (moved away), or it holds the very settings
-// this installation has (copied from it). Another disc's folder holds no settings, or its own.
-bool isOriginalProgramFolder(const QString& named)
+// made in, now copied or moved here: the folder is gone (moved away: the settings then name no
+// folder that is this one), or it holds the very settings this installation has (copied from it).
+// Another disc's folder holds no settings, or its own; one that is missing (an unplugged drive)
+// beside settings that name this folder is missing, and is asked for as a missing disc is.
+bool isOriginalProgramFolder(int32_t program, const QString& named)
 {
     const QString folder = FolderWithSlash(named);
     if (folder.isEmpty())
         return true;
-    const QString here = FolderWithSlash(programState().ProgramFolder);
-    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(here).canonicalFilePath())
+    if (isProgramFolder(folder))
         return true;
     const QString resolved = Platform::resolvePath(folder);
     if (!QFileInfo::exists(resolved))
-        return true;
+        return !installationNamesProgramFolder(program);
     const QString settings = Platform::registry().machineFile();
     if (settings.isEmpty())
         return false;
@@ -417,7 +435,7 @@ QString DiscCopyFolder(int32_t program, const QString& property)
     // The installation's settings name its folder by the path it was installed to; a copy or a move
     // of it carries that path along, and would read the original's books, or ask for a disc once
     // they are gone. Only that folder gives way: a disc kept in a folder of its own is read there.
-    if (installations && FolderHoldsDiscCopy(s.ProgramFolder) && isOriginalProgramFolder(named))
+    if (installations && FolderHoldsDiscCopy(s.ProgramFolder) && isOriginalProgramFolder(program, named))
         return FolderWithSlash(s.ProgramFolder);
     return named;
 }
