@@ -387,32 +387,13 @@ bool isProgramFolder(const QString& folder)
     return !folder.isEmpty() && QFileInfo(folder).canonicalFilePath() == QFileInfo(here).canonicalFilePath();
 }
 
-// True when the installation's settings name this program folder for one of its discs: the
-// installation stands where it was made, so none of its other folders is that folder moved away.
-bool installationNamesProgramFolder(int32_t program)
+// True when a folder that is there is the one this installation was made in: this program folder,
+// or one that holds the very settings this installation has (it was copied from there). Another
+// disc's folder holds no settings, or its own.
+bool isMadeInFolder(const QString& folder)
 {
-    for (const char* property : {"HardPath1", "HardPath2"})
-        if (const std::optional<QString> named = Lock::machineValue(program, QString::fromLatin1(property)))
-            if (isProgramFolder(FolderWithSlash(*named)))
-                return true;
-    return false;
-}
-
-// Whether a folder the installation's settings name is the program folder this installation was
-// made in, now copied or moved here: the folder is gone (moved away: the settings then name no
-// folder that is this one), or it holds the very settings this installation has (copied from it).
-// Another disc's folder holds no settings, or its own; one that is missing (an unplugged drive)
-// beside settings that name this folder is missing, and is asked for as a missing disc is.
-bool isOriginalProgramFolder(int32_t program, const QString& named)
-{
-    const QString folder = FolderWithSlash(named);
-    if (folder.isEmpty())
-        return true;
     if (isProgramFolder(folder))
         return true;
-    const QString resolved = Platform::resolvePath(folder);
-    if (!QFileInfo::exists(resolved))
-        return !installationNamesProgramFolder(program);
     const QString settings = Platform::registry().machineFile();
     if (settings.isEmpty())
         return false;
@@ -421,6 +402,34 @@ bool isOriginalProgramFolder(int32_t program, const QString& named)
     if (!ours.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly) || ours.size() != theirs.size())
         return false;
     return ours.readAll() == theirs.readAll();
+}
+
+// True when one of the disc folders the installation's settings name is there and is the folder
+// it was made in: then none of its missing folders is that folder moved away.
+bool madeInFolderIsThere(int32_t program)
+{
+    for (const char* property : {"HardPath1", "HardPath2"}) {
+        const std::optional<QString> named = Lock::machineValue(program, QString::fromLatin1(property));
+        const QString folder = named ? FolderWithSlash(*named) : QString();
+        if (!folder.isEmpty() && QFileInfo::exists(Platform::resolvePath(folder)) && isMadeInFolder(folder))
+            return true;
+    }
+    return false;
+}
+
+// Whether a folder the installation's settings name is the program folder this installation was
+// made in, now copied or moved here: it holds the very settings this installation has (copied from
+// there), or it is gone while no folder the settings name is the one it was made in (moved away).
+// A folder that is missing beside the folder the installation was made in (a disc kept on a drive
+// that is unplugged) is missing: it is asked for as a missing disc is.
+bool isOriginalProgramFolder(int32_t program, const QString& named)
+{
+    const QString folder = FolderWithSlash(named);
+    if (folder.isEmpty())
+        return true;
+    if (!QFileInfo::exists(Platform::resolvePath(folder)))
+        return !madeInFolderIsThere(program);
+    return isMadeInFolder(folder);
 }
 
 } // namespace

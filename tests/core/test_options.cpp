@@ -234,6 +234,8 @@ TEST_F(OptionsTest, OnlyTheFolderTheInstallationWasMadeInGivesWayToTheProgramFol
         {"disc 2 in another installation's folder", Here, "%o", "%x", "", original, other},
         {"disc 2 in a folder of its own that is missing for a while", Here, "%o", "%u", "", original, unplugged},
         {"disc 1 in a folder of its own that is missing for a while", Here, "%u", "%o", "", unplugged, original},
+        {"a copy of it, disc 2 in a folder of its own that is missing for a while", Kept, "%o", "%u", "", copy,
+         unplugged},
         {"disc 1 in a folder of its own", Kept, "%a", "%o", "", apart, copy},
         {"folders chosen by the user", Kept, "%o", "%o",
          "RunFromHard=True\r\nHardPath1=/mine1/\r\nHardPath2=/mine2/\r\nInstallation=%h\r\n", "/mine1/", "/mine2/"},
