@@ -123,6 +123,7 @@ void FormCDPath::showModal(QWidget* owner)
 void FormCDPath::Form_Load()
 {
     const bool runFromHard = Lock::GetProgramPropertyFlag(program(), QStringLiteral("RunFromHard"));
+    m_runFromHard = runFromHard;
     CheckRunFromHard->setChecked(runFromHard);
     if (Module1::GetDiscCount(program()) < 2) {
         TextPath2->setVisible(false);
@@ -137,9 +138,12 @@ void FormCDPath::Form_Load()
 
 void FormCDPath::fillBoxes()
 {
-    // The folders the program reads (a copied installation's own), so that OK keeps them.
-    TextPath1->setText(Module1::DiscCopyFolder(program(), QStringLiteral("HardPath1")));
-    TextPath2->setText(Module1::DiscCopyFolder(program(), QStringLiteral("HardPath2")));
+    // The folders the program reads (a copied installation's own); OK saves a box only where the
+    // learner changed it, so that what the program found in her place never becomes her choice.
+    m_shown1 = Module1::DiscCopyFolder(program(), QStringLiteral("HardPath1"));
+    m_shown2 = Module1::DiscCopyFolder(program(), QStringLiteral("HardPath2"));
+    TextPath1->setText(m_shown1);
+    TextPath2->setText(m_shown2);
 }
 
 void FormCDPath::CheckRunFromHard_Click()
@@ -180,26 +184,36 @@ void FormCDPath::CmdOk_Click()
     ProgramState& s = programState();
     // Blanks around a typed folder are no part of it (the folder is saved trimmed, too).
     TextPath1->setText(withSeparator(TextPath1->text().trimmed()));
+    // Only what the learner changed is saved: a folder shown as the program reads it stays the
+    // installation's (a disc folder missing for a while is asked for once it is needed). A folder
+    // is checked where it is chosen, or read from now on (the mode switched on).
+    const bool modeChanged = CheckRunFromHard->isChecked() != m_runFromHard;
     if (CheckRunFromHard->isChecked()) {
-        if (!Module1::FolderHoldsDiscCopy(TextPath1->text())) {
+        const bool changed1 = savedFolder(TextPath1->text()) != savedFolder(m_shown1);
+        if ((changed1 || modeChanged) && !Module1::FolderHoldsDiscCopy(TextPath1->text())) {
             notice(QStringLiteral("Invalid Path of CD1"));
             return;
         }
         const bool twoDiscs = !TextPath2->isHidden();
+        bool changed2 = false;
         if (twoDiscs) {
             TextPath2->setText(withSeparator(TextPath2->text().trimmed()));
-            if (!Module1::FolderHoldsDiscCopy(TextPath2->text())) {
+            changed2 = savedFolder(TextPath2->text()) != savedFolder(m_shown2);
+            if ((changed2 || modeChanged) && !Module1::FolderHoldsDiscCopy(TextPath2->text())) {
                 notice(QStringLiteral("Invalid Path of CD2"));
                 return;
             }
         }
-        Lock::SaveProgramProperty(program(), QStringLiteral("RunFromHard"), QStringLiteral("True"));
-        Lock::SaveProgramProperty(program(), QStringLiteral("HardPath1"), savedFolder(TextPath1->text()));
-        if (twoDiscs)
+        if (modeChanged)
+            Lock::SaveProgramProperty(program(), QStringLiteral("RunFromHard"), QStringLiteral("True"));
+        if (changed1)
+            Lock::SaveProgramProperty(program(), QStringLiteral("HardPath1"), savedFolder(TextPath1->text()));
+        if (changed2)
             Lock::SaveProgramProperty(program(), QStringLiteral("HardPath2"), savedFolder(TextPath2->text()));
         s.CompileMode = false;
     } else {
-        Lock::SaveProgramProperty(program(), QStringLiteral("RunFromHard"), QStringLiteral("False"));
+        if (modeChanged)
+            Lock::SaveProgramProperty(program(), QStringLiteral("RunFromHard"), QStringLiteral("False"));
         s.CompileMode = true;
     }
     accept();

@@ -45,4 +45,7 @@ private:
     void Form_Load();
     void chooseInto(QLineEdit* box, const QString& invalidNotice);
     void fillBoxes();
+    bool m_runFromHard = false; ///< the mode as the window read it
+    QString m_shown1;           ///< the folders the boxes were filled with
+    QString m_shown2;
 };

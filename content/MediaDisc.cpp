@@ -153,12 +153,18 @@ bool findDrive(const QString& label, bool whole)
     return found;
 }
 
-// The disc search: asks until the disc is found or the learner gives up (by the mode).
-int16_t searchDisc(int16_t mode, bool bookDiscOnly)
+// The disc search: asks until the disc is found or the learner gives up (by the mode). A copy
+// folder, when given, is looked at first each time: the folder of a disc copy that is missing for
+// a while (an unplugged drive) ends the search once it is back.
+int16_t searchDisc(int16_t mode, bool bookDiscOnly, const QString& copyFolder = QString())
 {
     ProgramState& s = programState();
     int16_t result = 0;
     for (;;) {
+        if (!copyFolder.isEmpty() && FolderHoldsDiscCopy(copyFolder)) {
+            s.MediaFolder = FolderWithSlash(copyFolder);
+            return result;
+        }
         int16_t disc = 0;
         const QString label = GetDiscLabel(s.BookCode, disc, false);
         QString lastLabel = label;
@@ -228,7 +234,7 @@ int16_t locate(int16_t mode, bool bookDiscOnly)
         return 0;
     }
     // The copy is gone (or was never made): ask for the disc instead of reading from nowhere.
-    return searchDisc(mode, bookDiscOnly);
+    return searchDisc(mode, bookDiscOnly, folder);
 }
 
 } // namespace

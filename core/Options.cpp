@@ -381,19 +381,18 @@ QString GetProgramProperty(int32_t program, const QString& property)
 
 namespace {
 
-// Whether a folder the installation's settings name is the program folder this installation was
-// made in, now copied or moved here: the folder is gone (moved away), or it holds the very settings
-// this installation has (copied from it). Another disc's folder holds no settings, or its own.
-bool isOriginalProgramFolder(const QString& named)
+bool isProgramFolder(const QString& folder)
 {
-    const QString folder = FolderWithSlash(named);
-    if (folder.isEmpty())
-        return true;
     const QString here = FolderWithSlash(programState().ProgramFolder);
-    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(here).canonicalFilePath())
-        return true;
-    const QString resolved = Platform::resolvePath(folder);
-    if (!QFileInfo::exists(resolved))
+    return !folder.isEmpty() && QFileInfo(folder).canonicalFilePath() == QFileInfo(here).canonicalFilePath();
+}
+
+// True when a folder that is there is the one this installation was made in: this program folder,
+// or one that holds the very settings this installation has (it was copied from there). Another
+// disc's folder holds no settings, or its own.
+bool isMadeInFolder(const QString& folder)
+{
+    if (isProgramFolder(folder))
         return true;
     const QString settings = Platform::registry().machineFile();
     if (settings.isEmpty())
@@ -403,6 +402,34 @@ bool isOriginalProgramFolder(const QString& named)
     if (!ours.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly) || ours.size() != theirs.size())
         return false;
     return ours.readAll() == theirs.readAll();
+}
+
+// True when one of the disc folders the installation's settings name is there and is the folder
+// it was made in: then none of its missing folders is that folder moved away.
+bool madeInFolderIsThere(int32_t program)
+{
+    for (const char* property : {"HardPath1", "HardPath2"}) {
+        const std::optional<QString> named = Lock::machineValue(program, QString::fromLatin1(property));
+        const QString folder = named ? FolderWithSlash(*named) : QString();
+        if (!folder.isEmpty() && QFileInfo::exists(Platform::resolvePath(folder)) && isMadeInFolder(folder))
+            return true;
+    }
+    return false;
+}
+
+// Whether a folder the installation's settings name is the program folder this installation was
+// made in, now copied or moved here: it holds the very settings this installation has (copied from
+// there), or it is gone while no folder the settings name is the one it was made in (moved away).
+// A folder that is missing beside the folder the installation was made in (a disc kept on a drive
+// that is unplugged) is missing: it is asked for as a missing disc is.
+bool isOriginalProgramFolder(int32_t program, const QString& named)
+{
+    const QString folder = FolderWithSlash(named);
+    if (folder.isEmpty())
+        return true;
+    if (!QFileInfo::exists(Platform::resolvePath(folder)))
+        return !madeInFolderIsThere(program);
+    return isMadeInFolder(folder);
 }
 
 } // namespace
@@ -417,7 +444,7 @@ QString DiscCopyFolder(int32_t program, const QString& property)
     // The installation's settings name its folder by the path it was installed to; a copy or a move
     // of it carries that path along, and would read the original's books, or ask for a disc once
     // they are gone. Only that folder gives way: a disc kept in a folder of its own is read there.
-    if (installations && FolderHoldsDiscCopy(s.ProgramFolder) && isOriginalProgramFolder(named))
+    if (installations && FolderHoldsDiscCopy(s.ProgramFolder) && isOriginalProgramFolder(program, named))
         return FolderWithSlash(s.ProgramFolder);
     return named;
 }

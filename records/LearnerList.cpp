@@ -131,6 +131,25 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
     return c;
 }
 
+QString ListedLearnerNamed(const QString& typed, const QStringList& names)
+{
+    const QString want = typed.trimmed();
+    QString like;
+    int likes = 0;
+    for (const QString& n : names) {
+        const QString entry = n.trimmed();
+        if (entry.isEmpty())
+            continue;
+        if (Platform::sameStoredName(entry, want))
+            return entry;
+        // A name the list holds twice is one learner.
+        if (Platform::samePersianName(entry, want) && (likes == 0 || !Platform::sameStoredName(entry, like)))
+            if (++likes == 1)
+                like = entry;
+    }
+    return likes == 1 ? like : QString();
+}
+
 bool IsUsableLearnerName(const QString& name)
 {
     const QString n = name.trimmed();
@@ -184,6 +203,15 @@ QString WhyInWords(const QString& why, const QString& path)
         if (!folder.isEmpty() && folder != QStringLiteral("."))
             text.replace(folder + u'/', QString());
     return text;
+}
+
+QString AsSentence(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') || t.endsWith(QStringLiteral(".)"))
+        || t.endsWith(QStringLiteral("?)")) || t.endsWith(QStringLiteral("!)")))
+        return t;
+    return t + u'.';
 }
 
 QString LearnerFolderInWords(const QString& name)
@@ -310,7 +338,8 @@ bool WriteUsersFile(const QStringList& names, QString* error)
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The learner list %1 could not be written: %2").arg(FileInWords(path), WhyInWords(why, path));
+            *error = AsSentence(QStringLiteral("The learner list %1 could not be written: %2")
+                                    .arg(FileInWords(path), WhyInWords(why, path)));
         return false;
     }
     return true;

@@ -37,6 +37,12 @@ struct NameCheck {
 /// name of the program's own below "Res/" (its folders, and any file it keeps there) is Invalid.
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing);
 
+/// The entry of the list a typed name finds, trimmed, as the list stores it: the entry that is the
+/// same stored name (the yeh forms as one letter), else the one entry a reader takes for it (the kaf
+/// and yeh forms as one letter) when exactly one is; empty when none is, or several are and none is
+/// stored as typed. A name made again finds her by it, as a keyboard's other kaf types it.
+QString ListedLearnerNamed(const QString& typed, const QStringList& names);
+
 /// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot
 /// (an empty line, a name with a folder part, a folder of the program's own) has no folder to make
 /// or remove.
@@ -71,6 +77,9 @@ FolderRemoval RemoveLearnerFolder(const QString& name);
 QString FileInWords(const QString& path);
 /// A description from a save of the file (SafeSave's), with the file's folder taken out of it.
 QString WhyInWords(const QString& why, const QString& path);
+/// The text as a sentence another may follow: a full stop added where it ends without one (a system
+/// error's words, "Operation not permitted").
+QString AsSentence(const QString& text);
 /// A learner's folder named as a learner may read it: 'the folder of learner "Sara"'.
 QString LearnerFolderInWords(const QString& name);
 

@@ -467,4 +467,18 @@ bool ForgetUserPassword(const QString& name)
     return isDefault(name) || forgetGuard(name, true);
 }
 
+bool RemovePasswordStoreGuardingNobody()
+{
+    const Records::LearnerFilesLock lock;
+    if (!lock.held())
+        return false;
+    const Store s = readStore();
+    if (!s.exists || !s.readable || !s.intact || learnerSections(s.ini) != 0)
+        return false;
+    const QString path = PasswordStorePath();
+    const QFileInfo info(path);
+    // Only the plain file the program writes, never through a link.
+    return !path.isEmpty() && info.isFile() && !info.isSymLink() && QFile::remove(path);
+}
+
 } // namespace Lock

@@ -64,5 +64,8 @@ void MarkGuardedFolder(const QString& name);
 /// The learner was deleted with her folder: her entries leave the store and the mark its folder.
 /// False when the store cannot be written (she then stays guarded).
 bool ForgetUserPassword(const QString& name);
+/// Removes the password store when it is whole and guards nobody (one made for a learner who was
+/// then not made). False when it stays.
+bool RemovePasswordStoreGuardingNobody();
 
 } // namespace Lock

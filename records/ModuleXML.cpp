@@ -373,8 +373,8 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
             return XmlLoadResult::Failed;
         }
         Services::hooks().plainMessageBox(
-            QStringLiteral("The score document %1 cannot be read. It was kept as %2, and its backup %3, as the book was "
-                           "last opened, takes its place: what was saved since then may be lost.")
+            QStringLiteral("The score document %1 cannot be read. It was kept as %2, and its backup %3, the document as "
+                           "it stood before its last change, takes its place: that last change may be lost.")
                 .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName(), QFileInfo(backup).fileName()));
         toldAbout().remove(path);
         return XmlLoadResult::Restored;

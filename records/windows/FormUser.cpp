@@ -259,6 +259,15 @@ bool FormUser::SaveInformationToFile(QString* error)
     return true;
 }
 
+void FormUser::learnerMade(const QString& name, const QString& password)
+{
+    // Made again (her password was lost), she is the learner shown: the box takes the password she
+    // has now instead of the one that no longer opens her.
+    const int at = ComboUser->currentIndex();
+    if (m_corvane && at > 0 && Platform::sameStoredName(ComboUser->itemText(at).trimmed(), name.trimmed()))
+        TextUser->setText(password);
+}
+
 void FormUser::ComboUser_Click()
 {
     if (!m_corvane)
@@ -359,7 +368,9 @@ void FormUser::deleteListed()
         if (!removal.keptAside.isEmpty())
             note = QStringLiteral("The rest of the work of learner \"%1\" was deleted. What the program did not put in "
                                   "her folder (%2) was kept, as %3.")
-                       .arg(shownName, removal.foreign.join(QStringLiteral(", ")), FileInWords(removal.keptAside));
+                       .arg(shownName, removal.foreign.join(QStringLiteral(", ")),
+                            // Her folder keeps its stored name on disk; it is read as her name is.
+                            Platform::shownName(FileInWords(removal.keptAside)));
         else if (!removal.removed)
             note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(shownName);
         // A folder that could not be removed keeps her work, and with it her password.
@@ -423,7 +434,7 @@ void FormUser::addListed()
                 delete ListUsers->takeItem(ListUsers->count() - 1);
                 if (!hadFolder)
                     QDir().rmdir(LearnerFolderPath(check.name));
-                return why + QStringLiteral(" The learner was not added.");
+                return AsSentence(why) + QStringLiteral(" The learner was not added.");
             }
             TextUser->clear();
             if (hadWork)
@@ -504,6 +515,8 @@ void FormUserAdd::MyButtons_Click(int index)
     }
     if (!told.isEmpty())
         say(told);
+    if (made)
+        m_owner->learnerMade(m_made, TextPass1->text());
     if (!made || m_owner->ComboUser->currentIndex() < 0)
         return;
     // The learner chosen before stays current: the one the list shows may not have been given her
@@ -515,7 +528,7 @@ QString FormUserAdd::makeLearner(bool& made)
 {
     // The list as the file holds it now: another copy may have made a learner since the window read it.
     const UsersFile users = ReadUsersFile();
-    const NameCheck check = CheckNewLearnerName(TextName->text(), users.readable ? users.names : m_owner->listedNames());
+    NameCheck check = CheckNewLearnerName(TextName->text(), users.readable ? users.names : m_owner->listedNames());
     if (check.verdict == NameVerdict::Empty)
         return QStringLiteral("Please enter a user name to add");
     if (check.verdict == NameVerdict::Invalid)
@@ -523,13 +536,16 @@ QString FormUserAdd::makeLearner(bool& made)
     if (!m_owner->listReadable() || !users.readable)
         return QStringLiteral("The learner list cannot be read, so no learner can be added now.");
     const bool isDefault = check.name.compare(DefaultLearner, Qt::CaseInsensitive) == 0;
-    const bool listed = check.verdict == NameVerdict::Taken && !isDefault
-                        && std::any_of(users.names.begin(), users.names.end(), [&](const QString& n) {
-                               return Platform::sameStoredName(n.trimmed(), check.name);
-                           });
+    // A name that is one with exactly one learner of the list (the kaf and yeh forms as one letter,
+    // as her keyboard may type the name a refusal told her) is that learner, under her stored name.
+    const QString found = check.verdict == NameVerdict::Taken && !isDefault ? ListedLearnerNamed(check.name, users.names)
+                                                                            : QString();
+    const bool listed = !found.isEmpty();
+    if (listed)
+        check.name = found;
     // The name may guard work already: a learner of the list whose password was damaged makes
     // herself again with a new one; a learner the list lost comes back with her own password. A
-    // name only like one of the list (another kaf) is hers no more than "default" is.
+    // name like two learners of the list is neither's, no more than "default" is anybody's.
     bool keepPassword = false;
     if (check.verdict == NameVerdict::Taken && !listed)
         return QStringLiteral("Please choose another Username and try again");
@@ -586,6 +602,7 @@ QString FormUserAdd::makeLearner(bool& made)
     if (const QString why = makeFolderWhole(check.name, copy); !why.isEmpty())
         return why;
     const Lock::Guard guardBefore = Lock::UserGuard(check.name);
+    const bool storeBefore = QFileInfo::exists(Lock::PasswordStorePath());
     if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
         UndoTemplateCopy(copy);
         if (!hadFolder)
@@ -602,6 +619,9 @@ QString FormUserAdd::makeLearner(bool& made)
             m_owner->ComboUser->removeItem(m_owner->ComboUser->count() - 1);
             if (!keepPassword) {
                 Lock::ForgetUserPassword(check.name);
+                // A store made for her alone goes with her.
+                if (!storeBefore)
+                    Lock::RemovePasswordStoreGuardingNobody();
                 // A folder guarded by a lost password stays guarded (and refused) as it was.
                 if (guardBefore == Lock::Guard::Damaged && hadFolder)
                     Lock::MarkGuardedFolder(check.name);
@@ -609,10 +629,11 @@ QString FormUserAdd::makeLearner(bool& made)
             UndoTemplateCopy(copy);
             if (!hadFolder)
                 QDir().rmdir(LearnerFolderPath(check.name));
-            return why + QStringLiteral(" The learner was not made.");
+            return AsSentence(why) + QStringLiteral(" The learner was not made.");
         }
     }
     made = true;
+    m_made = check.name;
     if (hadWork)
         return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
             .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name));

@@ -27,6 +27,8 @@ public:
     /// The entries after "default", letters in their stored form.
     QStringList listedNames() const;
     void ComboUser_Click();
+    /// FormUserAdd made (or made again) the learner of this stored name with this password.
+    void learnerMade(const QString& name, const QString& password);
     bool corvaneLook() const { return m_corvane; }
     /// False when "Users.inf" exists but could not be read: the list is then not changed.
     bool listReadable() const { return m_listReadable; }
@@ -74,4 +76,5 @@ private:
     /// this learner left behind), or empty.
     QString makeFolderWhole(const QString& name, Records::TemplateCopy& copy);
     FormUser* m_owner;
+    QString m_made; ///< the stored name of the learner made
 };

@@ -1,6 +1,9 @@
 #include "TestEnv.h"
 
+#include "content/FormCDPath.h"
+
 #include "core/BookCatalogue.h"
+#include "core/DiscCopy.h"
 #include "content/MediaDisc.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -8,6 +11,9 @@
 #include "platform/Registry.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <ostream>
 
@@ -359,4 +365,59 @@ TEST_F(MediaDiscTest, AnInstallationReadsADiscKeptInAFolderOfItsOwnFromThere)
     EXPECT_EQ(Module1::LocateMediaDisc(-3355), 0);
     EXPECT_EQ(s.MediaFolder, program);
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('|').toStdString();
+}
+
+// A disc kept in a folder the installation names (an outside drive) stays that folder while the
+// drive is unplugged: the Media Path window shows it and its Ok, unchanged, saves nothing; a book of
+// that disc asks for it as for a missing disc, and reads it once it is back.
+TEST_F(MediaDiscTest, ADiscFolderMissingForAWhileIsAskedForAndStaysInTheSettings)
+{
+    ProgramState& s = programState();
+    s.CompileMode = false;
+    s.PackNumber = 1;
+    const QString program = dir() + "program/";
+    const QString disc2 = dir() + "drive/disc2/";
+    writeFile("program/autorun.exe", "");
+    writeFile("drive/disc2/autorun.exe", "");
+    writeFile("program/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
+                                                     "HardPath1=%1\r\nHardPath2=%2\r\n")
+                                          .arg(program, disc2)
+                                          .toUtf8());
+    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", program + "registry.ini"));
+    s.ProgramFolder = program;
+    setCds({});
+    ASSERT_TRUE(QDir().rename(dir() + "drive", dir() + "unplugged"));
+
+    {
+        FormCDPath f;
+        f.show();
+        EXPECT_EQ(f.TextPath1->text(), program);
+        EXPECT_EQ(f.TextPath2->text(), disc2) << "the folder the installation names, not the program folder";
+        f.CmdOk->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    }
+    QFile user(dir() + "user.ini");
+    EXPECT_FALSE(user.open(QIODevice::ReadOnly) && user.readAll().contains("HardPath")) << "nothing was changed";
+    EXPECT_FALSE(s.CompileMode);
+
+    // A book of disc 2 asks for the disc; Cancel gives up.
+    s.BookCode = "T1";
+    s.MediaFolder = "/unchanged/";
+    answers = {2};
+    EXPECT_EQ(Module1::LocateMediaDisc(-3355), 2);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith("Please Insert CD Labeled:")) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains("Lindmoor3d_Book1")) << prompts[0].toStdString();
+    EXPECT_EQ(s.MediaFolder, "/unchanged/");
+
+    // Plugged in while asked, the first button reads it there.
+    prompts.clear();
+    answers = {1};
+    onPrompt = [this] { QDir().rename(dir() + "unplugged", dir() + "drive"); };
+    EXPECT_EQ(Module1::LocateMediaDisc(-3355), 1);
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(s.MediaFolder, disc2);
+    onPrompt = nullptr;
+    EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath2"), disc2);
 }

@@ -214,6 +214,7 @@ TEST_F(OptionsTest, OnlyTheFolderTheInstallationWasMadeInGivesWayToTheProgramFol
     const QString copy = dir() + "copy/";
     const QString apart = dir() + "apart/";
     const QString other = dir() + "other/"; // another installation's folder, holding a disc copy
+    const QString unplugged = dir() + "unplugged/"; // a disc's folder on a drive that is not there now
     enum Original { Here, Kept, Gone };
     struct Case {
         const char* what;
@@ -231,6 +232,10 @@ TEST_F(OptionsTest, OnlyTheFolderTheInstallationWasMadeInGivesWayToTheProgramFol
         {"a copy of it, disc 2 in a folder of its own", Kept, "%o", "%a", "", copy, apart},
         {"a move of it, disc 2 in a folder of its own", Gone, "%o", "%a", "", copy, apart},
         {"disc 2 in another installation's folder", Here, "%o", "%x", "", original, other},
+        {"disc 2 in a folder of its own that is missing for a while", Here, "%o", "%u", "", original, unplugged},
+        {"disc 1 in a folder of its own that is missing for a while", Here, "%u", "%o", "", unplugged, original},
+        {"a copy of it, disc 2 in a folder of its own that is missing for a while", Kept, "%o", "%u", "", copy,
+         unplugged},
         {"disc 1 in a folder of its own", Kept, "%a", "%o", "", apart, copy},
         {"folders chosen by the user", Kept, "%o", "%o",
          "RunFromHard=True\r\nHardPath1=/mine1/\r\nHardPath2=/mine2/\r\nInstallation=%h\r\n", "/mine1/", "/mine2/"},
@@ -242,7 +247,7 @@ TEST_F(OptionsTest, OnlyTheFolderTheInstallationWasMadeInGivesWayToTheProgramFol
         const QString here = c.originalIs == Here ? original : copy;
         const auto fill = [&](const char* text) {
             return QString::fromLatin1(text).replace("%o", original).replace("%a", apart).replace("%x", other)
-                .replace("%h", here);
+                .replace("%u", unplugged).replace("%h", here);
         };
         const QByteArray settings = (QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
                                                     "HardPath1=%1\r\nHardPath2=%2\r\n")

@@ -16,6 +16,7 @@
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
 #include "core/windows/MessageForm.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/PeResources.h"
 #include "platform/PersianLetters.h"
@@ -55,6 +56,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -880,61 +882,134 @@ TEST_F(LearnerWindowsTest, TheListLookOpensALearnerWithoutAPasswordUnasked)
 
 // A refusal names the learner as she is stored (only the yeh in its Persian form), so that its
 // advice, followed as written, makes her again under her own name and lets her in.
+/// The name a refusal's advice tells her to make again, as it stands between its quotes.
+QString nameTheAdviceMakesAgain(const QString& refusal)
+{
+    static const QRegularExpression advice(QStringLiteral("make \"([^\"]+)\" again with \"Create New Account\""));
+    return advice.match(refusal).captured(1);
+}
+
+/// A name as a Farsi keyboard types it: the keheh and the Persian yeh.
+QString typedOnPersianKeyboard(const QString& name)
+{
+    return Platform::persianLetters(name);
+}
+
+/// A name as an Arabic keyboard types it: the Arabic kaf and yeh.
+QString typedOnArabicKeyboard(const QString& typed)
+{
+    QString name = typed;
+    for (QChar& c : name) {
+        if (c.unicode() == 0x06A9)
+            c = QChar(0x0643);
+        else if (c.unicode() == 0x06CC)
+            c = QChar(0x064A);
+    }
+    return name;
+}
+
 TEST_F(LearnerWindowsTest, ARefusalNamesTheLearnerWithHerOwnKafAndItsAdviceWorksAsWritten)
 {
     ProgramState& s = programState();
     s.CorvaneSkin = 1;
+    using Keyboard = QString (*)(const QString&);
+    const Keyboard asWritten = [](const QString& name) { return name; };
     const struct {
         const char* typed; ///< as she was made
         const char* named; ///< as a message names her
+        Keyboard keyboard; ///< how she types the name the advice tells her
     } cases[] = {
-        {"بابك", "بابك"},   // the Arabic kaf
-        {"بابک", "بابک"},   // the keheh
-        {"علي", "علی"},     // the Arabic yeh, read in its Persian form
-        {"علی", "علی"},     // the Persian yeh
-        {"كيوان", "كیوان"}, // the Arabic kaf beside the Arabic yeh
+        {"بابك", "بابك", asWritten},                // the Arabic kaf, at the end of the word
+        {"بابك", "بابك", typedOnPersianKeyboard},   // ... where the two kafs look apart
+        {"بابک", "بابک", asWritten},                // the keheh
+        {"علي", "علی", asWritten},                  // the Arabic yeh, read in its Persian form
+        {"علی", "علی", typedOnArabicKeyboard},      // the Persian yeh
+        {"كيوان", "كیوان", asWritten},              // the Arabic kaf beside the Arabic yeh
+        {"كيان", "كیان", typedOnPersianKeyboard},   // the Arabic kaf at the start, where it looks like the keheh
+        {"ملكه", "ملكه", typedOnPersianKeyboard},   // ... and in the middle of the word
+        {"کیان", "کیان", typedOnArabicKeyboard},    // the keheh, typed with the Arabic kaf
     };
     for (const auto& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
         const QString expected = QString::fromUtf8(c.named);
-        SCOPED_TRACE(expected.toStdString());
+        SCOPED_TRACE((expected + " typed again as " + c.keyboard(expected)).toStdString());
         QDir(res()).removeRecursively();
         writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
         s.CurrentUser = "default";
         s.UserChosen = false;
         FormUser f;
         f.show();
-        const auto choose = [&](const QString& password) {
-            f.ComboUser->setCurrentIndex(f.ComboUser->findText(expected));
-            f.ComboUser_Click();
-            type(f.TextUser, password);
-            click(f.MyButtons[0]);
-        };
         addFrom<FormUserAdd>(f, typed, "old");
         ASSERT_GT(f.ComboUser->findText(expected), 0) << "listed as she is named";
         writeFile("prog/Res/" + Platform::storedLetters(typed) + "/Intro.xml", "<Intro correct=\"4\"/>");
         ASSERT_TRUE(QFile::remove(res() + "UsersPass.inf"));
 
         shown.clear();
-        choose("old");
+        f.ComboUser->setCurrentIndex(f.ComboUser->findText(expected));
+        f.ComboUser_Click();
+        type(f.TextUser, "old");
+        click(f.MyButtons[0]);
         EXPECT_FALSE(s.UserChosen);
         ASSERT_EQ(shown.size(), 1);
-        const QString refusal = shown[0];
-        ASSERT_TRUE(refusal.contains("\"Create New Account\"")) << refusal.toStdString();
-        // The name the advice tells her to make again, as it stands between its quotes.
-        const QString named = refusal.section(u'"', 1, 1);
-        EXPECT_EQ(named, expected) << refusal.toStdString();
+        const QString named = nameTheAdviceMakesAgain(shown[0]);
+        EXPECT_EQ(named, expected) << shown[0].toStdString();
 
+        // She types what the advice says, as her keyboard gives the letters.
         shown.clear();
-        addFrom<FormUserAdd>(f, named, "new");
+        addFrom<FormUserAdd>(f, c.keyboard(named), "new");
         for (const QString& text : std::as_const(shown))
             EXPECT_FALSE(text.contains("choose another")) << text.toStdString();
         EXPECT_EQ(f.ComboUser->count(), 2) << "listed once";
-        choose("new");
+        EXPECT_EQ(Records::ReadUsersFile().names, QStringList{Platform::storedLetters(typed)}) << "under her stored name";
+        // Start, as the window stands: the password box opens her now.
+        click(f.MyButtons[0]);
         EXPECT_TRUE(s.UserChosen);
         EXPECT_EQ(s.CurrentUser, Platform::storedLetters(typed));
         EXPECT_EQ(fileBytes(res() + Platform::storedLetters(typed) + "/Intro.xml"), "<Intro correct=\"4\"/>");
+        EXPECT_EQ(Lock::CheckUserPassword(Platform::storedLetters(typed), "new"), Lock::PasswordCheck::Match);
     }
+}
+
+// Two learners whose names differ only in the kaf stay two: a name typed as one of them finds that
+// one, and a name like both is neither's.
+TEST_F(LearnerWindowsTest, ANameMadeAgainFindsOnlyTheOneLearnerItNames)
+{
+    ProgramState& s = programState();
+    s.CorvaneSkin = 1;
+    const QString arabicKaf = QString::fromUtf8("كيان");
+    const QString keheh = QString::fromUtf8("کیان");
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    FormUser f;
+    f.show();
+    addFrom<FormUserAdd>(f, arabicKaf, "a");
+    // The second beside her as an older list held them both.
+    writeFile("prog/Res/Users.inf",
+              Platform::toAnsi(arabicKaf) + "\r\n" + Platform::toAnsi(Platform::storedLetters(keheh)) + "\r\n");
+    Lock::SaveUserPassword(Platform::storedLetters(keheh), "b");
+    writeFile("prog/Res/" + Platform::storedLetters(keheh) + "/Intro.xml", "<Intro correct=\"2\"/>");
+    // Only hers is lost.
+    ASSERT_TRUE(Lock::ForgetUserPassword(arabicKaf));
+    Lock::MarkGuardedFolder(arabicKaf);
+    ASSERT_EQ(Lock::UserGuard(arabicKaf), Lock::Guard::Damaged);
+    FormUser g;
+    g.show();
+
+    // Typed with the other kaf, the name is the other learner's, who keeps her password.
+    shown.clear();
+    addFrom<FormUserAdd>(g, keheh, "new");
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith("Please choose another Username")) << shown.last().toStdString();
+    EXPECT_EQ(Lock::CheckUserPassword(Platform::storedLetters(keheh), "b"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::UserGuard(arabicKaf), Lock::Guard::Damaged);
+
+    // Typed as written, the name is hers.
+    shown.clear();
+    addFrom<FormUserAdd>(g, arabicKaf, "new");
+    for (const QString& text : std::as_const(shown))
+        EXPECT_FALSE(text.contains("choose another")) << text.toStdString();
+    EXPECT_EQ(Lock::CheckUserPassword(arabicKaf, "new"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Lock::CheckUserPassword(Platform::storedLetters(keheh), "b"), Lock::PasswordCheck::Match);
+    EXPECT_EQ(Records::ReadUsersFile().names.size(), 2);
 }
 
 // A learner the list cannot take is not made: her window stays open with what was typed, nothing
@@ -1001,9 +1076,14 @@ TEST_F(LearnerWindowsTest, ALearnerTheListCannotTakeIsNotMade)
         }
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.last().contains("\"Users.inf\"")) << shown.last().toStdString();
+        // The system's words end as a sentence before ours follow.
+        const qsizetype said = shown.last().indexOf(" The learner was not ");
+        ASSERT_GT(said, 0) << shown.last().toStdString();
+        EXPECT_EQ(shown.last()[said - 1], u'.') << shown.last().toStdString();
         for (const QString& text : std::as_const(shown))
             EXPECT_FALSE(text.contains("found and kept")) << text.toStdString();
         EXPECT_EQ(fileBytes(res() + "Users.inf"), longList);
+        EXPECT_EQ(QFileInfo::exists(res() + "UsersPass.inf"), hers) << "no password store where none was";
         if (hers) {
             EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"4\"/>");
             EXPECT_EQ(Lock::CheckUserPassword("Sara", "pw"), Lock::PasswordCheck::Match);
@@ -2401,6 +2481,30 @@ TEST_F(LearnerWindowsTest, DeletingALearnerNeverReachesWhatTheProgramDidNotMakeF
     EXPECT_FALSE(QDir(res() + "Sara [deleted]").exists());
     EXPECT_EQ(f.ListUsers->count(), 2);
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "Ali\r\n");
+}
+
+// Her name and her kept folder read alike: both with the Persian yeh, while the folder on disk keeps
+// the name as stored.
+TEST_F(LearnerWindowsTest, DeleteNamesTheKeptFolderAsHerNameIsShown)
+{
+    const QString stored = QString::fromUtf8("پري"); // the Arabic yeh, as the list stores it
+    const QString shownAs = QString::fromUtf8("پری");
+    writeFile("prog/Res/Users.inf", Platform::toAnsi(stored) + "\r\n");
+    writeFile("prog/Res/" + stored + "/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/" + stored + "/notes.txt", "her own notes");
+    FormUser f;
+    f.show();
+    f.ListUsers->setCurrentRow(1);
+    ASSERT_EQ(f.ListUsers->currentItem()->text(), shownAs);
+    answer = 1;
+    shown.clear();
+    click(f.MyButtons[1]);
+    ASSERT_FALSE(shown.isEmpty());
+    const QString told = shown.last();
+    EXPECT_TRUE(told.contains("learner \"" + shownAs + "\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("\"" + shownAs + " [deleted]\"")) << told.toStdString();
+    EXPECT_FALSE(told.contains(stored)) << told.toStdString();
+    EXPECT_EQ(fileBytes(res() + stored + " [deleted]/notes.txt"), "her own notes");
 }
 
 TEST_F(LearnerWindowsTest, RestoreAsksYesOrNoAndClosingTheQuestionChangesNothing)

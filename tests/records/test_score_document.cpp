@@ -140,7 +140,8 @@ TEST_F(ScoreDocumentTest, TruncatedDocumentFallsBackToLastGoodState)
     EXPECT_EQ(messages.value(0), "error loading XML File,Please check Log file!");
 }
 
-// The backup holds the document as the book was last opened, so it is older than the document:
+// The backup holds the document as it was last read (every load, and so every save, rewrites it), so
+// it is older than the document:
 // whatever the backup, the damaged document is kept aside under a name of its own and the learner
 // hears once what became of it.
 TEST_F(ScoreDocumentTest, ADamagedDocumentIsKeptAsideAndToldWhateverItsBackup)
@@ -179,8 +180,12 @@ TEST_F(ScoreDocumentTest, ADamagedDocumentIsKeptAsideAndToldWhateverItsBackup)
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages[0].contains("Book1.xml")) << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains("Book1_Unreadable.xml")) << messages[0].toStdString();
-        if (c.backup == Good)
+        if (c.backup == Good) {
             EXPECT_TRUE(messages[0].contains("backup")) << messages[0].toStdString();
+            // What the backup is: the document before its last change, not the book as last opened.
+            EXPECT_TRUE(messages[0].contains("as it stood before its last change")) << messages[0].toStdString();
+            EXPECT_FALSE(messages[0].contains("last opened")) << messages[0].toStdString();
+        }
 
         // She goes on in the document in its place: nothing more is set aside, nothing more said.
         EXPECT_EQ(read("<Book1><Unit05><L2><Exercise1>"), c.backup == Good ? "3,1,0" : "0,0,4");

@@ -4,17 +4,21 @@
 #include "LauncherWalk.h"
 
 #include "core/ProgramState.h"
+#include "platform/PersianLetters.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/LearnerGuard.h"
 #include "shell/FormSelectBook.h"
 
 #include "controls/Button.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -172,4 +176,81 @@ TEST_F(LauncherWalk, ALearnerWithoutAPasswordIsOpenedUnaskedInThePackWithoutPass
     EXPECT_EQ(programState().CurrentUser, "Reza");
     EXPECT_TRUE(said().isEmpty()) << "asked nothing: " << said().join(u'\n').toStdString();
     closeInstalledProgram();
+}
+
+// A learner whose password store was lost is refused with advice: make her name again. Typed as a
+// Farsi keyboard gives it (the keheh and the Persian yeh, where her stored name has the Arabic kaf,
+// which looks the same at the start of a word), the name finds her; Start then opens her as the
+// window stands, with the password just given, and her work is there.
+TEST_F(LauncherWalk, TheRefusalsAdviceTypedOnAFarsiKeyboardFindsTheLearner)
+{
+    keepModal << QStringLiteral("FormUser") << QStringLiteral("FormUserAdd");
+    const auto typeFarsi = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+        }
+    };
+    const auto makeAgain = [&](FormUser* users, const QString& name, const QString& password) {
+        const auto add = whenModal<FormUserAdd>(users, [&](FormUserAdd* window) {
+            typeFarsi(window->TextName, name);
+            typeFarsi(window->TextPass1, password);
+            typeFarsi(window->TextPass2, password);
+            click(window->MyButtons[0]);
+            if (window->isVisible())
+                click(window->MyButtons[2]);
+        });
+        click(users->MyButtons[1]);
+    };
+    const QString kian = QString::fromUtf8("كيان"); // the Arabic kaf and yeh
+    const QString kianShown = Platform::shownName(kian);
+    static const QRegularExpression advice(QStringLiteral("make \"([^\"]+)\" again with \"Create New Account\""));
+
+    // Pack 6: she is made with her password; her work is kept in her folder.
+    FormSelectBook* start = startStoredPack(6);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    inLearnerWindow(start, [&](FormUser* users) { makeAgain(users, kian, QStringLiteral("old")); });
+    const QString folder = programFolder() + QStringLiteral("Res/") + kian;
+    ASSERT_TRUE(QDir(folder).exists()) << said().join(u'\n').toStdString();
+    QFile work(folder + QStringLiteral("/Mine.xml"));
+    ASSERT_TRUE(work.open(QIODevice::WriteOnly));
+    work.write("<Mine/>");
+    work.close();
+    ASSERT_TRUE(QFile::remove(programFolder() + QStringLiteral("Res/UsersPass.inf")));
+
+    // Pack 11: refused with the advice; the advice followed; Start opens her.
+    closeEdition();
+    storeProperty(1010, QStringLiteral("Pack"), QStringLiteral("11"));
+    chooseRunFromHardFirst(10);
+    start = pressEdition(10);
+    ASSERT_NE(start, nullptr) << said().join(u'\n').toStdString();
+    inLearnerWindow(start, [&](FormUser* users) {
+        ASSERT_TRUE(users->corvaneLook());
+        users->ComboUser->setCurrentIndex(users->ComboUser->findText(kianShown));
+        ASSERT_GT(users->ComboUser->currentIndex(), 0);
+        users->ComboUser_Click();
+        typeFarsi(users->TextUser, QStringLiteral("old"));
+        clearSaid();
+        click(users->MyButtons[0]);
+        ASSERT_TRUE(users->isVisible());
+        const QStringList refusal = said().filter(QStringLiteral("Create New Account"));
+        ASSERT_EQ(refusal.size(), 1) << said().join(u'\n').toStdString();
+        const QString named = advice.match(refusal.first()).captured(1);
+        ASSERT_EQ(named, kianShown) << refusal.first().toStdString();
+
+        clearSaid();
+        makeAgain(users, Platform::persianLetters(named), QStringLiteral("new"));
+        EXPECT_TRUE(said().filter(QStringLiteral("choose another")).isEmpty()) << said().join(u'\n').toStdString();
+        EXPECT_EQ(users->ComboUser->count(), 2) << "listed once";
+        click(users->MyButtons[0]);
+        EXPECT_FALSE(users->isVisible()) << said().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(programState().CurrentUser, kian);
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/Mine.xml")), "<Mine/>");
+    closeEdition();
 }
