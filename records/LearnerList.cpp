@@ -197,7 +197,9 @@ bool MakeLearnerFolder(const QString& name)
     return !path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
 }
 
-FolderRemoval RemoveLearnerFolder(const QString& name)
+namespace {
+
+FolderRemoval removeFolderOf(const QString& name)
 {
     FolderRemoval r;
     const QString path = LearnerFolderPath(name);
@@ -244,6 +246,18 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
                 QFile::remove(f.filePath());
         kept.rmdir(e.fileName());
     }
+    return r;
+}
+
+} // namespace
+
+FolderRemoval RemoveLearnerFolder(const QString& name)
+{
+    const QString folder = LearnerFolderPath(name);
+    const FolderRemoval r = removeFolderOf(name);
+    // Her answers still waiting for a save go with her: none may reach a learner of her name later.
+    if (r.removed)
+        dropUnsavedAnswersIn(folder);
     return r;
 }
 
