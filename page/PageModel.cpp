@@ -226,8 +226,11 @@ void saveUnsavedAnswers(const QString& skipPath)
 QString unsavedAnswersNamed()
 {
     QStringList lines;
+    // The built-in learner has no name of her own to be called by.
     for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
-        lines << (f.learner.isEmpty() ? QString() : QStringLiteral("Learner \"%1\", ").arg(Platform::shownName(f.learner)))
+        lines << (f.learner.isEmpty() || f.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0
+                      ? QString()
+                      : QStringLiteral("Learner \"%1\", ").arg(Platform::shownName(f.learner)))
                      + QStringLiteral("%1: %2").arg(f.pageWords, f.why);
     return lines.join(u'\n');
 }

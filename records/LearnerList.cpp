@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -197,14 +198,17 @@ bool MakeLearnerFolder(const QString& name)
     return !path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
 }
 
-namespace {
-
-FolderRemoval removeFolderOf(const QString& name)
+FolderRemoval RemoveLearnerFolder(const QString& name)
 {
     FolderRemoval r;
     const QString path = LearnerFolderPath(name);
     if (path.isEmpty())
         return r;
+    // Once she is gone, her answers still waiting for a save go with her, whatever way she went.
+    const auto dropHerKeptAnswers = qScopeGuard([&r, &path] {
+        if (r.removed)
+            dropUnsavedAnswersIn(path);
+    });
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         r.removed = true;
@@ -246,18 +250,6 @@ FolderRemoval removeFolderOf(const QString& name)
                 QFile::remove(f.filePath());
         kept.rmdir(e.fileName());
     }
-    return r;
-}
-
-} // namespace
-
-FolderRemoval RemoveLearnerFolder(const QString& name)
-{
-    const QString folder = LearnerFolderPath(name);
-    const FolderRemoval r = removeFolderOf(name);
-    // Her answers still waiting for a save go with her: none may reach a learner of her name later.
-    if (r.removed)
-        dropUnsavedAnswersIn(folder);
     return r;
 }
 
