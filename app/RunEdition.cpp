@@ -59,6 +59,8 @@ void runEdition(int argc, char** argv, void (*entry)())
     QApplication::setQuitOnLastWindowClosed(true);
 
     installProgramServices();
+    // A logout or shutdown (SIGTERM, SIGHUP) leaves as Exit does: answers still unsaved get their try.
+    Module1::EndProgramOnTerminationSignals();
     // A fresh home's settings file is written once the first window is up, not on the way to it;
     // watched from before the start-up, whose first window may be a splash it waits for.
     Platform::registry().holdFirstWrite();

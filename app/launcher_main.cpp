@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     installProgramServices();
+    Module1::EndProgramOnTerminationSignals();
     Module1::SetProgramDefaults();
     FormSelectProgram launcher;
     launcher.show();

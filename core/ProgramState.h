@@ -23,12 +23,24 @@ struct JoinedIndexRecord {
 };
 
 /// A learner's answer file whose last save failed: what it should hold, kept while the program runs.
+/// They are hers and that page's only: written into her folder as it stood when they were kept,
+/// never into one made again under her name.
 struct UnsavedAnswerFile {
     QString path;    ///< the answer file
     QString pageKey; ///< the page whose answers they are
     QByteArray bytes; ///< the records the file should hold
     QString why;     ///< why the last save failed
+    QString learner;   ///< whose answers they are, her name as stored
+    QString pageWords; ///< the page as she knows it: book, unit, part and page
+    /// Her folder when they were kept (its device, inode and birth time: a folder made again under
+    /// her name may take the same inode); all 0: it was not made yet.
+    quint64 folderDevice = 0, folderInode = 0;
+    qint64 folderBorn = 0;
 };
+
+/// Forgets the kept answers of every answer file in `folder` (a learner's folder, being deleted):
+/// a deleted learner's answers go with her.
+void dropUnsavedAnswersIn(const QString& folder);
 
 struct LessonPartRecord {
     QString Name;

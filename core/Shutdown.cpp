@@ -14,9 +14,17 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <utility>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace Module1 {
 namespace {
@@ -77,6 +85,50 @@ void WriteHeldSettings()
         Services::hooks().plainMessageBox(
             QStringLiteral("Your settings could not be saved: %1").arg(registry.lastError()));
     Lock::TellSettingsFileNotice();
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void noteTerminationSignal(int signal)
+{
+    // Only what is safe in a signal handler: one byte into the pipe the event loop watches.
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void EndProgramOnTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0 || !QCoreApplication::instance())
+        return;
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        ReportError(QStringLiteral("no pipe for the end signals: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
+                    QStringLiteral("Module1.EndProgramOnTerminationSignals"));
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        char bytes[16];
+        while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        // The road is taken once; a second signal while a message of it waits ends the program at once.
+        notifier->setEnabled(false);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+        EndProgram();
+    });
+    struct sigaction action {};
+    action.sa_handler = noteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int sig : {SIGTERM, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
 }
 
 void EndProgram()

@@ -12,6 +12,12 @@ namespace Module1 {
 /// removed, then the process ends at once. Each step is tried even when an earlier one fails. Does not return.
 [[noreturn]] void EndProgram();
 
+/// Routes SIGTERM and SIGHUP (a logout, a shutdown, a closed terminal) into the event loop, where
+/// they end the program through EndProgram as Exit does, without its question: answers still
+/// unsaved are tried once more, and what still fails is told. A second signal on the way ends the
+/// program at once. Needs the application object; installed once.
+void EndProgramOnTerminationSignals();
+
 /// Writes the settings a fresh home held back on the way to the first window (see
 /// Platform::Registry::holdFirstWrite); a failure is reported. Nothing when none were held.
 void WriteHeldSettings();

@@ -341,21 +341,15 @@ bool FormMain::keepUnsavedWork(bool mayStay)
     if (FormMain* page = instance())
         page->StoreTypingBeforePageGoes();
     Page::saveUnsavedAnswers();
-    const QString unsaved = Page::unsavedAnswersNamed();
+    const QString unsaved = Page::unsavedAnswersOnLeaving(mayStay);
     if (unsaved.isEmpty())
         return true;
     if (mayStay) {
         // OK loses them: Enter and Esc answer Cancel and keep the program (and the answers) open.
-        if (Services::askBeforeDestroying(
-                QStringLiteral("Your answers could not be saved:\n%1\nThey are lost when the program ends. Leave "
-                               "anyway? (Make room on the disk, or let the file be written, and leave again to save "
-                               "them.)")
-                    .arg(unsaved))
-            != 1)
+        if (Services::askBeforeDestroying(unsaved) != 1)
             return false;
     } else {
-        Services::hooks().plainMessageBox(
-            QStringLiteral("Your answers could not be saved, and are lost as the program ends:\n%1").arg(unsaved));
+        Services::hooks().plainMessageBox(unsaved);
     }
     programState().UnsavedAnswers.clear(); // she has heard it: said once
     return true;
@@ -950,13 +944,8 @@ void FormMain::unloadWindow()
     if (!programState().DesignMode) {
         // The window goes, its answers do not: those still unsaved stay in the program state.
         Page::saveUnsavedAnswers();
-        const QString unsaved = Page::unsavedAnswersNamed();
-        if (!unsaved.isEmpty())
-            Services::hooks().plainMessageBox(
-                QStringLiteral("Your answers could not be saved yet:\n%1\nThey are kept until you leave the program, "
-                               "and saved as soon as they can be: make room on the disk (or let the file be written) "
-                               "and open the page again.")
-                    .arg(unsaved));
+        if (const QString unsaved = Page::unsavedAnswersOnClose(); !unsaved.isEmpty())
+            Services::hooks().plainMessageBox(unsaved);
     }
     int cancel = 0;
     Form_Unload(cancel);

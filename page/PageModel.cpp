@@ -2,19 +2,26 @@
 
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
+#include "core/BookCatalogue.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PathResolver.h"
+#include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
+#include <algorithm>
+#include <optional>
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace Page {
 
@@ -120,14 +127,81 @@ qsizetype keptAnswersAt(const QString& path)
 
 const QString kReadOnly = QStringLiteral("the file is read-only");
 
-/// Writes kept answers to their file; false with why when it still cannot be written.
-bool writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
+/// Whether a failure is one of the file's rights (read-only, not hers to write) rather than of room.
+bool isWriteRightsFailure(const QString& why)
 {
+    return why == kReadOnly || why.contains(QStringLiteral("ermission"), Qt::CaseInsensitive);
+}
+
+/// The folder that holds the answer file, as it stands; false when it is not there.
+struct FolderId {
+    quint64 device = 0, inode = 0;
+    qint64 born = 0; ///< birth time in nanoseconds, 0 where the file system keeps none
+    bool operator==(const FolderId&) const = default;
+};
+bool folderIdOf(const QString& answerPath, FolderId& id)
+{
+    struct statx st {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(answerPath).absolutePath());
+    if (::statx(AT_FDCWD, folder.constData(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0 || !S_ISDIR(st.stx_mode))
+        return false;
+    id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    id.inode = st.stx_ino;
+    id.born = (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec : 0;
+    return true;
+}
+
+/// Whether any answer box holds something typed or ticked.
+bool holdsAnAnswer(const QList<PageObjectRecord>& records)
+{
+    return std::any_of(records.cbegin(), records.cend(), [](const PageObjectRecord& r) {
+        return r.ObjectType == OTTextbox ? !trimField(r.Text).isEmpty() : r.ObjectType == OTCheckBox && r.Solid != 0;
+    });
+}
+
+enum class KeptWrite { Saved, Failed, Gone };
+
+/// Writes kept answers into their learner's folder as it stood when they were kept. A folder that
+/// is gone, or was made again since (a learner of her name made after she was deleted), is never
+/// written into: Gone, and they go with her.
+KeptWrite writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
+{
+    FolderId now;
+    const bool there = folderIdOf(kept.path, now);
+    const bool known = kept.folderDevice != 0 || kept.folderInode != 0;
+    if (known && (!there || now != FolderId{kept.folderDevice, kept.folderInode, kept.folderBorn}))
+        return KeptWrite::Gone;
+    // Kept before her folder could be made: only she, still the learner at work and not deleted,
+    // may have it made now.
+    if (!known && (Module1::LearnerName(programState().CurrentUser) != kept.learner
+                   || !Module1::DeletedLearnerProblem(kept.path).isEmpty()))
+        return KeptWrite::Gone;
     if (isReadOnlyFile(kept.path)) {
         *why = kReadOnly;
-        return false;
+        return KeptWrite::Failed;
     }
-    return writePageFile(kept.path, PageFile::decodeRecords(kept.bytes), why);
+    if (!known)
+        return writePageFile(kept.path, PageFile::decodeRecords(kept.bytes), why) ? KeptWrite::Saved
+                                                                                 : KeptWrite::Failed;
+    if (!Platform::writeFileAtomically(kept.path, kept.bytes, why))
+        return KeptWrite::Failed;
+    Platform::clearPathCache();
+    return KeptWrite::Saved;
+}
+
+/// What she can do so that the kept answers are saved: make room, or have a read-only file made
+/// writable; "" when none is kept.
+QString unsavedAnswersAdvice()
+{
+    bool rights = false, room = false;
+    for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
+        (isWriteRightsFailure(f.why) ? rights : room) = true;
+    QStringList steps;
+    if (room)
+        steps << QStringLiteral("make room on the disk");
+    if (rights)
+        steps << QStringLiteral("have the answer file made writable (whoever looks after this computer can do it)");
+    return steps.join(QStringLiteral(" and "));
 }
 
 } // namespace
@@ -138,7 +212,8 @@ void saveUnsavedAnswers(const QString& skipPath)
     for (qsizetype i = 0; i < kept.size();) {
         if (kept[i].path != skipPath) {
             QString why;
-            if (writeKeptAnswers(kept[i], &why)) {
+            const KeptWrite done = writeKeptAnswers(kept[i], &why);
+            if (done != KeptWrite::Failed) {
                 kept.removeAt(i);
                 continue;
             }
@@ -151,9 +226,71 @@ void saveUnsavedAnswers(const QString& skipPath)
 QString unsavedAnswersNamed()
 {
     QStringList lines;
+    // The built-in learner has no name of her own to be called by.
     for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
-        lines << QStringLiteral("page %1: %2").arg(f.pageKey, f.why);
+        lines << (f.learner.isEmpty() || f.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0
+                      ? QString()
+                      : QStringLiteral("Learner \"%1\", ").arg(Platform::shownName(f.learner)))
+                     + QStringLiteral("%1: %2").arg(f.pageWords, f.why);
     return lines.join(u'\n');
+}
+
+QString unsavedAnswersOnClose()
+{
+    const QString named = unsavedAnswersNamed();
+    if (named.isEmpty())
+        return QString();
+    return QStringLiteral("These answers could not be saved yet:\n%1\nThey are kept until you leave the program, and "
+                          "saved as soon as they can be: %2, then open the page again.")
+        .arg(named, unsavedAnswersAdvice());
+}
+
+QString unsavedAnswersOnLeaving(bool mayStay)
+{
+    const QString named = unsavedAnswersNamed();
+    if (named.isEmpty())
+        return QString();
+    if (!mayStay)
+        return QStringLiteral("These answers could not be saved, and are lost as the program ends:\n%1").arg(named);
+    return QStringLiteral("These answers could not be saved:\n%1\nThey are lost when the program ends. To save them, "
+                          "stay, %2, and leave again.\n\nLeave anyway?")
+        .arg(named, unsavedAnswersAdvice());
+}
+
+QString pageInWords(const QString& pageKey)
+{
+    const ProgramState& s = programState();
+    QStringList words;
+    QString rest = pageKey;
+    if (!s.BookCode.isEmpty() && rest.startsWith(s.BookCode, Qt::CaseInsensitive)) {
+        const BookCatalogue::Book* book = BookCatalogue::findCode(s.BookCode);
+        words << (book && *book->title ? QString::fromLatin1(book->title)
+                  : book                ? QStringLiteral("Book %1").arg(book->number)
+                                        : QStringLiteral("Book %1").arg(s.BookCode));
+        rest = rest.mid(s.BookCode.size());
+    }
+    if (!s.UnitCode.isEmpty() && rest.startsWith(s.UnitCode, Qt::CaseInsensitive)) {
+        QString digits;
+        for (const QChar c : s.UnitCode)
+            if (c.isDigit())
+                digits += c;
+        words << QStringLiteral("Unit %1").arg(digits.isEmpty() ? s.UnitCode : QString::number(digits.toInt()));
+        rest = rest.mid(s.UnitCode.size());
+    }
+    qsizetype digitsAt = rest.size();
+    while (digitsAt > 0 && rest.at(digitsAt - 1).isDigit())
+        --digitsAt;
+    if (const QString letter = rest.left(digitsAt); !letter.isEmpty()) {
+        QString part;
+        for (const LessonPartRecord& p : s.LessonParts)
+            if (p.Letter.trimmed().compare(letter, Qt::CaseInsensitive) == 0)
+                part = p.Caption.trimmed().isEmpty() ? p.Name.trimmed() : p.Caption.trimmed();
+        if (!part.isEmpty())
+            words << part;
+    }
+    if (digitsAt < rest.size())
+        words << QStringLiteral("page %1").arg(rest.mid(digitsAt).toInt());
+    return words.isEmpty() ? QStringLiteral("a page of this book") : words.join(QStringLiteral(", "));
 }
 
 bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
@@ -422,6 +559,11 @@ void PageModel::SetObjectProperties()
     if (PageKey.isEmpty())
         return;
     const QString answerPath = pageFilePath(PageFileCav);
+    // Her answers kept after a failed save stand aside while the page loads: the blank boxes a
+    // first visit makes (and saves) must neither replace them nor, saved, count them as saved.
+    std::optional<UnsavedAnswerFile> keptHere;
+    if (const qsizetype k = keptAnswersAt(answerPath); k >= 0 && !s.DesignMode)
+        keptHere = programState().UnsavedAnswers.takeAt(k);
 
     // The learner's files are never deleted or emptied here: a file that cannot be used as it
     // stands is kept aside under a name that says so, and the learner is told.
@@ -541,7 +683,7 @@ void PageModel::SetObjectProperties()
         if (key.temporary)
             QFile::remove(key.path);
     }
-    putBackUnsavedAnswers(answerPath);
+    putBackUnsavedAnswers(answerPath, std::move(keptHere));
 }
 
 bool PageModel::answersUnsaved() const
@@ -549,19 +691,19 @@ bool PageModel::answersUnsaved() const
     return !programState().DesignMode && keptAnswersAt(pageFilePath(PageFileCav)) >= 0;
 }
 
-void PageModel::putBackUnsavedAnswers(const QString& answerPath)
+void PageModel::putBackUnsavedAnswers(const QString& answerPath, std::optional<UnsavedAnswerFile> keptHere)
 {
     // Answers whose save failed are what the learner sees and what a check must grade: a reload
-    // of their page shows them again, not the older ones on disk, and tries to save them once more.
-    // Every page change passes here, so the kept answers of other pages are tried again too.
+    // of their page shows them again, not the older ones on disk (nor the blank boxes of a first
+    // visit), and tries to save them once more. Every page change passes here, so the kept answers
+    // of other pages are tried again too.
     if (programState().DesignMode)
         return;
     saveUnsavedAnswers(answerPath);
-    const qsizetype k = keptAnswersAt(answerPath);
-    if (k < 0)
+    if (!keptHere)
         return;
     QList<UnsavedAnswerFile>& kept = programState().UnsavedAnswers;
-    const QList<PageObjectRecord> answers = PageFile::decodeRecords(kept[k].bytes);
+    const QList<PageObjectRecord> answers = PageFile::decodeRecords(keptHere->bytes);
     QList<qsizetype> at;
     for (qsizetype i = 0; i < PageObjects.size(); ++i)
         if (PageObjects[i].FileType == PageFileCav && PageObjects[i].Lock != VbTrue)
@@ -569,20 +711,32 @@ void PageModel::putBackUnsavedAnswers(const QString& answerPath)
     bool sameBoxes = at.size() == answers.size();
     for (qsizetype i = 0; sameBoxes && i < at.size(); ++i)
         sameBoxes = PageObjects[at[i]].ObjectType == answers[i].ObjectType && PageObjects[at[i]].Left == answers[i].Left;
-    if (!sameBoxes) {
-        kept.removeAt(k); // the page's boxes are others now: those answers fit none of them
+    if (at.isEmpty()) {
+        // The page's boxes could not be loaded (its content unreadable for now): the answers wait
+        // as another page's do, tried again at every page change.
+        kept.append(std::move(*keptHere));
         return;
     }
+    if (!sameBoxes)
+        return; // the page's boxes are others now: those answers fit none of them
+    QString error;
+    const KeptWrite done = writeKeptAnswers(*keptHere, &error);
+    if (done == KeptWrite::Gone)
+        return; // her folder is gone: they went with her
     for (qsizetype i = 0; i < at.size(); ++i)
         PageObjects[at[i]] = answers[i];
-    QString error;
-    if (writeKeptAnswers(kept[k], &error)) {
-        kept.removeAt(k);
+    if (done == KeptWrite::Saved) {
+        if (const qsizetype k = keptAnswersAt(answerPath); k >= 0)
+            kept.removeAt(k);
         return;
     }
-    kept[k].why = error;
-    tellOncePerPage(QStringLiteral("Your answers on this page are not saved yet (%1): the page shows them, and a "
-                                   "check marks them, as you gave them.")
+    keptHere->why = error;
+    if (const qsizetype k = keptAnswersAt(answerPath); k >= 0)
+        kept[k] = std::move(*keptHere);
+    else
+        kept.append(std::move(*keptHere));
+    tellOncePerPage(QStringLiteral("Your answers on this page are not saved yet: %1. The page shows them, and a check "
+                                   "marks them, as you gave them.")
                         .arg(error));
 }
 
@@ -613,9 +767,11 @@ bool PageModel::SaveObjects2File()
             out.last().Selected = 0;
         }
         // The learner's answers that could not be saved are kept while the program runs, for a
-        // reload of this page or another try.
+        // reload of this page or another try, and she hears of each save that fails. Only what she
+        // gave counts: the blank boxes of a page's first visit are nothing of hers to keep or name.
+        const bool herAnswers = type == PageFileCav && !s.DesignMode;
         auto keepUnsaved = [&](bool saved, const QString& why) {
-            if (type != PageFileCav || s.DesignMode)
+            if (!herAnswers)
                 return;
             QList<UnsavedAnswerFile>& kept = programState().UnsavedAnswers;
             const qsizetype k = keptAnswersAt(path);
@@ -624,18 +780,55 @@ bool PageModel::SaveObjects2File()
                     kept.removeAt(k);
                 return;
             }
-            const UnsavedAnswerFile now{path, PageKey, PageFile::encodeRecords(out), why};
+            if (k < 0 && !holdsAnAnswer(out) && (!QFileInfo::exists(path) || holdsNoAnswer(path)))
+                return;
+            // A deleted learner's answers go with her: nothing is kept for her folder.
+            if (const QString deleted = Module1::DeletedLearnerProblem(path); !deleted.isEmpty()) {
+                if (k >= 0)
+                    kept.removeAt(k);
+                if (!saveFailureTold.contains(PageKey))
+                    saveFailureTold.append(PageKey);
+                tellOncePerPage(QStringLiteral("Your answers on this page are not saved: %1").arg(deleted));
+                return;
+            }
+            const QByteArray bytes = PageFile::encodeRecords(out);
+            if (k >= 0 && kept[k].bytes == bytes) {
+                kept[k].why = why; // nothing new of hers: she has heard of these
+                return;
+            }
+            UnsavedAnswerFile now{path, PageKey, bytes, why, Module1::LearnerName(programState().CurrentUser),
+                                  pageInWords(PageKey)};
+            if (FolderId id; folderIdOf(path, id)) {
+                now.folderDevice = id.device;
+                now.folderInode = id.inode;
+                now.folderBorn = id.born;
+            }
             if (k >= 0)
                 kept[k] = now;
             else
                 kept.append(now);
+            // Each failed save of a change of hers is told once, as it fails (and the page's other
+            // file failing with it says nothing more).
+            if (!saveFailureTold.contains(PageKey))
+                saveFailureTold.append(PageKey);
+            const QString name = QFileInfo(path).fileName();
+            const QString keptUntil =
+                isWriteRightsFailure(why)
+                    ? QStringLiteral("once whoever looks after this computer has made the file writable, they are "
+                                     "saved when you change page.")
+                    : QStringLiteral("once there is room on the disk, they are saved when you change page.");
+            Services::hooks().plainMessageBox(
+                (why == kReadOnly
+                     ? QStringLiteral("Your answer file %1 is read-only, so your answers on this page are not saved.").arg(name)
+                     : QStringLiteral("The page file %1 could not be saved: %2.").arg(name, why))
+                + QStringLiteral(" The page keeps your answers while the program runs; ") + keptUntil);
         };
         if (isReadOnlyFile(path)) {
             stored = false;
             // Nothing is unsaved where the file already holds what the page shows.
             QFile current(path);
             keepUnsaved(current.open(QIODevice::ReadOnly) && current.readAll() == PageFile::encodeRecords(out), kReadOnly);
-            if (!s.DesignMode && learnerFile)
+            if (!s.DesignMode && learnerFile && !herAnswers)
                 tellOncePerPage(QStringLiteral("Your file %1 is read-only, so what you change on this page is not saved.")
                                     .arg(QFileInfo(path).fileName()));
             if (s.DesignMode && !CheckReadonly) {
@@ -675,8 +868,9 @@ bool PageModel::SaveObjects2File()
         keepUnsaved(written, error);
         if (!written) {
             stored = false;
-            // Said once for the page: every box left on a full disk would say it again.
-            if (!saveFailureTold.contains(PageKey)) {
+            // Said once for the page: every box left on a full disk would say it again. (Her
+            // answers are told by keepUnsaved.)
+            if (!herAnswers && !saveFailureTold.contains(PageKey)) {
                 saveFailureTold.append(PageKey);
                 Services::hooks().plainMessageBox(QStringLiteral("The page file %1 could not be saved: %2")
                                                       .arg(QFileInfo(path).fileName(), error));

@@ -4,11 +4,13 @@
 //
 // Records keep the coordinates of the disk in every mode: the 70 % of SmallScreenMode is applied
 // when drawing and hit-testing (PageScale), so saving never shrinks a file.
+#include "core/ProgramState.h"
 #include "page/PageObjectRecord.h"
 
 #include <QPoint>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <functional>
 
 namespace Page {
@@ -33,9 +35,19 @@ QString keepPageFileAside(const QString& path, const QString& why, QString* erro
 /// Saves once more every answer file whose save failed (program state UnsavedAnswers) but the one
 /// at skipPath; each saved leaves the list, the others stay with why they failed this time.
 void saveUnsavedAnswers(const QString& skipPath = QString());
-/// The answer files still not saved, named for the learner ("page T1U01W01: why", one a line);
+/// The answer files still not saved, named for the learner: whose they are and the page in words
+/// ('Learner "Sara", Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1: why', one a line);
 /// empty when there are none.
 QString unsavedAnswersNamed();
+/// What the page window's close tells of the answers still not saved (whose, which page, what she
+/// can do); empty when there are none.
+QString unsavedAnswersOnClose();
+/// What leaving the program tells of them: a question whose answer 1 leaves when she may stay,
+/// else the notice that they are lost; empty when there are none.
+QString unsavedAnswersOnLeaving(bool mayStay);
+/// The page of a page key in the words the page window shows it by: the book's title (or "Book"
+/// and its number), "Unit" and its number, the lesson part's caption and "page" and its number.
+QString pageInWords(const QString& pageKey);
 
 class PageModel {
 public:
@@ -111,7 +123,7 @@ private:
     QStringList notToBeWrittenOver;
     QString keepUnmatchedAnswersAside(const QString& answerPath, const QString& reason);
     void tellOncePerPage(const QString& text);
-    void putBackUnsavedAnswers(const QString& answerPath);
+    void putBackUnsavedAnswers(const QString& answerPath, std::optional<UnsavedAnswerFile> keptHere);
     QStringList toldOnThisPage; ///< damage already told about, as page key, "|", words
     QStringList saveFailureTold; ///< pages whose failed save was told, until a save of theirs works
 };

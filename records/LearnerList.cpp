@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -231,6 +232,11 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
     const QString path = LearnerFolderPath(name);
     if (path.isEmpty())
         return r;
+    // Once she is gone, her answers still waiting for a save go with her, whatever way she went.
+    const auto dropHerKeptAnswers = qScopeGuard([&r, &path] {
+        if (r.removed)
+            dropUnsavedAnswersIn(path);
+    });
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         r.removed = true;

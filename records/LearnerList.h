@@ -68,7 +68,7 @@ struct FolderRemoval {
 /// else is kept aside in her folder renamed to her name followed by " [deleted]" (" [deleted 2]",
 /// ...), a name no learner can take (a new name must not hold "]"), so that nothing of hers waits
 /// for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
-/// name that is not usable.
+/// name that is not usable. Once her folder is gone, her answers kept after a failed save go too.
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// A file named as a learner may read it: its name in quotes and its folder in words, never its

@@ -17,11 +17,15 @@
 #include "page/FormFlip.h"
 #include "page/FormMain.h"
 #include "page/PageNavigation.h"
+#include "page/PageModel.h"
+#include "records/LearnerList.h"
+#include "core/LearnerFolder.h"
 #include "platform/PeResources.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -439,7 +444,7 @@ TEST_F(FormMainExerciseTest, AnswersThatCouldNotBeSavedAreNeverDroppedWithoutAWo
             break;
         }
         const bool toldOfThem = std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
-            return t.contains("T1U01W01") && t.contains("answers");
+            return t.contains("Unit 1, Work Book, page 1") && t.contains("answers");
         });
         if (c.mendedFirst) {
             EXPECT_EQ(savedSecondAnswer(), "from") << "tried again, and saved";
@@ -458,6 +463,207 @@ TEST_F(FormMainExerciseTest, AnswersThatCouldNotBeSavedAreNeverDroppedWithoutAWo
         EXPECT_EQ(trimField(f->model.PageObjects[1].Text), "from");
         EXPECT_EQ(savedSecondAnswer(), "from");
     }
+}
+
+namespace {
+
+/// Presses the tab of the lesson part whose letter is `letter`.
+void pressPartTab(FormMain* f, const QString& letter)
+{
+    for (auto it = f->CmdTab.cbegin(); it != f->CmdTab.cend(); ++it)
+        if (it.value()->Tag().toString() == letter)
+            return f->CmdTab_Click(it.key());
+    ADD_FAILURE() << "no tab " << letter.toStdString();
+}
+
+/// The trimmed text of box `box` of an answer file; "" when there is no file.
+QString answerInFile(const QString& path, int box)
+{
+    QFile cav(path);
+    return cav.open(QIODevice::ReadOnly) ? trimField(PageFile::decodeRecords(cav.readAll()).value(box).Text) : QString();
+}
+
+} // namespace
+
+// An answer Entered on a full disk, on the page's first visit (no answer file yet) or over its
+// file: the failed Enter is told once, nothing is told before she types, and what she typed is
+// in the file once there is room, whichever road she takes; a page she never typed on (the next
+// unit's Work Book, itself a first visit on the full disk) is never named.
+TEST_F(FormMainExerciseTest, AnAnswerKeptOnAFullDiskReachesItsFileOnEveryRoadAndOnlyItsPageIsNamed)
+{
+    FormMain::install(); // the program's page window, with its close
+    Services::hooks().showFormSelectBook = [] {};
+    enum class Road { PartAndBack, Close, AnotherPage };
+    const char* roadNames[] = {"another part and back", "close", "another page"};
+    const QString learner = programState().ProgramFolder + "Res/default/";
+    const QString cavPath = learner + "T1U01W01.Cav";
+    const QString herPage = QStringLiteral("Unit 1, Work Book, page 1");
+    for (const bool firstVisit : {true, false})
+        for (const Road road : {Road::PartAndBack, Road::Close, Road::AnotherPage})
+            for (const bool roomMade : {true, false}) {
+                SCOPED_TRACE(std::string(firstVisit ? "first visit, " : "existing file, ") + roadNames[int(road)]
+                             + (roomMade ? ", room made" : ", still full"));
+                delete FormMain::instance();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                for (const QString& name : QDir(learner).entryList({"*.Cav"}, QDir::Files))
+                    QFile::remove(learner + name);
+                programState().UnsavedAnswers.clear();
+                QStringList told;
+                Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+
+                // The learner's disk is full; the page's own files still come out of the book (in
+                // the walks the temporary folder lay on another file system): on the first visit
+                // the disk fills just before the load makes her answer file.
+                std::optional<FullDisk> full;
+                FormMain::showFormMain();
+                FormMain* f = FormMain::instance();
+                ASSERT_NE(f, nullptr);
+                if (firstVisit) {
+                    auto makeAnswerFile = f->model.CreateCavFile;
+                    f->model.CreateCavFile = [&full, makeAnswerFile, armed = true](const QString& key) mutable {
+                        if (std::exchange(armed, false))
+                            full.emplace(100);
+                        makeAnswerFile(key);
+                    };
+                }
+                f->SetCurrentUnitLessonPartAndPage("T1U01W01", 0, 0, true);
+                ASSERT_EQ(f->model.PageObjects.size(), 11);
+                ASSERT_EQ(QFileInfo::exists(cavPath), !firstVisit);
+                if (!firstVisit)
+                    full.emplace(100);
+                EXPECT_TRUE(told.isEmpty()) << "nothing is said before she types: " << told.join('|').toStdString();
+
+                f->TextBoxmakeActive(1);
+                QTest::keyClicks(f->TextBox, "from");
+                QTest::keyClick(f->TextBox, Qt::Key_Return);
+                EXPECT_EQ(told.size(), 1) << "the failed Enter, told once: " << told.join('|').toStdString();
+                told.clear();
+
+                if (roomMade)
+                    full.reset();
+                switch (road) {
+                case Road::PartAndBack:
+                    pressPartTab(f, "L");
+                    pressPartTab(f, "W");
+                    ASSERT_EQ(programState().CurrentPageKey, "T1U01W01");
+                    // (With the whole process's writes stopped, a first visit's page cannot come out
+                    // of the book again until there is room.)
+                    if (roomMade || !firstVisit)
+                        EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from") << "her answer, not a blank box";
+                    break;
+                case Road::Close:
+                    f->ButtonControl_Click(0);
+                    break;
+                case Road::AnotherPage:
+                    f->SetCurrentUnitLessonPartAndPage("T1U02W01", 0, 0, true);
+                    break;
+                }
+                for (const QString& t : std::as_const(told))
+                    EXPECT_FALSE(t.contains("Unit 2") || t.contains("T1U02")) << "a page she did not type on: "
+                                                                              << t.toStdString();
+                if (!roomMade && road == Road::Close)
+                    EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(),
+                                            [&](const QString& t) { return t.contains(herPage); }))
+                        << "named as the window closes: " << told.join('|').toStdString();
+
+                // Room (again), and the page opened: her answer is in its file.
+                full.reset();
+                if (roomMade)
+                    EXPECT_EQ(answerInFile(cavPath, 1), "from") << "saved on the road itself";
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                f = openExercisePage();
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from");
+                EXPECT_EQ(answerInFile(cavPath, 1), "from");
+                EXPECT_TRUE(programState().UnsavedAnswers.isEmpty());
+            }
+}
+
+// Answers kept after a failed save belong to one learner and one page. Another learner at work
+// hears whose they are and which page, in words; once their learner is deleted (here, or in another
+// copy of the program, even with a new learner of her name made since) they go with her: no folder
+// is made again and nothing reaches the new learner.
+TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
+{
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    enum class Fate { Kept, DeletedHere, DeletedElsewhere, DeletedElsewhereAndMadeAgain };
+    const struct {
+        const char* what;
+        Fate fate;
+    } cases[] = {
+        {"she stays", Fate::Kept},
+        {"deleted in this copy", Fate::DeletedHere},
+        {"deleted in another copy", Fate::DeletedElsewhere},
+        {"deleted in another copy, a new learner of her name made", Fate::DeletedElsewhereAndMadeAgain},
+    };
+    ProgramState& s = programState();
+    const QString sara = s.ProgramFolder + "Res/Sara/";
+    const QString ali = s.ProgramFolder + "Res/Ali/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(s.ProgramFolder + "Res/Sara").removeRecursively();
+        QDir(s.ProgramFolder + "Res/Ali").removeRecursively();
+        s.UnsavedAnswers.clear();
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+
+        s.CurrentUser = "Sara";
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder()); // as choosing her does
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QFile::exists(sara + "T1U01W01.Cav"));
+        {
+            FullDisk full(100);
+            f->TextBoxmakeActive(1);
+            QTest::keyClicks(f->TextBox, "from");
+            QTest::keyClick(f->TextBox, Qt::Key_Return);
+            told.clear();
+            f->ButtonControl_Click(0); // her window closes: kept, and said whose and where
+            ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+            EXPECT_TRUE(told[0].contains("Learner \"Sara\", Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1"))
+                << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains("T1U01W01")) << "never by the page key";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Another learner starts work; Sara is deleted (or not) meanwhile.
+        s.CurrentUser = "Ali";
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        switch (c.fate) {
+        case Fate::Kept:
+            break;
+        case Fate::DeletedHere:
+            ASSERT_TRUE(Records::RemoveLearnerFolder("Sara").removed);
+            break;
+        case Fate::DeletedElsewhere:
+            ASSERT_TRUE(QDir(s.ProgramFolder + "Res/Sara").removeRecursively());
+            break;
+        case Fate::DeletedElsewhereAndMadeAgain:
+            ASSERT_TRUE(QDir(s.ProgramFolder + "Res/Sara").removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(sara));
+            break;
+        }
+        told.clear();
+        f = openExercisePage(); // a page change: kept answers are tried again
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "") << "Ali's page shows none of Sara's answers";
+        EXPECT_EQ(answerInFile(ali + "T1U01W01.Cav", 1), "");
+        if (c.fate == Fate::Kept) {
+            EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "from") << "saved into her own folder";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(sara + "T1U01W01.Cav")) << "nothing of hers for a learner of her name";
+            EXPECT_EQ(QFileInfo::exists(sara), c.fate == Fate::DeletedElsewhereAndMadeAgain) << "no folder made again";
+        }
+        EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+        // Nothing of hers is left to name when Ali leaves.
+        EXPECT_TRUE(Services::hooks().keepUnsavedWork(true));
+        for (const QString& t : std::as_const(told))
+            EXPECT_FALSE(t.contains("Sara")) << t.toStdString();
+    }
+    s.CurrentUser = "default";
 }
 
 // Leaving the program where she may still stay (the start screen's Exit asks the page window so):
@@ -486,7 +692,7 @@ TEST_F(FormMainExerciseTest, LeavingWithUnsavedAnswersAsksAndEnterStays)
             EXPECT_FALSE(Services::hooks().keepUnsavedWork(true)) << "she stays";
             EXPECT_TRUE(closed) << "the key answered";
             ASSERT_EQ(asked.size(), 1);
-            EXPECT_TRUE(asked[0].contains("page T1U01W01")) << asked[0].toStdString();
+            EXPECT_TRUE(asked[0].contains("Unit 1, Work Book, page 1")) << asked[0].toStdString();
         }
     }
     // Room again: leaving saves them, and asks nothing.

@@ -185,7 +185,9 @@ TEST_F(PageAnswersTest, AnswersOfALearnerDeletedMeanwhileDoNotMakeHerFolderAgain
     EXPECT_TRUE(messages[0].contains("learner \"Sara\" has been deleted")) << messages[0].toStdString();
 }
 
-TEST_F(PageAnswersTest, AFullDiskIsToldOncePerPageUntilASaveWorks)
+// Each answer left on a full disk is told once, as its save fails: none goes without a word, and
+// none is told twice (a save that changes nothing of hers says nothing).
+TEST_F(PageAnswersTest, EachFailedSaveOfAnAnswerIsToldOnce)
 {
     auto model = load();
     const auto leaveBoxes = [&](const QStringList& answers) {
@@ -197,17 +199,19 @@ TEST_F(PageAnswersTest, AFullDiskIsToldOncePerPageUntilASaveWorks)
     {
         FullDisk full(100);
         leaveBoxes({"went", "cat", "none"});
+        model->SaveObjects2File(); // nothing new of hers
     }
-    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-    EXPECT_TRUE(messages[0].startsWith("The page file T1U01W01.Cav could not be saved")) << messages[0].toStdString();
+    ASSERT_EQ(messages.size(), 3) << messages.join('|').toStdString();
+    for (const QString& m : std::as_const(messages))
+        EXPECT_TRUE(m.startsWith("The page file T1U01W01.Cav could not be saved")) << m.toStdString();
 
     leaveBoxes({"goes"}); // room again: this one is saved, and nothing is said
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.size(), 3);
     {
         FullDisk full(100);
         leaveBoxes({"went", "dog"});
     }
-    EXPECT_EQ(messages.size(), 2) << "a failure after a save that worked is told again, once";
+    EXPECT_EQ(messages.size(), 5) << messages.join('|').toStdString();
 }
 
 TEST_F(PageAnswersTest, AnswerFileIsMadeFromTheKeyAndKeepsAnswersOverAReload)

@@ -12,6 +12,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNoneOfTheInstallations)
 {
     // The demo's first window is the splash it waits for: the settings do not wait for its end.
@@ -69,5 +71,53 @@ TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNone
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in:\n" << text.toStdString();
         for (const char* installations : {"RunFromHard", "HardPath"})
             EXPECT_FALSE(text.contains(installations)) << installations << " in:\n" << text.toStdString();
+    }
+}
+
+// A logout or shutdown sends the program SIGTERM (a closed terminal SIGHUP): it ends through its
+// own end, as Exit does (its lock given up, its temporary folder removed), not killed mid-way.
+TEST(InstalledFreshHome, AnEndSignalEndsTheProgramThroughItsOwnEnd)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir installation;
+    ASSERT_TRUE(installation.isValid());
+    ASSERT_TRUE(installInto(installation.path()));
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys())
+            if (name.startsWith(QStringLiteral("XDG_")))
+                env.remove(name);
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess quenda;
+        quenda.setProcessEnvironment(env);
+        quenda.setProcessChannelMode(QProcess::MergedChannels);
+        quenda.start(installation.path() + QStringLiteral("/quenda-demo"), {});
+        ASSERT_TRUE(quenda.waitForStarted(30000));
+        // Its first window is up once its settings are written.
+        const QString settings = home.path() + QStringLiteral("/.config/quenda/registry.ini");
+        bool up = false;
+        for (QDeadlineTimer deadline(60000); !up && !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
+            QFile file(settings);
+            up = file.open(QIODevice::ReadOnly) && file.readAll().contains("Limited");
+            if (!up)
+                QThread::msleep(50);
+        }
+        ASSERT_TRUE(up) << QString::fromLocal8Bit(quenda.readAll()).toStdString();
+        ASSERT_EQ(::kill(pid_t(quenda.processId()), signal), 0);
+        if (!quenda.waitForFinished(30000)) {
+            quenda.kill();
+            quenda.waitForFinished(10000);
+            FAIL() << "still running after the signal";
+        }
+        const std::string output = QString::fromLocal8Bit(quenda.readAll()).toStdString();
+        EXPECT_EQ(quenda.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(quenda.exitCode(), 0) << output;
     }
 }

@@ -1,6 +1,7 @@
 // Leaving the program from the start screen while the page window holds answers that could not be
 // saved (the disk is full): the save is tried again, and where it still fails the learner is asked
 // before they go; Enter, pressed out of habit, keeps the program and her answers.
+#include "ChildRun.h"
 #include "FullDisk.h"
 #include "ShellTestSupport.h"
 #include "shell/StartScreenActions.h"
@@ -8,6 +9,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Shutdown.h"
 #include "core/windows/MessageForm.h"
 #include "page/ExerciseEditBox.h"
 #include "page/FormMain.h"
@@ -21,7 +23,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -131,7 +140,7 @@ TEST_F(UnsavedAnswersExitTest, EnterOnTheQuestionKeepsTheProgramAndALaterExitSav
         EXPECT_FALSE(exits()) << "Enter keeps the program: " << asked.join('|').toStdString();
         // (The start screen asks whether to leave through its own box, not the hook.)
         ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
-        EXPECT_TRUE(asked[0].contains("T1U01W01")) << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains("Unit 1, Work Book, page 1")) << asked[0].toStdString();
     }
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     question().save(QUENDA_BINARY_DIR "/screens/unsaved_answers_question.png");
@@ -144,4 +153,91 @@ TEST_F(UnsavedAnswersExitTest, EnterOnTheQuestionKeepsTheProgramAndALaterExitSav
     EXPECT_TRUE(exits());
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
     EXPECT_EQ(savedAnswer(1), "from");
+}
+
+// A logout or shutdown sends SIGTERM (a closed terminal SIGHUP): the program leaves as Exit does,
+// without a question. An answer kept after a failed save is saved once the file may be written
+// again; one that still cannot be saved is told as the program tells its other failures. The
+// program runs in a process of its own (this test, run again), which the signal is sent to.
+TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoes)
+{
+    const QString caseName = qEnvironmentVariable("QUENDA_TEST_END_SIGNAL_CASE");
+    if (inChildRun()) {
+        // The program with an answer kept: the answer file was read-only when she pressed Enter.
+        FormMain::showFormMain();
+        FormMain* f = FormMain::instance();
+        ASSERT_NE(f, nullptr);
+        f->SetCurrentUnitLessonPartAndPage("T1U01W01", 0, 0, true);
+        answer(f, 0, "name");
+        const QString cavPath = dir() + "Res/default/T1U01W01.Cav";
+        QFile cav(cavPath);
+        const QFileDevice::Permissions writable = cav.permissions();
+        ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner));
+        answer(f, 1, "from");
+        ASSERT_FALSE(programState().UnsavedAnswers.isEmpty());
+        if (caseName.endsWith("writable"))
+            ASSERT_TRUE(cav.setPermissions(writable));
+        Services::hooks().plainMessageBox = [](const QString& text) {
+            std::printf("TOLD: %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+            std::fflush(stdout);
+        };
+        Services::hooks().endProcess = [](int code) {
+            std::printf("ENDED THROUGH THE PROGRAM'S END\n");
+            std::fflush(stdout);
+            std::_Exit(code);
+        };
+        Module1::EndProgramOnTerminationSignals();
+        std::printf("KEPT %s\n", qPrintable(cavPath));
+        std::fflush(stdout);
+        QTimer::singleShot(60000, [] { std::_Exit(3); }); // no signal came
+        QApplication::exec();
+        FAIL() << "the event loop ended without the signal's road";
+    }
+
+    const struct {
+        const char* name;
+        int signal;
+        bool saved; // the file may be written again before the signal
+    } cases[] = {
+        {"TERM, made writable", SIGTERM, true},
+        {"HUP, made writable", SIGHUP, true},
+        {"TERM, still read-only", SIGTERM, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch; // the child's test folder lives in it, and goes with it
+        ASSERT_TRUE(scratch.isValid());
+        const auto child = startCurrentTestInChild(
+            {{"QUENDA_TEST_END_SIGNAL_CASE", QString::fromLatin1(c.name)}, {"TMPDIR", scratch.path()}});
+        QByteArray out;
+        QString cavPath;
+        for (QDeadlineTimer deadline(120000); !deadline.hasExpired() && cavPath.isEmpty();) {
+            if (!child->waitForReadyRead(1000) && child->state() != QProcess::Running)
+                break;
+            out += child->readAll();
+            for (const QByteArray& line : out.split('\n'))
+                if (line.startsWith("KEPT ") && out.contains(line + '\n'))
+                    cavPath = QString::fromLocal8Bit(line.mid(5));
+        }
+        ASSERT_FALSE(cavPath.isEmpty()) << out.toStdString();
+        ASSERT_EQ(::kill(pid_t(child->processId()), c.signal), 0);
+        ASSERT_TRUE(child->waitForFinished(60000));
+        out += child->readAll();
+        const std::string output = out.toStdString();
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(child->exitCode(), 0) << output;
+        EXPECT_TRUE(out.contains("ENDED THROUGH THE PROGRAM'S END")) << output;
+        QFile cav(cavPath);
+        ASSERT_TRUE(cav.open(QIODevice::ReadOnly)) << output;
+        const QString second = trimField(PageFile::decodeRecords(cav.readAll()).value(1).Text);
+        if (c.saved) {
+            EXPECT_EQ(second, "from") << output;
+            EXPECT_FALSE(out.contains("TOLD: These answers")) << output;
+        } else {
+            EXPECT_EQ(second, "");
+            EXPECT_TRUE(out.contains("TOLD: These answers could not be saved, and are lost as the program ends"))
+                << output;
+            EXPECT_TRUE(out.contains("Unit 1, Work Book, page 1: the file is read-only")) << output;
+        }
+    }
 }
