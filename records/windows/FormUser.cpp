@@ -653,5 +653,5 @@ QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
     UndoTemplateCopy(copy);
     if (!existed)
         QDir().rmdir(LearnerFolderPath(name));
-    return QStringLiteral("The learner was not made: %1 (Is the disk full?)").arg(copy.error);
+    return AsSentence(copy.error) + QStringLiteral(" The learner was not made.");
 }

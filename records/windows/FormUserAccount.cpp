@@ -259,7 +259,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
         if (!hadFolder)
             QDir().rmdir(LearnerFolderPath(check.name));
         say(copy.ok() ? why
-                      : QStringLiteral("No account was added: %1 (Is the disk full?)").arg(copy.error));
+                      : AsSentence(copy.error) + QStringLiteral(" No account was added."));
         return;
     }
     if (listGuard == Lock::Guard::Damaged) {

@@ -1094,6 +1094,32 @@ TEST_F(LearnerWindowsTest, ALearnerTheListCannotTakeIsNotMade)
     }
 }
 
+// A template the disk cannot take says why once, as a sentence, and then what became of her.
+TEST_F(LearnerWindowsTest, ATemplateTheDiskCannotTakeIsToldOnceAsASentence)
+{
+    programState().CorvaneSkin = 1;
+    writeFile("prog/Res/xml/Intro.xml", "<Intro>" + QByteArray(900, 'x') + "</Intro>");
+    FormUser f;
+    f.show();
+    whenShown<FormUserAdd>([&](FormUserAdd* add) {
+        fillNewLearner(add, "Sara", "pw");
+        {
+            FullDisk full(400);
+            click(add->MyButtons[0]);
+        }
+        if (add->isVisible())
+            click(add->MyButtons[2]);
+    });
+    click(f.MyButtons[1]);
+    ASSERT_FALSE(shown.isEmpty());
+    const QString said = shown.last();
+    EXPECT_TRUE(said.contains("Intro.xml")) << said.toStdString();
+    EXPECT_LE(said.count("full"), 1) << said.toStdString();
+    EXPECT_FALSE(said.contains(") (")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(". The learner was not made.")) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
+}
+
 // New Account leaves the learner chosen before current, not the one the drop-down shows: that one
 // was never given her password.
 TEST_F(LearnerWindowsTest, NewAccountLeavesTheLearnerChosenBeforeCurrent)
