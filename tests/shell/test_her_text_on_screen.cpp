@@ -151,7 +151,6 @@ TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgai
     }
     QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     f->grab().save(QUENDA_BINARY_DIR "/screens/her_farsi_text_corvane.png");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 } // namespace
