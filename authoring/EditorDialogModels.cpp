@@ -124,7 +124,7 @@ void TextSample::writeFont(PageObjectRecord& r) const
 TextModel TextModel::read(const PageObjectRecord& r, bool isNew)
 {
     TextModel m;
-    m.text = isNew ? QString() : trimField(r.Text);
+    m.text = isNew ? QString() : trimField(shownText(r));
     m.sample = TextSample::fromRecord(r);
     return m;
 }
@@ -213,7 +213,7 @@ MemoModel MemoModel::read(const PageObjectRecord& r, bool isNew)
         m.fontName = QStringLiteral("Arial");
         m.fontSize = 8.5;
     } else {
-        m.note = trimField(r.Text);
+        m.note = trimField(shownText(r));
         m.fontName = trimField(r.PageObjectFont.FontName);
         // The box keeps the window's own size; only name and style follow the record.
         m.fontSize = 8.25;

@@ -4,6 +4,7 @@
 #include "controls/Button.h"
 #include "controls/FarsiLabel.h"
 #include "controls/FarsiShaper.h"
+#include "controls/InternetNavigator1.h"
 #include "controls/PictureScrollBar.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QtEndian>
 
@@ -88,6 +90,25 @@ QVariant DicBrowser::loadResource(int type, const QUrl& name)
     if (declared == u"utf-8")
         return QString::fromUtf8(bytes);
     return Platform::persianLetters(Platform::decodeAnsi(bytes));
+}
+
+void DicBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
+{
+    QTextBrowser::doSetSource(name, type);
+    // A composed page wraps each entry in a table that gives no width, which the layout shrinks to
+    // the entry's longest line: the right-to-left meaning then stood at that line's end, mid-page.
+    // Such a table takes the page's width, so that right-aligned text stands at the page's edge.
+    QList<QTextFrame*> frames{document()->rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        frames += frame->childFrames();
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->format().width().type() != QTextLength::VariableLength)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        table->setFormat(format);
+    }
 }
 
 void DicBrowser::navigate(const QString& path)
@@ -211,7 +232,7 @@ FormQuendaDic::FormQuendaDic(QWidget* parent) : QDialog(parent)
         if (WebBrowser1_BeforeNavigate2(address))
             return;
         if (url.scheme() == u"http" || url.scheme() == u"https")
-            QDesktopServices::openUrl(url);
+            InternetNavigator1().NavigateToURL(url.toString()); // an address that is not set opens nothing
         else if (url.isLocalFile() || url.isRelative())
             followLocalLink(WebBrowser1->source().resolved(url));
     });
@@ -271,6 +292,11 @@ void FormQuendaDic::SetPictures2Controls()
         QFont f = TextSearch->font();
         f.setPointSize(14);
         TextSearch->setFont(f);
+        // Size 14 is taller than the skin's 17-pixel field, which cut the letters' tails ("y" read
+        // "v"): the box grows about the field's middle to the font's line and the edit's own margin.
+        const int line = QFontMetrics(f).height() + 2;
+        if (line > TextSearch->height())
+            TextSearch->setGeometry(13, 31 - (line - 17) / 2, 193, line);
         WebBrowser1->setGeometry(252, 70, 376, 236);
         LabelMeaning->setGeometry(164, 330, 440, 95);
         if (!s.DesignMode) {
@@ -323,7 +349,9 @@ void FormQuendaDic::Form_Load()
             TextSearch->setText(s.DicLookupWord);
             SearchaWord(s.DicLookupWord);
         } else {
+            m_writingStartText = true;
             TextSearch->setText(QStringLiteral("A"));
+            m_writingStartText = false;
         }
     }
     Module1::ShowTrace(QStringLiteral("Quenda Dic :104"));
@@ -453,8 +481,7 @@ void FormQuendaDic::TextSearch_Change()
     const ProgramState& s = programState();
     const QString text = TextSearch->text();
     if (IsInvalidDicEntry(text)) {
-        WebBrowser1->clear();
-        WebBrowser1->setSource(QUrl());
+        blankPage();
         return;
     }
     if (!m_writing) {
@@ -467,10 +494,24 @@ void FormQuendaDic::TextSearch_Change()
         }
     }
     if (!(s.EditionNumber == 7 && s.VerbenaPack == 20)) {
+        int32_t record = -1;
+        const QString meaning = Module1::GetFarsiMeaning(text, record);
+        // The window's own opening text is no look-up: the label tells "not found" only of a word
+        // that was looked up.
+        if (m_writingStartText && record < 0) {
+            LabelMeaning->clear();
+            return;
+        }
         QFont f = LabelMeaning->font();
         f.setPointSize(14);
-        showMeaning(LabelMeaning, Module1::GetFarsiMeaning(text), f);
+        showMeaning(LabelMeaning, meaning, f);
     }
+}
+
+void FormQuendaDic::blankPage()
+{
+    WebBrowser1->clear();
+    WebBrowser1->setSource(QUrl());
 }
 
 void FormQuendaDic::TextSearch_KeyPress(int key)
@@ -479,14 +520,15 @@ void FormQuendaDic::TextSearch_KeyPress(int key)
         return;
     // The typed headword is opened wherever its row stands (near the end of the list it is not the
     // first row); a word the list lacks opens no other word: its own look-up shows a page only when
-    // the search index has it, and the label keeps saying it was not found.
+    // the search index has it. Where nothing is found the page is blanked, as for a word that may
+    // not be looked up, so that no page of another word stands beside the label's "not found".
     const QString text = TextSearch->text();
     if (selectHeadwordRow(text)) {
         ListEntry_DblClick();
         return;
     }
-    if (!text.trimmed().isEmpty())
-        SearchaWord(text);
+    if (text.trimmed().isEmpty() || !lookUpHeadword(text))
+        blankPage();
 }
 
 int32_t FormQuendaDic::headwordEntry(const QString& text, bool& found) const
@@ -551,8 +593,14 @@ int32_t FormQuendaDic::findaword(const QString& aWord, bool& movedDown, const QS
 
 QString FormQuendaDic::SearchaWord(const QString& headword)
 {
+    lookUpHeadword(headword);
+    return QString();
+}
+
+bool FormQuendaDic::lookUpHeadword(const QString& headword)
+{
     if (IsInvalidDicEntry(headword))
-        return QString();
+        return false;
     const QString index = Module1::PathManager(QStringLiteral("mwd4.ind"), true, 0);
     bool scratch = false;
     for (bool rule : {false, true}) {
@@ -561,11 +609,11 @@ QString FormQuendaDic::SearchaWord(const QString& headword)
         if (n > 0 && QuendaDic::ReadIndexedString(n, index).toUpper() == FindawordForm(form)) {
             // A headword found only by the second attempt shows its page as well.
             ShowHTML(form);
-            return QString();
+            return true;
         }
     }
     List2.append(headword);
-    return QString();
+    return false;
 }
 
 QString FormQuendaDic::ShowHTML(const QString&)

@@ -29,6 +29,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Shows the page, its tables that leave their width open as wide as the page.
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
     QString m_pressedAnchor;
@@ -117,8 +119,13 @@ private:
     /// After a cross-reference: the search box, list and label on the headword now shown.
     void showHeadwordOf(const QString& reference);
     QString listPath() const;
+    /// SearchaWord's look-up; true when it showed the headword's page.
+    bool lookUpHeadword(const QString& headword);
+    /// The meaning browser shows an empty page.
+    void blankPage();
 
     bool m_writing = false;
+    bool m_writingStartText = false; ///< the opening "A" is being written: nothing was looked up
     bool m_mouseHeld = false;
     int m_pointerY = 0;
     QPoint m_grab;

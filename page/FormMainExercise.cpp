@@ -93,7 +93,7 @@ void FormMain::ActiveTextBox()
     TextBox->setPalette(pal);
     TextBox->setLayoutDirection(programState().EditionNumber == 22 ? Qt::RightToLeft : Qt::LeftToRight);
     TextBox->setObjectAlignment(e.PersonajID);
-    TextBox->setTextSelected(Exercise::EditBoxText(e.Text));
+    TextBox->setTextSelected(Exercise::EditBoxText(shownText(e)));
     TextBoxActive = true;
     TextBox->setEnabled(true);
     TextBox->show();

@@ -2,6 +2,7 @@
 
 #include "core/ProgramState.h"
 #include "platform/CodePage.h"
+#include "platform/PersianLetters.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -207,6 +208,12 @@ QString trimField(const QString& field)
     while (e > b && pad(field[e - 1]))
         --e;
     return field.mid(b, e - b);
+}
+
+QString shownText(const PageObjectRecord& o)
+{
+    const bool learners = o.FileType == PageFileVar || o.FileType == PageFileCav;
+    return learners ? Platform::shownName(o.Text) : o.Text;
 }
 
 bool isHiddenObject(const PageObjectRecord& o)

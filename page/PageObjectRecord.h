@@ -116,6 +116,12 @@ inline QString blankText()
 /// A text field as readers use it: blanks (and the NULs of a never-set field) removed at both ends.
 QString trimField(const QString& field);
 
+/// An object's text as the page shows it. The learner's own objects and answers (".var", ".Cav")
+/// are read back from code page 1256, which keeps her Persian yeh as the Arabic one: they are shown
+/// with the Persian yeh, as her name is (Platform::shownName), the kaf as stored. An author's text
+/// is shown as stored. The record itself keeps the stored form, which saves and compares.
+QString shownText(const PageObjectRecord& object);
+
 /// Not drawn and not pressed: Invisible, or InvisibleErshad while ErshadMode (the restricted
 /// edition) is set.
 bool isHiddenObject(const PageObjectRecord& o);

@@ -269,7 +269,7 @@ void drawText(PageObjectRecord& o, PageSurface& s)
 {
     const QFont f = Page::pageFont(o.PageObjectFont);
     QString family = f.family();
-    const QString text = Page::symbolFontText(trimField(o.Text), family);
+    const QString text = Page::symbolFontText(trimField(shownText(o)), family);
     QFont font = f;
     font.setFamily(family);
     const QSize size = measureText(font, text);
@@ -453,7 +453,7 @@ void drawTextBox(PageObjectRecord& o, PageSurface& s, const QString& extra)
         if (back.isValid())
             p.fillRect(r, back);
         p.setPen(fore);
-        layoutBoxText(p, font, r, o, trimField(o.Text));
+        layoutBoxText(p, font, r, o, trimField(shownText(o)));
         if (!extra.isEmpty()) {
             p.setPen(pageColor(kDesignGreen));
             layoutBoxText(p, font, r, o, trimField(extra));

@@ -22,6 +22,7 @@
 #include "page/FormMain.h"
 #include "page/PageModel.h"
 #include "page/PageServices.h"
+#include "platform/CodePage.h"
 #include "platform/PeResources.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -208,6 +210,69 @@ TEST_F(DialogDemoTest, LearnerWritesATextAndAMemoThatStayAfterReload)
     Authoring::EditPageObject(*f, lastOfType(f, OTText), 5, 5, 0);
     for (const PageObjectRecord& o : fileOf(f, PageFileVar))
         EXPECT_FALSE(o.ObjectType == OTText && trimField(o.Text) == "My first note");
+}
+
+// Her Farsi text, placed in the Corvane look and read back from her page file (code page 1256, one
+// yeh), is drawn and offered for editing as she typed it; the file keeps the bytes it always held.
+TEST_F(DialogDemoTest, HerFarsiTextComesBackAsSheTypedIt)
+{
+    programState().PackNumber = 6;
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    for (const char* t : {"بازی", "می‌خواهم", "کی", "كتاب", "بازی کن"}) {
+        const QString typed = QString::fromUtf8(t);
+        SCOPED_TRACE(typed.toStdString());
+        f->ButtonTools[0]->Click();
+        const QPoint p = freePoint(f);
+        ASSERT_GE(p.x(), 0);
+        bool seen = false;
+        whenShown<Authoring::FormText>([&typed](Authoring::FormText* d) {
+            for (QChar c : typed) { // typed letter by letter, as her keyboard sends them
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(d->Text1, &press);
+            }
+            EXPECT_EQ(d->Text1->toPlainText(), typed);
+            click(d->MyButtons.value(3));
+        }, &seen);
+        f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+        f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+        ASSERT_TRUE(seen);
+        const int placed = lastOfType(f, OTText);
+        ASSERT_GE(placed, 0);
+        PageObjectRecord before = f->model.PageObjects[placed];
+        ASSERT_EQ(before.FileType, PageFileVar);
+        QCoreApplication::processEvents();
+        const QRect at = f->pageView().visibleRect(before);
+        const QImage shownBefore = f->PictureMain->grab(at).toImage();
+
+        // Work Book and back to the Lesson: the page is read again from her file.
+        f->SetCurrentUnitLessonPartAndPage("T2U01A01", 0, 0, true);
+        f->SetCurrentUnitLessonPartAndPage("T2U01L01", 0, 0, true);
+        QCoreApplication::processEvents();
+        int again = -1;
+        for (int i = 0; i < f->model.PageObjects.size(); ++i) {
+            const PageObjectRecord& o = f->model.PageObjects[i];
+            if (o.ObjectType == OTText && o.FileType == PageFileVar && o.Left == before.Left && o.Top == before.Top)
+                again = i;
+        }
+        ASSERT_GE(again, 0);
+        const PageObjectRecord reloaded = f->model.PageObjects[again];
+        EXPECT_EQ(Platform::toAnsi(trimField(reloaded.Text)), Platform::toAnsi(typed)) << "the stored bytes";
+        EXPECT_EQ(f->pageView().visibleRect(reloaded), at);
+        EXPECT_EQ(f->PictureMain->grab(at).toImage(), shownBefore) << "the page draws what she typed";
+        if (typed == QString::fromUtf8("بازی کن"))
+            shoot(f, "her_farsi_text_reloaded");
+
+        // Opened again, the text dialog offers what she typed.
+        whenShown<Authoring::FormText>([&typed](Authoring::FormText* d) {
+            EXPECT_EQ(d->Text1->toPlainText(), typed);
+            click(d->MyButtons.value(4));
+        }, &seen);
+        Authoring::EditPageObject(*f, again, 5, 5, 0);
+        ASSERT_TRUE(seen);
+    }
 }
 
 TEST_F(DialogDemoTest, SpokenWordsWriteAndPressTheMemoDialog)

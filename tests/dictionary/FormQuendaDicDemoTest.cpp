@@ -190,7 +190,11 @@ TEST_F(DictionaryDemoTest, FrenchModeShowsTheFirstHeadwordsPageInTheDictionaryLo
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     EXPECT_TRUE(f.dictionarySkin());
     EXPECT_FALSE(f.Picture2->isVisible());
-    EXPECT_EQ(f.TextSearch->pos(), QPoint(13, 31));
+    // The skin's 17-pixel field at (13, 31), grown about its middle to the line of its size-14 font.
+    EXPECT_EQ(f.TextSearch->x(), 13);
+    EXPECT_EQ(f.TextSearch->width(), 193);
+    EXPECT_LE(f.TextSearch->y(), 31);
+    EXPECT_NEAR(f.TextSearch->geometry().center().y(), 31 + 17 / 2, 1);
     EXPECT_EQ(f.ListEntry->pos(), QPoint(13, 70));
     EXPECT_EQ(f.VScroll1->pos(), QPoint(215, 70)) << "the scroll bar stands beside the list's top";
     EXPECT_GE(Module1::FormPicture(&f).width(), f.WebBrowser1->geometry().right() + 1) << "the skin's background";

@@ -8,6 +8,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/WavFile.h"
 #include "controls/FarsiShaper.h"
+#include "controls/InternetNavigator1.h"
 #include "controls/PictureScrollBar.h"
 #include "core/ProgramState.h"
 #include "dictionary/DictionaryFiles.h"
@@ -15,6 +16,9 @@
 #include "dictionary/WordPlayer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QTextLayout>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -144,6 +148,15 @@ QByteArray shownPage()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+/// Stands for the desktop's handler of web addresses: what reaches it would open a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
 TEST_F(DictionaryLinksTest, SeeAlsoShowsTheWordAndTheBoxListAndLabelFollowIt)
 {
     // Each word's page leads to the next word: cut anchors ("breakfas"), two-word headwords and the
@@ -217,10 +230,166 @@ TEST_F(DictionaryLinksTest, EnterOpensTheTypedWordAndNothingElse)
         EXPECT_TRUE(rows(*f).contains(m.nearest));
         QTest::keyClick(f->TextSearch, Qt::Key_Return);
         EXPECT_EQ(shownPage(), mother) << "no other word's page";
+        EXPECT_EQ(f->WebBrowser1->toPlainText().trimmed().toStdString(), "") << "the page is blanked";
         EXPECT_EQ(f->TextSearch->text().toStdString(), m.typed);
         EXPECT_EQ(f->LabelMeaning->text(), notFound);
         EXPECT_TRUE(selectedRow(*f).isEmpty()) << selectedRow(*f).toStdString();
     }
+}
+
+// The page and the label below it tell one story: a word found nowhere leaves no page of another
+// word beside "not found", and the window's own opening text is no look-up that found nothing.
+TEST_F(DictionaryLinksTest, ThePageAndTheLabelAgree)
+{
+    auto f = openOn("");
+    const QString notFound = labelFor(*f, QString());
+    ASSERT_FALSE(notFound.isEmpty());
+    EXPECT_EQ(f->TextSearch->text().toStdString(), "A");
+    EXPECT_TRUE(f->WebBrowser1->toPlainText().contains("Quenda Dictionary")) << "the welcome page";
+    EXPECT_NE(f->LabelMeaning->text(), notFound) << "nothing was looked up yet";
+
+    const struct {
+        const char* first;
+        const char* then;
+    } walks[] = {{"teacher", "xyzzy"}, {"mother", "zebra"}, {"get up", "cat"}, {"teacher", " "}};
+    for (const auto& w : walks) {
+        SCOPED_TRACE(std::string(w.first) + " then \"" + w.then + "\"");
+        f->TextSearch->selectAll();
+        QTest::keyClicks(f->TextSearch, w.first);
+        QTest::keyClick(f->TextSearch, Qt::Key_Return);
+        ASSERT_TRUE(f->WebBrowser1->toPlainText().contains(w.first));
+        EXPECT_EQ(f->LabelMeaning->text(), labelFor(*f, w.first));
+        f->TextSearch->selectAll();
+        QTest::keyClicks(f->TextSearch, w.then);
+        QTest::keyClick(f->TextSearch, Qt::Key_Return);
+        EXPECT_EQ(f->LabelMeaning->text(), notFound);
+        EXPECT_EQ(f->WebBrowser1->toPlainText().trimmed().toStdString(), "") << "no page of another word";
+    }
+
+    // Opened on a word the dictionary lacks: the label says so, and no page stands beside it.
+    auto g = openOn("xyzzy");
+    EXPECT_EQ(g->LabelMeaning->text(), notFound);
+    EXPECT_EQ(g->WebBrowser1->toPlainText().trimmed().toStdString(), "");
+}
+
+// The Farsi meaning of a meaning page stands at the page's right edge, whatever the width of the
+// English lines beside it.
+TEST_F(DictionaryLinksTest, TheFarsiMeaningStandsAtThePagesRightEdge)
+{
+    for (const char* word : {"teacher", "hello", "get up", "woman"}) {
+        SCOPED_TRACE(word);
+        auto f = openOn(word);
+        QTextDocument* d = f->WebBrowser1->document();
+        // The block of Arabic letters: the meaning.
+        QTextBlock meaning;
+        for (QTextBlock b = d->begin(); b.isValid() && !meaning.isValid(); b = b.next())
+            for (QChar c : b.text())
+                if (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF) {
+                    meaning = b;
+                    break;
+                }
+        ASSERT_TRUE(meaning.isValid()) << f->WebBrowser1->toPlainText().toStdString();
+        const QRectF block = d->documentLayout()->blockBoundingRect(meaning);
+        const QTextLine line = meaning.layout()->lineAt(0);
+        ASSERT_TRUE(line.isValid());
+        // A right-to-left line: its first letter stands at the right end of its text.
+        const qreal inkRight = block.left() + std::max(line.cursorToX(0), line.cursorToX(meaning.length() - 1));
+        const qreal pageRight = f->WebBrowser1->viewport()->width() - d->documentMargin();
+        if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+            f->grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + QStringLiteral("/dictionary_meaning_%1.png").arg(word));
+        EXPECT_GT(inkRight, pageRight - 16) << "ends at " << inkRight << " of " << pageRight;
+        EXPECT_LE(inkRight, pageRight + 1);
+    }
+}
+
+// A web address on a meaning page opens only through the program's one check of addresses: one
+// whose host is not set ("invalid") is never handed to a browser.
+TEST_F(DictionaryLinksTest, AMeaningPagesWebLinkOpensOnlyASetAddress)
+{
+    UrlCatcher system;
+    QList<QUrl> handed;
+    // Both the desktop's handler and the program's opener are watched: nothing reaches either.
+    QDesktopServices::setUrlHandler("http", &system, "open");
+    QDesktopServices::setUrlHandler("https", &system, "open");
+    InternetNavigator1::setOpener([&handed](const QUrl& u) {
+        handed << u;
+        return true;
+    });
+    auto f = openOn("teacher");
+    const struct {
+        const char* address;
+        bool opens;
+    } links[] = {{"http://www.quenda.invalid/QuendaWeb/word.htm", false},
+                 {"https://dictionary.invalid./teacher", false},
+                 {"http://INVALID/teacher", false},
+                 {"https://example.org/words/teacher", true}};
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.address);
+        handed.clear();
+        system.opened.clear();
+        emit f->WebBrowser1->anchorClicked(QUrl(QString::fromLatin1(l.address)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(system.opened.isEmpty());
+        EXPECT_EQ(handed.size(), l.opens ? 1 : 0);
+        EXPECT_TRUE(f->WebBrowser1->toPlainText().contains("teacher")) << "the page stays";
+    }
+    InternetNavigator1::setOpener({});
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+}
+
+// The search box shows its words whole in every look: descenders ("g", "y") are not cut.
+TEST_F(DictionaryLinksTest, TheSearchBoxShowsItsTextWholeInEveryLook)
+{
+    // Rows where `ink` holds pixels darker than the same place of `blank`.
+    auto inkRows = [](const QImage& ink, const QImage& blank) {
+        int first = -1, last = -1;
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x)
+                if (qGray(ink.pixel(x, y)) < 110 && qGray(blank.pixel(x, y)) >= 110) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    for (int pack : {2, 6, 7, 8, 9, 11}) {
+        SCOPED_TRACE(pack);
+        programState().PackNumber = int16_t(pack);
+        auto f = openOn("");
+        EXPECT_EQ(f->dictionarySkin(), pack != 2);
+        f->TextSearch->clearFocus(); // no text cursor among the letters
+        f->TextSearch->setText(QString());
+        QCoreApplication::processEvents();
+        const QImage empty = f->TextSearch->grab().toImage();
+        f->TextSearch->setText("gy");
+        f->TextSearch->deselect();
+        QCoreApplication::processEvents();
+        const QImage box = f->TextSearch->grab().toImage();
+        if (qEnvironmentVariableIsSet("QUENDA_GRAB_DIR"))
+            f->grab().save(qEnvironmentVariable("QUENDA_GRAB_DIR") + QStringLiteral("/dictionary_search_box_%1.png").arg(pack));
+        // The same letters drawn with room all round: how tall their ink is.
+        QImage free(200, 120, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter p(&free);
+            p.setFont(f->TextSearch->font());
+            p.setPen(Qt::black);
+            p.drawText(20, 80, QStringLiteral("gy"));
+        }
+        QImage white(free.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        const auto [freeTop, freeBottom] = inkRows(free, white);
+        ASSERT_GE(freeTop, 0);
+        const auto [top, bottom] = inkRows(box, empty);
+        ASSERT_GE(top, 0) << "no letters in the box";
+        EXPECT_GT(top, 0) << "ink at the box's top edge";
+        EXPECT_LT(bottom, box.height() - 1) << "ink at the box's bottom edge";
+        EXPECT_GE(bottom - top, freeBottom - freeTop - 1) << "the letters are cut: " << bottom - top + 1 << " of "
+                                                          << freeBottom - freeTop + 1 << " rows";
+    }
+    programState().PackNumber = 2;
 }
 
 TEST_F(DictionaryLinksTest, TheListenWordAndItsPicturePlayTheWordsSound)
@@ -350,3 +519,5 @@ TEST_F(DictionaryLinksTest, TheListenWordIsHeardOnTheSoundServer)
 }
 
 } // namespace
+
+#include "FormQuendaDicLinksTest.moc"

@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "page/PageBuffer.h"
 #include "page/PageRenderer.h"
+#include "platform/CodePage.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -374,5 +375,44 @@ TEST_F(RendererTest, EveryTypeOnOnePage)
         // Icons took their sizes from their bitmaps.
         EXPECT_EQ(objects[0].Right - objects[0].Left, 20);
         EXPECT_EQ(objects[1].Right - objects[1].Left, 20);
+    }
+}
+
+// Her own texts and answers come back from code page 1256 with the Arabic yeh it stores for the
+// Persian one: the page draws them as she typed them (the kaf as stored); an author's text is drawn
+// as its file holds it.
+TEST_F(RendererTest, HerOwnFarsiTextIsDrawnAsSheTypedIt)
+{
+    auto drawn = [&](uint8_t fileType, uint8_t objectType, const QString& text) {
+        reset(QColor(Qt::white));
+        PageObjectRecord o = object(objectType, 20, 20, 220, 60);
+        o.FileType = fileType;
+        o.Color = 0;
+        o.BackColor = 0xFFFFFF;
+        o.PageObjectFont.FontName = QStringLiteral("Tahoma");
+        o.PageObjectFont.FontSize = 16;
+        o.Text = text;
+        draw(o);
+        return image.copy();
+    };
+    const char* const typed[] = {"بازی", "می‌خواهم", "کی", "كتاب", "بازی کن"};
+    const struct {
+        uint8_t fileType;
+        uint8_t objectType;
+    } hers[] = {{PageFileVar, OTText}, {PageFileCav, OTTextbox}};
+    for (const char* t : typed) {
+        const QString text = QString::fromUtf8(t);
+        SCOPED_TRACE(text.toStdString());
+        // What a page file gives back: the text through the code page, its bytes as they were.
+        const QString stored = Platform::decodeAnsi(Platform::toAnsi(text));
+        ASSERT_EQ(Platform::toAnsi(stored), Platform::toAnsi(text));
+        EXPECT_EQ(stored == text, !text.contains(QChar(0x06CC))) << "the yeh alone comes back changed";
+        for (const auto& road : hers) {
+            SCOPED_TRACE(int(road.fileType));
+            EXPECT_EQ(drawn(road.fileType, road.objectType, stored), drawn(road.fileType, road.objectType, text));
+        }
+        // An author's text is drawn with the letters its file holds.
+        const QImage author = drawn(PageFileCon, OTText, stored);
+        EXPECT_EQ(author == drawn(PageFileCon, OTText, text), stored == text);
     }
 }

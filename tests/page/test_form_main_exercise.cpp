@@ -20,6 +20,7 @@
 #include "page/PageModel.h"
 #include "records/LearnerList.h"
 #include "core/LearnerFolder.h"
+#include "platform/CodePage.h"
 #include "platform/PeResources.h"
 
 #include <QApplication>
@@ -235,6 +236,31 @@ TEST_F(FormMainExerciseTest, NavigationStoresThePendingAnswer)
     const QList<PageObjectRecord> saved = PageFile::decodeRecords(cav.readAll());
     ASSERT_EQ(saved.size(), 11);
     EXPECT_EQ(trimField(saved[2].Text), "meet");
+}
+
+// Her Farsi answer, read back from her answer file (code page 1256, one yeh), is offered in the
+// edit box as she typed it; the file keeps the bytes it always held.
+TEST_F(FormMainExerciseTest, HerFarsiAnswerComesBackAsSheTypedIt)
+{
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    for (const char* t : {"بازی", "می‌خواهم", "کی", "كتاب"}) {
+        const QString typed = QString::fromUtf8(t);
+        SCOPED_TRACE(typed.toStdString());
+        f->TextBoxmakeActive(2);
+        f->TextBox->setTextSelected(QString());
+        for (QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, f->TextBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        f->SetCurrentUnitLessonPartAndPage("T1U01L01", 0, 0, true);
+        f->SetCurrentUnitLessonPartAndPage("T1U01W01", 0, 0, true);
+        QFile cav(programState().ProgramFolder + "Res/default/T1U01W01.Cav");
+        ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Platform::toAnsi(trimField(PageFile::decodeRecords(cav.readAll()).value(2).Text)), Platform::toAnsi(typed));
+        f->TextBoxmakeActive(2);
+        EXPECT_EQ(f->TextBox->Text(), typed);
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+    }
 }
 
 TEST_F(FormMainExerciseTest, ACharacterTheAnswerFileCannotHoldIsNamedToTheLearner)

@@ -1,0 +1,156 @@
+// Her own Farsi text in the installed demo, as a learner walks it: the demo's own start (the Corvane
+// look), Part One, unit 1's lesson, the text tool, a few Farsi words typed and Ok; then the Work Book
+// tab and the Lesson tab, which read the page again from her page file. What the page shows of her
+// text is compared, as pixels, with what it showed while her typing was fresh.
+#include "ShellTestSupport.h"
+
+#include "authoring/EditorDialogs.h"
+#include "controls/Button.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/Startup.h"
+#include "page/FormMain.h"
+#include "page/PagePointer.h"
+#include "platform/CodePage.h"
+#include "shell/FormSelectBook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+class HerTextOnScreenTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (!InstalledDemo::installed(QStringLiteral("Res/dll/Lindmoor32.dll")))
+            GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
+        demo.emplace(dir());
+        ASSERT_TRUE(demo->copyAndSetUp());
+        noteMessages();
+    }
+    void TearDown() override
+    {
+        closeInstalledProgram();
+        ShellTest::TearDown();
+        demo.reset();
+    }
+    std::optional<InstalledDemo> demo;
+};
+
+Button* tab(FormMain* f, const QString& caption)
+{
+    for (Button* b : std::as_const(f->CmdTab))
+        if (b->Caption() == caption)
+            return b;
+    return nullptr;
+}
+
+/// A visible point of the page that no object covers, with room right of and below it.
+QPoint freePoint(FormMain* f)
+{
+    const Page::PageView view = f->pageView();
+    for (int y = 40; y < f->PictureMain->height() - 60; y += 10)
+        for (int x = 40; x < f->PictureMain->width() - 200; x += 10) {
+            bool free = true;
+            for (int dy = 0; dy <= 40 && free; dy += 10)
+                for (int dx = 0; dx <= 160 && free; dx += 10) {
+                    const QPoint r = view.recordPoint(x + dx, y + dy);
+                    free = !f->CheckPointInObjects(r.x(), r.y());
+                }
+            if (free)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgain)
+{
+    Module1::MainDemo();
+    Lock::SaveOptionFlag("Transition", true);
+    Services::hooks().showFormUser = [] {}; // the learner list is not under test
+    ProgramState& s = programState();
+    ASSERT_EQ(s.PackNumber, 6) << "the demo's own start: the Corvane look";
+    FormSelectBook* start = Shell::startScreen();
+    ASSERT_NE(start, nullptr);
+    start->show();
+    QTest::mouseClick(start->ButtonPush[0], Qt::LeftButton); // Part One
+    ASSERT_TRUE(eventsUntil([] { return FormMain::instance() && FormMain::instance()->isVisible(); }));
+    FormMain* f = FormMain::instance();
+    f->ButtonUnitnavigator_Click(2);
+    const QString lesson = s.CurrentPageKey;
+    ASSERT_TRUE(lesson.endsWith("U01L01")) << lesson.toStdString();
+    Button* workBook = tab(f, "Work Book");
+    Button* lessonTab = tab(f, "Lesson");
+    ASSERT_NE(workBook, nullptr);
+    ASSERT_NE(lessonTab, nullptr);
+
+    for (const char* t : {"بازی کن", "می‌خواهم نمی‌دانم", "کی", "كتاب"}) {
+        const QString typed = QString::fromUtf8(t);
+        SCOPED_TRACE(typed.toStdString());
+        QTest::mouseClick(f->ButtonTools[0], Qt::LeftButton);
+        const QPoint at = freePoint(f);
+        ASSERT_GE(at.x(), 0);
+        // The tutorial's question may come first (answered No); then the text dialog.
+        bool modal = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            auto* d = qobject_cast<Authoring::FormText*>(w);
+            if (!d) {
+                if (auto* q = qobject_cast<QDialog*>(w))
+                    q->reject();
+                return;
+            }
+            poll.stop();
+            modal = true;
+            for (QChar c : typed) { // letter by letter, as her keyboard sends them
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(d->Text1, &press);
+            }
+            QTest::mouseClick(d->MyButtons.value(3), Qt::LeftButton);
+        });
+        poll.start();
+        QTest::mouseClick(f->PictureMain, Qt::LeftButton, {}, at);
+        eventsUntil([&] { return modal && !QApplication::activeModalWidget(); });
+        poll.stop();
+        ASSERT_TRUE(modal) << "the text dialog";
+        int placed = -1;
+        for (int i = 0; i < f->model.PageObjects.size(); ++i)
+            if (f->model.PageObjects[i].ObjectType == OTText && f->model.PageObjects[i].FileType == PageFileVar
+                && f->model.PageObjects[i].Text == typed)
+                placed = i;
+        ASSERT_GE(placed, 0);
+        const PageObjectRecord object = f->model.PageObjects[placed];
+        QCoreApplication::processEvents();
+        const QRect where = f->pageView().visibleRect(object);
+        const QImage fresh = f->PictureMain->grab(where).toImage();
+
+        QTest::mouseClick(workBook, Qt::LeftButton);
+        ASSERT_NE(s.CurrentPageKey, lesson);
+        QTest::mouseClick(lessonTab, Qt::LeftButton);
+        ASSERT_EQ(s.CurrentPageKey, lesson);
+        QCoreApplication::processEvents();
+        bool again = false;
+        for (const PageObjectRecord& o : std::as_const(f->model.PageObjects))
+            again |= o.ObjectType == OTText && o.FileType == PageFileVar && o.Left == object.Left && o.Top == object.Top
+                     && Platform::toAnsi(trimField(o.Text)) == Platform::toAnsi(typed);
+        ASSERT_TRUE(again) << "read again from her page file, its bytes as they were";
+        EXPECT_EQ(f->PictureMain->grab(where).toImage(), fresh) << "the page shows what she typed";
+    }
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/her_farsi_text_corvane.png");
+}
+
+} // namespace
