@@ -76,6 +76,9 @@ TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgai
 {
     Module1::MainDemo();
     Lock::SaveOptionFlag("Transition", true);
+    // The tutorial's question comes when the start screen is first activated, which off screen may
+    // fall inside the text dialog; it is not under test.
+    Lock::SaveOptionFlag("ShowHelpMovie", true);
     Services::hooks().showFormUser = [] {}; // the learner list is not under test
     ProgramState& s = programState();
     ASSERT_EQ(s.PackNumber, 6) << "the demo's own start: the Corvane look";
@@ -99,7 +102,7 @@ TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgai
         QTest::mouseClick(f->ButtonTools[0], Qt::LeftButton);
         const QPoint at = freePoint(f);
         ASSERT_GE(at.x(), 0);
-        // The tutorial's question may come first (answered No); then the text dialog.
+        // Any other question is answered No; then the text dialog.
         bool modal = false;
         QTimer poll;
         poll.setInterval(5);
