@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 #include <QtTest/QTest>
@@ -39,6 +40,28 @@ private:
     bool m_answered = false;
     QString m_text;
     QObject* m_watch = nullptr;
+};
+
+/// A copy of the installed demo edition in dir(), set up as its own start sets it up, its messages
+/// noted; skipped where the demo is not installed.
+class InstalledDemoShellTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (!InstalledDemo::installed(QStringLiteral("Res/dll/Lindmoor32.dll")))
+            GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
+        demo.emplace(dir());
+        ASSERT_TRUE(demo->copyAndSetUp());
+        noteMessages();
+    }
+    void TearDown() override
+    {
+        closeInstalledProgram();
+        ShellTest::TearDown();
+        demo.reset();
+    }
+    std::optional<InstalledDemo> demo;
 };
 
 /// Takes the addresses handed to the system browser while it lives.

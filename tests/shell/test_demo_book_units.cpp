@@ -17,25 +17,8 @@
 
 namespace {
 
-class DemoBookUnitsTest : public ShellTest {
+class DemoBookUnitsTest : public InstalledDemoShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (!InstalledDemo::installed(QStringLiteral("Res/dll/Lindmoor32.dll")))
-            GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
-        demo.emplace(dir());
-        ASSERT_TRUE(demo->copyAndSetUp());
-        noteMessages();
-    }
-    void TearDown() override
-    {
-        closeInstalledProgram();
-        ShellTest::TearDown();
-        demo.reset();
-    }
-    std::optional<InstalledDemo> demo;
-
     // Presses the start screen's button, then the next-unit button from the page the window opens
     // until nothing more opens: every unit from `first` to `last` opens its first lesson page.
     void walk(int button, int first, int last)

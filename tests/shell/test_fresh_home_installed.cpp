@@ -14,6 +14,24 @@
 
 #include <csignal>
 
+namespace {
+
+/// The environment of a new learner: an empty home folder, no XDG folders of this run's.
+QProcessEnvironment freshHome(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QStringLiteral("XDG_")))
+            env.remove(name);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+} // namespace
+
 TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNoneOfTheInstallations)
 {
     // The demo's first window is the splash it waits for: the settings do not wait for its end.
@@ -38,16 +56,8 @@ TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNone
         ASSERT_TRUE(QFile::exists(program));
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys())
-            if (name.startsWith(QStringLiteral("XDG_")))
-                env.remove(name);
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess quenda;
-        quenda.setProcessEnvironment(env);
+        quenda.setProcessEnvironment(freshHome(home.path()));
         quenda.setProcessChannelMode(QProcess::MergedChannels);
         quenda.start(program, {});
         ASSERT_TRUE(quenda.waitForStarted(30000));
@@ -87,16 +97,8 @@ TEST(InstalledFreshHome, AnEndSignalEndsTheProgramThroughItsOwnEnd)
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys())
-            if (name.startsWith(QStringLiteral("XDG_")))
-                env.remove(name);
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess quenda;
-        quenda.setProcessEnvironment(env);
+        quenda.setProcessEnvironment(freshHome(home.path()));
         quenda.setProcessChannelMode(QProcess::MergedChannels);
         quenda.start(installation.path() + QStringLiteral("/quenda-demo"), {});
         ASSERT_TRUE(quenda.waitForStarted(30000));

@@ -26,25 +26,7 @@
 
 namespace {
 
-class HerTextOnScreenTest : public ShellTest {
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (!InstalledDemo::installed(QStringLiteral("Res/dll/Lindmoor32.dll")))
-            GTEST_SKIP() << "the demo edition is not installed (cmake --install)";
-        demo.emplace(dir());
-        ASSERT_TRUE(demo->copyAndSetUp());
-        noteMessages();
-    }
-    void TearDown() override
-    {
-        closeInstalledProgram();
-        ShellTest::TearDown();
-        demo.reset();
-    }
-    std::optional<InstalledDemo> demo;
-};
+using HerTextOnScreenTest = InstalledDemoShellTest;
 
 Button* tab(FormMain* f, const QString& caption)
 {
