@@ -295,8 +295,8 @@ void FormQuendaDic::SetPictures2Controls()
         // Size 14 is taller than the skin's 17-pixel field, which cut the letters' tails ("y" read
         // "v"): the box grows about the field's middle to the font's line and the edit's own margin.
         const int line = QFontMetrics(f).height() + 2;
-        if (line > TextSearch->height())
-            TextSearch->setGeometry(13, 31 - (line - 17) / 2, 193, line);
+        if (const QRect field = TextSearch->geometry(); line > field.height())
+            TextSearch->setGeometry(field.x(), field.y() - (line - field.height()) / 2, field.width(), line);
         WebBrowser1->setGeometry(252, 70, 376, 236);
         LabelMeaning->setGeometry(164, 330, 440, 95);
         if (!s.DesignMode) {
