@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -51,15 +52,18 @@ bool randomLetters(const QString& six)
 
 // Removes a leftover unless a save still has it in flight: a save keeps a shared lock on its
 // temporary file until it is renamed (SafeSave.cpp). The file goes under an exclusive lock, so that
-// a save that made it a moment ago finds it gone when it locks it, and makes another. A file this
-// user cannot read is another user's, whose save may be in flight: it stays.
+// a save that made it a moment ago finds it gone when it locks it, and makes another. Only this
+// user's own files go: in a folder other machine users share, theirs are theirs to clear (their
+// save may be in flight, and a name they gave is no proof it is ours).
 bool removeUnlessInFlight(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0;
+    struct stat st {};
+    const bool mine = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    const bool removed = mine && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0;
     ::close(fd);
     return removed;
 }
@@ -145,7 +149,8 @@ void removeUnfinishedFiles()
         return;
     for (const QString& path : notes) {
         const QFileInfo info(path);
-        if (info.isAbsolute() && isLeftoverName(info.fileName()) && info.isFile() && !info.isSymLink())
+        if (info.isAbsolute() && isLeftoverName(info.fileName()) && info.isFile() && !info.isSymLink()
+            && info.ownerId() == ::geteuid())
             QFile::remove(path);
     }
     QFile::remove(notesPath());

@@ -23,9 +23,10 @@ QString unfinishedName(const QString& target, const QString& what = QStringLiter
 /// restored.
 bool isLeftoverName(const QString& fileName);
 
-/// Removes the unfinished files (isLeftoverName) directly in `folder`; sub-folders are left alone,
-/// and so are the temporary files of saves that another running copy has in flight (it renames
-/// them into place) and the files of a set of files another copy is replacing now (it finishes them).
+/// Removes this machine user's unfinished files (isLeftoverName) directly in `folder`; sub-folders
+/// are left alone, and so are other users' files, the temporary files of saves that another running
+/// copy has in flight (it renames them into place) and the files of a set of files another copy is
+/// replacing now (it finishes them).
 /// Returns how many were removed. For the program's own folders, at start, before anything saves,
 /// after finishUnfinishedMoves (JournaledMoves.h) has finished what killed runs noted.
 int removeLeftovers(const QString& folder);
@@ -35,7 +36,7 @@ int removeLeftovers(const QString& folder);
 /// can remove it. The notes live beside the user's settings.
 void noteUnfinishedFile(const QString& path);
 void forgetUnfinishedFile(const QString& path);
-/// Removes the noted files that are still there (only unfinished names), and the notes.
+/// Removes the noted files that are still there (only unfinished names this user owns), and the notes.
 void removeUnfinishedFiles();
 
 } // namespace Platform

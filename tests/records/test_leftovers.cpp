@@ -901,6 +901,28 @@ TEST_F(LeftoversTest, AStartNeverRemovesAnotherUsersLock)
     EXPECT_TRUE(QFileInfo(lock).isFile());
 }
 
+// In a learners' folder other machine users share, a start clears only its own user's unfinished
+// files: another user's bear the same names, and may be a save of hers still in flight.
+TEST_F(LeftoversTest, AStartRemovesOnlyItsOwnUsersUnfinishedFiles)
+{
+    const int other = otherOwner();
+    if (other < 0)
+        GTEST_SKIP() << "handing files to another machine user needs root";
+    const QStringList names{"Users.inf~quenda.Ab3dEf", "Sara/Score.xml~quenda.part", "Sara/T1U01A01.Cav.xYzAbC"};
+    for (const bool theirs : {false, true}) {
+        SCOPED_TRACE(theirs ? "another user's" : "her own");
+        for (const QString& name : names) {
+            const QString path = writeFile(res().mid(dir().size()) + name, "a killed run's");
+            ::chmod(QFile::encodeName(path).constData(), 0666);
+            if (theirs)
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), other, other), 0);
+        }
+        Module1::RemoveProgramLeftovers();
+        for (const QString& name : names)
+            EXPECT_EQ(QFileInfo::exists(res() + name), theirs) << name.toStdString();
+    }
+}
+
 // A file of her own that only bears a note's name (cut short, or no note at all) is no restore: it is
 // set aside and said once, and keeps neither her templates nor her choice out of her folder. One of
 // another user's is left where it is, and keeps nothing out either.
