@@ -31,12 +31,13 @@ struct PackGroup {
     const char* title;
     int16_t ProgramState::*pack;
     int32_t program;
+    int edition; ///< the edition whose packs the group chooses
 };
 
-constexpr PackGroup kLindmoor{"Edition 10 pack", &ProgramState::PackNumber, 1010};
-constexpr PackGroup kVerbena{"Edition 7 pack", &ProgramState::VerbenaPack, 707};
-constexpr PackGroup kAuralis{"Edition 15 pack", &ProgramState::AuralisPack, 1515};
-constexpr PackGroup kRidgeway{"Edition 21 pack", &ProgramState::RidgewayPack, 2100};
+constexpr PackGroup kLindmoor{"Edition 10 pack", &ProgramState::PackNumber, 1010, 10};
+constexpr PackGroup kVerbena{"Edition 7 pack", &ProgramState::VerbenaPack, 707, 7};
+constexpr PackGroup kAuralis{"Edition 15 pack", &ProgramState::AuralisPack, 1515, 15};
+constexpr PackGroup kRidgeway{"Edition 21 pack", &ProgramState::RidgewayPack, 2100, 21};
 
 template <size_t N>
 void choosePack(std::array<QPushButton*, N>& options, int16_t pack)
@@ -53,6 +54,14 @@ void savePack(const PackGroup& group, int index)
 }
 
 } // namespace
+
+bool FormSelectProgram::OffersPacks(int edition)
+{
+    for (const PackGroup& g : {kLindmoor, kVerbena, kAuralis, kRidgeway})
+        if (g.edition == edition)
+            return true;
+    return false;
+}
 
 FormSelectProgram::FormSelectProgram(QWidget* parent)
     : QWidget(parent)

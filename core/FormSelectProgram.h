@@ -18,6 +18,8 @@ public:
 
     /// The caption of an edition's button.
     static QString EditionName(int edition);
+    /// Whether the launcher offers the edition in packs (it has a pack group).
+    static bool OffersPacks(int edition);
 
     std::array<QPushButton*, kRows> CmdSelectProgram{};
     std::array<QCheckBox*, kRows> CheckDesign{};

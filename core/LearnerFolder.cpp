@@ -140,6 +140,18 @@ QString AppDataBase()
     return Platform::folderWithSlash(basCommon::GetAppDataFolder()) + QString::number(edition) + GetPackText(edition) + u'/';
 }
 
+namespace {
+
+// Where the learners' folders live this run ("Limited": under the application-data base).
+QString learnersBase()
+{
+    const ProgramState& s = programState();
+    return Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited")) ? AppDataBase()
+                                                                                    : FolderWithSlash(s.ProgramFolder);
+}
+
+} // namespace
+
 bool FolderIsWritable(const QString& folder, const QString& probeName)
 {
     const QString path = Platform::resolvePath(folder);
@@ -297,13 +309,10 @@ QString DeletedLearnerProblem(const QString& path)
 
 QString LearnerFolderBusyProblem(const QString& name)
 {
-    const ProgramState& s = programState();
     const QString learner = LearnerName(name);
     if (!Platform::isSinglePathComponent(learner) || IsProgramResName(learner))
         return QString();
-    const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
-    const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);
-    const QString folder = Platform::resolvePath(FolderWithSlash(base) + QStringLiteral("Res/") + learner);
+    const QString folder = Platform::resolvePath(learnersBase() + QStringLiteral("Res/") + learner);
     if (!Platform::hasUnfinishedMoves(folder))
         return QString();
     const QString shown = Platform::shownName(learner);
@@ -328,8 +337,7 @@ bool MakeCurrentLearnerFolder()
     // A program folder ("xml" holds the templates every learner starts from) is never a learner's.
     if (!Platform::isSinglePathComponent(learner) || IsProgramResName(learner))
         return false;
-    const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
-    const QString base = limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder);
+    const QString base = learnersBase();
     const QString folder = LearnerFolderIn(base, learner) + u'/';
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),
@@ -375,10 +383,7 @@ void SetUserFolderOption()
 
 void RemoveProgramLeftovers()
 {
-    const ProgramState& s = programState();
-    const bool limited = Lock::GetProgramPropertyFlag(s.EditionNumber, QStringLiteral("Limited"));
-    const QString res = Platform::resolvePath((limited ? AppDataBase() : FolderWithSlash(s.ProgramFolder))
-                                              + QStringLiteral("Res/"));
+    const QString res = Platform::resolvePath(learnersBase() + QStringLiteral("Res/"));
     if (QFileInfo(res).isDir()) {
         Platform::removeLeftovers(res);
         // The learners' folders, and the program's own beside them (page files saved in design mode).

@@ -110,11 +110,17 @@ bool ownFolder(const QString& path)
     return e.type == S_IFDIR && e.owner == ::geteuid();
 }
 
-/// True when nothing is at `path`, or this user's own plain file (a note or a lock she made).
-bool absentOrOwnFile(const QString& path)
+/// True when `path` is this user's own plain file (a note or a lock she made; not a link).
+bool ownFile(const QString& path)
 {
     const Entry e = entryAt(path);
-    return e.type == 0 || (e.type == S_IFREG && e.owner == ::geteuid());
+    return e.type == S_IFREG && e.owner == ::geteuid();
+}
+
+/// True when nothing is at `path`, or this user's own plain file.
+bool absentOrOwnFile(const QString& path)
+{
+    return entryAt(path).type == 0 || ownFile(path);
 }
 
 /// True when no folder between `base` and the file `relative` below it is a link (a move through it
@@ -680,7 +686,7 @@ void removeEndedLocks(const QString& folder, const QString& pattern, bool ownOnl
         const QString lockPath = dir.filePath(name);
         if (exists(lockPath.chopped(5)))
             continue; // its note's turn comes with the note
-        if (ownOnly && !(entryAt(lockPath).type == S_IFREG && entryAt(lockPath).owner == ::geteuid()))
+        if (ownOnly && !ownFile(lockPath))
             continue;
         LockFile lock(lockPath);
         lock.setStaleLockTime(0);
@@ -733,10 +739,7 @@ int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
     };
     // Only a note this user made, with a lock of hers or none: another user's note, or a lock she
     // does not own (one she may not even read), is left to its maker.
-    const auto hers = [](const QString& note) {
-        return entryAt(note).type == S_IFREG && entryAt(note).owner == ::geteuid()
-               && absentOrOwnFile(note + QStringLiteral(".lock"));
-    };
+    const auto hers = [](const QString& note) { return ownFile(note) && absentOrOwnFile(note + QStringLiteral(".lock")); };
     const int dealt = forEachNoteOfAnEndedRun(
         dir,
         [&](const QString& path) {
@@ -765,27 +768,32 @@ int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
     return dealt;
 }
 
-bool hasUnfinishedMoves(const QString& folder)
+namespace {
+
+/// The notes of unfinished moves into `folder` that stand beside it (countsAsNoteOf).
+QStringList notesOfUnfinishedMoves(const QString& folder)
 {
     const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString prefix = besidePrefix(info.absoluteFilePath());
     const QDir beside(info.absolutePath());
-    const QStringList notes = beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(notes.cbegin(), notes.cend(), [&](const QString& name) {
-        return name.startsWith(prefix) && countsAsNoteOf(beside.filePath(name), info.absoluteFilePath());
-    });
+    QStringList notes;
+    for (const QString& name : beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(prefix) && countsAsNoteOf(beside.filePath(name), info.absoluteFilePath()))
+            notes << beside.filePath(name);
+    return notes;
+}
+
+} // namespace
+
+bool hasUnfinishedMoves(const QString& folder)
+{
+    return !notesOfUnfinishedMoves(folder).isEmpty();
 }
 
 QString unfinishedMovesUser(const QString& folder)
 {
-    const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    const QString prefix = besidePrefix(info.absoluteFilePath());
-    const QDir beside(info.absolutePath());
-    for (const QString& name : beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = beside.filePath(name);
-        if (!name.startsWith(prefix) || !countsAsNoteOf(path, info.absoluteFilePath()))
-            continue;
-        const uid_t owner = entryAt(path).owner;
+    for (const QString& note : notesOfUnfinishedMoves(folder)) {
+        const uid_t owner = entryAt(note).owner;
         if (owner == ::geteuid())
             continue;
         const passwd* user = ::getpwuid(owner);

@@ -1,4 +1,5 @@
 #include "shell/FormSelectBook.h"
+
 #include "core/EditionSetup.h"
 #include "platform/StartCode.h"
 #include "shell/EditionCatalogues.h"
@@ -13,6 +14,7 @@
 #include "controls/Button.h"
 #include "core/EditionCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/FormSelectProgram.h"
 #include "core/windows/FormPopUp.h"
 #include "core/windows/MessageForm.h"
 #include "core/DemoEdition.h"
@@ -1191,9 +1193,9 @@ QString disabledButtonSentence(int32_t edition, int16_t pack, int index)
     if (edition == 10 && pack == 1 && (index == 2 || index == 3))
         return QStringLiteral("Books 2 and 3 do not open from this pack of the demo.");
     // Only the editions the launcher offers in packs have a pack to speak of.
-    const bool packs = edition == 7 || edition == 10 || edition == 15 || edition == 21;
-    return packs ? QStringLiteral("This button does not open anything in this pack of the demo.")
-                 : QStringLiteral("This button does not open anything in this edition of the demo.");
+    return FormSelectProgram::OffersPacks(edition)
+               ? QStringLiteral("This button does not open anything in this pack of the demo.")
+               : QStringLiteral("This button does not open anything in this edition of the demo.");
 }
 
 FormSelectBook* startScreen()

@@ -1,6 +1,7 @@
 #pragma once
 // The demo's book 2 (units 1, its lesson and activities pages) in the real page window with the
 // authoring tools installed; messages and questions are noted, not shown.
+#include "PageFreePoint.h"
 #include "TestEnv.h"
 
 #include "authoring/FormAuthoring.h"
@@ -60,22 +61,7 @@ protected:
     }
 
     /// A visible point that no object covers, with room for a drag of 60 x 40 below and right of it.
-    static QPoint freePoint(FormMain* f)
-    {
-        const Page::PageView view = f->pageView();
-        for (int y = 40; y < f->PictureMain->height() - 60; y += 10)
-            for (int x = 40; x < f->PictureMain->width() - 80; x += 10) {
-                bool free = true;
-                for (int dy = 0; dy <= 40 && free; dy += 10)
-                    for (int dx = 0; dx <= 60 && free; dx += 10) {
-                        const QPoint r = view.recordPoint(x + dx, y + dy);
-                        free = !f->CheckPointInObjects(r.x(), r.y());
-                    }
-                if (free)
-                    return QPoint(x, y);
-            }
-        return QPoint(-1, -1);
-    }
+    static QPoint freePoint(FormMain* f) { return freePagePoint(f, 60); }
 
     static QList<PageObjectRecord> fileOf(FormMain* f, uint8_t type)
     {

@@ -235,6 +235,20 @@ TEST_F(DemoEditionTest, DesignPageSaysWhoseMovieItsIconPlays)
     EXPECT_TRUE(named) << lines.join(u'|').toStdString();
 }
 
+namespace {
+
+/// The last of a page's lines that starts with `start` (empty when none does).
+QString lineStartingWith(const QStringList& lines, const char* start)
+{
+    QString found;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String(start)))
+            found = line;
+    return found;
+}
+
+} // namespace
+
 // The activities pages of book 2 carry no boxes in any pack: each asks what a learner answers
 // aloud and gives her what she checks herself by (the missing words, the answers), never a blank
 // with nothing to fill.
@@ -253,20 +267,14 @@ TEST_F(DemoEditionTest, ActivitiesPagesAskWhatALearnerCanAnswer)
         const QStringList fill = texts.value("T2U" + unit + "A01");
         ASSERT_FALSE(fill.isEmpty());
         EXPECT_TRUE(fill.first().contains("say", Qt::CaseInsensitive)) << fill.first().toStdString();
-        QString missing;
-        for (const QString& line : fill)
-            if (line.startsWith("The missing words:"))
-                missing = line;
+        const QString missing = lineStartingWith(fill, "The missing words:");
         for (const QJsonValue& f : u.value("fill_in").toArray())
             EXPECT_TRUE(missing.contains(f.toObject().value("key").toString())) << missing.toStdString();
 
         const QStringList trueFalse = texts.value("T2U" + unit + "A02");
         ASSERT_FALSE(trueFalse.isEmpty());
         EXPECT_TRUE(trueFalse.first().contains("say", Qt::CaseInsensitive)) << trueFalse.first().toStdString();
-        QString answers;
-        for (const QString& line : trueFalse)
-            if (line.startsWith("Answers:"))
-                answers = line;
+        const QString answers = lineStartingWith(trueFalse, "Answers:");
         int n = 0;
         for (const QJsonValue& q : u.value("true_false").toArray())
             EXPECT_TRUE(answers.contains(QStringLiteral("%1 %2").arg(++n).arg(q.toObject().value("answer").toBool() ? "true" : "false")))

@@ -66,6 +66,25 @@ protected:
         r.setValue(Platform::RegRoot::CurrentUser, "SoftWare\\QuendaRadarivaProps\\102", name, value);
     }
 
+    /// An installation of pack 1 in "program/", disc 1 copied there and disc 2 into `disc2`, as its
+    /// settings name them; the program folder.
+    QString installWithDisc2In(const QString& disc2)
+    {
+        ProgramState& s = programState();
+        s.CompileMode = false;
+        s.PackNumber = 1;
+        const QString program = dir() + "program/";
+        writeFile("program/autorun.exe", "");
+        writeFile(disc2.mid(dir().size()) + "autorun.exe", "");
+        writeFile("program/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
+                                                         "HardPath1=%1\r\nHardPath2=%2\r\n")
+                                              .arg(program, disc2)
+                                              .toUtf8());
+        Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", program + "registry.ini"));
+        s.ProgramFolder = program;
+        return program;
+    }
+
     QStringList prompts;
     QList<int16_t> modes;
     QList<int16_t> answers;
@@ -346,18 +365,8 @@ TEST_F(MediaDiscTest, RunFromHardByDiscNumber)
 TEST_F(MediaDiscTest, AnInstallationReadsADiscKeptInAFolderOfItsOwnFromThere)
 {
     ProgramState& s = programState();
-    s.CompileMode = false;
-    s.PackNumber = 1;
-    const QString program = dir() + "program/";
     const QString disc2 = dir() + "disc2/";
-    writeFile("program/autorun.exe", "");
-    writeFile("disc2/autorun.exe", "");
-    writeFile("program/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
-                                                     "HardPath1=%1\r\nHardPath2=%2\r\n")
-                                          .arg(program, disc2)
-                                          .toUtf8());
-    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", program + "registry.ini"));
-    s.ProgramFolder = program;
+    const QString program = installWithDisc2In(disc2);
     s.BookCode = "T1"; // disc 2
     EXPECT_EQ(Module1::LocateMediaDisc(-3355), 0);
     EXPECT_EQ(s.MediaFolder, disc2);
@@ -373,18 +382,8 @@ TEST_F(MediaDiscTest, AnInstallationReadsADiscKeptInAFolderOfItsOwnFromThere)
 TEST_F(MediaDiscTest, ADiscFolderMissingForAWhileIsAskedForAndStaysInTheSettings)
 {
     ProgramState& s = programState();
-    s.CompileMode = false;
-    s.PackNumber = 1;
-    const QString program = dir() + "program/";
     const QString disc2 = dir() + "drive/disc2/";
-    writeFile("program/autorun.exe", "");
-    writeFile("drive/disc2/autorun.exe", "");
-    writeFile("program/registry.ini", QStringLiteral("[SoftWare\\QuendaRadarivaProps\\101]\r\nRunFromHard=True\r\n"
-                                                     "HardPath1=%1\r\nHardPath2=%2\r\n")
-                                          .arg(program, disc2)
-                                          .toUtf8());
-    Platform::setRegistry(std::make_unique<Platform::Registry>(dir() + "user.ini", program + "registry.ini"));
-    s.ProgramFolder = program;
+    const QString program = installWithDisc2In(disc2);
     setCds({});
     ASSERT_TRUE(QDir().rename(dir() + "drive", dir() + "unplugged"));
 

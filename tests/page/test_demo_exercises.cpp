@@ -64,6 +64,37 @@ protected:
                                               true);
     }
 
+    /// The pack as its edition sets it up: one that takes no typing checks no answers and keeps no
+    /// score document.
+    void usePack(int pack, bool checksAnswers)
+    {
+        ProgramState& s = programState();
+        s.PackNumber = int16_t(pack);
+        s.AnswerCheckEnabled = checksAnswers;
+        if (!checksAnswers)
+            s.XmlRootTag.clear();
+    }
+
+    /// The page's objects drawn over `picture` in `buffer`, as the page window shows them; kept in
+    /// the build's screens folder as `shot` (".png") to be looked at.
+    static QImage drawn(Page::PageBuffer& buffer, const QString& picture, QList<PageObjectRecord>& objects,
+                        const QString& shot)
+    {
+        buffer.setPagePicture(QImage(picture));
+        buffer.PrintObjects2PictureBox(objects);
+        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+        buffer.PictureTemp.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/%1.png").arg(shot));
+        return buffer.PictureTemp;
+    }
+
+    /// The page's answer key in place of her answers, as the answer view shows it.
+    static void loadKey(Page::PageModel& model)
+    {
+        model.PageFileTypes[1] = PageFileCan;
+        model.PageObjects.clear();
+        model.SetObjectProperties();
+    }
+
     QByteArray scoreDocument(const char* name = "Book1.xml")
     {
         QFile f(programState().ProgramFolder + "Res/default/" + name);
@@ -92,9 +123,7 @@ TEST_F(DemoExercisesTest, AnswersAreKeptCheckedAndScored)
     EXPECT_EQ(trimField(model->PageObjects[1].Text), "frm");
     EXPECT_EQ(model->PageObjects[8].Solid, VbTrue);
 
-    model->PageFileTypes[1] = PageFileCan;
-    model->PageObjects.clear();
-    model->SetObjectProperties();
+    loadKey(*model);
     const QString picture = Module1::ExtractFileFromJoined("T1U01W01", dir() + "tmp/Temp134~2.jpg", "Index.idx",
                                                            "joined.dlx", true);
     ASSERT_FALSE(picture.isEmpty()) << "the page picture is in the book archive";
@@ -119,9 +148,7 @@ TEST_F(DemoExercisesTest, AnswersAreKeptCheckedAndScored)
     model->SetObjectProperties();
     Exercise::StoreTypedAnswer(model->PageObjects, 1, "from");
     model->SaveObjects2File();
-    model->PageFileTypes[1] = PageFileCan;
-    model->PageObjects.clear();
-    model->SetObjectProperties();
+    loadKey(*model);
     AnswerCheck::ShowPageAnswers(*model, buffer, -1);
     const QByteArray latest = scoreDocument();
     ASSERT_TRUE(latest.contains("<Exercise1>3,0,1</Exercise1>")) << latest.toStdString();
@@ -166,33 +193,23 @@ TEST_F(DemoExercisesTest, FillInPlacesSayWhatThePackDoes)
     };
     for (const Case& c : {Case{"classic pack", 2, false}, Case{"Corvane pack", 7, true}}) {
         SCOPED_TRACE(c.name);
-        ProgramState& s = programState();
-        s.PackNumber = c.pack;
-        s.AnswerCheckEnabled = c.checksAnswers;
-        if (!c.checksAnswers)
-            s.XmlRootTag.clear();
+        usePack(c.pack, c.checksAnswers);
         auto model = load();
         const QString picture = this->picture(c.checksAnswers);
         ASSERT_FALSE(picture.isEmpty());
         Page::PageBuffer buffer;
-        buffer.setPagePicture(QImage(picture));
-        buffer.PrintObjects2PictureBox(model->PageObjects);
-        const QImage learnerView = buffer.PictureTemp;
-        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
-        learnerView.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_exercises_pack%1.png").arg(c.pack));
+        const QImage learnerView =
+            drawn(buffer, picture, model->PageObjects, QStringLiteral("demo_exercises_pack%1").arg(c.pack));
 
         // The answer key names the places (the first four boxes are part A's).
-        model->PageFileTypes[1] = PageFileCan;
-        model->PageObjects.clear();
-        model->SetObjectProperties();
+        loadKey(*model);
         QList<int> places;
         for (int i = 0; i < model->PageObjects.size(); ++i)
             if (model->PageObjects[i].ObjectType == OTTextbox && model->PageObjects[i].FileType == PageFileCan)
                 places << i;
         ASSERT_EQ(places.size(), 4);
-        buffer.setPagePicture(QImage(picture));
-        buffer.PrintObjects2PictureBox(model->PageObjects);
-        const QImage answerView = buffer.PictureTemp;
+        const QImage answerView =
+            drawn(buffer, picture, model->PageObjects, QStringLiteral("demo_exercises_pack%1_key").arg(c.pack));
 
         for (int i : places) {
             const PageObjectRecord& o = model->PageObjects[i];
@@ -250,11 +267,7 @@ TEST_F(DemoExercisesTest, EveryQuestionOffersAWayToAnswerInItsPack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramState& s = programState();
-        s.PackNumber = int16_t(c.pack);
-        s.AnswerCheckEnabled = c.checksAnswers;
-        if (!c.checksAnswers)
-            s.XmlRootTag.clear();
+        usePack(c.pack, c.checksAnswers);
         const QStringList words = pageTexts(c.texts);
         ASSERT_FALSE(words.isEmpty()) << "the builder lists the words of " << c.texts;
         EXPECT_TRUE(words.contains(QString::fromLatin1(c.partB))) << words.join(u'|').toStdString();
@@ -264,25 +277,18 @@ TEST_F(DemoExercisesTest, EveryQuestionOffersAWayToAnswerInItsPack)
         ASSERT_FALSE(picture.isEmpty());
         auto model = load();
         Page::PageBuffer buffer;
-        buffer.setPagePicture(QImage(picture));
-        buffer.PrintObjects2PictureBox(model->PageObjects);
-        const QImage learnerView = buffer.PictureTemp;
-        QDir().mkpath(QUENDA_BINARY_DIR "/screens");
-        learnerView.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_workbook_pack%1.png").arg(c.pack));
+        const QImage learnerView =
+            drawn(buffer, picture, model->PageObjects, QStringLiteral("demo_workbook_pack%1").arg(c.pack));
 
         // The key: where the check boxes stand and which of them are ticked.
-        model->PageFileTypes[1] = PageFileCan;
-        model->PageObjects.clear();
-        model->SetObjectProperties();
+        loadKey(*model);
         QList<PageObjectRecord> keyBoxes;
         for (const PageObjectRecord& o : std::as_const(model->PageObjects))
             if (o.ObjectType == OTCheckBox && o.FileType == PageFileCan)
                 keyBoxes << o;
         ASSERT_EQ(keyBoxes.size(), 7); // two true/false questions of two boxes, a choice of three
-        buffer.setPagePicture(QImage(picture));
-        buffer.PrintObjects2PictureBox(model->PageObjects);
-        const QImage answerView = buffer.PictureTemp;
-        answerView.save(QStringLiteral(QUENDA_BINARY_DIR "/screens/demo_workbook_pack%1_answers.png").arg(c.pack));
+        const QImage answerView =
+            drawn(buffer, picture, model->PageObjects, QStringLiteral("demo_workbook_pack%1_answers").arg(c.pack));
 
         for (const PageObjectRecord& k : std::as_const(keyBoxes)) {
             // Inside the box's outline: a tick, or the empty box.

@@ -2,6 +2,7 @@
 // look), Part One, unit 1's lesson, the text tool, a few Farsi words typed and Ok; then the Work Book
 // tab and the Lesson tab, which read the page again from her page file. What the page shows of her
 // text is compared, as pixels, with what it showed while her typing was fresh.
+#include "PageFreePoint.h"
 #include "ShellTestSupport.h"
 
 #include "authoring/EditorDialogs.h"
@@ -36,24 +37,6 @@ Button* tab(FormMain* f, const QString& caption)
     return nullptr;
 }
 
-/// A visible point of the page that no object covers, with room right of and below it.
-QPoint freePoint(FormMain* f)
-{
-    const Page::PageView view = f->pageView();
-    for (int y = 40; y < f->PictureMain->height() - 60; y += 10)
-        for (int x = 40; x < f->PictureMain->width() - 200; x += 10) {
-            bool free = true;
-            for (int dy = 0; dy <= 40 && free; dy += 10)
-                for (int dx = 0; dx <= 160 && free; dx += 10) {
-                    const QPoint r = view.recordPoint(x + dx, y + dy);
-                    free = !f->CheckPointInObjects(r.x(), r.y());
-                }
-            if (free)
-                return {x, y};
-        }
-    return {-1, -1};
-}
-
 TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgain)
 {
     Module1::MainDemo();
@@ -82,7 +65,7 @@ TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgai
         const QString typed = QString::fromUtf8(t);
         SCOPED_TRACE(typed.toStdString());
         QTest::mouseClick(f->ButtonTools[0], Qt::LeftButton);
-        const QPoint at = freePoint(f);
+        const QPoint at = freePagePoint(f, 160); // room for her words
         ASSERT_GE(at.x(), 0);
         // Any other question is answered No; then the text dialog.
         bool modal = false;
