@@ -114,6 +114,14 @@ bool whileModal(const std::function<void()>& open, const std::function<void(QWid
     return came;
 }
 
+Button* pageTab(FormMain* f, const QString& caption)
+{
+    for (Button* b : std::as_const(f->CmdTab))
+        if (b->Caption() == caption)
+            return b;
+    return nullptr;
+}
+
 bool eventsUntil(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 100 && !condition(); ++i)

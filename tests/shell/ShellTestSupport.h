@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class Button;
+class FormMain;
 class QWidget;
 #include <QtTest/QTest>
 
@@ -78,6 +80,9 @@ bool whileModal(const std::function<void()>& open, const std::function<void(QWid
 
 /// Lets events run until `condition` holds, for two seconds at most; whether it holds.
 bool eventsUntil(const std::function<bool()>& condition);
+
+/// The page window's lesson-part tab of this caption ("Lesson", "Work Book"), or nullptr.
+Button* pageTab(FormMain* f, const QString& caption);
 
 /// Runs the test as the program copied from `installed` into `program` would run: the copy made
 /// (copyInstalledProgram), the settings of the home `home` (its registry.ini) over the copy's, the

@@ -29,14 +29,6 @@ namespace {
 
 using HerTextOnScreenTest = InstalledDemoShellTest;
 
-Button* tab(FormMain* f, const QString& caption)
-{
-    for (Button* b : std::as_const(f->CmdTab))
-        if (b->Caption() == caption)
-            return b;
-    return nullptr;
-}
-
 TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgain)
 {
     Module1::MainDemo();
@@ -56,8 +48,8 @@ TEST_F(HerTextOnScreenTest, HerFarsiTextShowsThePersianYehAfterThePageIsReadAgai
     f->ButtonUnitnavigator_Click(2);
     const QString lesson = s.CurrentPageKey;
     ASSERT_TRUE(lesson.endsWith("U01L01")) << lesson.toStdString();
-    Button* workBook = tab(f, "Work Book");
-    Button* lessonTab = tab(f, "Lesson");
+    Button* workBook = pageTab(f, "Work Book");
+    Button* lessonTab = pageTab(f, "Lesson");
     ASSERT_NE(workBook, nullptr);
     ASSERT_NE(lessonTab, nullptr);
 

@@ -220,14 +220,6 @@ protected:
         return c - QPoint(f->HScroll1->Value(), f->VScroll1->Value());
     }
 
-    static Button* tab(FormMain* f, const QString& caption)
-    {
-        for (Button* b : std::as_const(f->CmdTab))
-            if (b->Caption() == caption)
-                return b;
-        return nullptr;
-    }
-
     static void screenshot(QWidget* w, const QString& name)
     {
         QDir().mkpath(QUENDA_BINARY_DIR "/screens");
@@ -315,7 +307,7 @@ FormMain* NewLearnerTest::openPackSixWorkBook(const QString& programFolder)
     click(f->ButtonUnitnavigator[2]);
     EXPECT_EQ(s.CurrentPageKey, "T0U01L01");
     screenshot(f, "new_learner_pack_six_lesson");
-    Button* workBook = tab(f, "Work Book");
+    Button* workBook = pageTab(f, "Work Book");
     EXPECT_NE(workBook, nullptr);
     if (!workBook)
         return nullptr;
