@@ -1,0 +1,336 @@
+#include "platform/SharedFolder.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+struct Shared {
+    QString path; // the real folder, without a trailing slash
+    dev_t dev = 0;
+    ino_t ino = 0;
+    uid_t owner = 0;
+};
+
+QMutex& sharedMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+std::vector<Shared>& shared()
+{
+    static std::vector<Shared> s;
+    return s;
+}
+
+QString realFolder(const QString& folder)
+{
+    QByteArray native = QFile::encodeName(folder);
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    char* real = ::realpath(native.constData(), nullptr);
+    if (!real)
+        return QFile::decodeName(native);
+    const QString r = QFile::decodeName(real);
+    ::free(real);
+    return r;
+}
+
+/// The shared folder whose real folder is this one (by device and inode), if any.
+bool sharedByIdentity(dev_t dev, ino_t ino, uid_t* owner)
+{
+    QMutexLocker lock(&sharedMutex());
+    for (const Shared& s : shared()) {
+        if (s.dev == dev && s.ino == ino) {
+            *owner = s.owner;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString leafName(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const int slash = p.lastIndexOf(u'/');
+    return slash < 0 ? p : p.mid(slash + 1);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+/// Walks `path` from the root one part at a time, relative to the folder reached so far, following
+/// a link outside the shared folders always and inside one only when trusted. Returns the open
+/// folder holding the last part (and that part's name in `leaf`), or -1 with `problem` set.
+/// `leafIsFolder`: the last part is walked too and the folder itself returned (leaf empty).
+int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* problem, bool* missing)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // Parts still to walk, last part at the back.
+    std::vector<QByteArray> todo;
+    auto pushParts = [&todo](const QByteArray& text) {
+        const QList<QByteArray> parts = text.split('/');
+        for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+            if (!it->isEmpty() && *it != ".")
+                todo.push_back(*it);
+    };
+    pushParts(native);
+    const bool absolute = native.startsWith('/');
+    int dir = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        if (problem)
+            *problem = systemError(errno);
+        return -1;
+    }
+    // The owner of the shared folder the walk is in, once it has entered one.
+    bool inShared = false;
+    uid_t sharedOwner = 0;
+    auto noteFolder = [&](int fd) {
+        struct stat st {};
+        uid_t owner = 0;
+        if (!inShared && ::fstat(fd, &st) == 0 && sharedByIdentity(st.st_dev, st.st_ino, &owner)) {
+            inShared = true;
+            sharedOwner = owner;
+        }
+    };
+    noteFolder(dir);
+    int links = 0;
+    auto fail = [&](const QString& text, bool isMissing = false) {
+        ::close(dir);
+        if (problem)
+            *problem = text;
+        if (missing)
+            *missing = isMissing;
+        errno = isMissing ? ENOENT : EPERM;
+        return -1;
+    };
+    while (!todo.empty()) {
+        const QByteArray part = todo.back();
+        const bool last = todo.size() == 1;
+        if (last && !leafIsFolder) {
+            *leaf = part;
+            // The leaf itself: a trusted link is walked like a folder part (its target replaces
+            // it); anything else is left to the caller's openat with O_NOFOLLOW.
+            struct stat st {};
+            if (::fstatat(dir, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+                return dir;
+        }
+        todo.pop_back();
+        struct stat st {};
+        if (::fstatat(dir, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int e = errno;
+            return fail(e == ENOENT ? QStringLiteral("%1 is missing").arg(QFile::decodeName(part)) : systemError(e),
+                        e == ENOENT);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (inShared && !isTrustedLinkOwner(st.st_uid, sharedOwner))
+                return fail(QStringLiteral("%1 is a link another user made").arg(QFile::decodeName(part)));
+            if (++links > 40)
+                return fail(systemError(ELOOP));
+            char target[4096];
+            const ssize_t n = ::readlinkat(dir, part.constData(), target, sizeof target - 1);
+            if (n <= 0)
+                return fail(systemError(n < 0 ? errno : ENOENT));
+            const QByteArray t(target, int(n));
+            if (t.startsWith('/')) {
+                const int root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (root < 0)
+                    return fail(systemError(errno));
+                ::close(dir);
+                dir = root;
+                // Leaving by an absolute link: the walk is in a shared folder again only when it
+                // reaches one, or stays in the one it was in (a trusted link of hers to another disk
+                // keeps the rule of the folder it stands in).
+            }
+            pushParts(t);
+            continue;
+        }
+        if (part == "..") {
+            const int up = ::openat(dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (up < 0)
+                return fail(systemError(errno));
+            ::close(dir);
+            dir = up;
+            continue;
+        }
+        const int next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int e = errno;
+            // Swapped for a link since fstatat, or no folder at all.
+            if (e == ELOOP || e == ENOTDIR)
+                return fail(QStringLiteral("%1 is not a folder").arg(QFile::decodeName(part)));
+            return fail(systemError(e), e == ENOENT);
+        }
+        ::close(dir);
+        dir = next;
+        noteFolder(dir);
+    }
+    if (leaf)
+        leaf->clear();
+    return dir;
+}
+
+} // namespace
+
+void addSharedFolder(const QString& folder)
+{
+    const QString real = realFolder(folder);
+    struct stat st {};
+    if (::stat(QFile::encodeName(real).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    QMutexLocker lock(&sharedMutex());
+    for (Shared& s : shared()) {
+        if (s.dev == st.st_dev && s.ino == st.st_ino) {
+            s.owner = st.st_uid;
+            s.path = real;
+            return;
+        }
+    }
+    shared().push_back({real, st.st_dev, st.st_ino, st.st_uid});
+}
+
+void clearSharedFolders()
+{
+    QMutexLocker lock(&sharedMutex());
+    shared().clear();
+}
+
+bool isTrustedLinkOwner(uid_t owner, uid_t folderOwner)
+{
+    return owner == ::geteuid() || owner == folderOwner;
+}
+
+bool sharedFolderOwnerOf(const QString& path, uid_t* owner)
+{
+    // The path's folder as the system sees it; for a path that does not exist yet, its nearest
+    // existing folder.
+    QString probe = path;
+    QString real;
+    for (int i = 0; i < 64 && !probe.isEmpty(); ++i) {
+        QByteArray native = QFile::encodeName(probe);
+        if (char* r = ::realpath(native.constData(), nullptr)) {
+            real = QFile::decodeName(r);
+            ::free(r);
+            break;
+        }
+        const int slash = probe.lastIndexOf(u'/', probe.endsWith(u'/') ? -2 : -1);
+        if (slash <= 0)
+            break;
+        probe = probe.left(slash);
+    }
+    if (real.isEmpty())
+        return false;
+    QMutexLocker lock(&sharedMutex());
+    for (const Shared& s : shared()) {
+        if (real == s.path || real.startsWith(s.path + u'/')) {
+            if (owner)
+                *owner = s.owner;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString untrustedPathProblem(const QString& path, bool wantPlainFile)
+{
+    QString problem;
+    bool missing = false;
+    QByteArray leaf;
+    const int dir = walk(path, false, &leaf, &problem, &missing);
+    if (dir < 0)
+        return missing ? QString() : problem;
+    struct stat st {};
+    const int r = ::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW);
+    ::close(dir);
+    if (r != 0)
+        return QString();
+    if (wantPlainFile && !S_ISREG(st.st_mode))
+        return QStringLiteral("%1 is not a plain file").arg(leafName(path));
+    return QString();
+}
+
+int openPlainFile(const QString& path, int flags, QString* problem, mode_t mode)
+{
+    QByteArray leaf;
+    bool missing = false;
+    const int dir = walk(path, false, &leaf, problem, &missing);
+    if (dir < 0)
+        return -1;
+    const int fd = ::openat(dir, leaf.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    const int e = errno;
+    ::close(dir);
+    if (fd < 0) {
+        if (problem)
+            *problem = e == ELOOP ? QStringLiteral("%1 is a link another user made").arg(leafName(path))
+                                  : systemError(e);
+        errno = e;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (problem)
+            *problem = QStringLiteral("%1 is not a plain file").arg(leafName(path));
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int openTrustedFolder(const QString& path, QString* problem)
+{
+    return walk(path, true, nullptr, problem, nullptr);
+}
+
+bool readPlainFile(const QString& path, QByteArray* bytes, QString* problem, bool* missing)
+{
+    if (missing)
+        *missing = false;
+    QString why;
+    const int fd = openPlainFile(path, O_RDONLY, &why);
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT;
+        if (problem)
+            *problem = why;
+        return false;
+    }
+    QByteArray out;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (problem)
+                *problem = systemError(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, int(n));
+    }
+    ::close(fd);
+    *bytes = out;
+    return true;
+}
+
+} // namespace Platform

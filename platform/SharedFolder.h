@@ -1,0 +1,51 @@
+#pragma once
+// Folders that other machine users may write (an installation's learners' folder "Res/", shared by
+// everyone who runs it) are outside input. Inside such a folder a symbolic link is followed only
+// when it belongs to the running user or to the owner of the shared folder itself (the
+// installation's owner), as the kernel's protected_symlinks keeps shared sticky folders; a link of
+// anyone else is never read, written, moved, removed or backed up through. Only plain files and
+// real folders are opened there, and a file is opened without blocking, so a pipe at a learner
+// file's name cannot hold the program. Outside the shared folders nothing changes.
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace Platform {
+
+/// Names a folder other users may write (the learners' "Res/" of the installation or of the data
+/// folder). Its owner is read here: the owner of the real folder, reached through links on the way
+/// to it (those are the installation's or the user's own). Registering the same folder again only
+/// reads its owner again.
+void addSharedFolder(const QString& folder);
+/// Forgets every shared folder (tests).
+void clearSharedFolders();
+
+/// True when a link made by `owner` may be followed inside the shared folder owned by
+/// `folderOwner`: the running user's links and the folder owner's are.
+bool isTrustedLinkOwner(uid_t owner, uid_t folderOwner);
+
+/// The owner of the registered shared folder that holds `path` (by the path's text, after links
+/// above the shared folder), or false when the path lies in none.
+bool sharedFolderOwnerOf(const QString& path, uid_t* owner);
+
+/// Why `path` must not be used: a part of it below a shared folder is a link another user made,
+/// or (with `wantPlainFile`) what stands at the path is no plain file (a pipe, a device, a folder).
+/// Empty when the path may be used, also when nothing stands there yet. The text is a sentence
+/// part naming the file by its last name only ("T0U01W01.Cav is a link another user made").
+QString untrustedPathProblem(const QString& path, bool wantPlainFile = true);
+
+/// Opens `path` with `flags` (O_RDONLY, or O_WRONLY|O_CREAT and the like) following only trusted
+/// links on its way (see above), never blocking on a pipe, and only when it is a plain file. The
+/// descriptor (close-on-exec, blocking again) or -1 with `problem` set in words as above.
+int openPlainFile(const QString& path, int flags, QString* problem = nullptr, mode_t mode = 0666);
+
+/// Opens the folder `path` (O_DIRECTORY) following only trusted links on its way, to act relative
+/// to it (openat, renameat, unlinkat with AT_SYMLINK_NOFOLLOW). -1 with `problem` set otherwise.
+int openTrustedFolder(const QString& path, QString* problem = nullptr);
+
+/// Reads the whole plain file at `path` as openPlainFile opens it. False with `problem` set
+/// (also when the file is missing: then `missing` is set where given).
+bool readPlainFile(const QString& path, QByteArray* bytes, QString* problem = nullptr, bool* missing = nullptr);
+
+} // namespace Platform
