@@ -313,18 +313,34 @@ QString LearnerFolderBusyProblem(const QString& name)
     if (!Platform::isSinglePathComponent(learner) || IsProgramResName(learner))
         return QString();
     const QString folder = Platform::resolvePath(learnersBase() + QStringLiteral("Res/") + learner);
-    if (!Platform::hasUnfinishedMoves(folder))
+    const QList<Platform::UnfinishedMovesNote> notes = Platform::unfinishedMovesNotes(folder);
+    if (notes.isEmpty())
         return QString();
     const QString shown = Platform::shownName(learner);
-    const QString user = Platform::unfinishedMovesUser(folder);
-    if (!user.isEmpty())
-        return QStringLiteral("The folder of learner \"%1\" is in the middle of a restore that the computer user \"%2\" "
-                              "began, so she cannot be chosen now. Her folder is ready after that user next starts "
-                              "the program.")
-            .arg(shown, user);
+    // A note no start will finish keeps her closed until a person removes it: that is said first,
+    // with the note's name as it stands in the learners' folder, where that person finds it.
+    for (const Platform::UnfinishedMovesNote& note : notes) {
+        if (note.finishable)
+            continue;
+        const QString whose = !note.others ? QStringLiteral("that was cut short")
+                              : note.user.isEmpty()
+                                  ? QStringLiteral("begun by another user of this computer who no longer has an account here")
+                                  : QStringLiteral("that the computer user \"%1\" began").arg(note.user);
+        return QStringLiteral("The folder of learner \"%1\" is in the middle of a restore %2, and no start of the program "
+                              "can finish it, so she cannot be chosen or deleted now. Whoever looks after this computer "
+                              "can remove the file \"%3\" from the learners' folder (the files the restore set aside are "
+                              "in the folders there whose names begin with \".%4.\"); then she can be chosen again.")
+            .arg(shown, whose, note.fileName, learner);
+    }
+    for (const Platform::UnfinishedMovesNote& note : notes)
+        if (note.others)
+            return QStringLiteral("The folder of learner \"%1\" is in the middle of a restore that the computer user \"%2\" "
+                                  "began, so she cannot be chosen or deleted now. Her folder is ready after that user next "
+                                  "starts the program.")
+                .arg(shown, note.user);
     return QStringLiteral("The folder of learner \"%1\" is in the middle of a restore (in another copy of the program, "
-                          "or one cut short), so she cannot be chosen now. Her folder is ready once that restore ends, "
-                          "or after the next start of the program.")
+                          "or one cut short), so she cannot be chosen or deleted now. Her folder is ready once that "
+                          "restore ends, or after the next start of the program.")
         .arg(shown);
 }
 

@@ -30,9 +30,11 @@ void RemoveProgramLeftovers();
 /// without a word for a learner name that is not one path component (the path manager refuses it).
 bool MakeCurrentLearnerFolder();
 
-/// Why the learner `name` cannot be chosen now: her folder, where learner files go this run, is in
-/// the middle of a restore that is still running or was left for the machine user who began it
-/// (Platform::hasUnfinishedMoves). In words, naming that user; empty when her folder is free.
+/// Why the learner `name` cannot be chosen or deleted now: her folder, where learner files go this
+/// run, is in the middle of a restore that is still running or was left for the machine user who
+/// began it (Platform::unfinishedMovesNotes). In words, naming that user; where no start will finish
+/// it, what whoever looks after the computer removes (the note's file name); empty when her folder
+/// is free.
 QString LearnerFolderBusyProblem(const QString& name);
 
 /// Why a file at `path` cannot be saved for the current learner: she was deleted meanwhile (by

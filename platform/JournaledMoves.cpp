@@ -22,7 +22,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,43 +86,87 @@ QString existingFolder(QString path)
     return info.absoluteFilePath();
 }
 
-bool writableFolder(const QString& path)
-{
-    return ::access(QFile::encodeName(existingFolder(path)).constData(), W_OK | X_OK) == 0;
-}
-
-/// What is at `path` itself (a link is not followed): its type bits (0 when nothing is there) and
-/// owner.
+/// What is at `path` itself (a link is not followed): its type bits (0 when nothing is there),
+/// owner, group and permission bits.
 struct Entry {
     mode_t type = 0;
     uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
 };
 Entry entryAt(const QString& path)
 {
     struct stat st {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return {mode_t(st.st_mode & S_IFMT), st.st_uid};
+    return {mode_t(st.st_mode & S_IFMT), st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
 }
 
-/// True when `path` is this user's own real folder (not a link to one).
-bool ownFolder(const QString& path)
+/// A machine user as the permissions of a folder judge her: this run's user, or the maker of a
+/// note (her user id, and the group her note was made with, which is one of hers whether or not
+/// she still has an account).
+struct MachineUser {
+    uid_t uid = ::geteuid();
+    gid_t group = ::getegid();
+    bool running() const { return uid == ::geteuid(); }
+};
+
+/// True when `user` may make and remove entries in the folder at `path` (write and search it), by
+/// its owner, group and mode; a folder with an access list counts as hers, since its list may
+/// grant it. For this run's user the system itself answers.
+bool userMayWrite(const MachineUser& user, const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (user.running())
+        return ::access(native.constData(), W_OK | X_OK) == 0;
+    const Entry e = entryAt(path);
+    if (e.type != S_IFDIR)
+        return false;
+    if (user.uid == 0 || ::lgetxattr(native.constData(), "system.posix_acl_access", nullptr, 0) > 0)
+        return true;
+    mode_t bits = e.mode & 07;
+    if (e.owner == user.uid) {
+        bits = (e.mode >> 6) & 07;
+    } else {
+        bool inGroup = e.group == user.group;
+        if (const passwd* pw = inGroup ? nullptr : ::getpwuid(user.uid)) {
+            int count = 64;
+            QList<gid_t> groups(count);
+            if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0 && count > 64) {
+                groups.resize(count);
+                ::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count);
+            }
+            inGroup = groups.mid(0, qMax(count, 0)).contains(e.group);
+        }
+        if (inGroup)
+            bits = (e.mode >> 3) & 07;
+    }
+    return (bits & 03) == 03;
+}
+
+bool writableFolder(const QString& path, const MachineUser& user = {})
+{
+    return userMayWrite(user, existingFolder(path));
+}
+
+/// True when `path` is the user's own real folder (not a link to one).
+bool ownFolder(const QString& path, const MachineUser& user = {})
 {
     const Entry e = entryAt(path);
-    return e.type == S_IFDIR && e.owner == ::geteuid();
+    return e.type == S_IFDIR && e.owner == user.uid;
 }
 
-/// True when `path` is this user's own plain file (a note or a lock she made; not a link).
-bool ownFile(const QString& path)
+/// True when `path` is the user's own plain file (a note or a lock she made; not a link).
+bool ownFile(const QString& path, const MachineUser& user = {})
 {
     const Entry e = entryAt(path);
-    return e.type == S_IFREG && e.owner == ::geteuid();
+    return e.type == S_IFREG && e.owner == user.uid;
 }
 
-/// True when nothing is at `path`, or this user's own plain file.
-bool absentOrOwnFile(const QString& path)
+/// True when nothing is at `path`, or the user's own plain file.
+bool absentOrOwnFile(const QString& path, const MachineUser& user = {})
 {
-    return entryAt(path).type == 0 || ownFile(path);
+    return entryAt(path).type == 0 || ownFile(path, user);
 }
 
 /// True when no folder between `base` and the file `relative` below it is a link (a move through it
@@ -265,10 +311,10 @@ bool readNote(const QString& path, Note& n)
 }
 
 /// True when acting on the note reaches no file through a link: its folder is a real one, its
-/// working folders (where they are folders of their own) are this user's real ones or not there,
+/// working folders (where they are folders of their own) are the user's real ones or not there,
 /// and no folder on the way to a file it names is a link. A folder others may write could hold a
 /// link planted in any of these places.
-bool reachesNothingElse(const Note& n)
+bool reachesNothingElse(const Note& n, const MachineUser& user = {})
 {
     if (n.folder.isEmpty() || n.stage.isEmpty() || n.aside.isEmpty())
         return false;
@@ -280,7 +326,7 @@ bool reachesNothingElse(const Note& n)
     if (folder != 0 && folder != S_IFDIR)
         return false;
     for (const QString& working : {n.stage, n.aside})
-        if (working != n.folder && entryAt(working).type != 0 && !ownFolder(working))
+        if (working != n.folder && entryAt(working).type != 0 && !ownFolder(working, user))
             return false;
     for (const auto& [from, to] : n.toAside)
         if (!noLinkOnTheWay(n.folder, from) || !noLinkOnTheWay(n.aside, to))
@@ -639,10 +685,10 @@ void JournaledMoves::abandon()
 
 namespace {
 
-/// True when this user may make every move the note names, remove its working folders and rewrite
+/// True when the user may make every move the note names, remove its working folders and rewrite
 /// the note: otherwise its folder is left untouched for a user who may (a half-made put-back
 /// would leave it worse).
-bool mayFinish(const Note& n)
+bool mayFinish(const Note& n, const MachineUser& user = {})
 {
     QStringList folders{QFileInfo(n.path).absolutePath(), n.folder, n.stage, n.aside};
     for (const auto& [from, to] : n.toAside)
@@ -650,7 +696,7 @@ bool mayFinish(const Note& n)
     for (const Placement& p : n.toPlace)
         folders << QFileInfo(n.stage + u'/' + p.from).absolutePath() << QFileInfo(n.folder + u'/' + p.to).absolutePath();
     folders.removeDuplicates();
-    return std::all_of(folders.cbegin(), folders.cend(), writableFolder);
+    return std::all_of(folders.cbegin(), folders.cend(), [&user](const QString& f) { return writableFolder(f, user); });
 }
 
 /// Finishes or puts back the moves of the note at `path`, its lock held; false when it cannot be
@@ -701,19 +747,33 @@ QString folderNameOfNote(const QString& noteName)
     return noteName.mid(1, noteName.lastIndexOf(kBesideMark) - 1);
 }
 
-/// True when the file at `path`, beside the folder `folder`, counts as a note of unfinished moves
-/// into it: one this user cannot read (another user's may be), or a whole note of moves into that
-/// folder. A plain file only; what merely bears a note's name is none.
-bool countsAsNoteOf(const QString& path, const QString& folder)
+/// True when the note at `path`, in the folder `dir` others share, names moves into one of that
+/// folder's own sub-folders, named after it, from hidden working folders beside it named after it
+/// too (".Sara.restore.<id>"): never another learner's folder taken for a working one, nor a
+/// folder elsewhere.
+bool placedBeside(const QString& path, const Note& n, const QString& dir)
 {
-    if (entryAt(path).type != S_IFREG)
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return true;
-    f.close();
-    Note n;
-    return readNote(path, n) && QFileInfo(n.folder).fileName().compare(QFileInfo(folder).fileName(), Qt::CaseInsensitive) == 0;
+    const auto inside = [&dir](const QString& p) { return QDir::cleanPath(QFileInfo(p).absolutePath()) == dir; };
+    const auto working = [&](const QString& p) {
+        return inside(p) && QFileInfo(p).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
+    };
+    return inside(n.folder) && working(n.stage) && working(n.aside) && n.stage != n.aside
+           && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));
+}
+
+/// True when the note at `path` is the user's to act on: she made it, and its lock is hers or
+/// none (a lock she does not own, one she may not even read, is left to its maker).
+bool hersToAct(const QString& path, const MachineUser& user = {})
+{
+    return ownFile(path, user) && absentOrOwnFile(path + QStringLiteral(".lock"), user);
+}
+
+/// True when a start of the user finishes (or puts back) the whole note at `path` beside the
+/// folder `dir` (finishUnfinishedMovesIn): hers to act on, placed beside its folder, reaching
+/// nothing through a link, every folder it moves in one she may write.
+bool startOfUserFinishes(const QString& path, const Note& n, const QString& dir, const MachineUser& user)
+{
+    return hersToAct(path, user) && placedBeside(path, n, dir) && reachesNothingElse(n, user) && mayFinish(n, user);
 }
 
 } // namespace
@@ -730,16 +790,9 @@ int finishUnfinishedMoves()
 int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
 {
     const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    // A note found in a folder others share is acted on only for moves into one of that folder's
-    // own sub-folders, named after it, from hidden working folders beside it named after it too
-    // (".Sara.restore.<id>"): never another learner's folder taken for a working one.
-    const auto inside = [&dir](const QString& path) { return QDir::cleanPath(QFileInfo(path).absolutePath()) == dir; };
-    const auto working = [&](const QString& path, const Note& n) {
-        return inside(path) && QFileInfo(path).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
-    };
-    // Only a note this user made, with a lock of hers or none: another user's note, or a lock she
-    // does not own (one she may not even read), is left to its maker.
-    const auto hers = [](const QString& note) { return ownFile(note) && absentOrOwnFile(note + QStringLiteral(".lock")); };
+    // Only a note this user made, with a lock of hers or none: another user's note is left to its
+    // maker.
+    const auto hers = [](const QString& note) { return hersToAct(note); };
     const int dealt = forEachNoteOfAnEndedRun(
         dir,
         [&](const QString& path) {
@@ -758,47 +811,68 @@ int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
                 }
                 return false;
             }
-            return finishNote(path, [&](const Note& n) {
-                return inside(n.folder) && working(n.stage, n) && working(n.aside, n) && n.stage != n.aside
-                       && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));
-            });
+            return finishNote(path, [&](const Note& n) { return placedBeside(path, n, dir); });
         },
         kBesidePattern, hers);
     removeEndedLocks(dir, kBesidePattern, true);
     return dealt;
 }
 
-namespace {
-
-/// The notes of unfinished moves into `folder` that stand beside it (countsAsNoteOf).
-QStringList notesOfUnfinishedMoves(const QString& folder)
+QList<UnfinishedMovesNote> unfinishedMovesNotes(const QString& folder)
 {
     const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString dir = info.absolutePath();
     const QString prefix = besidePrefix(info.absoluteFilePath());
-    const QDir beside(info.absolutePath());
-    QStringList notes;
-    for (const QString& name : beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System))
-        if (name.startsWith(prefix) && countsAsNoteOf(beside.filePath(name), info.absoluteFilePath()))
-            notes << beside.filePath(name);
+    const QDir beside(dir);
+    QList<UnfinishedMovesNote> notes;
+    for (const QString& name : beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = beside.filePath(name);
+        const Entry e = entryAt(path);
+        if (!name.startsWith(prefix) || e.type != S_IFREG)
+            continue;
+        const MachineUser maker{e.owner, e.group};
+        // Another user's note counts only where she may write both the folder it stands in and the
+        // folder it names: elsewhere her start could never act on it (nor could she have moved a
+        // file of that folder), and it is left alone, hers.
+        if (!maker.running()
+            && (!userMayWrite(maker, dir) || (entryAt(info.absoluteFilePath()).type != 0 && !userMayWrite(maker, info.absoluteFilePath()))))
+            continue;
+        UnfinishedMovesNote found;
+        found.fileName = name;
+        found.others = !maker.running();
+        const passwd* account = found.others ? ::getpwuid(maker.uid) : nullptr;
+        if (account && account->pw_name)
+            found.user = QString::fromLocal8Bit(account->pw_name);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            // Another user's note this user may not read; one of hers that she may not read is no
+            // note and her next start sets it aside.
+            found.finishable = !found.others || !found.user.isEmpty();
+            notes << found;
+            continue;
+        }
+        f.close();
+        // A file she can read counts only as a whole note of moves into that very folder.
+        Note n;
+        if (!readNote(path, n) || QDir::cleanPath(QFileInfo(n.folder).absolutePath()) != dir
+            || QFileInfo(n.folder).fileName().compare(info.fileName(), Qt::CaseInsensitive) != 0)
+            continue;
+        found.finishable = (!found.others || !found.user.isEmpty()) && startOfUserFinishes(path, n, dir, maker);
+        notes << found;
+    }
     return notes;
 }
 
-} // namespace
-
 bool hasUnfinishedMoves(const QString& folder)
 {
-    return !notesOfUnfinishedMoves(folder).isEmpty();
+    return !unfinishedMovesNotes(folder).isEmpty();
 }
 
 QString unfinishedMovesUser(const QString& folder)
 {
-    for (const QString& note : notesOfUnfinishedMoves(folder)) {
-        const uid_t owner = entryAt(note).owner;
-        if (owner == ::geteuid())
-            continue;
-        const passwd* user = ::getpwuid(owner);
-        return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(owner);
-    }
+    for (const UnfinishedMovesNote& note : unfinishedMovesNotes(folder))
+        if (note.others && !note.user.isEmpty())
+            return note.user;
     return QString();
 }
 

@@ -68,12 +68,28 @@ int finishUnfinishedMoves();
 /// file of hers that bears a note's name but is no note is set aside (its name gets
 /// ".unreadable"); `setAside` receives the names of the folders it bore.
 int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside = nullptr);
-/// True while a set of moves into `folder` is noted beside it (its run working, or left for the
-/// user who made it): nothing but that set's finishing may write into the folder. A note this
-/// user cannot read counts; a file she can read that is no note of moves into that folder does not.
+/// A note of unfinished moves into a folder, standing beside it (unfinishedMovesNotes).
+struct UnfinishedMovesNote {
+    QString fileName;        ///< the note's file name, as it stands beside the folder
+    bool others = false;     ///< made by another machine user
+    QString user;            ///< her login name; empty for this user's, or one who has no account now
+    bool finishable = false; ///< a start finishes it: its maker's, who has an account (for a note this
+                             ///< user can read, when it is one that start acts on), or this user's next
+                             ///< one; else it stays until a person removes it
+};
+/// The notes of moves into `folder` that stand beside it and keep it closed: this user's whole notes
+/// of moves into that very folder (or one she cannot read, which her next start sets aside), and
+/// another user's, only where she may write both the folder beside which it stands and the folder
+/// it names (elsewhere it is inert: her start could never act on it) and, when this user can read
+/// it, only a whole note of moves into that folder.
+QList<UnfinishedMovesNote> unfinishedMovesNotes(const QString& folder);
+/// True while a set of moves into `folder` is noted beside it (unfinishedMovesNotes; its run
+/// working, or left for the user who made it, or for a person to remove): nothing but that set's
+/// finishing may write into the folder.
 bool hasUnfinishedMoves(const QString& folder);
 /// The login name of the other machine user whose noted moves into `folder` are unfinished (her
-/// next start finishes them); empty when there are none, or only this user's.
+/// next start finishes them); empty when there are none, only this user's, or only those of users
+/// who have no account now.
 QString unfinishedMovesUser(const QString& folder);
 
 } // namespace Platform

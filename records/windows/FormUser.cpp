@@ -350,6 +350,14 @@ void FormUser::deleteListed()
     // learner's folder, a name with a folder part, a folder of the program's own) leaves the list
     // without touching any folder.
     const bool ownFolder = IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
+    // A folder in the middle of a restore is not deleted: the restore's finishing would make it
+    // again, holding the backup's files, for the next learner of her name.
+    if (ownFolder) {
+        if (const QString busy = Module1::LearnerFolderBusyProblem(name); !busy.isEmpty()) {
+            say(busy);
+            return;
+        }
+    }
     // Her work goes only with her password, when she has one.
     if (ownFolder && !PassLearnerGuard(this, name))
         return;

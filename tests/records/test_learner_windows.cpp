@@ -2231,19 +2231,23 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
     const struct {
         const char* what;
         bool others;
-    } cases[] = {{"another machine user's restore", true}, {"a restore of this user's in another copy", false}};
+    } cases[] = {{"a restore of this user's in another copy", false}, {"another machine user's restore", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.others && (::geteuid() != 0 || !nobody))
-            continue;
+            GTEST_SKIP() << "another machine user's restore needs root and the user \"nobody\"";
         QDir(res() + "Sara").removeRecursively();
         writeFile("prog/Res/Sara/a.txt", "her a");
         writeFile(note.mid(dir().size()),
                   "{\"folder\": \"" + (res() + "Sara").toUtf8() + "\", \"stage\": \"" + (res() + ".Sara.restore.1").toUtf8()
                       + "\", \"aside\": \"" + (res() + ".Sara.replaced.1").toUtf8()
                       + "\", \"state\": \"moving\", \"keep\": false, \"toAside\": [], \"toPlace\": []}");
-        if (c.others)
+        // Her restore counts where she may write the folders it moves files in.
+        if (c.others) {
             ASSERT_EQ(::chown(QFile::encodeName(note).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            for (const QString& shared : {res(), res() + "Sara"})
+                ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+        }
         const QMap<QString, QByteArray> hers{{"a.txt", "her a"}};
         const struct Road {
             const char* what;
@@ -2275,6 +2279,19 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
                  f.show();
                  f.ListUsers->setCurrentRow(1);
                  click(f.MyButtons[0]);
+             }},
+            // Deleted, her folder would be made again by the restore's finishing, for the next
+            // learner of her name.
+            {"Delete in the list look", [&] {
+                 s.PackNumber = 2;
+                 s.CorvaneSkin = 0;
+                 answer = 1;
+                 FormUser f;
+                 f.show();
+                 f.ListUsers->setCurrentRow(1);
+                 click(f.MyButtons[1]);
+                 EXPECT_EQ(f.ListUsers->count(), 2) << "she stays on the list";
+                 EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\n");
              }},
         };
         for (const Road& road : roads) {
@@ -2313,6 +2330,114 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         s.CurrentUser = "default";
     }
+}
+
+// A note of a restore counts only where its maker may write the folders it would move files in: one
+// of another machine user's naming a folder she may not write closes nobody, and stays (it is not
+// this user's). One no start will finish (her own that no start acts on, or one of a user who no
+// longer has an account) says what whoever looks after the computer removes, by its name as it
+// stands in the learners' folder; a machine user is never named by a number. A learner her folder's
+// note closes is neither chosen nor deleted (the restore's finishing would make her folder again).
+TEST_F(LearnerWindowsTest, ANoteOfARestoreClosesALearnerOnlyWhereItsMakerMayWriteAndSaysWhatCanBeDone)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "notes of another machine user need root and the user \"nobody\"";
+    uid_t gone = 47001;
+    while (::getpwuid(gone))
+        ++gone;
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.CorvaneSkin = 0;
+    writeFile("prog/Res/Users.inf", "Sara\r\n");
+    writeFile("prog/Res/Ali/a.txt", "Ali's a");
+    const QString name = ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+    const QString note = res() + name;
+    const auto noteOf = [this](const QString& stage) {
+        return "{\"folder\": \"" + (res() + "Sara").toUtf8() + "\", \"stage\": \"" + stage.toUtf8() + "\", \"aside\": \""
+               + (res() + ".Sara.replaced.1").toUtf8()
+               + "\", \"state\": \"moving\", \"keep\": false, \"toAside\": [], \"toPlace\": []}";
+    };
+    enum Said { Opens, ForItsMaker, InAnotherCopy, ForAPerson };
+    const struct {
+        const char* what;
+        int maker; ///< -1: this user
+        mode_t res, folder;
+        bool makersFolder; ///< her folder is the maker's
+        QString stage;
+        Said said;
+        QString words; ///< what is said besides her name
+    } cases[] = {
+        {"nobody's note naming root's folder (0755)", int(nobody->pw_uid), 0777, 0755, false, res() + ".Sara.restore.1",
+         Opens, {}},
+        {"nobody's note, the learners' folder root's alone (0755)", int(nobody->pw_uid), 0755, 0777, false,
+         res() + ".Sara.restore.1", Opens, {}},
+        {"nobody's note naming a folder every user may write", int(nobody->pw_uid), 0777, 0777, false,
+         res() + ".Sara.restore.1", ForItsMaker, "after that user next starts the program"},
+        {"nobody's note naming her own learner's folder", int(nobody->pw_uid), 01777, 0755, true,
+         res() + ".Sara.restore.1", ForItsMaker, "after that user next starts the program"},
+        {"a note of a user who no longer has an account", int(gone), 0777, 0777, false, res() + ".Sara.restore.1",
+         ForAPerson, "who no longer has an account here"},
+        {"her own note that no start acts on (another learner's folder as its stage)", -1, 0755, 0755, false,
+         res() + "Ali", ForAPerson, "was cut short"},
+        {"her own restore under way", -1, 0755, 0755, false, res() + ".Sara.restore.1", InAnotherCopy,
+         "once that restore ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res() + "Sara").removeRecursively();
+        writeFile("prog/Res/Sara/a.txt", "her a");
+        writeFile(note.mid(dir().size()), noteOf(c.stage));
+        const uid_t owner = c.maker < 0 ? ::geteuid() : uid_t(c.maker);
+        ASSERT_EQ(::chown(QFile::encodeName(note).constData(), owner, c.maker < 0 ? ::getegid() : owner), 0);
+        if (c.makersFolder)
+            ASSERT_EQ(::chown(QFile::encodeName(res() + "Sara").constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(res()).constData(), c.res), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(res() + "Sara").constData(), c.folder), 0);
+        const QMap<QString, QByteArray> hers{{"a.txt", "her a"}};
+
+        shown.clear();
+        s.CurrentUser = "default";
+        {
+            FormUser f;
+            f.show();
+            f.ListUsers->setCurrentRow(1);
+            click(f.MyButtons[0]);
+        }
+        EXPECT_TRUE(QFileInfo(note).isFile()) << "the note stays: it is not this user's to remove";
+        if (c.said == Opens) {
+            EXPECT_EQ(s.CurrentUser, "Sara") << "chosen";
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+            QFile::remove(note);
+            continue;
+        }
+        EXPECT_EQ(s.CurrentUser, "default") << "not chosen";
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        const QString said = shown.first();
+        EXPECT_TRUE(said.contains("\"Sara\"") && said.contains(c.words)) << said.toStdString();
+        EXPECT_EQ(said.contains("\"nobody\""), c.said == ForItsMaker) << said.toStdString();
+        EXPECT_EQ(said.contains("\"" + name + "\"") && said.contains("Whoever looks after this computer"),
+                  c.said == ForAPerson)
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QString::number(gone))) << "no user by a number";
+        EXPECT_FALSE(said.contains(dir())) << "no path";
+
+        // Delete is refused as choosing her is, before its question.
+        shown.clear();
+        answer = 1;
+        {
+            FormUser f;
+            f.show();
+            f.ListUsers->setCurrentRow(1);
+            click(f.MyButtons[1]);
+            EXPECT_EQ(f.ListUsers->count(), 2) << "she stays on the list";
+        }
+        EXPECT_EQ(shown, QStringList{said});
+        EXPECT_EQ(tree(res() + "Sara"), hers) << "her folder as it was";
+        EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\n");
+        QFile::remove(note);
+    }
+    ::chmod(QFile::encodeName(res()).constData(), 0755);
 }
 
 // The profile keeps the user name as the list, her folder and the current learner hold it (the
