@@ -10,12 +10,17 @@
 #include <QDeadlineTimer>
 #include <QList>
 
+#include <optional>
+
 #include <cerrno>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -105,6 +110,90 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+/// True when this user sees every process of the machine in /proc with its user ids: not while
+/// /proc hides other users' processes (hidepid).
+bool seesEveryProcess()
+{
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    bool found = false;
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5 || fields.at(4) != "/proc")
+            continue;
+        found = true;
+        for (const QByteArray& option : fields.constLast().split(','))
+            if (option.startsWith("hidepid=") && option != "hidepid=0" && option != "hidepid=off")
+                return false;
+    }
+    return found;
+}
+
+/// Whether the machine user `uid` runs any process on this machine (by any of its user ids); empty
+/// when that cannot be told.
+std::optional<bool> runsAProcess(uid_t uid)
+{
+    if (!seesEveryProcess())
+        return std::nullopt;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return std::nullopt;
+    std::optional<bool> runs = false;
+    while (const dirent* e = ::readdir(proc)) {
+        bool number = false;
+        QByteArray(e->d_name).toLongLong(&number);
+        if (!number)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(e->d_name)));
+        if (!status.open(QIODevice::ReadOnly))
+            continue; // ended meanwhile
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Uid:"))
+                continue;
+            for (const QByteArray& id : line.mid(4).simplified().split(' '))
+                if (id.toLongLong() == qint64(uid))
+                    runs = true;
+        }
+        if (*runs)
+            break;
+    }
+    ::closedir(proc);
+    return runs;
+}
+
+/// True when the folder lies on a file system that only this machine writes: a lock in a folder
+/// shared over the network may be another machine's, whose processes are out of sight.
+bool onLocalDisk(const QString& path)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x00C36400UL: // Ceph
+    case 0x5346414FUL: // AFS
+    case 0x01021997UL: // 9P
+    case 0x73757245UL: // Coda
+    case 0x7461636FUL: // OCFS2
+    case 0x01161970UL: // GFS2
+        return false;
+    default:
+        return true;
+    }
+}
+
+/// The login name of the machine user `uid`; empty when she has no account.
+QString loginName(uid_t uid)
+{
+    const passwd* pw = ::getpwuid(uid);
+    return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
 } // namespace
 
 LockFile::LockFile(QString path) : m_path(std::move(path)) {}
@@ -126,6 +215,9 @@ LockFile::Attempt LockFile::tryOnce()
     }
     // The lock on the open file tells a program that looks for stale locks that its holder lives.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    // Every other user who meets the lock must judge it, whatever this user's umask: it holds only
+    // the number of this program's process and the names of the machine.
+    ::fchmod(fd, 0644);
     if (!writeAll(fd, contents())) {
         m_error = systemError(errno ? errno : ENOSPC);
         ::unlink(name.constData());
@@ -136,6 +228,15 @@ LockFile::Attempt LockFile::tryOnce()
     return Attempt::Locked;
 }
 
+bool LockFile::removeLeftBehind(const struct stat& st)
+{
+    if (::unlink(QFile::encodeName(m_path).constData()) == 0 || errno == ENOENT)
+        return true;
+    // A folder that lets only her remove it (a sticky one): left behind, and said so.
+    m_holder = {true, loginName(st.st_uid), true};
+    return false;
+}
+
 LockFile::Stale LockFile::removeIfStale()
 {
     const QByteArray name = QFile::encodeName(m_path);
@@ -143,10 +244,25 @@ LockFile::Stale LockFile::removeIfStale()
     if (fd < 0) {
         if (errno == ENOENT)
             return Stale::Removed; // gone meanwhile: try again at once
-        // A file we cannot open (another user's, or a link) may be a running program's lock that we
-        // cannot check: it is never removed, and counts as held.
-        return Stale::Held;
+        if (errno != EACCES)
+            return Stale::Held; // a link in the lock's place is never followed nor removed
+        // Another user's lock that we may not read (made under a strict umask by an older copy):
+        // left behind only when we can tell that its maker runs no process on this machine at all,
+        // since every holder is a running process of the user who made the file. Else it counts
+        // as held, by her.
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid())
+            return Stale::Held;
+        m_holder = {true, loginName(st.st_uid), false};
+        if (!onLocalDisk(m_path) || runsAProcess(st.st_uid).value_or(true))
+            return Stale::Held;
+        struct stat again {};
+        if (::lstat(name.constData(), &again) != 0 || again.st_ino != st.st_ino || again.st_dev != st.st_dev)
+            return Stale::Removed; // replaced meanwhile: judged afresh
+        return removeLeftBehind(st) ? Stale::Removed : Stale::Held;
     }
+    if (struct stat st {}; ::fstat(fd, &st) == 0 && st.st_uid != ::geteuid())
+        m_holder = {true, loginName(st.st_uid), false};
     Stale result = Stale::Held;
     // A holder that lives keeps its file locked; only a file nobody holds may go.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -169,6 +285,10 @@ LockFile::Stale LockFile::removeIfStale()
             case Verdict::Stale:
                 if (::unlink(name.constData()) == 0 || errno == ENOENT) {
                     result = Stale::Removed;
+                } else if ((errno == EPERM || errno == EACCES) && opened.st_uid != ::geteuid()) {
+                    // Another user's lock in a folder that lets only her remove it.
+                    m_holder = {true, loginName(opened.st_uid), true};
+                    result = Stale::Held;
                 } else {
                     m_error = systemError(errno);
                     result = Stale::Failed;
@@ -186,6 +306,7 @@ bool LockFile::tryLock(int timeoutMs)
     if (isLocked())
         return true;
     m_error.clear();
+    m_holder = {};
     QDeadlineTimer deadline(qMax(timeoutMs, 0));
     // A file being filled in is waited for a little longer than it may take, whatever the time-out.
     QDeadlineTimer filling(2 * kFillingMs);

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct stat;
+
 namespace Platform {
 
 class LockFile {
@@ -28,8 +30,11 @@ public:
     /// whose program has ended is removed and taken, and so is a file that names no program (empty
     /// or garbled: its program died between making and filling it) once nobody holds it; such a
     /// file made within the last second is waited for that long, whatever the time-out, since its
-    /// maker may still be filling it. A lock file this user cannot open (another user's, or a link)
-    /// counts as held and is never removed.
+    /// maker may still be filling it. A link in the lock's place counts as held and is never
+    /// removed. Another user's lock file that this user may not read is left behind only when its
+    /// maker runs no process on this machine (told from every process's user ids, on a local disk);
+    /// where that cannot be told it counts as held, by her (holder()). The file is made readable by
+    /// every user, whatever the umask, so that others can judge it.
     bool tryLock(int timeoutMs = 0);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
@@ -38,18 +43,29 @@ public:
     /// or read-only disk), as opposed to another program holding it; errorString() says why.
     bool unwritable() const { return !m_error.isEmpty(); }
     QString errorString() const { return m_error; }
+    /// After a failed tryLock, who holds the lock when it is another machine user's file: her login
+    /// name (empty when she has no account now), and whether her program has ended and left it
+    /// behind where this user may not remove it (a sticky folder).
+    struct Holder {
+        bool otherUser = false;
+        QString name;
+        bool leftBehind = false;
+    };
+    Holder holder() const { return m_holder; }
 
 private:
     enum class Attempt { Locked, Held, Failed };
     enum class Stale { Removed, Held, Young, Failed };
     Attempt tryOnce();
     Stale removeIfStale();
+    bool removeLeftBehind(const struct stat& st);
 
     QString m_path;
     QString m_error;
     int m_staleMs = 30000;
     bool m_otherMachinesStale = false;
     int m_fd = -1;
+    Holder m_holder;
 };
 
 /// Runs `act` on every note ("*.json", or the names `pattern` matches, hidden ones too) in `folder`

@@ -37,12 +37,28 @@ LearnerFilesLock::LearnerFilesLock()
     QDir().mkpath(QFileInfo(file).absolutePath());
     m_lock = std::make_unique<Platform::LockFile>(file);
     if (!m_lock->tryLock(kWaitMs)) {
-        m_problem = m_lock->unwritable()
-                        ? QStringLiteral("The learners' folder cannot be written now (%1), so nothing was changed.")
-                              .arg(WhyInWords(m_lock->errorString(), file))
-                        : QStringLiteral("Another copy of the program is changing the learners' files (it holds %1), "
-                                         "so nothing was changed. Please try again in a moment.")
-                              .arg(FileInWords(file));
+        const Platform::LockFile::Holder holder = m_lock->holder();
+        // Another machine user's copy is named: by her login name, or as one who has no account now.
+        const QString who = holder.name.isEmpty()
+                                ? QStringLiteral("another user of this computer who no longer has an account here")
+                                : QStringLiteral("the computer user \"%1\"").arg(holder.name);
+        if (m_lock->unwritable())
+            m_problem = QStringLiteral("The learners' folder cannot be written now (%1), so nothing was changed.")
+                            .arg(WhyInWords(m_lock->errorString(), file));
+        else if (holder.otherUser && holder.leftBehind)
+            m_problem = QStringLiteral("A copy of the program run by %1 ended without removing %2, and this user may not "
+                                       "remove it, so nothing was changed. Whoever looks after this computer can remove "
+                                       "it; then the learners' files can be changed again.")
+                            .arg(who, FileInWords(file));
+        else if (holder.otherUser)
+            m_problem = QStringLiteral("Another copy of the program, run by %1, is changing the learners' files (it holds "
+                                       "%2), so nothing was changed. Please try again in a moment; if this stays so once "
+                                       "that user has left the program, whoever looks after this computer can remove %2.")
+                            .arg(who, FileInWords(file));
+        else
+            m_problem = QStringLiteral("Another copy of the program is changing the learners' files (it holds %1), "
+                                       "so nothing was changed. Please try again in a moment.")
+                            .arg(FileInWords(file));
         m_lock.reset();
         return;
     }

@@ -10,12 +10,63 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
+#include <QDir>
+#include <QThread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Platform::LockFile;
+
+namespace {
+
+/// Runs `check` in a forked child as the machine user `uid` (group `gid`, no other groups) and
+/// returns what it returns (-1 when the child could not become that user or did not end).
+int asMachineUser(uid_t uid, gid_t gid, const std::function<int()>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(255);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+/// True when the machine user `uid` runs a process now (any of its user ids).
+bool runsAProcess(uid_t uid)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(proc.filePath(pid + QStringLiteral("/status")));
+        if (!pid.toInt() || !status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Uid:") && line.mid(4).simplified().split(' ').contains(QByteArray::number(uid)))
+                return true;
+    }
+    return false;
+}
+
+/// A user id that has no account and runs no process here.
+uid_t unusedUid()
+{
+    for (uid_t uid = 47001;; ++uid)
+        if (!::getpwuid(uid) && !runsAProcess(uid))
+            return uid;
+}
+
+} // namespace
 
 class LockFileTest : public QuendaTest {
 protected:
@@ -208,7 +259,8 @@ TEST_F(LockFileTest, AnOldLockIsStaleOnlyWhenAgeCounts)
 
 // A lock file this user cannot open may be a running program's that she cannot check: it counts as
 // held and is never removed, though what it names has ended. A link in the lock's place (planted in
-// a folder others may write) is one; another user's unreadable lock is the other.
+// a folder others may write) is one; another user's unreadable lock, while its maker runs a process,
+// is the other (held by her, by name).
 TEST_F(LockFileTest, ALockThatCannotBeOpenedIsHeldAndNeverRemoved)
 {
     QProcess ended;
@@ -222,12 +274,102 @@ TEST_F(LockFileTest, ALockThatCannotBeOpenedIsHeldAndNeverRemoved)
     EXPECT_FALSE(lock.tryLock(0));
     EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays";
     EXPECT_TRUE(QFileInfo(dir() + "x.lock").isFile()) << "and what it names";
-    if (::geteuid() != 0) {
-        // Unreadable to this user, as another user's lock is with a strict umask.
+
+    // Another user's lock, unreadable to the user who meets it (made under a strict umask), whose
+    // maker runs a process: root's (this test's own), met by "nobody".
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "meeting another machine user's lock needs root and the user \"nobody\"";
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(dir() + "x.lock", path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0777), 0);
+    const int seen = asMachineUser(nobody->pw_uid, nobody->pw_gid, [&path] {
+        if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+            return 2; // not unreadable to her: the check would prove nothing
+        LockFile theirs(path);
+        theirs.setStaleLockTime(0);
+        const bool taken = theirs.tryLock(0);
+        const LockFile::Holder holder = theirs.holder();
+        return taken ? 3 : holder.otherUser && holder.name == QStringLiteral("root") && !holder.leftBehind ? 0 : 4;
+    });
+    EXPECT_EQ(seen, 0) << "2: she could read it, 3: taken, 4: its holder not named";
+    EXPECT_TRUE(QFileInfo(path).isFile()) << "never removed";
+}
+
+// A lock made under a strict umask is readable by every other user all the same: they must judge it.
+// One an older copy left unreadable to others is judged by its maker: while she runs no process at
+// all on this machine its program has ended, and it is taken (or, in a sticky folder where only she
+// may remove it, said to be left behind, by her name); while she runs one it is hers, held.
+TEST_F(LockFileTest, AnotherUsersUnreadableLockIsJudgedByItsMakersProcesses)
+{
+    const QString path = dir() + "shared/x.lock";
+    ASSERT_TRUE(QDir().mkpath(dir() + "shared"));
+    {
+        const mode_t mask = ::umask(077);
+        LockFile made(path);
+        EXPECT_TRUE(made.tryLock(0));
+        ::umask(mask);
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "handing a lock to another machine user needs root and the user \"nobody\"";
+    if (runsAProcess(nobody->pw_uid))
+        GTEST_SKIP() << "the user \"nobody\" runs a process on this machine, so her lock's program cannot be gone";
+    const uid_t third = unusedUid(); // who meets the lock: neither its maker nor root
+    QProcess ended;
+    const qint64 gone = endedPidOf(ended);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0755), 0);
+    const struct {
+        const char* what;
+        mode_t folder;
+        bool makerRuns;
+        int expected; ///< 0 taken, 1 held by her, 2 left behind by her
+    } cases[] = {
+        {"its maker runs nothing", 0777, false, 0},
+        {"its maker runs nothing, in a sticky folder", 01777, false, 2},
+        {"its maker runs a process", 0777, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QFile::remove(path);
-        QFile::copy(dir() + "x.lock", path);
-        QFile::setPermissions(path, QFileDevice::WriteOwner);
-        EXPECT_FALSE(lock.tryLock(0));
-        EXPECT_TRUE(QFileInfo(path).isFile());
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(gone) + "\nquenda\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir() + "shared").constData(), c.folder), 0);
+        QProcess running;
+        if (c.makerRuns) {
+            running.setProgram(QStringLiteral("setpriv"));
+            running.setArguments({QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("sleep"), QStringLiteral("30")});
+            running.start();
+            ASSERT_TRUE(running.waitForStarted());
+            for (int i = 0; i < 100 && !runsAProcess(nobody->pw_uid); ++i)
+                QThread::msleep(20);
+            ASSERT_TRUE(runsAProcess(nobody->pw_uid));
+        }
+        const int seen = asMachineUser(third, third, [&path] {
+            LockFile met(path);
+            met.setStaleLockTime(0);
+            if (met.tryLock(0))
+                return QFileInfo(path).permissions() & QFileDevice::ReadOther ? 0 : 9;
+            const LockFile::Holder holder = met.holder();
+            if (!holder.otherUser || holder.name != QStringLiteral("nobody") || met.unwritable())
+                return 8;
+            return holder.leftBehind ? 2 : 1;
+        });
+        if (c.makerRuns) {
+            running.kill();
+            running.waitForFinished();
+        }
+        EXPECT_EQ(seen, c.expected) << "8: its holder not named, 9: taken but unreadable to others";
+        if (c.expected != 0)
+            EXPECT_EQ(QFileInfo(path).ownerId(), nobody->pw_uid) << "her lock stays";
     }
 }
