@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <cstdio>
@@ -827,12 +828,12 @@ TEST_F(LeftoversTest, APlantedNoteReachesNothingThroughALinkNorThroughAnotherUse
             for (const bool moves : {false, true})
                 cases.append({link == StageLink ? "her own note, its stage a link elsewhere" : "her own note, its aside folder a link elsewhere",
                               link, state, moves, Mine, NoLock, false});
+    // The cases of another user's note or lock come last: they need a second machine user.
+    std::stable_partition(cases.begin(), cases.end(), [](const Case& c) { return c.noteOwner != Others && c.lockOwner != Others; });
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1, %2, %3").arg(c.what, c.state, c.moves ? "with moves" : "no moves").toStdString());
-        if ((c.noteOwner == Others || c.lockOwner == Others) && other < 0) {
-            std::printf("(skipped: handing a note to another machine user needs root)\n");
-            continue;
-        }
+        if ((c.noteOwner == Others || c.lockOwner == Others) && other < 0)
+            GTEST_SKIP() << "handing a note or a lock to another machine user needs root";
         for (const QString& p : {sara, ali, elsewhere, stage, aside, note, note + ".lock", aliNote, aliNote + ".lock"})
             removeEntry(p);
         for (auto it = outside.cbegin(); it != outside.cend(); ++it)
@@ -946,7 +947,7 @@ TEST_F(LeftoversTest, AFileThatOnlyBearsANotesNameIsSetAsideAndSaid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.others && other < 0)
-            continue;
+            GTEST_SKIP() << "handing a file to another machine user needs root";
         for (const QString& p : {res() + "Sara", note, note + ".unreadable"})
             removeEntry(p);
         writeFile("prog/Res/Sara/a.txt", "her a");
