@@ -330,6 +330,9 @@ bool LockFile::tryLock(int timeoutMs)
                 }
                 break;
             case Stale::Held:
+                // A lock left behind that only its maker may remove stays however long we wait.
+                if (m_holder.leftBehind)
+                    return false;
                 break;
             }
             break;

@@ -46,8 +46,8 @@ LearnerFilesLock::LearnerFilesLock()
             m_problem = QStringLiteral("The learners' folder cannot be written now (%1), so nothing was changed.")
                             .arg(WhyInWords(m_lock->errorString(), file));
         else if (holder.otherUser && holder.leftBehind)
-            m_problem = QStringLiteral("A copy of the program run by %1 ended without removing %2, and this user may not "
-                                       "remove it, so nothing was changed. Whoever looks after this computer can remove "
+            m_problem = QStringLiteral("A copy of the program run by %1 ended without removing %2, which you may not "
+                                       "remove, so nothing was changed. Whoever looks after this computer can remove "
                                        "it; then the learners' files can be changed again.")
                             .arg(who, FileInWords(file));
         else if (holder.otherUser)

@@ -28,7 +28,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QThread>
 #include <QtEndian>
+
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Records;
 
@@ -277,6 +287,100 @@ TEST_F(LearnerRecordsTest, ALearnerFileHeldByAnotherCopyIsLeftAsItIsWithAClearWo
                 }).ok);
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\nanna\r\n");
     EXPECT_FALSE(QFile::exists(LearnerFilesLock::path())) << "the lock goes with the change";
+}
+
+namespace {
+
+/// True when the machine user `uid` runs a process now (any of its user ids).
+bool runsAProcess(uid_t uid)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(proc.filePath(pid + QStringLiteral("/status")));
+        if (!pid.toInt() || !status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Uid:") && line.mid(4).simplified().split(' ').contains(QByteArray::number(uid)))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The lock of the learners' files another machine user's copy holds names her: while she runs the
+// program, she holds it; left behind where only she may remove it (a sticky learners' folder), it is
+// said so at once with who can remove it, never "try again" for ever.
+TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "another machine user's lock needs root and the user \"nobody\"";
+    if (runsAProcess(nobody->pw_uid))
+        GTEST_SKIP() << "the user \"nobody\" runs a process on this machine, so her lock's program cannot be gone";
+    ASSERT_TRUE(WriteUsersFile({"bob"}));
+    const QString lock = LearnerFilesLock::path();
+    const auto leave = [&](const QByteArray& bytes, mode_t mode) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), mode), 0);
+    };
+    const auto addAnna = [] {
+        return ChangeUsersFile([](UsersFile& file) {
+            file.names.append("anna");
+            return true;
+        });
+    };
+
+    // Left behind (its program ended) under a strict umask, in a sticky learners' folder, met by a
+    // third user: only nobody or whoever looks after the computer may remove it.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ended.waitForFinished();
+    leave(QByteArray::number(ended.processId()) + "\nquenda\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0600);
+    for (QString folder = res(); folder.size() > 1 && folder.startsWith(dir()); folder = QFileInfo(QDir::cleanPath(folder)).absolutePath() + u'/')
+        ::chmod(QFile::encodeName(folder).constData(), folder == res() ? 01777 : 0755);
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    uid_t third = 47001;
+    while (::getpwuid(third) || runsAProcess(third))
+        ++third;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(third, third, third) != 0 || ::setresuid(third, third, third) != 0)
+            ::_exit(255);
+        const UsersChange change = addAnna();
+        const bool named = change.error.contains("\"nobody\"") && change.error.contains("\"Learners.lock\"")
+                           && change.error.contains("Whoever looks after this computer")
+                           && !change.error.contains("try again");
+        ::_exit(change.ok ? 1 : named ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "exit " << WEXITSTATUS(status) << " (1: changed, 2: not said as it stands, 255: not the third user)";
+    EXPECT_EQ(QFileInfo(lock).ownerId(), nobody->pw_uid) << "her lock stays";
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+
+    // Held by her running copy: she is named, and the change may be tried again.
+    QProcess running;
+    running.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                                              QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                                              QStringLiteral("sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(running.waitForStarted());
+    for (int i = 0; i < 100 && !runsAProcess(nobody->pw_uid); ++i)
+        QThread::msleep(20);
+    leave(QByteArray::number(running.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0644);
+    const UsersChange change = addAnna();
+    running.kill();
+    running.waitForFinished();
+    EXPECT_FALSE(change.ok);
+    EXPECT_TRUE(change.error.contains("run by the computer user \"nobody\"") && change.error.contains("try again"))
+        << change.error.toStdString();
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+    ::chmod(QFile::encodeName(res()).constData(), 0755);
 }
 
 // --- passwords of the user list ---
