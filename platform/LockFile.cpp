@@ -145,9 +145,14 @@ std::optional<bool> runsAProcess(uid_t uid)
         QByteArray(e->d_name).toLongLong(&number);
         if (!number)
             continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(e->d_name)));
-        if (!status.open(QIODevice::ReadOnly))
-            continue; // ended meanwhile
+        const QString folder = QStringLiteral("/proc/") + QString::fromLatin1(e->d_name);
+        QFile status(folder + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            if (!QFileInfo::exists(folder))
+                continue; // ended meanwhile
+            runs.reset(); // hidden from this user
+            break;
+        }
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (!line.startsWith("Uid:"))
                 continue;
@@ -155,7 +160,7 @@ std::optional<bool> runsAProcess(uid_t uid)
                 if (id.toLongLong() == qint64(uid))
                     runs = true;
         }
-        if (*runs)
+        if (runs.value_or(false))
             break;
     }
     ::closedir(proc);
