@@ -35,6 +35,9 @@ NdfScan ScanNdf(QIODevice& device);
 /// The files a backup of the folder holds, relative paths in the order written: the folder's own
 /// files by name, then each sub-folder's; hidden ones are left out, the unfinished files of killed
 /// saves (Platform::isLeftoverName), and sound files ("WAV" at the end of the name) unless `withAudio`.
+/// The folder is read relative to itself held open: a link in it is followed only when it is the
+/// running user's or the installation's (Platform::openTrustedFolder), and only plain files and
+/// folders are listed; the folder itself another user's link lists nothing.
 QStringList BackupFileList(const QString& folder, bool withAudio);
 /// The total size of the files a backup would write (empty files count nothing).
 qint64 BackupSize(const QString& folder, bool withAudio);
@@ -47,7 +50,12 @@ using NdfProgress = std::function<void(int index, int count)>;
 struct NdfResult {
     bool ok = false;
     QString problem; ///< what went wrong, naming the files concerned
+    /// What a backup left out of the learner's folder, in words ("a.Cav (a link another machine
+    /// user made)"): another user's links and what is no plain file are never read.
+    QStringList leftOut;
 };
+/// The sentence that tells what a backup left out.
+QString LeftOutText(const QStringList& leftOut);
 
 /// Writes the backup file (replacing it only when the whole new backup is written and read back
 /// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup, and so
