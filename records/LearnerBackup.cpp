@@ -595,7 +595,7 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     // 1. Stage every file beside the folder (same file system, so moving them in is a rename). The
     // work is noted first: a start after a kill finishes it or puts the folder back. A folder she
     // linked to another disk keeps its working folders inside it, on that disk.
-    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const bool linked = QFileInfo(absolute).isSymLink();
     const auto working = [&](const QString& what) {
         return linked ? absolute + QStringLiteral("/.") + QFileInfo(absolute).fileName() + u'.' + what + u'.'
