@@ -44,6 +44,9 @@ public:
     /// Makes the file `relative` (parts joined by "/") in the held stage folder, with the folders on
     /// its way, and opens it for writing (mode 0666 less the umask); -1 with `error` set.
     int createStaged(const QString& relative, QString* error);
+    /// The folder held open since begin() (-1 before): what the caller lists in it is what the
+    /// moves act on.
+    int heldFolder() const { return m_folderFd; }
     /// Notes the moves and makes them: `aside` paths (relative to the folder) go to the aside
     /// folder, then each staged file (relative to the stage) to its place (relative to the folder).
     /// On success the aside and stage folders and the note are gone. On failure `failed` names the

@@ -610,8 +610,8 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(why);
         return result;
     }
-    // Her folder as the restore found it, for the lists below; the moves hold their own.
-    const Fd held(Platform::openTrustedFolder(absolute));
+    // Her folder as the moves hold it, for the lists below.
+    const Fd held(::fcntl(moves.heldFolder(), F_DUPFD_CLOEXEC, 0));
     const int count = int(entries.size());
     for (int i = 0; i < count; ++i) {
         const NdfEntry& e = entries[i];
