@@ -5,7 +5,8 @@
 // in); the next start finishes what a killed run noted, or puts the folder back where finishing
 // fails, and removes the working folders only once the folder is whole. A restore of a learner's
 // backup is one such set, noted beside the learner's folder (".Sara.moves.<id>.json" beside "Sara",
-// with its stage and aside folders, which the run makes afresh), so that the start of any machine
+// with its stage and aside folders, which the run makes afresh; inside "Sara" where that is her link
+// to another disk, so that moves stay renames), so that the start of any machine
 // user who shares the folder meets it: the user who made it finishes it, the others leave the
 // folder to her. A set of files replaced together (SafeSave.h) is another, noted in the user's
 // settings folder ("unfinished-moves"), where older versions noted restores too. A move back takes

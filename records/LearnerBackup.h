@@ -59,14 +59,17 @@ QString LeftOutText(const QStringList& leftOut);
 
 /// Writes the backup file (replacing it only when the whole new backup is written and read back
 /// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup, and so
-/// does a folder with no file to back up (no file is written).
+/// does a folder with no file to back up (no file is written). Another user's links and what is no
+/// plain file are left out, named in `leftOut`; her folder itself another user's link backs up nothing.
 NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {});
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
 /// files are removed, else only those the backup replaces (a name differing only in case counts as
 /// the same file). Entries that are unfinished files of killed saves are not restored. Refused,
 /// nothing changed, while another restore into the folder is unfinished
-/// (Platform::hasUnfinishedMoves). On failure the folder is as it was.
+/// (Platform::hasUnfinishedMoves), and when her folder is another user's link. Her own link in its
+/// place (to another disk) is restored through, the working folders kept inside it. On failure the
+/// folder is as it was.
 NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
                         const NdfProgress& progress = {});
 
