@@ -254,8 +254,22 @@ TEST_F(LinksInLearnerFoldersTest, ARestoreIntoHerOwnLinkedFolderWorks)
         writeFile("disk/Sara/a.txt", "her a");
         writeFile("disk/Sara/keep.txt", "her notes");
         ASSERT_TRUE(QFile::link(dir() + "disk/Sara", res() + "Sara"));
-        const NdfResult r = restore(backup, res() + "Sara", replaceAll);
+        // Under a umask that lets the group write, the working folders are still hers alone.
+        const mode_t before = ::umask(002);
+        QStringList workingModes;
+        const NdfResult r = restore(backup, res() + "Sara", replaceAll, [&](int index, int) {
+            if (index != 0)
+                return;
+            for (const QString& w : QDir(dir() + "disk/Sara").entryList({".Sara.*"}, QDir::Dirs | QDir::Hidden)) {
+                struct stat st {};
+                ::stat(QFile::encodeName(dir() + "disk/Sara/" + w).constData(), &st);
+                workingModes << w.section(u'.', 2, 2) + ":" + QString::number(st.st_mode & 0777, 8);
+            }
+        });
+        ::umask(before);
         ASSERT_TRUE(r.ok) << r.problem.toStdString();
+        workingModes.sort();
+        EXPECT_EQ(workingModes, (QStringList{"replaced:700", "restore:700"}));
         QMap<QString, QByteArray> expected{{"a.txt", "a from the backup"}, {"Pronounce/w.wav", "w from the backup"}};
         if (!replaceAll)
             expected.insert("keep.txt", "her notes");
@@ -267,10 +281,8 @@ TEST_F(LinksInLearnerFoldersTest, ARestoreIntoHerOwnLinkedFolderWorks)
         EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
                   (QStringList{"Sara", "default"}));
         // Restored files follow the umask, never more.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(dir() + "disk/Sara/a.txt").constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        EXPECT_EQ(st.st_mode & 0777, 0664u);
     }
 }
