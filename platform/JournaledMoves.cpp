@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
 #include "platform/SafeSave_p.h"
+#include "platform/SharedFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -197,7 +198,8 @@ bool removeBelow(int fd)
                 ::close(listing);
             return false;
         }
-        while (const dirent* e = ::readdir(d))
+        ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
+    while (const dirent* e = ::readdir(d))
             if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                 names.append(QByteArray(e->d_name));
         ::closedir(d);
@@ -231,7 +233,7 @@ bool removeWorkingFolder(const QString& path)
     if (path.isEmpty() || !QDir::isAbsolutePath(clean) || clean == u"/")
         return false;
     const QFileInfo info(clean);
-    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parent = openTrustedFolder(info.absolutePath());
     if (parent < 0)
         return false;
     const QByteArray name = QFile::encodeName(info.fileName());
@@ -243,6 +245,121 @@ bool removeWorkingFolder(const QString& path)
         ::close(fd);
     ::close(parent);
     return removed;
+}
+
+/// True when the link at `path` may be followed: the running user's, or the installation's in the
+/// shared folder that holds it.
+bool trustedLinkAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    uid_t folderOwner = ::geteuid();
+    sharedFolderOwnerOf(QFileInfo(path).absolutePath(), &folderOwner);
+    return isTrustedLinkOwner(st.st_uid, folderOwner);
+}
+
+/// A folder opened below another, with the name of the entry asked for in it.
+struct Opened {
+    int dir = -1;
+    QByteArray leaf;
+    Opened() = default;
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    ~Opened()
+    {
+        if (dir >= 0)
+            ::close(dir);
+    }
+};
+
+/// Opens the folder that holds `relative` (parts joined by "/") below the folder open at `base`,
+/// never through a link. With `make`, missing folders are made: a working folder's exactly 0700
+/// (`working`; a group the umask lets in could plant links in it), one of the learner's by the umask.
+bool openHolder(int base, const QString& relative, bool make, bool working, Opened* at)
+{
+    const QList<QByteArray> parts = QFile::encodeName(QDir::cleanPath(relative)).split('/');
+    if (base < 0 || parts.isEmpty() || parts.last().isEmpty())
+        return false;
+    int dir = ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    for (qsizetype i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        if (part.isEmpty() || part == "." || part == "..") {
+            ::close(dir);
+            return false;
+        }
+        int next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && make) {
+            const bool made = ::mkdirat(dir, part.constData(), working ? 0700 : 0777) == 0;
+            next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (made && working && next >= 0)
+                ::fchmod(next, 0700);
+        }
+        ::close(dir);
+        dir = next;
+    }
+    if (dir < 0 || parts.last() == "." || parts.last() == "..") {
+        if (dir >= 0)
+            ::close(dir);
+        return false;
+    }
+    at->dir = dir;
+    at->leaf = parts.last();
+    return true;
+}
+
+/// True when something (a link too) stands at `relative` below the folder open at `base`.
+bool existsBelow(int base, const QString& relative)
+{
+    Opened at;
+    struct stat st {};
+    return openHolder(base, relative, false, false, &at) && ::fstatat(at.dir, at.leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+/// Renames `from` below the folder open at `fromBase` to `to` below `toBase` (a link moves as
+/// itself), making the folders on the way to `to` (`working`: as a working folder's).
+bool renameBelow(int fromBase, const QString& from, int toBase, const QString& to, bool working)
+{
+    Opened a, b;
+    return openHolder(fromBase, from, false, false, &a) && openHolder(toBase, to, true, working, &b)
+           && ::renameat(a.dir, a.leaf.constData(), b.dir, b.leaf.constData()) == 0;
+}
+
+/// Makes a working folder of this user's afresh in the folder open at `parent`, exactly 0700, and
+/// opens it. -1 (errno set) when the name is taken or it cannot be made.
+int makeWorkingFolder(int parent, const QString& name)
+{
+    const QByteArray n = QFile::encodeName(name);
+    if (::mkdirat(parent, n.constData(), 0700) != 0)
+        return -1;
+    const int fd = ::openat(parent, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(fd, 0700) != 0) {
+        const int e = fd < 0 ? errno : EPERM;
+        if (fd >= 0)
+            ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+/// Opens this user's own working folder at `path` (a real folder of hers, reached by a trusted
+/// walk), or -1 when there is none.
+int openWorkingFolder(const QString& path)
+{
+    const int parent = openTrustedFolder(QFileInfo(path).absolutePath());
+    if (parent < 0)
+        return -1;
+    const int fd = ::openat(parent, QFile::encodeName(QFileInfo(path).fileName()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(parent);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 struct Placement {
@@ -260,6 +377,32 @@ struct Note {
     bool keep = false;
     QList<QPair<QString, QString>> toAside;
     QList<Placement> toPlace;
+    // The folder, stage and aside folder held open while a set of moves into a learner's folder
+    // works: its moves and looks act relative to them (-1: a working folder that is not there).
+    // Not held (a set of files replaced beside their targets): by path.
+    bool held = false;
+    int folderFd = -1, stageFd = -1, asideFd = -1;
+};
+
+/// Holds a note's folders open for the time one run or start acts on it.
+struct HeldFolders {
+    int folder = -1, stage = -1, aside = -1;
+    HeldFolders() = default;
+    HeldFolders(const HeldFolders&) = delete;
+    HeldFolders& operator=(const HeldFolders&) = delete;
+    ~HeldFolders()
+    {
+        for (const int fd : {folder, stage, aside})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void lend(Note& n) const
+    {
+        n.held = true;
+        n.folderFd = folder;
+        n.stageFd = stage;
+        n.asideFd = aside;
+    }
 };
 
 bool writeNote(const Note& n, QString* error)
@@ -322,8 +465,9 @@ bool reachesNothingElse(const Note& n, const MachineUser& user = {})
     // moves only the files its saves made.
     if (n.stage == n.folder && n.aside == n.folder)
         return true;
+    // Her folder may be a link of hers (to another disk), or of the installation's: never another's.
     const mode_t folder = entryAt(n.folder).type;
-    if (folder != 0 && folder != S_IFDIR)
+    if (folder != 0 && folder != S_IFDIR && !(folder == S_IFLNK && trustedLinkAt(n.folder)))
         return false;
     for (const QString& working : {n.stage, n.aside})
         if (working != n.folder && entryAt(working).type != 0 && !ownFolder(working, user))
@@ -355,6 +499,40 @@ bool move(const QString& from, const QString& to)
         f(moveCount()++);
     const auto& hook = JournaledMovesDetail::moveFunction();
     return hook ? hook(from, to) : JournaledMovesDetail::renameFile(from, to);
+}
+
+/// Where a note's file lies: in the folder, the stage or the aside folder.
+enum class In { Folder, Stage, Aside };
+
+QString pathIn(const Note& n, In where, const QString& relative)
+{
+    return (where == In::Folder ? n.folder : where == In::Stage ? n.stage : n.aside) + u'/' + relative;
+}
+
+int fdIn(const Note& n, In where)
+{
+    return where == In::Folder ? n.folderFd : where == In::Stage ? n.stageFd : n.asideFd;
+}
+
+/// True when something stands at the note's file: relative to its held folders, or by path.
+bool existsIn(const Note& n, In where, const QString& relative)
+{
+    if (!n.held)
+        return exists(pathIn(n, where, relative));
+    const int fd = fdIn(n, where);
+    return fd >= 0 && existsBelow(fd, relative);
+}
+
+/// Moves one of the note's files: a rename relative to its held folders, or by path.
+bool moveIn(const Note& n, In from, const QString& fromRelative, In to, const QString& toRelative)
+{
+    if (!n.held)
+        return move(pathIn(n, from, fromRelative), pathIn(n, to, toRelative));
+    if (const auto& f = moveCountFunction())
+        f(moveCount()++);
+    if (const auto& hook = JournaledMovesDetail::moveFunction())
+        return hook(pathIn(n, from, fromRelative), pathIn(n, to, toRelative));
+    return renameBelow(fdIn(n, from), fromRelative, fdIn(n, to), toRelative, to != In::Folder);
 }
 
 QByteArray fileHash(const QString& path)
@@ -398,7 +576,7 @@ void clear(Note& n)
         removeWorkingFolder(n.stage);
     else
         for (const Placement& p : n.toPlace)
-            if (exists(n.stage + u'/' + p.from))
+            if (existsIn(n, In::Stage, p.from))
                 QFile::remove(n.stage + u'/' + p.from);
     step(JournaledMovesDetail::Step::Cleared);
     QFile::remove(n.path);
@@ -418,15 +596,15 @@ QStringList putBack(Note& n)
     // moved in, and a later save of the target is no file of the note's.
     for (const Placement& p : n.toPlace) {
         const QString there = n.folder + u'/' + p.to;
-        if (!exists(n.stage + u'/' + p.from) && exists(there) && (p.hash.isEmpty() || fileHash(there) == p.hash))
-            move(there, n.stage + u'/' + p.from);
+        if (!existsIn(n, In::Stage, p.from) && existsIn(n, In::Folder, p.to) && (p.hash.isEmpty() || fileHash(there) == p.hash))
+            moveIn(n, In::Folder, p.to, In::Stage, p.from);
     }
     QStringList stranded;
     for (const auto& [from, to] : n.toAside) {
-        if (!exists(n.aside + u'/' + to))
+        if (!existsIn(n, In::Aside, to))
             continue;
         // A file kept in place that nothing replaced is still there: its second name only goes.
-        if (exists(n.folder + u'/' + from) ? !n.keep : !move(n.aside + u'/' + to, n.folder + u'/' + from))
+        if (existsIn(n, In::Folder, from) ? !n.keep : !moveIn(n, In::Aside, to, In::Folder, from))
             stranded.append(from);
     }
     if (stranded.isEmpty())
@@ -453,11 +631,12 @@ bool finish(Note& n)
         return false;
     for (const auto& [from, to] : n.toAside) {
         const QString there = n.folder + u'/' + from, aside = n.aside + u'/' + to;
-        if (!exists(aside) && exists(there) && !(n.keep ? keepAside(there, aside) : move(there, aside)))
+        if (!existsIn(n, In::Aside, to) && existsIn(n, In::Folder, from)
+            && !(n.keep ? keepAside(there, aside) : moveIn(n, In::Folder, from, In::Aside, to)))
             return false;
     }
     for (const Placement& p : n.toPlace)
-        if (exists(n.stage + u'/' + p.from) && !move(n.stage + u'/' + p.from, n.folder + u'/' + p.to))
+        if (existsIn(n, In::Stage, p.from) && !moveIn(n, In::Stage, p.from, In::Folder, p.to))
             return false;
     return true;
 }
@@ -503,12 +682,12 @@ bool runNoted(Note& n, const Mover& mv, const std::function<void()>& placed, QSt
     };
     for (const auto& [from, to] : n.toAside) {
         const QString there = n.folder + u'/' + from, aside = n.aside + u'/' + to;
-        if (!(n.keep ? keepAside(there, aside) : mv(there, aside)))
+        if (!(n.keep ? keepAside(there, aside) : n.held ? moveIn(n, In::Folder, from, In::Aside, to) : mv(there, aside)))
             return fail(from);
     }
     step(JournaledMovesDetail::Step::AsideMoved);
     for (const Placement& p : n.toPlace)
-        if (!mv(n.stage + u'/' + p.from, n.folder + u'/' + p.to))
+        if (!(n.held ? moveIn(n, In::Stage, p.from, In::Folder, p.to) : mv(n.stage + u'/' + p.from, n.folder + u'/' + p.to)))
             return fail(p.from);
     step(JournaledMovesDetail::Step::Placed);
     if (placed)
@@ -631,23 +810,45 @@ JournaledMoves::JournaledMoves(QString folder, QString stage, QString aside)
 {
 }
 
-JournaledMoves::~JournaledMoves() = default;
+JournaledMoves::~JournaledMoves()
+{
+    for (const int fd : {m_folderFd, m_stageFd, m_asideFd})
+        if (fd >= 0)
+            ::close(fd);
+}
 
 bool JournaledMoves::begin(QString* error)
 {
+    // Her folder is held from here to the end: a folder put in its place meanwhile (a link to
+    // elsewhere) receives nothing, and neither does another user's link standing there now.
+    m_folderFd = openTrustedFolder(m_folder, error);
+    if (m_folderFd < 0)
+        return false;
     Note n{QString(), m_folder, m_stage, m_aside, kStaging, false, {}, {}};
     const QString prefix = QFileInfo(m_folder).absolutePath() + u'/' + besidePrefix(m_folder);
     if (!startNote(n, m_lock, error, prefix))
         return false;
     m_note = n.path;
-    // The working folders are made now, by this user and afresh: a folder of that name made by
-    // someone else (or a link) is never filled or emptied. A kill from here on leaves the note, and
-    // the next start removes them.
-    for (const QString& working : {m_stage, m_aside}) {
-        if (working == m_folder || ::mkdir(QFile::encodeName(working).constData(), 0777) == 0)
+    // The working folders are made now, by this user, afresh and 0700: a folder of that name made by
+    // someone else (or a link) is never filled or emptied, and no one else may plant anything in
+    // them. A kill from here on leaves the note, and the next start removes them.
+    for (auto [working, fd] : {std::pair{m_stage, &m_stageFd}, std::pair{m_aside, &m_asideFd}}) {
+        if (working == m_folder) {
+            *fd = ::fcntl(m_folderFd, F_DUPFD_CLOEXEC, 0);
+            continue;
+        }
+        QString why;
+        const int parent = openTrustedFolder(QFileInfo(working).absolutePath(), &why);
+        if (parent >= 0) {
+            *fd = makeWorkingFolder(parent, QFileInfo(working).fileName());
+            if (*fd < 0)
+                why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(parent);
+        }
+        if (*fd >= 0)
             continue;
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = why;
         abandon();
         m_note.clear();
         m_lock.reset();
@@ -656,10 +857,28 @@ bool JournaledMoves::begin(QString* error)
     return true;
 }
 
+int JournaledMoves::createStaged(const QString& relative, QString* error)
+{
+    Opened at;
+    if (m_stageFd < 0 || !openHolder(m_stageFd, relative, true, true, &at)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno ? errno : ENOENT));
+        return -1;
+    }
+    const int fd = ::openat(at.dir, at.leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return fd;
+}
+
 bool JournaledMoves::run(const QStringList& toAside, const QList<QPair<QString, QString>>& toPlace, QString* failed,
-                         QStringList* stranded)
+                         QStringList* stranded, QString* problem)
 {
     Note n{m_note, m_folder, m_stage, m_aside, kMoving, false, {}, {}};
+    n.held = true;
+    n.folderFd = m_folderFd;
+    n.stageFd = m_stageFd;
+    n.asideFd = m_asideFd;
     for (const QString& p : toAside)
         n.toAside.append({p, p});
     for (const auto& [from, to] : toPlace)
@@ -669,8 +888,17 @@ bool JournaledMoves::run(const QStringList& toAside, const QList<QPair<QString, 
         return true;
     if (failed)
         *failed = failedFile;
-    if (failedFile.isEmpty())
+    if (failedFile.isEmpty()) {
+        if (problem) {
+            if (!(ownFolder(m_stage) && ownFolder(m_aside)))
+                *problem = QStringLiteral("its working folders beside the learner's folder were changed by someone else");
+            else if (!reachesNothingElse(n))
+                *problem = QStringLiteral("the learner's folder, or a folder in it, was changed into a link");
+            else
+                *problem = QStringLiteral("the note of its steps could not be written");
+        }
         abandon(); // the moves could not be noted: nothing has moved
+    }
     return false;
 }
 
@@ -706,6 +934,16 @@ bool finishNote(const QString& path, const std::function<bool(const Note&)>& tru
     Note n;
     if (!readNote(path, n) || (trusted && !trusted(n)) || !reachesNothingElse(n) || !mayFinish(n))
         return false;
+    // Moves into a learner's folder act relative to the folders as they are opened now.
+    HeldFolders held;
+    if (n.stage != n.folder || n.aside != n.folder) {
+        held.folder = openTrustedFolder(n.folder);
+        if (held.folder < 0 && n.state != kStaging)
+            return false;
+        held.stage = openWorkingFolder(n.stage);
+        held.aside = openWorkingFolder(n.aside);
+        held.lend(n);
+    }
     if (n.state == kStaging) {
         // Nothing moved: the folder is as it was.
         for (const QString& working : {n.stage, n.aside})
@@ -754,8 +992,12 @@ QString folderNameOfNote(const QString& noteName)
 bool placedBeside(const QString& path, const Note& n, const QString& dir)
 {
     const auto inside = [&dir](const QString& p) { return QDir::cleanPath(QFileInfo(p).absolutePath()) == dir; };
+    // Her folder that she linked (to another disk) keeps its working folders inside it.
     const auto working = [&](const QString& p) {
-        return inside(p) && QFileInfo(p).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
+        const bool within = inside(p)
+                            || (QFileInfo(n.folder).isSymLink()
+                                && QDir::cleanPath(QFileInfo(p).absolutePath()) == QDir::cleanPath(n.folder));
+        return within && QFileInfo(p).fileName().startsWith(u'.' + QFileInfo(n.folder).fileName() + u'.');
     };
     return inside(n.folder) && working(n.stage) && working(n.aside) && n.stage != n.aside
            && QFileInfo(path).fileName().startsWith(besidePrefix(n.folder));

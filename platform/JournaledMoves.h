@@ -5,7 +5,8 @@
 // in); the next start finishes what a killed run noted, or puts the folder back where finishing
 // fails, and removes the working folders only once the folder is whole. A restore of a learner's
 // backup is one such set, noted beside the learner's folder (".Sara.moves.<id>.json" beside "Sara",
-// with its stage and aside folders, which the run makes afresh), so that the start of any machine
+// with its stage and aside folders, which the run makes afresh; inside "Sara" where that is her link
+// to another disk, so that moves stay renames), so that the start of any machine
 // user who shares the folder meets it: the user who made it finishes it, the others leave the
 // folder to her. A set of files replaced together (SafeSave.h) is another, noted in the user's
 // settings folder ("unfinished-moves"), where older versions noted restores too. A move back takes
@@ -34,23 +35,34 @@ public:
     JournaledMoves(const JournaledMoves&) = delete;
     JournaledMoves& operator=(const JournaledMoves&) = delete;
 
-    /// Notes the work, then makes the stage and aside folders afresh (a start after a kill while
-    /// the stage is being filled removes them). False, with `error` set, when the note cannot be
-    /// written or a working folder's name is taken: then nothing may be moved.
+    /// Opens the folder (following only trusted links, SharedFolder.h) and holds it, notes the
+    /// work, then makes the stage and aside folders afresh, 0700, and holds them (a start after a
+    /// kill while the stage is being filled removes them). Every step acts relative to the held
+    /// folders, never following a link on the way to a file: a folder swapped for a link meanwhile
+    /// reaches nothing else. False, with `error` set, when the folder cannot be opened so, the note
+    /// cannot be written or a working folder's name is taken: then nothing may be moved.
     bool begin(QString* error);
+    /// Makes the file `relative` (parts joined by "/") in the held stage folder, with the folders on
+    /// its way, and opens it for writing (mode 0666 less the umask); -1 with `error` set.
+    int createStaged(const QString& relative, QString* error);
+    /// The folder held open since begin() (-1 before): what the caller lists in it is what the
+    /// moves act on.
+    int heldFolder() const { return m_folderFd; }
     /// Notes the moves and makes them: `aside` paths (relative to the folder) go to the aside
     /// folder, then each staged file (relative to the stage) to its place (relative to the folder).
     /// On success the aside and stage folders and the note are gone. On failure `failed` names the
     /// file whose move failed (empty: the moves could not be noted and none was made) and the folder
     /// is put back; files that cannot be put back stay in the aside folder, listed in `stranded`, and
     /// the note stays so that the next start tries again.
+    /// `problem` says in words why the moves could not be noted, when they could not.
     bool run(const QStringList& toAside, const QList<QPair<QString, QString>>& toPlace, QString* failed,
-             QStringList* stranded);
+             QStringList* stranded, QString* problem = nullptr);
     /// Ends work that moved nothing (staging failed): the working folders and the note go.
     void abandon();
 
 private:
     QString m_folder, m_stage, m_aside, m_note;
+    int m_folderFd = -1, m_stageFd = -1, m_asideFd = -1;
     std::unique_ptr<LockFile> m_lock;
 };
 

@@ -7,11 +7,13 @@
 #include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 #include <QtEndian>
@@ -19,6 +21,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Records {
 namespace {
@@ -89,6 +98,204 @@ bool moveFile(const QString& from, const QString& to)
     return hook ? hook(from, to) : detail::renameFile(from, to);
 }
 
+/// A descriptor closed when it goes.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A learner's folder may lie in a folder other machine users may write ("Res/"): its entries are
+// read relative to the folder held open, a link inside it is followed only when it is hers or the
+// installation's (SharedFolder.h), and only plain files are read. Outside a shared folder every
+// link is hers to follow.
+struct LinkRule {
+    bool shared = false;
+    uid_t owner = 0;
+    bool follows(uid_t linkOwner) const { return !shared || Platform::isTrustedLinkOwner(linkOwner, owner); }
+};
+
+LinkRule linkRuleOf(const QString& folder)
+{
+    LinkRule rule;
+    rule.shared = Platform::sharedFolderOwnerOf(folder, &rule.owner);
+    return rule;
+}
+
+/// The names in the folder open at `fd` ("." and ".." left out).
+QList<QByteArray> namesIn(int fd)
+{
+    QList<QByteArray> names;
+    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.append(QByteArray(e->d_name));
+    ::closedir(d);
+    return names;
+}
+
+/// Opens the entry `name` of the folder open at `dir`: a folder (`folder`) or a plain file, itself
+/// or through a link the rule follows; never blocking on a pipe. -1 otherwise.
+int openIn(int dir, const QByteArray& name, bool folder, const LinkRule& rule)
+{
+    struct stat st {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && !rule.follows(st.st_uid))
+        return -1;
+    const int flags = (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK) | O_CLOEXEC | (link ? 0 : O_NOFOLLOW);
+    const int fd = ::openat(dir, name.constData(), flags);
+    if (fd < 0)
+        return -1;
+    if (!folder && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    if (!folder)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+/// Opens the plain file `relative` ("/" between parts) below the folder open at `root`, every
+/// part as openIn opens it. -1 otherwise.
+int openBelow(int root, const QString& relative, const LinkRule& rule)
+{
+    const QList<QByteArray> parts = QFile::encodeName(relative).split('/');
+    int dir = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
+    for (qsizetype i = 0; dir >= 0 && i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (parts[i].isEmpty() || parts[i] == "." || parts[i] == "..") {
+            ::close(dir);
+            return -1;
+        }
+        const int next = openIn(dir, parts[i], !last, rule);
+        ::close(dir);
+        dir = next;
+    }
+    return dir;
+}
+
+/// What a backup of the folder open at `root` takes: its files as BackupFileList lists them, and
+/// what it leaves out in words ("a.Cav (a link another machine user made)").
+struct Listing {
+    QStringList files;
+    QStringList leftOut;
+};
+
+Listing listForBackup(int root, bool withAudio, const LinkRule& rule)
+{
+    Listing out;
+    std::set<std::pair<dev_t, ino_t>> seen; // a link back up the folder is walked once
+    std::function<void(int, const QString&)> walk = [&](int dir, const QString& prefix) {
+        struct stat self {};
+        if (::fstat(dir, &self) != 0 || !seen.insert({self.st_dev, self.st_ino}).second)
+            return;
+        QStringList files;
+        QList<QPair<QString, QByteArray>> folders;
+        for (const QByteArray& raw : namesIn(dir)) {
+            const QString name = QFile::decodeName(raw);
+            if (name.startsWith(u'.') || Platform::isLeftoverName(name)) // hidden, or a killed save's temporary
+                continue;
+            struct stat st {};
+            if (::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISLNK(st.st_mode)) {
+                if (!rule.follows(st.st_uid)) {
+                    if (withAudio || !isWav(name))
+                        out.leftOut.append(QStringLiteral("%1 (a link another machine user made)").arg(prefix + name));
+                    continue;
+                }
+                if (::fstatat(dir, raw.constData(), &st, 0) != 0)
+                    continue; // a link to nothing holds nothing
+            }
+            if (S_ISDIR(st.st_mode))
+                folders.append({name, raw});
+            else if (!withAudio && isWav(name))
+                continue;
+            else if (S_ISREG(st.st_mode))
+                files.append(name);
+            else
+                out.leftOut.append(QStringLiteral("%1 (not a plain file)").arg(prefix + name));
+        }
+        const auto byName = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+        std::sort(files.begin(), files.end(), byName);
+        std::sort(folders.begin(), folders.end(), [&](const auto& a, const auto& b) { return byName(a.first, b.first); });
+        for (const QString& f : files)
+            out.files.append(prefix + f);
+        for (const auto& [name, raw] : folders) {
+            const Fd sub(openIn(dir, raw, true, rule));
+            if (sub.fd >= 0)
+                walk(sub.fd, prefix + name + u'/');
+        }
+    };
+    walk(root, QString());
+    return out;
+}
+
+/// True when the folder at `path` is itself a link another machine user made in a shared folder.
+bool isOthersLink(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    return !linkRuleOf(QFileInfo(QDir::cleanPath(path)).absolutePath()).follows(st.st_uid);
+}
+
+/// The entries a restore with "delete her files" puts aside: below the folder open at `dir`, never
+/// through a link (one goes aside as itself), the files and links a backup would list.
+void listToDisplace(int dir, const QString& prefix, QStringList* out)
+{
+    QStringList here;
+    QList<QPair<QString, QByteArray>> folders;
+    for (const QByteArray& raw : namesIn(dir)) {
+        const QString name = QFile::decodeName(raw);
+        struct stat st {};
+        if (name.startsWith(u'.') || Platform::isLeftoverName(name) || ::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            folders.append({name, raw});
+        else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+            here.append(prefix + name);
+    }
+    out->append(here);
+    for (const auto& [name, raw] : folders) {
+        const Fd sub(::openat(dir, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.fd >= 0)
+            listToDisplace(sub.fd, prefix + name + u'/', out);
+    }
+}
+
+/// Removes the empty sub-folders below the folder open at `dir` (hidden ones left), never through
+/// a link.
+void removeEmptyFolders(int dir)
+{
+    for (const QByteArray& raw : namesIn(dir)) {
+        struct stat st {};
+        if (raw.startsWith('.') || ::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        {
+            const Fd sub(::openat(dir, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.fd >= 0)
+                removeEmptyFolders(sub.fd);
+        }
+        ::unlinkat(dir, raw.constData(), AT_REMOVEDIR); // fails, as it should, while something is left
+    }
+}
+
 } // namespace
 
 std::function<bool(const QString& from, const QString& to)>& detail::moveFileHook()
@@ -157,30 +364,34 @@ NdfScan ScanNdf(QIODevice& d)
 
 QStringList BackupFileList(const QString& folder, bool withAudio)
 {
-    QStringList out;
-    const QDir root(folder);
-    if (folder.isEmpty() || !root.exists())
-        return out;
-    std::function<void(const QString&)> walk = [&](const QString& relative) {
-        const QDir dir(relative.isEmpty() ? folder : folder + u'/' + relative);
-        const QString prefix = relative.isEmpty() ? QString() : relative + u'/';
-        for (const QString& f : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            if ((withAudio || !isWav(f)) && !Platform::isLeftoverName(f)) // a killed save's temporary is no file of the learner's
-                out.append(prefix + f);
-        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-            if (!QFileInfo(dir.filePath(sub)).isSymLink())
-                walk(prefix + sub);
-    };
-    walk(QString());
-    return out;
+    if (folder.isEmpty())
+        return {};
+    const Fd root(Platform::openTrustedFolder(folder));
+    return root.fd < 0 ? QStringList() : listForBackup(root.fd, withAudio, linkRuleOf(folder)).files;
 }
 
 qint64 BackupSize(const QString& folder, bool withAudio)
 {
+    if (folder.isEmpty())
+        return 0;
+    const Fd root(Platform::openTrustedFolder(folder));
+    if (root.fd < 0)
+        return 0;
+    const LinkRule rule = linkRuleOf(folder);
     qint64 total = 0;
-    for (const QString& f : BackupFileList(folder, withAudio))
-        total += QFileInfo(folder + u'/' + f).size();
+    for (const QString& f : listForBackup(root.fd, withAudio, rule).files) {
+        const Fd file(openBelow(root.fd, f, rule));
+        struct stat st {};
+        if (file.fd >= 0 && ::fstat(file.fd, &st) == 0)
+            total += st.st_size;
+    }
     return total;
+}
+
+QString LeftOutText(const QStringList& leftOut)
+{
+    return QStringLiteral("These were left out, as the program reads only the learner's own files: %1.")
+        .arg(leftOut.join(QStringLiteral(", ")));
 }
 
 QString SizeText(qint64 bytes)
@@ -195,14 +406,33 @@ QString SizeText(qint64 bytes)
 NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress)
 {
     NdfResult result;
-    const QStringList files = BackupFileList(folder, withAudio);
+    // Her folder is held open and every file read relative to it: what stands at a name when it is
+    // read is what was listed, or nothing is read.
+    QString folderProblem;
+    const Fd root(Platform::openTrustedFolder(folder, &folderProblem));
+    if (root.fd < 0) {
+        result.problem = isOthersLink(folder)
+                             ? QStringLiteral("No backup was made: the learner's folder is a link another machine user "
+                                              "made, and the program reads nothing through it.")
+                             : QStringLiteral("No backup was made: the learner's folder cannot be read (%1).").arg(folderProblem);
+        return result;
+    }
+    const LinkRule rule = linkRuleOf(folder);
+    const Listing listing = listForBackup(root.fd, withAudio, rule);
+    const QStringList& files = listing.files;
+    result.leftOut = listing.leftOut;
+    // Each source's size as it is opened now.
+    QHash<QString, qint64> sizes;
+    const auto openSource = [&](const QString& f, QFile& in) {
+        const int fd = openBelow(root.fd, f, rule);
+        return fd >= 0 && in.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    };
     QStringList unreadable, tooBig, unnamable;
     for (const QString& f : files) {
-        const QFileInfo info(folder + u'/' + f);
-        QFile probe(info.filePath());
-        if (!probe.open(QIODevice::ReadOnly))
+        QFile probe;
+        if (!openSource(f, probe))
             unreadable.append(f);
-        else if (info.size() > kMaxEntryLength)
+        else if ((sizes[f] = probe.size()) > kMaxEntryLength)
             tooBig.append(f);
         if (!Platform::encodeAnsi(f).ok())
             unnamable.append(f);
@@ -217,14 +447,18 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
         if (!unnamable.isEmpty())
             why << QStringLiteral("These file names cannot be stored in a backup: %1.")
                        .arg(unnamable.join(QStringLiteral(", ")));
+        if (!result.leftOut.isEmpty())
+            why << LeftOutText(result.leftOut);
         result.problem = QStringLiteral("No backup was made. ") + why.join(u' ');
         return result;
     }
     // Empty files are not written: a folder of none but those would give an empty backup file.
-    if (std::none_of(files.cbegin(), files.cend(), [&](const QString& f) { return QFileInfo(folder + u'/' + f).size() > 0; })) {
+    if (std::none_of(files.cbegin(), files.cend(), [&](const QString& f) { return sizes.value(f) > 0; })) {
         result.problem = withAudio ? QStringLiteral("No backup was made: the learner's folder holds no file to back up.")
                                    : QStringLiteral("No backup was made: the learner's folder holds no file to back up "
                                                     "other than sound files, and these were left out.");
+        if (!result.leftOut.isEmpty())
+            result.problem += u' ' + LeftOutText(result.leftOut);
         return result;
     }
 
@@ -247,8 +481,8 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     const int count = int(files.size());
     for (int i = 0; i < count; ++i) {
         const QString& f = files[i];
-        QFile in(folder + u'/' + f);
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        QFile in;
+        if (!openSource(f, in)) {
             result.problem = QStringLiteral("No backup was made: \"%1\" cannot be read.").arg(f);
             break;
         }
@@ -294,8 +528,8 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
         bool same = scan.problem.isEmpty() && scan.entries.size() == written.size()
                     && back.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         for (qsizetype i = 0; same && i < written.size(); ++i) {
-            QFile src(folder + u'/' + written[i]);
-            same = scan.entries[i].name == written[i] && src.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+            QFile src;
+            same = scan.entries[i].name == written[i] && openSource(written[i], src)
                    && src.size() == scan.entries[i].dataLength && back.seek(scan.entries[i].dataOffset);
             for (qint64 left = scan.entries[i].dataLength; same && left > 0;) {
                 const qint64 n = std::min(left, kChunk);
@@ -342,6 +576,12 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
                                         "It is finished at the next start of the program by the user who began it.");
         return result;
     }
+    // Her folder may be a link of hers (to another disk) or the installation's, never another user's.
+    if (isOthersLink(folder)) {
+        result.problem = QStringLiteral("Nothing was restored: the learner's folder is a link another machine user made, "
+                                        "and the program writes nothing through it.");
+        return result;
+    }
     if (!QDir().mkpath(folder)) {
         result.problem = QStringLiteral("The folder %1 cannot be made.").arg(FileInWords(folder));
         return result;
@@ -353,25 +593,37 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     }
 
     // 1. Stage every file beside the folder (same file system, so moving them in is a rename). The
-    // work is noted first: a start after a kill finishes it or puts the folder back.
-    const QString stage = uniqueSibling(folder, QStringLiteral("restore"));
-    const QString old = uniqueSibling(folder, QStringLiteral("replaced"));
-    Platform::JournaledMoves moves(QFileInfo(folder).absoluteFilePath(), stage, old);
+    // work is noted first: a start after a kill finishes it or puts the folder back. A folder she
+    // linked to another disk keeps its working folders inside it, on that disk.
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const bool linked = QFileInfo(absolute).isSymLink();
+    const auto working = [&](const QString& what) {
+        return linked ? absolute + QStringLiteral("/.") + QFileInfo(absolute).fileName() + u'.' + what + u'.'
+                            + QUuid::createUuid().toString(QUuid::Id128).left(12)
+                      : uniqueSibling(absolute, what);
+    };
+    const QString stage = working(QStringLiteral("restore"));
+    const QString old = working(QStringLiteral("replaced"));
+    Platform::JournaledMoves moves(absolute, stage, old);
     QString why;
     if (!moves.begin(&why)) {
         result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(why);
         return result;
     }
+    // Her folder as the moves hold it, for the lists below.
+    const Fd held(::fcntl(moves.heldFolder(), F_DUPFD_CLOEXEC, 0));
     const int count = int(entries.size());
     for (int i = 0; i < count; ++i) {
         const NdfEntry& e = entries[i];
-        const QString path = stage + u'/' + e.name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || !in.seek(e.dataOffset) || !copyBytes(in, out, e.dataLength)
-            || !out.flush()) {
+        // Written into the stage held open: a stage swapped for a link meanwhile receives nothing.
+        QFile out;
+        const int fd = moves.createStaged(e.name, &why);
+        if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) || !in.seek(e.dataOffset)
+            || !copyBytes(in, out, e.dataLength) || !out.flush()) {
+            if (fd >= 0 && !out.isOpen())
+                ::close(fd);
             result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be written (%2).")
-                                 .arg(e.name, out.errorString());
+                                 .arg(e.name, fd < 0 ? why : out.errorString());
             moves.abandon();
             return result;
         }
@@ -382,7 +634,8 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
     // 2. Move aside what the restore replaces, then move the staged files in.
     QStringList toDisplace;
     if (replaceAll) {
-        toDisplace = BackupFileList(folder, true);
+        if (held.fd >= 0)
+            listToDisplace(held.fd, QString(), &toDisplace);
     } else {
         for (const NdfEntry& e : entries) {
             const QString existing = Platform::resolvePath(folder + u'/' + e.name);
@@ -402,10 +655,11 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         toPlace.append({e.name, place});
     }
     QStringList stranded;
-    if (!moves.run(toDisplace, toPlace, &why, &stranded)) {
+    QString notNoted;
+    if (!moves.run(toDisplace, toPlace, &why, &stranded, &notNoted)) {
         const bool movingIn = std::any_of(toPlace.cbegin(), toPlace.cend(), [&](const auto& p) { return p.first == why; });
         if (why.isEmpty())
-            result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps.");
+            result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(notNoted);
         else if (movingIn)
             result.problem = QStringLiteral("Nothing was restored: \"%1\" could not be moved in.").arg(why);
         else
@@ -415,15 +669,8 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
                                   .arg(FileInWords(old), stranded.join(QStringLiteral(", ")));
         return result;
     }
-    if (replaceAll) {
-        // Sub-folders emptied by the removal go too.
-        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        QStringList dirs;
-        while (it.hasNext())
-            dirs.prepend(it.next());
-        for (const QString& d : dirs)
-            QDir().rmdir(d);
-    }
+    if (replaceAll && held.fd >= 0)
+        removeEmptyFolders(held.fd); // sub-folders emptied by the removal go too
     result.ok = true;
     return result;
 }

@@ -35,6 +35,9 @@ NdfScan ScanNdf(QIODevice& device);
 /// The files a backup of the folder holds, relative paths in the order written: the folder's own
 /// files by name, then each sub-folder's; hidden ones are left out, the unfinished files of killed
 /// saves (Platform::isLeftoverName), and sound files ("WAV" at the end of the name) unless `withAudio`.
+/// The folder is read relative to itself held open: a link in it is followed only when it is the
+/// running user's or the installation's (Platform::openTrustedFolder), and only plain files and
+/// folders are listed; the folder itself another user's link lists nothing.
 QStringList BackupFileList(const QString& folder, bool withAudio);
 /// The total size of the files a backup would write (empty files count nothing).
 qint64 BackupSize(const QString& folder, bool withAudio);
@@ -47,18 +50,26 @@ using NdfProgress = std::function<void(int index, int count)>;
 struct NdfResult {
     bool ok = false;
     QString problem; ///< what went wrong, naming the files concerned
+    /// What a backup left out of the learner's folder, in words ("a.Cav (a link another machine
+    /// user made)"): another user's links and what is no plain file are never read.
+    QStringList leftOut;
 };
+/// The sentence that tells what a backup left out.
+QString LeftOutText(const QStringList& leftOut);
 
 /// Writes the backup file (replacing it only when the whole new backup is written and read back
 /// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup, and so
-/// does a folder with no file to back up (no file is written).
+/// does a folder with no file to back up (no file is written). Another user's links and what is no
+/// plain file are left out, named in `leftOut`; her folder itself another user's link backs up nothing.
 NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {});
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
 /// files are removed, else only those the backup replaces (a name differing only in case counts as
 /// the same file). Entries that are unfinished files of killed saves are not restored. Refused,
 /// nothing changed, while another restore into the folder is unfinished
-/// (Platform::hasUnfinishedMoves). On failure the folder is as it was.
+/// (Platform::hasUnfinishedMoves), and when her folder is another user's link. Her own link in its
+/// place (to another disk) is restored through, the working folders kept inside it. On failure the
+/// folder is as it was.
 NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
                         const NdfProgress& progress = {});
 

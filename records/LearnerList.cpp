@@ -7,6 +7,8 @@
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "platform/PersianLetters.h"
+#include "platform/SharedFolder.h"
+#include "records/LearnerBackup_p.h"
 #include "records/LearnerFilesLock.h"
 
 #include <QDir>
@@ -16,6 +18,12 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Records {
 namespace {
@@ -62,31 +70,96 @@ bool isLearnerFileName(const QString& name)
     return !name.startsWith(u'.') && ends.contains(name.right(3).toUpper());
 }
 
-/// What in the learner's folder the program did not put there, as paths below it.
-QStringList foreignEntries(const QString& folder)
+/// The names in the folder open at `fd` ("." and ".." left out), by name.
+QList<QByteArray> namesIn(int fd)
+{
+    QList<QByteArray> names;
+    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.append(QByteArray(e->d_name));
+    ::closedir(d);
+    std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
+        return QFile::decodeName(a).compare(QFile::decodeName(b), Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+/// What stands at `name` in the folder open at `dir`, a link not followed (0: nothing).
+mode_t typeIn(int dir, const QByteArray& name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? mode_t(st.st_mode & S_IFMT) : 0;
+}
+
+/// Opens the real sub-folder `name` of the folder open at `dir`; -1 for a link or anything else.
+int openSubFolder(int dir, const QByteArray& name)
+{
+    return ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+/// Removes what is below the folder open at `fd`; a link goes as itself, never followed.
+bool removeBelow(int fd)
+{
+    bool ok = true;
+    for (const QByteArray& name : namesIn(fd)) {
+        if (typeIn(fd, name) == S_IFDIR) {
+            const int sub = openSubFolder(fd, name);
+            const bool emptied = sub >= 0 && removeBelow(sub);
+            if (sub >= 0)
+                ::close(sub);
+            ok = emptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && ok;
+        } else {
+            ok = ::unlinkat(fd, name.constData(), 0) == 0 && ok;
+        }
+    }
+    return ok;
+}
+
+/// What in the learner's folder (open at `fd`) the program did not put there, as paths below it.
+QStringList foreignEntries(int fd)
 {
     QStringList foreign;
-    const QDir dir(folder);
-    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                QDir::Name | QDir::IgnoreCase)) {
-        if (e.isSymLink()) {
-            foreign.append(e.fileName());
-        } else if (e.isDir() && e.fileName().compare(QStringLiteral("Pronounce"), Qt::CaseInsensitive) == 0) {
+    for (const QByteArray& raw : namesIn(fd)) {
+        const QString name = QFile::decodeName(raw);
+        const mode_t type = typeIn(fd, raw);
+        if (type == S_IFDIR && name.compare(QStringLiteral("Pronounce"), Qt::CaseInsensitive) == 0) {
             // The sentence practice keeps its recordings there.
-            for (const QFileInfo& r : QDir(e.filePath())
-                                          .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                             | QDir::System,
-                                                         QDir::Name | QDir::IgnoreCase)) {
-                const QString end = r.fileName().right(3).toUpper();
-                if (r.isSymLink() || !r.isFile() || r.fileName().startsWith(u'.')
-                    || (end != u"WAV" && end != u"MP3"))
-                    foreign.append(e.fileName() + u'/' + r.fileName());
+            const int sub = openSubFolder(fd, raw);
+            if (sub < 0) {
+                foreign.append(name);
+                continue;
             }
-        } else if (!e.isFile() || !isLearnerFileName(e.fileName())) {
-            foreign.append(e.fileName());
+            for (const QByteArray& r : namesIn(sub)) {
+                const QString recording = QFile::decodeName(r);
+                const QString end = recording.right(3).toUpper();
+                if (typeIn(sub, r) != S_IFREG || recording.startsWith(u'.') || (end != u"WAV" && end != u"MP3"))
+                    foreign.append(name + u'/' + recording);
+            }
+            ::close(sub);
+        } else if (type != S_IFREG || !isLearnerFileName(name)) {
+            foreign.append(name); // links among them: what they name is not the learner's
         }
     }
     return foreign;
+}
+
+/// True when the link at `path` is the running user's or the installation's (SharedFolder.h).
+bool trustedLink(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    uid_t folderOwner = ::geteuid();
+    Platform::sharedFolderOwnerOf(QFileInfo(path).absolutePath(), &folderOwner);
+    return Platform::isTrustedLinkOwner(st.st_uid, folderOwner);
 }
 
 } // namespace
@@ -226,6 +299,12 @@ bool MakeLearnerFolder(const QString& name)
     return !path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
 }
 
+std::function<void()>& detail::removalLookedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 FolderRemoval RemoveLearnerFolder(const QString& name)
 {
     FolderRemoval r;
@@ -242,14 +321,38 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
         r.removed = true;
         return r;
     }
-    // A link in place of the folder is removed as a link; what it points at is not the learner's.
+    // A link in place of the folder is removed as a link; what it points at is not the learner's:
+    // her own link (to another disk) goes and her work stays where it leads. Another user's link
+    // is his to remove.
     if (info.isSymLink()) {
+        if (!trustedLink(path)) {
+            r.othersLink = true;
+            return r;
+        }
         r.removed = QFile::remove(path);
+        r.linkOnly = r.removed;
         return r;
     }
-    r.foreign = info.isDir() ? foreignEntries(path) : QStringList{info.fileName()};
+    // Her folder is held open and emptied relative to itself, never following a link: a folder in it
+    // swapped for a link after the look is removed as a link.
+    const QString clean = QDir::cleanPath(info.absoluteFilePath());
+    const int parent = Platform::openTrustedFolder(QFileInfo(clean).absolutePath());
+    if (parent < 0)
+        return r;
+    const auto closeParent = qScopeGuard([parent] { ::close(parent); });
+    const QByteArray leaf = QFile::encodeName(QFileInfo(clean).fileName());
+    const int fd = info.isDir() ? openSubFolder(parent, leaf) : -1;
+    const auto closeFolder = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (info.isDir() && fd < 0)
+        return r;
+    r.foreign = fd >= 0 ? foreignEntries(fd) : QStringList{info.fileName()};
+    if (const auto& looked = detail::removalLookedHook())
+        looked();
     if (r.foreign.isEmpty()) {
-        r.removed = QDir(path).removeRecursively();
+        r.removed = removeBelow(fd) && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
         return r;
     }
     // The whole folder goes aside first, so that her name is free at once; then what the program
@@ -257,26 +360,29 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
     QString aside = path + QStringLiteral(" [deleted]");
     for (int n = 2; QFileInfo::exists(Platform::resolvePath(aside)) || QFileInfo(aside).isSymLink(); ++n)
         aside = path + QStringLiteral(" [deleted %1]").arg(n);
-    if (!QDir().rename(path, aside))
+    if (::renameat(parent, leaf.constData(), parent, QFile::encodeName(QFileInfo(aside).fileName()).constData()) != 0)
         return r;
     r.removed = true;
     r.keptAside = aside;
-    if (!info.isDir())
+    if (fd < 0)
         return r;
-    const QDir kept(aside);
-    for (const QFileInfo& e : kept.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (r.foreign.contains(e.fileName()))
+    for (const QByteArray& raw : namesIn(fd)) {
+        const QString name = QFile::decodeName(raw);
+        if (r.foreign.contains(name))
             continue;
-        if (!e.isDir()) {
-            QFile::remove(e.filePath());
+        if (typeIn(fd, raw) != S_IFDIR) {
+            ::unlinkat(fd, raw.constData(), 0);
             continue;
         }
         // "Pronounce": its recordings go, and the folder with them when nothing else is in it.
-        for (const QFileInfo& f : QDir(e.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                                    | QDir::Hidden | QDir::System))
-            if (!r.foreign.contains(e.fileName() + u'/' + f.fileName()))
-                QFile::remove(f.filePath());
-        kept.rmdir(e.fileName());
+        const int sub = openSubFolder(fd, raw);
+        if (sub < 0)
+            continue;
+        for (const QByteArray& f : namesIn(sub))
+            if (!r.foreign.contains(name + u'/' + QFile::decodeName(f)) && typeIn(sub, f) != S_IFDIR)
+                ::unlinkat(sub, f.constData(), 0);
+        ::close(sub);
+        ::unlinkat(fd, raw.constData(), AT_REMOVEDIR);
     }
     return r;
 }

@@ -62,6 +62,8 @@ struct FolderRemoval {
     bool removed = false; ///< nothing is left under her name (her folder is gone, or there was none)
     QStringList foreign;  ///< what the program did not put there
     QString keptAside;    ///< where `foreign` is kept now; empty when nothing was kept aside
+    bool linkOnly = false;   ///< her folder was a link of hers: the link went, her work stays where it led
+    bool othersLink = false; ///< her folder is a link another machine user made: left alone
 };
 /// Removes the learner's folder. What the program puts in a learner's folder (score documents,
 /// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
@@ -69,6 +71,9 @@ struct FolderRemoval {
 /// ...), a name no learner can take (a new name must not hold "]"), so that nothing of hers waits
 /// for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
 /// name that is not usable. Once her folder is gone, her answers kept after a failed save go too.
+/// Her folder is emptied relative to itself held open, never following a link in it; a link in
+/// place of her folder goes as a link when it is hers or the installation's, and another user's
+/// is left alone (nothing removed).
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// A file named as a learner may read it: its name in quotes and its folder in words, never its

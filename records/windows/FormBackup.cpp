@@ -246,7 +246,11 @@ void FormBackup::CmdBackup_Click()
         say(r.problem);
         return;
     }
-    say(QStringLiteral("Backup completed successfully."));
+    // A backup without some of what stands in her folder is not said to be whole.
+    if (!r.leftOut.isEmpty())
+        say(QStringLiteral("The backup was made without some of what is in the learner's folder. ") + LeftOutText(r.leftOut));
+    else
+        say(QStringLiteral("Backup completed successfully."));
     accept();
 }
 

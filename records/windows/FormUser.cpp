@@ -366,6 +366,14 @@ void FormUser::deleteListed()
     QString note;
     if (ownFolder) {
         const FolderRemoval removal = RemoveLearnerFolder(name);
+        if (removal.othersLink) {
+            // What another user put in her place is his: she stays, and nothing is removed.
+            say(QStringLiteral("Learner \"%1\" was not deleted: her folder is a link another machine user made, and the "
+                               "program leaves it alone. Whoever looks after this computer can remove it from the "
+                               "learners' folder.")
+                    .arg(shownName));
+            return;
+        }
         if (!removal.removed && !removal.foreign.isEmpty()) {
             // Nothing was changed: she stays, rather than leave her work to a new learner of her name.
             say(QStringLiteral("Learner \"%1\" was not deleted: her folder holds what the program did not put there "
@@ -379,6 +387,10 @@ void FormUser::deleteListed()
                        .arg(shownName, removal.foreign.join(QStringLiteral(", ")),
                             // Her folder keeps its stored name on disk; it is read as her name is.
                             Platform::shownName(FileInWords(removal.keptAside)));
+        else if (removal.linkOnly)
+            note = QStringLiteral("Learner \"%1\" was deleted. Her folder was a link to a folder elsewhere: the link was "
+                                  "removed, and her work in that folder was left as it is.")
+                       .arg(shownName);
         else if (!removal.removed)
             note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(shownName);
         // A folder that could not be removed keeps her work, and with it her password.

@@ -65,6 +65,7 @@
 
 #include <memory>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -2907,4 +2908,39 @@ TEST_F(LearnerWindowsTest, LoginWindowBoxesSayWhatTheyTake)
                                            [box](const QString& u) { return u.startsWith(box->objectName()); });
         EXPECT_TRUE(labelled || !box->placeholderText().trimmed().isEmpty()) << "nothing says what the box takes";
     }
+}
+
+// A backup that left something of her folder out (a pipe here; another user's links alike) says
+// what, by name, and is not said to be whole. Deleting a learner whose folder is her own link to a
+// folder elsewhere removes the link and says her work there stays.
+TEST_F(LearnerWindowsTest, ABackupThatLeftSomethingOutAndTheDeleteOfALinkedLearnerSayWhatTheyDid)
+{
+    writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\n");
+    writeFile("prog/Res/Ali/Book1.xml", "her book");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(res() + "Ali/T0U01W01.Cav").constData(), 0600), 0);
+    QDir().mkpath(dir() + "out");
+    FormBackup::chooseTarget() = [&](QWidget*) { return dir() + "out/ali"; };
+    {
+        FormBackup b;
+        b.show();
+        b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Ali"));
+        b.ComboUsers_Click();
+        b.CmdBackup_Click();
+    }
+    ASSERT_TRUE(QFile::exists(dir() + "out/ali.ndf"));
+    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out, "
+                               "as the program reads only the learner's own files: T0U01W01.Cav (not a plain file).");
+
+    writeFile("disk/Sara/Book1.xml", "her work elsewhere");
+    ASSERT_TRUE(QFile::link(dir() + "disk/Sara", res() + "Sara"));
+    answer = 1; // OK to "Delete this user?"
+    FormUser f;
+    f.show();
+    f.ListUsers->setCurrentRow(2);
+    ASSERT_EQ(f.ListUsers->currentItem()->text(), "Sara");
+    click(f.MyButtons[1]);
+    EXPECT_EQ(shown.last(), "Learner \"Sara\" was deleted. Her folder was a link to a folder elsewhere: the link was "
+                            "removed, and her work in that folder was left as it is.");
+    EXPECT_FALSE(QFileInfo(res() + "Sara").isSymLink());
+    EXPECT_EQ(fileBytes(dir() + "disk/Sara/Book1.xml"), "her work elsewhere");
 }

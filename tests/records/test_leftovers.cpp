@@ -587,6 +587,40 @@ TEST_F(LeftoversTest, ARestoreKilledAtEachStepLeavesTheFolderAsItWasOrAsTheBacku
     }
 }
 
+// A learner's folder she linked to another folder keeps the restore's working folders inside it, on
+// that folder's disk: a kill at any step leaves it, after the next start, as it was or as the backup
+// holds it, with nothing of the restore's work on either side of the link.
+TEST_F(LeftoversTest, ARestoreIntoHerLinkedFolderKilledAtAStepIsFinishedAtTheNextStart)
+{
+    using Platform::JournaledMovesDetail::Step;
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("Pronounce\\w.wav", "w from the backup"));
+    const QMap<QString, QByteArray> mine{{"a.txt", "her a"}, {"keep.txt", "her own notes"}};
+    const QMap<QString, QByteArray> theBackup{{"a.txt", "a from the backup"}, {"Pronounce/w.wav", "w from the backup"}};
+    const QString disk = dir() + "disk/Sara";
+    for (const QString& at : {QString("staging"), "step:" + QString::number(int(Step::Noted)), QString("move:2"),
+                              "step:" + QString::number(int(Step::Placed)), "step:" + QString::number(int(Step::Cleared))}) {
+        SCOPED_TRACE(at.toStdString());
+        QDir(dir() + "disk").removeRecursively();
+        QFile::remove(res() + "Sara");
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            writeFile("disk/Sara/" + it.key(), it.value());
+        ASSERT_TRUE(QFile::link(disk, res() + "Sara"));
+        ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "restore"},
+                                    {"QUENDA_KILL_AT", at},
+                                    {"QUENDA_KILL_BACKUP", backup},
+                                    {"QUENDA_KILL_FOLDER", res() + "Sara"},
+                                    {"QUENDA_KILL_REPLACE_ALL", "1"}}));
+        Module1::SetUserFolderOption(); // the next start
+        EXPECT_EQ(filesBelow(disk), at == u"staging" ? mine : theBackup);
+        EXPECT_TRUE(QFileInfo(res() + "Sara").isSymLink());
+        EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{"Sara", "default"}))
+            << "the note is gone";
+        EXPECT_TRUE(QDir(disk).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << "the working folders are gone";
+    }
+}
+
 // A restore killed half way into a learner's folder of the installation is met by the next start
 // of whichever machine user comes first: she finishes it, and writes no score template into the
 // half-moved folder; the first user's next start then finds it whole and nothing left to do.
@@ -820,7 +854,10 @@ TEST_F(LeftoversTest, APlantedNoteReachesNothingThroughALinkNorThroughAnotherUse
         {"a note of another user, naming another learner, no lock", NoLink, "done", true, Others, NoLock, true},
         {"a note of another user, naming her", NoLink, "moving", true, Others, NoLock, false},
         {"her own note beside another user's lock", NoLink, "moving", true, Mine, Others, false},
-        {"her own note, the learner's folder a link to another learner's", FolderLink, "moving", true, Mine, NoLock, false},
+        // Her own link in place of her folder is hers to follow (a folder on another disk): the link
+        // planted there is another user's.
+        {"her own note, the learner's folder another user's link to another learner's", FolderLink, "moving", true, Mine,
+         NoLock, false},
     };
     QList<Case> cases(std::begin(table), std::end(table));
     for (const Link link : {StageLink, AsideLink})
@@ -829,19 +866,20 @@ TEST_F(LeftoversTest, APlantedNoteReachesNothingThroughALinkNorThroughAnotherUse
                 cases.append({link == StageLink ? "her own note, its stage a link elsewhere" : "her own note, its aside folder a link elsewhere",
                               link, state, moves, Mine, NoLock, false});
     // The cases of another user's note or lock come last: they need a second machine user.
-    std::stable_partition(cases.begin(), cases.end(), [](const Case& c) { return c.noteOwner != Others && c.lockOwner != Others; });
+    std::stable_partition(cases.begin(), cases.end(), [](const Case& c) { return c.noteOwner != Others && c.lockOwner != Others && c.link != FolderLink; });
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1, %2, %3").arg(c.what, c.state, c.moves ? "with moves" : "no moves").toStdString());
-        if ((c.noteOwner == Others || c.lockOwner == Others) && other < 0)
-            GTEST_SKIP() << "handing a note or a lock to another machine user needs root";
+        if ((c.noteOwner == Others || c.lockOwner == Others || c.link == FolderLink) && other < 0)
+            GTEST_SKIP() << "handing a note, a lock or a link to another machine user needs root";
         for (const QString& p : {sara, ali, elsewhere, stage, aside, note, note + ".lock", aliNote, aliNote + ".lock"})
             removeEntry(p);
         for (auto it = outside.cbegin(); it != outside.cend(); ++it)
             writeFile("elsewhere/" + it.key(), it.value());
         writeFile("prog/Res/Ali/Intro.xml", alis["Intro.xml"]);
-        if (c.link == FolderLink)
+        if (c.link == FolderLink) {
             ASSERT_TRUE(QFile::link(ali, sara));
-        else
+            ASSERT_EQ(::lchown(QFile::encodeName(sara).constData(), uid_t(other), gid_t(-1)), 0);
+        } else
             writeFile("prog/Res/Sara/a.txt", hers["a.txt"]);
         // The working folders: the one planted is a link to a folder outside "Res/", the other hers.
         for (const QString& working : {stage, aside}) {
