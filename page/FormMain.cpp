@@ -1461,7 +1461,11 @@ void FormMain::TextwordSearch_Click()
 
 void FormMain::ImageBookMarkEdit_Click()
 {
+    const QPointer<FormMain> self(this);
     Services::hooks().showFormBookmark(this);
+    // The list may have added or deleted the bookmark of the page shown, or opened another page.
+    if (self)
+        CheckTag();
 }
 
 void FormMain::CmdMovieGame_Click()
@@ -1490,7 +1494,8 @@ void FormMain::ImageBookMark_Click()
 
 void FormMain::CheckTag()
 {
-    if (!ImageBookMark)
+    // Only where the edition keeps bookmarks is the icon shown.
+    if (!ImageBookMark || programState().BookmarkFileName.isEmpty())
         return;
     const bool marked = !Module1::GetBookmarkName(programState().CurrentPageKey).isEmpty();
     const QString picture = Module1::PathManager(

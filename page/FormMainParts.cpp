@@ -356,6 +356,8 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
 
     PrintObjects2PictureBox();
     BitbltPicture();
+    // The bookmark icon names the page now shown, whichever press or window changed it.
+    CheckTag();
 }
 
 QImage FormMain::blankPage() const

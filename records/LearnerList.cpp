@@ -208,20 +208,26 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
 QString ListedLearnerNamed(const QString& typed, const QStringList& names)
 {
     const QString want = typed.trimmed();
-    QString like;
-    int likes = 0;
+    for (const QString& n : names)
+        if (const QString entry = n.trimmed(); !entry.isEmpty() && Platform::sameStoredName(entry, want))
+            return entry;
+    const QStringList like = ListedLearnersLike(typed, names);
+    return like.size() == 1 ? like.first() : QString();
+}
+
+QStringList ListedLearnersLike(const QString& typed, const QStringList& names)
+{
+    const QString want = typed.trimmed();
+    QStringList like;
     for (const QString& n : names) {
         const QString entry = n.trimmed();
-        if (entry.isEmpty())
+        if (entry.isEmpty() || !Platform::samePersianName(entry, want))
             continue;
-        if (Platform::sameStoredName(entry, want))
-            return entry;
         // A name the list holds twice is one learner.
-        if (Platform::samePersianName(entry, want) && (likes == 0 || !Platform::sameStoredName(entry, like)))
-            if (++likes == 1)
-                like = entry;
+        if (std::none_of(like.begin(), like.end(), [&](const QString& l) { return Platform::sameStoredName(l, entry); }))
+            like.append(entry);
     }
-    return likes == 1 ? like : QString();
+    return like;
 }
 
 bool IsUsableLearnerName(const QString& name)

@@ -42,6 +42,10 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
 /// and yeh forms as one letter) when exactly one is; empty when none is, or several are and none is
 /// stored as typed. A name made again finds her by it, as a keyboard's other kaf types it.
 QString ListedLearnerNamed(const QString& typed, const QStringList& names);
+/// The entries of the list a reader takes for the typed name (the kaf and yeh forms as one letter),
+/// trimmed, each stored name once, in the list's order. More than one, and none stored as typed
+/// (ListedLearnerNamed is empty): the name is neither learner's.
+QStringList ListedLearnersLike(const QString& typed, const QStringList& names);
 
 /// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot
 /// (an empty line, a name with a folder part, a folder of the program's own) has no folder to make

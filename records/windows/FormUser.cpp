@@ -26,7 +26,16 @@ using namespace Records;
 
 namespace {
 const QString kVoiceWords = QStringLiteral("Set Current User/Ceate a New Account/Close Windows/Exit/");
+
+/// A typed name that reads as the names of several learners of the list, none stored as typed: it
+/// is taken for none of them.
+QString namedLikeSeveral(const QString& name)
+{
+    return QStringLiteral("\"%1\" reads as the name of more than one learner of the list, so it is not taken for "
+                          "any of them. Please choose your name in the list.")
+        .arg(Platform::shownName(name.trimmed()));
 }
+} // namespace
 
 FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
 {
@@ -259,12 +268,26 @@ bool FormUser::SaveInformationToFile(QString* error)
     return true;
 }
 
-void FormUser::learnerMade(const QString& name, const QString& password)
+void FormUser::learnerMade(const QString& name, const QString& password, bool found)
 {
-    // Made again (her password was lost), she is the learner shown: the box takes the password she
-    // has now instead of the one that no longer opens her.
-    const int at = ComboUser->currentIndex();
-    if (m_corvane && at > 0 && Platform::sameStoredName(ComboUser->itemText(at).trimmed(), name.trimmed()))
+    if (!m_corvane)
+        return;
+    // A new learner is chosen through select, as the learner chosen before stays shown. One found
+    // (her password was lost, or the list lost her) is the learner shown now, with the password
+    // she has now: the entry of her own stored name, never one that only looks like it.
+    int at = ComboUser->currentIndex();
+    if (found) {
+        for (int i = 1; i < ComboUser->count(); ++i)
+            if (Platform::sameStoredName(Platform::storedLetters(ComboUser->itemText(i)).trimmed(), name.trimmed())) {
+                at = i;
+                break;
+            }
+        if (at != ComboUser->currentIndex()) {
+            ComboUser->setCurrentIndex(at);
+            ComboUser_Click();
+        }
+    }
+    if (at > 0 && Platform::sameStoredName(Platform::storedLetters(ComboUser->itemText(at)).trimmed(), name.trimmed()))
         TextUser->setText(password);
 }
 
@@ -425,6 +448,7 @@ void FormUser::addListed()
         return;
     }
     QString told;
+    QString lost; ///< a learner of the list whose stored password was lost, to be made again
     {
         // The name check, her folder and her list entry are one step under the learners' lock: a
         // copy of the program adding the same name at the same moment finds it taken.
@@ -435,10 +459,23 @@ void FormUser::addListed()
         }
         told = [&]() -> QString {
             const UsersFile users = ReadUsersFile();
-            const NameCheck check = CheckNewLearnerName(typed, users.readable ? users.names : listedNames());
+            const QStringList names = users.readable ? users.names : listedNames();
+            const NameCheck check = CheckNewLearnerName(typed, names);
             switch (check.verdict) {
             case NameVerdict::Empty: return numberedMessage(154, QStringLiteral("Please enter a user name to add"));
-            case NameVerdict::Taken: return numberedMessage(153, QStringLiteral("This user name exist!"));
+            case NameVerdict::Taken: {
+                // Her name typed again is the way back for a learner whose stored password was
+                // lost, as "Create New Account" is in the other look.
+                const QString found = ListedLearnerNamed(check.name, names);
+                if (found.isEmpty() && ListedLearnersLike(check.name, names).size() > 1)
+                    return namedLikeSeveral(check.name);
+                if (!found.isEmpty() && found.compare(DefaultLearner, Qt::CaseInsensitive) != 0
+                    && IsUsableLearnerName(found) && Lock::UserGuard(found) == Lock::Guard::Damaged) {
+                    lost = found;
+                    return QString();
+                }
+                return numberedMessage(153, QStringLiteral("This user name exist!"));
+            }
             case NameVerdict::Invalid: return check.problem;
             case NameVerdict::Ok: break;
             }
@@ -466,6 +503,85 @@ void FormUser::addListed()
     }
     if (!told.isEmpty())
         say(told);
+    // Asked with the learners' lock given back: another copy of the program waits on no question.
+    if (!lost.isEmpty())
+        remakeListed(lost);
+}
+
+void FormUser::remakeListed(const QString& name)
+{
+    LearnerNewPasswordQuestion question(this, name);
+    if (question.exec() != QDialog::Accepted)
+        return;
+    const QString password = question.TextPassword->text();
+    if (password != question.TextConfirm->text()) {
+        say(QStringLiteral("Password and Confirmation must be equal."));
+        return;
+    }
+    const QString shownName = Platform::shownName(name);
+    bool made = false;
+    QString told;
+    {
+        const LearnerFilesLock lock;
+        if (!lock.held()) {
+            say(lock.problem());
+            return;
+        }
+        told = [&]() -> QString {
+            // As it stands now: another copy may have made her again meanwhile.
+            if (Lock::UserGuard(name) != Lock::Guard::Damaged)
+                return numberedMessage(153, QStringLiteral("This user name exist!"));
+            // A learner of an account of the login mode is made again only with that account's
+            // password, as in the other look.
+            switch (AccountGuardOf(name)) {
+            case AccountGuard::Open: break;
+            case AccountGuard::Unreadable:
+                return QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be made again.")
+                    .arg(FileInWords(AccountFilePath()), shownName);
+            case AccountGuard::Guarded:
+                switch (CheckAccountPassword(name, password)) {
+                case LoginResult::Match: break;
+                case LoginResult::NoHasher:
+                    return QStringLiteral("The learners' passwords cannot be checked now. ")
+                           + Lock::PasswordLibraryProblem();
+                case LoginResult::Unreadable:
+                    return QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be made again.")
+                        .arg(FileInWords(AccountFilePath()), shownName);
+                case LoginResult::NoMatch:
+                    return QStringLiteral("\"%1\" has an account on this computer: she is made again only with that "
+                                          "account's password.")
+                        .arg(shownName);
+                }
+                break;
+            }
+            const bool hadWork = LearnerFolderHoldsWork(name);
+            if (!MakeLearnerFolder(name))
+                return QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made "
+                                      "again.")
+                    .arg(shownName);
+            if (!Lock::SaveUserPassword(name, password)) {
+                const QString why = Lock::PasswordLibraryProblem();
+                return QStringLiteral("The password could not be stored, so the learner was not made again.")
+                       + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+            }
+            made = true;
+            if (hadWork)
+                return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it "
+                                      "is. Press OK and type the new password to go on.")
+                    .arg(shownName, LearnerFolderInWords(name));
+            return QStringLiteral("\"%1\" was made again. Press OK and type the new password to go on.").arg(shownName);
+        }();
+    }
+    if (made) {
+        TextUser->clear();
+        // She is the learner shown: OK asks the new password.
+        for (int i = 1; i < ListUsers->count(); ++i)
+            if (Platform::sameStoredName(Platform::storedLetters(ListUsers->item(i)->text()).trimmed(), name)) {
+                ListUsers->setCurrentRow(i);
+                break;
+            }
+    }
+    say(told);
 }
 
 void FormUser::chooseWithPassword()
@@ -536,7 +652,7 @@ void FormUserAdd::MyButtons_Click(int index)
     if (!told.isEmpty())
         say(told);
     if (made)
-        m_owner->learnerMade(m_made, TextPass1->text());
+        m_owner->learnerMade(m_made, TextPass1->text(), m_found);
     if (!made || m_owner->ComboUser->currentIndex() < 0)
         return;
     // The learner chosen before stays current: the one the list shows may not have been given her
@@ -567,6 +683,9 @@ QString FormUserAdd::makeLearner(bool& made)
     // herself again with a new one; a learner the list lost comes back with her own password. A
     // name like two learners of the list is neither's, no more than "default" is anybody's.
     bool keepPassword = false;
+    if (check.verdict == NameVerdict::Taken && !listed && !isDefault
+        && ListedLearnersLike(check.name, users.names).size() > 1)
+        return namedLikeSeveral(check.name);
     if (check.verdict == NameVerdict::Taken && !listed)
         return QStringLiteral("Please choose another Username and try again");
     // A learner of an account of the login mode is put on the list only with that account's password.
@@ -654,6 +773,7 @@ QString FormUserAdd::makeLearner(bool& made)
     }
     made = true;
     m_made = check.name;
+    m_found = listed || hadWork;
     if (hadWork)
         return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
             .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name));

@@ -27,8 +27,9 @@ public:
     /// The entries after "default", letters in their stored form.
     QStringList listedNames() const;
     void ComboUser_Click();
-    /// FormUserAdd made (or made again) the learner of this stored name with this password.
-    void learnerMade(const QString& name, const QString& password);
+    /// FormUserAdd made (or made again) the learner of this stored name with this password; `found`
+    /// when her entry or her work was there before.
+    void learnerMade(const QString& name, const QString& password, bool found);
     bool corvaneLook() const { return m_corvane; }
     /// False when "Users.inf" exists but could not be read: the list is then not changed.
     bool listReadable() const { return m_listReadable; }
@@ -46,6 +47,8 @@ private:
     void deleteListed();
     void addListed();
     void chooseWithPassword();
+    /// List look: makes the listed learner whose stored password was lost again with a new one.
+    void remakeListed(const QString& name);
     /// Shows the names after "default" (in Persian letters), the entry chosen before kept chosen.
     void showNames(const QStringList& names);
     QStringList m_read; ///< the entries as the list file held them when last read or written here
@@ -76,5 +79,6 @@ private:
     /// this learner left behind), or empty.
     QString makeFolderWhole(const QString& name, Records::TemplateCopy& copy);
     FormUser* m_owner;
-    QString m_made; ///< the stored name of the learner made
+    QString m_made;      ///< the stored name of the learner made
+    bool m_found = false; ///< her list entry or her work was there before
 };

@@ -1,11 +1,13 @@
 #include "records/windows/LearnerGuard.h"
 
 #include "controls/Button.h"
+#include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PersianLetters.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
+#include "records/windows/FormUser.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -52,6 +54,35 @@ LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& 
     TextPassword->setFocus();
 }
 
+LearnerNewPasswordQuestion::LearnerNewPasswordQuestion(QWidget* owner, const QString& name) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("LearnerNewPasswordQuestion"));
+    setWindowTitle(QStringLiteral("New password"));
+    const QString isolated = QChar(0x2068) + Platform::shownName(name.trimmed()) + QChar(0x2069);
+    auto* text = new QLabel(QStringLiteral("The stored password of \"%1\" is damaged or missing; the work of \"%1\" is "
+                                           "kept. Please type a new password for \"%1\", and again below it:")
+                                .arg(isolated),
+                            this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    TextPassword = new QLineEdit(this);
+    TextPassword->setObjectName(QStringLiteral("TextPassword"));
+    TextPassword->setEchoMode(QLineEdit::Password);
+    TextConfirm = new QLineEdit(this);
+    TextConfirm->setObjectName(QStringLiteral("TextConfirm"));
+    TextConfirm->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(TextPassword);
+    layout->addWidget(TextConfirm);
+    layout->addWidget(buttons);
+    setFixedWidth(320);
+    TextPassword->setFocus();
+}
+
 namespace {
 
 /// True when the owner's window has the button that makes a learner again under her name.
@@ -64,6 +95,32 @@ bool offersNewAccount(const QWidget* owner)
     return std::any_of(buttons.begin(), buttons.end(), [window](const Button* b) {
         return b->toolTip() == NewAccountCaption && b->isVisibleTo(window);
     });
+}
+
+/// How a learner whose stored password was lost goes on, in words for the look the refusal is shown
+/// in: the way the window itself has, else the learner window's way in this look. Empty where no
+/// window of this look makes her again (the account login has its own file of passwords).
+QString wayBackInWords(const QWidget* owner, const QString& shown)
+{
+    const QString after = QStringLiteral(", under the same name and with a new password: the work is found and kept "
+                                         "as it is.");
+    if (offersNewAccount(owner))
+        return QStringLiteral(" To go on, make \"%1\" again with \"%2\"").arg(shown, NewAccountCaption) + after;
+    const auto* users = owner ? qobject_cast<const FormUser*>(owner->window()) : nullptr;
+    if (users && !users->corvaneLook())
+        return QStringLiteral(" To go on, type \"%1\" in the box above the list and press Enter to make her again")
+                   .arg(shown)
+               + after;
+    const ProgramState& s = programState();
+    if (s.AccountLoginMode)
+        return QString();
+    if (s.CorvaneSkin == 1)
+        return QStringLiteral(" To go on, make \"%1\" again with \"%2\" in the learner window").arg(shown, NewAccountCaption)
+               + after;
+    return QStringLiteral(" To go on, open the learner window (\"Select User\" on the start screen), type \"%1\" in "
+                          "the box above the list and press Enter to make her again")
+               .arg(shown)
+           + after;
 }
 
 /// The password of the user list's guard, for a learner it guards (not Open).
@@ -81,12 +138,8 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
         QString text = QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be "
                                       "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
                            .arg(Platform::shownName(learner));
-        // The way back is named only where the learner can take it: in a window with that button.
-        if (offersNewAccount(owner))
-            text += QStringLiteral(" To go on, make \"%1\" again with \"%2\", under the same name and with a new "
-                                   "password: the work is found and kept as it is.")
-                        .arg(Platform::shownName(learner), NewAccountCaption);
-        say(text);
+        // The way back is named as it is taken in the look the learner is in.
+        say(text + wayBackInWords(owner, Platform::shownName(learner)));
         return false;
     }
     case Lock::PasswordCheck::NoHasher:

@@ -29,4 +29,14 @@ public:
     QLineEdit* TextPassword = nullptr;
 };
 
+/// The new password of a learner whose stored password was lost, typed twice: OK takes it, Cancel
+/// (Esc) gives up. The list look's way to make her again, as "Create New Account" is the other's.
+class LearnerNewPasswordQuestion : public QDialog {
+    Q_OBJECT
+public:
+    LearnerNewPasswordQuestion(QWidget* owner, const QString& name);
+    QLineEdit* TextPassword = nullptr;
+    QLineEdit* TextConfirm = nullptr;
+};
+
 } // namespace Records

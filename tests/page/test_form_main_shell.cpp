@@ -10,8 +10,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,101 @@ TEST_F(FormMainTest, BookmarkIconNamesThePageShown)
     f->ImageBookMarkEdit->show();
     QTest::mouseClick(f->ImageBookMarkEdit, Qt::LeftButton);
     EXPECT_EQ(lists, 1) << "one click, one bookmark list";
+}
+
+// The bookmark icon names the page shown: after every page change, by a page button or by key,
+// and after the bookmark list closes, whatever it did to the page's bookmark (Esc alone, a
+// bookmark added for the page, the page's bookmark deleted).
+TEST_F(FormMainTest, BookmarkIconFollowsThePageShownAndTheBookmarkList)
+{
+    ProgramState& s = programState();
+    s.BookmarkFileName = "CorvaneAll.tag";
+    s.VisitDatesFileName = "CorvaneAllDates.tag";
+    // Two pictures told apart by their colour, where the page window looks for its icons.
+    const auto icon = [&](const QString& name, const QColor& colour) {
+        const QString path = dir() + "Res/gif/" + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(45, 33, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+        ASSERT_EQ(Module1::PathManager(name, false, 0), path);
+    };
+    icon("Bookmark_add.gif", Qt::green);
+    icon("bookmark_favorites.gif", Qt::red);
+    FormMain* f = open();
+    ASSERT_TRUE(f->ImageBookMark->isVisible());
+    const auto shows = [&] {
+        const QColor c = f->ImageBookMark->pixmap().toImage().pixelColor(2, 2);
+        return c == QColor(Qt::red) ? QString("marked") : c == QColor(Qt::green) ? QString("add") : QString("none");
+    };
+    QDir().mkpath(dir() + "Res/default");
+    ASSERT_FALSE(Module1::SaveBookmark("T2U01L02", "Second page", 0));
+
+    f->SetCurrentUnitLessonPartAndPage("T2U01L01", 0, 0, true);
+    ASSERT_EQ(key(), "T2U01L01");
+    EXPECT_EQ(shows(), "add");
+    f->CmdPageNumber_Click(1);
+    ASSERT_EQ(key(), "T2U01L02");
+    EXPECT_EQ(shows(), "marked") << "a page button to the bookmarked page";
+    f->CmdPageNumber_Click(0);
+    EXPECT_EQ(shows(), "add") << "a page button to a page without one";
+    f->SetCurrentUnitLessonPartAndPage("T2U01L02.jpg", 0, 0, true);
+    EXPECT_EQ(shows(), "marked") << "opened by its bookmark's key";
+
+    // The bookmark list, each time closed with Esc.
+    std::function<void(FormBookmark*)> act;
+    Services::hooks().showFormBookmark = [&](QWidget* owner) {
+        FormBookmark list(owner);
+        QTimer::singleShot(0, &list, [&] {
+            act(&list);
+            QTest::keyClick(&list, Qt::Key_Escape);
+        });
+        list.exec();
+    };
+    const struct {
+        const char* what;
+        const char* page;
+        std::function<void(FormBookmark*)> act;
+        const char* expected;
+    } cases[] = {
+        {"Esc on a page without a bookmark", "T2U01L01", [](FormBookmark*) {}, "add"},
+        {"Esc on the bookmarked page", "T2U01L02", [](FormBookmark*) {}, "marked"},
+        {"a bookmark added for the page shown", "T2U01L01",
+         [](FormBookmark* list) {
+             QTimer::singleShot(0, list, [] {
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (auto* input = qobject_cast<FormInputText*>(w); input && input->isVisible()) {
+                         input->TextName->setText("First page");
+                         input->CmdOk_Click();
+                     }
+             });
+             list->Command1_Click();
+         },
+         "marked"},
+        {"the page's bookmark deleted", "T2U01L02",
+         [](FormBookmark* list) {
+             for (int i = 0; i < list->ListView1->topLevelItemCount(); ++i)
+                 if (QTreeWidgetItem* row = list->ListView1->topLevelItem(i); row->text(0) == "Second page") {
+                     list->ListView1->setCurrentItem(row);
+                     list->ListView1_ColumnClick(row, 9);
+                     return;
+                 }
+             ADD_FAILURE() << "no row of the page's bookmark";
+         },
+         "add"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->SetCurrentUnitLessonPartAndPage(c.page, 0, 0, true);
+        // Cleared, so that only a refresh once the list has closed shows a picture.
+        f->ImageBookMark->setPixmap(QPixmap());
+        act = c.act;
+        f->ImageBookMarkEdit->show();
+        QTest::mouseClick(f->ImageBookMarkEdit, Qt::LeftButton);
+        EXPECT_EQ(shows(), c.expected);
+    }
+    EXPECT_EQ(Module1::GetBookmarkName("T2U01L01").trimmed(), "First page");
+    EXPECT_TRUE(Module1::GetBookmarkName("T2U01L02").trimmed().isEmpty());
 }
 
 TEST_F(FormMainTest, CorvaneShowHelpToggleSwitchesHoverHelpOffAndOnAgain)

@@ -1013,6 +1013,104 @@ TEST_F(LearnerWindowsTest, ANameMadeAgainFindsOnlyTheOneLearnerItNames)
     EXPECT_EQ(Records::ReadUsersFile().names.size(), 2);
 }
 
+// Two learners of the list whose names are one to a reader, one with each kaf, as lists made
+// before such names were refused hold them. Create New Account with either spelling makes again only
+// the learner whose stored password was lost and whose name it finds; the window then shows her, with
+// the new password, and Start opens her work, never the other's. A name like both, and stored as
+// neither, is taken for neither.
+TEST_F(LearnerWindowsTest, CreateNewAccountShowsTheLookAlikeLearnerItFoundAndStartOpensHerWork)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 6;
+    s.CorvaneSkin = 1;
+    const QString arabicKaf = QString::fromUtf8("\u0643\u064A\u0627\u0646");   // كيان, stored
+    const QString keheh = QString::fromUtf8("\u06A9\u064A\u0627\u0646");       // کيان, stored
+    const QString bothArabic = QString::fromUtf8("\u0643\u0648\u0686\u0643"); // كوچك
+    const QString bothKeheh = QString::fromUtf8("\u06A9\u0648\u0686\u06A9");  // کوچک
+    const QString mixed = QString::fromUtf8("\u06A9\u0648\u0686\u0643");      // one of each
+    struct Learner {
+        QString name; ///< stored
+        bool lost;    ///< her stored password lost; else she has none
+    };
+    const struct {
+        const char* what;
+        QList<Learner> stored;
+        QString before; ///< the learner the window shows when Create New Account is pressed
+        QString typed;  ///< as her keyboard gives the letters (the Persian yeh)
+        QString made;   ///< made again (and shown after); empty: refused
+        const char* told;
+        QString opens; ///< the current learner after Start
+    } cases[] = {
+        {"one stored, typed as stored", {{arabicKaf, true}}, "default", arabicKaf, arabicKaf, "found and kept",
+         arabicKaf},
+        {"one stored, typed with the other kaf", {{arabicKaf, true}}, "default", keheh, arabicKaf, "found and kept",
+         arabicKaf},
+        {"one stored (keheh), typed with the Arabic kaf", {{keheh, true}}, "default", arabicKaf, keheh,
+         "found and kept", keheh},
+        {"two stored, the lost one typed, the other shown", {{arabicKaf, true}, {keheh, false}}, keheh, arabicKaf,
+         arabicKaf, "found and kept", arabicKaf},
+        {"two stored, the lost keheh typed, the other shown", {{arabicKaf, false}, {keheh, true}}, arabicKaf, keheh,
+         keheh, "found and kept", keheh},
+        {"two stored, the other one's name typed", {{arabicKaf, true}, {keheh, false}}, arabicKaf, keheh, QString(),
+         "Please choose another Username", "default"},
+        {"two stored, the other one's name typed (keheh lost)", {{arabicKaf, false}, {keheh, true}}, keheh,
+         arabicKaf, QString(), "Please choose another Username", "default"},
+        {"a name like both, stored as neither", {{bothArabic, true}, {bothKeheh, true}}, "default", mixed, QString(),
+         "reads as the name of more than one learner of the list", "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+        QByteArray list;
+        for (const Learner& l : c.stored) {
+            list += Platform::toAnsi(l.name) + "\r\n";
+            writeFile("prog/Res/" + l.name + "/Intro.xml", "<Intro of=\"" + l.name.toUtf8() + "\"/>");
+            if (l.lost) {
+                // Her hash gone from the store, her folder still marked as guarded.
+                ASSERT_TRUE(Lock::SaveUserPassword(l.name, "old"));
+                ASSERT_TRUE(Lock::ForgetUserPassword(l.name));
+                Lock::MarkGuardedFolder(l.name);
+                ASSERT_EQ(Lock::UserGuard(l.name), Lock::Guard::Damaged);
+            }
+        }
+        writeFile("prog/Res/Users.inf", list);
+        FormUser f;
+        f.show();
+        const int before = f.ComboUser->findText(Platform::shownName(c.before));
+        ASSERT_GE(before, 0);
+        f.ComboUser->setCurrentIndex(before);
+        f.ComboUser_Click();
+        shown.clear();
+        addFrom<FormUserAdd>(f, Platform::shownName(c.typed), "new");
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().contains(QString::fromUtf8(c.told))) << shown.last().toStdString();
+        EXPECT_EQ(f.ComboUser->count(), c.stored.size() + 1) << "no learner added";
+        const QString selected = Platform::storedLetters(f.ComboUser->currentText());
+        if (!c.made.isEmpty()) {
+            EXPECT_EQ(selected, c.made) << "the learner found is shown";
+            EXPECT_EQ(f.TextUser->text(), "new") << "with the password she has now";
+        } else {
+            EXPECT_EQ(selected, Platform::storedLetters(Platform::shownName(c.before))) << "the window shows what it showed";
+        }
+        for (const Learner& l : c.stored) {
+            const Lock::Guard now = Lock::UserGuard(l.name);
+            if (l.name == c.made)
+                EXPECT_EQ(Lock::CheckUserPassword(l.name, "new"), Lock::PasswordCheck::Match);
+            else
+                EXPECT_EQ(now, l.lost ? Lock::Guard::Damaged : Lock::Guard::Open) << "the other is left as she was";
+        }
+        shown.clear();
+        click(f.MyButtons[0]);
+        EXPECT_EQ(s.CurrentUser, c.opens) << shown.join(" | ").toStdString();
+        for (const Learner& l : c.stored)
+            EXPECT_EQ(fileBytes(res() + l.name + "/Intro.xml"), "<Intro of=\"" + l.name.toUtf8() + "\"/>")
+                << "her work kept as it was";
+    }
+}
+
 // A learner the list cannot take is not made: her window stays open with what was typed, nothing
 // says she was made, and nothing made for her is left behind (what she had before stays hers).
 TEST_F(LearnerWindowsTest, ALearnerTheListCannotTakeIsNotMade)

@@ -12,13 +12,17 @@
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
+#include "records/windows/LearnerGuard.h"
 #include "records/windows/LearnerRecords.h"
+#include "records/LearnerPasswords.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -148,6 +152,118 @@ TEST_F(LearnerRoadsTest, SettingsWindowOpensBackupAndRestore)
     settings.CmdRestore_Click();
     EXPECT_TRUE(backup);
     EXPECT_TRUE(restore);
+}
+
+// The classic look, whose learner window has no "Create New Account": a learner whose stored password
+// was lost is told, wherever she is refused, the way back this look has, and the way works as told:
+// her name typed again in the learner window asks a new password, her work is found and kept, and
+// she is chosen with the new password.
+TEST_F(LearnerRoadsTest, ALearnerWhosePasswordWasLostIsToldTheClassicLooksWayBackAndItWorks)
+{
+    const QString res = dir() + "prog/Res/";
+    QDir().mkpath(res + "Sara");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write(res + "Users.inf", "Reza\r\nSara\r\n");
+    write(res + "Sara/Intro.xml", "<Intro correct=\"4\"/>");
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "old"));
+    Lock::MarkGuardedFolder("Sara");
+    ASSERT_TRUE(QFile::remove(Lock::PasswordStorePath()));
+    ASSERT_EQ(Lock::UserGuard("Sara"), Lock::Guard::Damaged);
+    const QString way = "type \"Sara\" in the box above the list and press Enter";
+
+    // The backup window of the settings names the learner window and its way.
+    FormBackup::chooseTarget() = [this](QWidget*) { return dir() + "sara.ndf"; };
+    {
+        FormBackup backup;
+        backup.show();
+        backup.ComboUsers->setCurrentIndex(backup.ComboUsers->findText("Sara"));
+        backup.CmdBackup_Click();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains("\"Select User\"") && shown[0].contains(way)) << shown[0].toStdString();
+        EXPECT_FALSE(QFile::exists(dir() + "sara.ndf"));
+    }
+    FormBackup::chooseTarget() = nullptr;
+
+    const struct {
+        const char* what;
+        QString password, confirmation;
+        bool ok; ///< OK (else Esc)
+        bool madeAgain;
+    } cases[] = {
+        {"Esc", "new", "new", false, false},
+        {"the confirmation differs", "new", "New", true, false},
+        {"the new password twice", "new", "new", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        programState().CurrentUser = "default";
+        bool seen = false, questioned = false, asked = false;
+        QStringList toldInWindow;
+        whenShown<FormUser>(
+            [&](FormUser* f) {
+                EXPECT_FALSE(f->corvaneLook());
+                // Chosen, she is refused with the way back.
+                f->ListUsers->setCurrentItem(f->ListUsers->findItems("Sara", Qt::MatchExactly).value(0));
+                f->MyButtons_Click(0);
+                toldInWindow = shown;
+                shown.clear();
+                // The way followed as told.
+                whenShown<Records::LearnerNewPasswordQuestion>(
+                    [&](Records::LearnerNewPasswordQuestion* q) {
+                        q->TextPassword->setText(c.password);
+                        q->TextConfirm->setText(c.confirmation);
+                        QTest::keyClick(q->TextConfirm, c.ok ? Qt::Key_Return : Qt::Key_Escape);
+                    },
+                    &questioned);
+                f->TextUser->setFocus();
+                QTest::keyClicks(f->TextUser, "Sara");
+                QTest::keyClick(f->TextUser, Qt::Key_Return);
+                if (!c.madeAgain) {
+                    f->reject();
+                    return;
+                }
+                // The window shows her; OK asks her password, and the new one opens her.
+                EXPECT_EQ(f->ListUsers->currentItem() ? f->ListUsers->currentItem()->text() : QString(), "Sara");
+                whenShown<Records::LearnerPasswordQuestion>(
+                    [](Records::LearnerPasswordQuestion* q) {
+                        q->TextPassword->setText("new");
+                        QTest::keyClick(q->TextPassword, Qt::Key_Return);
+                    },
+                    &asked);
+                f->MyButtons_Click(0);
+            },
+            &seen);
+        pressLearnerButton();
+        form.reset();
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(toldInWindow.size(), 1);
+        EXPECT_TRUE(toldInWindow[0].contains(way)) << toldInWindow[0].toStdString();
+        EXPECT_FALSE(toldInWindow[0].contains("Create New Account")) << "a button this look does not have";
+        EXPECT_TRUE(questioned) << "her name typed again asks a new password";
+        if (c.madeAgain) {
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown[0].contains("found and kept")) << shown[0].toStdString();
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(programState().CurrentUser, "Sara");
+            EXPECT_EQ(Lock::CheckUserPassword("Sara", "new"), Lock::PasswordCheck::Match);
+        } else {
+            for (const QString& text : std::as_const(shown))
+                EXPECT_FALSE(text.contains("already exists") || text.contains("exist!")) << text.toStdString();
+            EXPECT_EQ(programState().CurrentUser, "default");
+            EXPECT_EQ(Lock::UserGuard("Sara"), Lock::Guard::Damaged) << "nothing changed";
+        }
+        EXPECT_EQ(read(res + "Users.inf"), "Reza\r\nSara\r\n") << "listed once, as she was";
+        EXPECT_EQ(read(res + "Sara/Intro.xml"), "<Intro correct=\"4\"/>") << "her work kept";
+    }
 }
 
 } // namespace
