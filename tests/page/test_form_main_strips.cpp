@@ -218,6 +218,8 @@ TEST_F(FormMainDemoStrip, APartsPageIsDrawnWithThatPartsButtons)
     QTest::qWait(50);
     ASSERT_TRUE(f->CmdPageNumber.value(1) && f->CmdPageNumber[1]->isVisible()) << "the Activities' two pages";
     ASSERT_FALSE(f->CheckCorrectAnswer->isVisible()) << "no key on the Activities page";
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/activities_page_classic_pack.png");
     int workBook = -1;
     for (auto it = f->CmdTab.cbegin(); it != f->CmdTab.cend(); ++it)
         if (it.value() && it.value()->isVisible() && it.value()->Tag().toString() == u"W")
@@ -258,7 +260,6 @@ TEST_F(FormMainDemoStrip, APartsPageIsDrawnWithThatPartsButtons)
     ASSERT_TRUE(f->CheckCorrectAnswer->isVisible());
     // What the display showed around the page then is what it shows once everything is drawn.
     const QImage settled = onScreen(f).copy(strip);
-    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
     atFirstStep->save(QUENDA_BINARY_DIR "/screens/strip_at_work_book_draw.png");
     settled.save(QUENDA_BINARY_DIR "/screens/strip_after_work_book_draw.png");
     EXPECT_TRUE(*atFirstStep == settled) << "the strip at the page's drawing is the Work Book's";
