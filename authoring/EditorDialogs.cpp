@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 
 namespace Authoring {
@@ -116,6 +118,21 @@ void keepFocus(QWidget* box, QDialog* dialog)
         if (dialog->isVisible() && QApplication::activeModalWidget() == dialog && !box->hasFocus())
             box->setFocus();
     });
+}
+
+/// Lays the box's text out in the direction its words read, as a one-line box does by itself: her
+/// Farsi from the right edge, an English text from the left. (A multi-line box keeps the left edge
+/// for every text unless told.)
+void followTextDirection(QPlainTextEdit* box)
+{
+    const bool rightToLeft = box->toPlainText().isRightToLeft();
+    QTextOption option = box->document()->defaultTextOption();
+    const Qt::LayoutDirection direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    option.setAlignment(rightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft);
+    box->document()->setDefaultTextOption(option);
 }
 
 } // namespace
@@ -370,6 +387,7 @@ FormText::FormText(PageObjectRecord& exchange, QWidget* parent) : SkinnedDialog(
             Text1->setPlainText(t.left(PageFile::TextLength));
             Text1->moveCursor(QTextCursor::End);
         }
+        followTextDirection(Text1);
     });
     CmdConvertToTextBox = new QPushButton(QStringLiteral("Convert TextBox"), this);
     CmdConvertToTextBox->setGeometry(21, 200, 120, 24);

@@ -184,13 +184,13 @@ void FormCDPath::CmdOk_Click()
     ProgramState& s = programState();
     // Blanks around a typed folder are no part of it (the folder is saved trimmed, too).
     TextPath1->setText(withSeparator(TextPath1->text().trimmed()));
-    // Only what the learner changed is saved: a folder shown as the program reads it stays the
-    // installation's (a disc folder missing for a while is asked for once it is needed). A folder
-    // is checked where it is chosen, or read from now on (the mode switched on).
+    // Every folder is checked, the ones shown as the program reads them too: a disc folder that is
+    // missing (an outside drive unplugged) is told and the window stays open. Only what the learner
+    // changed is saved, so a folder the installation names never becomes her choice.
     const bool modeChanged = CheckRunFromHard->isChecked() != m_runFromHard;
     if (CheckRunFromHard->isChecked()) {
         const bool changed1 = savedFolder(TextPath1->text()) != savedFolder(m_shown1);
-        if ((changed1 || modeChanged) && !Module1::FolderHoldsDiscCopy(TextPath1->text())) {
+        if (!Module1::FolderHoldsDiscCopy(TextPath1->text())) {
             notice(QStringLiteral("Invalid Path of CD1"));
             return;
         }
@@ -199,7 +199,7 @@ void FormCDPath::CmdOk_Click()
         if (twoDiscs) {
             TextPath2->setText(withSeparator(TextPath2->text().trimmed()));
             changed2 = savedFolder(TextPath2->text()) != savedFolder(m_shown2);
-            if ((changed2 || modeChanged) && !Module1::FolderHoldsDiscCopy(TextPath2->text())) {
+            if (!Module1::FolderHoldsDiscCopy(TextPath2->text())) {
                 notice(QStringLiteral("Invalid Path of CD2"));
                 return;
             }

@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
@@ -95,15 +97,27 @@ QVariant DicBrowser::loadResource(int type, const QUrl& name)
 void DicBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {
     QTextBrowser::doSetSource(name, type);
-    // A composed page wraps each entry in a table that gives no width, which the layout shrinks to
-    // the entry's longest line: the right-to-left meaning then stood at that line's end, mid-page.
-    // Such a table takes the page's width, so that right-aligned text stands at the page's edge.
+    // A composed page wraps each entry in a table that gives no width ("<TABLE><TR><TD><A NAME=..."),
+    // which the layout shrinks to the entry's longest line: the right-to-left meaning then stood at
+    // that line's end, mid-page. Such a wrapper takes the page's width, so that right-aligned text
+    // stands at the page's edge; the tables of the entries themselves keep the widths they give.
+    // The wrappers are never closed, so each stands inside the one before.
+    const auto isEntryWrapper = [](const QTextTable* table) {
+        if (table->rows() != 1 || table->columns() != 1)
+            return false;
+        // The entry's named anchor is carried by the first text of the wrapper's cell.
+        const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+        for (auto it = first.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().charFormat().anchorNames().isEmpty())
+                return true;
+        return false;
+    };
     QList<QTextFrame*> frames{document()->rootFrame()};
     while (!frames.isEmpty()) {
         QTextFrame* frame = frames.takeLast();
         frames += frame->childFrames();
         auto* table = qobject_cast<QTextTable*>(frame);
-        if (!table || table->format().width().type() != QTextLength::VariableLength)
+        if (!table || table->format().width().type() != QTextLength::VariableLength || !isEntryWrapper(table))
             continue;
         QTextTableFormat format = table->format();
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -349,9 +363,7 @@ void FormQuendaDic::Form_Load()
             TextSearch->setText(s.DicLookupWord);
             SearchaWord(s.DicLookupWord);
         } else {
-            m_writingStartText = true;
             TextSearch->setText(QStringLiteral("A"));
-            m_writingStartText = false;
         }
     }
     Module1::ShowTrace(QStringLiteral("Quenda Dic :104"));
@@ -496,12 +508,6 @@ void FormQuendaDic::TextSearch_Change()
     if (!(s.EditionNumber == 7 && s.VerbenaPack == 20)) {
         int32_t record = -1;
         const QString meaning = Module1::GetFarsiMeaning(text, record);
-        // The window's own opening text is no look-up: the label tells "not found" only of a word
-        // that was looked up.
-        if (m_writingStartText && record < 0) {
-            LabelMeaning->clear();
-            return;
-        }
         QFont f = LabelMeaning->font();
         f.setPointSize(14);
         showMeaning(LabelMeaning, meaning, f);

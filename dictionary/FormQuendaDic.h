@@ -125,7 +125,6 @@ private:
     void blankPage();
 
     bool m_writing = false;
-    bool m_writingStartText = false; ///< the opening "A" is being written: nothing was looked up
     bool m_mouseHeld = false;
     int m_pointerY = 0;
     QPoint m_grab;

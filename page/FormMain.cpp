@@ -51,6 +51,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -1548,7 +1549,14 @@ void FormMain::BitbltPicture()
 
 void FormMain::TransitionBlt()
 {
-    buffer.present = [this] { PictureMain->repaint(); };
+    // The transition runs without window events: its first step paints the whole window, so what
+    // changed around the page (the part's page buttons, the check-answer button) is drawn with it.
+    buffer.present = [this, first = true]() mutable {
+        if (std::exchange(first, false))
+            repaint();
+        else
+            PictureMain->repaint();
+    };
     buffer.TransitionBlt();
     PictureMain->update();
 }

@@ -265,6 +265,8 @@ public:
     void SetOnlinePage();
     /// Shows or hides the check-answer button for the page shown.
     void UpdateCheckAnswerButton();
+    /// Shows or hides the check-answer button (or its strip) for the page `pageKey`.
+    void showCheckAnswerButtonFor(const QString& pageKey);
     /// The key of page button b of the current part.
     QString pageButtonKey(int b) const;
     /// Creates part tab or page button `index` as a copy of member 0 (hidden).

@@ -319,6 +319,10 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
         QFile::remove(target);
     }
 
+    // The buttons around the page belong to the page the transition draws: the new part's page
+    // buttons (built before this page was asked for) and this page's check-answer button. The
+    // transition paints only the page, so the rest is painted at its first step.
+    showCheckAnswerButtonFor(key);
     TransitionBlt();
     if (Add2Stack) {
         navigation.recordPage(key);
@@ -369,6 +373,11 @@ QImage FormMain::blankPage() const
 
 void FormMain::UpdateCheckAnswerButton()
 {
+    showCheckAnswerButtonFor(programState().CurrentPageKey);
+}
+
+void FormMain::showCheckAnswerButtonFor(const QString& pageKey)
+{
     const ProgramState& s = programState();
     QLabel* strip = s.FlashPageButtons ? ShockwaveFlashShowAnswer : nullptr;
     if (s.DesignMode) {
@@ -377,7 +386,7 @@ void FormMain::UpdateCheckAnswerButton()
             strip->show();
         return;
     }
-    QString name = s.CurrentPageKey + QStringLiteral(".can");
+    QString name = pageKey + QStringLiteral(".can");
     int32_t start = 0, split = 0, length = 0;
     int32_t found = Module1::FindPageIndexEntry(name, QStringLiteral("index.COX"), start, split, length);
     if (found <= 0 && name.size() > 12)

@@ -360,7 +360,7 @@ QByteArray pagePicture(const QString& pageKey, const QString& heading, const QSt
 }
 
 QByteArray captionedPagePicture(const QString& pageKey, const QByteArray& jpeg, int left, int top, int width,
-                                int height, const QString& caption)
+                                int height, const QString& caption, int alignment)
 {
     QImage image = QImage::fromData(jpeg, "JPEG");
     if (image.isNull())
@@ -372,7 +372,7 @@ QByteArray captionedPagePicture(const QString& pageKey, const QByteArray& jpeg, 
     font.setPixelSize(14);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(left, top, width, height), Qt::AlignCenter, caption);
+    p.drawText(QRect(left, top, width, height), alignment, caption);
     p.end();
     pageTexts()[pageKey] << caption;
     return jpegBytes(image, 85);

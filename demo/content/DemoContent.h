@@ -126,9 +126,9 @@ inline constexpr int kWidePageHeight = 562;
 /// text; `height` pixels high (the page's objects lie inside it), at least the wide page area's.
 QByteArray pagePicture(const QString& pageKey, const QString& heading, const QStringList& lines, int height = 520);
 /// The page picture `jpeg` of `pageKey` with `caption` written in the box (left, top, width, height)
-/// under an object of the page, so the page says what that object does; noted with its texts.
+/// beside an object of the page, so the page says what that object does or asks; noted with its texts.
 QByteArray captionedPagePicture(const QString& pageKey, const QByteArray& jpeg, int left, int top, int width,
-                                int height, const QString& caption);
+                                int height, const QString& caption, int alignment = Qt::AlignCenter);
 /// A page picture of the wide page area's size in grey with a heading and one line, a few
 /// kilobytes, for the many placeholder pages of the long books.
 QByteArray smallPagePicture(const QString& pageKey, const QString& heading, const QString& line);

@@ -83,6 +83,13 @@ PageObjectRecord scriptLine(const QString& sound, int left, int top, int from, i
 constexpr int kMovieLeft = 70, kMovieTop = 510, kMovieSize = 40;
 const char* const kMovieCaption = "Unit 2's movie";
 
+/// The two check-box groups of the design page: one row a group, one column an answer.
+constexpr int kCheckLeft = 500, kCheckTop = 400, kCheckStep = 40, kCheckSize = 22;
+/// What each row and column of them answers: the Select box's texts ask her to say two words.
+const char* const kCheckQuestion = "Did you say each word aloud?";
+const char* const kCheckColumns[] = {"Yes", "No"};
+const char* const kCheckRows[] = {"hello", "name"};
+
 /// What an author checks in design mode: a Select box over two texts, two check-box groups and
 /// script lines whose segments overlap.
 QList<PageObjectRecord> designObjects(const QString& book)
@@ -100,8 +107,8 @@ QList<PageObjectRecord> designObjects(const QString& book)
     }
     for (int group = 1; group <= 2; ++group) {
         for (int i = 0; i < 2; ++i) {
-            PageObjectRecord c = pageObject(1, OTCheckBox, 500 + 40 * i, 400 + 40 * (group - 1), 522 + 40 * i,
-                                            422 + 40 * (group - 1));
+            const int left = kCheckLeft + kCheckStep * i, top = kCheckTop + kCheckStep * (group - 1);
+            PageObjectRecord c = pageObject(1, OTCheckBox, left, top, left + kCheckSize, top + kCheckSize);
             c.Text = QString::number(group);
             // What the check-box dialog shows: two boxes of 22 pixels, 18 apart.
             c.Picmask = QStringLiteral("2");
@@ -178,11 +185,24 @@ void addDesignPage(Edition& edition)
     design << designObjects(book);
     edition.addPageMember(designPage, PageFile::encodeRecords(design));
     const QString designKey = book + QStringLiteral("U01A01");
-    const QByteArray picture = edition.bookMembers().value(book).value(designKey + QStringLiteral(".jpg"));
-    if (!picture.isEmpty())
-        edition.addBookMember(book, designKey + QStringLiteral(".jpg"),
-                              captionedPagePicture(designKey, picture, kMovieLeft - 40, kMovieTop + kMovieSize + 2,
-                                                   kMovieSize + 80, 22, QString::fromLatin1(kMovieCaption)));
+    QByteArray picture = edition.bookMembers().value(book).value(designKey + QStringLiteral(".jpg"));
+    if (!picture.isEmpty()) {
+        picture = captionedPagePicture(designKey, picture, kMovieLeft - 40, kMovieTop + kMovieSize + 2,
+                                       kMovieSize + 80, 22, QString::fromLatin1(kMovieCaption));
+        // The check boxes ask something a learner can answer: the question and its answers over
+        // the columns, the word of each row after it.
+        const int labelTop = kCheckTop - 19;
+        picture = captionedPagePicture(designKey, picture, 150, labelTop, kCheckLeft - 160, 18,
+                                       QString::fromLatin1(kCheckQuestion), Qt::AlignRight | Qt::AlignVCenter);
+        for (int i = 0; i < 2; ++i)
+            picture = captionedPagePicture(designKey, picture, kCheckLeft + kCheckStep * i - 9, labelTop,
+                                           kCheckSize + 18, 18, QString::fromLatin1(kCheckColumns[i]));
+        for (int row = 0; row < 2; ++row)
+            picture = captionedPagePicture(designKey, picture, kCheckLeft + kCheckStep + kCheckSize + 10,
+                                           kCheckTop + kCheckStep * row, 100, kCheckSize,
+                                           QString::fromLatin1(kCheckRows[row]), Qt::AlignLeft | Qt::AlignVCenter);
+        edition.addBookMember(book, designKey + QStringLiteral(".jpg"), picture);
+    }
 
     // What the page's objects open: the slower second sound of a script line (the first sentence at
     // half speed) and a document for the link icons.

@@ -97,8 +97,11 @@ ExercisePage exercisePage(const Unit& u)
         PageObjectRecord t = box(OTTextbox, kBoxLeft, y, kBoxLeft + kBoxWidth, y + kBoxHeight, fillGroup);
         QString keyText = f.value(QStringLiteral("key")).toString();
         const QString rule = f.value(QStringLiteral("rule")).toString();
+        // The answer view's hover runs the answer and the rule phrase together: the blank and the
+        // brackets let them read as a word and its note ("name (noun)"); the answer the check
+        // compares is the part before "//", trimmed, so they change nothing there.
         if (!rule.isEmpty())
-            keyText += QStringLiteral("//") + rule;
+            keyText += QStringLiteral(" //(%1)").arg(rule);
         t.Text = keyText;
         page.key << t;
     }

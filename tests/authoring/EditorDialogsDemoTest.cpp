@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,40 @@ void click(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
 }
 
+/// The leftmost and rightmost columns of dark ink (text) in the box's page, -1 each when none.
+std::pair<int, int> inkSpan(QPlainTextEdit* box)
+{
+    const QImage shot = box->viewport()->grab().toImage();
+    int left = -1, right = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) < 110) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+/// Her words stand where they begin to read: Farsi against the box's right edge, English against
+/// its left, as a one-line box (her name's) sets them.
+void expectReadingEdge(QPlainTextEdit* box, bool rightToLeft, const char* shot)
+{
+    const auto [left, right] = inkSpan(box);
+    const int width = box->viewport()->width();
+    ASSERT_GE(left, 0) << "her words are drawn";
+    if (rightToLeft) {
+        EXPECT_GT(right, width - 16) << "ends at " << right << " of " << width;
+        EXPECT_GT(left, width / 3) << "begins at " << left;
+    } else {
+        EXPECT_LT(left, 16) << "begins at " << left;
+        EXPECT_LT(right, width * 2 / 3) << "ends at " << right << " of " << width;
+    }
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    box->window()->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/") + QLatin1String(shot) + QStringLiteral(".png"));
+}
+
 int lastOfType(FormMain* f, uint8_t type)
 {
     for (int i = int(f->model.PageObjects.size()) - 1; i >= 0; --i)
@@ -132,7 +167,7 @@ TEST_F(DialogDemoTest, LearnerWritesATextAndAMemoThatStayAfterReload)
         EXPECT_FALSE(d->CmdConvertToTextBox->isVisible()) << "design-only";
         EXPECT_TRUE(d->Text1->toPlainText().isEmpty());
         QTest::keyClicks(d->Text1, "My first note");
-        shoot(d, "dialog_text_new");
+        expectReadingEdge(d->Text1, false, "dialog_text_new");
         click(d->MyButtons.value(3));
     }, &seen);
     f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
@@ -234,6 +269,7 @@ TEST_F(DialogDemoTest, HerFarsiTextComesBackAsSheTypedIt)
                 QApplication::sendEvent(d->Text1, &press);
             }
             EXPECT_EQ(d->Text1->toPlainText(), typed);
+            expectReadingEdge(d->Text1, true, "dialog_text_farsi");
             click(d->MyButtons.value(3));
         }, &seen);
         f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
@@ -268,6 +304,7 @@ TEST_F(DialogDemoTest, HerFarsiTextComesBackAsSheTypedIt)
         // Opened again, the text dialog offers what she typed.
         whenShown<Authoring::FormText>([&typed](Authoring::FormText* d) {
             EXPECT_EQ(d->Text1->toPlainText(), typed);
+            expectReadingEdge(d->Text1, true, "dialog_text_farsi_again");
             click(d->MyButtons.value(4));
         }, &seen);
         Authoring::EditPageObject(*f, again, 5, 5, 0);

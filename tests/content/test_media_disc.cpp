@@ -377,8 +377,9 @@ TEST_F(MediaDiscTest, AnInstallationReadsADiscKeptInAFolderOfItsOwnFromThere)
 }
 
 // A disc kept in a folder the installation names (an outside drive) stays that folder while the
-// drive is unplugged: the Media Path window shows it and its Ok, unchanged, saves nothing; a book of
-// that disc asks for it as for a missing disc, and reads it once it is back.
+// drive is unplugged: the Media Path window shows it, its Ok says the folder is not a copy of the
+// disc and stays open, and nothing is saved; a book of that disc asks for it as for a missing disc,
+// and reads it once it is back.
 TEST_F(MediaDiscTest, ADiscFolderMissingForAWhileIsAskedForAndStaysInTheSettings)
 {
     ProgramState& s = programState();
@@ -393,8 +394,10 @@ TEST_F(MediaDiscTest, ADiscFolderMissingForAWhileIsAskedForAndStaysInTheSettings
         EXPECT_EQ(f.TextPath1->text(), program);
         EXPECT_EQ(f.TextPath2->text(), disc2) << "the folder the installation names, not the program folder";
         f.CmdOk->click();
-        EXPECT_EQ(f.result(), QDialog::Accepted);
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(messages, QStringList({"Invalid Path of CD2"}));
+        EXPECT_TRUE(f.isVisible()) << "the window stays open";
+        f.CmdCancel->click();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
     }
     QFile user(dir() + "user.ini");
     EXPECT_FALSE(user.open(QIODevice::ReadOnly) && user.readAll().contains("HardPath")) << "nothing was changed";
@@ -419,4 +422,17 @@ TEST_F(MediaDiscTest, ADiscFolderMissingForAWhileIsAskedForAndStaysInTheSettings
     EXPECT_EQ(s.MediaFolder, disc2);
     onPrompt = nullptr;
     EXPECT_EQ(Module1::DiscCopyFolder(10, "HardPath2"), disc2);
+
+    // Back in place, Ok takes the window's folders and saves none of them: they are the
+    // installation's, not her choice.
+    messages.clear();
+    {
+        FormCDPath f;
+        f.show();
+        f.CmdOk->click();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    QFile after(dir() + "user.ini");
+    EXPECT_FALSE(after.open(QIODevice::ReadOnly) && after.readAll().contains("HardPath")) << "nothing was changed";
 }

@@ -33,6 +33,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 namespace {
 
@@ -238,7 +240,8 @@ TEST_F(DictionaryLinksTest, EnterOpensTheTypedWordAndNothingElse)
 }
 
 // The page and the label below it tell one story: a word found nowhere leaves no page of another
-// word beside "not found", and the window's own opening text is no look-up that found nothing.
+// word beside "not found". The label follows every change of the search box, the window's own
+// opening "A" too: it shows the small dictionary's text for it.
 TEST_F(DictionaryLinksTest, ThePageAndTheLabelAgree)
 {
     auto f = openOn("");
@@ -246,7 +249,8 @@ TEST_F(DictionaryLinksTest, ThePageAndTheLabelAgree)
     ASSERT_FALSE(notFound.isEmpty());
     EXPECT_EQ(f->TextSearch->text().toStdString(), "A");
     EXPECT_TRUE(f->WebBrowser1->toPlainText().contains("Quenda Dictionary")) << "the welcome page";
-    EXPECT_NE(f->LabelMeaning->text(), notFound) << "nothing was looked up yet";
+    // The demo's small dictionary has no "A": the label says so.
+    EXPECT_EQ(f->LabelMeaning->text(), notFound) << "the label of the box's opening text";
 
     const struct {
         const char* first;
@@ -516,6 +520,35 @@ TEST_F(DictionaryLinksTest, TheListenWordIsHeardOnTheSoundServer)
     for (int i = 0; i + 1 < data.size(); i += 2)
         loud += std::abs(int16_t(uint8_t(data[i]) | (uint8_t(data[i + 1]) << 8))) > 1500;
     EXPECT_GT(loud, 22050 / 20) << "the spoken word reached the sink";
+}
+
+
+// The composed meaning page's wrappers, one a section and never closed, so each inside the one
+// before, take the page's width; a table an entry holds of its own keeps the width it leaves open.
+TEST_F(QuendaTest, OnlyTheComposedPagesEntryWrappersTakeThePagesWidth)
+{
+    const QString page = writeFile(
+        "Temp.htm",
+        "<html><head><title>Dictionary</title></head><body><!--end-->"
+        "<TABLE><TR><TD><A NAME=\"hello\"></A><h3>hello</h3><p>a greeting</p>"
+        "<table border=1><tr><td>hi</td><td>hey</td></tr></table><!--end-->"
+        "<TABLE><TR><TD><A NAME=\"name\"></A><h3>name</h3><p>what one is called</p><!--end-->");
+    Dictionary::DicBrowser browser;
+    browser.resize(500, 400);
+    browser.navigate(page);
+    QList<QTextTable*> wrappers, ownTables;
+    QList<QTextFrame*> frames{browser.document()->rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        frames += frame->childFrames();
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            (table->columns() == 1 ? wrappers : ownTables) << table;
+    }
+    ASSERT_EQ(wrappers.size(), 2);
+    ASSERT_EQ(ownTables.size(), 1);
+    for (QTextTable* wrapper : wrappers)
+        EXPECT_EQ(wrapper->format().width(), QTextLength(QTextLength::PercentageLength, 100));
+    EXPECT_EQ(ownTables[0]->format().width().type(), QTextLength::VariableLength) << "the entry's own table as it was";
 }
 
 } // namespace

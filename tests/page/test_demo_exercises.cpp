@@ -221,10 +221,11 @@ TEST_F(DemoExercisesTest, FillInPlacesSayWhatThePackDoes)
                 EXPECT_GT(inkIn(answerView, r), 40) << "the words stay in the answer view at " << o.Top;
             }
         }
-        // Pointing at a place in the answer view gives its word (the first sentence's is "name",
-        // its rule phrase run on after it).
-        const QString shown = AnswerCheck::ShowPageAnswers(*model, buffer, places[0]);
-        EXPECT_TRUE(shown.startsWith("name")) << shown.toStdString();
+        // Pointing at a place in the answer view gives its word with its rule phrase run on after
+        // it, which reads as words: the word, then its note.
+        const char* const hovers[] = {"name (noun)", "from (preposition)", "meet (verb)", "Where (question word)"};
+        for (int k = 0; k < places.size(); ++k)
+            EXPECT_EQ(AnswerCheck::ShowPageAnswers(*model, buffer, places[k]), hovers[k]);
     }
 }
 
@@ -318,4 +319,38 @@ TEST_F(DemoExercisesTest, EveryQuestionOffersAWayToAnswerInItsPack)
             learnerBoxes += o.ObjectType == OTCheckBox;
         EXPECT_EQ(learnerBoxes, c.checksAnswers ? 7 : 0);
     }
+}
+
+// Book 2's first activities page (the author's sample page, which the classic pack shows learners
+// too) carries two rows of check boxes: the page asks what they answer, names each column over it
+// and each row's word beside it, so no box stands there without a question.
+TEST_F(DemoExercisesTest, TheActivitiesPagesCheckBoxesSayWhatTheyAsk)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    QFile con(edition + "Res/UNI/T2U01A01.Con");
+    ASSERT_TRUE(con.open(QIODevice::ReadOnly));
+    QList<QRect> boxes;
+    for (const PageObjectRecord& o : PageFile::decodeRecords(con.readAll()))
+        if (o.ObjectType == OTCheckBox)
+            boxes << QRect(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top);
+    ASSERT_EQ(boxes.size(), 4);
+    const QImage page(edition + "123.tzh/T2/T2U01A01.jpg");
+    ASSERT_FALSE(page.isNull());
+
+    int right = 0, top = boxes.first().top();
+    for (const QRect& b : boxes) {
+        right = std::max(right, b.right());
+        top = std::min(top, b.top());
+        // Over each column the answer it stands for.
+        EXPECT_GT(inkIn(page, QRect(b.left() - 6, top - 18, b.width() + 12, 16)), 15)
+            << "a label over the box at " << b.left() << "," << b.top();
+    }
+    for (const QRect& b : boxes)
+        EXPECT_GT(inkIn(page, QRect(right + 8, b.top(), 60, b.height())), 15)
+            << "the row's word beside the box at " << b.left() << "," << b.top();
+    // The question, in words she reads, before the labels.
+    EXPECT_GT(inkIn(page, QRect(boxes.first().left() - 200, top - 18, 190, 16)), 60);
+    const QStringList texts = pageTexts("T2U01A01");
+    for (const char* words : {"Did you say each word aloud?", "Yes", "No", "hello", "name"})
+        EXPECT_TRUE(texts.contains(words)) << words << " in " << texts.join('|').toStdString();
 }

@@ -4,8 +4,14 @@
 #include "controls/Button.h"
 #include "page/PageServices.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 TEST_F(FormMainTest, ToolStripWordsPressTheirTools)
 {
@@ -163,4 +169,98 @@ TEST_F(FormMainTest, StripsStandClearOfALongRowOfTabs)
             EXPECT_EQ(f->ShockwaveFlashTranslate->geometry(), QRect(532, 56, 140, 40));
         }
     }
+}
+
+namespace {
+
+/// What the display holds of `window` (its backing store), not what its widgets would draw now.
+QImage onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+}
+
+class FormMainDemoStrip : public QuendaTest {
+protected:
+    void TearDown() override
+    {
+        delete FormMain::instance();
+        leaveDemoEdition();
+        QuendaTest::TearDown();
+    }
+};
+
+} // namespace
+
+// Book 2 in the classic pack, unit 1: the Activities part has two pages, the Work Book one, which
+// has an answer key. When her press on the Work Book tab draws its page (with a page-turn effect),
+// the row of page buttons around it is already the Work Book's: no second page button of the
+// Activities, and the Check Answers button the page tells her to press.
+TEST_F(FormMainDemoStrip, APartsPageIsDrawnWithThatPartsButtons)
+{
+    if (!demoEditionBuilt(QStringLiteral("Res/UNI/index.COX")))
+        GTEST_SKIP() << "the demo edition is not built";
+    useDemoEdition(dir(), "T2", "U01",
+                   {{"Start", "q", "Start", 0, 0},
+                    {"Lesson", "L", "Lesson", 0, 0},
+                    {"Activities", "A", "Activities", 0, 0},
+                    {"Work Book", "W", "Work Book", 0, 0}});
+    ProgramState& s = programState();
+    s.CheckAnswerButtonPos = {640, 72};
+    Lock::SaveOptionFlag("OptionBlackBack", true);
+    Lock::SaveOptionFlag("Transition", false); // the page-turn effect on, as a new learner has it
+    Services::hooks().showMessageForm = [](const QString&, int16_t, bool, int16_t, const QString&) -> int16_t { return 1; };
+
+    FormMain::showFormMain();
+    FormMain* f = FormMain::instance();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->SetCurrentUnitLessonPartAndPage("T2U01A01", 0, 0, true);
+    QTest::qWait(50);
+    ASSERT_TRUE(f->CmdPageNumber.value(1) && f->CmdPageNumber[1]->isVisible()) << "the Activities' two pages";
+    ASSERT_FALSE(f->CheckCorrectAnswer->isVisible()) << "no key on the Activities page";
+    QDir().mkpath(QUENDA_BINARY_DIR "/screens");
+    f->grab().save(QUENDA_BINARY_DIR "/screens/activities_page_classic_pack.png");
+    int workBook = -1;
+    for (auto it = f->CmdTab.cbegin(); it != f->CmdTab.cend(); ++it)
+        if (it.value() && it.value()->isVisible() && it.value()->Tag().toString() == u"W")
+            workBook = it.key();
+    ASSERT_GE(workBook, 0);
+    // The row the page buttons and the check-answer button stand in.
+    QRect strip = f->CmdPageNumber[0]->geometry().united(f->CmdPageNumber[1]->geometry());
+    strip = strip.united(f->CheckCorrectAnswer->geometry());
+
+    // The display at the transition's first step, before it draws the rest of the page.
+    std::optional<QImage> atFirstStep;
+    bool checkShown = false;
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && onPaint)
+                onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        if (!atFirstStep) {
+            atFirstStep = onScreen(f).copy(strip);
+            checkShown = f->CheckCorrectAnswer->isVisible();
+        }
+    };
+    f->PictureMain->installEventFilter(&watch);
+    f->CmdTab[workBook]->Click();
+    watch.onPaint = nullptr;
+    f->PictureMain->removeEventFilter(&watch);
+    ASSERT_EQ(s.CurrentPageKey, "T2U01W01");
+    QTest::qWait(50);
+
+    ASSERT_TRUE(atFirstStep.has_value()) << "the page was drawn with its effect";
+    EXPECT_TRUE(checkShown) << "Check Answers is there when the Work Book page is drawn";
+    EXPECT_FALSE(f->CmdPageNumber.value(1) && f->CmdPageNumber[1]->isVisible()) << "one Work Book page";
+    ASSERT_TRUE(f->CheckCorrectAnswer->isVisible());
+    // What the display showed around the page then is what it shows once everything is drawn.
+    const QImage settled = onScreen(f).copy(strip);
+    atFirstStep->save(QUENDA_BINARY_DIR "/screens/strip_at_work_book_draw.png");
+    settled.save(QUENDA_BINARY_DIR "/screens/strip_after_work_book_draw.png");
+    EXPECT_TRUE(*atFirstStep == settled) << "the strip at the page's drawing is the Work Book's";
 }
