@@ -92,6 +92,9 @@ struct UsersFile {
     int notNames = 0;  ///< lines left out: control characters, too long to be a name, or no folder name
     bool exists = false;
     bool readable = true;
+    /// Why it was left alone unread (another user's link, a pipe), in words: "it is a link another
+    /// user of this computer made"; empty otherwise.
+    QString leftAlone;
 };
 UsersFile ReadUsersFile();
 /// Writes the names, one per CR LF line, through a temporary file renamed over the old one. False

@@ -73,7 +73,11 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     showNames(users.names);
     m_listReadable = users.readable;
     m_notNames = users.notNames;
-    if (!users.readable)
+    if (!users.readable && !users.leftAlone.isEmpty())
+        say(QStringLiteral("The learner list %1 was left alone: %2. No learner can be added or deleted now; "
+                           "whoever looks after this computer can remove it from the learners' folder.")
+                .arg(FileInWords(UsersFilePath()), users.leftAlone));
+    else if (!users.readable)
         say(QStringLiteral("The learner list %1 cannot be read, so no learner can be added or deleted now.")
                 .arg(FileInWords(UsersFilePath())));
     else if (users.notNames > 0)
@@ -573,6 +577,10 @@ QString FormUserAdd::makeLearner(bool& made)
     }
     switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
+        if (const QString leftAlone = Lock::PasswordStoreLeftAlone(); !leftAlone.isEmpty())
+            return QStringLiteral("The learners' passwords %1 were left alone: %2. No learner can be added now; "
+                                  "whoever looks after this computer can remove that file from the learners' folder.")
+                .arg(FileInWords(Lock::PasswordStorePath()), leftAlone);
         return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
             .arg(FileInWords(Lock::PasswordStorePath()));
     case Lock::Guard::Damaged: break;
