@@ -322,7 +322,7 @@ QString leftAloneReason(PathTrust trust)
     case PathTrust::OthersLink:
         return QStringLiteral("it is a link another user of this computer made");
     case PathTrust::NotPlainFile:
-        return QStringLiteral("it is not a plain file (a pipe or a device stands at its name)");
+        return QStringLiteral("it is not a plain file (a pipe, a device or a folder stands at its name)");
     case PathTrust::Unusable:
         break;
     }

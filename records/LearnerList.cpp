@@ -295,7 +295,9 @@ UsersFile ReadUsersFile()
         return result;
     result.exists = true;
     // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
-    if (const Platform::PathTrust trust = Platform::pathTrust(path); trust != Platform::PathTrust::Usable) {
+    // (A folder at its name is merely unreadable: nobody's door to anything.)
+    if (const Platform::PathTrust trust = Platform::pathTrust(path);
+        trust == Platform::PathTrust::OthersLink || (trust == Platform::PathTrust::NotPlainFile && !QFileInfo(path).isDir())) {
         result.readable = false;
         result.leftAlone = Platform::leftAloneReason(trust);
         return result;
