@@ -855,3 +855,64 @@ TEST_F(FormMainExerciseTest, AnotherUsersLinkAtHerFileIsLeftAloneOnEveryRoadOfTh
     }
     Platform::clearSharedFolders();
 }
+
+// A pipe named like her page answer file: the page opens at once (it is never waited on), she is
+// told, and the pipe is kept out of the way as a damaged file is, without being called damaged.
+TEST_F(FormMainExerciseTest, APipeNamedLikeHerAnswerFileNeverHoldsThePage)
+{
+    const QString learner = programState().ProgramFolder + "Res/default/";
+    Platform::addSharedFolder(programState().ProgramFolder + "Res");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(learner + "T1U01W01.Cav").constData(), 0666), 0);
+    // A wait on the pipe ends the test program instead of holding the run.
+    ::alarm(60);
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T1U01W01");
+    EXPECT_EQ(f->model.PageObjects.size(), 11);
+    typeEnterAndCheck(f);
+    ::alarm(0);
+    const QStringList told = shown + messages;
+    EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
+        return t.contains("T1U01W01.Cav (Book 1, Unit 1, Work Book, page 1) was left alone: it is not a plain file")
+               || (t.contains("T1U01W01.Cav") && t.contains("was left alone: it is not a plain file"));
+    })) << told.join(" | ").toStdString();
+    for (const QString& t : told)
+        EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(learner + "T1U01W01_LeftAlone.Cav").constData(), &st), 0)
+        << "kept out of the way";
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(bytesAt(learner + "T1U01W01.Cav").contains("name")) << "her answer is saved in a file of her own";
+    Platform::clearSharedFolders();
+}
+
+// Her own links keep working: the learners' folder kept on another disk by a link of hers, and her
+// learner's folder a link of hers to another folder of hers.
+TEST_F(FormMainExerciseTest, HerOwnLinksKeepEveryRoadOfThePageWorking)
+{
+    const QString prog = programState().ProgramFolder;
+    QDir().mkpath(dir() + "disk");
+    ASSERT_TRUE(QDir().rename(prog + "Res", dir() + "disk/Res"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/Res").constData(), QFile::encodeName(prog + "Res").constData()), 0);
+    ASSERT_TRUE(QDir().rename(dir() + "disk/Res/default", dir() + "disk/her-work"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/her-work").constData(),
+                        QFile::encodeName(dir() + "disk/Res/default").constData()),
+              0);
+    Platform::addSharedFolder(prog + "Res");
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->model.PageObjects.size(), 11);
+    typeEnterAndCheck(f);
+    EXPECT_TRUE(bytesAt(dir() + "disk/her-work/T1U01W01.Cav").contains("name"));
+    const QByteArray scores = bytesAt(dir() + "disk/her-work/Book1.xml");
+    EXPECT_TRUE(scores.startsWith("<?xml")) << "her score document, made from the template";
+    EXPECT_NE(scores, bytesAt(dir() + "disk/Res/xml/Book1.xml")) << "and scored by the check";
+    EXPECT_TRUE(QFileInfo::exists(dir() + "disk/her-work/Book1_Back.xml"));
+    for (const QString& t : shown + messages)
+        EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    delete FormMain::instance();
+    f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(trimField(f->model.PageObjects[0].Text), "name") << "her answer comes back through her links";
+    Platform::clearSharedFolders();
+}
