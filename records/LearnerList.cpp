@@ -111,6 +111,12 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
         c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(Platform::shownName(c.name));
         return c;
     }
+    // Another user's link at her folder's name is neither a learner's folder nor the program's.
+    if (const QString leftAlone = LearnerFolderLeftAlone(c.name); !leftAlone.isEmpty()) {
+        c.verdict = NameVerdict::Invalid;
+        c.problem = leftAlone + QStringLiteral(" Please choose another name.");
+        return c;
+    }
     if (const ResEntry entry = resEntryNamed(c.name); entry != ResEntry::None) {
         c.verdict = NameVerdict::Invalid;
         c.problem = entry == ResEntry::Program
@@ -224,7 +230,20 @@ QString LearnerFolderInWords(const QString& name)
 bool MakeLearnerFolder(const QString& name)
 {
     const QString path = LearnerFolderPath(name);
-    return !path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
+    // Another user's link in her folder's place is no folder of hers (SharedFolder.h).
+    return !path.isEmpty() && LearnerFolderLeftAlone(name).isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
+}
+
+QString LearnerFolderLeftAlone(const QString& name)
+{
+    const QString path = LearnerFolderPath(name);
+    if (path.isEmpty())
+        return QString();
+    const Platform::PathTrust trust = Platform::pathTrust(path, false);
+    if (trust == Platform::PathTrust::Usable)
+        return QString();
+    return QStringLiteral("The folder of learner \"%1\" was left alone: %2.")
+        .arg(Platform::shownName(name.trimmed()), Platform::leftAloneReason(trust));
 }
 
 FolderRemoval RemoveLearnerFolder(const QString& name)

@@ -329,6 +329,14 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
                                   .arg(Platform::shownName(s.CurrentUser)));
         return XmlLoadResult::Failed;
     }
+    // Her folder replaced by another user's link is not hers: nothing is read or made there.
+    if (const Platform::PathTrust trust = Platform::pathTrust(QFileInfo(path).absolutePath(), false);
+        trust != Platform::PathTrust::Usable) {
+        tellLearnerOnce(path, QStringLiteral("The folder of learner \"%1\" was left alone: %2. Her scores are not "
+                                             "saved.")
+                                  .arg(Platform::shownName(s.CurrentUser), Platform::leftAloneReason(trust)));
+        return XmlLoadResult::Failed;
+    }
     // Another user's link, or a pipe, at the document's name or its backup's is no file of hers:
     // nothing is read or written through it, and it is moved out of the way as an unreadable
     // document is (the backup is written at every load).

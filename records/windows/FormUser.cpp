@@ -429,6 +429,8 @@ void FormUser::addListed()
             const bool hadWork = LearnerFolderHoldsWork(check.name);
             const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
             const QString shownName = Platform::shownName(check.name);
+            if (const QString leftAlone = LearnerFolderLeftAlone(check.name); !leftAlone.isEmpty())
+                return leftAlone + QStringLiteral(" The learner was not made.");
             if (!MakeLearnerFolder(check.name))
                 return QStringLiteral("The folder of learner \"%1\" could not be made.").arg(shownName);
             ListUsers->addItem(shownName);
@@ -651,6 +653,8 @@ QString FormUserAdd::makeLearner(bool& made)
 QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
 {
     const bool existed = QFileInfo(LearnerFolderPath(name)).isDir();
+    if (const QString leftAlone = LearnerFolderLeftAlone(name); !leftAlone.isEmpty())
+        return leftAlone + QStringLiteral(" The learner was not made.");
     if (!MakeLearnerFolder(name))
         return QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made.")
             .arg(Platform::shownName(name.trimmed()));
