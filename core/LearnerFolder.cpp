@@ -57,10 +57,9 @@ bool makeFolder(const QString& path)
 
 bool sameBytes(const QString& a, const QString& b)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    return fa.readAll() == fb.readAll();
+    // Learner files: plain files only, never waited on, never through another user's link.
+    QByteArray first, second;
+    return Platform::readPlainFile(a, &first) && Platform::readPlainFile(b, &second) && first == second;
 }
 
 /// Moves what the folder `from` holds into `to` (the learner's folder of her one name form): the

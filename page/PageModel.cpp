@@ -940,8 +940,8 @@ void PageModel::SetDefaultPropValues()
     for (int i = 0; i < DefaultFileRecords; ++i)
         data.append(PageFile::encodeRecord(DefaultObjects[size_t(i)]));
     // The file is overwritten in place, never shortened: bytes past the 30 records stay.
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.size() > data.size()) {
+    QFile old;
+    if (Platform::openPlainFile(old, path) && old.size() > data.size()) {
         old.seek(data.size());
         data.append(old.readAll());
     }

@@ -6,9 +6,7 @@
 #include "platform/SharedFolder.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 

@@ -164,7 +164,13 @@ QStringList packSections(const Platform::IniFile& ini, const QString& name)
 QString PasswordStoreLeftAlone()
 {
     const QString path = PasswordStorePath();
-    return path.isEmpty() ? QString() : Platform::leftAloneReason(Platform::pathTrust(path));
+    if (path.isEmpty())
+        return QString();
+    // (A folder at its name is merely unreadable: nobody's door to anything.)
+    const Platform::PathTrust trust = Platform::pathTrust(path);
+    if (trust == Platform::PathTrust::NotPlainFile && QFileInfo(path).isDir())
+        return QString();
+    return Platform::leftAloneReason(trust);
 }
 
 namespace {
