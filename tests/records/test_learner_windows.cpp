@@ -2888,3 +2888,42 @@ TEST_F(LearnerWindowsTest, AnotherUsersLinkInTheLearnersFolderIsLeftAloneWhenALe
     }
     Platform::clearSharedFolders();
 }
+
+// Her own links keep every road of the learners working: the learners' folder kept on another disk
+// by a link of hers, and a learner's folder of hers linked to another folder of hers.
+TEST_F(LearnerWindowsTest, HerOwnLinksKeepMakingChoosingAndScoringLearnersWorking)
+{
+    programState().CorvaneSkin = 1;
+    programState().XmlFileName = "Intro.xml";
+    programState().XmlRootTag = "<Intro>";
+    writeFile("disk/Res/xml/Intro.xml", "<Intro><Unit01/></Intro>");
+    QDir().mkpath(dir() + "disk/Res/default");
+    QDir().mkpath(dir() + "disk/her-work");
+    QDir(dir() + "prog/Res").removeRecursively();
+    QDir().mkpath(dir() + "prog");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/Res").constData(), QFile::encodeName(res().chopped(1)).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/her-work").constData(),
+                        QFile::encodeName(dir() + "disk/Res/Sara").constData()),
+              0);
+    Platform::addSharedFolder(res());
+    {
+        FormUser f;
+        f.show();
+        addFrom<FormUserAdd>(f, "Sara", "Secret");
+        ASSERT_EQ(f.ComboUser->findText("Sara"), 1) << shown.join(" | ").toStdString();
+        f.ComboUser->setCurrentIndex(1);
+        f.ComboUser_Click();
+        type(f.TextUser, "Secret");
+        click(f.MyButtons[0]);
+        EXPECT_EQ(programState().CurrentUser, "Sara");
+    }
+    QDomDocument doc;
+    EXPECT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Loaded);
+    EXPECT_EQ(fileBytes(dir() + "disk/Res/Users.inf"), "Sara\r\n");
+    EXPECT_TRUE(QFileInfo(dir() + "disk/Res/UsersPass.inf").isFile());
+    EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro.xml").isFile());
+    EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro_Back.xml").isFile());
+    for (const QString& t : shown + messages)
+        EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    Platform::clearSharedFolders();
+}
