@@ -4,6 +4,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/Decoder.h"
 #include "audio/WavFile.h"
+#include "platform/SharedFolder.h"
 #include "platform/PathResolver.h"
 
 #include <QFile>
@@ -31,12 +32,11 @@ std::shared_ptr<PcmBuffer> openSound(const QString& fileName, int* bits, QString
         return nullptr;
     }
     const QString path = Platform::resolvePath(fileName);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *why = f.errorString();
+    // Only a plain file, never waited on, never through another user's link (a learner's recording
+    // in the shared learners' folder, SharedFolder.h).
+    QByteArray bytes;
+    if (!Platform::readPlainFile(path, &bytes, why))
         return nullptr;
-    }
-    const QByteArray bytes = f.readAll();
     DecodeResult d = decodeBytes(bytes);
     if (d.status != DecodeStatus::Ok || d.pcm.channels <= 0 || d.pcm.sampleRate <= 0) {
         *why = d.detail.isEmpty() ? QStringLiteral("not a sound this device can play") : d.detail;

@@ -1,4 +1,5 @@
 #include "audio/Decoder.h"
+#include "platform/SharedFolder.h"
 
 #include "audio/WavFile.h"
 
@@ -332,14 +333,16 @@ DecodeResult decodeBytes(const QByteArray& bytes)
 
 DecodeResult decodeFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    QByteArray bytes;
+    QString why;
+    if (!Platform::readPlainFile(path, &bytes, &why)) {
         DecodeResult r;
         r.status = DecodeStatus::CannotOpenInput;
-        r.detail = f.errorString();
+        r.detail = why;
         return r;
     }
-    return decodeBytes(f.readAll());
+    return decodeBytes(bytes);
 }
 
 } // namespace Audio

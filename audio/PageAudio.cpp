@@ -3,6 +3,7 @@
 #include "audio/AudioBackend.h"
 #include "audio/AudioHelpers.h"
 #include "audio/OggClass.h"
+#include "platform/SharedFolder.h"
 #include "platform/PathResolver.h"
 #include "content/JoinedArchive.h"
 #include "content/PathManager.h"
@@ -904,9 +905,17 @@ QString PageAudio::RecordaFile(const QString& FileName, int32_t AudioFrom, int32
     const QString sample = Module1::PathManager(QStringLiteral("Sample44k.wav"), true, -3);
     if (target.isEmpty())
         return QString();
+    // Another user's link (or a pipe) at her recording's name is not hers to replace or remove.
+    if (const Platform::PathTrust trust = Platform::pathTrust(target); trust != Platform::PathTrust::Usable) {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("Your recording was not made: the file %1 in its place was left alone, as %2.")
+                .arg(QFileInfo(target).fileName(), Platform::leftAloneReason(trust)));
+        return QString();
+    }
     // The template gives the recording its format (44.1 kHz); the learner's earlier take goes.
-    QFile::remove(target);
-    if (!QFile::copy(sample, target))
+    // Saved, not copied: never through a link that stands at its name meanwhile.
+    QByteArray sampleBytes;
+    if (!Platform::readPlainFile(sample, &sampleBytes) || !Platform::writeFileAtomically(target, sampleBytes))
         return QString();
     // The learner's file, not the installation's: the permissions her umask gives.
     Platform::giveNewFilePermissions(target);

@@ -1,4 +1,5 @@
 #include "audio/PronounceGraph.h"
+#include "platform/SharedFolder.h"
 
 #include "audio/WavFile.h"
 #include "core/VbRuntime.h"
@@ -81,8 +82,9 @@ WaveData parseWave(const QByteArray& file)
 
 WaveData readWaveFile(const QString& path)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    // Her recording: only a plain file, never waited on, never through another user's link.
+    QFile f;
+    if (path.isEmpty() || !Platform::openPlainFile(f, path))
         return parseWave(QByteArray());
     return parseWave(f.read(kMaxSoundBytes));
 }

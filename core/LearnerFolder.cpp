@@ -13,6 +13,7 @@
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/TempFolder.h"
 
 #include <QDir>
@@ -56,10 +57,9 @@ bool makeFolder(const QString& path)
 
 bool sameBytes(const QString& a, const QString& b)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    return fa.readAll() == fb.readAll();
+    // Learner files: plain files only, never waited on, never through another user's link.
+    QByteArray first, second;
+    return Platform::readPlainFile(a, &first) && Platform::readPlainFile(b, &second) && first == second;
 }
 
 /// Moves what the folder `from` holds into `to` (the learner's folder of her one name form): the
@@ -355,6 +355,15 @@ bool MakeCurrentLearnerFolder()
         return false;
     const QString base = learnersBase();
     const QString folder = LearnerFolderIn(base, learner) + u'/';
+    // Her folder replaced by another user's link is not hers: nothing is made, read or saved there.
+    if (const Platform::PathTrust trust = Platform::pathTrust(QDir::cleanPath(folder), false);
+        trust != Platform::PathTrust::Usable) {
+        Services::hooks().plainMessageBox(
+            QStringLiteral("The folder of learner \"%1\" was left alone: %2. Nothing is read from it or saved in it. "
+                           "Whoever looks after this computer can remove it from the learners' folder.")
+                .arg(Platform::shownName(learner), Platform::leftAloneReason(trust)));
+        return false;
+    }
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),
                     QStringLiteral("Module1.MakeCurrentLearnerFolder"));
@@ -371,9 +380,24 @@ bool MakeCurrentLearnerFolder()
     return true;
 }
 
+namespace {
+
+/// The learners' folders ("Res/" of the installation and of the data folder) are shared by every
+/// user who runs the installation: links in them are followed only when the running user's or the
+/// installation's (SharedFolder.h). Named again once the data folder's is made.
+void registerSharedLearnerFolders()
+{
+    const ProgramState& s = programState();
+    for (const QString& base : {FolderWithSlash(s.ProgramFolder), AppDataBase()})
+        Platform::addSharedFolder(Platform::resolvePath(base + QStringLiteral("Res")));
+}
+
+} // namespace
+
 void SetUserFolderOption()
 {
     ShowTrace(QStringLiteral("module1 -> SetUserFolderOption , :50001"));
+    registerSharedLearnerFolders();
     // A restore or a set of files replaced together that a killed run left half done is finished
     // (or undone) before anything looks into a learner's folder: an emptied folder would be taken
     // for a new learner's, and a set's kept old files are the only way back.
@@ -392,6 +416,7 @@ void SetUserFolderOption()
                 .arg(Platform::shownName(learner)));
     if (!chooseLearnerBase())
         return;
+    registerSharedLearnerFolders();
     // Nothing makes a learner's folder later: the first save of a new learner goes into it.
     MakeCurrentLearnerFolder();
     RemoveProgramLeftovers();

@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "page/FormMain.h"
 #include "page/PageNavigation.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -18,8 +19,9 @@ QStringList FormMain::Command3_Click()
         return {};
     const QString name = s.BookCode + s.UnitCode + tab->Tag().toString()
                          + PageNavigation::pad(pageButton->Caption().trimmed().toInt(), s.PageDigits) + QStringLiteral(".con");
-    QFile file(Module1::PathManager(name, false, 0));
-    if (!file.open(QIODevice::ReadOnly))
+    // A page file under the shared learners' folder: a plain file only, through trusted links only.
+    QFile file;
+    if (!Platform::openPlainFile(file, Module1::PathManager(name, false, 0)))
         return {};
     QStringList lines;
     for (const PageObjectRecord& r : PageFile::decodeRecords(file.readAll())) {

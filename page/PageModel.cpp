@@ -11,6 +11,7 @@
 #include "platform/PathResolver.h"
 #include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,10 +296,10 @@ QString pageInWords(const QString& pageKey)
 
 bool readPageFile(const QString& path, QList<PageObjectRecord>& records)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    QByteArray data;
+    if (!Platform::readPlainFile(path, &data))
         return false;
-    const QByteArray data = f.readAll();
     records.append(PageFile::decodeRecords(data));
     return true;
 }
@@ -332,8 +333,9 @@ bool isDamagedAnswerKey(const QString& path)
 
 bool isCutPageFile(const QString& path)
 {
+    // What is not a usable file of hers (another user's link, a pipe) is not damaged either.
     const QFileInfo fi(path);
-    return fi.isFile() && fi.size() % PageFile::RecordSize != 0;
+    return fi.isFile() && fi.size() % PageFile::RecordSize != 0 && Platform::pathTrust(path) == Platform::PathTrust::Usable;
 }
 
 QString keepPageFileAside(const QString& path, const QString& why, QString* error)
@@ -346,13 +348,14 @@ QString keepPageFileAside(const QString& path, const QString& why, QString* erro
         const QFileInfo t(target);
         if (t.exists() || t.isSymLink())
             continue;
-        QFile file(path);
-        if (file.rename(target)) {
+        // The name itself moves (a link stays a link), in its folder as reached by trusted links.
+        QString why;
+        if (Platform::renameWithin(path, t.fileName(), &why)) {
             Platform::clearPathCache();
             return target;
         }
         if (error)
-            *error = file.errorString();
+            *error = why;
         return QString();
     }
     if (error)
@@ -441,6 +444,37 @@ void PageModel::tellOncePerPage(const QString& text)
         return;
     toldOnThisPage.append(told);
     Services::hooks().plainMessageBox(text);
+}
+
+void PageModel::keepUntrustedLearnerFileAside(uint8_t fileType)
+{
+    // Another user's link, or a pipe or the like, at her file's name is neither hers nor damaged:
+    // nothing is read or written through it, and it is moved out of the way as a damaged file is.
+    const QString path = pageFilePath(fileType);
+    if (path.isEmpty())
+        return;
+    const Platform::PathTrust trust = Platform::pathTrust(path);
+    if (trust == Platform::PathTrust::Usable)
+        return;
+    const QString name = QFileInfo(path).fileName();
+    const QString page = pageInWords(PageKey);
+    const QString reason = Platform::leftAloneReason(trust);
+    // Only the name itself is moved: a folder on its way that is another user's link is not
+    // entered at all.
+    const QString folder = QFileInfo(path).absolutePath();
+    QString why;
+    const QString aside = Platform::pathTrust(folder, false) == Platform::PathTrust::Usable
+                              ? keepPageFileAside(path, QStringLiteral("LeftAlone"), &why)
+                              : QString();
+    if (aside.isEmpty()) {
+        tellOncePerPage(QStringLiteral("Your file %1 (%2) was left alone: %3. Nothing is read from it or saved over "
+                                       "it, and the page opens without it.")
+                            .arg(name, page, reason));
+        return;
+    }
+    tellOncePerPage(QStringLiteral("Your file %1 (%2) was left alone: %3. It was moved out of the way as %4, and "
+                                   "the page opens without it.")
+                        .arg(name, page, reason, QFileInfo(aside).fileName()));
 }
 
 QString PageModel::keepCutLearnerFileAside(uint8_t fileType)
@@ -567,6 +601,8 @@ void PageModel::SetObjectProperties()
 
     // The learner's files are never deleted or emptied here: a file that cannot be used as it
     // stands is kept aside under a name that says so, and the learner is told.
+    keepUntrustedLearnerFileAside(PageFileVar);
+    keepUntrustedLearnerFileAside(PageFileCav);
     keepCutLearnerFileAside(PageFileVar);
 
     // An author's page file that ends inside an object is named, and kept as it was before any
@@ -826,8 +862,8 @@ bool PageModel::SaveObjects2File()
         if (isReadOnlyFile(path)) {
             stored = false;
             // Nothing is unsaved where the file already holds what the page shows.
-            QFile current(path);
-            keepUnsaved(current.open(QIODevice::ReadOnly) && current.readAll() == PageFile::encodeRecords(out), kReadOnly);
+            QByteArray current;
+            keepUnsaved(Platform::readPlainFile(path, &current) && current == PageFile::encodeRecords(out), kReadOnly);
             if (!s.DesignMode && learnerFile && !herAnswers)
                 tellOncePerPage(QStringLiteral("Your file %1 is read-only, so what you change on this page is not saved.")
                                     .arg(QFileInfo(path).fileName()));
@@ -835,8 +871,8 @@ bool PageModel::SaveObjects2File()
                 Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
             } else if (s.DesignMode && authorFile && ReadOnlyNoticePage != PageKey) {
                 // The change stays on the page; the author hears once per page where it goes.
-                QFile f(path);
-                if (f.open(QIODevice::ReadOnly) && f.readAll() != PageFile::encodeRecords(out)) {
+                QByteArray current;
+                if (Platform::readPlainFile(path, &current) && current != PageFile::encodeRecords(out)) {
                     ReadOnlyNoticePage = PageKey;
                     Services::hooks().plainMessageBox(QStringLiteral(
                         "This page's files are read-only: your changes stay on the page until you leave it, and only "
@@ -858,8 +894,7 @@ bool PageModel::SaveObjects2File()
         if ((authorFile || type == PageFileCav) && out.isEmpty() && !QFileInfo::exists(path))
             continue;
         // A file that already holds these records is left alone: an untouched page changes nothing.
-        if (QFile current(path); current.open(QIODevice::ReadOnly) && current.size() == qint64(out.size()) * PageFile::RecordSize
-                                 && current.readAll() == PageFile::encodeRecords(out)) {
+        if (QByteArray current; Platform::readPlainFile(path, &current) && current == PageFile::encodeRecords(out)) {
             keepUnsaved(true, QString());
             continue;
         }
@@ -905,8 +940,8 @@ void PageModel::SetDefaultPropValues()
     for (int i = 0; i < DefaultFileRecords; ++i)
         data.append(PageFile::encodeRecord(DefaultObjects[size_t(i)]));
     // The file is overwritten in place, never shortened: bytes past the 30 records stay.
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.size() > data.size()) {
+    QFile old;
+    if (Platform::openPlainFile(old, path) && old.size() > data.size()) {
         old.seek(data.size());
         data.append(old.readAll());
     }

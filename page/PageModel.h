@@ -118,6 +118,7 @@ private:
     AnswerKey findAnswerKey() const;
     void readInto(const QString& path);
     QString keepCutLearnerFileAside(uint8_t fileType);
+    void keepUntrustedLearnerFileAside(uint8_t fileType);
     void keepCutAuthorFileAside(uint8_t fileType);
     /// Damaged author files of the page that could not be kept aside: no save writes over them.
     QStringList notToBeWrittenOver;

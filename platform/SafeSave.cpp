@@ -3,17 +3,17 @@
 
 #include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
+#include "platform/SharedFolder.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,45 +68,171 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-/// The file a save replaces: a link is followed to the file it names, which is the one replaced.
-QString finalPath(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
-}
+} // namespace
 
-/// The temporary file of a save of `target`, beside it under a name that marks it as the program's
-/// (the next start removes it when a kill leaves it there).
-std::unique_ptr<QTemporaryFile> tempBeside(const QString& target)
-{
-    auto temp = std::make_unique<QTemporaryFile>(unfinishedName(target, QStringLiteral("XXXXXX")));
-    temp->setAutoRemove(false);
-    return temp;
-}
+namespace SafeSaveDetail {
 
-/// Opens a save's temporary file `f` as one in flight: it keeps a shared lock until it is renamed
-/// into place or dropped, so that another copy's start never takes it for a killed run's
-/// (removeLeftovers). (Where the file system has them, it has no name before the rename at all.)
-bool openInFlight(QTemporaryFile& f, QString* error)
-{
-    if (f.open() && ::flock(f.handle(), LOCK_SH) == 0)
+/// A save's target held by its folder: the folder that holds the file a save replaces is opened
+/// after following the links on its way and a link at its name (the user's own or the
+/// installation's, see SharedFolder.h: another user's link in a shared folder is never followed),
+/// and the temporary file is made, written and renamed relative to it, so a folder swapped for a
+/// link meanwhile leads nowhere else. The temporary file's name carries the program's mark (the
+/// next start removes it when a kill leaves it there).
+class HeldSave {
+public:
+    HeldSave() = default;
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+    ~HeldSave()
+    {
+        drop();
+        if (m_dir >= 0)
+            ::close(m_dir);
+    }
+
+    /// Holds the target's folder and makes the temporary file beside it, kept in flight (a shared
+    /// lock until it is renamed into place or dropped, so that another copy's start never takes it
+    /// for a killed run's). A target that is no plain file is refused: nothing is written anywhere.
+    bool begin(const QString& path, QString* error)
+    {
+        QString problem;
+        m_dir = openTrustedParent(path, &m_leaf, &problem);
+        if (m_dir < 0) {
+            setError(error, problem);
+            return false;
+        }
+        struct stat st {};
+        if (::fstatat(m_dir, m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode)) {
+                setError(error, untrustedPathProblem(path).isEmpty()
+                                    ? QStringLiteral("%1 was replaced by a link").arg(QFile::decodeName(m_leaf))
+                                    : untrustedPathProblem(path));
+                return false;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                setError(error, QStringLiteral("%1 is not a plain file").arg(QFile::decodeName(m_leaf)));
+                return false;
+            }
+            m_oldMode = st.st_mode & 0777;
+            m_hadOld = true;
+        }
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int tries = 0; tries < 100; ++tries) {
+            QString random;
+            for (int i = 0; i < 6; ++i)
+                random += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+            const QByteArray name = QFile::encodeName(unfinishedName(QFile::decodeName(m_leaf), random));
+            // Made for the owner alone until whole; O_NOFOLLOW and O_EXCL: never through anything
+            // that stands at its name.
+            m_fd = ::openat(m_dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_fd >= 0) {
+                m_temp = name;
+                break;
+            }
+            if (errno != EEXIST) {
+                setError(error, systemError());
+                return false;
+            }
+        }
+        if (m_fd < 0) {
+            setError(error, QStringLiteral("no temporary name was free"));
+            return false;
+        }
+        if (::flock(m_fd, LOCK_SH) != 0) {
+            setError(error, systemError());
+            drop();
+            return false;
+        }
         return true;
-    setError(error, f.errorString());
-    return false;
-}
+    }
+
+    bool write(const char* data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    /// Every byte on the disk, and the permissions of the file it replaces (or those a new file
+    /// gets under the user's umask).
+    bool finish()
+    {
+        if (::fsync(m_fd) != 0)
+            return false;
+        ::fchmod(m_fd, m_hadOld ? m_oldMode : newFileMode());
+        return true;
+    }
+
+    /// Renames the temporary file over the target, in the held folder. Closed (and its lock gone)
+    /// only once it has its final name.
+    bool putInPlace(QString* error)
+    {
+        if (::renameat(m_dir, m_temp.constData(), m_dir, m_leaf.constData()) != 0) {
+            setError(error, systemError());
+            drop();
+            return false;
+        }
+        m_temp.clear();
+        ::close(m_fd);
+        m_fd = -1;
+        return true;
+    }
+
+    /// Drops the temporary file; the target stays as it was.
+    void drop()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_temp.isEmpty())
+            ::unlinkat(m_dir, m_temp.constData(), 0);
+        m_temp.clear();
+    }
+    /// Closes the temporary file but keeps it (a set whose renames the journal makes by name).
+    void closeKeeping()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_temp.clear();
+    }
+
+    /// The held folder's path as the system names it now, and the paths in it (for the journal of a
+    /// set, which renames by name).
+    QString folderPath() const
+    {
+        char buf[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_dir);
+        const ssize_t n = ::readlink(link.constData(), buf, sizeof buf - 1);
+        return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
+    }
+    QString targetPath() const { return folderPath() + u'/' + QFile::decodeName(m_leaf); }
+    QString tempPath() const { return folderPath() + u'/' + QFile::decodeName(m_temp); }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_dir = -1;
+    int m_fd = -1;
+    QByteArray m_leaf;
+    QByteArray m_temp;
+    mode_t m_oldMode = 0;
+    bool m_hadOld = false;
+};
+
+} // namespace SafeSaveDetail
+
+namespace {
+
+using SafeSaveDetail::HeldSave;
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps);
-
-/// The new file gets the old one's permissions, or those a new file gets under the user's umask
-/// (the temporary file was made for the owner alone).
-void givePermissions(const QString& temp, const QString& target)
-{
-    struct stat old {};
-    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 0777) : newFileMode();
-    ::chmod(QFile::encodeName(temp).constData(), mode);
-}
 
 } // namespace
 
@@ -158,9 +284,8 @@ namespace {
 /// no steps of one.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool steps)
 {
-    const QString target = finalPath(path);
-    std::unique_ptr<QTemporaryFile> f = tempBeside(target);
-    if (!openInFlight(*f, error))
+    HeldSave f;
+    if (!f.begin(path, error))
         return false;
     using SafeSaveDetail::SaveStep;
     const auto step = [steps](SaveStep s) {
@@ -171,26 +296,18 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bo
     // Every write is checked and the file synced, so that a full disk is a failure, never a
     // cut-off file put in place.
     const qint64 half = bytes.size() / 2;
-    const bool firstHalf = f->write(bytes.constData(), half) == half && f->flush();
+    const bool firstHalf = f.write(bytes.constData(), half);
     if (firstHalf)
         step(SaveStep::HalfWritten);
-    const bool written = firstHalf && f->write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half
-                         && f->flush() && ::fsync(f->handle()) == 0;
+    const bool written = firstHalf && f.write(bytes.constData() + half, bytes.size() - half) && f.finish();
     if (!written) {
-        f->close();
+        f.drop();
         setError(error, kShortWrite);
-        f->remove();
         return false;
     }
     step(SaveStep::Written);
-    givePermissions(f->fileName(), target);
-    // Closed (and its lock gone) only once it has its final name.
-    const bool renamed = systemRename(f->fileName(), target, error);
-    f->close();
-    if (!renamed) {
-        f->remove();
+    if (!f.putInPlace(error))
         return false;
-    }
     step(SaveStep::Renamed);
     return true;
 }
@@ -206,38 +323,34 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
 {
     // 1. Every new file is written whole under a temporary name beside its target, each kept in
     // flight (locked) until the set is done.
-    std::vector<std::unique_ptr<QTemporaryFile>> inFlight;
+    std::vector<std::unique_ptr<HeldSave>> inFlight;
     QList<JournaledMovesDetail::Replacement> set;
     const auto fail = [&](const QString& text) {
         setError(error, text);
-        for (const auto& temp : inFlight) {
-            temp->close();
-            temp->remove();
-        }
+        for (const auto& temp : inFlight)
+            temp->drop();
         return false;
     };
     for (const FileContent& file : files) {
-        const QString target = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
-        inFlight.push_back(tempBeside(target));
+        inFlight.push_back(std::make_unique<HeldSave>());
+        HeldSave& temp = *inFlight.back();
         QString why;
-        if (!openInFlight(*inFlight.back(), &why))
+        if (!temp.begin(file.path, &why))
             return fail(QStringLiteral("Cannot write %1: %2").arg(file.path, why));
-        QTemporaryFile& temp = *inFlight.back();
-        // Named from the start (a file system that makes it without a name would name it only at
-        // its rename), so that a kill leaves it where the next start finds it.
-        const QString tempName = temp.fileName();
+        // Named from the start, so that a kill leaves it where the next start finds it. The
+        // journal renames by name: the names are those of the held folder.
+        const QString tempName = temp.tempPath();
+        const QString target = temp.targetPath();
         const bool first = set.isEmpty();
         if (first)
             Platform::step(SafeSaveDetail::SaveStep::TempMade);
         const qint64 half = file.bytes.size() / 2;
-        bool written = temp.write(file.bytes.constData(), half) == half && temp.flush();
+        bool written = temp.write(file.bytes.constData(), half);
         if (written && first)
             Platform::step(SafeSaveDetail::SaveStep::HalfWritten);
-        written = written && temp.write(file.bytes.constData() + half, file.bytes.size() - half) == file.bytes.size() - half
-                  && temp.flush() && ::fsync(temp.handle()) == 0;
+        written = written && temp.write(file.bytes.constData() + half, file.bytes.size() - half) && temp.finish();
         if (!written)
             return fail(QStringLiteral("Cannot write %1: %2").arg(file.path, kShortWrite));
-        givePermissions(tempName, target);
         set.append({tempName, target, QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex()});
     }
     step(SafeSaveDetail::SaveStep::Written);
@@ -253,11 +366,11 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
         [] { Platform::step(SafeSaveDetail::SaveStep::Renamed); }, error);
     // Renamed, removed, or kept for the next start by the journal.
     for (const auto& temp : inFlight)
-        temp->close();
+        temp->closeKeeping();
     return replaced;
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : m_target(finalPath(path)), m_file(tempBeside(m_target)) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path) : m_target(path), m_file(std::make_unique<HeldSave>()) {}
 
 // A writer never committed takes its temporary file with it.
 AtomicFileWriter::~AtomicFileWriter()
@@ -267,7 +380,7 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::open()
 {
-    if (openInFlight(*m_file, &m_error))
+    if (m_file->begin(m_target, &m_error))
         return true;
     m_spoilt = true;
     return false;
@@ -277,7 +390,7 @@ bool AtomicFileWriter::write(const char* data, qint64 size)
 {
     if (m_spoilt || !m_file->isOpen())
         return false;
-    if (m_file->write(data, size) == size)
+    if (m_file->write(data, size))
         return true;
     m_error = kShortWrite;
     m_spoilt = true;
@@ -291,30 +404,25 @@ bool AtomicFileWriter::commit()
             m_error = QStringLiteral("the file was not open");
         return false;
     }
-    // The explicit flush and sync report a short write.
-    if (m_spoilt || !m_file->flush() || ::fsync(m_file->handle()) != 0) {
+    // The explicit sync reports a short write.
+    if (m_spoilt || !m_file->finish()) {
         if (m_error.isEmpty())
             m_error = kShortWrite;
         cancel();
         return false;
     }
-    givePermissions(m_file->fileName(), m_target);
-    if (!systemRename(m_file->fileName(), m_target, &m_error)) {
+    if (!m_file->putInPlace(&m_error)) {
         cancel();
         return false;
     }
-    m_file->close();
     m_committed = true;
     return true;
 }
 
 void AtomicFileWriter::cancel()
 {
-    if (!m_committed && (m_file->isOpen() || QFileInfo::exists(m_file->fileName()))) {
-        m_file->close();
-        if (!m_file->fileName().isEmpty())
-            m_file->remove();
-    }
+    if (!m_committed)
+        m_file->drop();
     m_spoilt = true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Saving a file so that a failure never leaves a mix: the new content goes to a temporary file
-// beside the target and is renamed over it only when every byte is on the disk. A full disk is
+// beside the target and is renamed over it only when every byte is on the disk. A link at the
+// target's name is followed to the file it names only when it is the user's own or the
+// installation's (SharedFolder.h); a save through another user's link, or over what is no plain
+// file, fails and writes nothing anywhere. A full disk is
 // caught too (a buffered save file alone would rename a cut-off file into place). The temporary
 // file's name carries the program's mark (Leftovers.h), so that the next start removes it after a
 // kill and never a file a person named.
@@ -12,9 +15,11 @@
 
 #include <sys/types.h>
 
-class QTemporaryFile;
-
 namespace Platform {
+
+namespace SafeSaveDetail {
+class HeldSave;
+}
 
 /// Replaces the file at `path` with `bytes`: afterwards either the whole new file is there, or the
 /// old one (or none, when there was none) is untouched. False with `error` set otherwise.
@@ -62,7 +67,7 @@ public:
 
 private:
     QString m_target;
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<SafeSaveDetail::HeldSave> m_file;
     QString m_error;
     bool m_spoilt = false;
     bool m_committed = false;

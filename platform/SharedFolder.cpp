@@ -1,14 +1,17 @@
 #include "platform/SharedFolder.h"
+#include "platform/SharedFolder_p.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +36,29 @@ std::vector<Shared>& shared()
 {
     static std::vector<Shared> s;
     return s;
+}
+
+std::function<void(const QByteArray&)>& stepFunction()
+{
+    static std::function<void(const QByteArray&)> f;
+    return f;
+}
+
+/// The test seam between looking at a part and opening it.
+void stepAt(const QByteArray& part)
+{
+    if (const auto& f = stepFunction())
+        f(part);
+}
+
+QString othersLinkWords(const QString& name)
+{
+    return QStringLiteral("%1 is a link another user of this computer made").arg(name);
+}
+
+QString notPlainWords(const QString& name)
+{
+    return QStringLiteral("%1 is not a plain file").arg(name);
 }
 
 QString realFolder(const QString& folder)
@@ -79,7 +105,8 @@ QString systemError(int error)
 /// a link outside the shared folders always and inside one only when trusted. Returns the open
 /// folder holding the last part (and that part's name in `leaf`), or -1 with `problem` set.
 /// `leafIsFolder`: the last part is walked too and the folder itself returned (leaf empty).
-int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* problem, bool* missing)
+int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* problem, bool* missing,
+         PathTrust* kind = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     // Parts still to walk, last part at the back.
@@ -111,12 +138,14 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
     };
     noteFolder(dir);
     int links = 0;
-    auto fail = [&](const QString& text, bool isMissing = false) {
+    auto fail = [&](const QString& text, bool isMissing = false, PathTrust why = PathTrust::Unusable) {
         ::close(dir);
         if (problem)
             *problem = text;
         if (missing)
             *missing = isMissing;
+        if (kind)
+            *kind = isMissing ? PathTrust::Usable : why;
         errno = isMissing ? ENOENT : EPERM;
         return -1;
     };
@@ -140,7 +169,7 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
         }
         if (S_ISLNK(st.st_mode)) {
             if (inShared && !isTrustedLinkOwner(st.st_uid, sharedOwner))
-                return fail(QStringLiteral("%1 is a link another user made").arg(QFile::decodeName(part)));
+                return fail(othersLinkWords(QFile::decodeName(part)), false, PathTrust::OthersLink);
             if (++links > 40)
                 return fail(systemError(ELOOP));
             char target[4096];
@@ -169,12 +198,17 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
             dir = up;
             continue;
         }
+        stepAt(part);
         const int next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             const int e = errno;
-            // Swapped for a link since fstatat, or no folder at all.
-            if (e == ELOOP || e == ENOTDIR)
-                return fail(QStringLiteral("%1 is not a folder").arg(QFile::decodeName(part)));
+            // Swapped for a link since fstatat (whoever made it), or no folder at all.
+            if (e == ELOOP)
+                return fail(QStringLiteral("%1 was replaced by a link").arg(QFile::decodeName(part)), false,
+                            inShared ? PathTrust::OthersLink : PathTrust::Unusable);
+            if (e == ENOTDIR)
+                return fail(QStringLiteral("%1 is not a folder").arg(QFile::decodeName(part)), false,
+                            PathTrust::NotPlainFile);
             return fail(systemError(e), e == ENOENT);
         }
         ::close(dir);
@@ -247,22 +281,68 @@ bool sharedFolderOwnerOf(const QString& path, uid_t* owner)
     return false;
 }
 
-QString untrustedPathProblem(const QString& path, bool wantPlainFile)
+PathTrust pathTrust(const QString& path, bool wantPlainFile, QString* problem)
 {
-    QString problem;
+    QString why;
     bool missing = false;
+    PathTrust kind = PathTrust::Usable;
     QByteArray leaf;
-    const int dir = walk(path, false, &leaf, &problem, &missing);
-    if (dir < 0)
-        return missing ? QString() : problem;
+    const int dir = walk(path, false, &leaf, &why, &missing, &kind);
+    if (dir < 0) {
+        if (problem)
+            *problem = missing ? QString() : why;
+        return missing ? PathTrust::Usable : kind;
+    }
     struct stat st {};
     const int r = ::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW);
     ::close(dir);
     if (r != 0)
+        return PathTrust::Usable;
+    // (A link left at the leaf by the walk was swapped in since: nobody's to follow.)
+    if (S_ISLNK(st.st_mode) || (wantPlainFile && !S_ISREG(st.st_mode))) {
+        if (problem)
+            *problem = S_ISLNK(st.st_mode) ? othersLinkWords(leafName(path)) : notPlainWords(leafName(path));
+        return S_ISLNK(st.st_mode) ? PathTrust::OthersLink : PathTrust::NotPlainFile;
+    }
+    return PathTrust::Usable;
+}
+
+QString untrustedPathProblem(const QString& path, bool wantPlainFile)
+{
+    QString problem;
+    pathTrust(path, wantPlainFile, &problem);
+    return problem;
+}
+
+QString leftAloneReason(PathTrust trust)
+{
+    switch (trust) {
+    case PathTrust::Usable:
         return QString();
-    if (wantPlainFile && !S_ISREG(st.st_mode))
-        return QStringLiteral("%1 is not a plain file").arg(leafName(path));
-    return QString();
+    case PathTrust::OthersLink:
+        return QStringLiteral("it is a link another user of this computer made");
+    case PathTrust::NotPlainFile:
+        return QStringLiteral("it is not a plain file (a pipe, a device or a folder stands at its name)");
+    case PathTrust::Unusable:
+        break;
+    }
+    return QStringLiteral("it could not be opened safely");
+}
+
+int openTrustedParent(const QString& path, QByteArray* leaf, QString* problem)
+{
+    QByteArray name;
+    const int dir = walk(path, false, &name, problem, nullptr);
+    if (dir >= 0 && name.isEmpty()) {
+        ::close(dir);
+        if (problem)
+            *problem = QStringLiteral("%1 names no file").arg(path);
+        errno = EISDIR;
+        return -1;
+    }
+    if (leaf)
+        *leaf = name;
+    return dir;
 }
 
 int openPlainFile(const QString& path, int flags, QString* problem, mode_t mode)
@@ -272,13 +352,26 @@ int openPlainFile(const QString& path, int flags, QString* problem, mode_t mode)
     const int dir = walk(path, false, &leaf, problem, &missing);
     if (dir < 0)
         return -1;
-    const int fd = ::openat(dir, leaf.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    // What stands there is looked at before it is opened: a device is never opened at all (an
+    // open alone may act on it), a pipe never waited on.
+    struct stat before {};
+    if (::fstatat(dir, leaf.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(before.st_mode)) {
+        ::close(dir);
+        if (problem)
+            *problem = S_ISLNK(before.st_mode) ? othersLinkWords(leafName(path)) : notPlainWords(leafName(path));
+        errno = S_ISLNK(before.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    stepAt(leaf);
+    const int fd =
+        ::openat(dir, leaf.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     const int e = errno;
     ::close(dir);
     if (fd < 0) {
         if (problem)
-            *problem = e == ELOOP ? QStringLiteral("%1 is a link another user made").arg(leafName(path))
-                                  : systemError(e);
+            *problem = e == ELOOP ? othersLinkWords(leafName(path))
+                       : e == ENXIO || e == EISDIR ? notPlainWords(leafName(path))
+                                                    : systemError(e);
         errno = e;
         return -1;
     }
@@ -286,7 +379,7 @@ int openPlainFile(const QString& path, int flags, QString* problem, mode_t mode)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (problem)
-            *problem = QStringLiteral("%1 is not a plain file").arg(leafName(path));
+            *problem = notPlainWords(leafName(path));
         errno = EINVAL;
         return -1;
     }
@@ -294,9 +387,61 @@ int openPlainFile(const QString& path, int flags, QString* problem, mode_t mode)
     return fd;
 }
 
+bool openPlainFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* problem)
+{
+    int flags = O_RDONLY;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags = O_RDWR;
+    else if (mode & QIODevice::WriteOnly)
+        flags = O_WRONLY;
+    const int fd = openPlainFile(path, flags, problem);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (problem)
+            *problem = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 int openTrustedFolder(const QString& path, QString* problem)
 {
     return walk(path, true, nullptr, problem, nullptr);
+}
+
+bool renameWithin(const QString& path, const QString& newName, QString* problem)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const int slash = p.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : p.left(slash);
+    const QByteArray from = QFile::encodeName(leafName(p));
+    const QByteArray to = QFile::encodeName(newName);
+    if (newName.isEmpty() || newName.contains(u'/') || from.isEmpty()) {
+        if (problem)
+            *problem = systemError(EINVAL);
+        return false;
+    }
+    const int dir = openTrustedFolder(folder, problem);
+    if (dir < 0)
+        return false;
+    int r = ::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE);
+    if (r != 0 && errno == EINVAL) {
+        // A file system without the no-replace rename: looked at first.
+        struct stat st {};
+        if (::fstatat(dir, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            errno = EEXIST;
+        else
+            r = ::renameat(dir, from.constData(), dir, to.constData());
+    }
+    const int e = errno;
+    ::close(dir);
+    if (r != 0 && problem)
+        *problem = systemError(e);
+    return r == 0;
 }
 
 bool readPlainFile(const QString& path, QByteArray* bytes, QString* problem, bool* missing)
@@ -332,5 +477,12 @@ bool readPlainFile(const QString& path, QByteArray* bytes, QString* problem, boo
     *bytes = out;
     return true;
 }
+
+namespace SharedFolderDetail {
+void setStepFunction(std::function<void(const QByteArray& part)> f)
+{
+    stepFunction() = std::move(f);
+}
+} // namespace SharedFolderDetail
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 // real folders are opened there, and a file is opened without blocking, so a pipe at a learner
 // file's name cannot hold the program. Outside the shared folders nothing changes.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <sys/types.h>
@@ -29,10 +30,25 @@ bool isTrustedLinkOwner(uid_t owner, uid_t folderOwner);
 /// above the shared folder), or false when the path lies in none.
 bool sharedFolderOwnerOf(const QString& path, uid_t* owner);
 
+/// Whether `path` may be used (see untrustedPathProblem), by kind: what a learner is told of a file
+/// left alone (leftAloneReason). A path where nothing stands yet is Usable. `problem` as
+/// untrustedPathProblem's.
+enum class PathTrust {
+    Usable,
+    OthersLink,   ///< it, or a folder on its way, is a link another user made
+    NotPlainFile, ///< a pipe, a device, a folder (or a file where a folder should be)
+    Unusable,     ///< it could not be looked at (no right to, too many links)
+};
+PathTrust pathTrust(const QString& path, bool wantPlainFile = true, QString* problem = nullptr);
+/// Why a file was left alone, as the second half of a sentence: "it is a link another user of this
+/// computer made"; empty for Usable.
+QString leftAloneReason(PathTrust trust);
+
 /// Why `path` must not be used: a part of it below a shared folder is a link another user made,
 /// or (with `wantPlainFile`) what stands at the path is no plain file (a pipe, a device, a folder).
 /// Empty when the path may be used, also when nothing stands there yet. The text is a sentence
-/// part naming the file by its last name only ("T0U01W01.Cav is a link another user made").
+/// part naming the file by its last name only ("T0U01W01.Cav is a link another user of this computer
+/// made", "T0U01W01.Cav is not a plain file").
 QString untrustedPathProblem(const QString& path, bool wantPlainFile = true);
 
 /// Opens `path` with `flags` (O_RDONLY, or O_WRONLY|O_CREAT and the like) following only trusted
@@ -40,9 +56,25 @@ QString untrustedPathProblem(const QString& path, bool wantPlainFile = true);
 /// descriptor (close-on-exec, blocking again) or -1 with `problem` set in words as above.
 int openPlainFile(const QString& path, int flags, QString* problem = nullptr, mode_t mode = 0666);
 
+/// openPlainFile into `file` (which then owns the descriptor; its fileName() is empty): for reads
+/// that want a QIODevice. QIODevice::ReadOnly, WriteOnly or ReadWrite; nothing is created.
+bool openPlainFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                   QString* problem = nullptr);
+
+/// Opens the folder that holds what `path` names, after following the trusted links on its way and
+/// a trusted link at its end, and sets `leaf` to the name to act on there (openat with O_NOFOLLOW,
+/// renameat): what stands at that name is no trusted link (a plain file, anything else, or
+/// nothing yet). -1 with `problem` set otherwise, also when the folder is missing.
+int openTrustedParent(const QString& path, QByteArray* leaf, QString* problem = nullptr);
+
 /// Opens the folder `path` (O_DIRECTORY) following only trusted links on its way, to act relative
 /// to it (openat, renameat, unlinkat with AT_SYMLINK_NOFOLLOW). -1 with `problem` set otherwise.
 int openTrustedFolder(const QString& path, QString* problem = nullptr);
+
+/// Renames what stands at `path` (a link itself, never what it names) to `newName` in the same
+/// folder, that folder reached by trusted links only and held; nothing at `newName` is replaced.
+/// For keeping a file aside. False with `problem` set.
+bool renameWithin(const QString& path, const QString& newName, QString* problem = nullptr);
 
 /// Reads the whole plain file at `path` as openPlainFile opens it. False with `problem` set
 /// (also when the file is missing: then `missing` is set where given).

@@ -1,5 +1,6 @@
 #include "records/Bookmarks.h"
 #include "records/LearnerList.h"
+#include "platform/SharedFolder.h"
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
@@ -39,14 +40,12 @@ struct RawFile {
 RawFile readRaw(const QString& path)
 {
     RawFile r;
-    QFile f(path);
-    if (path.isEmpty() || !f.exists())
+    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()))
         return r;
     r.exists = true;
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    if (!Platform::readPlainFile(path, &r.bytes))
         r.readable = false;
-    else
-        r.bytes = f.readAll();
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "records/LearnerList.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include "content/PathManager.h"
 #include "core/LearnerFolder.h"
@@ -183,6 +184,12 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
         c.problem = QStringLiteral("The learner name \"%1\" must not hold \"]\".").arg(Platform::shownName(c.name));
         return c;
     }
+    // Another user's link at her folder's name is neither a learner's folder nor the program's.
+    if (const QString leftAlone = LearnerFolderLeftAlone(c.name); !leftAlone.isEmpty()) {
+        c.verdict = NameVerdict::Invalid;
+        c.problem = leftAlone + QStringLiteral(" Please choose another name.");
+        return c;
+    }
     if (const ResEntry entry = resEntryNamed(c.name); entry != ResEntry::None) {
         c.verdict = NameVerdict::Invalid;
         c.problem = entry == ResEntry::Program
@@ -302,7 +309,20 @@ QString LearnerFolderInWords(const QString& name)
 bool MakeLearnerFolder(const QString& name)
 {
     const QString path = LearnerFolderPath(name);
-    return !path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
+    // Another user's link in her folder's place is no folder of hers (SharedFolder.h).
+    return !path.isEmpty() && LearnerFolderLeftAlone(name).isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
+}
+
+QString LearnerFolderLeftAlone(const QString& name)
+{
+    const QString path = LearnerFolderPath(name);
+    if (path.isEmpty())
+        return QString();
+    const Platform::PathTrust trust = Platform::pathTrust(path, false);
+    if (trust == Platform::PathTrust::Usable)
+        return QString();
+    return QStringLiteral("The folder of learner \"%1\" was left alone: %2.")
+        .arg(Platform::shownName(name.trimmed()), Platform::leftAloneReason(trust));
 }
 
 std::function<void()>& detail::removalLookedHook()
@@ -402,15 +422,24 @@ UsersFile ReadUsersFile()
 {
     UsersFile result;
     const QString path = UsersFilePath();
-    QFile f(path);
-    if (path.isEmpty() || !f.exists())
+    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()))
         return result;
     result.exists = true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    // (A folder at its name is merely unreadable: nobody's door to anything.)
+    if (const Platform::PathTrust trust = Platform::pathTrust(path);
+        trust == Platform::PathTrust::OthersLink || (trust == Platform::PathTrust::NotPlainFile && !QFileInfo(path).isDir())) {
         result.readable = false;
+        result.leftAlone = Platform::leftAloneReason(trust);
         return result;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    bool missing = false;
+    if (!Platform::readPlainFile(path, &bytes, nullptr, &missing)) {
+        result.exists = !missing;
+        result.readable = missing;
+        return result;
+    }
     if (bytes.isEmpty())
         return result;
     QList<QByteArray> lines = bytes.split('\n');
@@ -473,8 +502,11 @@ UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit)
     }
     UsersFile file = ReadUsersFile();
     if (!file.readable) {
-        change.error = QStringLiteral("The learner list %1 cannot be read, so it was not changed.")
-                           .arg(FileInWords(UsersFilePath()));
+        change.error = file.leftAlone.isEmpty()
+                           ? QStringLiteral("The learner list %1 cannot be read, so it was not changed.")
+                                 .arg(FileInWords(UsersFilePath()))
+                           : QStringLiteral("The learner list %1 was left alone: %2. It was not changed.")
+                                 .arg(FileInWords(UsersFilePath()), file.leftAlone);
         return change;
     }
     if (!edit(file)) {
@@ -504,7 +536,10 @@ QString KeepAside(const QString& path, bool move, QString* error)
     QString target = stem + QStringLiteral("-damaged") + suffix;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = stem + QStringLiteral("-damaged-") + QString::number(n) + suffix;
-    const bool done = move ? QFile::rename(path, target) : QFile::copy(path, target);
+    // Never through another user's link: the name moves, or a plain file's bytes are saved anew.
+    QByteArray bytes;
+    const bool done = move ? Platform::renameWithin(path, QFileInfo(target).fileName())
+                           : Platform::readPlainFile(path, &bytes) && Platform::writeFileAtomically(target, bytes);
     if (done)
         return target;
     if (error)
@@ -514,14 +549,16 @@ QString KeepAside(const QString& path, bool move, QString* error)
 
 QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString problem;
+    if (!Platform::readPlainFile(path, &bytes, &problem)) {
         if (error)
-            *error = QStringLiteral("The file %1 cannot be read.").arg(FileInWords(path));
+            *error = Platform::pathTrust(path) == Platform::PathTrust::Usable
+                         ? QStringLiteral("The file %1 cannot be read.").arg(FileInWords(path))
+                         : QStringLiteral("The file %1 was left alone: %2.")
+                               .arg(FileInWords(path), Platform::leftAloneReason(Platform::pathTrust(path)));
         return QString();
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
     const QString aside = KeepAside(path, false, error);
     if (aside.isEmpty())
         return QString();

@@ -60,6 +60,9 @@ QString UserDataBase();
 /// taken over); empty for a name that is not usable.
 QString LearnerFolderPath(const QString& name);
 /// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
+/// Why her folder's place is not used (another user's link stands there), as a sentence naming
+/// her; empty when it may be.
+QString LearnerFolderLeftAlone(const QString& name);
 bool MakeLearnerFolder(const QString& name);
 /// What removing a learner's folder did.
 struct FolderRemoval {
@@ -101,6 +104,9 @@ struct UsersFile {
     int notNames = 0;  ///< lines left out: control characters, too long to be a name, or no folder name
     bool exists = false;
     bool readable = true;
+    /// Why it was left alone unread (another user's link, a pipe), in words: "it is a link another
+    /// user of this computer made"; empty otherwise.
+    QString leftAlone;
 };
 UsersFile ReadUsersFile();
 /// Writes the names, one per CR LF line, through a temporary file renamed over the old one. False

@@ -9,6 +9,7 @@
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/Sodium.h"
 #include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
@@ -158,6 +159,22 @@ QStringList packSections(const Platform::IniFile& ini, const QString& name)
     return found;
 }
 
+} // namespace
+
+QString PasswordStoreLeftAlone()
+{
+    const QString path = PasswordStorePath();
+    if (path.isEmpty())
+        return QString();
+    // (A folder at its name is merely unreadable: nobody's door to anything.)
+    const Platform::PathTrust trust = Platform::pathTrust(path);
+    if (trust == Platform::PathTrust::NotPlainFile && QFileInfo(path).isDir())
+        return QString();
+    return Platform::leftAloneReason(trust);
+}
+
+namespace {
+
 Store readStore()
 {
     Store s;
@@ -167,13 +184,14 @@ Store readStore()
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         return s;
     s.exists = true;
-    QFile f(path);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    QByteArray bytes;
+    if (!Platform::readPlainFile(path, &bytes)) {
         s.readable = false;
         s.intact = false;
         return s;
     }
-    s.ini.parse(QString::fromUtf8(f.readAll()));
+    s.ini.parse(QString::fromUtf8(bytes));
     bool ok = false;
     const int count = s.ini.value(kHeader, kCount).value_or(QString()).toInt(&ok);
     // A store is never written without its header: emptied or cut before its end, it is damaged.

@@ -36,6 +36,9 @@ QString UserPasswordKey(const QString& name);
 QString PackPasswordKey(int32_t program, const QString& name);
 /// The store's full path: "UsersPass.inf" in the folder of "Users.inf".
 QString PasswordStorePath();
+/// Why the password store was left alone unread (another user's link, a pipe), in words; empty
+/// when it is not.
+QString PasswordStoreLeftAlone();
 
 /// Where a learner stands in the store.
 enum class Guard {

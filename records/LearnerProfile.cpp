@@ -1,4 +1,5 @@
 #include "records/LearnerProfile.h"
+#include "platform/SharedFolder.h"
 #include "records/LearnerList.h"
 
 #include <QFile>
@@ -96,9 +97,12 @@ bool LoadImportedXml(QDomDocument& doc, const QString& path, QString* problem)
             *problem = why;
         return false;
     };
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file %1 cannot be read.").arg(Records::FileInWords(path)));
+    QFile f;
+    if (!Platform::openPlainFile(f, path))
+        return fail(Platform::pathTrust(path) == Platform::PathTrust::Usable
+                        ? QStringLiteral("The file %1 cannot be read.").arg(Records::FileInWords(path))
+                        : QStringLiteral("The file %1 was left alone: %2.")
+                              .arg(Records::FileInWords(path), Platform::leftAloneReason(Platform::pathTrust(path))));
     if (f.size() > Records::kMaxImportSize)
         return fail(QStringLiteral("The file %1 is too large to be a progress file.").arg(Records::FileInWords(path)));
     const QByteArray bytes = Records::ScrambleExport(f.read(Records::kMaxImportSize + 1));

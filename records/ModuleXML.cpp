@@ -11,6 +11,7 @@
 #include "platform/PathResolver.h"
 #include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -39,11 +40,8 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* why 
 
 bool readAll(const QString& path, QByteArray& bytes)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    bytes = in.readAll();
-    return in.error() == QFile::NoError;
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    return Platform::readPlainFile(path, &bytes);
 }
 
 /// Parses learner data: no document type declaration (and so no entities of any kind) is accepted.
@@ -244,20 +242,19 @@ bool copyTemplate(const QString& fileName, const QString& path)
 }
 
 /// Renames an unreadable document to "<name>_Unreadable.xml", or "<name>_Unreadable2.xml" and so on
-/// when that is taken; the new name, or empty (with the reason) when it cannot be renamed.
-QString keepAside(const QString& path, QString* why)
+/// when that is taken (`kind` "LeftAlone": what is no file of hers); the new name, or empty (with the
+/// reason) when it cannot be renamed. The name itself moves: a link stays a link.
+QString keepAside(const QString& path, QString* why, const QString& kind = QStringLiteral("Unreadable"))
 {
     const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("_Unreadable"));
+    const QString stem = info.dir().filePath(info.completeBaseName() + u'_' + kind);
     for (int n = 1; n <= 9999; ++n) {
         const QString target = stem + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".xml");
         const QFileInfo t(target);
         if (t.exists() || t.isSymLink())
             continue;
-        QFile file(path);
-        if (file.rename(target))
+        if (Platform::renameWithin(path, t.fileName(), why))
             return target;
-        *why = file.errorString();
         return QString();
     }
     *why = QStringLiteral("every name for it is taken");
@@ -332,6 +329,42 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
                                   .arg(Platform::shownName(s.CurrentUser)));
         return XmlLoadResult::Failed;
     }
+    // Her folder replaced by another user's link is not hers: nothing is read or made there.
+    if (const Platform::PathTrust trust = Platform::pathTrust(QFileInfo(path).absolutePath(), false);
+        trust != Platform::PathTrust::Usable) {
+        tellLearnerOnce(path, QStringLiteral("The folder of learner \"%1\" was left alone: %2. Her scores are not "
+                                             "saved.")
+                                  .arg(Platform::shownName(s.CurrentUser), Platform::leftAloneReason(trust)));
+        return XmlLoadResult::Failed;
+    }
+    // Another user's link, or a pipe, at the document's name or its backup's is no file of hers:
+    // nothing is read or written through it, and it is moved out of the way as an unreadable
+    // document is (the backup is written at every load).
+    for (const QString& file : {path, backup}) {
+        const Platform::PathTrust trust = Platform::pathTrust(file);
+        if (trust == Platform::PathTrust::Usable)
+            continue;
+        const QString what = file == path ? QStringLiteral("The score document %1").arg(QFileInfo(path).fileName())
+                                          : QStringLiteral("The backup %1 of the score document")
+                                                .arg(QFileInfo(backup).fileName());
+        QString why;
+        const QString aside = Platform::pathTrust(QFileInfo(file).absolutePath(), false) == Platform::PathTrust::Usable
+                                  ? keepAside(file, &why, QStringLiteral("LeftAlone"))
+                                  : QString();
+        if (aside.isEmpty()) {
+            tellLearnerOnce(file, QStringLiteral("%1 was left alone: %2. Nothing is read from it or saved over it, so "
+                                                 "scores of this book are not saved until whoever looks after this "
+                                                 "computer removes it.")
+                                      .arg(what, Platform::leftAloneReason(trust)));
+            if (file == path)
+                return XmlLoadResult::Failed;
+            continue;
+        }
+        Services::hooks().plainMessageBox(
+            QStringLiteral("%1 was left alone: %2. It was moved out of the way as %3%4")
+                .arg(what, Platform::leftAloneReason(trust), QFileInfo(aside).fileName(),
+                     file == path ? QStringLiteral(", and a new score document is started.") : QStringLiteral(".")));
+    }
     if (!QFileInfo::exists(path) && !copyTemplate(fileName, path))
         return XmlLoadResult::Failed;
 
@@ -352,7 +385,7 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
     // as when there is no backup.
     QByteArray good;
     QString backupWhy = QStringLiteral("there is no backup");
-    if (QFileInfo::exists(backup) && readAll(backup, good) && parseDocument(good, doc, backupWhy)) {
+    if (readAll(backup, good) && parseDocument(good, doc, backupWhy)) {
         const QString aside = keepAside(path, &why);
         if (aside.isEmpty()) {
             doc = QDomDocument();
@@ -364,7 +397,7 @@ XmlLoadResult LoadXMLFile(QDomDocument& doc, const QString& fileName)
         if (!writeAtomically(path, good, &why)) {
             // Left without a document, the next load would start anew from the template and write
             // that over the backup: the damaged document goes back to its name instead.
-            QFile::rename(aside, path);
+            Platform::renameWithin(aside, QFileInfo(path).fileName());
             doc = QDomDocument();
             tellLearnerOnce(path, QStringLiteral("The score document %1 cannot be read, and its backup could not be put "
                                                  "in its place (%2): scores of this book are not saved until there is "

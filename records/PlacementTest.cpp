@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/SharedFolder.h"
 #include "platform/SafeSave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace Records {
@@ -42,8 +44,8 @@ void putLe(QByteArray& out, int offset, T value)
 
 QByteArray readCapped(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!Platform::openPlainFile(f, path))
         return QByteArray();
     return f.read(kMaxFile);
 }
@@ -142,15 +144,10 @@ QList<QuizResultRecord> ReadQuizResults(const QString& path)
 bool AppendQuizResult(const QString& path, const QuizResultRecord& record, QString* error)
 {
     QByteArray bytes;
-    QFile f(path);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = f.errorString();
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+        if (!Platform::readPlainFile(path, &bytes, error))
             return false;
-        }
-        bytes = f.readAll();
-        f.close();
     }
     bytes.truncate(bytes.size() - bytes.size() % QuizResultRecord::Size);
     bytes += record.toBytes();

@@ -2,6 +2,7 @@
 #include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
+#include "platform/SharedFolder.h"
 #include "platform/SafeSave.h"
 
 #include "content/PathManager.h"
@@ -125,15 +126,15 @@ AccountFile ReadAccountFile()
         result.readable = false;
         return result;
     }
-    QFile f(path);
-    if (!f.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return result;
     result.exists = true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
+    QByteArray bytes;
+    if (!Platform::readPlainFile(path, &bytes)) {
         result.readable = false;
         return result;
     }
-    const QByteArray bytes = f.readAll();
     result.size = bytes.size();
     result.records = ParseAccounts(bytes);
     return result;
@@ -174,10 +175,7 @@ LoginResult matchAccount(const std::function<bool(const QString&)>& named, const
         if (!hashed.isEmpty() && lock.held()) {
             // Read again under the lock: another copy may have appended meanwhile; the record is
             // replaced only while it still holds the password that matched.
-            QFile f(AccountFilePath());
-            if (f.open(QIODevice::ReadOnly)) {
-                QByteArray bytes = f.readAll();
-                f.close();
+            if (QByteArray bytes; Platform::readPlainFile(AccountFilePath(), &bytes)) {
                 const qsizetype at = i * kAccountRecordSize + 2 + kAccountFieldSize;
                 if (at + kAccountFieldSize <= bytes.size() && bytes.mid(at, kAccountFieldSize) == r.Password) {
                     bytes.replace(at, kAccountFieldSize, hashed);
@@ -272,15 +270,16 @@ bool AddUserAccountRecord(int32_t program, const QString& name, const QString& p
         return false;
     }
     QByteArray bytes;
-    QFile f(path);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        QString why;
+        if (!Platform::readPlainFile(path, &bytes, &why)) {
             if (error)
-                *error = QStringLiteral("The account file %1 cannot be read.").arg(FileInWords(path));
+                *error = Platform::pathTrust(path) == Platform::PathTrust::Usable
+                             ? QStringLiteral("The account file %1 cannot be read.").arg(FileInWords(path))
+                             : QStringLiteral("The account file %1 was left alone: %2. No account was added.")
+                                   .arg(FileInWords(path), Platform::leftAloneReason(Platform::pathTrust(path)));
             return false;
         }
-        bytes = f.readAll();
-        f.close();
     }
     if (bytes.size() % kAccountRecordSize != 0) {
         // A partial record at the end: appending would shift every later record; leave it for

@@ -12,12 +12,14 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "platform/SharedFolder.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
 #include "platform/StartCode.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -550,7 +552,9 @@ void FormSR2::RecordaFile(const QString& FileName)
     m_recordingTemp = FileName + QStringLiteral(".rec.wav");
     QFile::remove(m_recordingTemp);
     const QString sample = Module1::PathManager(QStringLiteral("Sample44k.wav"), true, -3);
-    if (!QFile::copy(sample, m_recordingTemp)) {
+    // Saved, not copied: never through a link that stands at the take's name meanwhile.
+    QByteArray sampleBytes;
+    if (!Platform::readPlainFile(sample, &sampleBytes) || !Platform::writeFileAtomically(m_recordingTemp, sampleBytes)) {
         m_recordingTemp.clear();
         return;
     }
@@ -610,6 +614,16 @@ void FormSR2::commitRecording(const QString& failure)
         return;
     const QString target = m_recordingTemp.chopped(8); // less ".rec.wav"
     QString why = failure;
+    // Another user's link (or a pipe) at her recording's name is not hers to replace.
+    if (const Platform::PathTrust trust = Platform::pathTrust(target); trust != Platform::PathTrust::Usable) {
+        QFile::remove(m_recordingTemp);
+        m_recordingTemp.clear();
+        Services::hooks().showMessageForm(
+            QStringLiteral("Your recording was not saved: the file %1 in its place was left alone, as %2.")
+                .arg(QFileInfo(target).fileName(), Platform::leftAloneReason(trust)),
+            1, false, 0, QString());
+        return;
+    }
     if (why.isEmpty() && QFile(m_recordingTemp).size() <= 44)
         why = QStringLiteral("Nothing was recorded.");
     if (why.isEmpty()

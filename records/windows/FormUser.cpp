@@ -82,7 +82,11 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     showNames(users.names);
     m_listReadable = users.readable;
     m_notNames = users.notNames;
-    if (!users.readable)
+    if (!users.readable && !users.leftAlone.isEmpty())
+        say(QStringLiteral("The learner list %1 was left alone: %2. No learner can be added or deleted now; "
+                           "whoever looks after this computer can remove it from the learners' folder.")
+                .arg(FileInWords(UsersFilePath()), users.leftAlone));
+    else if (!users.readable)
         say(QStringLiteral("The learner list %1 cannot be read, so no learner can be added or deleted now.")
                 .arg(FileInWords(UsersFilePath())));
     else if (users.notNames > 0)
@@ -482,6 +486,8 @@ void FormUser::addListed()
             const bool hadWork = LearnerFolderHoldsWork(check.name);
             const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
             const QString shownName = Platform::shownName(check.name);
+            if (const QString leftAlone = LearnerFolderLeftAlone(check.name); !leftAlone.isEmpty())
+                return leftAlone + QStringLiteral(" The learner was not made.");
             if (!MakeLearnerFolder(check.name))
                 return QStringLiteral("The folder of learner \"%1\" could not be made.").arg(shownName);
             ListUsers->addItem(shownName);
@@ -712,6 +718,10 @@ QString FormUserAdd::makeLearner(bool& made)
     }
     switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
+        if (const QString leftAlone = Lock::PasswordStoreLeftAlone(); !leftAlone.isEmpty())
+            return QStringLiteral("The learners' passwords %1 were left alone: %2. No learner can be added now; "
+                                  "whoever looks after this computer can remove that file from the learners' folder.")
+                .arg(FileInWords(Lock::PasswordStorePath()), leftAlone);
         return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
             .arg(FileInWords(Lock::PasswordStorePath()));
     case Lock::Guard::Damaged: break;
@@ -783,6 +793,8 @@ QString FormUserAdd::makeLearner(bool& made)
 QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
 {
     const bool existed = QFileInfo(LearnerFolderPath(name)).isDir();
+    if (const QString leftAlone = LearnerFolderLeftAlone(name); !leftAlone.isEmpty())
+        return leftAlone + QStringLiteral(" The learner was not made.");
     if (!MakeLearnerFolder(name))
         return QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made.")
             .arg(Platform::shownName(name.trimmed()));

@@ -239,6 +239,10 @@ void FormUserAddAccount::MyButtons_Click(int index)
     }
     // The folder and its score documents first, the account last: a learner is made whole or not
     // at all (a disk too full for the templates leaves no account without them).
+    if (const QString leftAlone = LearnerFolderLeftAlone(check.name); !leftAlone.isEmpty()) {
+        say(leftAlone + QStringLiteral(" No account was added."));
+        return;
+    }
     const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
     const bool hadWork = LearnerFolderHoldsWork(check.name);
     TemplateCopy copy;

@@ -10,6 +10,7 @@
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/SharedFolder.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -19,6 +20,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Services::PageSoundObject;
 using namespace Audio::Mci;
@@ -665,4 +670,69 @@ TEST_F(PageAudioTest, AScriptLinePlaysOnTheRealDevice)
     EXPECT_GE(clock.elapsed(), 1090);
     EXPECT_EQ(mci().Position(), 2600);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !lit(1); }, 1000)) << "the done notice repaints the page";
+}
+
+// Her recording's name in the shared learners' folder may hold a link another machine user made:
+// recording over it and playing it read and write nothing through it, make nothing where it points,
+// and she is told; her own recording is made and played as ever.
+TEST_F(PageAudioTest, AnotherUsersLinkAtHerRecordingIsLeftAlone)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    ProgramState& s = programState();
+    writeFile("media/123.tzh/Wav/Sample44k.wav", Fixtures::wavBytes(Fixtures::tone(44100, 1, 300)));
+    fake->setMicrophone([](int64_t frame, int) { return int16_t(frame % 2 ? 12000 : -12000); });
+    s.CurrentSoundName = "L1U01A01.wav";
+    const QString learnerFolder = Module1::PathManager("x.wav", false, -1).chopped(5);
+    const QString res = QFileInfo(learnerFolder).absolutePath();
+    QDir().mkpath(learnerFolder);
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    const QByteArray secret = Fixtures::wavBytes(Fixtures::tone(22050, 1, 100));
+    struct Case {
+        const char* name;
+        bool targetExists;
+    } cases[] = {{"to a root-only sound", true}, {"to a missing path", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString target = dir() + QStringLiteral("outside/take%1.wav").arg(++n);
+        if (c.targetExists) {
+            writeFile(QStringLiteral("outside/take%1.wav").arg(n), secret);
+            ::chmod(QFile::encodeName(target).constData(), 0600);
+        }
+        const QString at = learnerFolder + "L1U01A01_1000.wav";
+        QFile::remove(at);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), nobody->pw_uid, gid_t(-1)), 0);
+
+        EXPECT_TRUE(audio->RecordaFile("", 1000, 2000).isEmpty()) << "no recording over another user's link";
+        Audio::MMControl play;
+        play.FileName = at;
+        play.setCommand(QStringLiteral("Open"));
+        EXPECT_NE(play.Error(), 0) << "her recording is not played through it";
+        play.setCommand(QStringLiteral("Close"));
+
+        QFile kept(target);
+        EXPECT_EQ(c.targetExists ? (kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray()) : QByteArray(),
+                  c.targetExists ? secret : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(target), c.targetExists) << "nothing is made at the link's target";
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is left where it stands";
+        EXPECT_TRUE(messages.join(' ').contains("was left alone, as it is a link another user of this computer made"))
+            << messages.join(" | ").toStdString();
+    }
+    // Her own take is made and played as before.
+    QFile::remove(learnerFolder + "L1U01A01_1000.wav");
+    EXPECT_EQ(audio->RecordaFile("", 1000, 2000), learnerFolder + "L1U01A01_1000.wav");
+    Audio::MMControl play;
+    play.FileName = learnerFolder + "L1U01A01_1000.wav";
+    play.setCommand(QStringLiteral("Open"));
+    EXPECT_EQ(play.Error(), 0);
+    play.setCommand(QStringLiteral("Close"));
+    Platform::clearSharedFolders();
 }

@@ -22,6 +22,7 @@
 #include "core/LearnerFolder.h"
 #include "platform/CodePage.h"
 #include "platform/PeResources.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,10 @@
 #include <functional>
 #include <optional>
 #include <utility>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -755,4 +760,159 @@ TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsT
     f->PictureMain_MouseMove(0, 0, place.x(), place.y());
     EXPECT_TRUE(f->LabelMeaning->isVisible());
     EXPECT_TRUE(f->LabelMeaning->text().startsWith("name")) << f->LabelMeaning->text().toStdString();
+}
+
+namespace {
+
+/// The machine user "nobody", when this run may hand files to her (root); else -1.
+int nobodyUid()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return ::geteuid() == 0 && nobody ? int(nobody->pw_uid) : -1;
+}
+
+QByteArray bytesAt(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+/// The roads of a page that read and write her files: the page opens, she types an answer and
+/// presses Enter, and checks her answers (which loads and saves her score document and its backup).
+void typeEnterAndCheck(FormMain* f)
+{
+    f->TextBoxmakeActive(0);
+    QTest::keyClicks(f->TextBox, "name");
+    QTest::keyClick(f->TextBox, Qt::Key_Return);
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    f->DisableCorrectanswer();
+}
+
+} // namespace
+
+// The shared learners' folder may hold links another machine user made in place of her files: on
+// the page's roads nothing is read or written through them, nothing is made where they point, the
+// page still opens and she is told in words what was left alone.
+TEST_F(FormMainExerciseTest, AnotherUsersLinkAtHerFileIsLeftAloneOnEveryRoadOfThePage)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    const QString res = programState().ProgramFolder + "Res/";
+    const QString learner = res + "default/";
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    struct Case {
+        const char* file;
+        bool targetExists;
+    } cases[] = {
+        {"T1U01W01.Cav", true}, {"T1U01W01.Cav", false}, {"T1U01W01.var", true}, {"T1U01W01.var", false},
+        {"Book1.xml", true},    {"Book1.xml", false},    {"Book1_Back.xml", true}, {"Book1_Back.xml", false},
+    };
+    int n = 0;
+    qsizetype existing = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.targetExists ? ", to a root-only file" : ", to a missing path"));
+        delete FormMain::instance();
+        QDir(learner).removeRecursively();
+        QDir().mkpath(learner);
+        shown.clear();
+        messages.clear();
+        const QString target = dir() + QStringLiteral("outside/target%1").arg(++n);
+        const QByteArray secret = "root's own bytes, not a page file";
+        if (c.targetExists) {
+            writeFile(QStringLiteral("outside/target%1").arg(n), secret);
+            ::chmod(QFile::encodeName(target).constData(), 0600);
+        }
+        const QString at = learner + c.file;
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), uid_t(nobody), gid_t(-1)), 0);
+
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(programState().CurrentPageKey, "T1U01W01") << "the page opens";
+        ASSERT_EQ(f->model.PageObjects.size(), 11) << "with her answer boxes";
+        typeEnterAndCheck(f);
+        delete FormMain::instance();
+        openExercisePage();
+
+        EXPECT_EQ(bytesAt(target), c.targetExists ? secret : QByteArray("<missing>")) << "the target is untouched";
+        existing += c.targetExists ? 1 : 0;
+        EXPECT_EQ(QDir(dir() + "outside").entryList(QDir::Files | QDir::System | QDir::Hidden).size(), existing)
+            << "nothing is made at a link's target";
+        const QStringList told = shown + messages;
+        const bool toldInWords = std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
+            return t.contains("was left alone: it is a link another user of this computer made");
+        });
+        EXPECT_TRUE(toldInWords) << told.join(" | ").toStdString();
+        for (const QString& t : told)
+            EXPECT_FALSE(t.contains("damaged")) << "neither hers nor damaged: " << t.toStdString();
+        // Her own files are there as ever: the answer typed, a score document of her own.
+        const QString answers = learner + "T1U01W01.Cav";
+        EXPECT_TRUE(QFileInfo(answers).isFile() && !QFileInfo(answers).isSymLink());
+        EXPECT_TRUE(bytesAt(answers).contains("name"));
+    }
+    Platform::clearSharedFolders();
+}
+
+// A pipe named like her page answer file: the page opens at once (it is never waited on), she is
+// told, and the pipe is kept out of the way as a damaged file is, without being called damaged.
+TEST_F(FormMainExerciseTest, APipeNamedLikeHerAnswerFileNeverHoldsThePage)
+{
+    const QString learner = programState().ProgramFolder + "Res/default/";
+    Platform::addSharedFolder(programState().ProgramFolder + "Res");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(learner + "T1U01W01.Cav").constData(), 0666), 0);
+    // A wait on the pipe ends the test program instead of holding the run.
+    ::alarm(60);
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(programState().CurrentPageKey, "T1U01W01");
+    EXPECT_EQ(f->model.PageObjects.size(), 11);
+    typeEnterAndCheck(f);
+    ::alarm(0);
+    const QStringList told = shown + messages;
+    EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
+        return t.contains("T1U01W01.Cav (Book 1, Unit 1, Work Book, page 1) was left alone: it is not a plain file")
+               || (t.contains("T1U01W01.Cav") && t.contains("was left alone: it is not a plain file"));
+    })) << told.join(" | ").toStdString();
+    for (const QString& t : told)
+        EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(learner + "T1U01W01_LeftAlone.Cav").constData(), &st), 0)
+        << "kept out of the way";
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(bytesAt(learner + "T1U01W01.Cav").contains("name")) << "her answer is saved in a file of her own";
+    Platform::clearSharedFolders();
+}
+
+// Her own links keep working: the learners' folder kept on another disk by a link of hers, and her
+// learner's folder a link of hers to another folder of hers.
+TEST_F(FormMainExerciseTest, HerOwnLinksKeepEveryRoadOfThePageWorking)
+{
+    const QString prog = programState().ProgramFolder;
+    QDir().mkpath(dir() + "disk");
+    ASSERT_TRUE(QDir().rename(prog + "Res", dir() + "disk/Res"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/Res").constData(), QFile::encodeName(prog + "Res").constData()), 0);
+    ASSERT_TRUE(QDir().rename(dir() + "disk/Res/default", dir() + "disk/her-work"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/her-work").constData(),
+                        QFile::encodeName(dir() + "disk/Res/default").constData()),
+              0);
+    Platform::addSharedFolder(prog + "Res");
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->model.PageObjects.size(), 11);
+    typeEnterAndCheck(f);
+    EXPECT_TRUE(bytesAt(dir() + "disk/her-work/T1U01W01.Cav").contains("name"));
+    const QByteArray scores = bytesAt(dir() + "disk/her-work/Book1.xml");
+    EXPECT_TRUE(scores.startsWith("<?xml")) << "her score document, made from the template";
+    EXPECT_NE(scores, bytesAt(dir() + "disk/Res/xml/Book1.xml")) << "and scored by the check";
+    EXPECT_TRUE(QFileInfo::exists(dir() + "disk/her-work/Book1_Back.xml"));
+    for (const QString& t : shown + messages)
+        EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    delete FormMain::instance();
+    f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(trimField(f->model.PageObjects[0].Text), "name") << "her answer comes back through her links";
+    Platform::clearSharedFolders();
 }

@@ -21,6 +21,7 @@
 #include "platform/PeResources.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
+#include "platform/SharedFolder.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerBackup.h"
 #include "records/PersianDate.h"
@@ -3041,4 +3042,146 @@ TEST_F(LearnerWindowsTest, ABackupThatLeftSomethingOutAndTheDeleteOfALinkedLearn
                             "removed, and her work in that folder was left as it is.");
     EXPECT_FALSE(QFileInfo(res() + "Sara").isSymLink());
     EXPECT_EQ(fileBytes(dir() + "disk/Sara/Book1.xml"), "her work elsewhere");
+}
+
+// The shared learners' folder may hold links another machine user made in place of the learner
+// list, the password store, a learner's folder or her score document and its backup: making a
+// learner, choosing her and loading her scores (as Check Answers and the charts do) read and write
+// nothing through them, make nothing where they point, and say in words what was left alone.
+TEST_F(LearnerWindowsTest, AnotherUsersLinkInTheLearnersFolderIsLeftAloneWhenALearnerIsMadeChosenAndScored)
+{
+    const passwd* nobodyUser = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobodyUser)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    programState().CorvaneSkin = 1;
+    programState().XmlFileName = "Intro.xml";
+    programState().XmlRootTag = "<Intro>";
+    QDir().mkpath(dir() + "outside");
+    struct Case {
+        const char* at; // in the learners' folder
+        bool targetExists;
+    } cases[] = {
+        {"Users.inf", true},       {"Users.inf", false},        {"UsersPass.inf", true}, {"UsersPass.inf", false},
+        {"Sara", true},            {"Sara", false},             {"Sara/Intro.xml", true}, {"Sara/Intro.xml", false},
+        {"Sara/Intro_Back.xml", true}, {"Sara/Intro_Back.xml", false},
+    };
+    int n = 0;
+    qsizetype existing = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.targetExists ? ", to a root-only file" : ", to a missing path"));
+        QDir(dir() + "prog").removeRecursively();
+        QDir().mkpath(res() + "default");
+        writeFile("prog/Res/xml/Intro.xml", "<Intro><Unit01/></Intro>");
+        ::chmod(QFile::encodeName(res()).constData(), 01777);
+        Platform::clearSharedFolders();
+        Platform::addSharedFolder(res());
+        programState().CurrentUser = "default";
+        shown.clear();
+        messages.clear();
+        const bool folder = QByteArray(c.at) == "Sara";
+        const QString target = dir() + QStringLiteral("outside/target%1").arg(++n);
+        const QByteArray secret = "root's own bytes";
+        if (c.targetExists) {
+            if (folder) {
+                QDir().mkpath(target);
+                writeFile(QStringLiteral("outside/target%1/kept").arg(n), secret);
+            } else {
+                writeFile(QStringLiteral("outside/target%1").arg(n), secret);
+            }
+            ::chmod(QFile::encodeName(target).constData(), folder ? 0700 : 0600);
+            ++existing;
+        }
+        if (QByteArray(c.at).startsWith("Sara/"))
+            QDir().mkpath(res() + "Sara");
+        const QString at = res() + c.at;
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), nobodyUser->pw_uid, gid_t(-1)), 0);
+
+        {
+            FormUser f;
+            f.show();
+            addFrom<FormUserAdd>(f, "Sara", "Secret");
+            const int sara = f.ComboUser->findText("Sara");
+            if (sara >= 0) {
+                f.ComboUser->setCurrentIndex(sara);
+                f.ComboUser_Click();
+                type(f.TextUser, "Secret");
+                click(f.MyButtons[0]);
+            }
+        }
+        // Her scores loaded, as Check Answers and the charts load them.
+        programState().CurrentUser = "Sara";
+        Module1::MakeCurrentLearnerFolder();
+        QDomDocument doc;
+        ModuleXML::LoadXMLFile(doc, "Intro.xml");
+
+        const QString outside = dir() + "outside/";
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  existing)
+            << "nothing is made at a link's target";
+        if (c.targetExists)
+            EXPECT_EQ(fileBytes(folder ? target + "/kept" : target), secret) << "the target is untouched";
+        if (folder && c.targetExists)
+            EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"kept"})
+                << "nothing is made in a folder another user linked";
+        const QStringList told = shown + messages;
+        EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
+            return t.contains("was left alone: it is a link another user of this computer made")
+                   || t.contains("were left alone: it is a link another user of this computer made");
+        })) << told.join(" | ").toStdString();
+        for (const QString& t : told)
+            EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+        // The link itself stays, nobody's, at its name or moved out of the way.
+        int links = 0;
+        for (QDirIterator it(res(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QFileInfo e = it.nextFileInfo();
+            struct stat st {};
+            links += ::lstat(QFile::encodeName(e.filePath()).constData(), &st) == 0 && S_ISLNK(st.st_mode)
+                             && st.st_uid == nobodyUser->pw_uid
+                         ? 1
+                         : 0;
+        }
+        EXPECT_EQ(links, 1);
+    }
+    Platform::clearSharedFolders();
+}
+
+// Her own links keep every road of the learners working: the learners' folder kept on another disk
+// by a link of hers, and a learner's folder of hers linked to another folder of hers.
+TEST_F(LearnerWindowsTest, HerOwnLinksKeepMakingChoosingAndScoringLearnersWorking)
+{
+    programState().CorvaneSkin = 1;
+    programState().XmlFileName = "Intro.xml";
+    programState().XmlRootTag = "<Intro>";
+    writeFile("disk/Res/xml/Intro.xml", "<Intro><Unit01/></Intro>");
+    QDir().mkpath(dir() + "disk/Res/default");
+    QDir().mkpath(dir() + "disk/her-work");
+    QDir(dir() + "prog/Res").removeRecursively();
+    QDir().mkpath(dir() + "prog");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/Res").constData(), QFile::encodeName(res().chopped(1)).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "disk/her-work").constData(),
+                        QFile::encodeName(dir() + "disk/Res/Sara").constData()),
+              0);
+    Platform::addSharedFolder(res());
+    {
+        FormUser f;
+        f.show();
+        addFrom<FormUserAdd>(f, "Sara", "Secret");
+        ASSERT_EQ(f.ComboUser->findText("Sara"), 1) << shown.join(" | ").toStdString();
+        f.ComboUser->setCurrentIndex(1);
+        f.ComboUser_Click();
+        type(f.TextUser, "Secret");
+        click(f.MyButtons[0]);
+        EXPECT_EQ(programState().CurrentUser, "Sara");
+    }
+    QDomDocument doc;
+    EXPECT_EQ(ModuleXML::LoadXMLFile(doc, "Intro.xml"), ModuleXML::XmlLoadResult::Loaded);
+    EXPECT_EQ(fileBytes(dir() + "disk/Res/Users.inf"), "Sara\r\n");
+    EXPECT_TRUE(QFileInfo(dir() + "disk/Res/UsersPass.inf").isFile());
+    EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro.xml").isFile());
+    EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro_Back.xml").isFile());
+    for (const QString& t : shown + messages)
+        EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    Platform::clearSharedFolders();
 }
