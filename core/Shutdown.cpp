@@ -110,9 +110,10 @@ void endWithoutWindows()
 {
     Services::Hooks& h = Services::hooks();
     h.plainMessageBox = sayToNoOne;
+    // A box that asks gets the answer of one closed without a choice: nothing is destroyed on it.
     h.showMessageForm = [](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
         sayToNoOne(text);
-        return 1;
+        return 2;
     };
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         if (QWidget* box = QApplication::activeModalWidget())
