@@ -18,9 +18,8 @@
 #include <QPoint>
 #include <algorithm>
 #include <optional>
-#include <cmath>
-
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <linux/fs.h>
