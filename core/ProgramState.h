@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -32,10 +33,12 @@ struct UnsavedAnswerFile {
     QString why;     ///< why the last save failed
     QString learner;   ///< whose answers they are, her name as stored
     QString pageWords; ///< the page as she knows it: book, unit, part and page
-    /// Her folder when they were kept (its device, inode and birth time: a folder made again under
-    /// her name may take the same inode); all 0: it was not made yet.
+    /// Her folder when they were kept (its device, inode, birth time and the inode's generation
+    /// number: a folder made again under her name may take the same inode, and where the file
+    /// system keeps no birth time only the generation tells them apart); all 0: it was not made yet.
     quint64 folderDevice = 0, folderInode = 0;
     qint64 folderBorn = 0;
+    std::optional<quint64> folderGeneration; ///< none where the file system keeps none
 };
 
 /// Forgets the kept answers of every answer file in `folder` (a learner's folder, being deleted):

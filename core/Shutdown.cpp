@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,10 @@
 #include <QStandardPaths>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <utility>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +93,32 @@ void WriteHeldSettings()
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_endRunning = false; ///< EndProgram has begun: the end runs once
+
+/// What the program says while it ends on a signal goes to standard error: no one is there to
+/// answer a window (a logout, a shutdown, a closed terminal), and the end waits on no one.
+void sayToNoOne(const QString& text)
+{
+    const QByteArray line = (QStringLiteral("quenda: ") + text + u'\n').toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+/// From now on every message of the program goes where no one need answer it, and a box the end
+/// already waits on (its road from Exit) is closed, so that the end goes on at once.
+void endWithoutWindows()
+{
+    Services::Hooks& h = Services::hooks();
+    h.plainMessageBox = sayToNoOne;
+    // A box that asks gets the answer of one closed without a choice: nothing is destroyed on it.
+    h.showMessageForm = [](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+        sayToNoOne(text);
+        return 2;
+    };
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+}
 
 void noteTerminationSignal(int signal)
 {
@@ -117,22 +146,24 @@ void EndProgramOnTerminationSignals()
         char bytes[16];
         while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        // The road is taken once; a second signal while a message of it waits ends the program at once.
+        // The end runs once. Its answers are saved first, so a later signal does nothing more
+        // (a logout sends SIGTERM and SIGHUP back to back); the end, which waits on no one, ends.
         notifier->setEnabled(false);
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGHUP, SIG_DFL);
-        EndProgram();
+        endWithoutWindows();
+        if (!g_endRunning)
+            EndProgram();
     });
     struct sigaction action {};
     action.sa_handler = noteTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGHUP})
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(sig, &action, nullptr);
 }
 
 void EndProgram()
 {
+    g_endRunning = true;
     // Answers still unsaved are tried once more, and named when they still cannot be kept.
     if (Services::hooks().keepUnsavedWork)
         Services::hooks().keepUnsavedWork(false);

@@ -12,10 +12,12 @@ namespace Module1 {
 /// removed, then the process ends at once. Each step is tried even when an earlier one fails. Does not return.
 [[noreturn]] void EndProgram();
 
-/// Routes SIGTERM and SIGHUP (a logout, a shutdown, a closed terminal) into the event loop, where
-/// they end the program through EndProgram as Exit does, without its question: answers still
-/// unsaved are tried once more, and what still fails is told. A second signal on the way ends the
-/// program at once. Needs the application object; installed once.
+/// Routes SIGTERM, SIGHUP and SIGINT (a logout, a shutdown, a closed terminal, Ctrl+C) into the
+/// event loop, where they end the program through EndProgram as Exit does, without its question:
+/// the answer left in its box and those still unsaved are tried once more. No one is there to
+/// answer a window, so what still fails (and every other message on the way) goes to standard
+/// error, and the end waits on no one; a box an end already running waits on is closed. The end
+/// runs once: a later signal does nothing more. Needs the application object; installed once.
 void EndProgramOnTerminationSignals();
 
 /// Writes the settings a fresh home held back on the way to the first window (see

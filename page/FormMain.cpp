@@ -339,8 +339,11 @@ QUENDA_START_CODE void FormMain::install()
 
 bool FormMain::keepUnsavedWork(bool mayStay)
 {
-    if (FormMain* page = instance())
+    if (FormMain* page = instance()) {
+        page->model.leaving = true;
         page->StoreTypingBeforePageGoes();
+        page->model.leaving = false;
+    }
     Page::saveUnsavedAnswers();
     const QString unsaved = Page::unsavedAnswersOnLeaving(mayStay);
     if (unsaved.isEmpty())

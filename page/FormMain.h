@@ -74,7 +74,8 @@ public:
     /// Makes showFormMain the program's page window (installs the hook).
     static void install();
     /// Before the program ends (Services::hooks().keepUnsavedWork): the typing of the page window
-    /// is stored and every answer whose save failed is tried again; those still unsaved are named.
+    /// is stored and every answer whose save failed is tried again; those still unsaved are named
+    /// in one message (a failed save of the typing says nothing of its own).
     /// With mayStay she is asked whether to leave anyway (Enter stays): false when she stays.
     static bool keepUnsavedWork(bool mayStay);
 

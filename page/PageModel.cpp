@@ -19,10 +19,14 @@
 #include <QPoint>
 #include <algorithm>
 #include <optional>
+#include <cerrno>
 #include <cmath>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Page {
 
@@ -128,28 +132,97 @@ qsizetype keptAnswersAt(const QString& path)
 
 const QString kReadOnly = QStringLiteral("the file is read-only");
 
-/// Whether a failure is one of the file's rights (read-only, not hers to write) rather than of room.
-bool isWriteRightsFailure(const QString& why)
+/// Whether a save of the file at path fails on its rights (a read-only file, a folder not hers to
+/// write, a read-only disk) rather than on room: asked of the system where the save failed, by the
+/// error's number, since its words are in the system's language.
+bool needsWriteRights(const QString& path)
 {
-    return why == kReadOnly || why.contains(QStringLiteral("ermission"), Qt::CaseInsensitive);
+    if (isReadOnlyFile(path))
+        return true;
+    // A save writes a new file beside the old one and renames it over: the file's folder (or the
+    // nearest one there, where it is still to be made) must take it.
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    for (const QString& p : {path, folder}) {
+        if (!QFileInfo::exists(p) || ::access(QFile::encodeName(p).constData(), W_OK) == 0)
+            continue;
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
+            return true;
+    }
+    return false;
+}
+
+/// Ends a text as a sentence.
+QString asSentence(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') ? t : t + u'.';
+}
+
+/// What must change so that answers kept after a failed save can be saved. `rights`: a file to be
+/// made writable; `room`: a full disk.
+QString whatTheSaveNeeds(bool rights, bool room)
+{
+    QStringList steps;
+    if (room)
+        steps << QStringLiteral("make room on the disk");
+    if (rights)
+        steps << QStringLiteral("have the answer file made writable (whoever looks after this computer can do it)");
+    return steps.join(QStringLiteral(" and "));
+}
+
+/// The one instruction of every message that tells her of answers kept while the program runs
+/// (every page opened tries them again).
+QString whatSavesThem(bool rights, bool room)
+{
+    return whatTheSaveNeeds(rights, room) + QStringLiteral(", then open any page and they are saved.");
 }
 
 /// The folder that holds the answer file, as it stands; false when it is not there.
 struct FolderId {
     quint64 device = 0, inode = 0;
     qint64 born = 0; ///< birth time in nanoseconds, 0 where the file system keeps none
+    std::optional<quint64> generation; ///< the inode's generation number, where the file system keeps one
     bool operator==(const FolderId&) const = default;
 };
 bool folderIdOf(const QString& answerPath, FolderId& id)
 {
     struct statx st {};
     const QByteArray folder = QFile::encodeName(QFileInfo(answerPath).absolutePath());
-    if (::statx(AT_FDCWD, folder.constData(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0 || !S_ISDIR(st.stx_mode))
+    constexpr unsigned int wanted = STATX_TYPE | STATX_INO | STATX_BTIME;
+    // Read through one descriptor, so that every number is of the same folder. (A link in its
+    // place cannot be opened so: it is measured by its path, and has no generation.)
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int got = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH, wanted, &st) : ::statx(AT_FDCWD, folder.constData(), 0, wanted, &st);
+    long generation = 0;
+    const bool hasGeneration = fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (got != 0 || !S_ISDIR(st.stx_mode))
         return false;
     id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
     id.inode = st.stx_ino;
     id.born = (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec : 0;
+    id.generation = hasGeneration ? std::optional<quint64>(quint64(generation)) : std::nullopt;
     return true;
+}
+
+/// Tells her that answers kept for her folder went because the folder was replaced since (moved,
+/// or copied away and back): they are never written into another folder, so she gives them again.
+/// A learner deleted meanwhile, or another learner at work, hears nothing of them.
+void tellAnswersLostWithHerFolder(const UnsavedAnswerFile& kept)
+{
+    if (Module1::LearnerName(programState().CurrentUser) != kept.learner
+        || !Module1::DeletedLearnerProblem(kept.path).isEmpty())
+        return;
+    const bool named = !kept.learner.isEmpty() && kept.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0;
+    Services::hooks().plainMessageBox(
+        (named ? QStringLiteral("Learner \"%1\", your answers on %2").arg(Platform::shownName(kept.learner), kept.pageWords)
+               : QStringLiteral("Your answers on %1").arg(kept.pageWords))
+        + QStringLiteral(" could not be saved and are lost: your learner folder was replaced after they were kept "
+                         "(moved, or copied away and back), and answers are saved only into the folder they were "
+                         "given in. Please answer that page again."));
 }
 
 /// Whether any answer box holds something typed or ticked.
@@ -170,8 +243,10 @@ KeptWrite writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
     FolderId now;
     const bool there = folderIdOf(kept.path, now);
     const bool known = kept.folderDevice != 0 || kept.folderInode != 0;
-    if (known && (!there || now != FolderId{kept.folderDevice, kept.folderInode, kept.folderBorn}))
+    if (known && (!there || now != FolderId{kept.folderDevice, kept.folderInode, kept.folderBorn, kept.folderGeneration})) {
+        tellAnswersLostWithHerFolder(kept);
         return KeptWrite::Gone;
+    }
     // Kept before her folder could be made: only she, still the learner at work and not deleted,
     // may have it made now.
     if (!known && (Module1::LearnerName(programState().CurrentUser) != kept.learner
@@ -190,19 +265,12 @@ KeptWrite writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
     return KeptWrite::Saved;
 }
 
-/// What she can do so that the kept answers are saved: make room, or have a read-only file made
-/// writable; "" when none is kept.
-QString unsavedAnswersAdvice()
+/// Whether the kept answers wait for a file to be made writable (`rights`) or for room (`room`).
+void unsavedAnswersWaitFor(bool& rights, bool& room)
 {
-    bool rights = false, room = false;
+    rights = room = false;
     for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
-        (isWriteRightsFailure(f.why) ? rights : room) = true;
-    QStringList steps;
-    if (room)
-        steps << QStringLiteral("make room on the disk");
-    if (rights)
-        steps << QStringLiteral("have the answer file made writable (whoever looks after this computer can do it)");
-    return steps.join(QStringLiteral(" and "));
+        (needsWriteRights(f.path) ? rights : room) = true;
 }
 
 } // namespace
@@ -232,7 +300,7 @@ QString unsavedAnswersNamed()
         lines << (f.learner.isEmpty() || f.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0
                       ? QString()
                       : QStringLiteral("Learner \"%1\", ").arg(Platform::shownName(f.learner)))
-                     + QStringLiteral("%1: %2").arg(f.pageWords, f.why);
+                     + asSentence(QStringLiteral("%1: %2").arg(f.pageWords, f.why));
     return lines.join(u'\n');
 }
 
@@ -241,9 +309,10 @@ QString unsavedAnswersOnClose()
     const QString named = unsavedAnswersNamed();
     if (named.isEmpty())
         return QString();
-    return QStringLiteral("These answers could not be saved yet:\n%1\nThey are kept until you leave the program, and "
-                          "saved as soon as they can be: %2, then open the page again.")
-        .arg(named, unsavedAnswersAdvice());
+    bool rights = false, room = false;
+    unsavedAnswersWaitFor(rights, room);
+    return QStringLiteral("These answers could not be saved yet:\n%1\nThey are kept until you leave the program: %2")
+        .arg(named, whatSavesThem(rights, room));
 }
 
 QString unsavedAnswersOnLeaving(bool mayStay)
@@ -253,9 +322,11 @@ QString unsavedAnswersOnLeaving(bool mayStay)
         return QString();
     if (!mayStay)
         return QStringLiteral("These answers could not be saved, and are lost as the program ends:\n%1").arg(named);
+    bool rights = false, room = false;
+    unsavedAnswersWaitFor(rights, room);
     return QStringLiteral("These answers could not be saved:\n%1\nThey are lost when the program ends. To save them, "
                           "stay, %2, and leave again.\n\nLeave anyway?")
-        .arg(named, unsavedAnswersAdvice());
+        .arg(named, whatTheSaveNeeds(rights, room));
 }
 
 QString pageInWords(const QString& pageKey)
@@ -766,14 +837,13 @@ void PageModel::putBackUnsavedAnswers(const QString& answerPath, std::optional<U
             kept.removeAt(k);
         return;
     }
+    // Nothing is said: she was told of them as their save failed (and as their window closed), and
+    // the page shows them as she gave them.
     keptHere->why = error;
     if (const qsizetype k = keptAnswersAt(answerPath); k >= 0)
         kept[k] = std::move(*keptHere);
     else
         kept.append(std::move(*keptHere));
-    tellOncePerPage(QStringLiteral("Your answers on this page are not saved yet: %1. The page shows them, and a check "
-                                   "marks them, as you gave them.")
-                        .arg(error));
 }
 
 bool PageModel::SaveObjects2File()
@@ -838,6 +908,7 @@ bool PageModel::SaveObjects2File()
                 now.folderDevice = id.device;
                 now.folderInode = id.inode;
                 now.folderBorn = id.born;
+                now.folderGeneration = id.generation;
             }
             if (k >= 0)
                 kept[k] = now;
@@ -847,17 +918,16 @@ bool PageModel::SaveObjects2File()
             // file failing with it says nothing more).
             if (!saveFailureTold.contains(PageKey))
                 saveFailureTold.append(PageKey);
-            const QString name = QFileInfo(path).fileName();
-            const QString keptUntil =
-                isWriteRightsFailure(why)
-                    ? QStringLiteral("once whoever looks after this computer has made the file writable, they are "
-                                     "saved when you change page.")
-                    : QStringLiteral("once there is room on the disk, they are saved when you change page.");
+            // The program being left names them in its own message, which is the one that holds.
+            if (leaving)
+                return;
+            const bool rights = needsWriteRights(path);
             Services::hooks().plainMessageBox(
                 (why == kReadOnly
-                     ? QStringLiteral("Your answer file %1 is read-only, so your answers on this page are not saved.").arg(name)
-                     : QStringLiteral("The page file %1 could not be saved: %2.").arg(name, why))
-                + QStringLiteral(" The page keeps your answers while the program runs; ") + keptUntil);
+                     ? QStringLiteral("The answer file of %1 is read-only, so your answers on this page are not saved.")
+                           .arg(now.pageWords)
+                     : asSentence(QStringLiteral("The answer file of %1 could not be saved: %2").arg(now.pageWords, why)))
+                + QStringLiteral(" The page keeps your answers while the program runs: ") + whatSavesThem(rights, !rights));
         };
         if (isReadOnlyFile(path)) {
             stored = false;
@@ -865,8 +935,9 @@ bool PageModel::SaveObjects2File()
             QByteArray current;
             keepUnsaved(Platform::readPlainFile(path, &current) && current == PageFile::encodeRecords(out), kReadOnly);
             if (!s.DesignMode && learnerFile && !herAnswers)
-                tellOncePerPage(QStringLiteral("Your file %1 is read-only, so what you change on this page is not saved.")
-                                    .arg(QFileInfo(path).fileName()));
+                tellOncePerPage(QStringLiteral("The file of your changes on %1 is read-only, so what you change on this "
+                                               "page is not saved.")
+                                    .arg(pageInWords(PageKey)));
             if (s.DesignMode && !CheckReadonly) {
                 Services::hooks().plainMessageBox(QStringLiteral("File Is Readonly and can't be save!"));
             } else if (s.DesignMode && authorFile && ReadOnlyNoticePage != PageKey) {
@@ -907,8 +978,11 @@ bool PageModel::SaveObjects2File()
             // answers are told by keepUnsaved.)
             if (!herAnswers && !saveFailureTold.contains(PageKey)) {
                 saveFailureTold.append(PageKey);
-                Services::hooks().plainMessageBox(QStringLiteral("The page file %1 could not be saved: %2")
-                                                      .arg(QFileInfo(path).fileName(), error));
+                // The author works with the page's files by name; a learner knows the page.
+                Services::hooks().plainMessageBox(
+                    s.DesignMode ? QStringLiteral("The page file %1 could not be saved: %2").arg(QFileInfo(path).fileName(), error)
+                                 : asSentence(QStringLiteral("What you changed on %1 could not be saved: %2")
+                                                  .arg(pageInWords(PageKey), error)));
             }
         }
     }

@@ -36,7 +36,7 @@ QString keepPageFileAside(const QString& path, const QString& why, QString* erro
 /// at skipPath; each saved leaves the list, the others stay with why they failed this time.
 void saveUnsavedAnswers(const QString& skipPath = QString());
 /// The answer files still not saved, named for the learner: whose they are and the page in words
-/// ('Learner "Sara", Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1: why', one a line);
+/// ('Learner "Sara", Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1: why.', one a line);
 /// empty when there are none.
 QString unsavedAnswersNamed();
 /// What the page window's close tells of the answers still not saved (whose, which page, what she
@@ -75,6 +75,9 @@ public:
     QString ReadOnlyNoticePage;
     /// The check-answer button is down.
     bool CheckCorrectAnswer = false;
+    /// The program is being left: her answers whose save fails are named by the leaving message
+    /// alone, not told on their own as well.
+    bool leaving = false;
 
     /// Answer-file services of the answer check; stand-ins until it is installed: the files always
     /// match, and no answer file is created.

@@ -2,6 +2,7 @@
 // Enter, ticks check boxes, presses the check-answer button and sees the marks; the answers and the
 // scores are still there when the window opens again.
 #include "FullDisk.h"
+#include "LoopMount.h"
 #include "MessageBoxKeys.h"
 #include "PageObjectPress.h"
 #include "TestEnv.h"
@@ -21,6 +22,7 @@
 #include "records/LearnerList.h"
 #include "core/LearnerFolder.h"
 #include "platform/CodePage.h"
+#include "platform/PathResolver.h"
 #include "platform/PeResources.h"
 #include "platform/SharedFolder.h"
 
@@ -33,11 +35,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +74,7 @@ protected:
             ASSERT_TRUE(QFile::copy(edition + f, s.ProgramFolder + f)) << f;
         s.ResourceDllName = "Lindmoor32.dll";
         s.ResourceDllHandle = Platform::loadResourceLibrary(dll);
+        m_edition = edition;
         s.PageArchiveInverted = true;
         const QList<LessonPartRecord> parts = {
             {"Start", "q", "Start", 0, 0},
@@ -103,6 +115,31 @@ protected:
         return f;
     }
 
+    /// Puts the program folder (and with it the learners' folders) in `base`: another file system.
+    void useProgramFolderOn(const QString& base)
+    {
+        ProgramState& s = programState();
+        s.ProgramFolder = base + "prog/";
+        for (const char* d : {"Res/default", "Res/UNI", "Res/xml"})
+            QDir().mkpath(s.ProgramFolder + d);
+        for (const char* f : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book1.xml"})
+            ASSERT_TRUE(QFile::copy(m_edition + f, s.ProgramFolder + f)) << f;
+        Platform::clearPathCache();
+    }
+
+    /// Closes the page window and puts the program folder back in the test's folder, so that nothing
+    /// is written where another file system was.
+    void leaveProgramFolderOn()
+    {
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        programState().UnsavedAnswers.clear();
+        programState().ProgramFolder = dir() + "prog/";
+        Platform::clearPathCache();
+    }
+
+    void keptAnswersGoOnlyIntoTheirLearnersFolder();
+
     QByteArray scoreDocument()
     {
         QFile f(programState().ProgramFolder + "Res/default/Book1.xml");
@@ -110,7 +147,55 @@ protected:
     }
 
     QStringList shown;
+
+private:
+    QString m_edition;
 };
+
+/// The system's messages (strerror's words) in another language while it lives, where the system
+/// has that language's messages: a failure must then be told apart by its number, not its words.
+class SystemMessagesIn {
+public:
+    explicit SystemMessagesIn(const char* language)
+    {
+        if (const char* old = std::getenv("LANGUAGE"))
+            m_oldLanguage = old;
+        m_oldMessages = std::setlocale(LC_MESSAGES, nullptr);
+        ::setenv("LANGUAGE", language, 1);
+        // The language list is used for any locale but the plain "C" one.
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        m_translated = std::strcmp(std::strerror(EROFS), "Read-only file system") != 0;
+    }
+    ~SystemMessagesIn()
+    {
+        if (m_oldLanguage)
+            ::setenv("LANGUAGE", m_oldLanguage->c_str(), 1);
+        else
+            ::unsetenv("LANGUAGE");
+        std::setlocale(LC_MESSAGES, m_oldMessages.c_str());
+    }
+    bool translated() const { return m_translated; }
+
+private:
+    std::optional<std::string> m_oldLanguage;
+    std::string m_oldMessages;
+    bool m_translated = false;
+};
+
+/// Sets or clears the immutable flag of a folder: no file may be made, renamed or removed in it,
+/// for root too (the system answers EPERM).
+bool setImmutable(const QString& folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
 
 } // namespace
 
@@ -613,12 +698,13 @@ TEST_F(FormMainExerciseTest, AnAnswerKeptOnAFullDiskReachesItsFileOnEveryRoadAnd
 // Answers kept after a failed save belong to one learner and one page. Another learner at work
 // hears whose they are and which page, in words; once their learner is deleted (here, or in another
 // copy of the program, even with a new learner of her name made since) they go with her: no folder
-// is made again and nothing reaches the new learner.
-TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
+// is made again and nothing reaches the new learner. Her own folder replaced under her (copied away
+// and back) takes none of them either, and she is told.
+void FormMainExerciseTest::keptAnswersGoOnlyIntoTheirLearnersFolder()
 {
     FormMain::install();
     Services::hooks().showFormSelectBook = [] {};
-    enum class Fate { Kept, DeletedHere, DeletedElsewhere, DeletedElsewhereAndMadeAgain };
+    enum class Fate { Kept, DeletedHere, DeletedElsewhere, DeletedElsewhereAndMadeAgain, CopiedAwayAndBack };
     const struct {
         const char* what;
         Fate fate;
@@ -627,10 +713,12 @@ TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
         {"deleted in this copy", Fate::DeletedHere},
         {"deleted in another copy", Fate::DeletedElsewhere},
         {"deleted in another copy, a new learner of her name made", Fate::DeletedElsewhereAndMadeAgain},
+        {"her folder copied away and back while she is at work", Fate::CopiedAwayAndBack},
     };
     ProgramState& s = programState();
     const QString sara = s.ProgramFolder + "Res/Sara/";
     const QString ali = s.ProgramFolder + "Res/Ali/";
+    const QString away = dir() + "away/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         delete FormMain::instance();
@@ -660,9 +748,12 @@ TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        // Another learner starts work; Sara is deleted (or not) meanwhile.
-        s.CurrentUser = "Ali";
-        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        // Another learner starts work, and Sara is deleted (or not) meanwhile; or Sara's folder is
+        // copied away and back while she is still at work.
+        if (c.fate != Fate::CopiedAwayAndBack) {
+            s.CurrentUser = "Ali";
+            ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        }
         switch (c.fate) {
         case Fate::Kept:
             break;
@@ -676,10 +767,35 @@ TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
             ASSERT_TRUE(QDir(s.ProgramFolder + "Res/Sara").removeRecursively());
             ASSERT_TRUE(QDir().mkpath(sara));
             break;
+        case Fate::CopiedAwayAndBack: {
+            QDir(away).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(away));
+            const QStringList files = QDir(sara).entryList(QDir::Files);
+            for (const QString& name : files)
+                ASSERT_TRUE(QFile::copy(sara + name, away + name));
+            ASSERT_TRUE(QDir(s.ProgramFolder + "Res/Sara").removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(sara));
+            for (const QString& name : files)
+                ASSERT_TRUE(QFile::copy(away + name, sara + name));
+            Platform::clearPathCache();
+            break;
+        }
         }
         told.clear();
         f = openExercisePage(); // a page change: kept answers are tried again
         ASSERT_NE(f, nullptr);
+        if (c.fate == Fate::CopiedAwayAndBack) {
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "") << "her folder as it was copied";
+            EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "") << "never written into another folder";
+            EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+            ASSERT_EQ(told.size(), 1) << "she is told: " << told.join('|').toStdString();
+            EXPECT_TRUE(told[0].startsWith("Learner \"Sara\", your answers on Lindmoor 3'rd Edition Book1, Unit 1, "
+                                           "Work Book, page 1 could not be saved and are lost"))
+                << told[0].toStdString();
+            EXPECT_FALSE(told[0].contains("T1U01W01")) << "never by the page key";
+            EXPECT_TRUE(told[0].endsWith('.')) << told[0].toStdString();
+            continue;
+        }
         EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "") << "Ali's page shows none of Sara's answers";
         EXPECT_EQ(answerInFile(ali + "T1U01W01.Cav", 1), "");
         if (c.fate == Fate::Kept) {
@@ -695,6 +811,148 @@ TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
             EXPECT_FALSE(t.contains("Sara")) << t.toStdString();
     }
     s.CurrentUser = "default";
+}
+
+TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderAsItStands)
+{
+    keptAnswersGoOnlyIntoTheirLearnersFolder();
+}
+
+// The same where the file system keeps no birth time (ext4 made with small inodes): a folder made
+// again takes the old one's inode number, and only the inode's generation tells them apart.
+TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderWhereNoBirthTimeIsKept)
+{
+    LoopMount fs({"-I", "128"});
+    if (fs.path().isEmpty())
+        GTEST_SKIP() << "no file system of the test's own: " << fs.why().toStdString();
+    struct statx st {};
+    ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(fs.path()).constData(), 0, STATX_BTIME, &st), 0);
+    ASSERT_FALSE(st.stx_mask & STATX_BTIME) << "this file system keeps birth times";
+    useProgramFolderOn(fs.path());
+    keptAnswersGoOnlyIntoTheirLearnersFolder();
+    leaveProgramFolderOn();
+}
+
+// A failed save of her answers is told in her words: the page in words (never its file), the
+// system's reason, and one instruction chosen by what failed, by the error's number whatever the
+// language of the system's words: have the file made writable (a read-only answer file, a disk made
+// read-only, a folder the system lets no one write), or make room (a full disk). The window's close
+// says the same instruction, the program's end names them too, each as sentences; the page opened
+// again tells nothing she has already heard.
+TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceByTheErrorNumber)
+{
+    LoopMount fs;
+    if (fs.path().isEmpty())
+        GTEST_SKIP() << "no file system of the test's own: " << fs.why().toStdString();
+    const SystemMessagesIn german("de");
+    if (!german.translated())
+        std::printf("(the system has no messages in German: its English ones are used)\n");
+    useProgramFolderOn(fs.path());
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    const QString learner = programState().ProgramFolder + "Res/default/";
+    const QString cavPath = learner + "T1U01W01.Cav";
+    enum class Fault { ReadOnlyFile, ReadOnlyDisk, FolderNoOneMayWrite, FullDisk };
+    const struct {
+        const char* what;
+        Fault fault;
+        bool rights; // the advice: have the file made writable, else make room
+    } cases[] = {
+        {"a read-only answer file", Fault::ReadOnlyFile, true},
+        {"a disk made read-only (EROFS)", Fault::ReadOnlyDisk, true},
+        {"a folder no one may write (EPERM)", Fault::FolderNoOneMayWrite, true},
+        {"a full disk (ENOSPC)", Fault::FullDisk, false},
+    };
+    const QString writable = "have the answer file made writable (whoever looks after this computer can do it)";
+    const QString room = "make room on the disk";
+    const QString instruction = ", then open any page and they are saved.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        programState().UnsavedAnswers.clear();
+        QFile::remove(cavPath);
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QFile::exists(cavPath));
+
+        QFile cav(cavPath);
+        const QFileDevice::Permissions permissions = cav.permissions();
+        switch (c.fault) {
+        case Fault::ReadOnlyFile:
+            ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner));
+            break;
+        case Fault::ReadOnlyDisk:
+            ASSERT_TRUE(fs.remount(true));
+            break;
+        case Fault::FolderNoOneMayWrite:
+            ASSERT_TRUE(setImmutable(learner, true));
+            break;
+        case Fault::FullDisk:
+            ASSERT_TRUE(fs.fill());
+            break;
+        }
+        const auto mend = [&] {
+            switch (c.fault) {
+            case Fault::ReadOnlyFile:
+                cav.setPermissions(permissions);
+                break;
+            case Fault::ReadOnlyDisk:
+                fs.remount(false);
+                break;
+            case Fault::FolderNoOneMayWrite:
+                setImmutable(learner, false);
+                break;
+            case Fault::FullDisk:
+                fs.makeRoom();
+                break;
+            }
+        };
+        const QString advice = (c.rights ? writable : room) + instruction;
+        const QString otherAdvice = c.rights ? room : writable;
+
+        f->TextBoxmakeActive(1);
+        QTest::keyClicks(f->TextBox, "from");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        const QString enter = told[0];
+        EXPECT_TRUE(enter.startsWith("The answer file of Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1 "))
+            << enter.toStdString();
+        EXPECT_FALSE(enter.contains("T1U01W01")) << enter.toStdString();
+        EXPECT_TRUE(enter.endsWith(" The page keeps your answers while the program runs: " + advice)) << enter.toStdString();
+        EXPECT_FALSE(enter.contains(otherAdvice)) << enter.toStdString();
+
+        // Another part and back: her answers are on the page, and nothing she has heard is said again.
+        told.clear();
+        pressPartTab(f, "L");
+        pressPartTab(f, "W");
+        EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from");
+        EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+
+        // The window closes: the same instruction, after her page in words.
+        f->ButtonControl_Click(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        const QString close = told[0];
+        EXPECT_TRUE(close.startsWith("These answers could not be saved yet:\nLindmoor 3'rd Edition Book1, Unit 1, "
+                                     "Work Book, page 1: "))
+            << close.toStdString();
+        EXPECT_TRUE(close.endsWith(".\nThey are kept until you leave the program: " + advice)) << close.toStdString();
+        EXPECT_FALSE(close.contains(otherAdvice)) << close.toStdString();
+
+        // The program ends: they are named, as a sentence.
+        told.clear();
+        EXPECT_TRUE(Services::hooks().keepUnsavedWork(false));
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith("These answers could not be saved, and are lost as the program ends:\nLindmoor "
+                                       "3'rd Edition Book1, Unit 1, Work Book, page 1: "))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith('.')) << told[0].toStdString();
+        mend();
+    }
+    leaveProgramFolderOn();
 }
 
 // Leaving the program where she may still stay (the start screen's Exit asks the page window so):

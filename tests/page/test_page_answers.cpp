@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "page/ExerciseInput.h"
 #include "page/PageAnswers.h"
+#include "page/PageModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,8 @@ TEST_F(PageAnswersTest, AnswersOnAFullDiskKeepTheOldFileAndSaySo)
     ASSERT_TRUE(cav.open(QIODevice::ReadOnly));
     EXPECT_EQ(cav.readAll(), before) << "the old answers, whole";
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("The page file T1U01W01.Cav could not be saved")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith("The answer file of " + Page::pageInWords("T1U01W01") + " could not be saved"))
+        << messages[0].toStdString();
     EXPECT_EQ(QDir(dir() + "prog/Res/default").entryList({"T1U01W01*"}, QDir::Files),
               (QStringList{"T1U01W01.Cav", "T1U01W01.var"})) << "no partial file beside them";
 }
@@ -203,7 +205,8 @@ TEST_F(PageAnswersTest, EachFailedSaveOfAnAnswerIsToldOnce)
     }
     ASSERT_EQ(messages.size(), 3) << messages.join('|').toStdString();
     for (const QString& m : std::as_const(messages))
-        EXPECT_TRUE(m.startsWith("The page file T1U01W01.Cav could not be saved")) << m.toStdString();
+        EXPECT_TRUE(m.startsWith("The answer file of " + Page::pageInWords("T1U01W01") + " could not be saved"))
+            << m.toStdString();
 
     leaveBoxes({"goes"}); // room again: this one is saved, and nothing is said
     EXPECT_EQ(messages.size(), 3);
@@ -448,7 +451,9 @@ TEST_F(PageAnswersTest, ACheckAfterAFailedSaveMarksTheAnswersThePageShows)
     ASSERT_EQ(model->PageObjects.size(), 12);
     EXPECT_EQ(trimField(model->PageObjects[7].Text), "dog") << "the page still shows the answer given";
     EXPECT_EQ(model->PageObjects[11].Solid, VbTrue) << "and the tick";
-    EXPECT_TRUE(messages.last().contains("not saved")) << messages.last().toStdString();
+    // Told as the save failed, and not again as the page comes back with them.
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].contains("could not be saved")) << messages[0].toStdString();
 
     buffer.PrintObjects2PictureBox(model->PageObjects);
     AnswerCheck::ShowPageAnswers(*model, buffer, -1);

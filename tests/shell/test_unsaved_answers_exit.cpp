@@ -27,8 +27,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QMessageBox>
+
 #include <algorithm>
 #include <csignal>
+#include <iterator>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -155,15 +159,38 @@ TEST_F(UnsavedAnswersExitTest, EnterOnTheQuestionKeepsTheProgramAndALaterExitSav
     EXPECT_EQ(savedAnswer(1), "from");
 }
 
-// A logout or shutdown sends SIGTERM (a closed terminal SIGHUP): the program leaves as Exit does,
-// without a question. An answer kept after a failed save is saved once the file may be written
-// again; one that still cannot be saved is told as the program tells its other failures. The
-// program runs in a process of its own (this test, run again), which the signal is sent to.
-TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoes)
+// A logout or shutdown sends SIGTERM, a closed terminal SIGHUP, Ctrl+C in it SIGINT: the program
+// leaves as Exit does, without a question. The answer left in its box and one kept after a failed
+// save are saved once the file may be written again. One that still cannot be saved is named where
+// no one need answer it (standard error), and the program ends without a window waiting; signals
+// back to back end it once, and a signal while Exit's own message waits ends that end, not a second
+// one inside it. The program runs in a process of its own (this test, run again), which the signals
+// are sent to.
+TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNoOne)
 {
+    enum class Fault { None, ReadOnlyMended, ReadOnly, FullDisk };
+    const struct {
+        const char* name;
+        QList<int> sent; // the signals, back to back
+        Fault fault;
+        bool leftInItsBox; // typed, and Enter not pressed
+        bool exitFirst;    // the learner left through Exit, whose message waits when the signal comes
+        bool saved;
+    } cases[] = {
+        {"TERM, made writable", {SIGTERM}, Fault::ReadOnlyMended, false, false, true},
+        {"HUP, made writable", {SIGHUP}, Fault::ReadOnlyMended, false, false, true},
+        {"INT, made writable", {SIGINT}, Fault::ReadOnlyMended, false, false, true},
+        {"INT, the answer left in its box", {SIGINT}, Fault::None, true, false, true},
+        {"TERM, still read-only", {SIGTERM}, Fault::ReadOnly, false, false, false},
+        {"TERM, the disk still full, the answer left in its box", {SIGTERM}, Fault::FullDisk, true, false, false},
+        {"TERM twice back to back, still read-only", {SIGTERM, SIGTERM}, Fault::ReadOnly, false, false, false},
+        {"TERM and HUP back to back, the disk still full", {SIGTERM, SIGHUP}, Fault::FullDisk, false, false, false},
+        {"TERM while Exit's message waits", {SIGTERM}, Fault::ReadOnly, false, true, false},
+    };
     const QString caseName = qEnvironmentVariable("QUENDA_TEST_END_SIGNAL_CASE");
     if (inChildRun()) {
-        // The program with an answer kept: the answer file was read-only when she pressed Enter.
+        const auto c = std::find_if(std::begin(cases), std::end(cases), [&](const auto& k) { return caseName == k.name; });
+        ASSERT_NE(c, std::end(cases)) << caseName.toStdString();
         FormMain::showFormMain();
         FormMain* f = FormMain::instance();
         ASSERT_NE(f, nullptr);
@@ -172,14 +199,25 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoes)
         const QString cavPath = dir() + "Res/default/T1U01W01.Cav";
         QFile cav(cavPath);
         const QFileDevice::Permissions writable = cav.permissions();
-        ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner));
-        answer(f, 1, "from");
-        ASSERT_FALSE(programState().UnsavedAnswers.isEmpty());
-        if (caseName.endsWith("writable"))
+        static std::optional<FullDisk> full; // to the program's end
+        if (c->fault == Fault::ReadOnly || c->fault == Fault::ReadOnlyMended)
+            ASSERT_TRUE(cav.setPermissions(QFileDevice::ReadOwner));
+        else if (c->fault == Fault::FullDisk)
+            full.emplace(100);
+        if (c->leftInItsBox) {
+            f->TextBoxmakeActive(1);
+            QTest::keyClicks(f->TextBox, "from");
+        } else {
+            answer(f, 1, "from");
+            ASSERT_EQ(programState().UnsavedAnswers.isEmpty(), c->fault == Fault::None);
+        }
+        if (c->fault == Fault::ReadOnlyMended)
             ASSERT_TRUE(cav.setPermissions(writable));
+        // From now on the program's messages are its own boxes, each waiting until OK.
         Services::hooks().plainMessageBox = [](const QString& text) {
-            std::printf("TOLD: %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+            std::printf("BOX: %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
             std::fflush(stdout);
+            QMessageBox::information(nullptr, QStringLiteral("Quenda"), text);
         };
         Services::hooks().endProcess = [](int code) {
             std::printf("ENDED THROUGH THE PROGRAM'S END\n");
@@ -189,55 +227,67 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoes)
         Module1::EndProgramOnTerminationSignals();
         std::printf("KEPT %s\n", qPrintable(cavPath));
         std::fflush(stdout);
+        if (c->exitFirst)
+            QTimer::singleShot(0, [] { Module1::EndProgram(); });
         QTimer::singleShot(60000, [] { std::_Exit(3); }); // no signal came
         QApplication::exec();
         FAIL() << "the event loop ended without the signal's road";
     }
 
-    const struct {
-        const char* name;
-        int signal;
-        bool saved; // the file may be written again before the signal
-    } cases[] = {
-        {"TERM, made writable", SIGTERM, true},
-        {"HUP, made writable", SIGHUP, true},
-        {"TERM, still read-only", SIGTERM, false},
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir scratch; // the child's test folder lives in it, and goes with it
         ASSERT_TRUE(scratch.isValid());
         const auto child = startCurrentTestInChild(
-            {{"QUENDA_TEST_END_SIGNAL_CASE", QString::fromLatin1(c.name)}, {"TMPDIR", scratch.path()}});
+            {{"QUENDA_TEST_END_SIGNAL_CASE", QString::fromLatin1(c.name)}, {"TMPDIR", scratch.path()}},
+            QProcess::SeparateChannels);
+        // Ready for the signal: the answer is in place (and, leaving through Exit, its message is up).
+        const QByteArray ready = c.exitFirst ? "BOX: These answers could not be saved" : "KEPT ";
         QByteArray out;
         QString cavPath;
-        for (QDeadlineTimer deadline(120000); !deadline.hasExpired() && cavPath.isEmpty();) {
+        for (QDeadlineTimer deadline(120000); !deadline.hasExpired() && (cavPath.isEmpty() || !out.contains(ready));) {
             if (!child->waitForReadyRead(1000) && child->state() != QProcess::Running)
                 break;
-            out += child->readAll();
+            out += child->readAllStandardOutput();
             for (const QByteArray& line : out.split('\n'))
                 if (line.startsWith("KEPT ") && out.contains(line + '\n'))
                     cavPath = QString::fromLocal8Bit(line.mid(5));
         }
-        ASSERT_FALSE(cavPath.isEmpty()) << out.toStdString();
-        ASSERT_EQ(::kill(pid_t(child->processId()), c.signal), 0);
-        ASSERT_TRUE(child->waitForFinished(60000));
-        out += child->readAll();
-        const std::string output = out.toStdString();
+        ASSERT_TRUE(!cavPath.isEmpty() && out.contains(ready)) << out.toStdString();
+        for (const int sig : c.sent)
+            ASSERT_EQ(::kill(pid_t(child->processId()), sig), 0);
+        // A generous bound: the end waits on no one, so the process is gone long before it.
+        const bool ended = child->waitForFinished(10000);
+        if (!ended) {
+            child->kill();
+            child->waitForFinished(10000);
+        }
+        out += child->readAllStandardOutput();
+        const QString err = QString::fromLocal8Bit(child->readAllStandardError());
+        const std::string output = out.toStdString() + "\n--- standard error ---\n" + err.toStdString();
+        ASSERT_TRUE(ended) << "still up 10 s after the signal: " << output;
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(child->exitCode(), 0) << output;
-        EXPECT_TRUE(out.contains("ENDED THROUGH THE PROGRAM'S END")) << output;
+        EXPECT_EQ(out.count("ENDED THROUGH THE PROGRAM'S END"), 1) << "ended once: " << output;
+        EXPECT_EQ(out.count("BOX: "), c.exitFirst ? 1 : 0) << "no window waits on the signal's road: " << output;
         QFile cav(cavPath);
         ASSERT_TRUE(cav.open(QIODevice::ReadOnly)) << output;
         const QString second = trimField(PageFile::decodeRecords(cav.readAll()).value(1).Text);
+        const QString lost = "These answers could not be saved, and are lost as the program ends:\n";
         if (c.saved) {
             EXPECT_EQ(second, "from") << output;
-            EXPECT_FALSE(out.contains("TOLD: These answers")) << output;
-        } else {
-            EXPECT_EQ(second, "");
-            EXPECT_TRUE(out.contains("TOLD: These answers could not be saved, and are lost as the program ends"))
-                << output;
-            EXPECT_TRUE(out.contains("Unit 1, Work Book, page 1: the file is read-only")) << output;
+            EXPECT_FALSE(err.contains("These answers")) << output;
+            continue;
         }
+        EXPECT_EQ(second, "");
+        if (c.exitFirst)
+            continue; // told in Exit's own box, once
+        // Named once, where no one need answer it, as a sentence; nothing else is said of them.
+        EXPECT_EQ(err.count(lost), 1) << output;
+        const QString line = c.fault == Fault::ReadOnly
+                                 ? "Unit 1, Work Book, page 1: the file is read-only.\n"
+                                 : "Unit 1, Work Book, page 1: not all of it could be written (the disk may be full).\n";
+        EXPECT_TRUE(err.contains(lost + "Lindmoor 3'rd Edition Book1, " + line)) << output;
+        EXPECT_FALSE(err.contains("The page keeps your answers")) << output;
     }
 }

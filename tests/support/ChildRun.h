@@ -38,12 +38,14 @@ inline QProcessEnvironment childRunEnvironment(const QMap<QString, QString>& ext
 }
 
 /// Starts the current test in a child with `extra` in its environment and returns at once: for
-/// several copies that must run side by side. The caller waits for it and reads its output.
-inline std::unique_ptr<QProcess> startCurrentTestInChild(const QMap<QString, QString>& extra)
+/// several copies that must run side by side. The caller waits for it and reads its output (its
+/// standard error apart, with SeparateChannels).
+inline std::unique_ptr<QProcess> startCurrentTestInChild(const QMap<QString, QString>& extra,
+                                                         QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
 {
     auto child = std::make_unique<QProcess>();
     child->setProcessEnvironment(childRunEnvironment(extra));
-    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->setProcessChannelMode(channels);
     child->start(QCoreApplication::applicationFilePath(), {currentTestFilter()});
     return child;
 }
