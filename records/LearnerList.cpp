@@ -589,6 +589,11 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
         result.error = QStringLiteral("The folder of learner \"%1\" does not exist.").arg(name.trimmed());
         return result;
     }
+    // Her folder in the middle of a restore takes nothing but that restore's finishing.
+    if (const QString busy = Module1::LearnerFolderBusyProblem(name); !busy.isEmpty()) {
+        result.error = busy;
+        return result;
+    }
     const QString source = programState().ProgramFolder + QStringLiteral("res/xml/");
     for (const LearnerTemplate& t : templates) {
         const QString existing = Platform::resolvePath(folder + u'/' + t.to);

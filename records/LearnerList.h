@@ -152,6 +152,7 @@ struct TemplateCopy {
 };
 /// Copies each template into the learner's folder where the folder has no file of that name: a
 /// learner's work is never replaced by an empty template. Each file is written whole or not at all.
+/// Nothing is copied into a folder in the middle of a restore (error: Module1::LearnerFolderBusyProblem).
 TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTemplate>& templates);
 /// Removes the files a copy made (a learner that could not be made whole is taken back).
 void UndoTemplateCopy(const TemplateCopy& copy);

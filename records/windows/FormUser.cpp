@@ -475,6 +475,9 @@ void FormUser::addListed()
                     return namedLikeSeveral(check.name);
                 if (!found.isEmpty() && found.compare(DefaultLearner, Qt::CaseInsensitive) != 0
                     && IsUsableLearnerName(found) && Lock::UserGuard(found) == Lock::Guard::Damaged) {
+                    // Refused before her new password is asked, as choosing her is.
+                    if (const QString busy = Module1::LearnerFolderBusyProblem(found); !busy.isEmpty())
+                        return busy;
                     lost = found;
                     return QString();
                 }
@@ -483,6 +486,10 @@ void FormUser::addListed()
             case NameVerdict::Invalid: return check.problem;
             case NameVerdict::Ok: break;
             }
+            // A folder in the middle of a restore takes nothing but that restore's finishing: a new
+            // learner of her name is refused as choosing her is, before the list changes.
+            if (const QString busy = Module1::LearnerFolderBusyProblem(check.name); !busy.isEmpty())
+                return busy;
             const bool hadWork = LearnerFolderHoldsWork(check.name);
             const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
             const QString shownName = Platform::shownName(check.name);
@@ -560,6 +567,9 @@ void FormUser::remakeListed(const QString& name)
                 }
                 break;
             }
+            // A restore may have begun while her new password was asked.
+            if (const QString busy = Module1::LearnerFolderBusyProblem(name); !busy.isEmpty())
+                return busy;
             const bool hadWork = LearnerFolderHoldsWork(name);
             if (!MakeLearnerFolder(name))
                 return QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made "
@@ -694,6 +704,10 @@ QString FormUserAdd::makeLearner(bool& made)
         return namedLikeSeveral(check.name);
     if (check.verdict == NameVerdict::Taken && !listed)
         return QStringLiteral("Please choose another Username and try again");
+    // A folder in the middle of a restore takes nothing but that restore's finishing: her name made
+    // again is refused as choosing her is, before any password is checked or stored.
+    if (const QString busy = Module1::LearnerFolderBusyProblem(check.name); !busy.isEmpty())
+        return busy;
     // A learner of an account of the login mode is put on the list only with that account's password.
     bool heldByAccount = false;
     switch (AccountGuardOf(check.name)) {

@@ -192,6 +192,12 @@ void FormUserAddAccount::MyButtons_Click(int index)
         say(check.problem);
         return;
     }
+    // A folder in the middle of a restore takes nothing but that restore's finishing: an account of
+    // her name is refused as choosing her is, before the account file is touched.
+    if (const QString busy = Module1::LearnerFolderBusyProblem(check.name); !busy.isEmpty()) {
+        say(busy);
+        return;
+    }
     AccountFile file = ReadAccountFile();
     if (!file.readable) {
         say(QStringLiteral("The account file %1 cannot be read, so no account can be added now.")

@@ -2432,6 +2432,175 @@ TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsBeingRestoredIsNotOpenedAndNothi
     }
 }
 
+// Making a learner again under a name whose folder is in the middle of a restore (her name was taken
+// off the list, or her stored password was lost) is refused on every road that makes a learner, with
+// the words choosing her gets, before anything is written: no template, folder or file in her
+// folder, and the learner list, the password store and the account file stay as they were.
+TEST_F(LearnerWindowsTest, MakingALearnerWhoseFolderIsBeingRestoredIsRefusedAndWritesNothing)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Intro.xml";
+    s.XmlRootTag = "<Intro>";
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    const auto lookOf = [&s](int pack, int skin) {
+        s.PackNumber = pack;
+        s.CorvaneSkin = skin;
+    };
+    // A store that keeps her password damaged: she is listed, and made again only with a new one.
+    lookOf(11, 1);
+    {
+        FormUser f;
+        f.show();
+        addFrom<FormUserAdd>(f, "Sara", "Secret");
+    }
+    const QByteArray whole = fileBytes(res() + "UsersPass.inf");
+    ASSERT_TRUE(whole.contains("$argon2id$"));
+    const QByteArray lostStore = whole.left(whole.size() - 12);
+
+    const QString note = res() + ".Sara.moves.0123456789abcdef0123456789abcdef.json";
+    const passwd* nobody = ::getpwnam("nobody");
+    const QMap<QString, QByteArray> hers{{"a.txt", "her a"}};
+    // Her folder with her work, Ali listed; she is listed too when her password was lost.
+    const auto setUp = [&](bool listedWithLostPassword) {
+        QDir(res() + "Sara").removeRecursively();
+        writeFile("prog/Res/Sara/a.txt", "her a");
+        writeFile("prog/Res/Ali/a.txt", "Ali's a");
+        QFile::remove(res() + "UserAccount.inf");
+        if (listedWithLostPassword) {
+            writeFile("prog/Res/Users.inf", "Ali\r\nSara\r\n");
+            writeFile("prog/Res/UsersPass.inf", lostStore);
+        } else {
+            writeFile("prog/Res/Users.inf", "Ali\r\n");
+            QFile::remove(res() + "UsersPass.inf");
+        }
+    };
+    // What the learners' folder holds, but the learners' lock a step may leave behind.
+    const auto learnersFolder = [&] {
+        QMap<QString, QByteArray> all = tree(res());
+        all.remove("Learners.lock");
+        return all;
+    };
+    int listed = -1; ///< the rows of the window's list when the road ended
+    const struct Road {
+        const char* what;
+        bool listedWithLostPassword;
+        std::function<void()> make;
+        std::function<bool()> made; ///< what the road does for her once her folder is free; none: not tried
+    } roads[] = {
+        {"the list look's add", false,
+         [&] {
+             lookOf(2, 0);
+             FormUser f;
+             f.show();
+             type(f.TextUser, "Sara");
+             click(f.MyButtons[3]);
+             listed = f.ListUsers->count();
+         },
+         [&] { return fileBytes(res() + "Users.inf") == "Ali\r\nSara\r\n"; }},
+        {"the list look's add of her, listed with her password lost", true,
+         [&] {
+             lookOf(2, 0);
+             FormUser f;
+             f.show();
+             // Her new password, should the question come; the watch ends with the road.
+             QTimer watch;
+             QObject::connect(&watch, &QTimer::timeout, [&watch] {
+                 for (QWidget* top : QApplication::topLevelWidgets())
+                     if (auto* q = qobject_cast<Records::LearnerNewPasswordQuestion*>(top); q && q->isVisible()) {
+                         watch.stop();
+                         type(q->TextPassword, "pw");
+                         type(q->TextConfirm, "pw");
+                         q->accept();
+                     }
+             });
+             watch.start(10);
+             type(f.TextUser, "Sara");
+             click(f.MyButtons[3]);
+             listed = f.ListUsers->count();
+         },
+         [&] { return fileBytes(res() + "UsersPass.inf") != lostStore; }},
+        {"Create New Account in the Corvane look", false,
+         [&] {
+             lookOf(11, 1);
+             FormUser f;
+             f.show();
+             addFrom<FormUserAdd>(f, "Sara", "pw");
+             listed = f.ComboUser->count();
+         },
+         [&] { return QFileInfo(res() + "Sara/Intro.xml").isFile() && fileBytes(res() + "Users.inf").contains("Sara"); }},
+        {"Create New Account in the Corvane look, her password lost", true,
+         [&] {
+             lookOf(11, 1);
+             FormUser f;
+             f.show();
+             addFrom<FormUserAdd>(f, "Sara", "pw");
+             listed = f.ComboUser->count();
+         },
+         [&] { return fileBytes(res() + "UsersPass.inf") != lostStore; }},
+        {"New Account in the login window", false,
+         [&] {
+             lookOf(2, 0);
+             FormUserAccount f;
+             f.show();
+             addFrom<FormUserAddAccount>(f, "Sara", "pw");
+             listed = -1;
+         },
+         [&] { return fileBytes(res() + "UserAccount.inf").size() == 52; }},
+    };
+    // Each road does make her while her folder is free: the refusals below are the note's.
+    for (const Road& road : roads) {
+        if (!road.made)
+            continue;
+        SCOPED_TRACE(road.what);
+        setUp(road.listedWithLostPassword);
+        shown.clear();
+        road.make();
+        EXPECT_TRUE(road.made()) << shown.join(" | ").toStdString();
+    }
+
+    const struct {
+        const char* what;
+        bool others;
+    } cases[] = {{"a restore of this user's in another copy", false}, {"another machine user's restore", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others && (::geteuid() != 0 || !nobody))
+            GTEST_SKIP() << "another machine user's restore needs root and the user \"nobody\"";
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.what);
+            setUp(road.listedWithLostPassword);
+            writeFile(note.mid(dir().size()),
+                      "{\"folder\": \"" + (res() + "Sara").toUtf8() + "\", \"stage\": \""
+                          + (res() + ".Sara.restore.1").toUtf8() + "\", \"aside\": \""
+                          + (res() + ".Sara.replaced.1").toUtf8()
+                          + "\", \"state\": \"moving\", \"keep\": false, \"toAside\": [], \"toPlace\": []}");
+            // Another user's restore counts where she may write the folders it moves files in.
+            if (c.others) {
+                ASSERT_EQ(::chown(QFile::encodeName(note).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                for (const QString& shared : {res(), res() + "Sara"})
+                    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+            }
+            const QString busy = Module1::LearnerFolderBusyProblem("Sara");
+            ASSERT_TRUE(busy.contains("\"Sara\"") && busy.contains("restore")) << busy.toStdString();
+            EXPECT_EQ(busy.contains("\"nobody\""), c.others) << busy.toStdString();
+            const QMap<QString, QByteArray> before = learnersFolder();
+            const int rowsBefore = road.listedWithLostPassword ? 3 : 2;
+
+            shown.clear();
+            s.CurrentUser = "default";
+            road.make();
+            EXPECT_EQ(shown, QStringList{busy}) << "refused as choosing her is";
+            EXPECT_EQ(tree(res() + "Sara"), hers) << "nothing written into her folder";
+            EXPECT_EQ(learnersFolder(), before) << "the list, the passwords and the accounts as they were";
+            if (listed >= 0)
+                EXPECT_EQ(listed, rowsBefore) << "the window lists whom it listed";
+            EXPECT_EQ(s.CurrentUser, "default");
+            QFile::remove(note);
+        }
+    }
+    ::chmod(QFile::encodeName(res()).constData(), 0755);
+}
+
 // A note of a restore counts only where its maker may write the folders it would move files in: one
 // of another machine user's naming a folder she may not write closes nobody, and stays (it is not
 // this user's). One no start will finish (her own that no start acts on, or one of a user who no
