@@ -186,44 +186,6 @@ bool noLinkOnTheWay(const QString& base, const QString& relative)
     return true;
 }
 
-/// Removes what is below the folder open at `fd`, never following a link (a link goes itself).
-bool removeBelow(int fd)
-{
-    QList<QByteArray> names;
-    {
-        const int listing = ::dup(fd);
-        DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
-        if (!d) {
-            if (listing >= 0)
-                ::close(listing);
-            return false;
-        }
-        ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
-    while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.append(QByteArray(e->d_name));
-        ::closedir(d);
-    }
-    bool ok = true;
-    for (const QByteArray& name : names) {
-        struct stat st {};
-        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = false;
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            const bool emptied = sub >= 0 && removeBelow(sub);
-            if (sub >= 0)
-                ::close(sub);
-            ok = emptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && ok;
-        } else {
-            ok = ::unlinkat(fd, name.constData(), 0) == 0 && ok;
-        }
-    }
-    return ok;
-}
-
 /// Removes a working folder of this user's whole. Refused for an empty or relative path (an empty
 /// one is the current folder), and for anything but her own real folder: a link planted in its
 /// place is never followed, nor one inside it.
@@ -240,7 +202,7 @@ bool removeWorkingFolder(const QString& path)
     const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     const bool hers = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    const bool removed = hers && removeBelow(fd) && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+    const bool removed = hers && removeBelowFolder(fd) && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
     if (fd >= 0)
         ::close(fd);
     ::close(parent);

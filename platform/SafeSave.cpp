@@ -22,7 +22,7 @@ namespace Platform {
 
 namespace {
 
-const QString kShortWrite = QStringLiteral("not all of it could be written (the disk may be full)");
+const QString kShortWrite = QStringLiteral("not all of the file could be written (the disk may be full)");
 
 QString systemError()
 {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -484,5 +485,45 @@ void setStepFunction(std::function<void(const QByteArray& part)> f)
     stepFunction() = std::move(f);
 }
 } // namespace SharedFolderDetail
+
+QList<QByteArray> namesInFolder(int fd)
+{
+    QList<QByteArray> names;
+    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.append(QByteArray(e->d_name));
+    ::closedir(d);
+    return names;
+}
+
+bool removeBelowFolder(int fd)
+{
+    bool ok = true;
+    for (const QByteArray& name : namesInFolder(fd)) {
+        struct stat st {};
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool emptied = sub >= 0 && removeBelowFolder(sub);
+            if (sub >= 0)
+                ::close(sub);
+            ok = emptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && ok;
+        } else {
+            ok = ::unlinkat(fd, name.constData(), 0) == 0 && ok;
+        }
+    }
+    return ok;
+}
 
 } // namespace Platform

@@ -8,6 +8,7 @@
 // file's name cannot hold the program. Outside the shared folders nothing changes.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <sys/types.h>
@@ -75,6 +76,13 @@ int openTrustedFolder(const QString& path, QString* problem = nullptr);
 /// folder, that folder reached by trusted links only and held; nothing at `newName` is replaced.
 /// For keeping a file aside. False with `problem` set.
 bool renameWithin(const QString& path, const QString& newName, QString* problem = nullptr);
+
+/// The names in the folder held open at `fd` ("." and ".." left out), in the order the system
+/// lists them; the held descriptor's own position is not used.
+QList<QByteArray> namesInFolder(int fd);
+/// Removes what is below the folder held open at `fd`, acting relative to it: a link goes as itself,
+/// never followed, and a sub-folder is opened without following a link. False when something stays.
+bool removeBelowFolder(int fd);
 
 /// Reads the whole plain file at `path` as openPlainFile opens it. False with `problem` set
 /// (also when the file is missing: then `missing` is set where given).

@@ -128,25 +128,6 @@ LinkRule linkRuleOf(const QString& folder)
     return rule;
 }
 
-/// The names in the folder open at `fd` ("." and ".." left out).
-QList<QByteArray> namesIn(int fd)
-{
-    QList<QByteArray> names;
-    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!d) {
-        if (listing >= 0)
-            ::close(listing);
-        return names;
-    }
-    ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
-    while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.append(QByteArray(e->d_name));
-    ::closedir(d);
-    return names;
-}
-
 /// Opens the entry `name` of the folder open at `dir`: a folder (`folder`) or a plain file, itself
 /// or through a link the rule follows; never blocking on a pipe. -1 otherwise.
 int openIn(int dir, const QByteArray& name, bool folder, const LinkRule& rule)
@@ -206,7 +187,7 @@ Listing listForBackup(int root, bool withAudio, const LinkRule& rule)
             return;
         QStringList files;
         QList<QPair<QString, QByteArray>> folders;
-        for (const QByteArray& raw : namesIn(dir)) {
+        for (const QByteArray& raw : Platform::namesInFolder(dir)) {
             const QString name = QFile::decodeName(raw);
             if (name.startsWith(u'.') || Platform::isLeftoverName(name)) // hidden, or a killed save's temporary
                 continue;
@@ -261,7 +242,7 @@ void listToDisplace(int dir, const QString& prefix, QStringList* out)
 {
     QStringList here;
     QList<QPair<QString, QByteArray>> folders;
-    for (const QByteArray& raw : namesIn(dir)) {
+    for (const QByteArray& raw : Platform::namesInFolder(dir)) {
         const QString name = QFile::decodeName(raw);
         struct stat st {};
         if (name.startsWith(u'.') || Platform::isLeftoverName(name) || ::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -283,7 +264,7 @@ void listToDisplace(int dir, const QString& prefix, QStringList* out)
 /// a link.
 void removeEmptyFolders(int dir)
 {
-    for (const QByteArray& raw : namesIn(dir)) {
+    for (const QByteArray& raw : Platform::namesInFolder(dir)) {
         struct stat st {};
         if (raw.startsWith('.') || ::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
             continue;

@@ -8,7 +8,6 @@
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "platform/PersianLetters.h"
-#include "platform/SharedFolder.h"
 #include "records/LearnerBackup_p.h"
 #include "records/LearnerFilesLock.h"
 
@@ -74,19 +73,7 @@ bool isLearnerFileName(const QString& name)
 /// The names in the folder open at `fd` ("." and ".." left out), by name.
 QList<QByteArray> namesIn(int fd)
 {
-    QList<QByteArray> names;
-    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!d) {
-        if (listing >= 0)
-            ::close(listing);
-        return names;
-    }
-    ::rewinddir(d); // a duplicate shares its offset with the folder held open, which may have been read
-    while (const dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.append(QByteArray(e->d_name));
-    ::closedir(d);
+    QList<QByteArray> names = Platform::namesInFolder(fd);
     std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
         return QFile::decodeName(a).compare(QFile::decodeName(b), Qt::CaseInsensitive) < 0;
     });
@@ -104,24 +91,6 @@ mode_t typeIn(int dir, const QByteArray& name)
 int openSubFolder(int dir, const QByteArray& name)
 {
     return ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-/// Removes what is below the folder open at `fd`; a link goes as itself, never followed.
-bool removeBelow(int fd)
-{
-    bool ok = true;
-    for (const QByteArray& name : namesIn(fd)) {
-        if (typeIn(fd, name) == S_IFDIR) {
-            const int sub = openSubFolder(fd, name);
-            const bool emptied = sub >= 0 && removeBelow(sub);
-            if (sub >= 0)
-                ::close(sub);
-            ok = emptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && ok;
-        } else {
-            ok = ::unlinkat(fd, name.constData(), 0) == 0 && ok;
-        }
-    }
-    return ok;
 }
 
 /// What in the learner's folder (open at `fd`) the program did not put there, as paths below it.
@@ -378,7 +347,7 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
     if (const auto& looked = detail::removalLookedHook())
         looked();
     if (r.foreign.isEmpty()) {
-        r.removed = removeBelow(fd) && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
+        r.removed = Platform::removeBelowFolder(fd) && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
         return r;
     }
     // The whole folder goes aside first, so that her name is free at once; then what the program

@@ -286,7 +286,7 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
         EXPECT_EQ(err.count(lost), 1) << output;
         const QString line = c.fault == Fault::ReadOnly
                                  ? "Unit 1, Work Book, page 1: the file is read-only.\n"
-                                 : "Unit 1, Work Book, page 1: not all of it could be written (the disk may be full).\n";
+                                 : "Unit 1, Work Book, page 1: not all of the file could be written (the disk may be full).\n";
         EXPECT_TRUE(err.contains(lost + "Lindmoor 3'rd Edition Book1, " + line)) << output;
         EXPECT_FALSE(err.contains("The page keeps your answers")) << output;
     }
