@@ -102,6 +102,24 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+/// Opens the real folder `name` in the folder open at `dir`, never through a link. A folder one may
+/// pass through but not list (0711, as many home folders are) is held for the walk alone (O_PATH),
+/// which is all a walk and the openat, renameat and unlinkat after it need.
+int openFolderAt(int dir, const char* name, int noFollow = O_NOFOLLOW)
+{
+    int fd = ::openat(dir, name, O_RDONLY | O_DIRECTORY | noFollow | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    fd = ::openat(dir, name, O_PATH | O_DIRECTORY | noFollow | O_CLOEXEC);
+    if (fd < 0 && errno == ENOTDIR) {
+        // O_PATH with O_NOFOLLOW does not refuse a link as such: tell it apart as the plain open does.
+        struct stat st {};
+        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            errno = ELOOP;
+    }
+    return fd;
+}
+
 /// Walks `path` from the root one part at a time, relative to the folder reached so far, following
 /// a link outside the shared folders always and inside one only when trusted. Returns the open
 /// folder holding the last part (and that part's name in `leaf`), or -1 with `problem` set.
@@ -120,7 +138,7 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
     };
     pushParts(native);
     const bool absolute = native.startsWith('/');
-    int dir = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = openFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
     if (dir < 0) {
         if (problem)
             *problem = systemError(errno);
@@ -192,7 +210,7 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
             continue;
         }
         if (part == "..") {
-            const int up = ::openat(dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int up = openFolderAt(dir, "..", 0);
             if (up < 0)
                 return fail(systemError(errno));
             ::close(dir);
@@ -200,7 +218,7 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
             continue;
         }
         stepAt(part);
-        const int next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = openFolderAt(dir, part.constData());
         if (next < 0) {
             const int e = errno;
             // Swapped for a link since fstatat (whoever made it), or no folder at all.

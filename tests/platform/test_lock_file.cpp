@@ -1,3 +1,4 @@
+#include "MachineUser.h"
 #include "TestEnv.h"
 #include "FullDisk.h"
 #include "platform/LockFile.h"
@@ -26,22 +27,6 @@
 using Platform::LockFile;
 
 namespace {
-
-/// Runs `check` in a forked child as the machine user `uid` (group `gid`, no other groups) and
-/// returns what it returns (-1 when the child could not become that user or did not end).
-int asMachineUser(uid_t uid, gid_t gid, const std::function<int()>& check)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
-            ::_exit(255);
-        ::_exit(check());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 /// True when the machine user `uid` runs a process now (any of its user ids).
 bool runsAProcess(uid_t uid)

@@ -1,6 +1,7 @@
 // A shared learners' folder: a link in it is followed only when the running user or the folder's
 // owner made it, only plain files are opened there (never waiting on a pipe), and a part swapped for
 // a link between the look and the open is refused. A save through such a path writes nothing.
+#include "MachineUser.h"
 #include "TestEnv.h"
 
 #include "platform/SafeSave.h"
@@ -286,3 +287,31 @@ TEST_F(SharedFolderTest, ALinkSwappedInMidWalkIsRefused)
 }
 
 } // namespace
+
+// Many home folders may be passed through but not listed (0711): another machine user's saves and
+// reads in an installation kept below one go through it as before.
+TEST_F(SharedFolderTest, AFolderOneMayPassButNotListIsWalkedThrough)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "a second machine user needs root and the user nobody";
+    const QString home = dir() + "home/";
+    const QString hers = home + "Res/hers/";
+    QDir().mkpath(hers);
+    for (const auto& [path, mode] : {std::pair{dir(), 0711}, {home, 0711}, {home + "Res", 01777}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(hers).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    addSharedFolder(home + "Res/");
+    const QString file = hers + "T0U01W01.Cav";
+    const int result = asMachineUser(nobody->pw_uid, nobody->pw_gid, [&file] {
+        QString error;
+        if (!writeFileAtomically(file, "her answers", &error))
+            return 1;
+        QByteArray bytes;
+        if (!readPlainFile(file, &bytes) || bytes != "her answers")
+            return 2;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: the save failed, 2: the read failed";
+    EXPECT_EQ(bytesOf(file), "her answers");
+}
