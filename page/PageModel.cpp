@@ -538,13 +538,13 @@ void PageModel::keepUntrustedLearnerFileAside(uint8_t fileType)
                               ? keepPageFileAside(path, QStringLiteral("LeftAlone"), &why)
                               : QString();
     if (aside.isEmpty()) {
-        tellOncePerPage(QStringLiteral("Your file %1 (%2) was left alone: %3. Nothing is read from it or saved over "
-                                       "it, and the page opens without it.")
+        tellOncePerPage(QStringLiteral("The file %1, where your work on %2 is kept, was left alone: %3. Nothing is "
+                                       "read from it or saved over it, and the page opens without it.")
                             .arg(name, page, reason));
         return;
     }
-    tellOncePerPage(QStringLiteral("Your file %1 (%2) was left alone: %3. It was moved out of the way as %4, and "
-                                   "the page opens without it.")
+    tellOncePerPage(QStringLiteral("The file %1, where your work on %2 is kept, was left alone: %3. It was moved "
+                                   "out of the way as %4, and the page opens without it.")
                         .arg(name, page, reason, QFileInfo(aside).fileName()));
 }
 

@@ -1131,7 +1131,7 @@ TEST_F(FormMainExerciseTest, APipeNamedLikeHerAnswerFileNeverHoldsThePage)
     ::alarm(0);
     const QStringList told = shown + messages;
     EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
-        return t.contains("T1U01W01.Cav (Book 1, Unit 1, Work Book, page 1) was left alone: it is not a plain file")
+        return t.contains("T1U01W01.Cav, where your work on Book 1, Unit 1, Work Book, page 1 is kept, was left alone: it is not a plain file")
                || (t.contains("T1U01W01.Cav") && t.contains("was left alone: it is not a plain file"));
     })) << told.join(" | ").toStdString();
     for (const QString& t : told)
