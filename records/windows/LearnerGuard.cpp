@@ -30,57 +30,62 @@ void say(const QString& text)
 
 } // namespace
 
+namespace {
+
+/// A learner's name set apart in an English sentence, so that a Farsi name neither turns the
+/// sentence right to left nor takes the words after it into its own direction.
+QString isolatedName(const QString& name)
+{
+    return QChar(0x2068) + Platform::shownName(name.trimmed()) + QChar(0x2069);
+}
+
+QLineEdit* passwordBox(QDialog* question, const QString& objectName)
+{
+    auto* box = new QLineEdit(question);
+    box->setObjectName(objectName);
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
+/// The question's text above its password boxes and its OK and Cancel, the first box focused.
+void layOutQuestion(QDialog* question, const QString& text, const QList<QLineEdit*>& boxes)
+{
+    auto* label = new QLabel(text, question);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, question);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, question, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, question, &QDialog::reject);
+    auto* layout = new QVBoxLayout(question);
+    layout->addWidget(label);
+    for (QLineEdit* box : boxes)
+        layout->addWidget(box);
+    layout->addWidget(buttons);
+    question->setFixedWidth(320);
+    boxes.first()->setFocus();
+}
+
+} // namespace
+
 LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& name) : QDialog(owner)
 {
     setObjectName(QStringLiteral("LearnerPasswordQuestion"));
     setWindowTitle(QStringLiteral("Password"));
-    // An English sentence: a Farsi name is set apart in its quotes, so that it neither turns the
-    // sentence right to left nor takes the words after it into its own direction.
-    const QString isolated = QChar(0x2068) + Platform::shownName(name.trimmed()) + QChar(0x2069);
-    auto* text = new QLabel(QStringLiteral("\"%1\" has a password. Please type it:").arg(isolated), this);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    TextPassword = new QLineEdit(this);
-    TextPassword->setObjectName(QStringLiteral("TextPassword"));
-    TextPassword->setEchoMode(QLineEdit::Password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addWidget(TextPassword);
-    layout->addWidget(buttons);
-    setFixedWidth(320);
-    TextPassword->setFocus();
+    TextPassword = passwordBox(this, QStringLiteral("TextPassword"));
+    layOutQuestion(this, QStringLiteral("\"%1\" has a password. Please type it:").arg(isolatedName(name)), {TextPassword});
 }
 
 LearnerNewPasswordQuestion::LearnerNewPasswordQuestion(QWidget* owner, const QString& name) : QDialog(owner)
 {
     setObjectName(QStringLiteral("LearnerNewPasswordQuestion"));
     setWindowTitle(QStringLiteral("New password"));
-    const QString isolated = QChar(0x2068) + Platform::shownName(name.trimmed()) + QChar(0x2069);
-    auto* text = new QLabel(QStringLiteral("The stored password of \"%1\" is damaged or missing; the work of \"%1\" is "
-                                           "kept. Please type a new password for \"%1\", and again below it:")
-                                .arg(isolated),
-                            this);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    TextPassword = new QLineEdit(this);
-    TextPassword->setObjectName(QStringLiteral("TextPassword"));
-    TextPassword->setEchoMode(QLineEdit::Password);
-    TextConfirm = new QLineEdit(this);
-    TextConfirm->setObjectName(QStringLiteral("TextConfirm"));
-    TextConfirm->setEchoMode(QLineEdit::Password);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addWidget(TextPassword);
-    layout->addWidget(TextConfirm);
-    layout->addWidget(buttons);
-    setFixedWidth(320);
-    TextPassword->setFocus();
+    TextPassword = passwordBox(this, QStringLiteral("TextPassword"));
+    TextConfirm = passwordBox(this, QStringLiteral("TextConfirm"));
+    layOutQuestion(this,
+                   QStringLiteral("The stored password of \"%1\" is damaged or missing; the work of \"%1\" is kept. "
+                                  "Please type a new password for \"%1\", and again below it:")
+                       .arg(isolatedName(name)),
+                   {TextPassword, TextConfirm});
 }
 
 namespace {

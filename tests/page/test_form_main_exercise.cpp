@@ -1,6 +1,7 @@
 // The page window's exercises on the demo book: a learner types into the text boxes with Tab and
 // Enter, ticks check boxes, presses the check-answer button and sees the marks; the answers and the
 // scores are still there when the window opens again.
+#include "MachineUser.h"
 #include "FullDisk.h"
 #include "LoopMount.h"
 #include "MessageBoxKeys.h"
@@ -1021,13 +1022,6 @@ TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsT
 }
 
 namespace {
-
-/// The machine user "nobody", when this run may hand files to her (root); else -1.
-int nobodyUid()
-{
-    const passwd* nobody = ::getpwnam("nobody");
-    return ::geteuid() == 0 && nobody ? int(nobody->pw_uid) : -1;
-}
 
 QByteArray bytesAt(const QString& path)
 {

@@ -28,21 +28,6 @@ using Platform::LockFile;
 
 namespace {
 
-/// True when the machine user `uid` runs a process now (any of its user ids).
-bool runsAProcess(uid_t uid)
-{
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(proc.filePath(pid + QStringLiteral("/status")));
-        if (!pid.toInt() || !status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:") && line.mid(4).simplified().split(' ').contains(QByteArray::number(uid)))
-                return true;
-    }
-    return false;
-}
-
 /// A user id that has no account and runs no process here.
 uid_t unusedUid()
 {

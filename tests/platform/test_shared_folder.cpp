@@ -20,13 +20,6 @@ using namespace Platform;
 
 namespace {
 
-/// The machine user "nobody", when this run may hand files to her (root); else -1.
-int nobodyUid()
-{
-    const passwd* nobody = ::getpwnam("nobody");
-    return ::geteuid() == 0 && nobody ? int(nobody->pw_uid) : -1;
-}
-
 /// An owner for the shared folder who is neither the running user nor nobody.
 constexpr uid_t kFolderOwner = 54321;
 

@@ -6,6 +6,11 @@
 #include "core/ProgramState.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QtEndian>
 
 class LearnerFolderTest : public QuendaTest {
 protected:
@@ -35,4 +40,31 @@ inline void useCombinedPackBookmarks()
     s.UnitDigits = 2;
     s.LessonLetterLength = 1;
     s.PageDigits = 2;
+}
+
+/// Every file below the folder (hidden ones too, links not followed into folders), by its path
+/// relative to it, with its bytes; what is no plain file is never opened (a pipe would hold the test).
+inline QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        const bool plain = QFileInfo(path).isFile();
+        out.insert(QDir(folder).relativeFilePath(path),
+                   !plain ? QByteArray("<no plain file>") : f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>"));
+    }
+    return out;
+}
+
+/// One member of a learner's backup (".ndf"): its name and its bytes, each after its length.
+inline QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<qint32>(qint32(name.size()), out.data());
+    out += name;
+    QByteArray length(4, '\0');
+    qToLittleEndian<qint32>(qint32(data.size()), length.data());
+    return out + length + data;
 }

@@ -1,4 +1,5 @@
 #include "LearnerFolderTest.h"
+#include "MachineUser.h"
 #include "TestEnv.h"
 
 #include "content/PathManager.h"
@@ -289,25 +290,6 @@ TEST_F(LearnerRecordsTest, ALearnerFileHeldByAnotherCopyIsLeftAsItIsWithAClearWo
     EXPECT_FALSE(QFile::exists(LearnerFilesLock::path())) << "the lock goes with the change";
 }
 
-namespace {
-
-/// True when the machine user `uid` runs a process now (any of its user ids).
-bool runsAProcess(uid_t uid)
-{
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(proc.filePath(pid + QStringLiteral("/status")));
-        if (!pid.toInt() || !status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Uid:") && line.mid(4).simplified().split(' ').contains(QByteArray::number(uid)))
-                return true;
-    }
-    return false;
-}
-
-} // namespace
-
 // The lock of the learners' files another machine user's copy holds names her: while she runs the
 // program, she holds it; left behind where only she may remove it (a sticky learners' folder), it is
 // said so at once with who can remove it, never "try again" for ever.
@@ -347,20 +329,14 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
     uid_t third = 47001;
     while (::getpwuid(third) || runsAProcess(third))
         ++third;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(third, third, third) != 0 || ::setresuid(third, third, third) != 0)
-            ::_exit(255);
+    const int seen = asMachineUser(third, third, [&addAnna] {
         const UsersChange change = addAnna();
         const bool named = change.error.contains("\"nobody\"") && change.error.contains("\"Learners.lock\"")
                            && change.error.contains("Whoever looks after this computer")
                            && !change.error.contains("try again");
-        ::_exit(change.ok ? 1 : named ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "exit " << WEXITSTATUS(status) << " (1: changed, 2: not said as it stands, 255: not the third user)";
+        return change.ok ? 1 : named ? 0 : 2;
+    });
+    EXPECT_EQ(seen, 0) << "1: changed, 2: not said as it stands, -1: not the third user";
     EXPECT_EQ(QFileInfo(lock).ownerId(), nobody->pw_uid) << "her lock stays";
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
 

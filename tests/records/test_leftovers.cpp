@@ -89,28 +89,6 @@ void makeOld(const QString& path)
     utime(QFile::encodeName(path).constData(), &old);
 }
 
-/// Every file below the folder, by its path relative to it, with its bytes.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return out;
-}
-
-QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<qint32>(qint32(name.size()), out.data());
-    out += name;
-    QByteArray length(4, '\0');
-    qToLittleEndian<qint32>(qint32(data.size()), length.data());
-    return out + length + data;
-}
-
 class LeftoversTest : public LearnerFolderTest {
 protected:
     /// Runs `start` as a second machine user of the same installation: her own settings folder and

@@ -3,6 +3,7 @@
 // files, and act relative to the folder they work in held open, so that a folder swapped for a link
 // between a look and an act reaches nothing outside "Res/". Her own links keep working: a learner's
 // folder she linked to another folder is restored into and deleted as any folder of hers.
+#include "MachineUser.h"
 #include "LearnerFolderTest.h"
 
 #include "platform/JournaledMoves_p.h"
@@ -25,36 +26,6 @@
 using namespace Records;
 
 namespace {
-
-/// The machine user "nobody", when this run may hand files to her (root); else -1.
-int nobodyUid()
-{
-    const passwd* nobody = ::getpwnam("nobody");
-    return ::geteuid() == 0 && nobody ? int(nobody->pw_uid) : -1;
-}
-
-/// Every file below the folder (hidden ones too, links not followed into folders), with its bytes.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        out.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>"));
-    }
-    return out;
-}
-
-QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<qint32>(qint32(name.size()), out.data());
-    out += name;
-    QByteArray length(4, '\0');
-    qToLittleEndian<qint32>(qint32(data.size()), length.data());
-    return out + length + data;
-}
 
 class LinksInLearnerFoldersTest : public LearnerFolderTest {
 protected:

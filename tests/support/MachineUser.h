@@ -1,8 +1,13 @@
 #pragma once
 // Checks that must be made as another machine user (root hands her the files first).
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,4 +25,26 @@ inline int asMachineUser(uid_t uid, gid_t gid, const std::function<int()>& check
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+/// True when the machine user `uid` runs a process now (any of its user ids).
+inline bool runsAProcess(uid_t uid)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(proc.filePath(pid + QStringLiteral("/status")));
+        if (!pid.toInt() || !status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Uid:") && line.mid(4).simplified().split(' ').contains(QByteArray::number(uid)))
+                return true;
+    }
+    return false;
+}
+
+/// The machine user "nobody", when this run may hand files to her (root); else -1.
+inline int nobodyUid()
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return ::geteuid() == 0 && nobody ? int(nobody->pw_uid) : -1;
 }
