@@ -104,9 +104,8 @@ public:
         struct stat st {};
         if (::fstatat(m_dir, m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(st.st_mode)) {
-                setError(error, untrustedPathProblem(path).isEmpty()
-                                    ? QStringLiteral("%1 was replaced by a link").arg(QFile::decodeName(m_leaf))
-                                    : untrustedPathProblem(path));
+                const QString why = untrustedPathProblem(path);
+                setError(error, why.isEmpty() ? QStringLiteral("%1 was replaced by a link").arg(QFile::decodeName(m_leaf)) : why);
                 return false;
             }
             if (!S_ISREG(st.st_mode)) {
