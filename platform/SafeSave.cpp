@@ -257,7 +257,8 @@ mode_t newFileMode()
 
 void giveNewFilePermissions(const QString& path)
 {
-    ::chmod(QFile::encodeName(path).constData(), newFileMode());
+    // Held, never by path: a name swapped for a link in between reaches no other file.
+    setFileMode(path, newFileMode());
 }
 
 bool SafeSaveDetail::writeWithoutSteps(const QString& path, const QByteArray& bytes, QString* error)

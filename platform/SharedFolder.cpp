@@ -1,6 +1,8 @@
 #include "platform/SharedFolder.h"
 #include "platform/SharedFolder_p.h"
 
+#include "platform/SafeSave.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
@@ -504,10 +506,14 @@ void setStepFunction(std::function<void(const QByteArray& part)> f)
 }
 } // namespace SharedFolderDetail
 
-QList<QByteArray> namesInFolder(int fd)
+QList<QByteArray> namesInFolder(int fd, bool* ok)
 {
     QList<QByteArray> names;
-    const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (ok)
+        *ok = false;
+    // A folder held with O_PATH (one may pass through it but not list it) is opened again for
+    // reading: refused as the system refuses it, never taken for an empty folder.
+    int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!d) {
         if (listing >= 0)
@@ -519,20 +525,23 @@ QList<QByteArray> namesInFolder(int fd)
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.append(QByteArray(e->d_name));
     ::closedir(d);
+    if (ok)
+        *ok = true;
     return names;
 }
 
 bool removeBelowFolder(int fd)
 {
     bool ok = true;
-    for (const QByteArray& name : namesInFolder(fd)) {
+    const QList<QByteArray> names = namesInFolder(fd, &ok);
+    for (const QByteArray& name : names) {
         struct stat st {};
         if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             ok = false;
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int sub = openFolderAt(fd, name.constData());
             const bool emptied = sub >= 0 && removeBelowFolder(sub);
             if (sub >= 0)
                 ::close(sub);
@@ -542,6 +551,242 @@ bool removeBelowFolder(int fd)
         }
     }
     return ok;
+}
+
+namespace {
+
+/// The folder part of `path` and its last name.
+void splitPath(const QString& path, QString* folder, QByteArray* leaf)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    const int slash = p.lastIndexOf(u'/');
+    *folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : p.left(slash);
+    *leaf = QFile::encodeName(slash < 0 ? p : p.mid(slash + 1));
+}
+
+/// The folder that holds `path`, held, and the last name of `path`: unlike openTrustedParent, a link
+/// at the name itself is not followed (the step acts on the name).
+int holdFolderOf(const QString& path, QByteArray* leaf, QString* problem)
+{
+    QString folder;
+    splitPath(path, &folder, leaf);
+    if (leaf->isEmpty() || *leaf == "." || *leaf == "..") {
+        if (problem)
+            *problem = systemError(EINVAL);
+        errno = EINVAL;
+        return -1;
+    }
+    return walk(folder, true, nullptr, problem, nullptr);
+}
+
+bool failWith(QString* problem, const QString& text)
+{
+    if (problem)
+        *problem = text;
+    return false;
+}
+
+} // namespace
+
+bool removeFile(const QString& path, QString* problem)
+{
+    QByteArray leaf;
+    QString why;
+    bool missing = false;
+    QString folder;
+    splitPath(path, &folder, &leaf);
+    const int dir = leaf.isEmpty() ? -1 : walk(folder, true, nullptr, &why, &missing);
+    if (dir < 0) {
+        if (missing)
+            return true; // no folder, so nothing at the name either
+        return failWith(problem, why.isEmpty() ? systemError(EINVAL) : why);
+    }
+    stepAt(leaf);
+    const int r = ::unlinkat(dir, leaf.constData(), 0);
+    const int e = errno;
+    ::close(dir);
+    if (r == 0 || e == ENOENT)
+        return true;
+    return failWith(problem, e == EISDIR || e == EPERM ? notPlainWords(QFile::decodeName(leaf)) + QStringLiteral(" (") + systemError(e) + u')'
+                                                       : systemError(e));
+}
+
+bool renameFile(const QString& from, const QString& to, QString* problem, bool replace)
+{
+    QByteArray fromLeaf;
+    QByteArray toLeaf;
+    const int fromDir = holdFolderOf(from, &fromLeaf, problem);
+    if (fromDir < 0)
+        return false;
+    const int toDir = holdFolderOf(to, &toLeaf, problem);
+    if (toDir < 0) {
+        ::close(fromDir);
+        return false;
+    }
+    auto done = [&](bool ok, const QString& text = QString()) {
+        ::close(fromDir);
+        ::close(toDir);
+        if (!ok && problem)
+            *problem = text;
+        return ok;
+    };
+    struct stat st {};
+    if (::fstatat(fromDir, fromLeaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return done(false, systemError(errno));
+    if (!S_ISREG(st.st_mode))
+        return done(false, S_ISLNK(st.st_mode) ? othersLinkWords(QFile::decodeName(fromLeaf))
+                                               : notPlainWords(QFile::decodeName(fromLeaf)));
+    struct stat there {};
+    const bool occupied = ::fstatat(toDir, toLeaf.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (occupied && (!replace || !S_ISREG(there.st_mode)))
+        return done(false, !replace              ? systemError(EEXIST)
+                           : S_ISLNK(there.st_mode) ? othersLinkWords(QFile::decodeName(toLeaf))
+                                                    : notPlainWords(QFile::decodeName(toLeaf)));
+    stepAt(fromLeaf);
+    int r = -1;
+    if (!replace) {
+        r = ::renameat2(fromDir, fromLeaf.constData(), toDir, toLeaf.constData(), RENAME_NOREPLACE);
+        if (r != 0 && errno == EINVAL) {
+            // A file system without the no-replace rename: linked, then the old name removed.
+            r = ::linkat(fromDir, fromLeaf.constData(), toDir, toLeaf.constData(), 0);
+            if (r == 0)
+                ::unlinkat(fromDir, fromLeaf.constData(), 0);
+        }
+    } else {
+        r = ::renameat(fromDir, fromLeaf.constData(), toDir, toLeaf.constData());
+    }
+    return r == 0 ? done(true) : done(false, systemError(errno));
+}
+
+bool copyFile(const QString& from, const QString& to, QString* problem)
+{
+    QByteArray bytes;
+    if (!readPlainFile(from, &bytes, problem))
+        return false;
+    QString why;
+    if (!writeFileAtomically(to, bytes, &why))
+        return failWith(problem, why);
+    return true;
+}
+
+bool setFileMode(const QString& path, mode_t mode, QString* problem)
+{
+    // Opened only to be held: a file one may not read has its mode set too.
+    QByteArray leaf;
+    const int dir = holdFolderOf(path, &leaf, problem);
+    if (dir < 0)
+        return false;
+    const int fd = ::openat(dir, leaf.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int e = errno;
+    ::close(dir);
+    if (fd < 0)
+        return failWith(problem, systemError(e));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failWith(problem, S_ISLNK(st.st_mode) ? othersLinkWords(QFile::decodeName(leaf))
+                                                     : notPlainWords(QFile::decodeName(leaf)));
+    }
+    // fchmod refuses a descriptor held with O_PATH; its name in /proc/self/fd names this very file.
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(fd);
+    const int r = ::chmod(held.constData(), mode);
+    const int ce = errno;
+    ::close(fd);
+    return r == 0 || failWith(problem, systemError(ce));
+}
+
+bool isPlainFile(const QString& path)
+{
+    QByteArray leaf;
+    const int dir = walk(path, false, &leaf, nullptr, nullptr);
+    if (dir < 0)
+        return false;
+    struct stat st {};
+    const bool plain = ::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    ::close(dir);
+    return plain;
+}
+
+bool makeFolders(const QString& path, QString* problem)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    if (p.isEmpty())
+        return failWith(problem, systemError(EINVAL));
+    QString why;
+    bool missing = false;
+    int dir = walk(p, true, nullptr, &why, &missing);
+    if (dir >= 0) {
+        ::close(dir);
+        return true;
+    }
+    if (!missing)
+        return failWith(problem, why);
+    QString folder;
+    QByteArray leaf;
+    splitPath(p, &folder, &leaf);
+    if (leaf.isEmpty() || leaf == "." || leaf == ".." || folder == p)
+        return failWith(problem, why);
+    if (!makeFolders(folder, problem))
+        return false;
+    dir = walk(folder, true, nullptr, problem, nullptr);
+    if (dir < 0)
+        return false;
+    const int r = ::mkdirat(dir, leaf.constData(), 0777);
+    const int e = errno;
+    ::close(dir);
+    if (r == 0 || e == EEXIST) {
+        // What stands there now must be a folder reached without another user's link.
+        const int made = walk(p, true, nullptr, problem, nullptr);
+        if (made < 0)
+            return false;
+        ::close(made);
+        return true;
+    }
+    return failWith(problem, systemError(e));
+}
+
+bool listFolder(const QString& path, QList<QByteArray>* names, QString* problem)
+{
+    const int dir = walk(path, true, nullptr, problem, nullptr);
+    if (dir < 0)
+        return false;
+    bool ok = false;
+    *names = namesInFolder(dir, &ok);
+    ::close(dir);
+    if (!ok)
+        return failWith(problem, QStringLiteral("the folder %1 may be passed through but not listed").arg(leafName(path)));
+    return true;
+}
+
+bool removeFolderTree(const QString& path, QString* problem)
+{
+    QByteArray leaf;
+    const int parent = holdFolderOf(path, &leaf, problem);
+    if (parent < 0)
+        return errno == ENOENT;
+    struct stat st {};
+    if (::fstatat(parent, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int e = errno;
+        ::close(parent);
+        return e == ENOENT || failWith(problem, systemError(e));
+    }
+    bool ok = true;
+    if (S_ISDIR(st.st_mode)) {
+        const int sub = openFolderAt(parent, leaf.constData());
+        ok = sub >= 0 && removeBelowFolder(sub);
+        if (sub >= 0)
+            ::close(sub);
+        ok = ok && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
+    } else {
+        ok = ::unlinkat(parent, leaf.constData(), 0) == 0;
+    }
+    const int e = errno;
+    ::close(parent);
+    return ok || failWith(problem, QStringLiteral("%1 could not be removed completely (%2)").arg(leafName(path), systemError(e)));
 }
 
 } // namespace Platform

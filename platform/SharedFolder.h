@@ -78,14 +78,59 @@ int openTrustedFolder(const QString& path, QString* problem = nullptr);
 bool renameWithin(const QString& path, const QString& newName, QString* problem = nullptr);
 
 /// The names in the folder held open at `fd` ("." and ".." left out), in the order the system
-/// lists them; the held descriptor's own position is not used.
-QList<QByteArray> namesInFolder(int fd);
+/// lists them; the held descriptor's own position is not used. `ok` (where given) is false when the
+/// folder could not be read (held only to pass through it, or no right to list it): then the
+/// empty list says nothing of what is in it.
+QList<QByteArray> namesInFolder(int fd, bool* ok = nullptr);
 /// Removes what is below the folder held open at `fd`, acting relative to it: a link goes as itself,
-/// never followed, and a sub-folder is opened without following a link. False when something stays.
+/// never followed, and a sub-folder is opened without following a link. False when something stays
+/// (also what could not be listed).
 bool removeBelowFolder(int fd);
 
 /// Reads the whole plain file at `path` as openPlainFile opens it. False with `problem` set
 /// (also when the file is missing: then `missing` is set where given).
 bool readPlainFile(const QString& path, QByteArray* bytes, QString* problem = nullptr, bool* missing = nullptr);
+
+// --- File steps by path, each acting on a held folder (the only door to the learners' folders) ---
+// Every step below walks to the folder that holds the name as openPlainFile does (trusted links
+// only), holds it, and acts on the name relative to it without following a link at the name, so
+// a swap between a look and the act reaches nothing outside. Hard links another user makes to a
+// file are the kernel's to refuse (protected_hardlinks).
+
+/// Removes what stands at `path`: a plain file, or a link as itself (never what it names). A
+/// folder is not removed. True when nothing stands there afterwards (also when nothing stood
+/// there); false with `problem` set.
+bool removeFile(const QString& path, QString* problem = nullptr);
+
+/// Renames the plain file at `from` to `to` (each folder held, no link followed at either name).
+/// With `replace` a plain file at `to` is replaced; a link or anything else at `to` is never
+/// replaced. False with `problem` set.
+bool renameFile(const QString& from, const QString& to, QString* problem = nullptr, bool replace = true);
+
+/// Copies the plain file at `from` to `to` through writeFileAtomically (SafeSave.h): a new file gets
+/// the user's umask, a replaced one keeps its mode. False with `problem` set.
+bool copyFile(const QString& from, const QString& to, QString* problem = nullptr);
+
+/// Sets the mode of the plain file at `path`, held open (never through a link of another user, never
+/// a pipe). False with `problem` set.
+bool setFileMode(const QString& path, mode_t mode, QString* problem = nullptr);
+
+/// True when a plain file stands at `path` as openPlainFile would open it (no other user's link on
+/// the way, no pipe, no folder).
+bool isPlainFile(const QString& path);
+
+/// Makes the folder `path` and any missing folders above it (mode 0777 less the umask), each made
+/// relative to the held folder above it; a folder reached by another user's link is refused. True
+/// when the folder stands afterwards.
+bool makeFolders(const QString& path, QString* problem = nullptr);
+
+/// The names in the folder `path` (no "." or ".."), reached by trusted links only. False with
+/// `problem` set when the folder cannot be listed (also a folder one may pass through but not
+/// read): an empty listing is never reported for a folder that could not be read.
+bool listFolder(const QString& path, QList<QByteArray>* names, QString* problem = nullptr);
+
+/// Removes the folder `path` and everything below it, acting on held folders: a link inside goes as
+/// itself, never followed. A link at `path` itself is removed as a link. True when nothing stands there.
+bool removeFolderTree(const QString& path, QString* problem = nullptr);
 
 } // namespace Platform

@@ -283,11 +283,14 @@ TEST_F(LockFileTest, AnotherUsersUnreadableLockIsJudgedByItsMakersProcesses)
         EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
-    const passwd* nobody = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !nobody)
-        GTEST_SKIP() << "handing a lock to another machine user needs root and the user \"nobody\"";
-    if (runsAProcess(nobody->pw_uid))
-        GTEST_SKIP() << "the user \"nobody\" runs a process on this machine, so her lock's program cannot be gone";
+    // Her account is this test's alone (quietMachineUser), so whether she runs a process is
+    // decided here, not by the tests running beside it.
+    const passwd* maker = quietMachineUser("games");
+    if (!maker)
+        GTEST_SKIP() << "handing a lock to another machine user needs root and the user \"games\"";
+    if (runsAProcess(maker->pw_uid))
+        GTEST_SKIP() << "the user \"games\" runs a process on this machine, so her lock's program cannot be gone";
+    const QString makerName = QString::fromLocal8Bit(maker->pw_name);
     const uid_t third = unusedUid(); // who meets the lock: neither its maker nor root
     QProcess ended;
     const qint64 gone = endedPidOf(ended);
@@ -310,27 +313,27 @@ TEST_F(LockFileTest, AnotherUsersUnreadableLockIsJudgedByItsMakersProcesses)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray::number(gone) + "\nquenda\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         }
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), maker->pw_uid, maker->pw_gid), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(dir() + "shared").constData(), c.folder), 0);
         QProcess running;
         if (c.makerRuns) {
             running.setProgram(QStringLiteral("setpriv"));
-            running.setArguments({QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
+            running.setArguments({QStringLiteral("--reuid=%1").arg(maker->pw_uid), QStringLiteral("--regid=%1").arg(maker->pw_gid),
                                   QStringLiteral("--clear-groups"), QStringLiteral("sleep"), QStringLiteral("30")});
             running.start();
             ASSERT_TRUE(running.waitForStarted());
-            for (int i = 0; i < 100 && !runsAProcess(nobody->pw_uid); ++i)
+            for (int i = 0; i < 100 && !runsAProcess(maker->pw_uid); ++i)
                 QThread::msleep(20);
-            ASSERT_TRUE(runsAProcess(nobody->pw_uid));
+            ASSERT_TRUE(runsAProcess(maker->pw_uid));
         }
-        const int seen = asMachineUser(third, third, [&path] {
+        const int seen = asMachineUser(third, third, [&path, &makerName] {
             LockFile met(path);
             met.setStaleLockTime(0);
             if (met.tryLock(0))
                 return QFileInfo(path).permissions() & QFileDevice::ReadOther ? 0 : 9;
             const LockFile::Holder holder = met.holder();
-            if (!holder.otherUser || holder.name != QStringLiteral("nobody") || met.unwritable())
+            if (!holder.otherUser || holder.name != makerName || met.unwritable())
                 return 8;
             return holder.leftBehind ? 2 : 1;
         });
@@ -340,6 +343,6 @@ TEST_F(LockFileTest, AnotherUsersUnreadableLockIsJudgedByItsMakersProcesses)
         }
         EXPECT_EQ(seen, c.expected) << "8: its holder not named, 9: taken but unreadable to others";
         if (c.expected != 0)
-            EXPECT_EQ(QFileInfo(path).ownerId(), nobody->pw_uid) << "her lock stays";
+            EXPECT_EQ(QFileInfo(path).ownerId(), maker->pw_uid) << "her lock stays";
     }
 }

@@ -295,11 +295,14 @@ TEST_F(LearnerRecordsTest, ALearnerFileHeldByAnotherCopyIsLeftAsItIsWithAClearWo
 // said so at once with who can remove it, never "try again" for ever.
 TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
 {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !nobody)
-        GTEST_SKIP() << "another machine user's lock needs root and the user \"nobody\"";
-    if (runsAProcess(nobody->pw_uid))
-        GTEST_SKIP() << "the user \"nobody\" runs a process on this machine, so her lock's program cannot be gone";
+    // Her account is this test's alone (quietMachineUser): whether she runs a process is decided
+    // here, not by the tests running beside it.
+    const passwd* maker = quietMachineUser("news");
+    if (!maker)
+        GTEST_SKIP() << "another machine user's lock needs root and the user \"news\"";
+    if (runsAProcess(maker->pw_uid))
+        GTEST_SKIP() << "the user \"news\" runs a process on this machine, so her lock's program cannot be gone";
+    const QString quoted = u'"' + QString::fromLocal8Bit(maker->pw_name) + u'"';
     ASSERT_TRUE(WriteUsersFile({"bob"}));
     const QString lock = LearnerFilesLock::path();
     const auto leave = [&](const QByteArray& bytes, mode_t mode) {
@@ -307,7 +310,7 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), maker->pw_uid, maker->pw_gid), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), mode), 0);
     };
     const auto addAnna = [] {
@@ -318,7 +321,7 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
     };
 
     // Left behind (its program ended) under a strict umask, in a sticky learners' folder, met by a
-    // third user: only nobody or whoever looks after the computer may remove it.
+    // third user: only she or whoever looks after the computer may remove it.
     QProcess ended;
     ended.start(QStringLiteral("true"), {});
     ended.waitForFinished();
@@ -329,31 +332,31 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
     uid_t third = 47001;
     while (::getpwuid(third) || runsAProcess(third))
         ++third;
-    const int seen = asMachineUser(third, third, [&addAnna] {
+    const int seen = asMachineUser(third, third, [&addAnna, &quoted] {
         const UsersChange change = addAnna();
-        const bool named = change.error.contains("\"nobody\"") && change.error.contains("\"Learners.lock\"")
+        const bool named = change.error.contains(quoted) && change.error.contains("\"Learners.lock\"")
                            && change.error.contains("Whoever looks after this computer")
                            && !change.error.contains("try again");
         return change.ok ? 1 : named ? 0 : 2;
     });
     EXPECT_EQ(seen, 0) << "1: changed, 2: not said as it stands, -1: not the third user";
-    EXPECT_EQ(QFileInfo(lock).ownerId(), nobody->pw_uid) << "her lock stays";
+    EXPECT_EQ(QFileInfo(lock).ownerId(), maker->pw_uid) << "her lock stays";
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
 
     // Held by her running copy: she is named, and the change may be tried again.
     QProcess running;
-    running.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
-                                              QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+    running.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(maker->pw_uid),
+                                              QStringLiteral("--regid=%1").arg(maker->pw_gid), QStringLiteral("--clear-groups"),
                                               QStringLiteral("sleep"), QStringLiteral("60")});
     ASSERT_TRUE(running.waitForStarted());
-    for (int i = 0; i < 100 && !runsAProcess(nobody->pw_uid); ++i)
+    for (int i = 0; i < 100 && !runsAProcess(maker->pw_uid); ++i)
         QThread::msleep(20);
     leave(QByteArray::number(running.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0644);
     const UsersChange change = addAnna();
     running.kill();
     running.waitForFinished();
     EXPECT_FALSE(change.ok);
-    EXPECT_TRUE(change.error.contains("run by the computer user \"nobody\"") && change.error.contains("try again"))
+    EXPECT_TRUE(change.error.contains("run by the computer user " + quoted) && change.error.contains("try again"))
         << change.error.toStdString();
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
     ::chmod(QFile::encodeName(res()).constData(), 0755);

@@ -81,6 +81,7 @@ bool LoopMount::fill()
     const int fd = ::open(QFile::encodeName(fillerOf(m_mount)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
+    m_filled = true;
     // Large pieces first, then ever smaller ones, until not a byte more goes in.
     std::vector<char> zeros(1 << 20, 0);
     for (size_t piece = zeros.size(); piece > 0; piece /= 2) {
@@ -95,7 +96,11 @@ bool LoopMount::fill()
 
 void LoopMount::makeRoom()
 {
+    // Only the filler fill() made in a mount of this test's own: with nothing mounted the mount
+    // point may be empty, and its "filler" someone else's.
+    if (!m_mounted || !m_filled)
+        return;
     QFile::remove(fillerOf(m_mount));
-    if (m_mounted)
-        ::sync();
+    m_filled = false;
+    ::sync();
 }

@@ -31,4 +31,5 @@ private:
     QString m_mount;
     QString m_why;
     bool m_mounted = false;
+    bool m_filled = false; ///< fill() made the filler in this mount
 };

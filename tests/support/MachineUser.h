@@ -42,6 +42,19 @@ inline bool runsAProcess(uid_t uid)
     return false;
 }
 
+/// A machine user of Debian's base accounts that one test alone acts as, for a check that needs her to
+/// run nothing (a lock left behind by her ended program): "nobody" is taken by many tests running
+/// beside it, which start her processes at any moment. Each such test names its own account here
+/// and no other test acts as it:
+///   "games": LockFileTest's unreadable lock of another user;
+///   "news":  LearnerRecordsTest's lock of the learners' files.
+/// nullptr when this run may not act as another user (not root) or the account is not here.
+inline const passwd* quietMachineUser(const char* name)
+{
+    const passwd* user = ::getpwnam(name);
+    return ::geteuid() == 0 && user && user->pw_uid != 0 ? user : nullptr;
+}
+
 /// The machine user "nobody", when this run may hand files to her (root); else -1.
 inline int nobodyUid()
 {
