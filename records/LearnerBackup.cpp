@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QUuid>
 #include <QtEndian>
 
 #include <algorithm>
@@ -83,13 +82,6 @@ qint64 readFully(QIODevice& in, char* to, qint64 length)
         done += n;
     }
     return done;
-}
-
-QString uniqueSibling(const QString& folder, const QString& what)
-{
-    const QFileInfo info(folder);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + what + u'.'
-           + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 bool moveFile(const QString& from, const QString& to)
@@ -236,13 +228,48 @@ bool isOthersLink(const QString& path)
     return !linkRuleOf(QFileInfo(QDir::cleanPath(path)).absolutePath()).follows(st.st_uid);
 }
 
-/// The entries a restore with "delete her files" puts aside: below the folder open at `dir`, never
-/// through a link (one goes aside as itself), the files and links a backup would list.
-void listToDisplace(int dir, const QString& prefix, QStringList* out)
+/// Whose links a restore into a learner's folder takes for hers: in a folder other users may write
+/// ("Res/"), the running user's and the installation's (SharedFolder.h), judged by the folder that
+/// holds her folder (her own link to another disk keeps the rule of the folder it stands in).
+struct RestoreLinks {
+    bool shared = false;
+    uid_t owner = 0;
+    explicit RestoreLinks(const QString& folder)
+    {
+        shared = Platform::sharedFolderOwnerOf(QFileInfo(QDir::cleanPath(folder)).absolutePath(), &owner);
+    }
+    bool othersLink(const struct stat& st) const
+    {
+        return S_ISLNK(st.st_mode) && shared && !Platform::isTrustedLinkOwner(st.st_uid, owner);
+    }
+};
+
+/// What a restore finds in her folder: the entries it would put aside, another user's links among
+/// them, and a folder it could not list ("" for her folder itself).
+struct FolderLook {
+    QStringList entries;
+    QStringList othersLinks;
+    bool listed = true;
+    QString unlisted;
+};
+
+/// The entries below the folder open at `dir` that a restore with "delete her files" puts aside,
+/// never through a link (one goes aside as itself): the files and links a backup would list. A
+/// folder that can be passed through but not listed (held only for that) is named, never taken for
+/// an empty one.
+void listToDisplace(int dir, const QString& prefix, const RestoreLinks& links, FolderLook* out)
 {
+    bool ok = false;
+    const QList<QByteArray> names = Platform::namesInFolder(dir, &ok);
+    if (!ok) {
+        if (out->listed)
+            out->unlisted = prefix.chopped(prefix.isEmpty() ? 0 : 1);
+        out->listed = false;
+        return;
+    }
     QStringList here;
     QList<QPair<QString, QByteArray>> folders;
-    for (const QByteArray& raw : Platform::namesInFolder(dir)) {
+    for (const QByteArray& raw : names) {
         const QString name = QFile::decodeName(raw);
         struct stat st {};
         if (name.startsWith(u'.') || Platform::isLeftoverName(name) || ::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -251,13 +278,49 @@ void listToDisplace(int dir, const QString& prefix, QStringList* out)
             folders.append({name, raw});
         else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
             here.append(prefix + name);
+        if (links.othersLink(st))
+            out->othersLinks.append(prefix + name);
     }
-    out->append(here);
+    out->entries.append(here);
     for (const auto& [name, raw] : folders) {
         const Fd sub(::openat(dir, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (sub.fd >= 0)
-            listToDisplace(sub.fd, prefix + name + u'/', out);
+        const Fd passable(sub.fd >= 0 ? -1 : ::openat(dir, raw.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.fd >= 0 || passable.fd >= 0)
+            listToDisplace(sub.fd >= 0 ? sub.fd : passable.fd, prefix + name + u'/', links, out);
     }
+}
+
+/// What stands on the way to `relative` (as spelled on disk) below the folder open at `root`, for a
+/// restore that keeps her files: the entry the backup's file replaces (a plain file, or a link at
+/// its name, which goes aside as itself; another user's link on the way goes aside too, and the
+/// folder is made anew), empty when nothing is to go aside. `othersLink` is set when it is another
+/// user's link.
+QString toDisplaceFor(int root, const QString& relative, const RestoreLinks& links, bool* othersLink)
+{
+    *othersLink = false;
+    const QList<QByteArray> parts = QFile::encodeName(relative).split('/');
+    Fd dir(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    QString sofar;
+    for (qsizetype i = 0; dir.fd >= 0 && i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        struct stat st {};
+        if (parts[i].isEmpty() || ::fstatat(dir.fd, parts[i].constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return QString();
+        sofar += (sofar.isEmpty() ? QString() : QStringLiteral("/")) + QFile::decodeName(parts[i]);
+        if (S_ISLNK(st.st_mode)) {
+            // Her own link on the way is hers to keep (the move through it fails, and the restore
+            // with it, as it always did); another user's goes aside as itself.
+            *othersLink = links.othersLink(st);
+            return last || *othersLink ? sofar : QString();
+        }
+        if (last)
+            return S_ISREG(st.st_mode) ? sofar : QString();
+        if (!S_ISDIR(st.st_mode))
+            return QString();
+        Fd next(::openat(dir.fd, parts[i].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        std::swap(dir.fd, next.fd);
+    }
+    return QString();
 }
 
 /// Removes the empty sub-folders below the folder open at `dir` (hidden ones left), never through
@@ -533,8 +596,26 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     return result;
 }
 
-NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
-                        const NdfProgress& progress)
+QString OpenBackupFile(const QString& backupPath, QFile* opened)
+{
+    // Outside input: opened as a learner file is, a plain file only and never waited on, so a pipe
+    // chosen (or put at its name) holds nothing; never through another user's link in a shared folder.
+    QString why;
+    if (Platform::openPlainFile(*opened, backupPath, QIODevice::ReadOnly, &why))
+        return QString();
+    if (const Platform::PathTrust trust = Platform::pathTrust(backupPath); trust != Platform::PathTrust::Usable)
+        return QStringLiteral("The backup file %1 was left alone: %2. Nothing was restored. Please choose the backup "
+                              "file itself.")
+            .arg(FileInWords(backupPath), Platform::leftAloneReason(trust));
+    return QStringLiteral("The backup file %1 cannot be read. Nothing was restored.").arg(FileInWords(backupPath));
+}
+
+namespace {
+
+/// RestoreBackup from the backup open in `device`, or (null) the file at `backupPath` opened once
+/// the folder is found ready.
+NdfResult restoreFrom(QIODevice* device, const QString& backupPath, const NdfScan& scan, const QString& folder,
+                      bool replaceAll, const NdfProgress& progress)
 {
     NdfResult result;
     if (!scan.problem.isEmpty()) {
@@ -557,36 +638,38 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
                                         "It is finished at the next start of the program by the user who began it.");
         return result;
     }
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString herFolder = LearnerFolderInWords(QFileInfo(absolute).fileName());
     // Her folder may be a link of hers (to another disk) or the installation's, never another user's.
-    if (isOthersLink(folder)) {
-        result.problem = QStringLiteral("Nothing was restored: the learner's folder is a link another machine user made, "
-                                        "and the program writes nothing through it.");
+    if (const Platform::PathTrust trust = Platform::pathTrust(absolute, false); trust != Platform::PathTrust::Usable) {
+        result.problem = QStringLiteral("Nothing was restored: %1 was left alone: %2. Nothing is written through it. "
+                                        "Whoever looks after this computer can remove it from the learners' folder.")
+                             .arg(herFolder, Platform::leftAloneReason(trust));
         return result;
     }
-    if (!QDir().mkpath(folder)) {
-        result.problem = QStringLiteral("The folder %1 cannot be made.").arg(FileInWords(folder));
+    QString why;
+    if (!Platform::makeFolders(absolute, &why)) {
+        result.problem = QStringLiteral("Nothing was restored: %1 cannot be made (%2).").arg(herFolder, why);
         return result;
     }
-    QFile in(backupPath);
-    if (!in.open(QIODevice::ReadOnly)) {
-        result.problem = QStringLiteral("The backup file %1 cannot be read.").arg(FileInWords(backupPath));
-        return result;
+    QFile opened;
+    if (!device) {
+        if (const QString problem = OpenBackupFile(backupPath, &opened); !problem.isEmpty()) {
+            result.problem = problem;
+            return result;
+        }
+        device = &opened;
     }
+    QIODevice& in = *device;
 
     // 1. Stage every file beside the folder (same file system, so moving them in is a rename). The
     // work is noted first: a start after a kill finishes it or puts the folder back. A folder she
-    // linked to another disk keeps its working folders inside it, on that disk.
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // linked to another disk keeps its working folders inside it, on that disk. Their names carry
+    // the program's mark: a start removes one a run left without its note.
     const bool linked = QFileInfo(absolute).isSymLink();
-    const auto working = [&](const QString& what) {
-        return linked ? absolute + QStringLiteral("/.") + QFileInfo(absolute).fileName() + u'.' + what + u'.'
-                            + QUuid::createUuid().toString(QUuid::Id128).left(12)
-                      : uniqueSibling(absolute, what);
-    };
-    const QString stage = working(QStringLiteral("restore"));
-    const QString old = working(QStringLiteral("replaced"));
+    const QString stage = Platform::workingFolderFor(absolute, QStringLiteral("restore"), linked);
+    const QString old = Platform::workingFolderFor(absolute, QStringLiteral("replaced"), linked);
     Platform::JournaledMoves moves(absolute, stage, old);
-    QString why;
     if (!moves.begin(&why)) {
         result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(why);
         return result;
@@ -612,33 +695,63 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
             progress(i, count);
     }
 
-    // 2. Move aside what the restore replaces, then move the staged files in.
+    // 2. Move aside what the restore replaces, then move the staged files in. Another user's links
+    // in her folder are said: those that go, and those left alone.
+    const RestoreLinks links(absolute);
+    FolderLook look;
+    if (held.fd >= 0)
+        listToDisplace(held.fd, QString(), links, &look);
     QStringList toDisplace;
     if (replaceAll) {
-        if (held.fd >= 0)
-            listToDisplace(held.fd, QString(), &toDisplace);
+        if (!look.listed) {
+            // Nothing is said done that was not: her files cannot all be found to be set aside.
+            result.problem = QStringLiteral("Nothing was restored: %1 may be passed through but not listed, so her "
+                                            "present files could not be found to delete them. Whoever looks after this "
+                                            "computer can let you read it, or restore without deleting her files.")
+                                 .arg(look.unlisted.isEmpty() ? herFolder
+                                                              : QStringLiteral("the folder \"%1\" in %2").arg(look.unlisted, herFolder));
+            moves.abandon();
+            return result;
+        }
+        toDisplace = look.entries;
+        result.othersLinksReplaced = look.othersLinks;
     } else {
         for (const NdfEntry& e : entries) {
-            const QString existing = Platform::resolvePath(folder + u'/' + e.name);
-            if (QFileInfo(existing).isFile())
-                toDisplace.append(QDir(folder).relativeFilePath(existing));
+            // Spelled as on disk (a name differing only in case is the same file).
+            const QString spelled = QDir(absolute).relativeFilePath(Platform::resolvePath(absolute + u'/' + e.name));
+            bool others = false;
+            const QString aside = held.fd >= 0 ? toDisplaceFor(held.fd, spelled, links, &others) : QString();
+            if (aside.isEmpty() || toDisplace.contains(aside))
+                continue;
+            toDisplace.append(aside);
+            if (others)
+                result.othersLinksReplaced.append(aside);
         }
+        for (const QString& link : look.othersLinks)
+            if (!result.othersLinksReplaced.contains(link))
+                result.othersLinksLeftAlone.append(link);
     }
     QList<QPair<QString, QString>> toPlace;
     for (const NdfEntry& e : entries) {
         // A sub-folder may already exist under another spelling of its name. A file it replaces
         // (moved aside first) gives way to the backup's spelling; anything else in the way (a folder
-        // of that name) fails the move, and the restore.
-        const QString resolved = QDir(folder).relativeFilePath(Platform::resolvePath(folder + u'/' + e.name));
+        // of that name) fails the move, and the restore. Another user's link on the way goes aside,
+        // and the folder is made anew.
+        const QString resolved = QDir(absolute).relativeFilePath(Platform::resolvePath(absolute + u'/' + e.name));
         QString place = resolved;
-        if (QFileInfo(folder + u'/' + resolved).isFile())
+        if (toDisplace.contains(resolved) || QFileInfo(absolute + u'/' + resolved).isFile())
             place = (resolved.contains(u'/') ? resolved.section(u'/', 0, -2) + u'/' : QString()) + e.name.section(u'/', -1);
+        for (const QString& link : std::as_const(result.othersLinksReplaced))
+            if (place.startsWith(link + u'/'))
+                place = link + u'/' + e.name.section(u'/', int(link.count(u'/')) + 1);
         toPlace.append({e.name, place});
     }
     QStringList stranded;
     QString notNoted;
     if (!moves.run(toDisplace, toPlace, &why, &stranded, &notNoted)) {
         const bool movingIn = std::any_of(toPlace.cbegin(), toPlace.cend(), [&](const auto& p) { return p.first == why; });
+        result.othersLinksReplaced.clear();
+        result.othersLinksLeftAlone.clear();
         if (why.isEmpty())
             result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(notNoted);
         else if (movingIn)
@@ -654,6 +767,34 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         removeEmptyFolders(held.fd); // sub-folders emptied by the removal go too
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress)
+{
+    return restoreFrom(nullptr, backupPath, scan, folder, replaceAll, progress);
+}
+
+NdfResult RestoreBackup(QIODevice& backup, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress)
+{
+    return restoreFrom(&backup, QString(), scan, folder, replaceAll, progress);
+}
+
+QString RestoredLinksText(const NdfResult& result)
+{
+    QStringList said;
+    if (!result.othersLinksReplaced.isEmpty())
+        said << QStringLiteral("These links another user of this computer made in the learner's folder were taken out of "
+                               "it (what they led to was not touched): %1.")
+                    .arg(result.othersLinksReplaced.join(QStringLiteral(", ")));
+    if (!result.othersLinksLeftAlone.isEmpty())
+        said << QStringLiteral("These links another user of this computer made in the learner's folder were left alone: "
+                               "%1. Whoever looks after this computer can remove them.")
+                    .arg(result.othersLinksLeftAlone.join(QStringLiteral(", ")));
+    return said.join(u' ');
 }
 
 } // namespace Records

@@ -8,6 +8,7 @@
 // (Platform::JournaledMoves); until then nothing else writes into the folder, and no other restore
 // begins there. A backup file holding no file is refused, and a backup that would hold none writes
 // no file.
+#include <QFile>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -53,6 +54,11 @@ struct NdfResult {
     /// What a backup left out of the learner's folder, in words ("a.Cav (a link another machine
     /// user made)"): another user's links and what is no plain file are never read.
     QStringList leftOut;
+    /// What a restore did with links another user of this computer made in her folder (paths below
+    /// it): taken out of it (with her files it deleted, or where a backup's file replaces one), and
+    /// left alone. Said in words by RestoredLinksText.
+    QStringList othersLinksReplaced;
+    QStringList othersLinksLeftAlone;
 };
 /// The sentence that tells what a backup left out.
 QString LeftOutText(const QStringList& leftOut);
@@ -67,10 +73,21 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
 /// files are removed, else only those the backup replaces (a name differing only in case counts as
 /// the same file). Entries that are unfinished files of killed saves are not restored. Refused,
 /// nothing changed, while another restore into the folder is unfinished
-/// (Platform::hasUnfinishedMoves), and when her folder is another user's link. Her own link in its
+/// (Platform::hasUnfinishedMoves), when her folder is another user's link, and (with `replaceAll`)
+/// when a folder in it may be passed through but not listed. Her own link in its
 /// place (to another disk) is restored through, the working folders kept inside it. On failure the
 /// folder is as it was.
 NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
                         const NdfProgress& progress = {});
+/// The same from the backup file already open (the one `scan` read), so that the file checked is
+/// the file restored.
+NdfResult RestoreBackup(QIODevice& backup, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress = {});
+/// Opens the backup file the learner chose into `file`: a plain file only, opened without waiting
+/// (a pipe chosen holds nothing), never through another user's link. Empty when it is open, else
+/// why not, as a sentence for her.
+QString OpenBackupFile(const QString& backupPath, QFile* file);
+/// What a restore did with another user's links in her folder, in sentences; empty when it met none.
+QString RestoredLinksText(const NdfResult& result);
 
 } // namespace Records

@@ -297,6 +297,12 @@ void FormRestore::CmdRestore_Click()
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to restore into.")));
         return;
     }
+    // Refused before anything is asked: another user's link in her folder's place takes nothing.
+    if (const QString leftAlone = LearnerFolderLeftAlone(ComboUsers->currentText()); !leftAlone.isEmpty()) {
+        say(leftAlone + QStringLiteral(" Nothing was restored. Whoever looks after this computer can remove it from the "
+                                       "learners' folder."));
+        return;
+    }
     // A restore replaces her work: only with her password, when she has one.
     if (!PassLearnerGuard(this, ComboUsers->currentText()))
         return;
@@ -306,13 +312,13 @@ void FormRestore::CmdRestore_Click()
         reject();
         return;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("The backup file %1 cannot be read.").arg(FileInWords(source)));
+    // Opened once, without waiting (a pipe chosen holds nothing), and restored from as checked.
+    QFile in;
+    if (const QString problem = OpenBackupFile(source, &in); !problem.isEmpty()) {
+        say(problem);
         return;
     }
     const NdfScan scan = ScanNdf(in);
-    in.close();
     if (!scan.problem.isEmpty()) {
         say(scan.problem + QStringLiteral(" Nothing was restored."));
         return;
@@ -326,7 +332,7 @@ void FormRestore::CmdRestore_Click()
         replaceAll = answer == QDialogButtonBox::Yes;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const NdfResult r = RestoreBackup(source, scan, folder, replaceAll, [](int, int) {
+    const NdfResult r = RestoreBackup(in, scan, folder, replaceAll, [](int, int) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();
@@ -334,6 +340,9 @@ void FormRestore::CmdRestore_Click()
         say(r.problem);
         return;
     }
-    say(QStringLiteral("Restore completed successfully."));
+    // Another user's links in her folder are never taken out or kept without a word.
+    const QString links = RestoredLinksText(r);
+    say(links.isEmpty() ? QStringLiteral("Restore completed successfully.")
+                        : QStringLiteral("Restore completed successfully. ") + links);
     accept();
 }

@@ -24,6 +24,7 @@
 #include "platform/SharedFolder.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerBackup.h"
+#include "records/LearnerBackup_p.h"
 #include "records/PersianDate.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
@@ -3352,5 +3353,119 @@ TEST_F(LearnerWindowsTest, HerOwnLinksKeepMakingChoosingAndScoringLearnersWorkin
     EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro_Back.xml").isFile());
     for (const QString& t : shown + messages)
         EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    Platform::clearSharedFolders();
+}
+
+// Delete and Restore refuse what cannot be done before they ask anything (another user's link in
+// place of her folder); a Delete whose folder another user swaps for a link at the wrong moment
+// keeps her on the list and says so; a restore says what it did with another user's links in her
+// folder; a pipe chosen as the backup is left alone in words, waited on by nothing.
+TEST_F(LearnerWindowsTest, DeleteAndRestoreRefuseFirstAndSayWhatTheyDidWithAnotherUsersLinks)
+{
+    const passwd* nobodyUser = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobodyUser)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    const auto plantLink = [&](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), nobodyUser->pw_uid, gid_t(-1)), 0);
+    };
+    writeFile("prog/Res/Users.inf", "Sara\r\nLina\r\n");
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro/>");
+    writeFile("outside/secret.txt", "root only");
+    QDir().mkpath(res() + "default");
+    QDir().mkpath(dir() + "out");
+    Platform::addSharedFolder(res());
+    plantLink(dir() + "outside", res() + "Lina");
+    answer = 1; // OK to "Delete this user?", were it asked
+
+    // Lina's folder is another user's link: refused before the question, and before the backup is chosen.
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(2);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), "Lina");
+        shown.clear();
+        click(f.MyButtons[1]);
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.first().contains("\"Lina\" was not deleted") && shown.first().contains("another user of this computer"))
+            << shown.first().toStdString();
+        EXPECT_EQ(f.ListUsers->count(), 3);
+    }
+    bool chosen = false;
+    FormRestore::chooseSource() = [&](QWidget*) {
+        chosen = true;
+        return QString();
+    };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Lina"));
+        messages.clear();
+        r.CmdRestore_Click();
+        EXPECT_FALSE(chosen) << "refused before the backup is chosen";
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains("another user of this computer")) << messages.last().toStdString();
+    }
+    EXPECT_EQ(tree(dir() + "outside"), (QMap<QString, QByteArray>{{"secret.txt", "root only"}}));
+
+    // Sara's folder swapped for a link to it just as Delete acts: she stays, and is told.
+    Records::detail::removalLookedHook() = [&] {
+        ASSERT_TRUE(QDir(res()).rename("Sara", "Sara.moved"));
+        plantLink(res() + "Sara.moved", res() + "Sara");
+    };
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(1);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), "Sara");
+        shown.clear();
+        click(f.MyButtons[1]);
+        EXPECT_EQ(f.ListUsers->count(), 3) << "she stays on the list";
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().contains("\"Sara\" was not deleted")) << shown.last().toStdString();
+        EXPECT_FALSE(shown.last().contains(dir())) << "no path";
+    }
+    Records::detail::removalLookedHook() = {};
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\nLina\r\n");
+    EXPECT_EQ(fileBytes(res() + "Sara.moved/Intro.xml"), "<Intro/>") << "nothing of hers removed";
+    ASSERT_TRUE(QFile::remove(res() + "Sara"));
+    ASSERT_TRUE(QDir(res()).rename("Sara.moved", "Sara"));
+
+    // Another user's link in her folder, replaced by a restored file: said.
+    plantLink(dir() + "outside/secret.txt", res() + "Sara/theirs.Cav");
+    writeFile("out/sara.ndf", QByteArray::fromHex("0A000000") + "theirs.Cav" + QByteArray::fromHex("08000000") + "restored");
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/sara.ndf"; };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+        whenAsked([&](QDialog* box) { press(box, QDialogButtonBox::No); });
+        messages.clear();
+        r.CmdRestore_Click();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith("Restore completed successfully. ")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains("another user of this computer") && messages.last().contains("theirs.Cav"))
+            << messages.last().toStdString();
+    }
+    EXPECT_EQ(fileBytes(res() + "Sara/theirs.Cav"), "restored");
+    EXPECT_EQ(tree(dir() + "outside"), (QMap<QString, QByteArray>{{"secret.txt", "root only"}}));
+
+    // A pipe chosen as the backup: left alone in words. (A blocking open would hold the test: the
+    // alarm ends it then.)
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir() + "out/pipe.ndf").constData(), 0600), 0);
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/pipe.ndf"; };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+        messages.clear();
+        ::alarm(60);
+        r.CmdRestore_Click();
+        ::alarm(0);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains("\"pipe.ndf\" was left alone") && messages.last().contains("not a plain file"))
+            << messages.last().toStdString();
+    }
+    FormRestore::chooseSource() = nullptr;
     Platform::clearSharedFolders();
 }

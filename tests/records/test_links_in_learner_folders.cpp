@@ -112,7 +112,7 @@ TEST_F(LinksInLearnerFoldersTest, BackupLeavesOutAnotherUsersLinksAndWhatIsNoPla
     EXPECT_FALSE(QFile::exists(dir() + "lina.ndf"));
     const NdfResult into = restore(dir() + "sara.ndf", res() + "Lina", true);
     EXPECT_FALSE(into.ok);
-    EXPECT_TRUE(into.problem.contains("a link another machine user made")) << into.problem.toStdString();
+    EXPECT_TRUE(into.problem.contains("a link another user of this computer made")) << into.problem.toStdString();
     EXPECT_EQ(filesBelow(dir() + "outside"), outside);
 }
 
@@ -136,7 +136,7 @@ TEST_F(LinksInLearnerFoldersTest, ARestoreWhoseFoldersAreSwappedForLinksWritesNo
             const NdfResult r = restore(backup, res() + "Sara", replaceAll, [&](int index, int) {
                 if (index != 0)
                     return;
-                const QStringList stages = QDir(res()).entryList({".Sara.restore.*"}, QDir::Dirs | QDir::Hidden);
+                const QStringList stages = QDir(res()).entryList({".Sara.restore*"}, QDir::Dirs | QDir::Hidden);
                 ASSERT_EQ(stages.size(), 1);
                 ASSERT_TRUE(QDir(res()).rename(stages.first(), ".taken"));
                 plantLink(dir() + "outside", res() + stages.first());
@@ -234,7 +234,7 @@ TEST_F(LinksInLearnerFoldersTest, ARestoreIntoHerOwnLinkedFolderWorks)
             for (const QString& w : QDir(dir() + "disk/Sara").entryList({".Sara.*"}, QDir::Dirs | QDir::Hidden)) {
                 struct stat st {};
                 ::stat(QFile::encodeName(dir() + "disk/Sara/" + w).constData(), &st);
-                workingModes << w.section(u'.', 2, 2) + ":" + QString::number(st.st_mode & 0777, 8);
+                workingModes << w.section(u'.', 2, 2).section(u'~', 0, 0) + ":" + QString::number(st.st_mode & 0777, 8);
             }
         });
         ::umask(before);
