@@ -308,3 +308,125 @@ TEST_F(SharedFolderTest, AFolderOneMayPassButNotListIsWalkedThrough)
     EXPECT_EQ(result, 0) << "1: the save failed, 2: the read failed";
     EXPECT_EQ(bytesOf(file), "her answers");
 }
+
+// Each file step by path acts on the held folder: another user's link at the name is acted on as a
+// link (removed as itself) or refused, never followed, so the file it points at keeps its bytes,
+// mode and owner, nothing is made where it points, and a pipe at the name never holds a step.
+TEST_F(SharedFolderTest, FileStepsByPathNeverReachThroughAnotherUsersLinkOrWaitOnAPipe)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of other machine users need root and the user nobody";
+    addSharedFolder(res());
+    const QString secret = dir() + "outside/secret";
+    const QString missingTarget = dir() + "outside/not-there";
+    const QString at = res() + "learner/a.wav";
+    const QString mine = res() + "learner/mine.wav";
+    enum class Planted { OthersLinkToSecret, OthersLinkToMissing, Pipe };
+    enum class Step { Remove, RenameFrom, RenameTo, CopyFrom, CopyTo, SetMode, IsPlain };
+    struct Case {
+        Step step;
+        bool ok; ///< the step reports success
+    };
+    // What each step may say: a removal of the name takes the link or pipe itself away (nothing is left
+    // at the name, which is what was asked); every other step refuses.
+    const Case cases[] = {
+        {Step::Remove, true}, {Step::RenameFrom, false}, {Step::RenameTo, false}, {Step::CopyFrom, false},
+        {Step::CopyTo, false}, {Step::SetMode, false},   {Step::IsPlain, false},
+    };
+    for (const Planted planted : {Planted::OthersLinkToSecret, Planted::OthersLinkToMissing, Planted::Pipe}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "planted " << int(planted) << ", step " << int(c.step));
+            QFile::remove(at);
+            QFile::remove(missingTarget);
+            writeFile("Res/learner/mine.wav", "her recording");
+            if (planted == Planted::Pipe)
+                ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0666), 0);
+            else
+                link(planted == Planted::OthersLinkToSecret ? secret : missingTarget, at, nobody);
+            QString problem;
+            bool ok = false;
+            switch (c.step) {
+            case Step::Remove:
+                ok = removeFile(at, &problem);
+                EXPECT_FALSE(QFileInfo(at).exists() || QFileInfo(at).isSymLink()) << "the name itself went";
+                break;
+            case Step::RenameFrom:
+                ok = renameFile(at, res() + "learner/b.wav", &problem);
+                break;
+            case Step::RenameTo:
+                ok = renameFile(mine, at, &problem);
+                EXPECT_EQ(bytesOf(mine), "her recording") << "hers stays where it was";
+                break;
+            case Step::CopyFrom:
+                ok = copyFile(at, dir() + "outside/copy.wav", &problem);
+                EXPECT_FALSE(QFileInfo::exists(dir() + "outside/copy.wav"));
+                break;
+            case Step::CopyTo:
+                ok = copyFile(mine, at, &problem);
+                break;
+            case Step::SetMode:
+                ok = setFileMode(at, 0666, &problem);
+                break;
+            case Step::IsPlain:
+                ok = isPlainFile(at);
+                break;
+            }
+            EXPECT_EQ(ok, c.ok) << problem.toStdString();
+            if (!ok && c.step != Step::IsPlain)
+                EXPECT_FALSE(problem.isEmpty()) << "a refusal says why";
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &st), 0);
+            EXPECT_EQ(bytesOf(secret), "root's secret");
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_FALSE(QFileInfo::exists(missingTarget)) << "nothing made where a link points";
+        }
+    }
+}
+
+// A folder one may pass through but not list is never taken for an empty one; folders are made
+// relative to the held folder above them, never through another user's link; a tree is removed
+// without following a link inside it.
+TEST_F(SharedFolderTest, FoldersAreListedMadeAndRemovedOnHeldFolders)
+{
+    addSharedFolder(res());
+    writeFile("Res/learner/a.txt", "a");
+    QList<QByteArray> names;
+    QString problem;
+    ASSERT_TRUE(listFolder(res() + "learner", &names, &problem)) << problem.toStdString();
+    EXPECT_EQ(names, QList<QByteArray>{"a.txt"});
+
+    EXPECT_TRUE(makeFolders(res() + "learner/Pronounce/deep", &problem)) << problem.toStdString();
+    EXPECT_TRUE(QFileInfo(res() + "learner/Pronounce/deep").isDir());
+    EXPECT_TRUE(makeFolders(res() + "learner/Pronounce/deep")) << "a folder that stands is no failure";
+
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "the rest acts as another machine user: it needs root and the user nobody";
+    // Another user's link where a folder is to be made, and inside a tree that is removed.
+    QDir().mkpath(dir() + "outside/hers");
+    writeFile("outside/hers/keep.txt", "keep");
+    link(dir() + "outside/hers", res() + "learner/Linked", nobody);
+    EXPECT_FALSE(makeFolders(res() + "learner/Linked/new", &problem));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "outside/hers/new")) << "nothing made where the link points";
+    link(dir() + "outside/hers", res() + "learner/Pronounce/deep/link", nobody);
+    EXPECT_TRUE(removeFolderTree(res() + "learner/Pronounce", &problem)) << problem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(res() + "learner/Pronounce"));
+    EXPECT_EQ(bytesOf(dir() + "outside/hers/keep.txt"), "keep") << "the link went, not what it named";
+
+    // Passable, not listable, as another user sees it: the listing fails rather than coming back empty.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(res()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(res() + "learner").constData(), 0711), 0);
+    const QString folder = res() + "learner";
+    const int seen = asMachineUser(uid_t(nobody), gid_t(nobody), [&folder] {
+        QList<QByteArray> got;
+        QString why;
+        if (listFolder(folder, &got, &why))
+            return 1;
+        return why.isEmpty() ? 2 : 0;
+    });
+    EXPECT_EQ(seen, 0) << "1: listed as if empty or readable, 2: refused without a word, -1: not run as nobody";
+    ::chmod(QFile::encodeName(res()).constData(), 01777);
+}
