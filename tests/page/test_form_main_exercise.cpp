@@ -1206,6 +1206,22 @@ TEST_F(FormMainExerciseTest, ASaveRefusedForWhatAnotherUserPutThereSaysWhoRemove
         EXPECT_FALSE(enter.contains("make room")) << enter.toStdString();
         EXPECT_FALSE(enter.contains("writable")) << enter.toStdString();
         EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "her answers are kept";
+        if (folder) {
+            // The page opened again while his link stands for her folder: with its answer boxes and
+            // her answer in its box, and nothing of his called hers or damaged.
+            told.clear();
+            delete FormMain::instance();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            f = openExercisePage();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->model.PageObjects.size(), 11) << "with her answer boxes";
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from");
+            for (const QString& t : told) {
+                EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+                EXPECT_FALSE(t.contains("Your answer file")) << t.toStdString();
+            }
+            EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "still kept";
+        }
 
         // Whoever looks after this computer removes it; another page opens.
         told.clear();
