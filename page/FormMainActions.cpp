@@ -18,6 +18,7 @@
 #include "core/SystemServices.h"
 #include "page/PagePointer.h"
 #include "page/PageServices.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,8 +39,8 @@ bool validIndex(const QList<PageObjectRecord>& list, int i)
 QString waveIndexName(int32_t n)
 {
     const QString path = Services::hooks().pathManager(QStringLiteral("WaveIdx.far"), false, 0);
-    QFile f(path);
-    if (n < 1 || path.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.seek(qint64(n - 1) * 8))
+    QFile f;
+    if (n < 1 || path.isEmpty() || !Platform::openPlainFile(f, path) || !f.seek(qint64(n - 1) * 8))
         return QString();
     const QByteArray bytes = f.read(8);
     if (bytes.size() < 8)
@@ -71,7 +72,7 @@ void FormMain::ShowMessagePicture(const PageObjectRecord& o, bool translucent)
         const QString path = Module1::ExtractFileFromJoined(name, target, s.IndexFileName, s.JoinedFileName, true);
         if (!path.isEmpty())
             picture.load(path);
-        QFile::remove(target);
+        Platform::removeFile(target);
     }
     if (picture.isNull()) {
         // Nothing to show: no empty window beside the page.

@@ -789,4 +789,19 @@ bool removeFolderTree(const QString& path, QString* problem)
     return ok || failWith(problem, QStringLiteral("%1 could not be removed completely (%2)").arg(leafName(path), systemError(e)));
 }
 
+// --- An empty folder a step made, taken back ---
+
+bool removeEmptyFolder(const QString& path, QString* problem)
+{
+    QByteArray leaf;
+    const int parent = holdFolderOf(path, &leaf, problem);
+    if (parent < 0)
+        return errno == ENOENT;
+    // AT_REMOVEDIR on a link fails (ENOTDIR): only a real, empty folder goes.
+    const int r = ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR);
+    const int e = errno;
+    ::close(parent);
+    return r == 0 || e == ENOENT || failWith(problem, systemError(e));
+}
+
 } // namespace Platform

@@ -133,4 +133,10 @@ bool listFolder(const QString& path, QList<QByteArray>* names, QString* problem 
 /// itself, never followed. A link at `path` itself is removed as a link. True when nothing stands there.
 bool removeFolderTree(const QString& path, QString* problem = nullptr);
 
+// --- An empty folder a step made, taken back ---
+
+/// Removes the folder `path` only when it is empty (rmdir relative to the held folder above it; a
+/// link at `path` is never followed and never removed). True when nothing stands there afterwards.
+bool removeEmptyFolder(const QString& path, QString* problem = nullptr);
+
 } // namespace Platform

@@ -429,4 +429,33 @@ TEST_F(SharedFolderTest, FoldersAreListedMadeAndRemovedOnHeldFolders)
     });
     EXPECT_EQ(seen, 0) << "1: listed as if empty or readable, 2: refused without a word, -1: not run as nobody";
     ::chmod(QFile::encodeName(res()).constData(), 01777);
+
+// Taking back an empty folder a step made: only a real, empty folder goes; one that holds a file
+// meanwhile stays whole, and another user's link at its name (or on its way) is neither followed
+// nor removed.
+TEST_F(SharedFolderTest, OnlyAnEmptyFolderOfItsOwnIsTakenBack)
+{
+    addSharedFolder(res());
+    QDir().mkpath(res() + "empty");
+    EXPECT_TRUE(removeEmptyFolder(res() + "empty"));
+    EXPECT_FALSE(QFileInfo::exists(res() + "empty"));
+    EXPECT_TRUE(removeEmptyFolder(res() + "empty")) << "nothing there: nothing stands afterwards";
+
+    writeFile("Res/learner/T0U01W01.Cav", "her answers");
+    QString problem;
+    EXPECT_FALSE(removeEmptyFolder(res() + "learner", &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(bytesOf(res() + "learner/T0U01W01.Cav"), "her answers") << "a folder with work in it stays whole";
+
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    QDir().mkpath(dir() + "outside/theirs");
+    link(dir() + "outside/theirs", res() + "linked", nobody);
+    EXPECT_FALSE(removeEmptyFolder(res() + "linked"));
+    EXPECT_TRUE(QFileInfo(res() + "linked").isSymLink()) << "the link stays";
+    EXPECT_TRUE(QFileInfo(dir() + "outside/theirs").isDir()) << "what it names stays";
+    QDir().mkpath(dir() + "outside/theirs/inner");
+    EXPECT_FALSE(removeEmptyFolder(res() + "linked/inner"));
+    EXPECT_TRUE(QFileInfo(dir() + "outside/theirs/inner").isDir()) << "nothing is reached through the link";
 }
