@@ -459,3 +459,71 @@ TEST_F(SharedFolderTest, OnlyAnEmptyFolderOfItsOwnIsTakenBack)
     EXPECT_FALSE(removeEmptyFolder(res() + "linked/inner"));
     EXPECT_TRUE(QFileInfo(dir() + "outside/theirs/inner").isDir()) << "nothing is reached through the link";
 }
+
+// A folder everyone may write outside the shared folders (/tmp, a shared USB folder) keeps the rule
+// of the kernel's protected_symlinks, also where that is switched off: another user's link there is
+// neither read nor written through, the user's own and the folder owner's are followed.
+TEST_F(SharedFolderTest, InAFolderEveryoneMayWriteOnlyTheUsersAndTheFolderOwnersLinksAreFollowed)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of other machine users need root and the user nobody";
+    const QString tmp = dir() + "tmp/";
+    QDir().mkpath(tmp + "mine");
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+    writeFile("outside/hers", "her file");
+    link(dir() + "outside/secret", tmp + "theirs", nobody);
+    link(dir() + "outside", tmp + "theirs-folder", nobody);
+    link(dir() + "outside/hers", tmp + "mine-link", -1);
+
+    QByteArray bytes;
+    QString problem;
+    EXPECT_FALSE(readPlainFile(tmp + "theirs", &bytes, &problem));
+    EXPECT_TRUE(problem.contains("theirs is a link another user of this computer made")) << problem.toStdString();
+    EXPECT_EQ(pathTrust(tmp + "theirs"), PathTrust::OthersLink);
+    EXPECT_FALSE(writeFileAtomically(tmp + "theirs", "written", &problem));
+    EXPECT_FALSE(writeFileAtomically(tmp + "theirs-folder/secret", "written", &problem));
+    EXPECT_FALSE(writeFileAtomically(tmp + "theirs-folder/new", "written", &problem));
+    EXPECT_EQ(bytesOf(dir() + "outside/secret"), "root's secret");
+    EXPECT_FALSE(QFileInfo::exists(dir() + "outside/new"));
+    ASSERT_TRUE(writeFileAtomically(tmp + "mine-link", "written through her link", &problem)) << problem.toStdString();
+    EXPECT_EQ(bytesOf(dir() + "outside/hers"), "written through her link");
+    // The folder's owner's link is followed too: a folder of nobody's that everyone may write.
+    QDir().mkpath(dir() + "usb");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir() + "usb").constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir() + "usb").constData(), uid_t(nobody), gid_t(-1)), 0);
+    link(dir() + "outside/hers", dir() + "usb/owners-link", nobody);
+    EXPECT_TRUE(readPlainFile(dir() + "usb/owners-link", &bytes, &problem)) << problem.toStdString();
+}
+
+// The rule below a folder is the one its walk was in: a learner's folder that is her own link to a
+// folder elsewhere stays under the rule of the shared folder her link stands in.
+TEST_F(SharedFolderTest, TheRuleBelowHerFolderLinkedElsewhereIsTheSharedFolders)
+{
+    QDir().mkpath(dir() + "disk/moved");
+    link(dir() + "disk/moved", res() + "moved", -1);
+    addSharedFolder(res());
+    struct stat resStat {};
+    ASSERT_EQ(::stat(QFile::encodeName(res()).constData(), &resStat), 0);
+    const struct {
+        const char* what;
+        QString folder;
+        bool shared;
+    } cases[] = {
+        {"her folder in the shared folder", res() + "learner", true},
+        {"her folder her link to a folder elsewhere", res() + "moved", true},
+        {"the folder elsewhere reached by its own path", dir() + "disk/moved", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shared = !c.shared;
+        uid_t owner = 1;
+        QString problem;
+        const int fd = openTrustedFolderUnderRule(c.folder, &shared, &owner, &problem);
+        ASSERT_GE(fd, 0) << problem.toStdString();
+        ::close(fd);
+        EXPECT_EQ(shared, c.shared);
+        if (c.shared)
+            EXPECT_EQ(owner, resStat.st_uid);
+    }
+}

@@ -3196,8 +3196,11 @@ TEST_F(LearnerWindowsTest, ABackupThatLeftSomethingOutAndTheDeleteOfALinkedLearn
         b.CmdBackup_Click();
     }
     ASSERT_TRUE(QFile::exists(dir() + "out/ali.ndf"));
-    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out, "
-                               "as the program reads only the learner's own files: T0U01W01.Cav (not a plain file).");
+    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out: "
+                               "T0U01W01.Cav, as it is not a plain file (a pipe, a device or a folder "
+                               "stands at its name). The program reads only the learner's own files and the folders it "
+                               "may list: whoever looks after this computer can put right what is named here, and then "
+                               "she can be backed up again.");
 
     writeFile("disk/Sara/Book1.xml", "her work elsewhere");
     ASSERT_TRUE(QFile::link(dir() + "disk/Sara", res() + "Sara"));
