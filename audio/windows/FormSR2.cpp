@@ -246,17 +246,17 @@ void FormSR2::Form_Load()
         m_keptText = s.SentenceToSay.endsWith(u'/') ? s.SentenceToSay.chopped(1) : s.SentenceToSay;
         TextSentence->setPlainText(m_keptText);
         Mysr->RecordedWaveFileName = recordingPath();
+        Mysr->SaveAudioFile = !Mysr->RecordedWaveFileName.isEmpty();
         // Another user's link (or a pipe) at her recording's name: what she says is heard, never
-        // saved over it, and she is told once here.
+        // saved over it (a take of the record mode is told again), and she is told here.
         if (const Platform::PathTrust trust = Platform::pathTrust(Mysr->RecordedWaveFileName);
             trust != Platform::PathTrust::Usable) {
             Services::hooks().showMessageForm(
                 Audio::leftAloneWords(Mysr->RecordedWaveFileName, QStringLiteral("your recording of this line"), trust,
                                       QStringLiteral("What you say here is heard but not kept.")),
                 1, false, 0, QString());
-            Mysr->RecordedWaveFileName.clear();
+            Mysr->SaveAudioFile = false;
         }
-        Mysr->SaveAudioFile = !Mysr->RecordedWaveFileName.isEmpty();
         Mysr->AddSilentToRecognizedSpeech = true;
     }
     Module1::CenterForm(this);
