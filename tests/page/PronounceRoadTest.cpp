@@ -474,12 +474,12 @@ TEST_F(PronounceRoad, TheSpeakingItemsSilenceThePagePlayerOfEitherSoundControl)
     }
 }
 
-// Save My Voice in a shared learners' folder: another user's link at her recording's name (to a
-// root-only file outside, or to nowhere) or a pipe there is left alone: nothing of what it names
-// reaches the chosen folder, the canary keeps its bytes, mode and owner, nothing is made where the
-// link points, the road never waits on the pipe, and she is told in words; her other recordings
-// are copied as ever.
-TEST_F(PronounceRoad, SaveMyVoiceLeavesAnotherUsersLinkOrAPipeAtHerRecordingAlone)
+// Save My Voice and Play My Voice in a shared learners' folder: another user's link at her
+// recording's name (to a root-only file outside, or to nowhere) or a pipe there is left alone:
+// nothing of what it names reaches the chosen folder or plays, the canary keeps its bytes, mode and
+// owner, nothing is made where the link points, the roads never wait on the pipe, and she is told in
+// words; her other recordings are copied as ever.
+TEST_F(PronounceRoad, SaveAndPlayMyVoiceLeaveAnotherUsersLinkOrAPipeAtHerRecordingAlone)
 {
     const int nobody = nobodyUid();
     if (nobody < 0)
@@ -547,6 +547,23 @@ TEST_F(PronounceRoad, SaveMyVoiceLeavesAnotherUsersLinkOrAPipeAtHerRecordingAlon
             << said.toStdString();
         EXPECT_TRUE(said.contains("Whoever looks after this computer can remove it")) << said.toStdString();
         EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+
+        // Play My Voice: nothing plays, and she is told why.
+        messages.clear();
+        auto* backend = static_cast<Audio::FakeAudioBackend*>(&Audio::audioBackend());
+        const qsizetype played = backend->played().size();
+        {
+            PipeWatch watch({folder + own});
+            f->PopupMenuEvent(2);
+            EXPECT_FALSE(watch.blocked()) << "Play My Voice waited on the pipe";
+        }
+        EXPECT_EQ(backend->played().size(), played) << "nothing plays";
+        const QString toldOfPlay = messages.join(u' ');
+        EXPECT_TRUE(toldOfPlay.contains(own + ", where your recording of this line is kept, was left alone: " + c.reason))
+            << toldOfPlay.toStdString();
+        EXPECT_TRUE(toldOfPlay.contains("Nothing was played from it.")) << toldOfPlay.toStdString();
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_TRUE(standsAsPlanted(folder + own, c.what));
     }
 }
 
