@@ -422,6 +422,8 @@ void FormMain::saveMyVoice(int16_t Index)
     const qint64 needMb = Vb::CLng(double(bytes) / (1024.0 * 1024.0));
     if (needMb >= basCommon::GetDiskFreeSpace(target)) {
         Services::hooks().plainMessageBox(QStringLiteral("Not Enogh Free Disk Space to save files"));
+        if (!told.isEmpty())
+            Services::hooks().plainMessageBox(told.join(u'\n'));
         return;
     }
     for (const Recording& r : recordings) {
