@@ -18,6 +18,7 @@
 #include "core/SystemServices.h"
 #include "page/PagePointer.h"
 #include "page/PageServices.h"
+#include "platform/PathResolver.h"
 #include "platform/SharedFolder.h"
 
 #include <QApplication>
@@ -149,7 +150,20 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
     case Page::PressAction::PlayRecording: {
         const QString name = trimField(o.Text) + QStringLiteral(".wav");
         const QString path = Module1::PathManager(name, false, -1);
-        if (path.isEmpty() || !basCommon::FileExists(path)) {
+        // Another user's link, or a pipe, in the place of her recording: nothing is played from it, she
+        // is told why, and the microphone keeps its look.
+        const Platform::PathTrust trust =
+            path.isEmpty() ? Platform::PathTrust::Usable : Platform::pathTrust(Platform::resolvePath(path));
+        if (trust != Platform::PathTrust::Usable) {
+            Services::hooks().showMessageForm(
+                QStringLiteral("What stands in the place of your recording %1 was left alone: %2. Nothing was played "
+                               "from it. Whoever looks after this computer can remove it from the learners' folder.")
+                    .arg(trimField(o.Text), Platform::leftAloneReason(trust)),
+                1, false, 0, QString());
+            return commonEnd();
+        }
+        // Looked at without opening: a pipe put there since never holds the page.
+        if (path.isEmpty() || !Platform::isPlainFile(Platform::resolvePath(path))) {
             // Told in words: which recording, and what the learner can do; no folder of the machine.
             const QString recording = trimField(o.Text);
             const QString text =
