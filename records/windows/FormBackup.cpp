@@ -210,25 +210,30 @@ void FormBackup::CmdBackup_Click()
         say(QStringLiteral("Please select a User Name and then try again"));
         return;
     }
-    // A backup reads her whole folder: only with her password, when she has one.
-    if (!PassLearnerGuard(this, ComboUsers->currentText()))
-        return;
-    QString target = chooseTarget()(this);
-    if (target.isEmpty())
-        return;
-    if (target.right(4) != u".ndf")
-        target += QStringLiteral(".ndf");
+    // A backup that cannot be made is refused before any question or dialog.
     const QString folder = learnerFolderOf(ComboUsers);
     if (folder.isEmpty()) {
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to back up.")));
         return;
     }
+    if (const QString refused = BackupRefusal(folder); !refused.isEmpty()) {
+        say(refused);
+        return;
+    }
+    // A backup reads her whole folder: only with her password, when she has one.
+    if (!PassLearnerGuard(this, ComboUsers->currentText()))
+        return;
     if (!QFileInfo(folder).isDir()) {
         // An empty backup of a folder that is not there would pass for her work kept.
         say(QStringLiteral("\"%1\" has no work on this computer to back up (%2 is not there); no backup was made.")
                 .arg(ComboUsers->currentText().trimmed(), LearnerFolderInWords(ComboUsers->currentText())));
         return;
     }
+    QString target = chooseTarget()(this);
+    if (target.isEmpty())
+        return;
+    if (target.right(4) != u".ndf")
+        target += QStringLiteral(".ndf");
     auto* strip = static_cast<ProgressStrip*>(Picture1);
     strip->filled = 0;
     Picture1->show();

@@ -349,12 +349,17 @@ void FormUser::chooseListed()
         say(busy);
         return;
     }
+    // Her folder left alone refuses her before her password is asked.
+    if (const QString refused = LearnerFolderRefusal(name); !refused.isEmpty()) {
+        say(refused);
+        return;
+    }
     // A learner with a password (given in any pack) is chosen with it here too.
     if (!PassLearnerGuard(this, name))
         return;
-    programState().CurrentUser = name;
     // The chosen learner's first save must find the folder (and a Corvane book its templates).
-    Module1::MakeCurrentLearnerFolder();
+    if (!MakeLearnerCurrent(name))
+        return;
     finish(QDialog::Accepted);
 }
 
@@ -633,12 +638,17 @@ void FormUser::chooseWithPassword()
             say(busy);
             return;
         }
-        if (!PassLearnerGuard(this, learner, TextUser->text()))
-            return;
     }
-    s.CurrentUser = learner;
+    // Her folder left alone refuses her before her password is checked.
+    if (const QString refused = LearnerFolderRefusal(learner); !refused.isEmpty()) {
+        say(refused);
+        return;
+    }
+    if (ComboUser->currentIndex() != 0 && !PassLearnerGuard(this, learner, TextUser->text()))
+        return;
+    if (!MakeLearnerCurrent(learner))
+        return;
     s.UserChosen = true;
-    Module1::MakeCurrentLearnerFolder();
     finish(QDialog::Accepted);
 }
 
@@ -748,7 +758,7 @@ QString FormUserAdd::makeLearner(bool& made)
     switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
         if (const QString leftAlone = Lock::PasswordStoreLeftAlone(); !leftAlone.isEmpty())
-            return QStringLiteral("The learners' passwords %1 were left alone: %2. No learner can be added now; "
+            return QStringLiteral("The learners' password store %1 was left alone: %2. No learner can be added now; "
                                   "whoever looks after this computer can remove that file from the learners' folder.")
                 .arg(FileInWords(Lock::PasswordStorePath()), leftAlone);
         return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")

@@ -3197,8 +3197,11 @@ TEST_F(LearnerWindowsTest, ABackupThatLeftSomethingOutAndTheDeleteOfALinkedLearn
         b.CmdBackup_Click();
     }
     ASSERT_TRUE(QFile::exists(dir() + "out/ali.ndf"));
-    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out, "
-                               "as the program reads only the learner's own files: T0U01W01.Cav (not a plain file).");
+    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out: "
+                               "T0U01W01.Cav, as it is not a plain file (a pipe, a device or a folder "
+                               "stands at its name). The program reads only the learner's own files and the folders it "
+                               "may list: whoever looks after this computer can put right what is named here, and then "
+                               "she can be backed up again.");
 
     writeFile("disk/Sara/Book1.xml", "her work elsewhere");
     ASSERT_TRUE(QFile::link(dir() + "disk/Sara", res() + "Sara"));
@@ -3296,11 +3299,12 @@ TEST_F(LearnerWindowsTest, AnotherUsersLinkInTheLearnersFolderIsLeftAloneWhenALe
                 << "nothing is made in a folder another user linked";
         const QStringList told = shown + messages;
         EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
-            return t.contains("was left alone: it is a link another user of this computer made")
-                   || t.contains("were left alone: it is a link another user of this computer made");
+            return t.contains("was left alone: it is a link another user of this computer made");
         })) << told.join(" | ").toStdString();
-        for (const QString& t : told)
+        for (const QString& t : told) {
             EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+            EXPECT_FALSE(t.contains("were left alone")) << "one thing left alone, said as one: " << t.toStdString();
+        }
         // The link itself stays, nobody's, at its name or moved out of the way.
         int links = 0;
         for (QDirIterator it(res(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -3353,6 +3357,99 @@ TEST_F(LearnerWindowsTest, HerOwnLinksKeepMakingChoosingAndScoringLearnersWorkin
     EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro_Back.xml").isFile());
     for (const QString& t : shown + messages)
         EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    Platform::clearSharedFolders();
+}
+
+// A learner whose folder is another user's link is refused, and refused means not chosen: on every
+// road that makes a learner current (the Start of the Corvane look, the list look's OK, the account
+// login) the learner current before stays, her password is not asked or checked, she is told in
+// words why and what can be done, and nothing is made where the link points.
+TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsAnotherUsersLinkIsNotChosenOnAnyRoad)
+{
+    const passwd* nobodyUser = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobodyUser)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    ProgramState& s = programState();
+    ASSERT_TRUE(Records::WriteUsersFile({"Bob", "Sara"}));
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "Secret"));
+    QString why;
+    ASSERT_TRUE(Records::AddUserAccountRecord(s.EditionNumber, "Sara", "Secret", &why)) << why.toStdString();
+    ::chmod(QFile::encodeName(res()).constData(), 01777);
+    Platform::addSharedFolder(res());
+    const QString target = dir() + "outside/theirs";
+    writeFile("outside/theirs/kept", "root's own bytes");
+    ::chmod(QFile::encodeName(target).constData(), 0700);
+    QDir(res() + "Sara").removeRecursively();
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(res() + "Sara").constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(res() + "Sara").constData(), nobodyUser->pw_uid, gid_t(-1)), 0);
+
+    enum class Road { CorvaneStart, ListOk, AccountLogin };
+    for (const Road road : {Road::CorvaneStart, Road::ListOk, Road::AccountLogin}) {
+        SCOPED_TRACE(road == Road::CorvaneStart ? "the Corvane look's Start"
+                     : road == Road::ListOk     ? "the list look's OK"
+                                                : "the account login");
+        s.CurrentUser = "Bob";
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        s.UserChosen = false;
+        s.CorvaneSkin = road == Road::CorvaneStart ? 1 : 0;
+        shown.clear();
+        messages.clear();
+        // A password question that shows is answered with her password, and counted.
+        int asked = 0;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&asked] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                    ++asked;
+                    q->TextPassword->setText("Secret");
+                    q->accept();
+                }
+        });
+        answerer.start();
+        int result = -1;
+        if (road == Road::AccountLogin) {
+            FormUserAccount f;
+            f.show();
+            type(f.TextUserName, "Sara");
+            type(f.TextPassWord, "Secret");
+            click(f.MyButtons[0]);
+            result = f.result();
+        } else {
+            FormUser f;
+            f.show();
+            if (road == Road::CorvaneStart) {
+                const int sara = f.ComboUser->findText("Sara");
+                ASSERT_GT(sara, 0);
+                f.ComboUser->setCurrentIndex(sara);
+                f.ComboUser_Click();
+                type(f.TextUser, "Secret");
+            } else {
+                const auto found = f.ListUsers->findItems("Sara", Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                f.ListUsers->setCurrentItem(found.first());
+            }
+            click(f.MyButtons[0]);
+            result = f.result();
+        }
+        answerer.stop();
+
+        EXPECT_EQ(s.CurrentUser, "Bob") << "the learner before stays current";
+        EXPECT_FALSE(s.UserChosen);
+        EXPECT_NE(result, int(QDialog::Accepted)) << "the window stays for another choice";
+        EXPECT_EQ(asked, 0) << "her password is not asked for a learner who cannot be chosen";
+        const QStringList told = shown + messages;
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("The folder of learner \"Sara\" was left alone: it is a link another user of "
+                                       "this computer made."))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("not chosen")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("Whoever looks after this computer can remove it")) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains(dir())) << "no path reaches her";
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"kept"})
+            << "nothing is made where the link points";
+    }
     Platform::clearSharedFolders();
 }
 

@@ -87,8 +87,9 @@ TEST_F(LinksInLearnerFoldersTest, BackupLeavesOutAnotherUsersLinksAndWhatIsNoPla
     EXPECT_EQ(BackupFileList(res() + "Sara", true), (QStringList{"a.Cav", "mine.var", "Pronounce/s.wav"}));
     const NdfResult r = WriteBackup(res() + "Sara", dir() + "sara.ndf", true);
     ASSERT_TRUE(r.ok) << r.problem.toStdString();
-    EXPECT_EQ(r.leftOut, (QStringList{"pipe.Cav (not a plain file)", "Sub (a link another machine user made)",
-                                      "theirs.Cav (a link another machine user made)"}));
+    EXPECT_EQ(r.leftOut, (QStringList{"pipe.Cav, as it is not a plain file (a pipe, a device or a folder stands at its name)",
+                                      "Sub, as it is a link another user of this computer made",
+                                      "theirs.Cav, as it is a link another user of this computer made"}));
     QFile ndf(dir() + "sara.ndf");
     ASSERT_TRUE(ndf.open(QIODevice::ReadOnly));
     const QByteArray bytes = ndf.readAll();
@@ -108,7 +109,7 @@ TEST_F(LinksInLearnerFoldersTest, BackupLeavesOutAnotherUsersLinksAndWhatIsNoPla
     EXPECT_EQ(BackupSize(res() + "Lina", true), 0);
     const NdfResult linked = WriteBackup(res() + "Lina", dir() + "lina.ndf", true);
     EXPECT_FALSE(linked.ok);
-    EXPECT_TRUE(linked.problem.contains("a link another machine user made")) << linked.problem.toStdString();
+    EXPECT_TRUE(linked.problem.contains("a link another user of this computer made")) << linked.problem.toStdString();
     EXPECT_FALSE(QFile::exists(dir() + "lina.ndf"));
     const NdfResult into = restore(dir() + "sara.ndf", res() + "Lina", true);
     EXPECT_FALSE(into.ok);
