@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "LearnerFolderTest.h"
 #include "MessageBoxKeys.h"
+#include "PlantedAtName.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
 #include "WindowLabels.h"
@@ -3547,8 +3548,7 @@ TEST_F(LearnerWindowsTest, DeleteAndRestoreRefuseFirstAndSayWhatTheyDidWithAnoth
     EXPECT_EQ(fileBytes(res() + "Sara/theirs.Cav"), "restored");
     EXPECT_EQ(tree(dir() + "outside"), (QMap<QString, QByteArray>{{"secret.txt", "root only"}}));
 
-    // A pipe chosen as the backup: left alone in words. (A blocking open would hold the test: the
-    // alarm ends it then.)
+    // A pipe chosen as the backup: left alone in words, its open waiting on nothing.
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir() + "out/pipe.ndf").constData(), 0600), 0);
     FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/pipe.ndf"; };
     {
@@ -3556,9 +3556,11 @@ TEST_F(LearnerWindowsTest, DeleteAndRestoreRefuseFirstAndSayWhatTheyDidWithAnoth
         r.show();
         r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
         messages.clear();
-        ::alarm(60);
-        r.CmdRestore_Click();
-        ::alarm(0);
+        {
+            PipeWatch watch({dir() + "out/pipe.ndf"});
+            r.CmdRestore_Click();
+            EXPECT_FALSE(watch.blocked()) << "the restore waited on the pipe";
+        }
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_TRUE(messages.last().contains("\"pipe.ndf\" was left alone") && messages.last().contains("not a plain file"))
             << messages.last().toStdString();

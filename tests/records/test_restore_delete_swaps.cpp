@@ -4,6 +4,7 @@
 // files only and waits on no pipe; nothing is said done that was not; what the program leaves
 // behind on a failure or a kill is removed by it or by the next start; another user's rights are
 // judged with the folders' access lists.
+#include "EndsWithin.h"
 #include "MachineUser.h"
 #include "LearnerFolderTest.h"
 
@@ -18,7 +19,6 @@
 #include "records/LearnerList.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -32,40 +32,14 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Records;
 
 namespace {
-
-/// Runs `run` in a forked child and returns its exit code; -2 when it had not ended after
-/// `seconds` (it waits on something: it is ended then, so a fault fails the test instead of
-/// holding the run).
-int endsWithin(int seconds, const std::function<int()>& run)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(run());
-    if (child < 0)
-        return -1;
-    QElapsedTimer clock;
-    clock.start();
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (clock.elapsed() > seconds * 1000) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -2;
-        }
-        ::usleep(20000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 /// One entry of a POSIX access list: its tag (1 the owner, 2 a named user, 4 the owning group, 8 a
 /// named group, 0x10 the mask, 0x20 every other user), its permission bits and its id.
