@@ -1242,8 +1242,8 @@ QString folderNameOfNote(const QString& noteName)
 
 /// True when the note at `path`, in the folder `dir` others share, names moves into one of that
 /// folder's own sub-folders, named after it, from hidden working folders beside it named after it
-/// too (".Sara.restore.<id>"): never another learner's folder taken for a working one, nor a
-/// folder elsewhere.
+/// too (".Sara.restore~quenda.<id>", an older version's ".Sara.restore.<id>"): never another
+/// learner's folder taken for a working one, nor a folder elsewhere.
 bool placedBeside(const QString& path, const Note& n, const QString& dir)
 {
     const auto inside = [&dir](const QString& p) { return QDir::cleanPath(QFileInfo(p).absolutePath()) == dir; };
