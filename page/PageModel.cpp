@@ -434,7 +434,10 @@ QString pageInWords(const QString& pageKey)
         for (const QChar c : s.UnitCode)
             if (c.isDigit())
                 digits += c;
-        words << QStringLiteral("Unit %1").arg(digits.isEmpty() ? s.UnitCode : QString::number(digits.toInt()));
+        // A unit coded by letters alone (a book's opening pages, "UAA") has no number a learner knows it
+        // by: the part and page that follow name the page.
+        if (!digits.isEmpty())
+            words << QStringLiteral("Unit %1").arg(digits.toInt());
         rest = rest.mid(s.UnitCode.size());
     }
     qsizetype digitsAt = rest.size();

@@ -742,3 +742,34 @@ TEST_F(PageAnswersTest, AnswersOfEveryPageWhoseSaveFailedAreSavedAtTheNextPageCh
         EXPECT_EQ(trimField(onDisk[1].Text), answer) << page;
     }
 }
+
+// A page is named to the learner by what she sees: a unit by its number, a unit coded by letters
+// alone (a book's opening pages) not as "Unit UAA", the part by its caption, the page by its number.
+TEST_F(PageAnswersTest, APageIsNamedInWordsWithoutItsCodes)
+{
+    ProgramState& s = programState();
+    s.BookCode = "T1";
+    s.LessonParts.resize(1);
+    s.LessonParts[0].Letter = "W";
+    s.LessonParts[0].Caption = "Work Book";
+    const struct {
+        const char* unit;
+        const char* key;
+        const char* unitWords; ///< what names the unit, or "" for nothing
+    } cases[] = {
+        {"U01", "T1U01W03", "Unit 1"},
+        {"U12", "T1U12W03", "Unit 12"},
+        {"UAA", "T1UAAW03", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        s.UnitCode = c.unit;
+        const QString words = Page::pageInWords(c.key);
+        EXPECT_TRUE(words.endsWith("Work Book, page 3")) << words.toStdString();
+        EXPECT_FALSE(words.contains(c.unit)) << "no code reaches her: " << words.toStdString();
+        if (*c.unitWords)
+            EXPECT_TRUE(words.contains(QString(c.unitWords) + ", ")) << words.toStdString();
+        else
+            EXPECT_FALSE(words.contains("Unit")) << words.toStdString();
+    }
+}

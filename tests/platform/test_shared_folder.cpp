@@ -429,6 +429,7 @@ TEST_F(SharedFolderTest, FoldersAreListedMadeAndRemovedOnHeldFolders)
     });
     EXPECT_EQ(seen, 0) << "1: listed as if empty or readable, 2: refused without a word, -1: not run as nobody";
     ::chmod(QFile::encodeName(res()).constData(), 01777);
+}
 
 // Taking back an empty folder a step made: only a real, empty folder goes; one that holds a file
 // meanwhile stays whole, and another user's link at its name (or on its way) is neither followed
