@@ -53,13 +53,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -68,6 +66,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -723,7 +722,7 @@ const std::vector<Road>& roads()
              s.LessonPartCount = 2;
              s.CurrentPageKey = "T1U05A02";
          },
-         [](WatchedRoadsTest& t) {
+         [](WatchedRoadsTest&) {
              {
                  FormInputText input(nullptr, programState().CurrentPageKey, QString(), false);
                  input.show();
@@ -732,7 +731,6 @@ const std::vector<Road>& roads()
              }
              FormBookmark f;
              f.show();
-             (void)t;
          },
          [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/CorvaneAll.tag"); }},
 
