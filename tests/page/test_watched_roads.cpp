@@ -887,12 +887,13 @@ const std::vector<Road>& roads()
 /// score templates), made by the installation and read only: they are not learner files.
 const QStringList kInstallationFolders = {"Res/UNI", "Res/xml"};
 
-/// What the learner is told when something is left alone (words of the shared-folder layer and of
-/// the backup's list of what it left out).
+/// Whether the learner was told what stood in the road's way: words of the shared-folder layer ("was
+/// left alone: it is a link another user of this computer made", "not a plain file"), of the
+/// backup's list of what it left out, or any words that name a link or a pipe.
 bool toldWhatWasLeftAlone(const QStringList& told)
 {
     for (const QString& t : told)
-        for (const char* words : {"left alone", "left out", "a link another", "not a plain file", "could not be opened safely"})
+        for (const char* words : {"left alone", "left out", "link", "pipe", "not a plain file", "could not be opened safely"})
             if (t.contains(QLatin1String(words)))
                 return true;
     return false;
