@@ -195,7 +195,8 @@ TEST(SaveRoad, NoBareSaveFileOutsideThePlatformLayer)
         const QString path = it.next();
         const QString relative = path.mid(root.size());
         if (relative.startsWith("platform/") || relative.startsWith("build") || relative.startsWith('.')
-            || relative == "tests/online/test_saves_on_full_disk.cpp")
+            || relative == "tests/online/test_saves_on_full_disk.cpp"
+            || relative == "tests/platform/test_path_calls.cpp") // names it to find it
             continue;
         ++scanned;
         QFile f(path);
