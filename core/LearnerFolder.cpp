@@ -273,11 +273,20 @@ bool refusesNewFolders(const QString& res)
 // True when the folder `res` holds a learner's folder besides the built-in learner's.
 bool holdsLearnerFolders(const QString& res)
 {
-    const QDir folder(Platform::resolvePath(res));
-    for (const QFileInfo& e : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (e.isSymLink() || IsProgramResName(e.fileName()))
+    // Listed on the held folder: a learner's folder is a real folder there (a link is none), and a
+    // hidden name is no learner's.
+    const int fd = Platform::openTrustedFolder(Platform::resolvePath(res));
+    if (fd < 0)
+        return false;
+    const auto closeFolder = qScopeGuard([fd] { ::close(fd); });
+    for (const QByteArray& raw : Platform::namesInFolder(fd)) {
+        struct stat st {};
+        if (raw.startsWith('.') || ::fstatat(fd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        if (e.fileName().compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0)
+        const QString name = QFile::decodeName(raw);
+        if (IsProgramResName(name))
+            continue;
+        if (name.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0)
             return true;
     }
     return false;

@@ -279,16 +279,18 @@ struct FolderId {
 bool folderIdOf(const QString& answerPath, FolderId& id)
 {
     struct statx st {};
-    const QByteArray folder = QFile::encodeName(QFileInfo(answerPath).absolutePath());
     constexpr unsigned int wanted = STATX_TYPE | STATX_INO | STATX_BTIME;
-    // Read through one descriptor, so that every number is of the same folder. (A link in its
-    // place cannot be opened so: it is measured by its path, and has no generation.)
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int got = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH, wanted, &st) : ::statx(AT_FDCWD, folder.constData(), 0, wanted, &st);
+    // Read through one descriptor, so that every number is of the same folder: the folder as the
+    // shared-folder layer holds it (her own link followed, another user's link never: then her
+    // folder is not there). A folder she may pass but not list is held without reading, and has no
+    // generation.
+    const int fd = Platform::openTrustedFolder(QFileInfo(answerPath).absolutePath());
+    if (fd < 0)
+        return false;
+    const int got = ::statx(fd, "", AT_EMPTY_PATH, wanted, &st);
     long generation = 0;
-    const bool hasGeneration = fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
-    if (fd >= 0)
-        ::close(fd);
+    const bool hasGeneration = ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
+    ::close(fd);
     if (got != 0 || !S_ISDIR(st.stx_mode))
         return false;
     id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;

@@ -3,6 +3,7 @@
 #include "platform/JournaledMoves_p.h"
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,14 +58,20 @@ bool randomLetters(const QString& six)
 // save may be in flight, and a name they gave is no proof it is ours).
 bool removeUnlessInFlight(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
+    // Opened and removed in its held folder (reached by trusted links only), so the name removed is
+    // the one locked.
+    const QFileInfo info(path);
+    const QByteArray leaf = QFile::encodeName(info.fileName());
+    const int dir = openTrustedFolder(info.absolutePath());
+    if (dir < 0)
         return false;
+    const int fd = ::openat(dir, leaf.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat st {};
-    const bool mine = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-    const bool removed = mine && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0;
-    ::close(fd);
+    const bool mine = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    const bool removed = mine && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dir, leaf.constData(), 0) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(dir);
     return removed;
 }
 
@@ -148,10 +155,17 @@ void removeUnfinishedFiles()
     if (notes.isEmpty())
         return;
     for (const QString& path : notes) {
+        // Looked at and removed in its held folder: only this user's own plain file at that name goes,
+        // never a link (nor what it names) and nothing through another user's link.
         const QFileInfo info(path);
-        if (info.isAbsolute() && isLeftoverName(info.fileName()) && info.isFile() && !info.isSymLink()
-            && info.ownerId() == ::geteuid())
-            QFile::remove(path);
+        const QByteArray leaf = QFile::encodeName(info.fileName());
+        const int dir = info.isAbsolute() && isLeftoverName(info.fileName()) ? openTrustedFolder(info.absolutePath()) : -1;
+        if (dir < 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlinkat(dir, leaf.constData(), 0);
+        ::close(dir);
     }
     QFile::remove(notesPath());
 }

@@ -6,6 +6,7 @@
 #include "platform/SharedFolder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -29,15 +30,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-bool systemRename(const QString& from, const QString& to, QString* error)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (error)
-        *error = systemError();
-    return false;
-}
-
 SafeSaveDetail::RenameFunction& renameFunction()
 {
     static SafeSaveDetail::RenameFunction f;
@@ -54,12 +46,6 @@ void step(SafeSaveDetail::SaveStep s)
 {
     if (const auto& f = stepFunction())
         f(s);
-}
-
-bool renameOver(const QString& from, const QString& to, QString* error)
-{
-    const SafeSaveDetail::RenameFunction& f = renameFunction();
-    return f ? f(from, to, error) : systemRename(from, to, error);
 }
 
 void setError(QString* error, const QString& text)
@@ -181,6 +167,17 @@ public:
         m_temp.clear();
         ::close(m_fd);
         m_fd = -1;
+        return true;
+    }
+
+    /// Renames the temporary file over the target in the held folder, keeping it open (a set's
+    /// rename, made when the journal says): false with `error` set.
+    bool renameOver(QString* error)
+    {
+        if (m_temp.isEmpty() || ::renameat(m_dir, m_temp.constData(), m_dir, m_leaf.constData()) != 0) {
+            setError(error, m_temp.isEmpty() ? QStringLiteral("the file was not open") : systemError());
+            return false;
+        }
         return true;
     }
 
@@ -357,11 +354,18 @@ bool replaceFilesTogether(const QList<FileContent>& files, QString* error)
 
     // 2. The renames, noted first (with the old files kept under a second name until the whole new
     // set is in place): a kill between them is finished or undone at the next start.
+    // Each rename the journal asks for (by the names it notes) is made relative to the folder held
+    // since the temporary file was made: a folder swapped for a link meanwhile receives nothing.
     const bool replaced = JournaledMovesDetail::replaceTogether(
         set,
-        [](const QString& from, const QString& to) {
+        [&](const QString& from, const QString& to) {
             QString why;
-            return renameOver(from, to, &why);
+            if (const SafeSaveDetail::RenameFunction& f = renameFunction())
+                return f(from, to, &why);
+            for (qsizetype i = 0; i < set.size(); ++i)
+                if (QDir::cleanPath(set[i].temp) == QDir::cleanPath(from) && QDir::cleanPath(set[i].target) == QDir::cleanPath(to))
+                    return inFlight[size_t(i)]->renameOver(&why);
+            return false;
         },
         [] { Platform::step(SafeSaveDetail::SaveStep::Renamed); }, error);
     // Renamed, removed, or kept for the next start by the journal.

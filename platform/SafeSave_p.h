@@ -1,6 +1,7 @@
 #pragma once
-// Test seams of SafeSave: the rename that puts a finished file in place (rename(2) by default), and
-// a call at each step of a save (a test ends the process there, as a kill would).
+// Test seams of SafeSave: the rename that puts a set's finished file in place (renameat in its held
+// folder by default), and a call at each step of a save (a test ends the process there, as a kill
+// would).
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -12,7 +12,6 @@
 #include "records/LearnerFilesLock.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,23 +39,58 @@ enum class ResEntry {
     LearnerInProgramFolder,
 };
 
+/// What stands at `name` in the folder open at `dir`, as a listing tells it: a folder (a real one,
+/// or one a trusted link of hers or the folder owner's leads to), something else (a file, a pipe, a
+/// link leading nowhere), or another user's link, never followed to see what it leads to. `shared`
+/// and `sharedOwner`: the rule below the folder (openTrustedFolderUnderRule).
+enum class EntryKind { Gone, Folder, Other, OthersLink };
+EntryKind entryKindAt(int dir, const QByteArray& name, bool shared, uid_t sharedOwner)
+{
+    struct stat st {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::Gone;
+    if (S_ISLNK(st.st_mode)) {
+        // Outside the shared folders a folder everyone may write keeps the same rule (SharedFolder.h).
+        struct stat here {};
+        const bool othersLink = shared ? !Platform::isTrustedLinkOwner(st.st_uid, sharedOwner)
+                                       : ::fstat(dir, &here) == 0 && (here.st_mode & S_IWOTH)
+                                             && !Platform::isTrustedLinkOwner(st.st_uid, here.st_uid);
+        if (othersLink)
+            return EntryKind::OthersLink;
+        if (::fstatat(dir, name.constData(), &st, 0) != 0)
+            return EntryKind::Other;
+    }
+    return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
 ResEntry resEntryNamed(const QString& name)
 {
-    const auto entries = [](const QString& folder, QDir::Filters filters) {
-        return folder.isEmpty() ? QStringList()
-                                : QDir(Platform::resolvePath(folder)).entryList(filters | QDir::Hidden | QDir::System);
+    // Listed on the held folder, hidden names too. Another user's link takes a name as a file does.
+    const auto entries = [](const QString& folder, bool folders) {
+        QStringList out;
+        bool shared = false;
+        uid_t owner = 0;
+        const int fd = folder.isEmpty() ? -1
+                                        : Platform::openTrustedFolderUnderRule(Platform::resolvePath(folder), &shared, &owner);
+        if (fd < 0)
+            return out;
+        for (const QByteArray& raw : Platform::namesInFolder(fd))
+            if (const EntryKind kind = entryKindAt(fd, raw, shared, owner); kind != EntryKind::Gone && (kind == EntryKind::Folder) == folders)
+                out << QFile::decodeName(raw);
+        ::close(fd);
+        return out;
     };
     QString program = programState().ProgramFolder;
     program.replace(u'\\', u'/');
     if (!program.isEmpty() && !program.endsWith(u'/'))
         program += u'/';
     const QString programRes = program.isEmpty() ? QString() : program + QStringLiteral("Res/");
-    QStringList own = entries(UserDataBase() + QStringLiteral("Res/"), QDir::Files);
-    own += entries(programRes, QDir::Files);
+    QStringList own = entries(UserDataBase() + QStringLiteral("Res/"), false);
+    own += entries(programRes, false);
     if (own.contains(name, Qt::CaseInsensitive))
         return ResEntry::Program;
     // While the learners live elsewhere, a look-up of her files could reach that folder instead.
-    if (Module1::LimitedMode() && entries(programRes, QDir::Dirs | QDir::NoDotAndDotDot).contains(name, Qt::CaseInsensitive))
+    if (Module1::LimitedMode() && entries(programRes, true).contains(name, Qt::CaseInsensitive))
         return Module1::IsProgramResName(name) ? ResEntry::Program : ResEntry::LearnerInProgramFolder;
     return ResEntry::None;
 }
@@ -288,7 +323,7 @@ bool MakeLearnerFolder(const QString& name)
 {
     const QString path = LearnerFolderPath(name);
     // Another user's link in her folder's place is no folder of hers (SharedFolder.h).
-    return !path.isEmpty() && LearnerFolderLeftAlone(name).isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path));
+    return !path.isEmpty() && LearnerFolderLeftAlone(name).isEmpty() && (QFileInfo(path).isDir() || Platform::makeFolders(path));
 }
 
 QString LearnerFolderLeftAlone(const QString& name)
@@ -524,7 +559,7 @@ bool WriteUsersFile(const QStringList& names, QString* error)
             *error = QStringLiteral("There is no folder for the learner list.");
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    Platform::makeFolders(QFileInfo(path).absolutePath());
     QByteArray bytes;
     for (const QString& n : names)
         bytes += Platform::toAnsi(n) + "\r\n";
@@ -610,7 +645,7 @@ QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* err
         return QString();
     QString why;
     if (!Platform::writeFileAtomically(path, bytes.left(bytes.size() - bytes.size() % recordSize), &why)) {
-        QFile::remove(aside);
+        Platform::removeFile(aside);
         if (error)
             *error = QStringLiteral("The file %1 could not be written: %2").arg(FileInWords(path), WhyInWords(why, path));
         return QString();
@@ -667,7 +702,7 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
 void UndoTemplateCopy(const TemplateCopy& copy)
 {
     for (const QString& path : copy.copied)
-        QFile::remove(path);
+        Platform::removeFile(path);
 }
 
 bool LearnerFolderHoldsWork(const QString& name)
@@ -675,8 +710,34 @@ bool LearnerFolderHoldsWork(const QString& name)
     const QString folder = LearnerFolderPath(name);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    return it.hasNext();
+    // Looked through on held folders, never into a link: anything but a folder is work (hidden, a
+    // pipe, her own link to a file), another user's link is none of hers, and a folder she may pass
+    // but not read shows nothing.
+    bool shared = false;
+    uid_t owner = 0;
+    const int top = Platform::openTrustedFolderUnderRule(folder, &shared, &owner);
+    if (top < 0)
+        return false;
+    std::vector<int> todo{top};
+    bool found = false;
+    while (!todo.empty()) {
+        const int dir = todo.back();
+        todo.pop_back();
+        for (const QByteArray& raw : found ? QList<QByteArray>() : Platform::namesInFolder(dir)) {
+            struct stat st {};
+            if (::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+                if (const int sub = ::openat(dir, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); sub >= 0)
+                    todo.push_back(sub);
+                continue;
+            }
+            if (const EntryKind kind = entryKindAt(dir, raw, shared, owner); kind == EntryKind::Other) {
+                found = true;
+                break;
+            }
+        }
+        ::close(dir);
+    }
+    return found;
 }
 
 } // namespace Records

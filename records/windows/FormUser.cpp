@@ -8,6 +8,7 @@
 #include "core/Services.h"
 #include "content/PathManager.h"
 #include "platform/PersianLetters.h"
+#include "platform/SharedFolder.h"
 #include "records/LearnerFilesLock.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
@@ -523,7 +524,7 @@ void FormUser::addListed()
                 // again, and her name stays typed for another try.
                 delete ListUsers->takeItem(ListUsers->count() - 1);
                 if (!hadFolder)
-                    QDir().rmdir(LearnerFolderPath(check.name));
+                    Platform::removeEmptyFolder(LearnerFolderPath(check.name));
                 return AsSentence(why) + QStringLiteral(" The learner was not added.");
             }
             TextUser->clear();
@@ -794,7 +795,7 @@ QString FormUserAdd::makeLearner(bool& made)
     if (!keepPassword && !Lock::SaveUserPassword(check.name, TextPass1->text())) {
         UndoTemplateCopy(copy);
         if (!hadFolder)
-            QDir().rmdir(LearnerFolderPath(check.name));
+            Platform::removeEmptyFolder(LearnerFolderPath(check.name));
         const QString why = Lock::PasswordLibraryProblem();
         return QStringLiteral("The password could not be stored, so the learner was not made.")
                + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
@@ -816,7 +817,7 @@ QString FormUserAdd::makeLearner(bool& made)
             }
             UndoTemplateCopy(copy);
             if (!hadFolder)
-                QDir().rmdir(LearnerFolderPath(check.name));
+                Platform::removeEmptyFolder(LearnerFolderPath(check.name));
             return AsSentence(why) + QStringLiteral(" The learner was not made.");
         }
     }
@@ -843,6 +844,6 @@ QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
     // Half a learner is no learner: what this step made goes again.
     UndoTemplateCopy(copy);
     if (!existed)
-        QDir().rmdir(LearnerFolderPath(name));
+        Platform::removeEmptyFolder(LearnerFolderPath(name));
     return AsSentence(copy.error) + QStringLiteral(" The learner was not made.");
 }
