@@ -297,10 +297,17 @@ QString LearnerFolderLeftAlone(const QString& name)
     if (path.isEmpty())
         return QString();
     const Platform::PathTrust trust = Platform::pathTrust(path, false);
-    if (trust == Platform::PathTrust::Usable)
-        return QString();
+    QString reason = Platform::leftAloneReason(trust);
+    // What stands in her folder's place and is no folder (a pipe, a device, a file) is no folder of
+    // hers either: it is left alone, never opened, waited on or taken for one of the program's own.
+    if (trust == Platform::PathTrust::Usable) {
+        const QFileInfo at(path);
+        if (!at.exists() || at.isDir())
+            return QString();
+        reason = QStringLiteral("it is not a folder (a pipe, a device or a file stands at its name)");
+    }
     return QStringLiteral("The folder of learner \"%1\" was left alone: %2.")
-        .arg(Platform::shownName(name.trimmed()), Platform::leftAloneReason(trust));
+        .arg(Platform::shownName(name.trimmed()), reason);
 }
 
 std::function<void()>& detail::removalLookedHook()
