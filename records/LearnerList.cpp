@@ -523,6 +523,13 @@ UsersFile ReadUsersFile()
     return result;
 }
 
+QString UsersFileLeftAloneText(const UsersFile& file)
+{
+    if (file.leftAlone.isEmpty())
+        return QString();
+    return QStringLiteral("The learner list %1 was left alone: %2.").arg(FileInWords(UsersFilePath()), file.leftAlone);
+}
+
 bool WriteUsersFile(const QStringList& names, QString* error)
 {
     const QString path = UsersFilePath();
@@ -558,8 +565,7 @@ UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit)
         change.error = file.leftAlone.isEmpty()
                            ? QStringLiteral("The learner list %1 cannot be read, so it was not changed.")
                                  .arg(FileInWords(UsersFilePath()))
-                           : QStringLiteral("The learner list %1 was left alone: %2. It was not changed.")
-                                 .arg(FileInWords(UsersFilePath()), file.leftAlone);
+                           : UsersFileLeftAloneText(file) + QStringLiteral(" It was not changed.");
         return change;
     }
     if (!edit(file)) {
