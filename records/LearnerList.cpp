@@ -298,13 +298,13 @@ QString LearnerFolderLeftAlone(const QString& name)
         return QString();
     const Platform::PathTrust trust = Platform::pathTrust(path, false);
     QString reason = Platform::leftAloneReason(trust);
-    // What stands in her folder's place and is no folder (a pipe, a device, a file) is no folder of
-    // hers either: it is left alone, never opened, waited on or taken for one of the program's own.
+    // A pipe or a device in her folder's place is no folder of hers either: it is left alone, never
+    // opened or waited on, and not taken for one of the program's own files (those are plain files).
     if (trust == Platform::PathTrust::Usable) {
         const QFileInfo at(path);
-        if (!at.exists() || at.isDir())
+        if (!at.exists() || at.isDir() || at.isFile())
             return QString();
-        reason = QStringLiteral("it is not a folder (a pipe, a device or a file stands at its name)");
+        reason = QStringLiteral("it is not a folder (a pipe or a device stands at its name)");
     }
     return QStringLiteral("The folder of learner \"%1\" was left alone: %2.")
         .arg(Platform::shownName(name.trimmed()), reason);
