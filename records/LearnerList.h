@@ -60,8 +60,8 @@ QString UserDataBase();
 /// taken over); empty for a name that is not usable.
 QString LearnerFolderPath(const QString& name);
 /// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
-/// Why her folder's place is not used (another user's link, a pipe or a device stands there), as a
-/// her; empty when it may be.
+/// Why her folder's place is not used (another user's link, a pipe or a device stands there), as a sentence
+/// naming her; empty when it may be.
 QString LearnerFolderLeftAlone(const QString& name);
 bool MakeLearnerFolder(const QString& name);
 /// What removing a learner's folder did.
