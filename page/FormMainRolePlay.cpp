@@ -22,6 +22,7 @@
 #include "platform/SafeSave.h"
 #include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
+#include "records/LearnerList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -369,15 +370,17 @@ void FormMain::saveMyVoice(int16_t Index)
     QList<QByteArray> names;
     QString problem;
     if (!Platform::listFolder(folder, &names, &problem)) {
+        // Her folder left alone (another user's link, a pipe in its place) is said in the learner
+        // list's words for it.
         const Platform::PathTrust trust = Platform::pathTrust(QDir::cleanPath(folder), false);
-        if (trust == Platform::PathTrust::Usable && !QFileInfo::exists(folder))
-            names.clear(); // no folder yet: no recording to copy
-        else if (trust != Platform::PathTrust::Usable) {
+        if (const QString leftAlone = Records::LearnerFolderLeftAlone(s.CurrentUser); !leftAlone.isEmpty()) {
             Services::hooks().plainMessageBox(
-                QStringLiteral("The folder of learner \"%1\" was left alone: %2. None of your recordings was copied. "
-                               "Whoever looks after this computer can remove it from the learners' folder.")
-                    .arg(Platform::shownName(s.CurrentUser), Platform::leftAloneReason(trust)));
+                leftAlone
+                + QStringLiteral(" None of your recordings was copied. Whoever looks after this computer can remove it "
+                                 "from the learners' folder."));
             return;
+        } else if (trust == Platform::PathTrust::Usable && !QFileInfo::exists(folder)) {
+            names.clear(); // no folder yet: no recording to copy
         } else {
             Services::hooks().plainMessageBox(
                 QStringLiteral("None of your recordings was copied: your folder could not be read (%1).").arg(problem));

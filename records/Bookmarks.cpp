@@ -35,12 +35,22 @@ struct RawFile {
     QByteArray bytes;
     bool exists = false;
     bool readable = true;
+    QString leftAlone; ///< BookmarkLeftAloneText: then not readable
 };
 
 RawFile readRaw(const QString& path)
 {
     RawFile r;
-    if (path.isEmpty() || (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()))
+    if (path.isEmpty())
+        return r;
+    // What is not hers, or no plain file, is left alone, never called damaged.
+    r.leftAlone = BookmarkLeftAloneText(path);
+    if (!r.leftAlone.isEmpty()) {
+        r.exists = true;
+        r.readable = false;
+        return r;
+    }
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return r;
     r.exists = true;
     // Only a plain file, never waited on, never through another user's link (SharedFolder.h).
@@ -49,8 +59,13 @@ RawFile readRaw(const QString& path)
     return r;
 }
 
-void tellDamaged(const QString& path)
+/// Says why nothing was changed in the file at `path`: left alone (`leftAlone`), else damaged.
+void tellDamaged(const QString& path, const QString& leftAlone = QString())
 {
+    if (!leftAlone.isEmpty()) {
+        Services::hooks().plainMessageBox(leftAlone);
+        return;
+    }
     Services::hooks().plainMessageBox(
         QStringLiteral("The bookmark file %1 is damaged (it does not end with a whole record), so "
                        "nothing was changed in it.")
@@ -62,7 +77,7 @@ bool writeRecord(const QString& path, int recordSize, qsizetype index, const QBy
 {
     const RawFile raw = readRaw(path);
     if (!raw.readable || raw.bytes.size() % recordSize != 0) {
-        tellDamaged(path);
+        tellDamaged(path, raw.leftAlone);
         return false;
     }
     QByteArray bytes = raw.bytes;
@@ -133,8 +148,30 @@ BookmarkFile ReadBookmarkFile()
     const RawFile raw = readRaw(f.path);
     f.exists = raw.exists;
     f.damaged = !raw.readable || raw.bytes.size() % kBookmarkRecordSize != 0;
+    f.leftAlone = raw.leftAlone;
     f.records = ParseBookmarks(raw.bytes);
     return f;
+}
+
+QString BookmarkLeftAloneText(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    // Her folder left alone is said in its own words, whatever file of hers was wanted.
+    const QString learner = programState().CurrentUser.trimmed();
+    const QString folder = LearnerFolderPath(learner);
+    if (!folder.isEmpty()
+        && QDir::cleanPath(QFileInfo(path).absolutePath()).compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0)
+        if (const QString leftAlone = LearnerFolderLeftAlone(learner); !leftAlone.isEmpty())
+            return leftAlone
+                   + QStringLiteral(" No bookmark can be kept or changed now; whoever looks after this computer can "
+                                    "remove it from the learners' folder.");
+    const Platform::PathTrust trust = Platform::pathTrust(path);
+    if (trust == Platform::PathTrust::Usable)
+        return QString();
+    return QStringLiteral("The bookmark file %1 was left alone: %2. Nothing was changed in it; whoever looks after "
+                          "this computer can remove it.")
+        .arg(FileInWords(path), Platform::leftAloneReason(trust));
 }
 
 PageCodeFields SplitPageCode(const QString& pageCode)
@@ -213,7 +250,7 @@ bool SaveBookmark(const QString& pageCode, const QString& name, int16_t rename)
     if (file.path.isEmpty())
         return false;
     if (file.damaged) {
-        tellDamaged(file.path);
+        tellDamaged(file.path, file.leftAlone);
         return false;
     }
     BookmarkRecord fresh;
@@ -261,7 +298,7 @@ bool DeleteBookmark(int32_t recordNumber)
     if (recordNumber < 1 || recordNumber > file.records.size())
         return false;
     if (file.damaged) {
-        tellDamaged(file.path);
+        tellDamaged(file.path, file.leftAlone);
         return false;
     }
     BookmarkRecord freed;

@@ -38,8 +38,15 @@ struct BookmarkFile {
     QList<BookmarkRecord> records;
     bool exists = false;
     bool damaged = false;
+    /// Why it was left alone unread (BookmarkLeftAloneText): then it is also `damaged` and `exists`
+    /// (something stands in its way), and nothing is changed in it.
+    QString leftAlone;
 };
 BookmarkFile ReadBookmarkFile();
+/// Why the bookmark or visit-date file at `path` is left alone, as sentences for her: her folder
+/// left alone (another user's link or no folder in its place), or another user's link or no plain
+/// file (a pipe) at the file's name; naming it, why and what can be done. Empty when it may be used.
+QString BookmarkLeftAloneText(const QString& path);
 
 /// Page-key layout fields of a page code, as the list shows them.
 struct PageCodeFields {

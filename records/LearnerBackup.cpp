@@ -324,6 +324,7 @@ bool othersLink(const struct stat& st, const LinkRule& rule)
 struct FolderLook {
     QStringList entries;
     QStringList othersLinks;
+    QStringList notPlain; ///< what is neither file, link nor folder (a pipe, a device): left where it is
     bool listed = true;
     QString unlisted;
 };
@@ -353,6 +354,8 @@ void listToDisplace(int dir, const QString& prefix, const LinkRule& links, Folde
             folders.append({name, raw});
         else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
             here.append(prefix + name);
+        else
+            out->notPlain.append(prefix + name);
         if (othersLink(st, links))
             out->othersLinks.append(prefix + name);
     }
@@ -895,6 +898,7 @@ NdfResult restoreFrom(QIODevice* device, const QString& backupPath, const NdfSca
         }
         toDisplace = look.entries;
         result.othersLinksReplaced = look.othersLinks;
+        result.notPlainLeftAlone = look.notPlain;
     } else {
         for (const NdfEntry& e : entries) {
             // Spelled as on disk (a name differing only in case is the same file).
@@ -932,6 +936,7 @@ NdfResult restoreFrom(QIODevice* device, const QString& backupPath, const NdfSca
         const bool movingIn = std::any_of(toPlace.cbegin(), toPlace.cend(), [&](const auto& p) { return p.first == why; });
         result.othersLinksReplaced.clear();
         result.othersLinksLeftAlone.clear();
+        result.notPlainLeftAlone.clear();
         if (why.isEmpty())
             result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(notNoted);
         else if (movingIn)
@@ -974,6 +979,11 @@ QString RestoredLinksText(const NdfResult& result)
         said << QStringLiteral("These links another user of this computer made in the learner's folder were left alone: "
                                "%1. Whoever looks after this computer can remove them.")
                     .arg(result.othersLinksLeftAlone.join(QStringLiteral(", ")));
+    if (!result.notPlainLeftAlone.isEmpty())
+        said << QStringLiteral("Not all of the learner's files were deleted: these in her folder were left alone, as each "
+                               "is not a plain file (a pipe or a device stands at its name): %1. Whoever looks after this "
+                               "computer can remove them.")
+                    .arg(result.notPlainLeftAlone.join(QStringLiteral(", ")));
     return said.join(u' ');
 }
 

@@ -62,6 +62,10 @@ struct NdfResult {
     /// left alone. Said in words by RestoredLinksText.
     QStringList othersLinksReplaced;
     QStringList othersLinksLeftAlone;
+    /// What a restore that deletes her files left in her folder as no plain file (a pipe, a device:
+    /// never opened or moved), paths below it: her files were not all deleted. Said by
+    /// RestoredLinksText.
+    QStringList notPlainLeftAlone;
 };
 /// The sentence that tells what a backup left out, and what can be done.
 QString LeftOutText(const QStringList& leftOut);
@@ -102,7 +106,8 @@ NdfResult RestoreBackup(QIODevice& backup, const NdfScan& scan, const QString& f
 /// (a pipe chosen holds nothing), never through another user's link. Empty when it is open, else
 /// why not, as a sentence for her.
 QString OpenBackupFile(const QString& backupPath, QFile* file);
-/// What a restore did with another user's links in her folder, in sentences; empty when it met none.
+/// What a restore did with another user's links in her folder, and what of hers it left undeleted (no plain
+/// file), in sentences; empty when it met none.
 QString RestoredLinksText(const NdfResult& result);
 
 } // namespace Records

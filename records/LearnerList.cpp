@@ -332,10 +332,17 @@ QString LearnerFolderLeftAlone(const QString& name)
     if (path.isEmpty())
         return QString();
     const Platform::PathTrust trust = Platform::pathTrust(path, false);
-    if (trust == Platform::PathTrust::Usable)
-        return QString();
+    QString reason = Platform::leftAloneReason(trust);
+    // A pipe or a device in her folder's place is no folder of hers either: it is left alone, never
+    // opened or waited on, and not taken for one of the program's own files (those are plain files).
+    if (trust == Platform::PathTrust::Usable) {
+        const QFileInfo at(path);
+        if (!at.exists() || at.isDir() || at.isFile())
+            return QString();
+        reason = QStringLiteral("it is not a folder (a pipe or a device stands at its name)");
+    }
     return QStringLiteral("The folder of learner \"%1\" was left alone: %2.")
-        .arg(Platform::shownName(name.trimmed()), Platform::leftAloneReason(trust));
+        .arg(Platform::shownName(name.trimmed()), reason);
 }
 
 std::function<void()>& detail::removalLookedHook()
@@ -551,6 +558,13 @@ UsersFile ReadUsersFile()
     return result;
 }
 
+QString UsersFileLeftAloneText(const UsersFile& file)
+{
+    if (file.leftAlone.isEmpty())
+        return QString();
+    return QStringLiteral("The learner list %1 was left alone: %2.").arg(FileInWords(UsersFilePath()), file.leftAlone);
+}
+
 bool WriteUsersFile(const QStringList& names, QString* error)
 {
     const QString path = UsersFilePath();
@@ -586,8 +600,7 @@ UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit)
         change.error = file.leftAlone.isEmpty()
                            ? QStringLiteral("The learner list %1 cannot be read, so it was not changed.")
                                  .arg(FileInWords(UsersFilePath()))
-                           : QStringLiteral("The learner list %1 was left alone: %2. It was not changed.")
-                                 .arg(FileInWords(UsersFilePath()), file.leftAlone);
+                           : UsersFileLeftAloneText(file) + QStringLiteral(" It was not changed.");
         return change;
     }
     if (!edit(file)) {

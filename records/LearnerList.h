@@ -60,8 +60,8 @@ QString UserDataBase();
 /// taken over); empty for a name that is not usable.
 QString LearnerFolderPath(const QString& name);
 /// Makes the learner's folder (and the user-data base's "Res/" folder) where missing.
-/// Why her folder's place is not used (another user's link stands there), as a sentence naming
-/// her; empty when it may be.
+/// Why her folder's place is not used (another user's link, a pipe or a device stands there), as a sentence
+/// naming her; empty when it may be.
 QString LearnerFolderLeftAlone(const QString& name);
 bool MakeLearnerFolder(const QString& name);
 /// What removing a learner's folder did.
@@ -116,6 +116,10 @@ struct UsersFile {
     QString leftAlone;
 };
 UsersFile ReadUsersFile();
+/// The learner list left alone unread, as a sentence naming it and why: 'The learner list
+/// "Users.inf" in the learners' folder was left alone: it is a link another user of this computer
+/// made.'; empty when it was not left alone. Each window adds what it means there.
+QString UsersFileLeftAloneText(const UsersFile& file);
 /// Writes the names, one per CR LF line, through a temporary file renamed over the old one. False
 /// with a description when it cannot be written (nothing is changed then).
 bool WriteUsersFile(const QStringList& names, QString* error = nullptr);

@@ -173,6 +173,15 @@ QString PasswordStoreLeftAlone()
     return Platform::leftAloneReason(trust);
 }
 
+QString PasswordStoreLeftAloneText()
+{
+    const QString leftAlone = PasswordStoreLeftAlone();
+    if (leftAlone.isEmpty())
+        return QString();
+    return QStringLiteral("The learners' password store %1 was left alone: %2.")
+        .arg(Records::FileInWords(PasswordStorePath()), leftAlone);
+}
+
 namespace {
 
 Store readStore()

@@ -39,6 +39,10 @@ QString PasswordStorePath();
 /// Why the password store was left alone unread (another user's link, a pipe), in words; empty
 /// when it is not.
 QString PasswordStoreLeftAlone();
+/// The same as a sentence naming the store: 'The learners' password store "UsersPass.inf" in the
+/// learners' folder was left alone: it is a link another user of this computer made.'; empty when
+/// it is not. Each window adds what it means there.
+QString PasswordStoreLeftAloneText();
 
 /// Where a learner stands in the store.
 enum class Guard {

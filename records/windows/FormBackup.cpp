@@ -31,9 +31,17 @@ void FillLearnerCombo(QComboBox* combo)
     combo->clear();
     combo->addItem(QStringLiteral("Select a User Name"));
     combo->addItem(DefaultLearner);
-    for (const QString& name : ReadUsersFile().names)
+    const UsersFile users = ReadUsersFile();
+    for (const QString& name : users.names)
         combo->addItem(Platform::shownName(name));
     combo->setCurrentIndex(0);
+    // A learner missing from the list is not there without a word why.
+    if (const QString leftAlone = UsersFileLeftAloneText(users); !leftAlone.isEmpty())
+        Services::hooks().plainMessageBox(
+            leftAlone
+            + QStringLiteral(" Only the learner \"%1\" can be chosen here now; whoever looks after this computer can "
+                             "remove it from the learners' folder.")
+                  .arg(DefaultLearner));
 }
 
 } // namespace Records
@@ -216,6 +224,12 @@ void FormBackup::CmdBackup_Click()
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to back up.")));
         return;
     }
+    // Refused before anything is asked: what stands in her folder's place is not read.
+    if (const QString leftAlone = LearnerFolderLeftAlone(ComboUsers->currentText()); !leftAlone.isEmpty()) {
+        say(leftAlone + QStringLiteral(" No backup was made. Whoever looks after this computer can remove it from the "
+                                       "learners' folder."));
+        return;
+    }
     if (const QString refused = BackupRefusal(folder); !refused.isEmpty()) {
         say(refused);
         return;
@@ -345,9 +359,13 @@ void FormRestore::CmdRestore_Click()
         say(r.problem);
         return;
     }
-    // Another user's links in her folder are never taken out or kept without a word.
+    // Another user's links in her folder are never taken out or kept without a word, and files of
+    // hers left undeleted are no restore completed as asked.
     const QString links = RestoredLinksText(r);
-    say(links.isEmpty() ? QStringLiteral("Restore completed successfully.")
-                        : QStringLiteral("Restore completed successfully. ") + links);
+    if (!r.notPlainLeftAlone.isEmpty())
+        say(QStringLiteral("The backup was restored. ") + links);
+    else
+        say(links.isEmpty() ? QStringLiteral("Restore completed successfully.")
+                            : QStringLiteral("Restore completed successfully. ") + links);
     accept();
 }

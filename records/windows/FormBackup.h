@@ -11,7 +11,8 @@ class QLabel;
 class QPushButton;
 
 namespace Records {
-/// "Select a User Name", "default", then the learners of "Users.inf".
+/// "Select a User Name", "default", then the learners of "Users.inf". When the list was left alone
+/// unread (another user's link, a pipe), only "default" is there and that is said in words for her.
 void FillLearnerCombo(QComboBox* combo);
 }
 

@@ -6,6 +6,7 @@
 #include "core/ResourcePictures.h"
 #include "core/DestroyingQuestion.h"
 #include "core/Services.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerList.h"
@@ -48,8 +49,8 @@ bool offerFreshFile(const QString& fileName, int recordSize)
     if (fileName.isEmpty())
         return false;
     const QString path = Module1::PathManager(fileName, false, 0);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() % recordSize == 0)
+    // Only her plain file is offered to be set aside: another user's link or a pipe is left alone.
+    if (path.isEmpty() || !Platform::isPlainFile(path) || QFileInfo(path).size() % recordSize == 0)
         return false;
     if (!AskSetAside(QStringLiteral("The bookmark file %1 is damaged: it does not end with a whole record, so "
                                     "nothing can be changed in it. Set the damaged file aside (a copy is kept beside "
@@ -252,7 +253,9 @@ void FormBookmark::FillList()
     m_filling = true;
     ListView1->clear();
     const BookmarkFile file = ReadBookmarkFile();
-    if (file.damaged && file.exists)
+    if (!file.leftAlone.isEmpty())
+        Services::hooks().plainMessageBox(file.leftAlone);
+    else if (file.damaged && file.exists)
         Services::hooks().plainMessageBox(
             QStringLiteral("The bookmark file %1 ends in a damaged record; the whole records are shown.")
                 .arg(FileInWords(file.path)));

@@ -84,9 +84,9 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     m_listReadable = users.readable;
     m_notNames = users.notNames;
     if (!users.readable && !users.leftAlone.isEmpty())
-        say(QStringLiteral("The learner list %1 was left alone: %2. No learner can be added or deleted now; "
-                           "whoever looks after this computer can remove it from the learners' folder.")
-                .arg(FileInWords(UsersFilePath()), users.leftAlone));
+        say(UsersFileLeftAloneText(users)
+            + QStringLiteral(" No learner can be added or deleted now; whoever looks after this computer can remove "
+                             "it from the learners' folder."));
     else if (!users.readable)
         say(QStringLiteral("The learner list %1 cannot be read, so no learner can be added or deleted now.")
                 .arg(FileInWords(UsersFilePath())));
@@ -494,14 +494,24 @@ void FormUser::addListed()
                 const QString found = ListedLearnerNamed(check.name, names);
                 if (found.isEmpty() && ListedLearnersLike(check.name, names).size() > 1)
                     return namedLikeSeveral(check.name);
-                if (!found.isEmpty() && found.compare(DefaultLearner, Qt::CaseInsensitive) != 0
-                    && IsUsableLearnerName(found) && Lock::UserGuard(found) == Lock::Guard::Damaged) {
+                const Lock::Guard guard = !found.isEmpty() && found.compare(DefaultLearner, Qt::CaseInsensitive) != 0
+                                                  && IsUsableLearnerName(found)
+                                              ? Lock::UserGuard(found)
+                                              : Lock::Guard::Open;
+                if (guard == Lock::Guard::Damaged) {
                     // Refused before her new password is asked, as choosing her is.
                     if (const QString busy = Module1::LearnerFolderBusyProblem(found); !busy.isEmpty())
                         return busy;
                     lost = found;
                     return QString();
                 }
+                // A store left alone unread cannot tell whether her password was lost: said as such.
+                if (guard == Lock::Guard::Unreadable)
+                    if (const QString leftAlone = Lock::PasswordStoreLeftAloneText(); !leftAlone.isEmpty())
+                        return leftAlone
+                               + QStringLiteral(" \"%1\" cannot be made again with a new password now; whoever looks "
+                                                "after this computer can remove that file from the learners' folder.")
+                                     .arg(Platform::shownName(found));
                 return numberedMessage(153, QStringLiteral("This user name exist!"));
             }
             case NameVerdict::Invalid: return check.problem;
@@ -758,10 +768,10 @@ QString FormUserAdd::makeLearner(bool& made)
     }
     switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
-        if (const QString leftAlone = Lock::PasswordStoreLeftAlone(); !leftAlone.isEmpty())
-            return QStringLiteral("The learners' password store %1 was left alone: %2. No learner can be added now; "
-                                  "whoever looks after this computer can remove that file from the learners' folder.")
-                .arg(FileInWords(Lock::PasswordStorePath()), leftAlone);
+        if (const QString leftAlone = Lock::PasswordStoreLeftAloneText(); !leftAlone.isEmpty())
+            return leftAlone
+                   + QStringLiteral(" No learner can be added now; whoever looks after this computer can remove that "
+                                    "file from the learners' folder.");
         return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
             .arg(FileInWords(Lock::PasswordStorePath()));
     case Lock::Guard::Damaged: break;
