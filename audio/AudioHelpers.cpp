@@ -6,8 +6,10 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <atomic>
@@ -38,8 +40,8 @@ namespace Module1 {
 
 bool IsPcmWaveFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!Platform::openPlainFile(f, path))
         return false;
     const QByteArray head = f.read(22);
     return Audio::readLe16(head, 20) == 1;
@@ -150,11 +152,11 @@ namespace {
 int16_t cutWave(const QString& SourcePath, const QString& TargetPath, bool segment, int32_t AudioFrom,
                 int32_t AudioTo, int16_t Trim)
 {
-    QFile src(SourcePath);
-    if (!src.open(QIODevice::ReadOnly) || src.size() < 500)
+    QFile src;
+    if (!Platform::openPlainFile(src, SourcePath) || src.size() < 500)
         return 0;
     // The old segment goes first: whatever stops the cut below, a caller never takes it for the new one.
-    QFile::remove(TargetPath);
+    Platform::removeFile(TargetPath);
     const int64_t length = src.size();
     const QByteArray header = readPadded(src, 0, 44);
     const double rate = Audio::readLe32(header, 24);
@@ -228,8 +230,8 @@ void DrawWaveform(QImage& picture, const QString& Path, int16_t Detail, int32_t 
 {
     Q_UNUSED(flag);
     Q_UNUSED(Detail); // every detail draws from the first data byte to the end of the file
-    QFile f(Path);
-    if (picture.isNull() || !f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (picture.isNull() || !Platform::openPlainFile(f, Path))
         return;
     const int64_t length = f.size();
     const int64_t first = 45;                        // 1-based
@@ -274,8 +276,8 @@ QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)
     int64_t l = int64_t(std::nearbyint(ToMs / info.MiliSecondPerFrame()));
     f = std::max<int64_t>(f, 0);
     l = std::max<int64_t>(l, f);
-    QFile in(Path);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!Platform::openPlainFile(in, Path))
         return QString();
     // Frames past the file read as 0, but never more than a bounded stretch of them.
     const int64_t frameStart = info.FirstFrame() + f * info.FramesSize();
@@ -293,7 +295,7 @@ QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)
                                                        / info.FramesSize())));
     Audio::writeLe32(out, 66, uint32_t(info.FramesSize() * (l - f)));
     const QString target = programState().TempFolder + QStringLiteral("temp12981.wav");
-    QFile::remove(target);
+    Platform::removeFile(target);
     QString why;
     if (!Platform::writeFileAtomically(target, out, &why)) {
         Module1::ReportError(QStringLiteral("%1: %2").arg(target, why), QStringLiteral("ConvertMp3ToTempWave"));
@@ -303,3 +305,25 @@ QString ConvertMp3ToTempWave(const QString& Path, int32_t FromMs, int32_t ToMs)
 }
 
 } // namespace Module1
+
+namespace Audio {
+
+QString leftAloneWords(const QString& path, const QString& keeps, Platform::PathTrust trust, const QString& outcome)
+{
+    if (trust == Platform::PathTrust::Usable)
+        return QString();
+    return leftAloneWords(path, keeps, Platform::leftAloneReason(trust), outcome);
+}
+
+QString leftAloneWords(const QString& path, const QString& keeps, const QString& reason, const QString& outcome)
+{
+    QString p = path;
+    const bool folder = p.endsWith(u'/');
+    while (p.endsWith(u'/'))
+        p.chop(1);
+    return QStringLiteral("The %1 %2, where %3 is kept, was left alone: %4. %5 Whoever looks after this computer can "
+                          "remove it from the learners' folder.")
+        .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"), QFileInfo(p).fileName(), keeps, reason, outcome);
+}
+
+} // namespace Audio

@@ -1,6 +1,9 @@
 #pragma once
 // The shared audio helpers: facts from WAV and MP3 files, the segment cut with trim, the device
-// volume, the "hh:mm:ss:cc" time text and the clean-up of sentences for the speech recogniser.
+// volume, the "hh:mm:ss:cc" time text, the clean-up of sentences for the speech recogniser and the
+// words for a learner's file that was left alone.
+#include "platform/SharedFolder.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -59,4 +62,12 @@ uint32_t waveOutVolume();
 void setWaveOutVolume(uint32_t packed);
 /// The level as a 0..1 gain for outputs (the louder channel).
 float waveOutGain();
+
+/// What the learner is told of a file of hers that was left alone (another user's link, or a pipe,
+/// at its name in the learners' folder; a `path` ending in "/" is a folder): its name, what it keeps
+/// (`keeps`: "your recording of this line"), why (Platform::leftAloneReason), what happened instead
+/// (`outcome`, a whole sentence) and who can mend it. Empty when `trust` is Usable.
+QString leftAloneWords(const QString& path, const QString& keeps, Platform::PathTrust trust, const QString& outcome);
+/// The same with the reason in words ("it is not a folder ...").
+QString leftAloneWords(const QString& path, const QString& keeps, const QString& reason, const QString& outcome);
 } // namespace Audio

@@ -1,5 +1,7 @@
 #include "audio/Mp3Info.h"
 
+#include "platform/SharedFolder.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -166,8 +168,8 @@ void MP3Info::clear()
 bool MP3Info::ReadMP3Info(const QString& strPath)
 {
     clear();
-    QFile f(strPath);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!Platform::openPlainFile(f, strPath))
         return false;
     const int64_t size = f.size();
     return read(size, [&f, size](int64_t offset, int64_t length) {

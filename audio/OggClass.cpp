@@ -4,9 +4,13 @@
 #include "audio/WavFile.h"
 #include "core/ProgramState.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 OGGClass::~OGGClass()
 {
@@ -115,9 +119,12 @@ int16_t OGGClass::ConvertMP3ToWav(const QString& filename, const QString& Destin
     else if (DestinationWavFile.isEmpty())
         code = 4;
     else {
-        QFile in(filename);
-        if (!in.open(QIODevice::ReadOnly) || QFileInfo(filename).isDir())
+        // Only a plain file, never waited on (a pipe at a learner's recording holds nothing up).
+        const int fd = Platform::openPlainFile(filename, O_RDONLY);
+        if (fd < 0)
             code = 5;
+        else
+            ::close(fd);
     }
     if (code == 0)
         code = convert(filename, DestinationWavFile);

@@ -869,7 +869,7 @@ void PageAudio::MakeGraphWaveFile(const QString& WaveFile, int32_t AudioFrom, in
         LastGraphSoundName = WaveFile;
     }
     const QString cut = lessExtension(converted) + QStringLiteral("_C1.wav");
-    QFile::remove(cut);
+    Platform::removeFile(cut);
     const bool whole = AudioFrom == 0;
     Module1::CutWaveFile(converted, cut, whole ? 0 : AudioFrom, whole ? 0 : AudioTo, 0);
     Module1::DrawWaveform(PictureGraph, cut, 1, 65280);
@@ -907,9 +907,8 @@ QString PageAudio::RecordaFile(const QString& FileName, int32_t AudioFrom, int32
         return QString();
     // Another user's link (or a pipe) at her recording's name is not hers to replace or remove.
     if (const Platform::PathTrust trust = Platform::pathTrust(target); trust != Platform::PathTrust::Usable) {
-        Services::hooks().plainMessageBox(
-            QStringLiteral("Your recording was not made: the file %1 in its place was left alone, as %2.")
-                .arg(QFileInfo(target).fileName(), Platform::leftAloneReason(trust)));
+        Services::hooks().plainMessageBox(Audio::leftAloneWords(target, QStringLiteral("your recording of this line"), trust,
+                                                                QStringLiteral("Your recording was not made.")));
         return QString();
     }
     // The template gives the recording its format (44.1 kHz); the learner's earlier take goes.

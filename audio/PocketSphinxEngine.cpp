@@ -5,6 +5,8 @@
 #include "audio/AudioBackend.h"
 #include "audio/Espeak_p.h"
 #include "audio/SoundLibraries_p.h"
+#include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/SystemLibrary.h"
 #include "platform/TempFolder.h"
 
@@ -91,9 +93,7 @@ const QHash<QString, QByteArray>& dictionary(const QString& folder)
     if (it != loaded.end())
         return it->second;
     QHash<QString, QByteArray>& dict = loaded[folder];
-    QFile file(folder + QStringLiteral("/cmudict-en-us.dict"));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray all = file.readAll();
+    if (QByteArray all; Platform::readPlainFile(folder + QStringLiteral("/cmudict-en-us.dict"), &all)) {
         dict.reserve(140000);
         for (const QByteArray& line : all.split('\n')) {
             const int blank = line.indexOf(' ');
@@ -279,16 +279,13 @@ private:
         const QString tmp = Platform::privateTempFolder();
         const QString dictPath = (tmp.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : tmp)
                                  + QStringLiteral("speech%1.dict").arg(quintptr(this));
-        QFile dict(dictPath);
-        if (!dict.open(QIODevice::WriteOnly)) {
+        if (!Platform::writeFileAtomically(dictPath, "a AH\n")) {
             notes->append(QStringLiteral("Cannot write the speech dictionary ") + dictPath);
             return false;
         }
-        dict.write("a AH\n");
-        dict.close();
         QString libraryError;
         if (!sphinxLibrary(&libraryError)) {
-            QFile::remove(dictPath);
+            Platform::removeFile(dictPath);
             notes->append(libraryError);
             return false;
         }
@@ -303,7 +300,7 @@ private:
             m_ps = sphinx().ps_init(config);
             sphinx().cmd_ln_free_r(config);
         }
-        QFile::remove(dictPath);
+        Platform::removeFile(dictPath);
         if (!m_ps) {
             notes->append(QStringLiteral("The speech model in %1 cannot be loaded").arg(m_folder));
             return false;

@@ -325,6 +325,14 @@ QString historyName(const QString& base, int32_t from)
     return base + u'_' + QString::number(from) + QStringLiteral(".bin");
 }
 
+QStringList practiceNames(const QString& base, int32_t from)
+{
+    QStringList names{historyName(base, from), scratchName(base, from)};
+    for (int n = 1; n <= 5; ++n)
+        names << attemptName(base, from, n);
+    return names;
+}
+
 QString soundBase(const QString& currentSoundName)
 {
     const QString name = currentSoundName.trimmed();

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <cstdint>
 
@@ -128,6 +129,8 @@ QList<int> barSlots(int nextSlot, int highest);
 QString attemptName(const QString& base, int32_t from, int n);
 QString scratchName(const QString& base, int32_t from);
 QString historyName(const QString& base, int32_t from);
+/// Every file of a sentence's practice: its score history, its scratch take and its five attempts.
+QStringList practiceNames(const QString& base, int32_t from);
 
 /// The sound name less its last four characters, when the name is one path component that leaves
 /// a name; else empty (such a sound names no files).

@@ -8,7 +8,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
-#include "platform/Leftovers.h"
+#include "platform/SharedFolder.h"
 
 #include <QDialog>
 #include <QDir>
@@ -114,15 +114,13 @@ SR::~SR()
     StopSR();
 }
 
-bool SR::AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime)
+namespace {
+/// A recording with `SilentTime` ms of silence (44.1 kHz 16-bit mono) before and after its data; an
+/// empty array for what holds no WAV header.
+QByteArray withSilence(const QByteArray& all, int32_t SilentTime)
 {
-    QFile file(SrcFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray all = file.readAll();
-    file.close();
     if (all.size() < 44)
-        return false;
+        return QByteArray();
     const int64_t silence = std::llround(std::nearbyint(SilentTime * 44.1 * 2 - 1)) + 1;
     QByteArray out = all.left(44);
     out += QByteArray(silence, '\0');
@@ -130,6 +128,18 @@ bool SR::AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime)
     out += QByteArray(silence, '\0');
     Audio::writeLe32(out, 4, uint32_t(out.size() - 8));
     Audio::writeLe32(out, 40, uint32_t(out.size() - 44));
+    return out;
+}
+} // namespace
+
+bool SR::AddSilentSoundFile(const QString& SrcFile, int32_t SilentTime)
+{
+    QByteArray all;
+    if (!Platform::readPlainFile(SrcFile, &all))
+        return false;
+    const QByteArray out = withSilence(all, SilentTime);
+    if (out.isEmpty())
+        return false;
     QString why;
     if (!Platform::writeFileAtomically(SrcFile, out, &why)) {
         debugMessage(QStringLiteral("The recording \"%1\" could not be written: %2").arg(SrcFile, why));
@@ -333,10 +343,9 @@ void SR::LoadCommandGrammarFile()
         QString copy = SRWordCommands;
         makeGrammarFile(copy);
     }
-    QFile file(tempFolder() + QStringLiteral("temp1.xml"));
     std::optional<QStringList> rules;
-    if (file.open(QIODevice::ReadOnly))
-        rules = Audio::readGrammarFile(file.readAll());
+    if (QByteArray grammar; Platform::readPlainFile(tempFolder() + QStringLiteral("temp1.xml"), &grammar))
+        rules = Audio::readGrammarFile(grammar);
     if (!rules) {
         m_rc->loadPhrases({});
         AppendEventLog(QStringLiteral("EnginePrivate"), QStringLiteral(" [Grammar file not loaded]"));
@@ -468,22 +477,19 @@ void SR::writeRetainedAudio(const Audio::PcmBuffer& audio)
 {
     if (RecordedWaveFileName.isEmpty())
         return;
-    // Written beside the old recording first, so a failure never leaves half a file in its place.
-    const QString partial = Platform::unfinishedName(RecordedWaveFileName);
+    // Made whole in memory and saved once: a failure never leaves half a file in the old one's place,
+    // and nothing is written through a link another user made at its name (the learner's folder).
     Audio::PcmBuffer pcm = audio;
     if (pcm.sampleRate == 0) {
         pcm.sampleRate = 44100;
         pcm.channels = 1;
     }
-    if (!Audio::writeWavFile(partial, pcm)) {
-        QFile::remove(partial);
-        return;
-    }
+    QByteArray bytes = Audio::wavFileBytes(pcm);
     if (AddSilentToRecognizedSpeech)
-        AddSilentSoundFile(partial, 500);
-    QFile::remove(RecordedWaveFileName);
-    if (!QFile::rename(partial, RecordedWaveFileName))
-        QFile::remove(partial);
+        bytes = withSilence(bytes, 500);
+    QString why;
+    if (!Platform::writeFileAtomically(RecordedWaveFileName, bytes, &why))
+        debugMessage(QStringLiteral("The recording \"%1\" could not be written: %2").arg(RecordedWaveFileName, why));
 }
 
 void SR::RC_Recognition(const QString& text, const Audio::PcmBuffer& audio, int recognitionType)

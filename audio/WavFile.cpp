@@ -120,7 +120,7 @@ QByteArray canonicalWavHeader(int sampleRate, int channels, int bitsPerSample, u
     return h;
 }
 
-bool writeWavFile(const QString& path, const PcmBuffer& pcm, int bitsPerSample, QString* error)
+QByteArray wavFileBytes(const PcmBuffer& pcm, int bitsPerSample)
 {
     QByteArray data;
     if (bitsPerSample == 8) {
@@ -132,7 +132,12 @@ bool writeWavFile(const QString& path, const PcmBuffer& pcm, int bitsPerSample, 
         data = pcm.bytes(0, pcm.frames());
     }
     data.prepend(canonicalWavHeader(pcm.sampleRate, pcm.channels, bitsPerSample, uint32_t(data.size())));
-    return Platform::writeFileAtomically(path, data, error);
+    return data;
+}
+
+bool writeWavFile(const QString& path, const PcmBuffer& pcm, int bitsPerSample, QString* error)
+{
+    return Platform::writeFileAtomically(path, wavFileBytes(pcm, bitsPerSample), error);
 }
 
 } // namespace Audio

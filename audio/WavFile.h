@@ -28,6 +28,9 @@ WavInfo parseWav(const QByteArray& file);
 /// The canonical 44-byte PCM header.
 QByteArray canonicalWavHeader(int sampleRate, int channels, int bitsPerSample, uint32_t dataBytes);
 
+/// The buffer as the bytes of a canonical PCM WAV file (16 or 8 bits).
+QByteArray wavFileBytes(const PcmBuffer& pcm, int bitsPerSample = 16);
+
 /// Writes the buffer as a canonical PCM WAV file (16 or 8 bits) through a temporary file renamed into
 /// place. False with the reason when the file cannot be written.
 bool writeWavFile(const QString& path, const PcmBuffer& pcm, int bitsPerSample = 16,

@@ -3,6 +3,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/OggClass.h"
 #include "audio/WavFile.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -714,13 +715,11 @@ void WaveformView::InitStart()
 bool WaveformView::LoadFileData(const QString& fileName)
 {
     InitStart();
-    QFile file(fileName);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    const bool read = Platform::readPlainFile(fileName, &bytes);
     if (caption)
         caption(QStringLiteral("Waveform View - (") + fileName + u')');
-    const bool ok = file.isOpen() && model.load(bytes, fileName);
+    const bool ok = read && model.load(bytes, fileName);
     if (!ok) {
         const QString problem = model.facts().problem.isEmpty() ? QStringLiteral("Error!!") : model.facts().problem;
         say(problem);

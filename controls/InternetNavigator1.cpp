@@ -21,9 +21,10 @@ namespace {
 void sayNotOpened(const QUrl& target)
 {
     // The address is named, so it can be opened elsewhere (a local document is not: it is no address).
+    // It stands on a line of its own: in the running text the box's wrapping broke it after "https://".
     const QString text = !target.isLocalFile()
                              ? QStringLiteral("No web browser could be started on this computer. To see this page, open "
-                                              "this address in a web browser: ")
+                                              "this address in a web browser:\n")
                                    + target.toDisplayString()
                              : QStringLiteral("No program on this computer could open this document.");
     if (Services::hooks().showMessageForm)

@@ -19,9 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Module1 {
@@ -48,47 +52,89 @@ QStringList templateFiles()
 bool makeFolder(const QString& path)
 {
     const QString resolved = Platform::resolvePath(path);
-    if (QFileInfo(resolved).isDir() || QDir().mkdir(resolved))
+    if (Platform::makeFolders(resolved))
         return true;
     ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(resolved),
                 QStringLiteral("Module1.SetUserFolderOption"));
     return false;
 }
 
-bool sameBytes(const QString& a, const QString& b)
+/// Reads the whole plain file `name` of the folder open at `dir`, never a pipe, never through a link.
+bool readPlainFileIn(int dir, const QByteArray& name, QByteArray* bytes)
 {
-    // Learner files: plain files only, never waited on, never through another user's link.
-    QByteArray first, second;
-    return Platform::readPlainFile(a, &first) && Platform::readPlainFile(b, &second) && first == second;
+    struct stat st {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n >= 0;
+        if (n <= 0)
+            break;
+        bytes->append(buffer, qsizetype(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
-/// Moves what the folder `from` holds into `to` (the learner's folder of her one name form): the
-/// folder itself when `to` is missing, else each entry `to` lacks, or holds only as the program's
-/// untouched template. The folder `from` goes when it is left empty.
-void takeOverFolder(const QString& from, const QString& to)
+/// Moves what the folder `from` holds into `to` (the learner's folder of her one name form), both
+/// names in the learners' folder held open at `res`: the folder itself when `to` is missing, else
+/// each entry `to` lacks, or holds only as the program's untouched template. The folder `from` goes
+/// when it is left empty. Every step acts on the held folders, a link never followed: another
+/// user may swap either name in a learners' folder every user may write.
+void takeOverFolder(int res, const QByteArray& from, const QByteArray& to)
 {
-    if (!QFileInfo::exists(to) && !QFileInfo(to).isSymLink()) {
-        QDir().rename(from, to);
+    struct stat st {};
+    if (::fstatat(res, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    if (::fstatat(res, to.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            ::renameat2(res, from.constData(), res, to.constData(), RENAME_NOREPLACE);
         return;
     }
-    if (!QFileInfo(to).isDir() || QFileInfo(to).isSymLink())
+    if (!S_ISDIR(st.st_mode))
+        return;
+    const int source = ::openat(res, from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int target = ::openat(res, to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const auto close = qScopeGuard([source, target] {
+        for (const int fd : {source, target})
+            if (fd >= 0)
+                ::close(fd);
+    });
+    if (source < 0 || target < 0)
         return;
     const QString templates = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
-    const QDir source(from);
-    for (const QFileInfo& e : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        const QString target = Platform::resolvePath(to + u'/' + e.fileName());
-        const QFileInfo there(target);
-        if (there.exists() || there.isSymLink()) {
+    bool listed = false;
+    const QList<QByteArray> there = Platform::namesInFolder(target, &listed);
+    if (!listed)
+        return;
+    for (const QByteArray& name : Platform::namesInFolder(source)) {
+        // The same name in her folder, without regard to case (as every look-up of a learner file).
+        QByteArray taken;
+        for (const QByteArray& t : there)
+            if (t == name || (taken.isEmpty() && QFile::decodeName(t).compare(QFile::decodeName(name), Qt::CaseInsensitive) == 0))
+                taken = t;
+        if (!taken.isEmpty()) {
             // Her folder of the stored form was made afresh (by a start that did not find this one):
             // a template copied into it untouched gives way to her own file.
-            const bool untouchedTemplate = e.isFile() && !e.isSymLink() && there.isFile() && !there.isSymLink()
-                                           && sameBytes(target, templates + there.fileName());
-            if (!untouchedTemplate || !QFile::remove(target))
+            struct stat mine {};
+            QByteArray copied, original;
+            const bool untouchedTemplate = ::fstatat(source, name.constData(), &mine, AT_SYMLINK_NOFOLLOW) == 0
+                                           && S_ISREG(mine.st_mode) && readPlainFileIn(target, taken, &copied)
+                                           && Platform::readPlainFile(templates + QFile::decodeName(taken), &original)
+                                           && copied == original;
+            if (!untouchedTemplate || ::unlinkat(target, taken.constData(), 0) != 0)
                 continue;
         }
-        QDir().rename(e.filePath(), to + u'/' + e.fileName());
+        ::renameat2(source, name.constData(), target, name.constData(), RENAME_NOREPLACE);
     }
-    QDir().rmdir(from);
+    ::unlinkat(res, from.constData(), AT_REMOVEDIR); // fails, as it should, while something is left
 }
 
 } // namespace
@@ -105,16 +151,17 @@ QString LearnerFolderIn(const QString& base, const QString& name)
     if (learner.isEmpty())
         return res + u'/';
     const QString wanted = Platform::resolvePath(res + u'/' + learner);
-    if (QFileInfo(res).isDir()) {
-        for (const QFileInfo& e : QDir(res).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (const int held = QFileInfo(res).isDir() ? Platform::openTrustedFolder(res) : -1; held >= 0) {
+        for (const QByteArray& raw : Platform::namesInFolder(held)) {
             // Only the same name in the other yeh form: one that differs in case alone is the
             // same folder already (the path resolver finds it); one with the other kaf is another
-            // learner's.
-            if (e.isSymLink() || e.fileName().compare(learner, Qt::CaseInsensitive) == 0
-                || !Platform::sameStoredName(e.fileName(), learner))
+            // learner's. (A link is none of hers to take over: takeOverFolder takes real folders.)
+            const QString name = QFile::decodeName(raw);
+            if (name.compare(learner, Qt::CaseInsensitive) == 0 || !Platform::sameStoredName(name, learner))
                 continue;
-            takeOverFolder(e.filePath(), wanted);
+            takeOverFolder(held, raw, QFile::encodeName(QFileInfo(wanted).fileName()));
         }
+        ::close(held);
     }
     return Platform::resolvePath(res + u'/' + learner);
 }
@@ -164,11 +211,26 @@ bool FolderIsWritable(const QString& folder, const QString& probeName)
     if (nearest.exists()
         && !(nearest.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         return false;
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+    if (!Platform::makeFolders(path))
         return false;
-    // A name of its own for every test, so a folder left behind never passes for a write.
-    QTemporaryDir probe(QDir(path).filePath(probeName + QStringLiteral("-XXXXXX")));
-    return probe.isValid();
+    // A name of its own for every test, so a folder left behind never passes for a write. Made and
+    // removed relative to the folder held open: in a folder every user may write, another user may
+    // put a link at the probe's name, and a removal by path would empty what it names.
+    const int held = Platform::openTrustedFolder(path);
+    if (held < 0)
+        return false;
+    bool made = false;
+    for (int tries = 0; tries < 16 && !made; ++tries) {
+        const QByteArray name =
+            QFile::encodeName(probeName + u'-' + QUuid::createUuid().toString(QUuid::Id128).left(6));
+        made = ::mkdirat(held, name.constData(), 0700) == 0;
+        if (made)
+            ::unlinkat(held, name.constData(), AT_REMOVEDIR); // an empty folder: a link there is never followed
+        else if (errno != EEXIST)
+            break;
+    }
+    ::close(held);
+    return made;
 }
 
 void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting)
@@ -178,15 +240,15 @@ void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, boo
         return;
     const QString source = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
     const QString target = LearnerFolderIn(baseFolder, name) + u'/';
-    QDir().mkpath(target);
+    Platform::makeFolders(target);
     for (const QString& file : templateFiles()) {
         const QString to = target + file;
         if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
             continue;
         // Saved, not copied: a copy would take the installation's permissions, not the learner's.
-        QFile from(source + file);
-        if (from.open(QIODevice::ReadOnly))
-            Platform::writeFileAtomically(to, from.readAll());
+        QByteArray bytes;
+        if (Platform::readPlainFile(source + file, &bytes))
+            Platform::writeFileAtomically(to, bytes);
     }
 }
 
@@ -376,7 +438,7 @@ bool MakeCurrentLearnerFolder()
                 .arg(Platform::shownName(learner), Platform::leftAloneReason(trust)));
         return false;
     }
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (!QFileInfo(folder).isDir() && !Platform::makeFolders(folder)) {
         ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),
                     QStringLiteral("Module1.MakeCurrentLearnerFolder"));
         return false;
@@ -440,9 +502,14 @@ void RemoveProgramLeftovers()
     if (QFileInfo(res).isDir()) {
         Platform::removeLeftovers(res);
         // The learners' folders, and the program's own beside them (page files saved in design mode).
-        for (const QString& sub : QDir(res).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!QFileInfo(res + sub).isSymLink() && !Platform::hasUnfinishedMoves(res + sub))
+        QList<QByteArray> names;
+        Platform::listFolder(res, &names);
+        for (const QByteArray& raw : names) {
+            const QString sub = QFile::decodeName(raw);
+            if (!sub.startsWith(u'.') && QFileInfo(res + sub).isDir() && !QFileInfo(res + sub).isSymLink()
+                && !Platform::hasUnfinishedMoves(res + sub))
                 Platform::removeLeftovers(res + sub);
+        }
     }
     Platform::removeLeftovers(QFileInfo(Platform::registry().userFile()).absolutePath());
     Platform::removeUnfinishedFiles();

@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <utility>
 #include <cerrno>
 #include <cstdio>
@@ -94,6 +95,10 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 bool g_endRunning = false; ///< EndProgram has begun: the end runs once
+/// The first end signal that came (0: none yet): the one a blocked program ends by. Signals sent
+/// back to back may be handled at once on two threads: the first to set it is the first.
+std::atomic<int> g_firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set in a signal handler");
 
 /// What the program says while it ends on a signal goes to standard error: no one is there to
 /// answer a window (a logout, a shutdown, a closed terminal), and the end waits on no one.
@@ -120,10 +125,37 @@ void endWithoutWindows()
             box->close();
 }
 
+/// The watchdog's end (SIGALRM): the first end signal was not taken up in time, or its end did not
+/// finish; the program ends as that signal's default would, by the signal itself.
+void endAsTheSignalWould(int)
+{
+    // Only what is safe in a signal handler.
+    const int signal = g_firstSignal;
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal); // not reached: the default of these signals ends the process
+}
+
 void noteTerminationSignal(int signal)
 {
-    // Only what is safe in a signal handler: one byte into the pipe the event loop watches.
+    // Only what is safe in a signal handler: one byte into the pipe the event loop watches, and,
+    // for the first signal, the watchdog that ends a program whose one thread does not take it up.
     const int saved = errno;
+    if (int none = 0; g_firstSignal.compare_exchange_strong(none, signal)) {
+        struct sigaction watchdog {};
+        watchdog.sa_handler = endAsTheSignalWould;
+        sigemptyset(&watchdog.sa_mask);
+        watchdog.sa_flags = SA_RESTART;
+        ::sigaction(SIGALRM, &watchdog, nullptr);
+        ::alarm(kEndSignalTakeUpSeconds);
+    }
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
     errno = saved;
@@ -149,6 +181,9 @@ void EndProgramOnTerminationSignals()
         // The end runs once. Its answers are saved first, so a later signal does nothing more
         // (a logout sends SIGTERM and SIGHUP back to back); the end, which waits on no one, ends.
         notifier->setEnabled(false);
+        // Taken up: the watchdog now gives the end itself its time (a settings file's lock, the
+        // saves), after which the signal's default ends what is still blocked.
+        ::alarm(kEndSignalEndSeconds);
         endWithoutWindows();
         if (!g_endRunning)
             EndProgram();

@@ -18,7 +18,12 @@ namespace Module1 {
 /// answer a window, so what still fails (and every other message on the way) goes to standard
 /// error, and the end waits on no one; a box an end already running waits on is closed. The end
 /// runs once: a later signal does nothing more. Needs the application object; installed once.
+/// A signal the program does not take up within kEndSignalTakeUpSeconds (its one thread blocked:
+/// a long wait, an open that never returns), or whose end is not over kEndSignalEndSeconds after
+/// it was taken up, ends it as the signal's default would: a signal always ends the program.
 void EndProgramOnTerminationSignals();
+constexpr unsigned kEndSignalTakeUpSeconds = 3;
+constexpr unsigned kEndSignalEndSeconds = 15;
 
 /// Writes the settings a fresh home held back on the way to the first window (see
 /// Platform::Registry::holdFirstWrite); a failure is reported. Nothing when none were held.

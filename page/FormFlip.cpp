@@ -8,6 +8,7 @@
 #include "core/ResourcePictures.h"
 #include "platform/PathResolver.h"
 #include "core/VbRuntime.h"
+#include "platform/SharedFolder.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -266,9 +267,9 @@ void FormFlip::composeSpread(QImage& pic, int leftIndex)
     if (!programState().DesignMode) {
         // Extracted copies are only needed while the spread is composed.
         if (!left.isEmpty())
-            QFile::remove(left);
+            Platform::removeFile(left);
         if (!right.isEmpty())
-            QFile::remove(right);
+            Platform::removeFile(right);
     }
 }
 

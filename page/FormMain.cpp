@@ -32,6 +32,7 @@
 #include "page/PageNavigation.h"
 #include "page/FormFlip.h"
 #include "page/PageWindowLayout.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1297,8 +1298,8 @@ void FormMain::ClearLearnerObjects()
         const QString name = s.BookCode + s.UnitCode + tab->Tag().toString().trimmed()
                              + PageNavigation::pad(s.CurrentPageIndex + 1, s.PageDigits) + QStringLiteral(".Cav");
         const QString path = Module1::PathManager(name, false, 0);
-        if (!path.isEmpty() && QFile::exists(path))
-            QFile::remove(path);
+        if (!path.isEmpty())
+            Platform::removeFile(path);
         groups.removeDuplicates();
         ModuleXML::ResetExerciseScores(groups);
     }

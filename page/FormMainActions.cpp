@@ -18,6 +18,8 @@
 #include "core/SystemServices.h"
 #include "page/PagePointer.h"
 #include "page/PageServices.h"
+#include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,8 +40,8 @@ bool validIndex(const QList<PageObjectRecord>& list, int i)
 QString waveIndexName(int32_t n)
 {
     const QString path = Services::hooks().pathManager(QStringLiteral("WaveIdx.far"), false, 0);
-    QFile f(path);
-    if (n < 1 || path.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.seek(qint64(n - 1) * 8))
+    QFile f;
+    if (n < 1 || path.isEmpty() || !Platform::openPlainFile(f, path) || !f.seek(qint64(n - 1) * 8))
         return QString();
     const QByteArray bytes = f.read(8);
     if (bytes.size() < 8)
@@ -71,7 +73,7 @@ void FormMain::ShowMessagePicture(const PageObjectRecord& o, bool translucent)
         const QString path = Module1::ExtractFileFromJoined(name, target, s.IndexFileName, s.JoinedFileName, true);
         if (!path.isEmpty())
             picture.load(path);
-        QFile::remove(target);
+        Platform::removeFile(target);
     }
     if (picture.isNull()) {
         // Nothing to show: no empty window beside the page.
@@ -148,7 +150,20 @@ int FormMain::ActivatePageObject(int anObjectID, int X, int Y, int Shift, int16_
     case Page::PressAction::PlayRecording: {
         const QString name = trimField(o.Text) + QStringLiteral(".wav");
         const QString path = Module1::PathManager(name, false, -1);
-        if (path.isEmpty() || !basCommon::FileExists(path)) {
+        // Another user's link, or a pipe, in the place of her recording: nothing is played from it, she
+        // is told why, and the microphone keeps its look.
+        const Platform::PathTrust trust =
+            path.isEmpty() ? Platform::PathTrust::Usable : Platform::pathTrust(Platform::resolvePath(path));
+        if (trust != Platform::PathTrust::Usable) {
+            Services::hooks().showMessageForm(
+                QStringLiteral("What stands in the place of your recording %1 was left alone: %2. Nothing was played "
+                               "from it. Whoever looks after this computer can remove it from the learners' folder.")
+                    .arg(trimField(o.Text), Platform::leftAloneReason(trust)),
+                1, false, 0, QString());
+            return commonEnd();
+        }
+        // Looked at without opening: a pipe put there since never holds the page.
+        if (path.isEmpty() || !Platform::isPlainFile(Platform::resolvePath(path))) {
             // Told in words: which recording, and what the learner can do; no folder of the machine.
             const QString recording = trimField(o.Text);
             const QString text =

@@ -11,6 +11,7 @@
 #include "page/ExerciseInput.h"
 #include "page/PageAnswers.h"
 #include "page/PageRenderer.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -207,8 +208,8 @@ void FormMain::CheckTextBoxAnswerCavFile()
     if (!s.DesignMode || !s.AnswerCheckEnabled)
         return;
     const QString path = model.pageFilePath(PageFileCav);
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        QFile::remove(path);
+    if (!path.isEmpty())
+        Platform::removeFile(path);
     if (TextBox)
         TextBox->clear();
 }

@@ -19,6 +19,7 @@
 #include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
 #include "platform/UnsetAddress.h"
+#include "platform/SharedFolder.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -211,9 +212,8 @@ void FormMain::showHtmlFile(const QString& path)
 {
     QString text;
     if (!path.isEmpty()) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            text = decodeHtml(f.readAll());
+        if (QByteArray bytes; Platform::readPlainFile(path, &bytes))
+            text = decodeHtml(bytes);
         WebBrowser1->setSearchPaths({QFileInfo(path).absolutePath()});
     }
     WebBrowser1->setHtml(text);
@@ -274,11 +274,8 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
         if (file.isEmpty() && !damaged.isEmpty())
             Services::hooks().showMessageForm(damaged, 1, false, 0, QString());
         if (!file.isEmpty()) {
-            QFile in(file);
             QByteArray html;
-            if (in.open(QIODevice::ReadOnly))
-                html = in.readAll();
-            in.close();
+            Platform::readPlainFile(file, &html);
             if (!looksLikeHtml(html)) {
                 // A damaged page is not handed to the browser as if it were a page.
                 Services::hooks().showMessageForm(
@@ -316,7 +313,7 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
         }
         buffer.setPagePicture(picture.isNull() ? blankPage() : picture);
         showPictureSurface();
-        QFile::remove(target);
+        Platform::removeFile(target);
     }
 
     // The buttons around the page belong to the page the transition draws: the new part's page
@@ -474,7 +471,7 @@ void FormMain::CmdPageNumber_MouseMove(int Index)
         const QString file = Module1::ExtractFileFromJoined(key, target, s.IndexFileName, s.JoinedFileName, true);
         if (!file.isEmpty())
             picture = readPicture(file);
-        QFile::remove(target);
+        Platform::removeFile(target);
     }
     if (!picture.isNull())
         Image1->setPixmap(QPixmap::fromImage(picture));

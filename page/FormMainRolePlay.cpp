@@ -3,6 +3,7 @@
 #include "audio/windows/FormSR2.h"
 #include "audio/windows/FormSentencePronounce3.h"
 #include "audio/windows/FormVoiceCommand.h"
+#include "audio/AudioHelpers.h"
 #include "audio/PageAudio.h"
 #include "audio/PronounceGraph.h"
 #include "content/FormChooseDir.h"
@@ -17,21 +18,39 @@
 #include "core/Services.h"
 #include "page/FormMain.h"
 #include "page/RolePlayScript.h"
+#include "platform/PersianLetters.h"
+#include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
-#include "platform/Leftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
-#include <cstdio>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 constexpr int32_t kRed = 255, kGreen = 65280;
 
+const QString kRecordingKept = QStringLiteral("your recording of this line");
+
 void letEventsThrough()
 {
     QCoreApplication::processEvents();
+}
+
+/// False, and the learner told in words, when her recording at `path` is another user's link or a
+/// pipe: nothing is played from it.
+bool playableOrTold(const QString& path)
+{
+    const Platform::PathTrust trust = Platform::pathTrust(path);
+    if (trust == Platform::PathTrust::Usable)
+        return true;
+    Services::hooks().plainMessageBox(
+        Audio::leftAloneWords(path, kRecordingKept, trust, QStringLiteral("Nothing was played from it.")));
+    return false;
 }
 } // namespace
 
@@ -84,6 +103,7 @@ void FormMain::runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool
     // -1: no line acted on yet, so a first line that starts at 0 ms is acted on too.
     int64_t previousStart = -1;
     QString previousRecording;
+    bool toldLeftAlone = false; // once a role play: a line after it plays on
     for (int16_t line = 1; line <= count; ++line) {
         // Honoured before any next line, also after a page change took this page's lines away.
         if (s.StopRolePlayRequest) {
@@ -124,7 +144,10 @@ void FormMain::runRolePlay(int16_t RoleNumber, const QString& WaveFileName, bool
                 BitbltPicture();
                 pageAudio->FillAudioRectRolePlay(p.AudioFrom, p.AudioTo, kRed);
                 const QString path = Module1::PathManager(name, false, -1);
-                if (QFile::exists(path))
+                const bool leftAlone = Platform::pathTrust(path) != Platform::PathTrust::Usable;
+                if (leftAlone && !toldLeftAlone)
+                    toldLeftAlone = !playableOrTold(path);
+                else if (!leftAlone && QFile::exists(path))
                     PlayaFile(path, QStringLiteral("0"), QStringLiteral("0"), true);
             }
             letEventsThrough();
@@ -270,7 +293,7 @@ void FormMain::PopupMenuEvent(int16_t Index)
         BitbltPicture();
         pageAudio->FillAudioRectRolePlay(s.CurrentAudioFrom, s.CurrentAudioTo, 0);
         const QString name = RolePlayScript::recordingName(s.CurrentSoundName, s.CurrentAudioFrom);
-        if (Platform::isSinglePathComponent(name))
+        if (Platform::isSinglePathComponent(name) && playableOrTold(Module1::PathManager(name, false, -1)))
             PlayaFile(Module1::PathManager(name, false, -1), QStringLiteral("0"), QStringLiteral("0"), true);
         BitbltPicture();
         break;
@@ -302,11 +325,11 @@ void FormMain::forgetDictionaryWordPractice()
     const QString folder = base.isEmpty() ? QString() : FormSentencePronounce3::practiceFolder();
     if (folder.isEmpty())
         return;
-    const QString path = folder + base;
-    QFile::remove(Pronounce::historyName(path, 0));
-    QFile::remove(Pronounce::scratchName(path, 0));
-    for (int n = 1; n <= 5; ++n)
-        QFile::remove(Pronounce::attemptName(path, 0, n));
+    // Only her plain files go, by the held practice folder; another user's link or a pipe at a name
+    // is left alone, and the practice window that opens next says so.
+    for (const QString& file : Pronounce::practiceNames(folder + base, 0))
+        if (Platform::isPlainFile(file))
+            Platform::removeFile(file);
 }
 
 void FormMain::showPronounceWindow()
@@ -341,23 +364,74 @@ void FormMain::saveMyVoice(int16_t Index)
         pattern = name.left(6) + QStringLiteral("*.wav");
     if (pattern.isEmpty())
         return;
-    const QFileInfoList files = QDir(folder).entryInfoList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Listed and read through the layer: her folder is reached by trusted links only, and a name
+    // that is another user's link or a pipe is left alone (nothing of what it names is copied).
+    QList<QByteArray> names;
+    QString problem;
+    if (!Platform::listFolder(folder, &names, &problem)) {
+        const Platform::PathTrust trust = Platform::pathTrust(QDir::cleanPath(folder), false);
+        if (trust == Platform::PathTrust::Usable && !QFileInfo::exists(folder))
+            names.clear(); // no folder yet: no recording to copy
+        else if (trust != Platform::PathTrust::Usable) {
+            Services::hooks().plainMessageBox(
+                QStringLiteral("The folder of learner \"%1\" was left alone: %2. None of your recordings was copied. "
+                               "Whoever looks after this computer can remove it from the learners' folder.")
+                    .arg(Platform::shownName(s.CurrentUser), Platform::leftAloneReason(trust)));
+            return;
+        } else {
+            Services::hooks().plainMessageBox(
+                QStringLiteral("None of your recordings was copied: your folder could not be read (%1).").arg(problem));
+            return;
+        }
+    }
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList chosen;
+    for (const QByteArray& n : names)
+        if (const QString fileName = QFile::decodeName(n); match.match(fileName).hasMatch())
+            chosen << fileName;
+    std::sort(chosen.begin(), chosen.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    struct Recording {
+        QString name;
+        QByteArray bytes;
+    };
+    QList<Recording> recordings;
+    QStringList told;
     qint64 bytes = 0;
-    for (const QFileInfo& f : files)
-        bytes += f.size();
+    for (const QString& fileName : chosen) {
+        const QString from = folder + fileName;
+        Recording r{fileName, {}};
+        bool missing = false;
+        Platform::PathTrust trust = Platform::pathTrust(from);
+        if (trust == Platform::PathTrust::Usable && !Platform::readPlainFile(from, &r.bytes, nullptr, &missing)) {
+            if (missing)
+                continue; // gone since the listing
+            trust = Platform::pathTrust(from);
+            if (trust == Platform::PathTrust::Usable)
+                trust = Platform::PathTrust::Unusable;
+        }
+        if (trust != Platform::PathTrust::Usable) {
+            told << Audio::leftAloneWords(from, QStringLiteral("your recording of a line"), trust,
+                                          QStringLiteral("It was not copied."));
+            continue;
+        }
+        bytes += r.bytes.size();
+        recordings << r;
+    }
     const qint64 needMb = Vb::CLng(double(bytes) / (1024.0 * 1024.0));
     if (needMb >= basCommon::GetDiskFreeSpace(target)) {
         Services::hooks().plainMessageBox(QStringLiteral("Not Enogh Free Disk Space to save files"));
+        if (!told.isEmpty())
+            Services::hooks().plainMessageBox(told.join(u'\n'));
         return;
     }
-    for (const QFileInfo& f : files) {
-        // Through a temporary name, so that a failed copy leaves the older copy whole.
-        const QString dest = QDir(target).filePath(f.fileName());
-        const QString part = Platform::unfinishedName(dest);
-        QFile::remove(part);
-        if (!QFile::copy(f.filePath(), part))
-            continue;
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0)
-            QFile::remove(part);
+    for (const Recording& r : recordings) {
+        // Saved whole under its own name (an older copy there is replaced only by a whole new one).
+        QString why;
+        if (!Platform::writeFileAtomically(QDir(target).filePath(r.name), r.bytes, &why))
+            told << QStringLiteral("Your recording %1 could not be copied to the folder you chose: %2.").arg(r.name, why);
     }
+    if (!told.isEmpty())
+        Services::hooks().plainMessageBox(told.join(u'\n'));
 }

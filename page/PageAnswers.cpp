@@ -4,6 +4,7 @@
 #include "content/PathManager.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ QList<PageObjectRecord> readKey(const QString& pageKey, QString* damage = nullpt
         why = temporary ? QStringLiteral("in the content file %1").arg(outcome.archiveFile) : QFileInfo(path).fileName();
     QList<PageObjectRecord> key = why.isEmpty() ? ReadAnswerBoxes(path) : QList<PageObjectRecord>();
     if (temporary)
-        QFile::remove(path);
+        Platform::removeFile(path);
     if (damage)
         *damage = why.isEmpty() ? QString()
                                 : QStringLiteral("The answer key of this page is damaged (%1), so its answers cannot "

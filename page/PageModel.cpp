@@ -26,6 +26,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Page {
@@ -87,7 +88,7 @@ bool holdsNoAnswer(const QString& path)
 /// aside and nothing is said. False when it holds one (or cannot be removed).
 bool removeWhenNoAnswer(const QString& path)
 {
-    if (!holdsNoAnswer(path) || !QFile::remove(path))
+    if (!holdsNoAnswer(path) || !Platform::removeFile(path))
         return false;
     Platform::clearPathCache();
     return true;
@@ -132,27 +133,6 @@ qsizetype keptAnswersAt(const QString& path)
 
 const QString kReadOnly = QStringLiteral("the file is read-only");
 
-/// Whether a save of the file at path fails on its rights (a read-only file, a folder not hers to
-/// write, a read-only disk) rather than on room: asked of the system where the save failed, by the
-/// error's number, since its words are in the system's language.
-bool needsWriteRights(const QString& path)
-{
-    if (isReadOnlyFile(path))
-        return true;
-    // A save writes a new file beside the old one and renames it over: the file's folder (or the
-    // nearest one there, where it is still to be made) must take it.
-    QString folder = QFileInfo(path).absolutePath();
-    while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
-        folder = QFileInfo(folder).absolutePath();
-    for (const QString& p : {path, folder}) {
-        if (!QFileInfo::exists(p) || ::access(QFile::encodeName(p).constData(), W_OK) == 0)
-            continue;
-        if (errno == EACCES || errno == EPERM || errno == EROFS)
-            return true;
-    }
-    return false;
-}
-
 /// Ends a text as a sentence.
 QString asSentence(const QString& text)
 {
@@ -160,23 +140,133 @@ QString asSentence(const QString& text)
     return t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') ? t : t + u'.';
 }
 
-/// What must change so that answers kept after a failed save can be saved. `rights`: a file to be
-/// made writable; `room`: a full disk.
-QString whatTheSaveNeeds(bool rights, bool room)
+/// What stands in the way of saving the answer file at path, by what can be done about it: the
+/// advice after a failed save follows it. Looked at where the save failed, by the system's numbers,
+/// since the save's words are in the system's language.
+enum class SaveBlock {
+    Room,         ///< nothing else found: a full disk (or a quota) is what is left
+    OwnFile,      ///< the file is read-only and hers: she can make it writable herself
+    OthersFile,   ///< the file is read-only and not hers (or no one may change it)
+    OwnFolder,    ///< her learner folder takes no file, and is hers to make writable
+    OthersFolder, ///< the folder takes no file, and is not hers to change
+    Disk,         ///< the disk is read-only
+    LinkAtFile,   ///< another user's link stands at the answer file's name
+    LinkAtFolder, ///< another user's link stands in place of her folder (or one above it)
+    NotPlainFile, ///< a pipe, a device or a folder stands at the answer file's name
+};
+
+bool onReadOnlyDisk(const QString& path)
 {
+    struct statvfs fs {};
+    return ::statvfs(QFile::encodeName(path).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY);
+}
+
+SaveBlock saveBlockOf(const QString& path)
+{
+    // What is not hers at the name is looked at first: nothing is followed through it.
+    switch (Platform::pathTrust(path)) {
+    case Platform::PathTrust::OthersLink:
+        return Platform::pathTrust(QFileInfo(path).absolutePath(), false) == Platform::PathTrust::OthersLink
+                   ? SaveBlock::LinkAtFolder
+                   : SaveBlock::LinkAtFile;
+    case Platform::PathTrust::NotPlainFile: return SaveBlock::NotPlainFile;
+    case Platform::PathTrust::Unusable:
+    case Platform::PathTrust::Usable: break;
+    }
+    // A save writes a new file beside the old one and renames it over: the file's folder (or the
+    // nearest one there, where it is still to be made) must take it.
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    if (onReadOnlyDisk(folder))
+        return SaveBlock::Disk;
+    const QByteArray file = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(file.constData(), &st) == 0) {
+        const bool hers = st.st_uid == ::geteuid();
+        // The program keeps a file without its owner's write right as read-only (isReadOnlyFile).
+        if (!(st.st_mode & S_IWUSR))
+            return hers ? SaveBlock::OwnFile : SaveBlock::OthersFile;
+        if (::access(file.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+            return hers && errno == EACCES ? SaveBlock::OwnFile : SaveBlock::OthersFile;
+    }
+    const QByteArray dir = QFile::encodeName(folder);
+    if (::access(dir.constData(), W_OK) != 0) {
+        if (errno == EROFS)
+            return SaveBlock::Disk;
+        // Her own folder without its write right she can mend herself; one no one may change
+        // (EPERM: made immutable) or another user's, only whoever looks after the computer.
+        struct stat fs {};
+        const bool hers = ::stat(dir.constData(), &fs) == 0 && fs.st_uid == ::geteuid() && !(fs.st_mode & S_IWUSR);
+        if (errno == EACCES || errno == EPERM)
+            return hers && errno == EACCES ? SaveBlock::OwnFolder : SaveBlock::OthersFolder;
+    }
+    return SaveBlock::Room;
+}
+
+/// Why the answer file could not be saved, in her words, where it is said better than by the save's
+/// own words (which name the file): what stands at its name or in place of her folder.
+QString saveBlockInWords(SaveBlock block, const QString& why, const QString& file = QStringLiteral("its answer file"))
+{
+    switch (block) {
+    case SaveBlock::LinkAtFile:
+        return QStringLiteral("%1 is a link another user of this computer made, and the program leaves it alone").arg(file);
+    case SaveBlock::LinkAtFolder:
+        return QStringLiteral("your learner folder is a link another user of this computer made, and the program "
+                              "leaves it alone");
+    case SaveBlock::NotPlainFile:
+        return QStringLiteral("what stands at the name of %1 is not a plain file (a pipe, a device or a folder), and "
+                              "the program leaves it alone")
+            .arg(file);
+    default: return why;
+    }
+}
+
+/// What must change so that answers kept after a failed save can be saved, each step once, for
+/// every cause among `blocks`.
+QString whatTheSaveNeeds(const QList<SaveBlock>& blocks)
+{
+    const QString others = QStringLiteral(" (whoever looks after this computer can do it)");
     QStringList steps;
-    if (room)
-        steps << QStringLiteral("make room on the disk");
-    if (rights)
-        steps << QStringLiteral("have the answer file made writable (whoever looks after this computer can do it)");
+    for (const SaveBlock b : {SaveBlock::LinkAtFolder, SaveBlock::LinkAtFile, SaveBlock::NotPlainFile, SaveBlock::Disk,
+                              SaveBlock::OthersFolder, SaveBlock::OwnFolder, SaveBlock::OthersFile, SaveBlock::OwnFile,
+                              SaveBlock::Room}) {
+        if (!blocks.contains(b))
+            continue;
+        switch (b) {
+        case SaveBlock::LinkAtFolder:
+            steps << QStringLiteral("have the link another user of this computer made in place of your learner folder "
+                                    "removed")
+                         + others;
+            break;
+        case SaveBlock::LinkAtFile:
+            steps << QStringLiteral("have the link another user of this computer made at the answer file's name "
+                                    "removed")
+                         + others;
+            break;
+        case SaveBlock::NotPlainFile:
+            steps << QStringLiteral("have what stands at the answer file's name removed") + others;
+            break;
+        case SaveBlock::Disk: steps << QStringLiteral("have the disk made writable") + others; break;
+        case SaveBlock::OthersFolder: steps << QStringLiteral("have your learner folder made writable") + others; break;
+        case SaveBlock::OwnFolder:
+            steps << QStringLiteral("make your learner folder writable (it is your own folder: you can do it yourself)");
+            break;
+        case SaveBlock::OthersFile: steps << QStringLiteral("have the answer file made writable") + others; break;
+        case SaveBlock::OwnFile:
+            steps << QStringLiteral("make the answer file writable (it is your own file: you can do it yourself)");
+            break;
+        case SaveBlock::Room: steps << QStringLiteral("make room on the disk"); break;
+        }
+    }
     return steps.join(QStringLiteral(" and "));
 }
 
 /// The one instruction of every message that tells her of answers kept while the program runs
 /// (every page opened tries them again).
-QString whatSavesThem(bool rights, bool room)
+QString whatSavesThem(const QList<SaveBlock>& blocks)
 {
-    return whatTheSaveNeeds(rights, room) + QStringLiteral(", then open any page and they are saved.");
+    return whatTheSaveNeeds(blocks) + QStringLiteral(", then open any page and they are saved.");
 }
 
 /// The folder that holds the answer file, as it stands; false when it is not there.
@@ -279,12 +369,14 @@ KeptWrite writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
     return KeptWrite::Saved;
 }
 
-/// Whether the kept answers wait for a file to be made writable (`rights`) or for room (`room`).
-void unsavedAnswersWaitFor(bool& rights, bool& room)
+/// What the kept answers wait for, each cause once.
+QList<SaveBlock> unsavedAnswersWaitFor()
 {
-    rights = room = false;
+    QList<SaveBlock> blocks;
     for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
-        (needsWriteRights(f.path) ? rights : room) = true;
+        if (const SaveBlock b = saveBlockOf(f.path); !blocks.contains(b))
+            blocks << b;
+    return blocks;
 }
 
 } // namespace
@@ -300,7 +392,7 @@ void saveUnsavedAnswers(const QString& skipPath)
                 kept.removeAt(i);
                 continue;
             }
-            kept[i].why = why;
+            kept[i].why = saveBlockInWords(saveBlockOf(kept[i].path), why);
         }
         ++i;
     }
@@ -323,10 +415,8 @@ QString unsavedAnswersOnClose()
     const QString named = unsavedAnswersNamed();
     if (named.isEmpty())
         return QString();
-    bool rights = false, room = false;
-    unsavedAnswersWaitFor(rights, room);
     return QStringLiteral("These answers could not be saved yet:\n%1\nThey are kept until you leave the program: %2")
-        .arg(named, whatSavesThem(rights, room));
+        .arg(named, whatSavesThem(unsavedAnswersWaitFor()));
 }
 
 QString unsavedAnswersOnLeaving(bool mayStay)
@@ -336,11 +426,9 @@ QString unsavedAnswersOnLeaving(bool mayStay)
         return QString();
     if (!mayStay)
         return QStringLiteral("These answers could not be saved, and are lost as the program ends:\n%1").arg(named);
-    bool rights = false, room = false;
-    unsavedAnswersWaitFor(rights, room);
     return QStringLiteral("These answers could not be saved:\n%1\nThey are lost when the program ends. To save them, "
                           "stay, %2, and leave again.\n\nLeave anyway?")
-        .arg(named, whatTheSaveNeeds(rights, room));
+        .arg(named, whatTheSaveNeeds(unsavedAnswersWaitFor()));
 }
 
 QString pageInWords(const QString& pageKey)
@@ -360,7 +448,10 @@ QString pageInWords(const QString& pageKey)
         for (const QChar c : s.UnitCode)
             if (c.isDigit())
                 digits += c;
-        words << QStringLiteral("Unit %1").arg(digits.isEmpty() ? s.UnitCode : QString::number(digits.toInt()));
+        // A unit coded by letters alone (a book's opening pages, "UAA") has no number a learner knows it
+        // by: the part and page that follow name the page.
+        if (!digits.isEmpty())
+            words << QStringLiteral("Unit %1").arg(digits.toInt());
         rest = rest.mid(s.UnitCode.size());
     }
     qsizetype digitsAt = rest.size();
@@ -398,7 +489,11 @@ bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, 
             *error = deleted;
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QString why; !Platform::makeFolders(QFileInfo(path).absolutePath(), &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
     if (!Platform::writeFileAtomically(path, PageFile::encodeRecords(records), error))
         return false;
     Platform::clearPathCache();
@@ -407,8 +502,10 @@ bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, 
 
 bool isReadOnlyFile(const QString& path)
 {
+    // What another user's link leads to is no file of hers, read-only or not (SharedFolder.h).
     const QFileInfo fi(path);
-    return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
+    return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner)
+           && Platform::pathTrust(path) == Platform::PathTrust::Usable;
 }
 
 bool isDamagedAnswerKey(const QString& path)
@@ -630,9 +727,7 @@ void PageModel::keepCutAuthorFileAside(uint8_t fileType)
         return;
     }
     if (readOnly)
-        QFile::setPermissions(path, QFile::permissions(path)
-                                        & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
-                                            | QFileDevice::WriteOther));
+        Platform::setFileMode(path, Platform::newFileMode() & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
     Services::hooks().plainMessageBox(
         QStringLiteral("The page file %1 was damaged (it ended inside an object). Its %2 whole objects are on the page, "
                        "and the file as it was is kept as %3; move that copy out of the folder before packing.")
@@ -689,6 +784,10 @@ void PageModel::SetObjectProperties()
     keepUntrustedLearnerFileAside(PageFileVar);
     keepUntrustedLearnerFileAside(PageFileCav);
     keepCutLearnerFileAside(PageFileVar);
+    // What still stands at her answer file's name, left alone (another user's link in place of her
+    // folder), is not hers: not her answers, not damaged, and the page still gets its boxes.
+    const bool answerFileUsable =
+        answerPath.isEmpty() || Platform::pathTrust(answerPath) == Platform::PathTrust::Usable;
 
     // An author's page file that ends inside an object is named, and kept as it was before any
     // save can write over it.
@@ -705,7 +804,7 @@ void PageModel::SetObjectProperties()
     if (s.AnswerCheckEnabled) {
         const AnswerKey key = findAnswerKey();
         keyDamaged = !key.damage.isEmpty();
-        const bool answersThere = !answerPath.isEmpty() && QFileInfo::exists(answerPath);
+        const bool answersThere = !answerPath.isEmpty() && answerFileUsable && QFileInfo::exists(answerPath);
         if (keyDamaged) {
             if (answersThere)
                 tellOncePerPage(key.damage);
@@ -737,7 +836,7 @@ void PageModel::SetObjectProperties()
             }
         }
         if (key.temporary)
-            QFile::remove(key.path);
+            Platform::removeFile(key.path);
     }
     keepCutLearnerFileAside(PageFileCav);
 
@@ -767,7 +866,7 @@ void PageModel::SetObjectProperties()
                 Module1::ExtractPageFile(PageKey + u'.' + ext, extractTarget(ext), kPageIndex, kPageData);
             if (!got.isEmpty() && QFileInfo::exists(got)) {
                 readInto(got);
-                QFile::remove(got); // the temporary copy of an author file
+                Platform::removeFile(got); // the temporary copy of an author file
             }
         }
     }
@@ -776,14 +875,14 @@ void PageModel::SetObjectProperties()
     if (PageFileTypes[1] == PageFileVar && s.AnswerCheckEnabled && !answerPath.isEmpty() && !keyDamaged) {
         const AnswerKey key = findAnswerKey();
         if (key.path.isEmpty() && !s.DesignMode) {
-            if (key.knownMissing && QFileInfo::exists(answerPath) && !removeWhenNoAnswer(answerPath)) {
+            if (key.knownMissing && answerFileUsable && QFileInfo::exists(answerPath) && !removeWhenNoAnswer(answerPath)) {
                 const QString reason = QStringLiteral("This page has no exercises any more.");
                 const QString aside = keepUnmatchedAnswersAside(answerPath, reason);
                 if (!aside.isEmpty())
                     Services::hooks().plainMessageBox(
                         reason + QStringLiteral(" Your answers to them were kept as %1.").arg(QFileInfo(aside).fileName()));
             }
-        } else if (!nonEmptyFile(answerPath)) {
+        } else if (!answerFileUsable || !nonEmptyFile(answerPath)) {
             const qsizetype before = PageObjects.size();
             CreateCavFile(key.path);
             if (!carried.isEmpty()) {
@@ -802,7 +901,7 @@ void PageModel::SetObjectProperties()
             }
         }
         if (key.temporary)
-            QFile::remove(key.path);
+            Platform::removeFile(key.path);
     }
     putBackUnsavedAnswers(answerPath, std::move(keptHere));
 }
@@ -853,7 +952,7 @@ void PageModel::putBackUnsavedAnswers(const QString& answerPath, std::optional<U
     }
     // Nothing is said: she was told of them as their save failed (and as their window closed), and
     // the page shows them as she gave them.
-    keptHere->why = error;
+    keptHere->why = saveBlockInWords(saveBlockOf(keptHere->path), error);
     if (const qsizetype k = keptAnswersAt(answerPath); k >= 0)
         kept[k] = std::move(*keptHere);
     else
@@ -900,7 +999,9 @@ bool PageModel::SaveObjects2File()
                     kept.removeAt(k);
                 return;
             }
-            if (k < 0 && !holdsAnAnswer(out) && (!QFileInfo::exists(path) || holdsNoAnswer(path)))
+            if (k < 0 && !holdsAnAnswer(out)
+                && (!QFileInfo::exists(path) || holdsNoAnswer(path)
+                    || Platform::pathTrust(path) != Platform::PathTrust::Usable))
                 return;
             // A deleted learner's answers go with her: nothing is kept for her folder.
             if (const QString deleted = Module1::DeletedLearnerProblem(path); !deleted.isEmpty()) {
@@ -912,14 +1013,18 @@ bool PageModel::SaveObjects2File()
                 return;
             }
             const QByteArray bytes = PageFile::encodeRecords(out);
+            const SaveBlock block = saveBlockOf(path);
             if (k >= 0 && kept[k].bytes == bytes) {
-                kept[k].why = why; // nothing new of hers: she has heard of these
+                kept[k].why = saveBlockInWords(block, why); // nothing new of hers: she has heard of these
                 return;
             }
-            UnsavedAnswerFile now{path, PageKey, bytes, why, Module1::LearnerName(programState().CurrentUser),
-                                  pageInWords(PageKey)};
+            UnsavedAnswerFile now{path, PageKey, bytes, saveBlockInWords(block, why),
+                                  Module1::LearnerName(programState().CurrentUser), pageInWords(PageKey)};
             now.learnerTurn = Module1::CurrentLearnerTurn();
-            if (FolderId id; folderIdOf(path, id)) {
+            // Her folder is known by what stands there only when it is hers: in place of another
+            // user's link they wait for her folder as for one not made yet.
+            if (FolderId id; Platform::pathTrust(QFileInfo(path).absolutePath(), false) == Platform::PathTrust::Usable
+                             && folderIdOf(path, id)) {
                 now.folderDevice = id.device;
                 now.folderInode = id.inode;
                 now.folderBorn = id.born;
@@ -936,13 +1041,12 @@ bool PageModel::SaveObjects2File()
             // The program being left names them in its own message, which is the one that holds.
             if (leaving)
                 return;
-            const bool rights = needsWriteRights(path);
             Services::hooks().plainMessageBox(
                 (why == kReadOnly
                      ? QStringLiteral("The answer file of %1 is read-only, so your answers on this page are not saved.")
                            .arg(now.pageWords)
-                     : asSentence(QStringLiteral("The answer file of %1 could not be saved: %2").arg(now.pageWords, why)))
-                + QStringLiteral(" The page keeps your answers while the program runs: ") + whatSavesThem(rights, !rights));
+                     : asSentence(QStringLiteral("The answer file of %1 could not be saved: %2").arg(now.pageWords, now.why)))
+                + QStringLiteral(" The page keeps your answers while the program runs: ") + whatSavesThem({block}));
         };
         if (isReadOnlyFile(path)) {
             stored = false;
@@ -979,6 +1083,10 @@ bool PageModel::SaveObjects2File()
         // is an answer file, on a page without exercises.
         if ((authorFile || type == PageFileCav) && out.isEmpty() && !QFileInfo::exists(path))
             continue;
+        // Nor is anything written, or said, where nothing of hers is to be kept and what stands at
+        // her file's name is left alone (she heard of it as the page opened).
+        if (learnerFile && out.isEmpty() && Platform::pathTrust(path) != Platform::PathTrust::Usable)
+            continue;
         // A file that already holds these records is left alone: an untouched page changes nothing.
         if (QByteArray current; Platform::readPlainFile(path, &current) && current == PageFile::encodeRecords(out)) {
             keepUnsaved(true, QString());
@@ -1000,7 +1108,9 @@ bool PageModel::SaveObjects2File()
                 Services::hooks().plainMessageBox(
                     s.DesignMode ? QStringLiteral("The page file %1 could not be saved: %2").arg(QFileInfo(path).fileName(), error)
                                  : asSentence(QStringLiteral("What you changed on %1 could not be saved: %2")
-                                                  .arg(pageInWords(PageKey), error)));
+                                                  .arg(pageInWords(PageKey),
+                                                       saveBlockInWords(saveBlockOf(path), error,
+                                                                        QStringLiteral("the file of your changes")))));
             }
         }
     }

@@ -15,9 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUuid>
+#include <QtEndian>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -112,37 +115,157 @@ struct MachineUser {
     bool running() const { return uid == ::geteuid(); }
 };
 
-/// True when `user` may make and remove entries in the folder at `path` (write and search it), by
-/// its owner, group and mode; a folder with an access list counts as hers, since its list may
-/// grant it. For this run's user the system itself answers.
+/// The groups `user` is in: the group her note was made with, and those her account names.
+QList<gid_t> groupsOf(const MachineUser& user)
+{
+    QList<gid_t> groups{user.group};
+    const passwd* pw = ::getpwuid(user.uid);
+    if (!pw || !pw->pw_name)
+        return groups;
+    int count = 64;
+    QList<gid_t> listed(count);
+    if (::getgrouplist(pw->pw_name, pw->pw_gid, listed.data(), &count) < 0) {
+        if (count <= 64)
+            return groups;
+        listed.resize(count);
+        if (::getgrouplist(pw->pw_name, pw->pw_gid, listed.data(), &count) < 0)
+            return groups;
+    }
+    groups += listed.mid(0, qMax(count, 0));
+    return groups;
+}
+
+// A POSIX access list as the kernel keeps it in the attribute "system.posix_acl_access": a header
+// (version 2, little-endian 32 bits), then entries of a 16-bit tag, 16-bit permission bits and a
+// 32-bit id.
+constexpr quint16 kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclGroup = 0x08, kAclMask = 0x10,
+                  kAclOther = 0x20;
+struct AccessEntry {
+    quint16 tag = 0;
+    quint16 perm = 0;
+    quint32 id = 0;
+};
+
+/// The entries of an access list in its stored form; false when it is not one.
+bool parseAccessList(const QByteArray& bytes, QList<AccessEntry>* entries)
+{
+    if (bytes.size() < 4 || (bytes.size() - 4) % 8 != 0 || qFromLittleEndian<quint32>(bytes.constData()) != 2)
+        return false;
+    for (qsizetype at = 4; at < bytes.size(); at += 8)
+        entries->append({qFromLittleEndian<quint16>(bytes.constData() + at), qFromLittleEndian<quint16>(bytes.constData() + at + 2),
+                         qFromLittleEndian<quint32>(bytes.constData() + at + 4)});
+    return true;
+}
+
+/// The access list of the folder held open at `fd` (held to read it, or only to pass through it);
+/// false where none is set (its mode bits alone then judge).
+bool accessListOf(int fd, QList<AccessEntry>* entries)
+{
+    static const char* const kName = "system.posix_acl_access";
+    QByteArray bytes(1024, '\0');
+    for (int tries = 0; tries < 4; ++tries) {
+        ssize_t n = ::fgetxattr(fd, kName, bytes.data(), size_t(bytes.size()));
+        if (n < 0 && errno == EBADF) {
+            // A folder held only to pass through it (O_PATH): its attribute by the descriptor's name.
+            const QByteArray held = "/proc/self/fd/" + QByteArray::number(fd);
+            n = ::getxattr(held.constData(), kName, bytes.data(), size_t(bytes.size()));
+        }
+        if (n >= 0) {
+            bytes.truncate(n);
+            return parseAccessList(bytes, entries);
+        }
+        if (errno != ERANGE)
+            return false;
+        bytes.resize(bytes.size() * 4);
+    }
+    return false;
+}
+
+/// True when the user `uid`, in `groups`, is granted every bit of `want` (4 read, 2 write, 1 search)
+/// by the access list `acl` of a file owned by `owner` and `group`, as the system checks it: the
+/// owner's entry for her, else her named entry, else any entry of one of her groups that grants it,
+/// else (when none of her groups is named) the entry of every other user. A named user's and every
+/// group's entry give no more than the mask.
+bool accessListGrants(const QList<AccessEntry>& acl, uid_t uid, const QList<gid_t>& groups, uid_t owner, gid_t group,
+                      quint16 want)
+{
+    quint16 mask = 07;
+    for (const AccessEntry& e : acl)
+        if (e.tag == kAclMask)
+            mask = e.perm & 07;
+    const auto grants = [want](quint16 perm) { return (perm & want) == want; };
+    if (uid == owner) {
+        for (const AccessEntry& e : acl)
+            if (e.tag == kAclUserObj)
+                return grants(e.perm);
+        return false;
+    }
+    for (const AccessEntry& e : acl)
+        if (e.tag == kAclUser && e.id == uid)
+            return grants(e.perm & mask);
+    bool groupNamed = false;
+    for (const AccessEntry& e : acl) {
+        const bool hers = (e.tag == kAclGroupObj && groups.contains(group)) || (e.tag == kAclGroup && groups.contains(gid_t(e.id)));
+        if (!hers)
+            continue;
+        groupNamed = true;
+        if (grants(e.perm & mask))
+            return true;
+    }
+    if (groupNamed)
+        return false;
+    for (const AccessEntry& e : acl)
+        if (e.tag == kAclOther)
+            return grants(e.perm);
+    return false;
+}
+
+/// Opens the real folder at `path` itself (no link at its end; the folders on the way reached by
+/// trusted links only, SharedFolder.h) to look at it: for reading, or only to pass through it. -1
+/// when it is no such folder.
+int holdFolderItself(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(clean);
+    if (info.fileName().isEmpty())
+        return -1;
+    const int parent = openTrustedFolder(info.absolutePath());
+    if (parent < 0)
+        return -1;
+    const QByteArray leaf = QFile::encodeName(info.fileName());
+    int fd = ::openat(parent, leaf.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(parent, leaf.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(parent);
+    return fd;
+}
+
+/// True when `user` may make and remove entries in the folder at `path` (write and search it): by
+/// its access list where one is set, else by its owner, group and mode bits, for her and every
+/// group she is in. For this run's user the system itself answers.
 bool userMayWrite(const MachineUser& user, const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
     if (user.running())
-        return ::access(native.constData(), W_OK | X_OK) == 0;
-    const Entry e = entryAt(path);
-    if (e.type != S_IFDIR)
+        return ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    const int fd = holdFolderItself(path);
+    if (fd < 0)
         return false;
-    if (user.uid == 0 || ::lgetxattr(native.constData(), "system.posix_acl_access", nullptr, 0) > 0)
+    struct stat st {};
+    QList<AccessEntry> acl;
+    const bool looked = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    const bool listed = looked && accessListOf(fd, &acl);
+    ::close(fd);
+    if (!looked)
+        return false;
+    if (user.uid == 0)
         return true;
-    mode_t bits = e.mode & 07;
-    if (e.owner == user.uid) {
-        bits = (e.mode >> 6) & 07;
-    } else {
-        bool inGroup = e.group == user.group;
-        if (const passwd* pw = inGroup ? nullptr : ::getpwuid(user.uid)) {
-            int count = 64;
-            QList<gid_t> groups(count);
-            if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0 && count > 64) {
-                groups.resize(count);
-                ::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count);
-            }
-            inGroup = groups.mid(0, qMax(count, 0)).contains(e.group);
-        }
-        if (inGroup)
-            bits = (e.mode >> 3) & 07;
+    if (!listed) {
+        // The mode bits are the access list of a folder that has none of its own.
+        acl = {{kAclUserObj, quint16((st.st_mode >> 6) & 07), 0},
+               {kAclGroupObj, quint16((st.st_mode >> 3) & 07), 0},
+               {kAclOther, quint16(st.st_mode & 07), 0}};
     }
-    return (bits & 03) == 03;
+    return accessListGrants(acl, user.uid, groupsOf(user), st.st_uid, st.st_gid, 03);
 }
 
 bool writableFolder(const QString& path, const MachineUser& user = {})
@@ -172,13 +295,18 @@ bool absentOrOwnFile(const QString& path, const MachineUser& user = {})
 
 /// True when no folder between `base` and the file `relative` below it is a link (a move through it
 /// would reach a file elsewhere); the file itself may be one, as a rename moves the link, not what
-/// it names.
-bool noLinkOnTheWay(const QString& base, const QString& relative)
+/// it names. What stands on the way at a name of `goingAside` (relative to `base`) is put aside
+/// before anything moves in, and the folder made anew.
+bool noLinkOnTheWay(const QString& base, const QString& relative, const QStringList& goingAside = {})
 {
     const QStringList parts = QDir::cleanPath(relative).split(u'/', Qt::SkipEmptyParts);
     QString path = base;
+    QString walked;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         path += u'/' + parts[i];
+        walked += (i ? QStringLiteral("/") : QString()) + parts[i];
+        if (goingAside.contains(walked))
+            return true;
         const mode_t type = entryAt(path).type;
         if (type != 0 && type != S_IFDIR)
             return false;
@@ -207,6 +335,65 @@ bool removeWorkingFolder(const QString& path)
         ::close(fd);
     ::close(parent);
     return removed;
+}
+
+/// Removes this user's working folder held open at `fd`, made at `path`: emptied through the held
+/// descriptor, then removed under the name it bears now in the folder it was made in, found by its
+/// identity. In a folder every user may write another user may have renamed it and put a link at
+/// its name; she can never move it out of that folder (that takes the right to write into it).
+bool removeHeldWorkingFolder(int fd, const QString& path)
+{
+    struct stat self {};
+    if (fd < 0 || ::fstat(fd, &self) != 0 || !S_ISDIR(self.st_mode) || self.st_uid != ::geteuid())
+        return false;
+    if (self.st_nlink == 0)
+        return true; // removed already
+    removeBelowFolder(fd);
+    const QFileInfo info(QDir::cleanPath(path));
+    const int parent = openTrustedFolder(info.absolutePath());
+    if (parent < 0)
+        return false;
+    QList<QByteArray> names{QFile::encodeName(info.fileName())};
+    names += namesInFolder(parent);
+    bool removed = false;
+    for (const QByteArray& name : names) {
+        struct stat st {};
+        if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == self.st_dev
+            && st.st_ino == self.st_ino) {
+            removed = ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+            break;
+        }
+    }
+    ::close(parent);
+    return removed;
+}
+
+/// Reads the whole file open at `fd` (from where it stands) into `bytes`.
+bool readWhole(int fd, QByteArray* bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, qsizetype(n));
+    }
+}
+
+/// The folder that holds `path` and the name of `path` in it: the folder reached by trusted links
+/// only (SharedFolder.h) and held; a link at the name itself is not followed (the step acts on
+/// the name). -1 when the folder cannot be reached so.
+int holdFolderOf(const QString& path, QByteArray* leaf)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    *leaf = QFile::encodeName(info.fileName());
+    if (leaf->isEmpty() || *leaf == "." || *leaf == "..")
+        return -1;
+    return openTrustedFolder(info.absolutePath());
 }
 
 /// True when the link at `path` may be followed: the running user's, or the installation's in the
@@ -378,16 +565,14 @@ bool writeNote(const Note& n, QString* error)
                         {QStringLiteral("aside"), n.aside},   {QStringLiteral("state"), n.state},
                         {QStringLiteral("keep"), n.keep},     {QStringLiteral("toAside"), aside},
                         {QStringLiteral("toPlace"), place}};
-    QDir().mkpath(QFileInfo(n.path).absolutePath());
+    makeFolders(QFileInfo(n.path).absolutePath());
     return SafeSaveDetail::writeWithoutSteps(n.path, QJsonDocument(o).toJson(), error);
 }
 
-bool readNote(const QString& path, Note& n)
+/// Reads what the note at `path` says from its bytes; false when they are no whole note.
+bool parseNote(const QString& path, const QByteArray& bytes, Note& n)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
     n.path = path;
     n.folder = o.value(QStringLiteral("folder")).toString();
     n.stage = o.value(QStringLiteral("stage")).toString();
@@ -415,6 +600,50 @@ bool readNote(const QString& path, Note& n)
     return n.state == kStaging || n.state == kMoving || n.state == kBack || n.state == kDone;
 }
 
+/// Reads the note at `path`: a plain file only, never waited on (a pipe put at its name cannot hold
+/// a start), never through another user's link (SharedFolder.h).
+bool readNote(const QString& path, Note& n)
+{
+    QByteArray bytes;
+    return readPlainFile(path, &bytes) && parseNote(path, bytes, n);
+}
+
+/// What stands at a note's name, as reading it found.
+enum class NoteFile {
+    Read,       ///< a plain file, read whole into the bytes
+    Unreadable, ///< a plain file this user may not read
+    NoFile,     ///< nothing, or no plain file (a pipe, a link): no note
+};
+
+/// Reads the note `name` in the folder open at `dir`: looked at before it is opened (a device is
+/// never opened, a pipe never waited on) and judged by what was opened (`st`: its owner and group),
+/// so a note swapped meanwhile is never taken for another file's.
+NoteFile readNoteAt(int dir, const QByteArray& name, QByteArray* bytes, struct stat* st)
+{
+    if (::fstatat(dir, name.constData(), st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st->st_mode))
+        return NoteFile::NoFile;
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? NoteFile::Unreadable : NoteFile::NoFile;
+    NoteFile got = NoteFile::NoFile;
+    if (::fstat(fd, st) == 0 && S_ISREG(st->st_mode))
+        got = readWhole(fd, bytes) ? NoteFile::Read : NoteFile::Unreadable;
+    ::close(fd);
+    return got;
+}
+
+/// readNoteAt for the note at `path`, its folder reached by trusted links only.
+NoteFile readNoteFile(const QString& path, QByteArray* bytes, struct stat* st)
+{
+    QByteArray leaf;
+    const int dir = holdFolderOf(path, &leaf);
+    if (dir < 0)
+        return NoteFile::NoFile;
+    const NoteFile got = readNoteAt(dir, leaf, bytes, st);
+    ::close(dir);
+    return got;
+}
+
 /// True when acting on the note reaches no file through a link: its folder is a real one, its
 /// working folders (where they are folders of their own) are the user's real ones or not there,
 /// and no folder on the way to a file it names is a link. A folder others may write could hold a
@@ -437,8 +666,11 @@ bool reachesNothingElse(const Note& n, const MachineUser& user = {})
     for (const auto& [from, to] : n.toAside)
         if (!noLinkOnTheWay(n.folder, from) || !noLinkOnTheWay(n.aside, to))
             return false;
+    QStringList goingAside;
+    for (const auto& pair : n.toAside)
+        goingAside << QDir::cleanPath(pair.first);
     for (const Placement& p : n.toPlace)
-        if (!noLinkOnTheWay(n.stage, p.from) || !noLinkOnTheWay(n.folder, p.to))
+        if (!noLinkOnTheWay(n.stage, p.from) || !noLinkOnTheWay(n.folder, p.to, goingAside))
             return false;
     return true;
 }
@@ -497,29 +729,70 @@ bool moveIn(const Note& n, In from, const QString& fromRelative, In to, const QS
     return renameBelow(fdIn(n, from), fromRelative, fdIn(n, to), toRelative, to != In::Folder);
 }
 
+/// The SHA-256 (hex) of the plain file at `path` (opened as SharedFolder.h opens one: never a pipe,
+/// never through another user's link); empty when it cannot be read.
 QByteArray fileHash(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = openPlainFile(path, O_RDONLY);
+    if (fd < 0)
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    return hash.addData(&f) ? hash.result().toHex() : QByteArray();
+    char buffer[65536];
+    bool whole = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        whole = n >= 0;
+        if (n <= 0)
+            break;
+        hash.addData(QByteArrayView(buffer, qsizetype(n)));
+    }
+    ::close(fd);
+    return whole ? hash.result().toHex() : QByteArray();
 }
 
 /// Gives a file put aside its second name while it stays in place: a hard link where the file
-/// system has them, a copy (with the file's permissions) otherwise.
+/// system has them, a copy (with the file's permissions) otherwise. Both folders are held and the
+/// name acted on relative to them (the entry itself, a link as a link). (A hard link another user
+/// made to a file of this user's is the kernel's to refuse: protected_hardlinks.)
 bool keepAside(const QString& path, const QString& kept)
 {
-    QDir().mkpath(QFileInfo(kept).absolutePath());
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly) || !SafeSaveDetail::writeWithoutSteps(kept, old.readAll()))
-        return false;
-    QFile::setPermissions(kept, old.permissions());
-    return true;
+    makeFolders(QFileInfo(QDir::cleanPath(kept)).absolutePath());
+    QByteArray fromLeaf, toLeaf;
+    const int fromDir = holdFolderOf(path, &fromLeaf);
+    const int toDir = fromDir < 0 ? -1 : holdFolderOf(kept, &toLeaf);
+    bool done = false;
+    if (toDir >= 0) {
+        done = ::linkat(fromDir, fromLeaf.constData(), toDir, toLeaf.constData(), 0) == 0;
+        if (!done && errno != EEXIST) {
+            // No hard links here: a copy, of a plain file only (a pipe is never opened to wait on).
+            struct stat st {};
+            const int fd = ::fstatat(fromDir, fromLeaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                               ? ::openat(fromDir, fromLeaf.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                               : -1;
+            QByteArray bytes;
+            done = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readWhole(fd, &bytes)
+                   && SafeSaveDetail::writeWithoutSteps(kept, bytes) && setFileMode(kept, st.st_mode & 07777);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    for (const int fd : {fromDir, toDir})
+        if (fd >= 0)
+            ::close(fd);
+    return done;
+}
+
+/// Removes a working folder of the note's (`where`: its stage or aside folder): the one held open
+/// while the note is acted on, wherever another user moved it in its folder, else this user's own
+/// folder at its path.
+void dropWorkingFolder(const Note& n, In where)
+{
+    const QString path = where == In::Stage ? n.stage : n.aside;
+    const int fd = n.held ? fdIn(n, where) : -1;
+    if (fd < 0 || !removeHeldWorkingFolder(fd, path))
+        removeWorkingFolder(path);
 }
 
 /// Removes the working files and then the note: the folder is whole. A stage or aside folder of
@@ -530,18 +803,18 @@ void clear(Note& n)
     writeNote(n, nullptr);
     step(JournaledMovesDetail::Step::DoneNoted);
     if (n.aside != n.folder)
-        removeWorkingFolder(n.aside);
+        dropWorkingFolder(n, In::Aside);
     else
         for (const auto& pair : n.toAside)
-            QFile::remove(n.aside + u'/' + pair.second);
+            removeFile(n.aside + u'/' + pair.second);
     if (n.stage != n.folder)
-        removeWorkingFolder(n.stage);
+        dropWorkingFolder(n, In::Stage);
     else
         for (const Placement& p : n.toPlace)
             if (existsIn(n, In::Stage, p.from))
-                QFile::remove(n.stage + u'/' + p.from);
+                removeFile(n.stage + u'/' + p.from);
     step(JournaledMovesDetail::Step::Cleared);
-    QFile::remove(n.path);
+    removeFile(n.path);
 }
 
 /// Puts the folder back: the placed files go back to the stage, the put-aside ones back to their
@@ -608,7 +881,7 @@ bool finish(Note& n)
 bool startNote(Note& n, std::unique_ptr<LockFile>& lock, QString* error, const QString& notePrefix)
 {
     n.path = notePrefix + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".json");
-    QDir().mkpath(QFileInfo(n.path).absolutePath());
+    makeFolders(QFileInfo(n.path).absolutePath());
     lock = std::make_unique<LockFile>(n.path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (lock->tryLock(0) && writeNote(n, error))
@@ -670,8 +943,18 @@ std::function<bool(const QString&, const QString&)>& moveFunction()
 
 bool renameFile(const QString& from, const QString& to)
 {
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    // Each folder held, reached by trusted links only; what stands at either name is renamed or
+    // replaced as itself, a link never followed.
+    if (!makeFolders(QFileInfo(QDir::cleanPath(to)).absolutePath()))
+        return false;
+    QByteArray fromLeaf, toLeaf;
+    const int fromDir = holdFolderOf(from, &fromLeaf);
+    const int toDir = fromDir < 0 ? -1 : holdFolderOf(to, &toLeaf);
+    const bool moved = toDir >= 0 && ::renameat(fromDir, fromLeaf.constData(), toDir, toLeaf.constData()) == 0;
+    for (const int fd : {fromDir, toDir})
+        if (fd >= 0)
+            ::close(fd);
+    return moved;
 }
 
 void setStepFunction(std::function<void(Step)> f)
@@ -698,7 +981,7 @@ bool replaceTogether(const QList<Replacement>& set, const std::function<bool(con
     const QDir base(folder);
     const auto dropTemps = [&set] {
         for (const Replacement& r : set)
-            QFile::remove(r.temp);
+            removeFile(r.temp);
     };
     Note n{QString(), folder, folder, folder, kMoving, true, {}, {}};
     for (const Replacement& r : set) {
@@ -732,7 +1015,7 @@ bool replaceTogether(const QList<Replacement>& set, const std::function<bool(con
         if (error)
             *error = QStringLiteral("Cannot note the files to replace: %1").arg(why.isEmpty() ? folder : why);
         if (!n.path.isEmpty())
-            QFile::remove(n.path);
+            removeFile(n.path);
         dropTemps();
         return false;
     }
@@ -753,9 +1036,12 @@ QStringList notedFiles()
 {
     QStringList files;
     const QDir notes(notesFolder());
-    for (const QString& name : notes.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QList<QByteArray> names;
+    listFolder(notesFolder(), &names);
+    for (const QByteArray& raw : names) {
+        const QString name = QFile::decodeName(raw);
         Note n;
-        if (!readNote(notes.filePath(name), n))
+        if (!QDir::match(QStringLiteral("*.json"), name) || !readNote(notes.filePath(name), n))
             continue;
         for (const auto& pair : n.toAside)
             files << QDir::cleanPath(n.folder + u'/' + pair.first) << QDir::cleanPath(n.aside + u'/' + pair.second);
@@ -866,11 +1152,13 @@ bool JournaledMoves::run(const QStringList& toAside, const QList<QPair<QString, 
 
 void JournaledMoves::abandon()
 {
-    for (const QString& working : {m_stage, m_aside})
-        if (working != m_folder)
+    // The working folders this run made and holds go, wherever another user moved them meanwhile:
+    // once the note is gone no start would know them.
+    for (const auto& [working, fd] : {std::pair{m_stage, m_stageFd}, std::pair{m_aside, m_asideFd}})
+        if (working != m_folder && (fd < 0 || !removeHeldWorkingFolder(fd, working)))
             removeWorkingFolder(working);
     if (!m_note.isEmpty())
-        QFile::remove(m_note);
+        removeFile(m_note);
 }
 
 namespace {
@@ -911,7 +1199,7 @@ bool finishNote(const QString& path, const std::function<bool(const Note&)>& tru
         for (const QString& working : {n.stage, n.aside})
             if (working != n.folder)
                 removeWorkingFolder(working);
-        QFile::remove(path);
+        removeFile(path);
     } else if (n.state == kDone) {
         clear(n);
     } else if (n.state == kMoving && finish(n)) {
@@ -928,8 +1216,13 @@ bool finishNote(const QString& path, const std::function<bool(const Note&)>& tru
 void removeEndedLocks(const QString& folder, const QString& pattern, bool ownOnly)
 {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({pattern + QStringLiteral(".lock")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    QList<QByteArray> names;
+    listFolder(folder, &names);
+    for (const QByteArray& raw : names) {
+        const QString name = QFile::decodeName(raw);
         const QString lockPath = dir.filePath(name);
+        if (!QDir::match(pattern + QStringLiteral(".lock"), name) || entryAt(lockPath).type != S_IFREG)
+            continue;
         if (exists(lockPath.chopped(5)))
             continue; // its note's turn comes with the note
         if (ownOnly && !ownFile(lockPath))
@@ -949,8 +1242,8 @@ QString folderNameOfNote(const QString& noteName)
 
 /// True when the note at `path`, in the folder `dir` others share, names moves into one of that
 /// folder's own sub-folders, named after it, from hidden working folders beside it named after it
-/// too (".Sara.restore.<id>"): never another learner's folder taken for a working one, nor a
-/// folder elsewhere.
+/// too (".Sara.restore~quenda.<id>", an older version's ".Sara.restore.<id>"): never another
+/// learner's folder taken for a working one, nor a folder elsewhere.
 bool placedBeside(const QString& path, const Note& n, const QString& dir)
 {
     const auto inside = [&dir](const QString& p) { return QDir::cleanPath(QFileInfo(p).absolutePath()) == dir; };
@@ -980,7 +1273,110 @@ bool startOfUserFinishes(const QString& path, const Note& n, const QString& dir,
     return hersToAct(path, user) && placedBeside(path, n, dir) && reachesNothingElse(n, user) && mayFinish(n, user);
 }
 
+/// The learner folder's name a working folder workingFolderFor named bears (".Sara.restore~quenda.<id>",
+/// ".Sara.replaced~quenda.<id>": "Sara"); empty for any other name.
+QString learnerOfWorkingFolder(const QString& name)
+{
+    const QString mark = unfinishedName(QString(), QString());
+    static const QRegularExpression tail(QStringLiteral("^[0-9a-f]{12}$"));
+    const qsizetype at = name.lastIndexOf(mark);
+    if (!name.startsWith(u'.') || at < 0 || !tail.match(name.mid(at + mark.size())).hasMatch())
+        return QString();
+    const QString head = name.left(at);
+    for (const QString what : {QStringLiteral(".restore"), QStringLiteral(".replaced")})
+        if (head.endsWith(what) && head.size() > what.size() + 1)
+            return head.mid(1, head.size() - what.size() - 1);
+    return QString();
+}
+
+/// Removes this user's working folders of moves (workingFolderFor) that no note names, in the
+/// folder `dir` and inside the learners' folders there that are trusted links (hers on another
+/// disk): a run that ended (killed, or failed to remove one) once its note was gone. They are
+/// listed before the notes are read: a run notes its moves before it makes its folders and removes
+/// its note only after them, so the folders of a run still working are always named.
+void removeUnnotedWorkingFolders(const QString& dir)
+{
+    const int held = openTrustedFolder(dir);
+    if (held < 0)
+        return;
+    struct Candidate {
+        QString path, learner;
+        dev_t dev;
+        ino_t ino;
+    };
+    QList<Candidate> candidates;
+    const auto collect = [&](int fd, const QString& folder, const QString& onlyOf) {
+        for (const QByteArray& raw : namesInFolder(fd)) {
+            const QString name = QFile::decodeName(raw);
+            const QString learner = learnerOfWorkingFolder(name);
+            struct stat st {};
+            if (learner.isEmpty() || (!onlyOf.isEmpty() && learner != onlyOf)
+                || ::fstatat(fd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)
+                || st.st_uid != ::geteuid())
+                continue;
+            candidates.append({folder + u'/' + name, learner, st.st_dev, st.st_ino});
+        }
+    };
+    const QList<QByteArray> names = namesInFolder(held);
+    collect(held, dir, QString());
+    for (const QByteArray& raw : names) {
+        struct stat st {};
+        if (raw.startsWith('.') || ::fstatat(held, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+            continue;
+        const QString linked = dir + u'/' + QFile::decodeName(raw);
+        const int inside = openTrustedFolder(linked); // another user's link is refused
+        if (inside < 0)
+            continue;
+        collect(inside, linked, QFile::decodeName(raw));
+        ::close(inside);
+    }
+    if (candidates.isEmpty()) {
+        ::close(held);
+        return;
+    }
+    // What the notes name, beside the folders and in the settings folder; a learner with a note
+    // that cannot be read keeps hers.
+    std::set<std::pair<dev_t, ino_t>> named;
+    QStringList unread;
+    const auto noteNames = [&](const QString& path, const QString& learner) {
+        Note n;
+        if (!readNote(path, n)) {
+            unread << learner;
+            return;
+        }
+        for (const QString& working : {n.stage, n.aside}) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(working).constData(), &st) == 0)
+                named.insert({st.st_dev, st.st_ino});
+        }
+    };
+    for (const QByteArray& raw : namesInFolder(held)) {
+        const QString name = QFile::decodeName(raw);
+        if (QDir::match(kBesidePattern, name))
+            noteNames(dir + u'/' + name, folderNameOfNote(name));
+    }
+    ::close(held);
+    QList<QByteArray> settingsNotes;
+    listFolder(notesFolder(), &settingsNotes);
+    for (const QByteArray& raw : settingsNotes)
+        if (QDir::match(QStringLiteral("*.json"), QFile::decodeName(raw)))
+            noteNames(QDir(notesFolder()).filePath(QFile::decodeName(raw)), QString());
+    if (unread.contains(QString()))
+        return; // a note of the settings folder that cannot be read could name any of them
+    for (const Candidate& c : candidates)
+        if (!named.count({c.dev, c.ino}) && !unread.contains(c.learner))
+            removeWorkingFolder(c.path);
+}
+
 } // namespace
+
+QString workingFolderFor(const QString& folder, const QString& what, bool inside)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString base = inside ? info.absoluteFilePath() : info.absolutePath();
+    return unfinishedName(base + QStringLiteral("/.") + info.fileName() + u'.' + what,
+                          QUuid::createUuid().toString(QUuid::Id128).left(12));
+}
 
 int finishUnfinishedMoves()
 {
@@ -1001,15 +1397,20 @@ int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
         dir,
         [&](const QString& path) {
             Note read;
-            if (!readNote(path, read)) {
+            QByteArray bytes;
+            struct stat st {};
+            const NoteFile got = readNoteFile(path, &bytes, &st);
+            if (got == NoteFile::NoFile)
+                return false; // a pipe or a link at its name (put there meanwhile) is no note of hers
+            if (got == NoteFile::Unreadable || !parseNote(path, bytes, read)) {
                 // A file of hers that only bears a note's name would keep her templates out of the
                 // folder for ever: it is set aside, under a name no note has, and said.
                 const QString name = QFileInfo(path).fileName();
-                for (int k = 0; k < 100; ++k) {
-                    const QString aside = path + QStringLiteral(".unreadable") + (k ? QString::number(k) : QString());
-                    if (exists(aside))
+                for (int k = 0; k < 100 && st.st_uid == ::geteuid() && ownFile(path); ++k) {
+                    const QString aside = name + QStringLiteral(".unreadable") + (k ? QString::number(k) : QString());
+                    if (exists(QFileInfo(path).dir().filePath(aside)))
                         continue;
-                    if (QFile::rename(path, aside) && setAside)
+                    if (renameWithin(path, aside) && setAside)
                         setAside->append(folderNameOfNote(name));
                     break;
                 }
@@ -1019,6 +1420,7 @@ int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
         },
         kBesidePattern, hers);
     removeEndedLocks(dir, kBesidePattern, true);
+    removeUnnotedWorkingFolders(dir);
     return dealt;
 }
 
@@ -1029,12 +1431,24 @@ QList<UnfinishedMovesNote> unfinishedMovesNotes(const QString& folder)
     const QString prefix = besidePrefix(info.absoluteFilePath());
     const QDir beside(dir);
     QList<UnfinishedMovesNote> notes;
-    for (const QString& name : beside.entryList({kBesidePattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = beside.filePath(name);
-        const Entry e = entryAt(path);
-        if (!name.startsWith(prefix) || e.type != S_IFREG)
+    const int held = openTrustedFolder(dir);
+    if (held < 0)
+        return notes;
+    const QList<QByteArray> names = namesInFolder(held);
+    for (const QByteArray& raw : names) {
+        const QString name = QFile::decodeName(raw);
+        if (!name.startsWith(prefix) || !QDir::match(kBesidePattern, name))
             continue;
-        const MachineUser maker{e.owner, e.group};
+        const QString path = beside.filePath(name);
+        // A pipe at its name is never waited on, nor a note swapped meanwhile judged by another
+        // file's maker.
+        struct stat st {};
+        QByteArray bytes;
+        const NoteFile got = readNoteAt(held, raw, &bytes, &st);
+        if (got == NoteFile::NoFile)
+            continue;
+        const bool read = got == NoteFile::Read;
+        const MachineUser maker{st.st_uid, st.st_gid};
         // Another user's note counts only where she may write both the folder it stands in and the
         // folder it names: elsewhere her start could never act on it (nor could she have moved a
         // file of that folder), and it is left alone, hers.
@@ -1047,23 +1461,22 @@ QList<UnfinishedMovesNote> unfinishedMovesNotes(const QString& folder)
         const passwd* account = found.others ? ::getpwuid(maker.uid) : nullptr;
         if (account && account->pw_name)
             found.user = QString::fromLocal8Bit(account->pw_name);
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
+        if (!read) {
             // Another user's note this user may not read; one of hers that she may not read is no
             // note and her next start sets it aside.
             found.finishable = !found.others || !found.user.isEmpty();
             notes << found;
             continue;
         }
-        f.close();
         // A file she can read counts only as a whole note of moves into that very folder.
         Note n;
-        if (!readNote(path, n) || QDir::cleanPath(QFileInfo(n.folder).absolutePath()) != dir
+        if (!parseNote(path, bytes, n) || QDir::cleanPath(QFileInfo(n.folder).absolutePath()) != dir
             || QFileInfo(n.folder).fileName().compare(info.fileName(), Qt::CaseInsensitive) != 0)
             continue;
         found.finishable = (!found.others || !found.user.isEmpty()) && startOfUserFinishes(path, n, dir, maker);
         notes << found;
     }
+    ::close(held);
     return notes;
 }
 

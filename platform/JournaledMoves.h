@@ -66,6 +66,13 @@ private:
     std::unique_ptr<LockFile> m_lock;
 };
 
+/// A working folder (`what`: "restore" for the stage, "replaced" for the files put aside) of moves
+/// into `folder`, named afresh: ".Sara.restore~quenda.<id>" beside "Sara", or inside it where
+/// `inside` (her folder is her link to another disk, so that moves stay renames). The name carries
+/// the program's mark (Leftovers.h): a start removes such a folder of its user's that no note names
+/// (finishUnfinishedMovesIn).
+QString workingFolderFor(const QString& folder, const QString& what, bool inside);
+
 /// At start: finishes every set of moves noted in the user's settings folder whose run has ended
 /// (or, where a move fails, puts its folder back) and removes its working folders and note once its
 /// folder is whole; then the locks and half-written notes killed runs left there. Returns how many
@@ -78,7 +85,9 @@ int finishUnfinishedMoves();
 /// other note, or a set this user may not finish whole, or whose run is still working, is left
 /// untouched with its folder (hasUnfinishedMoves), and a lock is removed only when it is hers. A
 /// file of hers that bears a note's name but is no note is set aside (its name gets
-/// ".unreadable"); `setAside` receives the names of the folders it bore.
+/// ".unreadable"); `setAside` receives the names of the folders it bore. Then her working folders
+/// (workingFolderFor) that no note names go. Notes are opened without blocking (a pipe at a note's
+/// name holds no start) and never through another user's link.
 int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside = nullptr);
 /// A note of unfinished moves into a folder, standing beside it (unfinishedMovesNotes).
 struct UnfinishedMovesNote {
@@ -92,7 +101,8 @@ struct UnfinishedMovesNote {
 /// The notes of moves into `folder` that stand beside it and keep it closed: this user's whole notes
 /// of moves into that very folder (or one she cannot read, which her next start sets aside), and
 /// another user's, only where she may write both the folder beside which it stands and the folder
-/// it names (elsewhere it is inert: her start could never act on it) and, when this user can read
+/// it names (judged by each folder's POSIX access list where one is set, else by its mode bits, for
+/// her and the groups she is in) (elsewhere it is inert: her start could never act on it) and, when this user can read
 /// it, only a whole note of moves into that folder.
 QList<UnfinishedMovesNote> unfinishedMovesNotes(const QString& folder);
 /// True while a set of moves into `folder` is noted beside it (unfinishedMovesNotes; its run

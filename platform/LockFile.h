@@ -4,6 +4,9 @@
 // either sees the other's lock. Unlike QLockFile it does not wait for the lock file to reach the
 // disk: the file holds no data worth keeping (a crash releases its lock in any case), and that wait
 // is a journal commit of the file system on every start of the program with a fresh home.
+#include "platform/SharedFolder.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -35,6 +38,11 @@ public:
     /// maker runs no process on this machine (told from every process's user ids, on a local disk);
     /// where that cannot be told it counts as held, by her (holder()). The file is made readable by
     /// every user, whatever the umask, so that others can judge it.
+    /// The folder is reached as the shared-folder layer allows (trusted links only) and held; the
+    /// lock's own name is never followed, and nothing there is opened that would block: what is no
+    /// plain file at the name (a pipe, a device, a folder) is this user's to remove when she made
+    /// it (an empty folder, anything but a link), and is removed and the lock taken; anything else
+    /// stays and the lock is refused at once (obstacle()).
     bool tryLock(int timeoutMs = 0);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
@@ -52,23 +60,42 @@ public:
         bool leftBehind = false;
     };
     Holder holder() const { return m_holder; }
+    /// After a failed tryLock: why something that is no lock file, and stays, stands in the lock's
+    /// place (a link at the name or on the way to it that another user made, a pipe, a device or a
+    /// folder), as leftAloneReason words it; Usable when nothing such stood in the way. Waiting does
+    /// not remove it: whoever looks after the computer does.
+    PathTrust obstacle() const { return m_obstacle; }
+    /// How a wait between two tries passes (`ms` at most); returning false ends the waiting, and
+    /// tryLock fails as it stands (holder() says by whom). By default the thread sleeps: a caller on
+    /// the thread that draws the windows passes one that keeps them drawn and the program's signals
+    /// taken up.
+    void setPause(std::function<bool(int ms)> pause) { m_pause = std::move(pause); }
 
 private:
     enum class Attempt { Locked, Held, Failed };
-    enum class Stale { Removed, Held, Young, Failed };
+    enum class Stale { Removed, Held, Young, Failed, Obstacle };
+    bool holdFolder();
+    void releaseFolder();
     Attempt tryOnce();
     Stale removeIfStale();
+    Stale removeNoLockFile(const struct stat& st);
     bool removeLeftBehind(const struct stat& st);
+    bool pause(qint64 ms);
 
     QString m_path;
     QString m_error;
     int m_staleMs = 30000;
     bool m_otherMachinesStale = false;
     int m_fd = -1;
+    int m_folder = -1;  ///< the lock's folder, held while it is tried and while the lock is held
+    QByteArray m_leaf;  ///< the lock's name in it
     Holder m_holder;
+    PathTrust m_obstacle = PathTrust::Usable;
+    std::function<bool(int ms)> m_pause;
 };
 
-/// Runs `act` on every note ("*.json", or the names `pattern` matches, hidden ones too) in `folder`
+/// Runs `act` on every note ("*.json", or the names `pattern` matches, hidden ones too; plain files
+/// only, the folder listed as the shared-folder layer reaches it) in `folder`
 /// whose run has ended, that is whose "<note>.lock" nobody holds, holding that lock meanwhile so
 /// that a second start leaves it alone. `act` returns false for a note it cannot read (kept for a
 /// person to look at). A note for which `mayLock` (when given) returns false is passed over, its lock

@@ -126,8 +126,10 @@ int openFolderAt(int dir, const char* name, int noFollow = O_NOFOLLOW)
 /// a link outside the shared folders always and inside one only when trusted. Returns the open
 /// folder holding the last part (and that part's name in `leaf`), or -1 with `problem` set.
 /// `leafIsFolder`: the last part is walked too and the folder itself returned (leaf empty).
+/// `ruleShared` and `ruleOwner` (where given) tell the rule the walk ended under: whether it was in
+/// a shared folder, and that folder's owner.
 int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* problem, bool* missing,
-         PathTrust* kind = nullptr)
+         PathTrust* kind = nullptr, bool* ruleShared = nullptr, uid_t* ruleOwner = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     // Parts still to walk, last part at the back.
@@ -191,6 +193,13 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
         if (S_ISLNK(st.st_mode)) {
             if (inShared && !isTrustedLinkOwner(st.st_uid, sharedOwner))
                 return fail(othersLinkWords(QFile::decodeName(part)), false, PathTrust::OthersLink);
+            // A folder everyone may write (/tmp, a shared USB folder) is kept as the kernel's
+            // protected_symlinks keeps it, also where that is switched off: a link there is followed
+            // only when it is the running user's or the folder owner's.
+            struct stat here {};
+            if (!inShared && ::fstat(dir, &here) == 0 && (here.st_mode & S_IWOTH)
+                && !isTrustedLinkOwner(st.st_uid, here.st_uid))
+                return fail(othersLinkWords(QFile::decodeName(part)), false, PathTrust::OthersLink);
             if (++links > 40)
                 return fail(systemError(ELOOP));
             char target[4096];
@@ -238,6 +247,10 @@ int walk(const QString& path, bool leafIsFolder, QByteArray* leaf, QString* prob
     }
     if (leaf)
         leaf->clear();
+    if (ruleShared)
+        *ruleShared = inShared;
+    if (ruleOwner)
+        *ruleOwner = sharedOwner;
     return dir;
 }
 
@@ -787,6 +800,35 @@ bool removeFolderTree(const QString& path, QString* problem)
     const int e = errno;
     ::close(parent);
     return ok || failWith(problem, QStringLiteral("%1 could not be removed completely (%2)").arg(leafName(path), systemError(e)));
+}
+
+// --- An empty folder a step made, taken back ---
+
+bool removeEmptyFolder(const QString& path, QString* problem)
+{
+    QByteArray leaf;
+    const int parent = holdFolderOf(path, &leaf, problem);
+    if (parent < 0)
+        return errno == ENOENT;
+    // AT_REMOVEDIR on a link fails (ENOTDIR): only a real, empty folder goes.
+    const int r = ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR);
+    const int e = errno;
+    ::close(parent);
+    return r == 0 || e == ENOENT || failWith(problem, systemError(e));
+}
+
+// --- The rule below a held folder ---
+
+int openTrustedFolderUnderRule(const QString& path, bool* shared, uid_t* sharedOwner, QString* problem)
+{
+    bool inShared = false;
+    uid_t owner = 0;
+    const int fd = walk(path, true, nullptr, problem, nullptr, nullptr, &inShared, &owner);
+    if (shared)
+        *shared = fd >= 0 && inShared;
+    if (sharedOwner)
+        *sharedOwner = owner;
+    return fd;
 }
 
 } // namespace Platform

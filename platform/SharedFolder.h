@@ -5,7 +5,9 @@
 // installation's owner), as the kernel's protected_symlinks keeps shared sticky folders; a link of
 // anyone else is never read, written, moved, removed or backed up through. Only plain files and
 // real folders are opened there, and a file is opened without blocking, so a pipe at a learner
-// file's name cannot hold the program. Outside the shared folders nothing changes.
+// file's name cannot hold the program. Outside the shared folders only a folder everyone may write
+// (/tmp, a shared USB folder) keeps a rule: a link there is followed only when it is the running
+// user's or that folder owner's, as protected_symlinks keeps it where the kernel's is switched off.
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -132,5 +134,19 @@ bool listFolder(const QString& path, QList<QByteArray>* names, QString* problem 
 /// Removes the folder `path` and everything below it, acting on held folders: a link inside goes as
 /// itself, never followed. A link at `path` itself is removed as a link. True when nothing stands there.
 bool removeFolderTree(const QString& path, QString* problem = nullptr);
+
+// --- An empty folder a step made, taken back ---
+
+/// Removes the folder `path` only when it is empty (rmdir relative to the held folder above it; a
+/// link at `path` is never followed and never removed). True when nothing stands there afterwards.
+bool removeEmptyFolder(const QString& path, QString* problem = nullptr);
+
+// --- The rule below a held folder ---
+
+/// openTrustedFolder, also telling the rule that holds below the folder: `shared` is set when the
+/// walk was in a shared folder when it reached it, and `sharedOwner` to that folder's owner. A
+/// trusted link leading elsewhere keeps the rule of the folder it stands in (a learner's folder
+/// that is her link to another disk stays under the rule of "Res/"), whatever the path's text says.
+int openTrustedFolderUnderRule(const QString& path, bool* shared, uid_t* sharedOwner, QString* problem = nullptr);
 
 } // namespace Platform

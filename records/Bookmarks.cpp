@@ -75,7 +75,7 @@ bool writeRecord(const QString& path, int recordSize, qsizetype index, const QBy
             QStringLiteral("The bookmark file %1 could not be written: %2").arg(Records::FileInWords(path), deleted));
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    Platform::makeFolders(QFileInfo(path).absolutePath());
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {
         Services::hooks().plainMessageBox(

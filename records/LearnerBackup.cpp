@@ -7,6 +7,7 @@
 #include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeSave.h"
 #include "platform/SharedFolder.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QUuid>
 #include <QtEndian>
 
 #include <algorithm>
@@ -85,13 +85,6 @@ qint64 readFully(QIODevice& in, char* to, qint64 length)
     return done;
 }
 
-QString uniqueSibling(const QString& folder, const QString& what)
-{
-    const QFileInfo info(folder);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + what + u'.'
-           + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
-
 bool moveFile(const QString& from, const QString& to)
 {
     const auto& hook = detail::moveFileHook();
@@ -111,20 +104,34 @@ struct Fd {
     }
 };
 
-// A learner's folder may lie in a folder other machine users may write ("Res/"): its entries are
-// read relative to the folder held open, a link inside it is followed only when it is hers or the
-// installation's (SharedFolder.h), and only plain files are read. Outside a shared folder every
-// link is hers to follow.
+// A learner's folder may lie in a folder other users of this computer may write ("Res/"): its
+// entries are read relative to the folder held open, a link inside it is followed only when it is
+// hers or the installation's (SharedFolder.h), and only plain files are read. The rule is the one
+// the walk to her folder was under: her folder her own link to another disk stays under the rule of
+// "Res/", whatever the path's text says. Outside a shared folder every link is hers to follow.
 struct LinkRule {
     bool shared = false;
     uid_t owner = 0;
     bool follows(uid_t linkOwner) const { return !shared || Platform::isTrustedLinkOwner(linkOwner, owner); }
 };
 
+/// Holds the folder `folder` as the layer walks to it, and sets `rule` to the rule below it. -1 with
+/// `problem` set otherwise.
+int openUnderRule(const QString& folder, LinkRule* rule, QString* problem = nullptr)
+{
+    return Platform::openTrustedFolderUnderRule(folder, &rule->shared, &rule->owner, problem);
+}
+
+/// The rule for what stands in `folder`, as the walk to it finds it; where the folder cannot be
+/// walked to, as its path's text tells.
 LinkRule linkRuleOf(const QString& folder)
 {
     LinkRule rule;
-    rule.shared = Platform::sharedFolderOwnerOf(folder, &rule.owner);
+    const int held = openUnderRule(folder, &rule);
+    if (held >= 0)
+        ::close(held);
+    else
+        rule.shared = Platform::sharedFolderOwnerOf(folder, &rule.owner);
     return rule;
 }
 
@@ -170,24 +177,50 @@ int openBelow(int root, const QString& relative, const LinkRule& rule)
     return dir;
 }
 
+/// Why a folder was not backed up though it stands in hers: it could not be listed.
+QString notReadReason()
+{
+    return QStringLiteral("it is a folder the program has no right to list");
+}
+
+/// One thing a backup left out, in words: its name in her folder and why ("a.Cav, as it is a link
+/// another user of this computer made").
+QString leftOutEntry(const QString& name, const QString& why)
+{
+    return QStringLiteral("%1, as %2").arg(name, why);
+}
+
 /// What a backup of the folder open at `root` takes: its files as BackupFileList lists them, and
-/// what it leaves out in words ("a.Cav (a link another machine user made)").
+/// what it leaves out in words (leftOutEntry). `unread`: the folder itself could not be listed, so
+/// the empty list says nothing of what is in it.
 struct Listing {
     QStringList files;
     QStringList leftOut;
+    bool unread = false;
 };
 
 Listing listForBackup(int root, bool withAudio, const LinkRule& rule)
 {
     Listing out;
     std::set<std::pair<dev_t, ino_t>> seen; // a link back up the folder is walked once
+    const QString othersLink = Platform::leftAloneReason(Platform::PathTrust::OthersLink);
+    const QString notPlain = Platform::leftAloneReason(Platform::PathTrust::NotPlainFile);
     std::function<void(int, const QString&)> walk = [&](int dir, const QString& prefix) {
         struct stat self {};
         if (::fstat(dir, &self) != 0 || !seen.insert({self.st_dev, self.st_ino}).second)
             return;
+        bool listed = false;
+        const QList<QByteArray> names = Platform::namesInFolder(dir, &listed);
+        if (!listed) {
+            if (prefix.isEmpty())
+                out.unread = true;
+            else
+                out.leftOut.append(leftOutEntry(prefix.chopped(1), notReadReason()));
+            return;
+        }
         QStringList files;
         QList<QPair<QString, QByteArray>> folders;
-        for (const QByteArray& raw : Platform::namesInFolder(dir)) {
+        for (const QByteArray& raw : names) {
             const QString name = QFile::decodeName(raw);
             if (name.startsWith(u'.') || Platform::isLeftoverName(name)) // hidden, or a killed save's temporary
                 continue;
@@ -197,7 +230,7 @@ Listing listForBackup(int root, bool withAudio, const LinkRule& rule)
             if (S_ISLNK(st.st_mode)) {
                 if (!rule.follows(st.st_uid)) {
                     if (withAudio || !isWav(name))
-                        out.leftOut.append(QStringLiteral("%1 (a link another machine user made)").arg(prefix + name));
+                        out.leftOut.append(leftOutEntry(prefix + name, othersLink));
                     continue;
                 }
                 if (::fstatat(dir, raw.constData(), &st, 0) != 0)
@@ -210,7 +243,7 @@ Listing listForBackup(int root, bool withAudio, const LinkRule& rule)
             else if (S_ISREG(st.st_mode))
                 files.append(name);
             else
-                out.leftOut.append(QStringLiteral("%1 (not a plain file)").arg(prefix + name));
+                out.leftOut.append(leftOutEntry(prefix + name, notPlain));
         }
         const auto byName = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
         std::sort(files.begin(), files.end(), byName);
@@ -221,10 +254,54 @@ Listing listForBackup(int root, bool withAudio, const LinkRule& rule)
             const Fd sub(openIn(dir, raw, true, rule));
             if (sub.fd >= 0)
                 walk(sub.fd, prefix + name + u'/');
+            else
+                out.leftOut.append(leftOutEntry(prefix + name, notReadReason())); // no right to open it
         }
     };
     walk(root, QString());
+    // Named in the order of their names, as the files are, whatever order the system lists them in.
+    std::sort(out.leftOut.begin(), out.leftOut.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return out;
+}
+
+/// Why her folder itself cannot be backed up, in words; empty when it may be. `root` receives her
+/// folder held (closed by the caller) and `rule` the rule below it; `missing` is set when nothing
+/// stands at her folder's name.
+QString folderRefusal(const QString& folder, Fd* root, LinkRule* rule, bool* missing = nullptr)
+{
+    QString why;
+    root->fd = openUnderRule(folder, rule, &why);
+    if (missing)
+        *missing = false;
+    if (root->fd >= 0)
+        return QString();
+    const Platform::PathTrust trust = Platform::pathTrust(folder, false);
+    if (trust == Platform::PathTrust::OthersLink)
+        return QStringLiteral("No backup was made: the learner's folder was left alone, as %1, and the program reads "
+                              "nothing through it. Whoever looks after this computer can remove the link.")
+            .arg(Platform::leftAloneReason(trust));
+    if (missing)
+        *missing = trust == Platform::PathTrust::Usable && !QFileInfo::exists(folder);
+    return QStringLiteral("No backup was made: the learner's folder cannot be read (%1).").arg(why);
+}
+
+/// The words for her folder that could not be listed: never "nothing to back up".
+QString unreadFolderText()
+{
+    return QStringLiteral("No backup was made: the learner's folder could not be read, as the program has no right to "
+                          "list its files, so nothing of it was backed up. Whoever looks after this computer can give "
+                          "the program the right to read it.");
+}
+
+/// The path of the folder held open at `fd` as the system names it now (for the note of an
+/// unfinished file, which is removed by its name).
+QString heldFolderPath(int fd)
+{
+    char buf[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buf, sizeof buf - 1);
+    return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
 }
 
 /// True when the folder at `path` is itself a link another machine user made in a shared folder.
@@ -236,13 +313,38 @@ bool isOthersLink(const QString& path)
     return !linkRuleOf(QFileInfo(QDir::cleanPath(path)).absolutePath()).follows(st.st_uid);
 }
 
-/// The entries a restore with "delete her files" puts aside: below the folder open at `dir`, never
-/// through a link (one goes aside as itself), the files and links a backup would list.
-void listToDisplace(int dir, const QString& prefix, QStringList* out)
+/// True when what `st` describes is a link the rule does not follow: another user's.
+bool othersLink(const struct stat& st, const LinkRule& rule)
 {
+    return S_ISLNK(st.st_mode) && !rule.follows(st.st_uid);
+}
+
+/// What a restore finds in her folder: the entries it would put aside, another user's links among
+/// them, and a folder it could not list ("" for her folder itself).
+struct FolderLook {
+    QStringList entries;
+    QStringList othersLinks;
+    bool listed = true;
+    QString unlisted;
+};
+
+/// The entries below the folder open at `dir` that a restore with "delete her files" puts aside,
+/// never through a link (one goes aside as itself): the files and links a backup would list. A
+/// folder that can be passed through but not listed (held only for that) is named, never taken for
+/// an empty one.
+void listToDisplace(int dir, const QString& prefix, const LinkRule& links, FolderLook* out)
+{
+    bool ok = false;
+    const QList<QByteArray> names = Platform::namesInFolder(dir, &ok);
+    if (!ok) {
+        if (out->listed)
+            out->unlisted = prefix.chopped(prefix.isEmpty() ? 0 : 1);
+        out->listed = false;
+        return;
+    }
     QStringList here;
     QList<QPair<QString, QByteArray>> folders;
-    for (const QByteArray& raw : Platform::namesInFolder(dir)) {
+    for (const QByteArray& raw : names) {
         const QString name = QFile::decodeName(raw);
         struct stat st {};
         if (name.startsWith(u'.') || Platform::isLeftoverName(name) || ::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -251,13 +353,49 @@ void listToDisplace(int dir, const QString& prefix, QStringList* out)
             folders.append({name, raw});
         else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
             here.append(prefix + name);
+        if (othersLink(st, links))
+            out->othersLinks.append(prefix + name);
     }
-    out->append(here);
+    out->entries.append(here);
     for (const auto& [name, raw] : folders) {
         const Fd sub(::openat(dir, raw.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (sub.fd >= 0)
-            listToDisplace(sub.fd, prefix + name + u'/', out);
+        const Fd passable(sub.fd >= 0 ? -1 : ::openat(dir, raw.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.fd >= 0 || passable.fd >= 0)
+            listToDisplace(sub.fd >= 0 ? sub.fd : passable.fd, prefix + name + u'/', links, out);
     }
+}
+
+/// What stands on the way to `relative` (as spelled on disk) below the folder open at `root`, for a
+/// restore that keeps her files: the entry the backup's file replaces (a plain file, or a link at
+/// its name, which goes aside as itself; another user's link on the way goes aside too, and the
+/// folder is made anew), empty when nothing is to go aside. `othersLink` is set when it is another
+/// user's link.
+QString toDisplaceFor(int root, const QString& relative, const LinkRule& links, bool* others)
+{
+    *others = false;
+    const QList<QByteArray> parts = QFile::encodeName(relative).split('/');
+    Fd dir(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    QString sofar;
+    for (qsizetype i = 0; dir.fd >= 0 && i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        struct stat st {};
+        if (parts[i].isEmpty() || ::fstatat(dir.fd, parts[i].constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return QString();
+        sofar += (sofar.isEmpty() ? QString() : QStringLiteral("/")) + QFile::decodeName(parts[i]);
+        if (S_ISLNK(st.st_mode)) {
+            // Her own link on the way is hers to keep (the move through it fails, and the restore
+            // with it, as it always did); another user's goes aside as itself.
+            *others = othersLink(st, links);
+            return last || *others ? sofar : QString();
+        }
+        if (last)
+            return S_ISREG(st.st_mode) ? sofar : QString();
+        if (!S_ISDIR(st.st_mode))
+            return QString();
+        Fd next(::openat(dir.fd, parts[i].constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        std::swap(dir.fd, next.fd);
+    }
+    return QString();
 }
 
 /// Removes the empty sub-folders below the folder open at `dir` (hidden ones left), never through
@@ -347,18 +485,19 @@ QStringList BackupFileList(const QString& folder, bool withAudio)
 {
     if (folder.isEmpty())
         return {};
-    const Fd root(Platform::openTrustedFolder(folder));
-    return root.fd < 0 ? QStringList() : listForBackup(root.fd, withAudio, linkRuleOf(folder)).files;
+    LinkRule rule;
+    const Fd root(openUnderRule(folder, &rule));
+    return root.fd < 0 ? QStringList() : listForBackup(root.fd, withAudio, rule).files;
 }
 
 qint64 BackupSize(const QString& folder, bool withAudio)
 {
     if (folder.isEmpty())
         return 0;
-    const Fd root(Platform::openTrustedFolder(folder));
+    LinkRule rule;
+    const Fd root(openUnderRule(folder, &rule));
     if (root.fd < 0)
         return 0;
-    const LinkRule rule = linkRuleOf(folder);
     qint64 total = 0;
     for (const QString& f : listForBackup(root.fd, withAudio, rule).files) {
         const Fd file(openBelow(root.fd, f, rule));
@@ -371,8 +510,10 @@ qint64 BackupSize(const QString& folder, bool withAudio)
 
 QString LeftOutText(const QStringList& leftOut)
 {
-    return QStringLiteral("These were left out, as the program reads only the learner's own files: %1.")
-        .arg(leftOut.join(QStringLiteral(", ")));
+    return QStringLiteral("These were left out: %1. The program reads only the learner's own files and "
+                          "the folders it may list: whoever looks after this computer can put right what is named "
+                          "here, and then she can be backed up again.")
+        .arg(leftOut.join(QStringLiteral("; ")));
 }
 
 QString SizeText(qint64 bytes)
@@ -384,22 +525,36 @@ QString SizeText(qint64 bytes)
     return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" Mb");
 }
 
+QString BackupRefusal(const QString& folder)
+{
+    Fd root;
+    LinkRule rule;
+    bool missing = false;
+    const QString refused = folderRefusal(folder, &root, &rule, &missing);
+    if (missing)
+        return QString(); // told by the caller, who knows her name
+    if (!refused.isEmpty())
+        return refused;
+    bool listed = false;
+    Platform::namesInFolder(root.fd, &listed);
+    return listed ? QString() : unreadFolderText();
+}
+
 NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress)
 {
     NdfResult result;
     // Her folder is held open and every file read relative to it: what stands at a name when it is
     // read is what was listed, or nothing is read.
-    QString folderProblem;
-    const Fd root(Platform::openTrustedFolder(folder, &folderProblem));
-    if (root.fd < 0) {
-        result.problem = isOthersLink(folder)
-                             ? QStringLiteral("No backup was made: the learner's folder is a link another machine user "
-                                              "made, and the program reads nothing through it.")
-                             : QStringLiteral("No backup was made: the learner's folder cannot be read (%1).").arg(folderProblem);
+    Fd root;
+    LinkRule rule;
+    result.problem = folderRefusal(folder, &root, &rule);
+    if (!result.problem.isEmpty())
+        return result;
+    const Listing listing = listForBackup(root.fd, withAudio, rule);
+    if (listing.unread) {
+        result.problem = unreadFolderText();
         return result;
     }
-    const LinkRule rule = linkRuleOf(folder);
-    const Listing listing = listForBackup(root.fd, withAudio, rule);
     const QStringList& files = listing.files;
     result.leftOut = listing.leftOut;
     // Each source's size as it is opened now.
@@ -443,20 +598,99 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
         return result;
     }
 
-    // Written beside the target and put in its place only once it reads back equal to the sources.
-    // Two buffers serve the whole run: fresh memory for every file costs more than the copying.
-    const QString part = target + QStringLiteral(".part~");
+    // The target's folder is held (reached by trusted links only: in a folder everyone may write,
+    // another user's link is never followed), and the backup is written beside the target, read
+    // back and renamed over it there. What stands at the target must be a plain file or nothing:
+    // another user's link, a pipe or a folder is left alone and said.
+    const auto refusedAs = [&](const QString& because) {
+        return QStringLiteral("No backup was made: the backup file %1 was left alone, as %2. Choose another name or "
+                              "folder for the backup.")
+            .arg(FileInWords(target), because);
+    };
+    const auto targetRefused = [&](Platform::PathTrust trust) { return refusedAs(Platform::leftAloneReason(trust)); };
+    QByteArray leaf;
+    QString why;
+    const Fd place(Platform::openTrustedParent(target, &leaf, &why));
+    if (place.fd < 0) {
+        // The layer's words name the part that is a link (the backup's name or a folder on its way).
+        const Platform::PathTrust trust = Platform::pathTrust(target);
+        result.problem = trust == Platform::PathTrust::OthersLink || trust == Platform::PathTrust::NotPlainFile
+                             ? refusedAs(why)
+                             : QStringLiteral("The backup file %1 cannot be written: %2").arg(FileInWords(target), AsSentence(why));
+        return result;
+    }
+    // The kind of what stands at a name of the held folder, as the learner is told it.
+    const auto standing = [&](const QByteArray& name, struct stat* st) {
+        if (::fstatat(place.fd, name.constData(), st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Platform::PathTrust::Usable; // nothing there
+        return S_ISLNK(st->st_mode)  ? Platform::PathTrust::OthersLink // a trusted one the walk would have followed
+               : S_ISREG(st->st_mode) ? Platform::PathTrust::Usable
+                                      : Platform::PathTrust::NotPlainFile;
+    };
+    struct stat old {};
+    if (const Platform::PathTrust trust = standing(leaf, &old); trust != Platform::PathTrust::Usable) {
+        result.problem = targetRefused(trust);
+        return result;
+    }
+    // A file replaced keeps its mode when it is this user's; a new one (or another user's file
+    // that this user replaces) gets the user's umask.
+    const bool replacesOwn = S_ISREG(old.st_mode) && old.st_uid == ::geteuid();
+    const mode_t mode = replacesOwn ? mode_t(old.st_mode & 0777) : Platform::newFileMode();
+
+    // Made new (O_EXCL, O_NOFOLLOW): never through whatever stands at its name. A killed backup's
+    // file of this user's there goes first; anything else there is left alone and said.
+    const QByteArray partName = leaf + ".part~";
+    const QString part = heldFolderPath(place.fd) + u'/' + QFile::decodeName(partName);
     // Noted until it is gone, so that a start after a kill removes it from the learner's chosen folder.
     Platform::noteUnfinishedFile(part);
     struct Forget {
         QString path;
         ~Forget() { Platform::forgetUnfinishedFile(path); }
     } forget{part};
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    const int made = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(place.fd, partName.constData(), made, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        struct stat there {};
+        if (::fstatat(place.fd, partName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_uid == ::geteuid()
+            && (S_ISREG(there.st_mode) || S_ISLNK(there.st_mode)) && ::unlinkat(place.fd, partName.constData(), 0) == 0)
+            fd = ::openat(place.fd, partName.constData(), made, 0600);
+        else
+            errno = EEXIST;
+    }
+    if (fd < 0) {
+        const int e = errno;
+        struct stat there {};
+        const Platform::PathTrust trust = standing(partName, &there);
+        if (e == EEXIST)
+            result.problem = QStringLiteral("No backup was made: its temporary file \"%1\" beside %2 was left alone, as %3. "
+                                            "Whoever looks after this computer can remove it.")
+                                 .arg(QFile::decodeName(partName), FileInWords(target),
+                                      trust == Platform::PathTrust::Usable
+                                          ? QStringLiteral("it is a file another user of this computer made")
+                                          : Platform::leftAloneReason(trust));
+        else
+            result.problem = QStringLiteral("The backup file %1 cannot be written: %2")
+                                 .arg(FileInWords(target), AsSentence(QString::fromLocal8Bit(std::strerror(e))));
+        return result;
+    }
+    struct stat ours {};
+    ::fstat(fd, &ours);
+    // Removed only while its name still names the file made here.
+    const auto dropPart = [&] {
+        struct stat there {};
+        if (::fstatat(place.fd, partName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == ours.st_dev
+            && there.st_ino == ours.st_ino)
+            ::unlinkat(place.fd, partName.constData(), 0);
+    };
+    QFile out;
+    if (!out.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        dropPart();
         result.problem = QStringLiteral("The backup file %1 cannot be written: %2").arg(FileInWords(target), out.errorString());
         return result;
     }
+
+    // Two buffers serve the whole run: fresh memory for every file costs more than the copying.
     QByteArray first(kChunk, Qt::Uninitialized), second(kChunk, Qt::Uninitialized);
     QList<QString> written;
     const int count = int(files.size());
@@ -497,24 +731,23 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     }
     if (result.problem.isEmpty() && out.error() != QFile::NoError)
         result.problem = QStringLiteral("No backup was made: %1").arg(out.errorString());
-    out.close();
+    // Every byte on the disk before it is read back and takes the target's place.
+    if (result.problem.isEmpty() && ::fsync(fd) != 0)
+        result.problem = QStringLiteral("No backup was made: not all of the file could be written (the disk may be full).");
 
     if (result.problem.isEmpty()) {
         // Read back: every entry must name its source and hold exactly its bytes.
-        QFile back(part);
         NdfScan scan;
-        if (back.open(QIODevice::ReadOnly))
-            scan = ScanNdf(back);
-        back.close();
-        bool same = scan.problem.isEmpty() && scan.entries.size() == written.size()
-                    && back.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        if (out.seek(0))
+            scan = ScanNdf(out);
+        bool same = scan.problem.isEmpty() && scan.entries.size() == written.size();
         for (qsizetype i = 0; same && i < written.size(); ++i) {
             QFile src;
             same = scan.entries[i].name == written[i] && openSource(written[i], src)
-                   && src.size() == scan.entries[i].dataLength && back.seek(scan.entries[i].dataOffset);
+                   && src.size() == scan.entries[i].dataLength && out.seek(scan.entries[i].dataOffset);
             for (qint64 left = scan.entries[i].dataLength; same && left > 0;) {
                 const qint64 n = std::min(left, kChunk);
-                same = readFully(back, first.data(), n) == n && readFully(src, second.data(), n) == n
+                same = readFully(out, first.data(), n) == n && readFully(src, second.data(), n) == n
                        && std::memcmp(first.constData(), second.constData(), size_t(n)) == 0;
                 left -= n;
             }
@@ -523,18 +756,46 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
             result.problem = QStringLiteral("No backup was made: the written file did not read back the same "
                                             "as the learner's files.");
     }
-    if (result.problem.isEmpty() && !moveFile(part, target))
-        result.problem = QStringLiteral("No backup was made: %1 could not be replaced.").arg(FileInWords(target));
+    if (result.problem.isEmpty())
+        ::fchmod(fd, mode);
+    // What stands at the target is looked at again just before the rename, which replaces a name,
+    // never writes through it.
+    if (result.problem.isEmpty()) {
+        struct stat now {};
+        if (const Platform::PathTrust trust = standing(leaf, &now); trust != Platform::PathTrust::Usable)
+            result.problem = targetRefused(trust);
+        else if (::renameat(place.fd, partName.constData(), place.fd, leaf.constData()) != 0)
+            result.problem = QStringLiteral("No backup was made: %1 could not be replaced (%2).")
+                                 .arg(FileInWords(target), QString::fromLocal8Bit(std::strerror(errno)));
+    }
     if (!result.problem.isEmpty()) {
-        QFile::remove(part);
+        dropPart();
         return result;
     }
     result.ok = true;
     return result;
 }
 
-NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
-                        const NdfProgress& progress)
+QString OpenBackupFile(const QString& backupPath, QFile* opened)
+{
+    // Outside input: opened as a learner file is, a plain file only and never waited on, so a pipe
+    // chosen (or put at its name) holds nothing; never through another user's link in a shared folder.
+    QString why;
+    if (Platform::openPlainFile(*opened, backupPath, QIODevice::ReadOnly, &why))
+        return QString();
+    if (const Platform::PathTrust trust = Platform::pathTrust(backupPath); trust != Platform::PathTrust::Usable)
+        return QStringLiteral("The backup file %1 was left alone: %2. Nothing was restored. Please choose the backup "
+                              "file itself.")
+            .arg(FileInWords(backupPath), Platform::leftAloneReason(trust));
+    return QStringLiteral("The backup file %1 cannot be read. Nothing was restored.").arg(FileInWords(backupPath));
+}
+
+namespace {
+
+/// RestoreBackup from the backup open in `device`, or (null) the file at `backupPath` opened once
+/// the folder is found ready.
+NdfResult restoreFrom(QIODevice* device, const QString& backupPath, const NdfScan& scan, const QString& folder,
+                      bool replaceAll, const NdfProgress& progress)
 {
     NdfResult result;
     if (!scan.problem.isEmpty()) {
@@ -557,36 +818,38 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
                                         "It is finished at the next start of the program by the user who began it.");
         return result;
     }
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString herFolder = LearnerFolderInWords(QFileInfo(absolute).fileName());
     // Her folder may be a link of hers (to another disk) or the installation's, never another user's.
-    if (isOthersLink(folder)) {
-        result.problem = QStringLiteral("Nothing was restored: the learner's folder is a link another machine user made, "
-                                        "and the program writes nothing through it.");
+    if (const Platform::PathTrust trust = Platform::pathTrust(absolute, false); trust != Platform::PathTrust::Usable) {
+        result.problem = QStringLiteral("Nothing was restored: %1 was left alone: %2. Nothing is written through it. "
+                                        "Whoever looks after this computer can remove it from the learners' folder.")
+                             .arg(herFolder, Platform::leftAloneReason(trust));
         return result;
     }
-    if (!QDir().mkpath(folder)) {
-        result.problem = QStringLiteral("The folder %1 cannot be made.").arg(FileInWords(folder));
+    QString why;
+    if (!Platform::makeFolders(absolute, &why)) {
+        result.problem = QStringLiteral("Nothing was restored: %1 cannot be made (%2).").arg(herFolder, why);
         return result;
     }
-    QFile in(backupPath);
-    if (!in.open(QIODevice::ReadOnly)) {
-        result.problem = QStringLiteral("The backup file %1 cannot be read.").arg(FileInWords(backupPath));
-        return result;
+    QFile opened;
+    if (!device) {
+        if (const QString problem = OpenBackupFile(backupPath, &opened); !problem.isEmpty()) {
+            result.problem = problem;
+            return result;
+        }
+        device = &opened;
     }
+    QIODevice& in = *device;
 
     // 1. Stage every file beside the folder (same file system, so moving them in is a rename). The
     // work is noted first: a start after a kill finishes it or puts the folder back. A folder she
-    // linked to another disk keeps its working folders inside it, on that disk.
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // linked to another disk keeps its working folders inside it, on that disk. Their names carry
+    // the program's mark: a start removes one a run left without its note.
     const bool linked = QFileInfo(absolute).isSymLink();
-    const auto working = [&](const QString& what) {
-        return linked ? absolute + QStringLiteral("/.") + QFileInfo(absolute).fileName() + u'.' + what + u'.'
-                            + QUuid::createUuid().toString(QUuid::Id128).left(12)
-                      : uniqueSibling(absolute, what);
-    };
-    const QString stage = working(QStringLiteral("restore"));
-    const QString old = working(QStringLiteral("replaced"));
+    const QString stage = Platform::workingFolderFor(absolute, QStringLiteral("restore"), linked);
+    const QString old = Platform::workingFolderFor(absolute, QStringLiteral("replaced"), linked);
     Platform::JournaledMoves moves(absolute, stage, old);
-    QString why;
     if (!moves.begin(&why)) {
         result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(why);
         return result;
@@ -612,33 +875,63 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
             progress(i, count);
     }
 
-    // 2. Move aside what the restore replaces, then move the staged files in.
+    // 2. Move aside what the restore replaces, then move the staged files in. Another user's links
+    // in her folder are said: those that go, and those left alone.
+    const LinkRule links = linkRuleOf(absolute);
+    FolderLook look;
+    if (held.fd >= 0)
+        listToDisplace(held.fd, QString(), links, &look);
     QStringList toDisplace;
     if (replaceAll) {
-        if (held.fd >= 0)
-            listToDisplace(held.fd, QString(), &toDisplace);
+        if (!look.listed) {
+            // Nothing is said done that was not: her files cannot all be found to be set aside.
+            result.problem = QStringLiteral("Nothing was restored: %1 may be passed through but not listed, so her "
+                                            "present files could not be found to delete them. Whoever looks after this "
+                                            "computer can let you read it, or restore without deleting her files.")
+                                 .arg(look.unlisted.isEmpty() ? herFolder
+                                                              : QStringLiteral("the folder \"%1\" in %2").arg(look.unlisted, herFolder));
+            moves.abandon();
+            return result;
+        }
+        toDisplace = look.entries;
+        result.othersLinksReplaced = look.othersLinks;
     } else {
         for (const NdfEntry& e : entries) {
-            const QString existing = Platform::resolvePath(folder + u'/' + e.name);
-            if (QFileInfo(existing).isFile())
-                toDisplace.append(QDir(folder).relativeFilePath(existing));
+            // Spelled as on disk (a name differing only in case is the same file).
+            const QString spelled = QDir(absolute).relativeFilePath(Platform::resolvePath(absolute + u'/' + e.name));
+            bool others = false;
+            const QString aside = held.fd >= 0 ? toDisplaceFor(held.fd, spelled, links, &others) : QString();
+            if (aside.isEmpty() || toDisplace.contains(aside))
+                continue;
+            toDisplace.append(aside);
+            if (others)
+                result.othersLinksReplaced.append(aside);
         }
+        for (const QString& link : look.othersLinks)
+            if (!result.othersLinksReplaced.contains(link))
+                result.othersLinksLeftAlone.append(link);
     }
     QList<QPair<QString, QString>> toPlace;
     for (const NdfEntry& e : entries) {
         // A sub-folder may already exist under another spelling of its name. A file it replaces
         // (moved aside first) gives way to the backup's spelling; anything else in the way (a folder
-        // of that name) fails the move, and the restore.
-        const QString resolved = QDir(folder).relativeFilePath(Platform::resolvePath(folder + u'/' + e.name));
+        // of that name) fails the move, and the restore. Another user's link on the way goes aside,
+        // and the folder is made anew.
+        const QString resolved = QDir(absolute).relativeFilePath(Platform::resolvePath(absolute + u'/' + e.name));
         QString place = resolved;
-        if (QFileInfo(folder + u'/' + resolved).isFile())
+        if (toDisplace.contains(resolved) || QFileInfo(absolute + u'/' + resolved).isFile())
             place = (resolved.contains(u'/') ? resolved.section(u'/', 0, -2) + u'/' : QString()) + e.name.section(u'/', -1);
+        for (const QString& link : std::as_const(result.othersLinksReplaced))
+            if (place.startsWith(link + u'/'))
+                place = link + u'/' + e.name.section(u'/', int(link.count(u'/')) + 1);
         toPlace.append({e.name, place});
     }
     QStringList stranded;
     QString notNoted;
     if (!moves.run(toDisplace, toPlace, &why, &stranded, &notNoted)) {
         const bool movingIn = std::any_of(toPlace.cbegin(), toPlace.cend(), [&](const auto& p) { return p.first == why; });
+        result.othersLinksReplaced.clear();
+        result.othersLinksLeftAlone.clear();
         if (why.isEmpty())
             result.problem = QStringLiteral("Nothing was restored: the restore could not note its steps (%1).").arg(notNoted);
         else if (movingIn)
@@ -654,6 +947,34 @@ NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QS
         removeEmptyFolders(held.fd); // sub-folders emptied by the removal go too
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress)
+{
+    return restoreFrom(nullptr, backupPath, scan, folder, replaceAll, progress);
+}
+
+NdfResult RestoreBackup(QIODevice& backup, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress)
+{
+    return restoreFrom(&backup, QString(), scan, folder, replaceAll, progress);
+}
+
+QString RestoredLinksText(const NdfResult& result)
+{
+    QStringList said;
+    if (!result.othersLinksReplaced.isEmpty())
+        said << QStringLiteral("These links another user of this computer made in the learner's folder were taken out of "
+                               "it (what they led to was not touched): %1.")
+                    .arg(result.othersLinksReplaced.join(QStringLiteral(", ")));
+    if (!result.othersLinksLeftAlone.isEmpty())
+        said << QStringLiteral("These links another user of this computer made in the learner's folder were left alone: "
+                               "%1. Whoever looks after this computer can remove them.")
+                    .arg(result.othersLinksLeftAlone.join(QStringLiteral(", ")));
+    return said.join(u' ');
 }
 
 } // namespace Records

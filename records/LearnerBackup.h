@@ -8,6 +8,7 @@
 // (Platform::JournaledMoves); until then nothing else writes into the folder, and no other restore
 // begins there. A backup file holding no file is refused, and a backup that would hold none writes
 // no file.
+#include <QFile>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -36,8 +37,10 @@ NdfScan ScanNdf(QIODevice& device);
 /// files by name, then each sub-folder's; hidden ones are left out, the unfinished files of killed
 /// saves (Platform::isLeftoverName), and sound files ("WAV" at the end of the name) unless `withAudio`.
 /// The folder is read relative to itself held open: a link in it is followed only when it is the
-/// running user's or the installation's (Platform::openTrustedFolder), and only plain files and
-/// folders are listed; the folder itself another user's link lists nothing.
+/// running user's or the installation's, under the rule the walk to her folder was in
+/// (Platform::openTrustedFolderUnderRule: her folder her own link to another disk keeps the rule of
+/// "Res/"), and only plain files and folders are listed; the folder itself another user's link
+/// lists nothing.
 QStringList BackupFileList(const QString& folder, bool withAudio);
 /// The total size of the files a backup would write (empty files count nothing).
 qint64 BackupSize(const QString& folder, bool withAudio);
@@ -50,27 +53,56 @@ using NdfProgress = std::function<void(int index, int count)>;
 struct NdfResult {
     bool ok = false;
     QString problem; ///< what went wrong, naming the files concerned
-    /// What a backup left out of the learner's folder, in words ("a.Cav (a link another machine
-    /// user made)"): another user's links and what is no plain file are never read.
+    /// What a backup left out of the learner's folder, in words ("a.Cav, as it is a link another
+    /// user of this computer made"): another user's links, what is no plain file and a sub-folder
+    /// that could not be listed are never read.
     QStringList leftOut;
+    /// What a restore did with links another user of this computer made in her folder (paths below
+    /// it): taken out of it (with her files it deleted, or where a backup's file replaces one), and
+    /// left alone. Said in words by RestoredLinksText.
+    QStringList othersLinksReplaced;
+    QStringList othersLinksLeftAlone;
 };
-/// The sentence that tells what a backup left out.
+/// The sentence that tells what a backup left out, and what can be done.
 QString LeftOutText(const QStringList& leftOut);
+
+/// Why no backup of the folder can be made at all, in words, asked before a target is chosen: her
+/// folder is another user's link, or cannot be opened or listed. Empty when a backup may be tried,
+/// also when nothing stands at the folder's name (the caller tells that by her name). WriteBackup
+/// refuses with the same words.
+QString BackupRefusal(const QString& folder);
 
 /// Writes the backup file (replacing it only when the whole new backup is written and read back
 /// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup, and so
-/// does a folder with no file to back up (no file is written). Another user's links and what is no
-/// plain file are left out, named in `leftOut`; her folder itself another user's link backs up nothing.
+/// does a folder with no file to back up or one that could not be listed (no file is written).
+/// Another user's links, what is no plain file and sub-folders that could not be listed are left
+/// out, named in `leftOut`; her folder itself another user's link backs up nothing. The file is
+/// written as "<target>.part~" made new in the target's folder held open (never through anything
+/// standing at that name) and renamed over the target there; the target is a plain file or
+/// nothing, reached by trusted links only (in a folder everyone may write, such as /tmp, another
+/// user's link is never followed). A file replaced keeps its mode when it is this user's; a new
+/// one gets the user's umask.
 NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {});
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
 /// files are removed, else only those the backup replaces (a name differing only in case counts as
 /// the same file). Entries that are unfinished files of killed saves are not restored. Refused,
 /// nothing changed, while another restore into the folder is unfinished
-/// (Platform::hasUnfinishedMoves), and when her folder is another user's link. Her own link in its
+/// (Platform::hasUnfinishedMoves), when her folder is another user's link, and (with `replaceAll`)
+/// when a folder in it may be passed through but not listed. Her own link in its
 /// place (to another disk) is restored through, the working folders kept inside it. On failure the
 /// folder is as it was.
 NdfResult RestoreBackup(const QString& backupPath, const NdfScan& scan, const QString& folder, bool replaceAll,
                         const NdfProgress& progress = {});
+/// The same from the backup file already open (the one `scan` read), so that the file checked is
+/// the file restored.
+NdfResult RestoreBackup(QIODevice& backup, const NdfScan& scan, const QString& folder, bool replaceAll,
+                        const NdfProgress& progress = {});
+/// Opens the backup file the learner chose into `file`: a plain file only, opened without waiting
+/// (a pipe chosen holds nothing), never through another user's link. Empty when it is open, else
+/// why not, as a sentence for her.
+QString OpenBackupFile(const QString& backupPath, QFile* file);
+/// What a restore did with another user's links in her folder, in sentences; empty when it met none.
+QString RestoredLinksText(const NdfResult& result);
 
 } // namespace Records

@@ -19,8 +19,12 @@ public:
     /// How long a change waits for another copy's change to end.
     static constexpr int kWaitMs = 10000;
 
-    /// Takes the lock, waiting up to kWaitMs. Taken again while this program holds it, it is held
-    /// at once (a change may call another that takes it).
+    /// Takes the lock, waiting up to kWaitMs for another copy of this user's; the windows stay drawn
+    /// meanwhile and an end signal ends the program at once (the learner's clicks wait). Held by
+    /// another user of this computer, whose program is not waited out in a moment, or blocked by
+    /// something at the lock's name that is no lock file, it is refused at once, and problem() says
+    /// why and who can clear it. Taken again while this program holds it, it is held at once (a
+    /// change may call another that takes it).
     LearnerFilesLock();
     ~LearnerFilesLock();
     LearnerFilesLock(const LearnerFilesLock&) = delete;

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
@@ -70,10 +71,11 @@ bool isLearnerFileName(const QString& name)
     return !name.startsWith(u'.') && ends.contains(name.right(3).toUpper());
 }
 
-/// The names in the folder open at `fd` ("." and ".." left out), by name.
-QList<QByteArray> namesIn(int fd)
+/// The names in the folder open at `fd` ("." and ".." left out), by name. `ok` (where given) is
+/// false when the folder could not be listed (held only to pass through it).
+QList<QByteArray> namesIn(int fd, bool* ok = nullptr)
 {
-    QList<QByteArray> names = Platform::namesInFolder(fd);
+    QList<QByteArray> names = Platform::namesInFolder(fd, ok);
     std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
         return QFile::decodeName(a).compare(QFile::decodeName(b), Qt::CaseInsensitive) < 0;
     });
@@ -94,10 +96,11 @@ int openSubFolder(int dir, const QByteArray& name)
 }
 
 /// What in the learner's folder (open at `fd`) the program did not put there, as paths below it.
-QStringList foreignEntries(int fd)
+/// `listed` is false when her folder could not be listed (nothing then is known of what it holds).
+QStringList foreignEntries(int fd, bool* listed)
 {
     QStringList foreign;
-    for (const QByteArray& raw : namesIn(fd)) {
+    for (const QByteArray& raw : namesIn(fd, listed)) {
         const QString name = QFile::decodeName(raw);
         const mode_t type = typeIn(fd, raw);
         if (type == S_IFDIR && name.compare(QStringLiteral("Pronounce"), Qt::CaseInsensitive) == 0) {
@@ -121,15 +124,21 @@ QStringList foreignEntries(int fd)
     return foreign;
 }
 
-/// True when the link at `path` is the running user's or the installation's (SharedFolder.h).
-bool trustedLink(const QString& path)
+/// True when a link made by `owner` in the folder at `folder` is the running user's or the
+/// installation's (SharedFolder.h).
+bool trustedLinkIn(const QString& folder, uid_t owner)
+{
+    uid_t folderOwner = ::geteuid();
+    Platform::sharedFolderOwnerOf(folder, &folderOwner);
+    return Platform::isTrustedLinkOwner(owner, folderOwner);
+}
+
+/// True when the entry `name` of the folder open at `dir` is the very one `held` describes.
+bool sameEntry(int dir, const QByteArray& name, const struct stat& held)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    uid_t folderOwner = ::geteuid();
-    Platform::sharedFolderOwnerOf(QFileInfo(path).absolutePath(), &folderOwner);
-    return Platform::isTrustedLinkOwner(st.st_uid, folderOwner);
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == held.st_dev
+           && st.st_ino == held.st_ino;
 }
 
 } // namespace
@@ -311,74 +320,142 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
         if (r.removed)
             dropUnsavedAnswersIn(path);
     });
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        r.removed = true;
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString res = QFileInfo(clean).absolutePath();
+    const QByteArray leaf = QFile::encodeName(QFileInfo(clean).fileName());
+    // Every step acts relative to the learners' folder held open, and to her folder held open: in a
+    // folder other users may write, a name may stand for something else a moment later.
+    QString why;
+    const int parent = Platform::openTrustedFolder(res, &why);
+    if (parent < 0) {
+        if (!QFileInfo::exists(res) && !QFileInfo(res).isSymLink())
+            r.removed = true; // no learners' folder, so no folder of hers
+        else
+            r.problem = QStringLiteral("the learners' folder could not be opened (%1)").arg(why);
+        return r;
+    }
+    const auto closeParent = qScopeGuard([parent] { ::close(parent); });
+    struct stat looked {};
+    if (::fstatat(parent, leaf.constData(), &looked, AT_SYMLINK_NOFOLLOW) != 0) {
+        r.removed = errno == ENOENT;
+        if (!r.removed)
+            r.problem = QStringLiteral("her folder could not be looked at (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return r;
     }
     // A link in place of the folder is removed as a link; what it points at is not the learner's:
     // her own link (to another disk) goes and her work stays where it leads. Another user's link
     // is his to remove.
-    if (info.isSymLink()) {
-        if (!trustedLink(path)) {
+    if (S_ISLNK(looked.st_mode)) {
+        if (!trustedLinkIn(res, looked.st_uid)) {
             r.othersLink = true;
+            r.problem = QStringLiteral("her folder is a link another user of this computer made, and the program leaves it alone");
             return r;
         }
-        r.removed = QFile::remove(path);
+        r.removed = sameEntry(parent, leaf, looked) && ::unlinkat(parent, leaf.constData(), 0) == 0;
         r.linkOnly = r.removed;
+        if (!r.removed)
+            r.problem = QStringLiteral("the link in place of her folder could not be removed");
         return r;
     }
     // Her folder is held open and emptied relative to itself, never following a link: a folder in it
     // swapped for a link after the look is removed as a link.
-    const QString clean = QDir::cleanPath(info.absoluteFilePath());
-    const int parent = Platform::openTrustedFolder(QFileInfo(clean).absolutePath());
-    if (parent < 0)
-        return r;
-    const auto closeParent = qScopeGuard([parent] { ::close(parent); });
-    const QByteArray leaf = QFile::encodeName(QFileInfo(clean).fileName());
-    const int fd = info.isDir() ? openSubFolder(parent, leaf) : -1;
-    const auto closeFolder = qScopeGuard([fd] {
+    const bool isFolder = S_ISDIR(looked.st_mode);
+    int fd = -1;
+    if (isFolder) {
+        fd = openSubFolder(parent, leaf);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(parent, leaf.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    const auto closeFolder = qScopeGuard([&fd] {
         if (fd >= 0)
             ::close(fd);
     });
-    if (info.isDir() && fd < 0)
-        return r;
-    r.foreign = fd >= 0 ? foreignEntries(fd) : QStringList{info.fileName()};
-    if (const auto& looked = detail::removalLookedHook())
-        looked();
-    if (r.foreign.isEmpty()) {
-        r.removed = Platform::removeBelowFolder(fd) && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
+    struct stat held = looked;
+    if (isFolder && (fd < 0 || ::fstat(fd, &held) != 0 || held.st_dev != looked.st_dev || held.st_ino != looked.st_ino)) {
+        r.problem = QStringLiteral("her folder was changed by someone else while it was being deleted; nothing was removed");
         return r;
     }
-    // The whole folder goes aside first, so that her name is free at once; then what the program
-    // made goes from it, and only what it did not make stays there.
-    QString aside = path + QStringLiteral(" [deleted]");
-    for (int n = 2; QFileInfo::exists(Platform::resolvePath(aside)) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(" [deleted %1]").arg(n);
-    if (::renameat(parent, leaf.constData(), parent, QFile::encodeName(QFileInfo(aside).fileName()).constData()) != 0)
+    bool listed = true;
+    r.foreign = fd >= 0 ? foreignEntries(fd, &listed) : QStringList{QFileInfo(clean).fileName()};
+    if (!listed) {
+        r.foreign.clear();
+        r.problem = QStringLiteral("her folder may be passed through but not listed, so what it holds cannot be known; "
+                                   "nothing was removed. Whoever looks after this computer can let you read it");
         return r;
-    r.removed = true;
-    r.keptAside = aside;
-    if (fd < 0)
-        return r;
-    for (const QByteArray& raw : namesIn(fd)) {
-        const QString name = QFile::decodeName(raw);
-        if (r.foreign.contains(name))
-            continue;
-        if (typeIn(fd, raw) != S_IFDIR) {
-            ::unlinkat(fd, raw.constData(), 0);
-            continue;
+    }
+    if (const auto& hook = detail::removalLookedHook())
+        hook();
+    // The whole folder leaves her name first, under a name no learner can take, so that her name is
+    // free at once and nothing of hers waits there for a new learner of her name; then what the
+    // program made goes from it, and only what it did not make stays there.
+    QString aside = clean + QStringLiteral(" [deleted]");
+    QByteArray asideLeaf;
+    int moved = -1;
+    for (int n = 2; n < 1000; ++n) {
+        asideLeaf = QFile::encodeName(QFileInfo(aside).fileName());
+        moved = ::renameat2(parent, leaf.constData(), parent, asideLeaf.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            // A file system without the no-replace rename: the name is looked at first.
+            struct stat taken {};
+            if (::fstatat(parent, asideLeaf.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+                errno = EEXIST;
+            else
+                moved = ::renameat(parent, leaf.constData(), parent, asideLeaf.constData());
         }
-        // "Pronounce": its recordings go, and the folder with them when nothing else is in it.
-        const int sub = openSubFolder(fd, raw);
-        if (sub < 0)
-            continue;
-        for (const QByteArray& f : namesIn(sub))
-            if (!r.foreign.contains(name + u'/' + QFile::decodeName(f)) && typeIn(sub, f) != S_IFDIR)
-                ::unlinkat(sub, f.constData(), 0);
-        ::close(sub);
-        ::unlinkat(fd, raw.constData(), AT_REMOVEDIR);
+        if (moved == 0 || errno != EEXIST)
+            break;
+        aside = clean + QStringLiteral(" [deleted %1]").arg(n);
     }
+    if (moved != 0) {
+        r.problem = QStringLiteral("her folder could not be moved away from her name (%1); nothing was removed")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return r;
+    }
+    if (!sameEntry(parent, asideLeaf, held)) {
+        // What left her name is not the folder looked at (swapped by someone else meanwhile): it goes
+        // back, and nothing is removed.
+        ::renameat2(parent, asideLeaf.constData(), parent, leaf.constData(), RENAME_NOREPLACE);
+        r.problem = QStringLiteral("her folder was changed by someone else while it was being deleted; nothing was removed");
+        return r;
+    }
+    if (fd >= 0) {
+        if (r.foreign.isEmpty()) {
+            Platform::removeBelowFolder(fd);
+        } else {
+            for (const QByteArray& raw : namesIn(fd)) {
+                const QString entry = QFile::decodeName(raw);
+                if (r.foreign.contains(entry))
+                    continue;
+                if (typeIn(fd, raw) != S_IFDIR) {
+                    ::unlinkat(fd, raw.constData(), 0);
+                    continue;
+                }
+                // "Pronounce": its recordings go, and the folder with them when nothing else is in it.
+                const int sub = openSubFolder(fd, raw);
+                if (sub < 0)
+                    continue;
+                for (const QByteArray& f : namesIn(sub))
+                    if (!r.foreign.contains(entry + u'/' + QFile::decodeName(f)) && typeIn(sub, f) != S_IFDIR)
+                        ::unlinkat(sub, f.constData(), 0);
+                ::close(sub);
+                ::unlinkat(fd, raw.constData(), AT_REMOVEDIR);
+            }
+        }
+    }
+    if (r.foreign.isEmpty() && isFolder && sameEntry(parent, asideLeaf, held))
+        ::unlinkat(parent, asideLeaf.constData(), AT_REMOVEDIR);
+    // Gone, or kept aside under the name it was given (what could not be removed stays there too);
+    // never back under her own name.
+    struct stat now {};
+    const bool gone = isFolder ? ::fstat(fd, &now) == 0 && now.st_nlink == 0 : false;
+    if (!gone && sameEntry(parent, leaf, held)) {
+        r.problem = QStringLiteral("someone else put her folder back under her name while it was being deleted; what the "
+                                   "program had made in it may be gone");
+        return r;
+    }
+    r.removed = true;
+    if (!gone)
+        r.keptAside = sameEntry(parent, asideLeaf, held) ? aside : QString();
     return r;
 }
 

@@ -71,6 +71,9 @@ struct FolderRemoval {
     QString keptAside;    ///< where `foreign` is kept now; empty when nothing was kept aside
     bool linkOnly = false;   ///< her folder was a link of hers: the link went, her work stays where it led
     bool othersLink = false; ///< her folder is a link another machine user made: left alone
+    /// Why nothing was removed, or why her folder is still under her name, as the second half of a
+    /// sentence ("her folder may be passed through but not listed, ..."); empty once removed.
+    QString problem;
 };
 /// Removes the learner's folder. What the program puts in a learner's folder (score documents,
 /// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
@@ -78,9 +81,13 @@ struct FolderRemoval {
 /// ...), a name no learner can take (a new name must not hold "]"), so that nothing of hers waits
 /// for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
 /// name that is not usable. Once her folder is gone, her answers kept after a failed save go too.
-/// Her folder is emptied relative to itself held open, never following a link in it; a link in
-/// place of her folder goes as a link when it is hers or the installation's, and another user's
-/// is left alone (nothing removed).
+/// Her folder is held open and leaves her name first (renamed to its " [deleted]" name, checked to
+/// be the very folder looked at), then is emptied relative to itself, never following a link in
+/// it: whatever another user swaps in meanwhile, nothing of hers is left under her name when
+/// `removed` says she is gone (else nothing is removed, or `problem` says what happened). What
+/// could not be removed stays under the " [deleted]" name (`keptAside`). A link in place of her
+/// folder goes as a link when it is hers or the installation's, and another user's is left alone
+/// (nothing removed); a folder one may pass through but not list is not deleted.
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// A file named as a learner may read it: its name in quotes and its folder in words, never its

@@ -229,7 +229,7 @@ bool changeStore(const std::function<void(Platform::IniFile&)>& change)
     const QString path = PasswordStorePath();
     if (path.isEmpty())
         return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    Platform::makeFolders(QFileInfo(path).absolutePath());
     return Platform::writeFileAtomically(path, s.ini.toText().toUtf8());
 }
 
@@ -293,7 +293,7 @@ bool forgetGuard(const QString& name, bool dropMark)
     }
     forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
     if (const QString path = markPath(name); dropMark && !path.isEmpty() && QFileInfo::exists(path))
-        return QFile::remove(path);
+        return Platform::removeFile(path);
     return true;
 }
 
@@ -495,8 +495,9 @@ bool RemovePasswordStoreGuardingNobody()
         return false;
     const QString path = PasswordStorePath();
     const QFileInfo info(path);
-    // Only the plain file the program writes, never through a link.
-    return !path.isEmpty() && info.isFile() && !info.isSymLink() && QFile::remove(path);
+    // Only the plain file the program writes, never through a link (a link put there meanwhile goes
+    // as itself).
+    return !path.isEmpty() && !info.isSymLink() && Platform::isPlainFile(path) && Platform::removeFile(path);
 }
 
 } // namespace Lock

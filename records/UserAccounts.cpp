@@ -49,7 +49,7 @@ const auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    Platform::makeFolders(QFileInfo(path).absolutePath());
     QString why;
     if (!Platform::writeFileAtomically(path, bytes, &why)) {
         if (error)

@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "records/Charts.h"
 
 #include <QApplication>
@@ -46,8 +47,8 @@ QPointer<FormCompareVoice>& currentWindow()
 
 QByteArray readAll(const QString& path)
 {
-    QFile f(path);
-    return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes;
+    return !path.isEmpty() && Platform::readPlainFile(path, &bytes) ? bytes : QByteArray();
 }
 
 /// The record and stop pictures of the record button: a red disc and a dark square.
@@ -213,7 +214,7 @@ void FormCompareVoice::Form_Load()
     const QString model = modelRecording();
     if (!s.DesignMode)
         Audio::sndPlaySoundA(model, Audio::SND_ASYNC);
-    QFile::remove(MyVoicePath);
+    Platform::removeFile(MyVoicePath);
     MakeGraph(MSChart1, model, 1);
     Module1::CenterForm(this);
 }
@@ -242,8 +243,8 @@ void FormCompareVoice::CmdRecord_Click()
     }
     setRecordLook(true);
     rec.FileName.clear();
-    QFile::remove(MyVoicePath);
-    if (!QFile::copy(sample, MyVoicePath)) {
+    Platform::removeFile(MyVoicePath);
+    if (!Platform::copyFile(sample, MyVoicePath)) {
         setRecordLook(false);
         Services::hooks().showMessageForm(QStringLiteral("Your voice cannot be recorded: the temporary folder cannot be written."),
                                           1, false, 0, QString());

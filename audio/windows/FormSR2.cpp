@@ -247,6 +247,16 @@ void FormSR2::Form_Load()
         TextSentence->setPlainText(m_keptText);
         Mysr->RecordedWaveFileName = recordingPath();
         Mysr->SaveAudioFile = !Mysr->RecordedWaveFileName.isEmpty();
+        // Another user's link (or a pipe) at her recording's name: what she says is heard, never
+        // saved over it (a take of the record mode is told again), and she is told here.
+        if (const Platform::PathTrust trust = Platform::pathTrust(Mysr->RecordedWaveFileName);
+            trust != Platform::PathTrust::Usable) {
+            Services::hooks().showMessageForm(
+                Audio::leftAloneWords(Mysr->RecordedWaveFileName, QStringLiteral("your recording of this line"), trust,
+                                      QStringLiteral("What you say here is heard but not kept.")),
+                1, false, 0, QString());
+            Mysr->SaveAudioFile = false;
+        }
         Mysr->AddSilentToRecognizedSpeech = true;
     }
     Module1::CenterForm(this);
@@ -261,7 +271,7 @@ void FormSR2::Form_Unload()
     TimerRecord->stop();
     recorder().setCommand(QStringLiteral("close"));
     if (!m_recordingTemp.isEmpty())
-        QFile::remove(m_recordingTemp); // an unsaved take never replaces the learner's recording
+        Platform::removeFile(m_recordingTemp); // an unsaved take never replaces the learner's recording
     Mysr.reset();
 }
 
@@ -550,7 +560,7 @@ void FormSR2::RecordaFile(const QString& FileName)
         return;
     // The take goes to a file of its own and replaces the learner's recording only once saved.
     m_recordingTemp = FileName + QStringLiteral(".rec.wav");
-    QFile::remove(m_recordingTemp);
+    Platform::removeFile(m_recordingTemp);
     const QString sample = Module1::PathManager(QStringLiteral("Sample44k.wav"), true, -3);
     // Saved, not copied: never through a link that stands at the take's name meanwhile.
     QByteArray sampleBytes;
@@ -616,20 +626,22 @@ void FormSR2::commitRecording(const QString& failure)
     QString why = failure;
     // Another user's link (or a pipe) at her recording's name is not hers to replace.
     if (const Platform::PathTrust trust = Platform::pathTrust(target); trust != Platform::PathTrust::Usable) {
-        QFile::remove(m_recordingTemp);
+        Platform::removeFile(m_recordingTemp);
         m_recordingTemp.clear();
-        Services::hooks().showMessageForm(
-            QStringLiteral("Your recording was not saved: the file %1 in its place was left alone, as %2.")
-                .arg(QFileInfo(target).fileName(), Platform::leftAloneReason(trust)),
-            1, false, 0, QString());
+        Services::hooks().showMessageForm(Audio::leftAloneWords(target, QStringLiteral("your recording of this line"),
+                                                                trust, QStringLiteral("Your recording was not saved.")),
+                                          1, false, 0, QString());
         return;
     }
-    if (why.isEmpty() && QFile(m_recordingTemp).size() <= 44)
+    QFile take;
+    if (why.isEmpty() && (!Platform::openPlainFile(take, m_recordingTemp) || take.size() <= 44))
         why = QStringLiteral("Nothing was recorded.");
-    if (why.isEmpty()
-        && std::rename(QFile::encodeName(m_recordingTemp).constData(), QFile::encodeName(target).constData()) != 0)
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(m_recordingTemp);
+    take.close();
+    // Renamed by the held folder: a link swapped in at either name since the look is never replaced
+    // or followed.
+    if (QString problem; why.isEmpty() && !Platform::renameFile(m_recordingTemp, target, &problem))
+        why = problem;
+    Platform::removeFile(m_recordingTemp);
     m_recordingTemp.clear();
     if (!why.isEmpty())
         Services::hooks().showMessageForm(

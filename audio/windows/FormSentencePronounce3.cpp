@@ -21,10 +21,10 @@
 #include "core/VbRuntime.h"
 #include "core/VoiceCommandTarget.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "records/Charts.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +35,8 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 QPointer<FormSentencePronounce3> g_current;
@@ -55,10 +57,15 @@ void setVoiceCommandsFor18(const QString& what, bool on)
         vc->setVoiceCommand(what, 18, on);
 }
 
+/// A plain file stands there (never another user's link, never a pipe).
 bool exists(const QString& path)
 {
-    return !path.isEmpty() && QFile::exists(path);
+    return !path.isEmpty() && Platform::isPlainFile(path);
 }
+
+const QString kPracticeKept = QStringLiteral("your practice of this sentence");
+const QString kPracticesKept = QStringLiteral("your practice of sentences");
+const QString kPracticeNotKept = QStringLiteral("Your attempts here are shown and scored but not kept.");
 
 // The model and the attempts are compared by their byte counts: the model is made 44.1 kHz 16-bit
 // mono like the recogniser's recordings.
@@ -67,8 +74,8 @@ void convertModel(const QString& source, const QString& target)
     OGGClass converter;
     if (converter.ConvertMP3ToWav(source, target) != 0)
         return;
-    QFile f(target);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!Platform::openPlainFile(f, target))
         return;
     const QByteArray head = f.read(44);
     f.close();
@@ -168,7 +175,7 @@ FormSentencePronounce3::~FormSentencePronounce3()
     Form_Unload();
 }
 
-QString FormSentencePronounce3::practiceFolder()
+QString FormSentencePronounce3::practiceFolder(QString* leftAlone)
 {
     const QString probe = Module1::PathManager(QStringLiteral(".wav"), false, -1);
     if (probe.isEmpty())
@@ -177,7 +184,24 @@ QString FormSentencePronounce3::practiceFolder()
     // A learner deleted meanwhile (in another copy) does not get her folder back for a recording.
     if (!Module1::DeletedLearnerProblem(folder + QStringLiteral("x.wav")).isEmpty())
         return QString();
-    return QDir().mkpath(folder) ? folder : QString();
+    // Made and walked by the layer: another user's link at its name is never entered.
+    QString why;
+    if (Platform::makeFolders(folder, &why))
+        return folder;
+    if (leftAlone) {
+        const Platform::PathTrust trust = Platform::pathTrust(folder.chopped(1), false);
+        struct stat st {};
+        if (trust != Platform::PathTrust::Usable)
+            *leftAlone = Audio::leftAloneWords(folder, kPracticesKept, trust, kPracticeNotKept);
+        else if (::lstat(QFile::encodeName(folder.chopped(1)).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            *leftAlone = Audio::leftAloneWords(
+                folder, kPracticesKept, QStringLiteral("it is not a folder (a pipe, a device or a file stands at its name)"),
+                kPracticeNotKept);
+        else
+            *leftAlone = QStringLiteral("The folder where your practice of sentences is kept could not be made (%1). %2")
+                             .arg(why, kPracticeNotKept);
+    }
+    return QString();
 }
 
 void FormSentencePronounce3::build()
@@ -458,7 +482,7 @@ void FormSentencePronounce3::Form_Load()
     if (m_older) {
         PictureRecognized->setGeometry(26, 91, 15, 19);
         const QString test = s.TempFolder + QStringLiteral("test.wav");
-        QFile::remove(test);
+        Platform::removeFile(test);
         Mysr->RecordedWaveFileName = test;
         Mysr->SaveAudioFile = true;
         if (!m_background.isNull()) {
@@ -467,7 +491,7 @@ void FormSentencePronounce3::Form_Load()
         }
         MakeGraphWaveFile(s.ModelSoundFile, s.CurrentAudioFrom, s.CurrentAudioTo);
         Mysr_PhraseRecognized(QString());
-        QFile::remove(test);
+        Platform::removeFile(test);
         Module1::CenterForm(this);
         return;
     }
@@ -477,13 +501,22 @@ void FormSentencePronounce3::Form_Load()
 
     // The practice of a sentence stays with the learner: "Pronounce" in the learner's folder.
     const QString base = Pronounce::soundBase(s.CurrentSoundName);
-    const QString folder = base.isEmpty() ? QString() : practiceFolder();
+    QString leftAlone;
+    const QString folder = base.isEmpty() ? QString() : practiceFolder(&leftAlone);
     SoundBasePath = folder.isEmpty() ? QString() : folder + base;
-    if (!SoundBasePath.isEmpty()) {
-        QFile f(historyFile());
-        if (f.open(QIODevice::ReadOnly))
-            PronounceScoreHistory = Pronounce::parseScoreHistory(f.read(64));
-    }
+    // Another user's link, or a pipe, at one of the practice's names: nothing of it is read, replaced
+    // or removed, and the attempts are not kept (every later step goes through the held folder too).
+    for (const QString& file : SoundBasePath.isEmpty() ? QStringList()
+                                                       : Pronounce::practiceNames(SoundBasePath, s.CurrentAudioFrom))
+        if (const Platform::PathTrust trust = Platform::pathTrust(file); trust != Platform::PathTrust::Usable) {
+            leftAlone = Audio::leftAloneWords(file, kPracticeKept, trust, kPracticeNotKept);
+            SoundBasePath.clear();
+            break;
+        }
+    if (QByteArray history; !SoundBasePath.isEmpty() && Platform::readPlainFile(historyFile(), &history))
+        PronounceScoreHistory = Pronounce::parseScoreHistory(history.left(64));
+    if (!leftAlone.isEmpty())
+        Services::hooks().plainMessageBox(leftAlone);
     Mysr->SaveAudioFile = true;
 
     MakeGraphWaveFile(s.ModelSoundFile, s.CurrentAudioFrom, s.CurrentAudioTo);
@@ -530,15 +563,15 @@ void FormSentencePronounce3::Form_Unload()
     if (g_current == this)
         g_current = nullptr;
     if (Mysr && exists(Mysr->RecordedWaveFileName))
-        QFile::remove(Mysr->RecordedWaveFileName);
+        Platform::removeFile(Mysr->RecordedWaveFileName);
     if (exists(ConvertedModelFile))
-        QFile::remove(ConvertedModelFile);
+        Platform::removeFile(ConvertedModelFile);
     if (exists(ModelSegmentFile))
-        QFile::remove(ModelSegmentFile);
+        Platform::removeFile(ModelSegmentFile);
     if (MMControlRecord && !m_older)
         MMControlRecord->setCommand(QStringLiteral("close"));
     if (m_older)
-        QFile::remove(programState().TempFolder + QStringLiteral("test.wav"));
+        Platform::removeFile(programState().TempFolder + QStringLiteral("test.wav"));
     Mysr.reset();
 }
 
@@ -742,11 +775,9 @@ void FormSentencePronounce3::storeScore(int16_t score)
     } else {
         const QString slotFile = attemptFile(NextHistorySlot);
         const QString scratch = scratchFile();
-        QFile::remove(slotFile);
-        if (!QFile::rename(scratch, slotFile)) {
-            QFile::copy(scratch, slotFile);
-            QFile::remove(scratch);
-        }
+        // By the held practice folder: a link at either name is never followed or replaced.
+        if (!Platform::renameFile(scratch, slotFile) && Platform::copyFile(scratch, slotFile))
+            Platform::removeFile(scratch);
         CurrentAttemptFile = slotFile;
         PronounceScoreHistory[NextHistorySlot] = score;
         NextHistorySlot = int16_t(NextHistorySlot + 1 > 5 ? 1 : NextHistorySlot + 1);
@@ -887,7 +918,7 @@ void FormSentencePronounce3::CheckAnalize_Click()
         if (Mysr) {
             Mysr->RebuildGrammar(QString());
             Mysr->RecordedWaveFileName = s.TempFolder + QStringLiteral("tets.wav");
-            QFile::remove(Mysr->RecordedWaveFileName);
+            Platform::removeFile(Mysr->RecordedWaveFileName);
             Mysr->SaveAudioFile = true;
         }
         PictureGraph2->clear();
@@ -915,7 +946,7 @@ void FormSentencePronounce3::MakeGraphaWordFromDictionary(const QString& aWord)
     if (Mysr) {
         Mysr->RebuildGrammar(aWord);
         Mysr->RecordedWaveFileName = s.TempFolder + QStringLiteral("tets.wav");
-        QFile::remove(Mysr->RecordedWaveFileName);
+        Platform::removeFile(Mysr->RecordedWaveFileName);
         Mysr->SaveAudioFile = true;
     }
     PictureGraph2->clear();
@@ -955,9 +986,9 @@ void FormSentencePronounce3::Command4_Click()
 void FormSentencePronounce3::RecordaFile(const QString& FileName)
 {
     const QString sample = Module1::PathManager(QStringLiteral("Sample44k.wav"), true, -3);
-    QFile::remove(FileName);
-    if (!QFile::copy(sample, FileName))
-        return; // a missing template records nothing
+    // By the held folder: a link at the name is never followed; a missing template records nothing.
+    if (!Platform::removeFile(FileName) || !Platform::copyFile(sample, FileName))
+        return;
     // The learner's file, not the installation's: the permissions her umask gives.
     Platform::giveNewFilePermissions(FileName);
     if (Services::hooks().locateMediaDisc)

@@ -85,8 +85,10 @@ public:
 
     SR* recogniser() const { return Mysr.get(); }
     Audio::MMControl* player() const { return MMControlRecord.get(); }
-    /// The folder of the practice files ("Pronounce" in the learner's folder); empty when none.
-    static QString practiceFolder();
+    /// The folder of the practice files ("Pronounce" in the learner's folder), made when missing;
+    /// empty when none, also when what stands at its name was left alone (another user's link, or
+    /// no folder): then `leftAlone`, where given, holds what the learner is told.
+    static QString practiceFolder(QString* leftAlone = nullptr);
 
     int32_t ModelTiming = 0, ModelLoudness = 0, AttemptTiming = 0, AttemptLoudness = 0;
     QVector<int16_t> PronounceScoreHistory;

@@ -229,25 +229,30 @@ void FormBackup::CmdBackup_Click()
         say(QStringLiteral("Please select a User Name and then try again"));
         return;
     }
-    // A backup reads her whole folder: only with her password, when she has one.
-    if (!PassLearnerGuard(this, ComboUsers->currentText()))
-        return;
-    QString target = chooseTarget()(this);
-    if (target.isEmpty())
-        return;
-    if (target.right(4) != u".ndf")
-        target += QStringLiteral(".ndf");
+    // A backup that cannot be made is refused before any question or dialog.
     const QString folder = learnerFolderOf(ComboUsers);
     if (folder.isEmpty()) {
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to back up.")));
         return;
     }
+    if (const QString refused = BackupRefusal(folder); !refused.isEmpty()) {
+        say(refused);
+        return;
+    }
+    // A backup reads her whole folder: only with her password, when she has one.
+    if (!PassLearnerGuard(this, ComboUsers->currentText()))
+        return;
     if (!QFileInfo(folder).isDir()) {
         // An empty backup of a folder that is not there would pass for her work kept.
         say(QStringLiteral("\"%1\" has no work on this computer to back up (%2 is not there); no backup was made.")
                 .arg(ComboUsers->currentText().trimmed(), LearnerFolderInWords(ComboUsers->currentText())));
         return;
     }
+    QString target = chooseTarget()(this);
+    if (target.isEmpty())
+        return;
+    if (target.right(4) != u".ndf")
+        target += QStringLiteral(".ndf");
     auto* strip = static_cast<ProgressStrip*>(Picture1);
     strip->filled = 0;
     Picture1->show();
@@ -316,6 +321,12 @@ void FormRestore::CmdRestore_Click()
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to restore into.")));
         return;
     }
+    // Refused before anything is asked: another user's link in her folder's place takes nothing.
+    if (const QString leftAlone = LearnerFolderLeftAlone(ComboUsers->currentText()); !leftAlone.isEmpty()) {
+        say(leftAlone + QStringLiteral(" Nothing was restored. Whoever looks after this computer can remove it from the "
+                                       "learners' folder."));
+        return;
+    }
     // A restore replaces her work: only with her password, when she has one.
     if (!PassLearnerGuard(this, ComboUsers->currentText()))
         return;
@@ -325,13 +336,13 @@ void FormRestore::CmdRestore_Click()
         reject();
         return;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("The backup file %1 cannot be read.").arg(FileInWords(source)));
+    // Opened once, without waiting (a pipe chosen holds nothing), and restored from as checked.
+    QFile in;
+    if (const QString problem = OpenBackupFile(source, &in); !problem.isEmpty()) {
+        say(problem);
         return;
     }
     const NdfScan scan = ScanNdf(in);
-    in.close();
     if (!scan.problem.isEmpty()) {
         say(scan.problem + QStringLiteral(" Nothing was restored."));
         return;
@@ -345,7 +356,7 @@ void FormRestore::CmdRestore_Click()
         replaceAll = answer == QDialogButtonBox::Yes;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const NdfResult r = RestoreBackup(source, scan, folder, replaceAll, [](int, int) {
+    const NdfResult r = RestoreBackup(in, scan, folder, replaceAll, [](int, int) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();
@@ -353,7 +364,10 @@ void FormRestore::CmdRestore_Click()
         say(r.problem);
         return;
     }
-    say(QStringLiteral("Restore completed successfully."));
+    // Another user's links in her folder are never taken out or kept without a word.
+    const QString links = RestoredLinksText(r);
+    say(links.isEmpty() ? QStringLiteral("Restore completed successfully.")
+                        : QStringLiteral("Restore completed successfully. ") + links);
     tellAnswersKeptBeforeTheRestore(folder);
     accept();
 }

@@ -13,6 +13,7 @@
 #include "platform/SafeSave.h"
 #include "records/LearnerList.h"
 #include "records/PersianDate.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -452,7 +453,7 @@ void FormQuiz::SaveScore()
         return;
     }
     if (!path.isEmpty())
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        Platform::makeFolders(QFileInfo(path).absolutePath());
     if (path.isEmpty() || !AppendQuizResult(path, r, &why))
         Services::hooks().plainMessageBox(QStringLiteral("The result of the placement test could not be stored: %1")
                                               .arg(why.isEmpty() ? QStringLiteral("no learner folder") : WhyInWords(why, path)));

@@ -9,6 +9,7 @@
 #include "records/LearnerProfile.h"
 #include "records/LearnerList.h"
 #include "records/ModuleXML.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -235,12 +236,11 @@ void FormSendInfo::CmdExport_Click()
                 return;
         }
     }
-    QFile source(ModuleXML::ScoreDocumentPath(s.XmlFileName));
-    if (!source.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!Platform::readPlainFile(ModuleXML::ScoreDocumentPath(s.XmlFileName), &bytes)) {
         say(QStringLiteral("The score document cannot be read, so nothing was exported."));
         return;
     }
-    const QByteArray bytes = source.readAll();
     QString proposed;
     if (s.EditionNumber == 10 && s.PackNumber >= 6 && s.PackNumber <= 9)
         proposed = QStringLiteral("CorvanePack%1.apc").arg(s.PackNumber - 5);

@@ -349,12 +349,17 @@ void FormUser::chooseListed()
         say(busy);
         return;
     }
+    // Her folder left alone refuses her before her password is asked.
+    if (const QString refused = LearnerFolderRefusal(name); !refused.isEmpty()) {
+        say(refused);
+        return;
+    }
     // A learner with a password (given in any pack) is chosen with it here too.
     if (!PassLearnerGuard(this, name))
         return;
-    programState().CurrentUser = name;
     // The chosen learner's first save must find the folder (and a Corvane book its templates).
-    Module1::MakeCurrentLearnerFolder();
+    if (!MakeLearnerCurrent(name))
+        return;
     finish(QDialog::Accepted);
 }
 
@@ -385,6 +390,15 @@ void FormUser::deleteListed()
             return;
         }
     }
+    // What cannot be done is refused before anything is asked: another user's link in place of her
+    // folder is his, and she stays.
+    if (ownFolder) {
+        if (const QString leftAlone = LearnerFolderLeftAlone(name); !leftAlone.isEmpty()) {
+            say(QStringLiteral("Learner \"%1\" was not deleted. ").arg(shownName) + leftAlone
+                + QStringLiteral(" Whoever looks after this computer can remove it from the learners' folder."));
+            return;
+        }
+    }
     // Her work goes only with her password, when she has one.
     if (ownFolder && !PassLearnerGuard(this, name))
         return;
@@ -393,33 +407,39 @@ void FormUser::deleteListed()
     QString note;
     if (ownFolder) {
         const FolderRemoval removal = RemoveLearnerFolder(name);
-        if (removal.othersLink) {
-            // What another user put in her place is his: she stays, and nothing is removed.
-            say(QStringLiteral("Learner \"%1\" was not deleted: her folder is a link another machine user made, and the "
-                               "program leaves it alone. Whoever looks after this computer can remove it from the "
-                               "learners' folder.")
-                    .arg(shownName));
+        if (!removal.removed) {
+            // She stays, rather than leave her folder under her name for a new learner of it.
+            if (removal.othersLink)
+                say(QStringLiteral("Learner \"%1\" was not deleted: her folder is a link another user of this computer "
+                                   "made, and the program leaves it alone. Whoever looks after this computer can remove "
+                                   "it from the learners' folder.")
+                        .arg(shownName));
+            else if (!removal.foreign.isEmpty())
+                // Nothing was changed: she stays, rather than leave her work to a new learner of her name.
+                say(QStringLiteral("Learner \"%1\" was not deleted: her folder holds what the program did not put there "
+                                   "(%2), and it could not be set aside%3.")
+                        .arg(shownName, removal.foreign.join(QStringLiteral(", ")),
+                             removal.problem.isEmpty() ? QString() : QStringLiteral(" (") + removal.problem + u')'));
+            else
+                say(AsSentence(QStringLiteral("Learner \"%1\" was not deleted and stays on the list: %2")
+                                   .arg(shownName, removal.problem.isEmpty() ? QStringLiteral("her folder could not be removed")
+                                                                             : removal.problem)));
             return;
         }
-        if (!removal.removed && !removal.foreign.isEmpty()) {
-            // Nothing was changed: she stays, rather than leave her work to a new learner of her name.
-            say(QStringLiteral("Learner \"%1\" was not deleted: her folder holds what the program did not put there "
-                               "(%2), and it could not be set aside.")
-                    .arg(shownName, removal.foreign.join(QStringLiteral(", "))));
-            return;
-        }
-        if (!removal.keptAside.isEmpty())
+        if (!removal.keptAside.isEmpty() && !removal.foreign.isEmpty())
             note = QStringLiteral("The rest of the work of learner \"%1\" was deleted. What the program did not put in "
                                   "her folder (%2) was kept, as %3.")
                        .arg(shownName, removal.foreign.join(QStringLiteral(", ")),
                             // Her folder keeps its stored name on disk; it is read as her name is.
                             Platform::shownName(FileInWords(removal.keptAside)));
+        else if (!removal.keptAside.isEmpty())
+            note = QStringLiteral("Learner \"%1\" was deleted, but some of her files could not be removed: they are kept, "
+                                  "as %2.")
+                       .arg(shownName, Platform::shownName(FileInWords(removal.keptAside)));
         else if (removal.linkOnly)
             note = QStringLiteral("Learner \"%1\" was deleted. Her folder was a link to a folder elsewhere: the link was "
                                   "removed, and her work in that folder was left as it is.")
                        .arg(shownName);
-        else if (!removal.removed)
-            note = QStringLiteral("The folder of learner \"%1\" could not be removed completely.").arg(shownName);
         // A folder that could not be removed keeps her work, and with it her password.
         if (removal.removed && !Lock::ForgetUserPassword(name))
             note = QStringLiteral("The password of learner \"%1\" could not be taken out of %2; it stays there.")
@@ -618,12 +638,17 @@ void FormUser::chooseWithPassword()
             say(busy);
             return;
         }
-        if (!PassLearnerGuard(this, learner, TextUser->text()))
-            return;
     }
-    s.CurrentUser = learner;
+    // Her folder left alone refuses her before her password is checked.
+    if (const QString refused = LearnerFolderRefusal(learner); !refused.isEmpty()) {
+        say(refused);
+        return;
+    }
+    if (ComboUser->currentIndex() != 0 && !PassLearnerGuard(this, learner, TextUser->text()))
+        return;
+    if (!MakeLearnerCurrent(learner))
+        return;
     s.UserChosen = true;
-    Module1::MakeCurrentLearnerFolder();
     finish(QDialog::Accepted);
 }
 
@@ -733,7 +758,7 @@ QString FormUserAdd::makeLearner(bool& made)
     switch (Lock::UserGuard(check.name)) {
     case Lock::Guard::Unreadable:
         if (const QString leftAlone = Lock::PasswordStoreLeftAlone(); !leftAlone.isEmpty())
-            return QStringLiteral("The learners' passwords %1 were left alone: %2. No learner can be added now; "
+            return QStringLiteral("The learners' password store %1 was left alone: %2. No learner can be added now; "
                                   "whoever looks after this computer can remove that file from the learners' folder.")
                 .arg(FileInWords(Lock::PasswordStorePath()), leftAlone);
         return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")

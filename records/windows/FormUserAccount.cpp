@@ -13,6 +13,7 @@
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
 #include "records/windows/LearnerGuard.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <algorithm>
@@ -134,12 +135,17 @@ void FormUserAccount::MyButtons_Click(int index)
             say(busy);
             return;
         }
+        // Her folder left alone refuses her, as in every look.
+        if (const QString refused = LearnerFolderRefusal(name); !refused.isEmpty()) {
+            say(refused);
+            return;
+        }
         // A password the user list keeps for her folder guards her here too.
         if (!PassLearnerGuard(this, name, TextPassWord->text()))
             return;
-        s.CurrentUser = Module1::LearnerName(name);
+        if (!MakeLearnerCurrent(name))
+            return;
         s.UserChosen = true;
-        Module1::MakeCurrentLearnerFolder();
         finish(QDialog::Accepted);
         return;
     }
@@ -267,7 +273,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
     if (!copy.ok() || !AddUserAccountRecord(s.EditionNumber, check.name, TextPass1->text(), &why)) {
         UndoTemplateCopy(copy);
         if (!hadFolder)
-            QDir().rmdir(LearnerFolderPath(check.name));
+            Platform::removeEmptyFolder(LearnerFolderPath(check.name));
         say(copy.ok() ? why
                       : AsSentence(copy.error) + QStringLiteral(" No account was added."));
         return;

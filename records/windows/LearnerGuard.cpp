@@ -1,6 +1,7 @@
 #include "records/windows/LearnerGuard.h"
 
 #include "controls/Button.h"
+#include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PersianLetters.h"
@@ -220,6 +221,34 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     if (account == AccountGuard::Guarded && list == Lock::Guard::Open)
         return true;
     return passesListGuard(owner, learner, *password);
+}
+
+QString LearnerFolderRefusal(const QString& name)
+{
+    const QString leftAlone = LearnerFolderLeftAlone(Module1::LearnerName(name.trimmed()));
+    if (leftAlone.isEmpty())
+        return QString();
+    return leftAlone
+           + QStringLiteral(" She is not chosen, and the learner before stays. Whoever looks after this computer can "
+                            "remove it from the learners' folder.");
+}
+
+bool MakeLearnerCurrent(const QString& name)
+{
+    ProgramState& s = programState();
+    const QString learner = Module1::LearnerName(name.trimmed());
+    if (const QString refused = LearnerFolderRefusal(learner); !refused.isEmpty()) {
+        say(refused);
+        return false;
+    }
+    const QString before = s.CurrentUser;
+    s.CurrentUser = learner;
+    // Her folder may have been swapped since it was looked at: refused then too (and told there).
+    if (!Module1::MakeCurrentLearnerFolder() && !LearnerFolderLeftAlone(learner).isEmpty()) {
+        s.CurrentUser = before;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Records

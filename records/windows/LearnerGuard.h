@@ -21,6 +21,15 @@ inline const QString NewAccountCaption = QStringLiteral("Create New Account");
 /// store or account file) and false. "default" always passes.
 bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed = std::nullopt);
 
+/// Why the learner cannot be chosen because of her folder (another user's link, or no folder, in its
+/// place), in words for her; empty when her folder may be used. Asked before her password is.
+QString LearnerFolderRefusal(const QString& name);
+
+/// Makes the learner current, her folder found or made. A learner whose folder is left alone is
+/// refused, not chosen: she is told, the learner before stays current, and false. Every road that
+/// makes a learner current passes here, after her password.
+bool MakeLearnerCurrent(const QString& name);
+
 /// The password question of a learner who has one: OK takes the password typed, Cancel (Esc) gives up.
 class LearnerPasswordQuestion : public QDialog {
     Q_OBJECT

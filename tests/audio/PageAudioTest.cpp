@@ -723,7 +723,7 @@ TEST_F(PageAudioTest, AnotherUsersLinkAtHerRecordingIsLeftAlone)
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is left where it stands";
-        EXPECT_TRUE(messages.join(' ').contains("was left alone, as it is a link another user of this computer made"))
+        EXPECT_TRUE(messages.join(' ').contains("was left alone: it is a link another user of this computer made"))
             << messages.join(" | ").toStdString();
     }
     // Her own take is made and played as before.

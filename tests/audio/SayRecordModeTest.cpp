@@ -12,10 +12,14 @@
 #include "platform/PeResources.h"
 #include "AudioFixtures.h"
 #include "FullDisk.h"
+#include "MachineUser.h"
+#include "PlantedAtName.h"
 #include "TestEnv.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +138,70 @@ TEST_F(SayRecordMode, AFailedSaveKeepsTheEarlierRecordingAndSaysSo)
     EXPECT_TRUE(shown[0].contains("could not be saved")) << shown[0].toStdString();
     EXPECT_FALSE(QFile::exists(learnerRecording() + ".rec.wav"));
     w.MyButtons_Click(2);
+}
+
+// Her recording's name in a shared learners' folder holds another user's link (to a root-only file
+// outside, or to nowhere) or a pipe: the window says so when it opens, what she says is heard but
+// nothing is written through it, a take in record mode is not saved over it and she is told again;
+// the canary keeps its bytes, mode and owner, nothing is made where the link points, the window
+// never waits on the pipe, and the take of her own is gone.
+TEST_F(SayRecordMode, AnotherUsersLinkOrAPipeAtHerRecordingIsLeftAlone)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    const QString res = dir() + QStringLiteral("program/Res");
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    ::chmod(QFile::encodeName(dir() + "outside").constData(), 0700);
+    const Canary canary = Canary::make(dir() + "outside/secret.wav", "RIFF root only");
+    const QString nowhere = dir() + "outside/nothing.wav";
+    auto& speech = static_cast<Audio::FakeSpeechEngine&>(Audio::speechEngine());
+    struct Case {
+        Planted what;
+        const char* reason;
+    } cases[] = {
+        {Planted::LinkToCanary, "it is a link another user of this computer made"},
+        {Planted::LinkToNothing, "it is a link another user of this computer made"},
+        {Planted::Pipe, "it is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plantedWords(c.what));
+        ASSERT_TRUE(plantAt(c.what, learnerRecording(), uid_t(nobody),
+                            c.what == Planted::LinkToCanary ? canary.path : nowhere));
+        shown.clear();
+        {
+            PipeWatch watch({learnerRecording()});
+            FormSR2 w;
+            w.show();
+            ASSERT_EQ(shown.size(), 1) << "told once as the window opens";
+            EXPECT_TRUE(shown[0].contains(", where your recording of this line is kept, was left alone: "
+                                          + QString::fromLatin1(c.reason)))
+                << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].contains("What you say here is heard but not kept.")) << shown[0].toStdString();
+            if (speech.last())
+                speech.last()->hear(QStringLiteral("How are you?"));
+            toRecordMode(w);
+            w.MyButtons_Click(6);
+            clock->advance(1700);
+            EXPECT_TRUE(w.MyButtons[6]->isEnabled()) << "the take ended";
+            EXPECT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+            EXPECT_TRUE(shown.value(1).contains("Your recording was not saved.")) << shown.join(" | ").toStdString();
+            w.MyButtons_Click(2);
+            EXPECT_FALSE(watch.blocked()) << "the window waited on the pipe";
+        }
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(learnerRecording()).constData(), &st), 0);
+        EXPECT_TRUE(c.what == Planted::Pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)) << "left where it stands";
+        EXPECT_FALSE(QFileInfo::exists(learnerRecording() + ".rec.wav")) << "her take is not left behind";
+        for (const QString& s : shown)
+            EXPECT_FALSE(s.contains(dir())) << "no path reaches her: " << s.toStdString();
+        ::unlink(QFile::encodeName(learnerRecording()).constData());
+    }
+    Platform::clearSharedFolders();
 }
 
 } // namespace

@@ -187,7 +187,7 @@ TEST_F(WebLinkTest, AnAddressNoBrowserTakesIsToldWithTheAddress)
     EXPECT_FALSE(nav.NavigateToURL("https://example.com/demo/"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("No web browser could be started")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith("https://example.com/demo/")) << messages[0].toStdString();
+    EXPECT_EQ(messages[0].section(u'\n', -1), "https://example.com/demo/") << "the address whole, on a line of its own";
 
     messages.clear();
     EXPECT_FALSE(nav.NavigateToURL(dir() + "prog/Help/Help.htm"));

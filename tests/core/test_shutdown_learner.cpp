@@ -1,3 +1,4 @@
+#include "ChildRun.h"
 #include "SetupFixture.h"
 
 #include "core/LearnerFolder.h"
@@ -8,11 +9,23 @@
 #include "platform/Registry.h"
 #include "platform/TempFolder.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class ShutdownTest : public SetupFixture {};
 
@@ -44,6 +57,104 @@ TEST_F(ShutdownTest, EndProgramWithoutLibraryStillEndsAndDebugModeSaysWhere)
     EXPECT_TRUE(ends(Module1::EndProgram));
     EXPECT_EQ(messages, QStringList({"Exit Happened Here"}));
     EXPECT_EQ(events, QStringList({"audio stopped", "ended"}));
+}
+
+// A logout, a shutdown or Ctrl+C always ends the program, so that nothing stronger is ever needed:
+// an end signal it does not take up within a few seconds (its one thread blocked, on the open of a
+// pipe nobody writes or in a long wait) ends it as the signal's default would, by that signal; one
+// it takes up ends it through its own end, once, also when a logout's SIGTERM and SIGHUP come back
+// to back and when that end takes longer than the seconds given to the take-up. The program runs in
+// a child (this test, run again), which the signals are sent to; the bound only keeps a hang from
+// holding the run.
+TEST_F(ShutdownTest, AnEndSignalAlwaysEndsTheProgramAndItsOwnEndRunsOnce)
+{
+    enum class Main { BlockedOnAPipe, BlockedInAWait, Idle, IdleWithALongEnd };
+    const struct {
+        const char* name;
+        Main main;
+        QList<int> sent; // back to back
+        bool killed;     // by a signal sent, as its default does; else through the program's end, exit code 0
+    } cases[] = {
+        {"blocked opening a pipe nobody writes, TERM", Main::BlockedOnAPipe, {SIGTERM}, true},
+        {"blocked in a long wait, HUP", Main::BlockedInAWait, {SIGHUP}, true},
+        {"blocked in a long wait, INT and TERM back to back", Main::BlockedInAWait, {SIGINT, SIGTERM}, true},
+        {"idle, TERM and HUP back to back", Main::Idle, {SIGTERM, SIGHUP}, false},
+        {"idle, TERM and HUP back to back, its end longer than the take-up", Main::IdleWithALongEnd, {SIGTERM, SIGHUP}, false},
+    };
+    if (inChildRun()) {
+        const QString caseName = qEnvironmentVariable("QUENDA_TEST_END_SIGNAL_CASE");
+        const auto c = std::find_if(std::begin(cases), std::end(cases), [&](const auto& k) { return caseName == k.name; });
+        ASSERT_NE(c, std::end(cases)) << caseName.toStdString();
+        Services::Hooks& h = Services::hooks();
+        h.endProcess = [](int code) {
+            std::printf("ENDED THROUGH THE PROGRAM'S END\n");
+            std::fflush(stdout);
+            std::_Exit(code);
+        };
+        if (c->main == Main::IdleWithALongEnd)
+            h.keepUnsavedWork = [](bool) {
+                QThread::sleep(Module1::kEndSignalTakeUpSeconds + 2);
+                return true;
+            };
+        Module1::EndProgramOnTerminationSignals();
+        std::printf("READY\n");
+        std::fflush(stdout);
+        switch (c->main) {
+        case Main::BlockedOnAPipe:
+            ::open(qPrintable(qEnvironmentVariable("QUENDA_TEST_PIPE")), O_RDONLY | O_CLOEXEC);
+            std::printf("THE PIPE OPENED\n");
+            break;
+        case Main::BlockedInAWait:
+            for (int i = 0; i < 60; ++i)
+                QThread::sleep(1);
+            break;
+        case Main::Idle:
+        case Main::IdleWithALongEnd:
+            QTimer::singleShot(60000, [] { std::_Exit(3); }); // no signal came
+            QApplication::exec();
+            break;
+        }
+        std::fflush(stdout);
+        std::_Exit(4);
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pipe = dir() + "pipe";
+        QFile::remove(pipe);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const auto child = startCurrentTestInChild(
+            {{"QUENDA_TEST_END_SIGNAL_CASE", QString::fromLatin1(c.name)}, {"QUENDA_TEST_PIPE", pipe}});
+        QByteArray out;
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !out.contains("READY\n");) {
+            if (!child->waitForReadyRead(1000) && child->state() != QProcess::Running)
+                break;
+            out += child->readAll();
+        }
+        ASSERT_TRUE(out.contains("READY\n")) << out.toStdString();
+        for (const int sig : c.sent)
+            ASSERT_EQ(::kill(pid_t(child->processId()), sig), 0);
+        // A generous bound for "it ends": nothing near it is needed.
+        const bool ended = child->waitForFinished(30000);
+        if (!ended) {
+            child->kill();
+            child->waitForFinished(10000);
+        }
+        out += child->readAll();
+        const std::string output = out.toStdString();
+        ASSERT_TRUE(ended) << "still up 30 s after the signal, ended only by SIGKILL: " << output;
+        if (c.killed) {
+            EXPECT_EQ(child->exitStatus(), QProcess::CrashExit) << output;
+            // Signals back to back may be handled at once on two threads: either one's default ends it.
+            EXPECT_TRUE(c.sent.contains(child->exitCode())) << "ended by its signal, as its default does, not by "
+                                                             << child->exitCode() << ": " << output;
+            EXPECT_FALSE(out.contains("ENDED THROUGH THE PROGRAM'S END")) << output;
+            continue;
+        }
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(child->exitCode(), 0) << output;
+        EXPECT_EQ(out.count("ENDED THROUGH THE PROGRAM'S END"), 1) << "ended once: " << output;
+    }
 }
 
 TEST_F(ShutdownTest, StartupErrorTexts)

@@ -2,7 +2,9 @@
 // on a dialogue line plays exactly its part of the page's sound and lights the line while it plays;
 // the whole dialogue lights its lines in turn and moves the position bar; the audio bar's buttons,
 // fast rewind and forward, dragging and the volume act on the page player.
+#include "MachineUser.h"
 #include "PageObjectPress.h"
+#include "PlantedAtName.h"
 #include "TestEnv.h"
 
 #include "audio/AudioHelpers.h"
@@ -21,6 +23,7 @@
 #include "page/PagePointer.h"
 #include "page/RolePlayScript.h"
 #include "platform/PeResources.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QHash>
@@ -644,4 +647,90 @@ TEST_F(FormMainAudioTest, PlayModeAndAllPlayTheLearnersRecordingsOrAskForEveryLi
         EXPECT_FALSE(s.StopRolePlayRequest);
     }
     Audio::setSpeechEngine(nullptr);
+}
+
+// The microphone over her recording's name in a shared learners' folder where another user's link
+// (to a root-only file outside, or to nowhere) or a pipe stands: nothing plays, the road never waits
+// on the pipe, she is told in words what was left alone and why, and the microphone keeps its look
+// (it does not stay pressed). The canary keeps its bytes, mode and owner; nothing is made where the
+// link points.
+TEST_F(FormMainAudioTest, TheMicrophoneOverAnotherUsersLinkOrAPipeSaysWhyAndKeepsItsLook)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    const QString folder = QFileInfo(Module1::PathManager("x.wav", false, -1)).absolutePath() + u'/';
+    QDir().mkpath(folder);
+    const QString res = QFileInfo(folder.chopped(1)).absolutePath();
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    ::chmod(QFile::encodeName(dir() + "outside").constData(), 0700);
+    Audio::PcmBuffer pcm;
+    pcm.sampleRate = 22050;
+    pcm.channels = 1;
+    pcm.samples = QVector<int16_t>(22050, 9000);
+    const Canary canary = Canary::make(dir() + "outside/secret.wav", Audio::wavFileBytes(pcm));
+    const QString nowhere = dir() + "outside/nothing.wav";
+    QStringList shown;
+    Services::hooks().showMessageForm = [&shown](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+        shown << text;
+        return 1;
+    };
+
+    // A microphone of her own recording, with the pictures of its looks.
+    PageObjectRecord mic;
+    mic.ObjectType = OTRecord;
+    mic.FileType = PageFileVar;
+    mic.Text = "myvoice";
+    mic.PicID = "MIc1_Up";
+    mic.PicMove = "MIc1_Move";
+    mic.PicDown = "Mic1_Down";
+    mic.Left = 10, mic.Top = 10, mic.Right = 50, mic.Bottom = 50;
+    f->model.PageObjects << mic;
+    const int index = int(f->model.PageObjects.size()) - 1;
+    f->VScroll1->setValue(0);
+    f->HScroll1->setValue(0);
+    f->PrintObjects2PictureBox();
+    f->BitbltPicture();
+    const QRect area(mic.Left, mic.Top, mic.Right - mic.Left, mic.Bottom - mic.Top);
+    const QImage look = f->buffer.PictureMain.copy(area);
+    // The pressed look differs from the resting one, so a microphone left pressed shows.
+    ASSERT_TRUE(f->buffer.MouseDown(f->model.PageObjects, index));
+    ASSERT_NE(f->buffer.PictureMain.copy(area), look) << "the microphone has a pressed look";
+    f->BitbltPicture();
+    ASSERT_EQ(f->buffer.PictureMain.copy(area), look);
+
+    struct Case {
+        Planted what;
+        const char* reason;
+    } cases[] = {
+        {Planted::LinkToCanary, "it is a link another user of this computer made"},
+        {Planted::LinkToNothing, "it is a link another user of this computer made"},
+        {Planted::Pipe, "it is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plantedWords(c.what));
+        const QString at = folder + "myvoice.wav";
+        ASSERT_TRUE(plantAt(c.what, at, uid_t(nobody), c.what == Planted::LinkToCanary ? canary.path : nowhere));
+        shown.clear();
+        const qsizetype before = fake->played().size();
+        {
+            PipeWatch watch({at});
+            f->PictureMain_MouseDown(Page::LeftButton, 0, 30, 30);
+            f->PictureMain_MouseUp(Page::LeftButton, 0, 30, 30);
+            EXPECT_FALSE(watch.blocked()) << "the microphone waited on the pipe";
+        }
+        EXPECT_EQ(fake->played().size(), before) << "nothing plays";
+        EXPECT_EQ(f->buffer.PictureMain.copy(area), look) << "the microphone is left in its pressed look";
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown[0].contains("your recording myvoice was left alone: " + QString::fromLatin1(c.reason)))
+            << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains("Whoever looks after this computer can remove it")) << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains(dir())) << "no path reaches her: " << shown[0].toStdString();
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+        ::unlink(QFile::encodeName(at).constData());
+    }
+    Platform::clearSharedFolders();
 }

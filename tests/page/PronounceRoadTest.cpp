@@ -1,6 +1,8 @@
 // The learner's roads from a dialogue line of the demo book: the right-click menu offers what the
 // line has, its items play, say and check the line, and "Save My Voice" copies the line's, the
 // sound's or the unit's recordings to a chosen folder only when that folder's drive has room.
+#include "MachineUser.h"
+#include "PlantedAtName.h"
 #include "TestEnv.h"
 
 #include "audio/AudioDevice.h"
@@ -19,6 +21,7 @@
 #include "page/FormMain.h"
 #include "platform/Drives.h"
 #include "platform/PeResources.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +29,8 @@
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,8 +76,32 @@ protected:
         return -1;
     }
 
+    /// The learner's folder (ending in "/") in a learners' folder "Res/" that every machine user may
+    /// write (1777) and that is known as shared, as an installation shared by several users has it.
+    QString sharedLearnerFolder()
+    {
+        const QString folder = QFileInfo(Module1::PathManager(QStringLiteral("x.wav"), false, -1)).absolutePath() + u'/';
+        QDir().mkpath(folder);
+        const QString res = QFileInfo(folder.chopped(1)).absolutePath();
+        ::chmod(QFile::encodeName(res).constData(), 01777);
+        Platform::addSharedFolder(res);
+        return folder;
+    }
+    /// The name of `path` stands as planted: the link (never followed, moved or removed) or the pipe.
+    static bool standsAsPlanted(const QString& path, Planted what)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0
+               && (what == Planted::Pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    }
+
     FormMain* f = nullptr;
     Audio::FakeSpeechEngine* speech = nullptr;
+};
+
+/// Forgets the shared folders of a test at its end, whatever way it leaves.
+struct SharedFoldersForgotten {
+    ~SharedFoldersForgotten() { Platform::clearSharedFolders(); }
 };
 
 } // namespace
@@ -443,4 +472,209 @@ TEST_F(PronounceRoad, TheSpeakingItemsSilenceThePagePlayerOfEitherSoundControl)
             EXPECT_TRUE(silent) << "the page player still holds the line under the speaking window";
         }
     }
+}
+
+// Save My Voice and Play My Voice in a shared learners' folder: another user's link at her
+// recording's name (to a root-only file outside, or to nowhere) or a pipe there is left alone:
+// nothing of what it names reaches the chosen folder or plays, the canary keeps its bytes, mode and
+// owner, nothing is made where the link points, the roads never wait on the pipe, and she is told in
+// words; her other recordings are copied as ever.
+TEST_F(PronounceRoad, SaveAndPlayMyVoiceLeaveAnotherUsersLinkOrAPipeAtHerRecordingAlone)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    SharedFoldersForgotten forget;
+    const int line = firstLine();
+    ASSERT_GE(line, 0);
+    f->CurrentObjectIndex = line;
+    const PageObjectRecord o = f->model.PageObjects[line];
+    const QString sound = trimField(o.PicID).chopped(4);
+    const QString own = sound + u'_' + trimField(o.PicDown) + QStringLiteral(".wav");
+    const QString other = sound + QStringLiteral("_999999.wav");
+    const QString folder = sharedLearnerFolder();
+    {
+        QFile mine(folder + other);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("RIFF her other line");
+    }
+    QDir().mkpath(dir() + "outside");
+    ::chmod(QFile::encodeName(dir() + "outside").constData(), 0700);
+    const Canary canary = Canary::make(dir() + "outside/secret.wav", "RIFF root only, never copied");
+    const QString nowhere = dir() + "outside/nothing.wav";
+
+    const QString usb = dir() + QStringLiteral("usb/");
+    auto* drives = new Platform::FakeDriveProvider({{usb, QStringLiteral("USB"), Platform::DriveType::Removable}});
+    Platform::setDriveProvider(std::unique_ptr<Platform::DriveProvider>(drives));
+    drives->setFreeBytes(100LL * 1024 * 1024);
+    struct Case {
+        Planted what;
+        const char* reason; // what she is told of it
+    } cases[] = {
+        {Planted::LinkToCanary, "it is a link another user of this computer made"},
+        {Planted::LinkToNothing, "it is a link another user of this computer made"},
+        {Planted::Pipe, "it is not a plain file"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plantedWords(c.what));
+        ASSERT_TRUE(plantAt(c.what, folder + own, uid_t(nobody), c.what == Planted::LinkToCanary ? canary.path : nowhere));
+        const QString target = usb + QStringLiteral("run%1").arg(++run);
+        QDir().mkpath(target);
+        programState().ChooseDirPath = target;
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<FormChooseDir*>(QApplication::activeModalWidget()))
+                d->CmdOk_Click();
+        });
+        messages.clear();
+        {
+            PipeWatch watch({folder + own});
+            f->PopupMenuEvent(10); // every recording of the line's sound
+            EXPECT_FALSE(watch.blocked()) << "Save My Voice waited on the pipe";
+        }
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+        EXPECT_TRUE(standsAsPlanted(folder + own, c.what));
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{other})
+            << "her other recording is copied, nothing at the planted name";
+        for (const QString& copied : QDir(target).entryList(QDir::Files)) {
+            QFile file(target + u'/' + copied);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(file.readAll().contains("root only")) << "nothing of the canary lands in a copy";
+        }
+        const QString said = messages.join(u' ');
+        EXPECT_TRUE(said.contains(own + ", where your recording of a line is kept, was left alone: " + c.reason))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("Whoever looks after this computer can remove it")) << said.toStdString();
+        EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+
+        // Play My Voice: nothing plays, and she is told why.
+        messages.clear();
+        auto* backend = static_cast<Audio::FakeAudioBackend*>(&Audio::audioBackend());
+        const qsizetype played = backend->played().size();
+        {
+            PipeWatch watch({folder + own});
+            f->PopupMenuEvent(2);
+            EXPECT_FALSE(watch.blocked()) << "Play My Voice waited on the pipe";
+        }
+        EXPECT_EQ(backend->played().size(), played) << "nothing plays";
+        const QString toldOfPlay = messages.join(u' ');
+        EXPECT_TRUE(toldOfPlay.contains(own + ", where your recording of this line is kept, was left alone: " + c.reason))
+            << toldOfPlay.toStdString();
+        EXPECT_TRUE(toldOfPlay.contains("Nothing was played from it.")) << toldOfPlay.toStdString();
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_TRUE(standsAsPlanted(folder + own, c.what));
+    }
+}
+
+// Her practice folder "Pronounce" and a sentence's score history "<sound>_<from>.bin" in a shared
+// learners' folder: another user's link there (to another learner's practice, to a root-only
+// folder or file outside, or to nowhere) or a pipe is left alone on every road of the practice
+// (a dialogue line's Pronounce Check and a dictionary word's, which first clears the word before):
+// no other learner's practice file goes, the canary keeps its bytes, mode and owner, nothing is
+// made where a link points, the window opens and closes without waiting on a pipe, and she is told
+// in words that her attempts are not kept.
+TEST_F(PronounceRoad, PracticeLeavesAnotherUsersLinkOrAPipeAtItsFolderOrItsHistoryAlone)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    SharedFoldersForgotten forget;
+    const int line = firstLine();
+    ASSERT_GE(line, 0);
+    f->CurrentObjectIndex = line;
+    const PageObjectRecord o = f->model.PageObjects[line];
+    const QString english = trimField(o.Text).section(QStringLiteral("//"), 1).trimmed();
+    const QString sentenceBase = trimField(o.PicID).chopped(4);
+    const int32_t sentenceFrom = trimField(o.PicDown).toInt();
+    const QString folder = sharedLearnerFolder();
+    const QString res = QFileInfo(folder.chopped(1)).absolutePath() + u'/';
+    Services::hooks().playWordPronunciation = [](const QString&, bool) { return QString(); };
+
+    // Another learner's practice of both roads' sentences, and a root-only folder outside holding
+    // files of the same names: none of them may go or change.
+    QList<Canary> canaries;
+    QDir().mkpath(res + "Other/Pronounce");
+    QDir().mkpath(dir() + "outside/Pronounce");
+    ::chmod(QFile::encodeName(dir() + "outside").constData(), 0700);
+    for (const QString& base : {sentenceBase, QStringLiteral("temp1298")})
+        for (const QString& name : Pronounce::practiceNames(base, base == sentenceBase ? sentenceFrom : 0)) {
+            canaries << Canary::make(res + "Other/Pronounce/" + name, "another learner's " + name.toUtf8());
+            canaries << Canary::make(dir() + "outside/Pronounce/" + name, "root only " + name.toUtf8());
+        }
+    const Canary secret = Canary::make(dir() + "outside/secret.bin", QByteArray("\x03\x00\x46\x00", 4));
+    const QString nowhere = dir() + "outside/nothing";
+
+    enum Place { PracticeFolder, History };
+    struct Case {
+        const char* name;
+        Place place;
+        Planted what;
+        QString target; // of a link
+        const char* reason;
+    } cases[] = {
+        {"folder: a link to another learner's practice", PracticeFolder, Planted::LinkToCanary, res + "Other/Pronounce",
+         "it is a link another user of this computer made"},
+        {"folder: a link to a root-only folder outside", PracticeFolder, Planted::LinkToCanary,
+         dir() + "outside/Pronounce", "it is a link another user of this computer made"},
+        {"folder: a link to nowhere", PracticeFolder, Planted::LinkToNothing, nowhere,
+         "it is a link another user of this computer made"},
+        {"folder: a pipe", PracticeFolder, Planted::Pipe, {}, "it is not a folder"},
+        {"history: a link to a root-only file", History, Planted::LinkToCanary, secret.path,
+         "it is a link another user of this computer made"},
+        {"history: a link to nowhere", History, Planted::LinkToNothing, nowhere + ".bin",
+         "it is a link another user of this computer made"},
+        {"history: a pipe", History, Planted::Pipe, {}, "it is not a plain file"},
+    };
+    const bool dictionaryWord[] = {false, true};
+    for (const bool word : dictionaryWord) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(word ? "a dictionary word's check, " : "a line's check, ") + c.name);
+            f->model.PageObjects[line] = o;
+            if (word) {
+                f->model.PageObjects[line].Solid = -1;
+                f->model.PageObjects[line].Text = QStringLiteral("//mother//");
+            }
+            const QString base = word ? QStringLiteral("temp1298") : sentenceBase;
+            const QString history = Pronounce::historyName(folder + "Pronounce/" + base, word ? 0 : sentenceFrom);
+            // Each case starts from her own practice folder.
+            QDir().mkpath(folder + "Pronounce");
+            ::unlink(QFile::encodeName(history).constData());
+            const QString at = c.place == PracticeFolder ? folder + "Pronounce" : history;
+            if (c.place == PracticeFolder) {
+                QDir(folder + "Pronounce").removeRecursively();
+                ::unlink(QFile::encodeName(folder + "Pronounce").constData());
+            }
+            ASSERT_TRUE(plantAt(c.what, at, uid_t(nobody), c.target));
+            messages.clear();
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* w = FormSentencePronounce3::current()) {
+                    opened = true;
+                    speech->last()->hear(word ? QStringLiteral("mother") : english); // an attempt, scored
+                    w->MyButtons_Click(3);
+                }
+            });
+            {
+                PipeWatch watch({at});
+                f->PopupMenuEvent(4);
+                EXPECT_FALSE(watch.blocked()) << "the practice waited on the pipe";
+            }
+            EXPECT_TRUE(opened) << "the window opens all the same";
+            for (const Canary& k : canaries)
+                EXPECT_EQ(k.change(), QString()) << k.path.toStdString();
+            EXPECT_EQ(secret.change(), QString());
+            EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+            EXPECT_FALSE(QFileInfo::exists(nowhere + ".bin")) << "nothing is made where the link points";
+            EXPECT_TRUE(standsAsPlanted(at, c.what));
+            const QString said = messages.join(u' ');
+            EXPECT_TRUE(said.contains(QStringLiteral(", where your practice of %1 is kept, was left alone: %2")
+                                          .arg(c.place == PracticeFolder ? "sentences" : "this sentence", c.reason)))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains("Your attempts here are shown and scored but not kept.")) << said.toStdString();
+            EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+            ::unlink(QFile::encodeName(at).constData());
+        }
+    }
+    f->model.PageObjects[line] = o;
 }

@@ -841,10 +841,11 @@ TEST_F(FormMainExerciseTest, AKeptAnswerGoesOnlyIntoItsLearnersFolderWhereNoBirt
 
 // A failed save of her answers is told in her words: the page in words (never its file), the
 // system's reason, and one instruction chosen by what failed, by the error's number whatever the
-// language of the system's words: have the file made writable (a read-only answer file, a disk made
-// read-only, a folder the system lets no one write), or make room (a full disk). The window's close
-// says the same instruction, the program's end names them too, each as sentences; the page opened
-// again tells nothing she has already heard.
+// language of the system's words: her own read-only answer file she makes writable herself, a disk
+// made read-only or a folder the system lets no one write is named as the disk or the folder (not
+// as a read-only file) for whoever looks after the computer, a full disk wants room. The window's
+// close says the same instruction, the program's end names them too, each as sentences; the page
+// opened again tells nothing she has already heard.
 TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceByTheErrorNumber)
 {
     LoopMount fs;
@@ -859,18 +860,21 @@ TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceBy
     const QString learner = programState().ProgramFolder + "Res/default/";
     const QString cavPath = learner + "T1U01W01.Cav";
     enum class Fault { ReadOnlyFile, ReadOnlyDisk, FolderNoOneMayWrite, FullDisk };
+    const QString ownFile = "make the answer file writable (it is your own file: you can do it yourself)";
+    const QString disk = "have the disk made writable (whoever looks after this computer can do it)";
+    const QString folder = "have your learner folder made writable (whoever looks after this computer can do it)";
+    const QString room = "make room on the disk";
+    const QStringList everyAdvice = {ownFile, disk, folder, room, "have the answer file made writable"};
     const struct {
         const char* what;
         Fault fault;
-        bool rights; // the advice: have the file made writable, else make room
+        QString advice;
     } cases[] = {
-        {"a read-only answer file", Fault::ReadOnlyFile, true},
-        {"a disk made read-only (EROFS)", Fault::ReadOnlyDisk, true},
-        {"a folder no one may write (EPERM)", Fault::FolderNoOneMayWrite, true},
-        {"a full disk (ENOSPC)", Fault::FullDisk, false},
+        {"her own read-only answer file", Fault::ReadOnlyFile, ownFile},
+        {"a disk made read-only (EROFS)", Fault::ReadOnlyDisk, disk},
+        {"a folder no one may write (EPERM)", Fault::FolderNoOneMayWrite, folder},
+        {"a full disk (ENOSPC)", Fault::FullDisk, room},
     };
-    const QString writable = "have the answer file made writable (whoever looks after this computer can do it)";
-    const QString room = "make room on the disk";
     const QString instruction = ", then open any page and they are saved.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -916,8 +920,12 @@ TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceBy
                 break;
             }
         };
-        const QString advice = (c.rights ? writable : room) + instruction;
-        const QString otherAdvice = c.rights ? room : writable;
+        const QString advice = c.advice + instruction;
+        const auto saysOnlyItsAdvice = [&](const QString& text) {
+            for (const QString& other : everyAdvice)
+                if (other != c.advice && !c.advice.startsWith(other))
+                    EXPECT_FALSE(text.contains(other)) << text.toStdString();
+        };
 
         f->TextBoxmakeActive(1);
         QTest::keyClicks(f->TextBox, "from");
@@ -928,7 +936,7 @@ TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceBy
             << enter.toStdString();
         EXPECT_FALSE(enter.contains("T1U01W01")) << enter.toStdString();
         EXPECT_TRUE(enter.endsWith(" The page keeps your answers while the program runs: " + advice)) << enter.toStdString();
-        EXPECT_FALSE(enter.contains(otherAdvice)) << enter.toStdString();
+        saysOnlyItsAdvice(enter);
 
         // Another part and back: her answers are on the page, and nothing she has heard is said again.
         told.clear();
@@ -946,7 +954,7 @@ TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceBy
                                      "Work Book, page 1: "))
             << close.toStdString();
         EXPECT_TRUE(close.endsWith(".\nThey are kept until you leave the program: " + advice)) << close.toStdString();
-        EXPECT_FALSE(close.contains(otherAdvice)) << close.toStdString();
+        saysOnlyItsAdvice(close);
 
         // The program ends: they are named, as a sentence.
         told.clear();
@@ -1110,6 +1118,136 @@ TEST_F(FormMainExerciseTest, AnotherUsersLinkAtHerFileIsLeftAloneOnEveryRoadOfTh
         EXPECT_TRUE(QFileInfo(answers).isFile() && !QFileInfo(answers).isSymLink());
         EXPECT_TRUE(bytesAt(answers).contains("name"));
     }
+    Platform::clearSharedFolders();
+}
+
+// A save refused for what another user of this computer put where her answers go (his link at her
+// answer file's name, his link in place of her folder, a pipe) is told as that: the page in words,
+// no file named, and advice that fits (whoever looks after this computer removes it; never "make
+// room"). Her answers are kept; once it is removed, the next page that opens saves them into her own
+// file, with nothing more said, and what the link named is untouched.
+TEST_F(FormMainExerciseTest, ASaveRefusedForWhatAnotherUserPutThereSaysWhoRemovesItAndSavesOnceItIsGone)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    const QString res = programState().ProgramFolder + "Res/";
+    const QString learner = res + "default/";
+    const QString cavPath = learner + "T1U01W01.Cav";
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    enum class Put { LinkAtFile, LinkForFolder, Pipe };
+    const QString others = " (whoever looks after this computer can do it)";
+    const struct {
+        const char* what;
+        Put put;
+        QString reason;
+        QString advice;
+    } cases[] = {
+        {"another user's link at her answer file's name", Put::LinkAtFile,
+         "its answer file is a link another user of this computer made",
+         "have the link another user of this computer made at the answer file's name removed" + others},
+        {"another user's link in place of her folder", Put::LinkForFolder,
+         "your learner folder is a link another user of this computer made",
+         "have the link another user of this computer made in place of your learner folder removed" + others},
+        {"a pipe at her answer file's name", Put::Pipe, "is not a plain file",
+         "have what stands at the answer file's name removed" + others},
+    };
+    int n = 0;
+    qsizetype filesOutside = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        programState().UnsavedAnswers.clear();
+        QDir(learner).removeRecursively();
+        QDir().mkpath(learner);
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QFileInfo(cavPath).isFile());
+        ASSERT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+
+        // What another user puts there once the page is open: a link to root's own file (or folder).
+        const QString target = dir() + QStringLiteral("outside/target%1").arg(++n);
+        const QByteArray secret = "root's own bytes, not a page file";
+        const bool folder = c.put == Put::LinkForFolder;
+        const QString secretFile = folder ? target + "/T1U01W01.Cav" : target;
+        filesOutside += folder ? 0 : 1;
+        QDir().mkpath(QFileInfo(secretFile).absolutePath());
+        writeFile(secretFile.mid(dir().size()), secret);
+        ::chmod(QFile::encodeName(target).constData(), folder ? 0700 : 0600);
+        const QString linkAt = folder ? res + "default" : cavPath;
+        if (folder)
+            ASSERT_TRUE(QDir().rename(learner, res + "default.hers"));
+        else
+            ASSERT_TRUE(QFile::remove(cavPath));
+        if (c.put == Put::Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(cavPath).constData(), 0666), 0);
+        } else {
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(linkAt).constData()), 0);
+            ASSERT_EQ(::lchown(QFile::encodeName(linkAt).constData(), uid_t(nobody), gid_t(-1)), 0);
+        }
+
+        ::alarm(60); // a wait on the pipe ends the test program instead of holding the run
+        f->TextBoxmakeActive(1);
+        QTest::keyClicks(f->TextBox, "from");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        const QString enter = told[0];
+        EXPECT_TRUE(enter.startsWith("The answer file of Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1 could "
+                                     "not be saved: "))
+            << enter.toStdString();
+        EXPECT_TRUE(enter.contains(c.reason)) << enter.toStdString();
+        EXPECT_FALSE(enter.contains("T1U01W01")) << "no file is named: " << enter.toStdString();
+        EXPECT_FALSE(enter.contains(dir())) << enter.toStdString();
+        EXPECT_TRUE(enter.endsWith(" The page keeps your answers while the program runs: " + c.advice
+                                   + ", then open any page and they are saved."))
+            << enter.toStdString();
+        EXPECT_FALSE(enter.contains("make room")) << enter.toStdString();
+        EXPECT_FALSE(enter.contains("writable")) << enter.toStdString();
+        EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "her answers are kept";
+        if (folder) {
+            // The page opened again while his link stands for her folder: with its answer boxes and
+            // her answer in its box, and nothing of his called hers or damaged.
+            told.clear();
+            delete FormMain::instance();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            f = openExercisePage();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->model.PageObjects.size(), 11) << "with her answer boxes";
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from");
+            for (const QString& t : told) {
+                EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+                EXPECT_FALSE(t.contains("Your answer file")) << t.toStdString();
+            }
+            EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "still kept";
+        }
+
+        // Whoever looks after this computer removes it; another page opens.
+        told.clear();
+        ASSERT_EQ(::unlink(QFile::encodeName(linkAt).constData()), 0);
+        if (folder)
+            ASSERT_TRUE(QDir().rename(res + "default.hers", learner));
+        pressPartTab(f, "L");
+        ::alarm(0);
+        EXPECT_TRUE(programState().UnsavedAnswers.isEmpty()) << "saved at the next page change";
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(cavPath).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "a file of her own";
+        EXPECT_EQ(trimField(PageFile::decodeRecords(bytesAt(cavPath)).value(1).Text), "from");
+        EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+        EXPECT_EQ(bytesAt(secretFile), secret) << "what the link named is untouched";
+        EXPECT_EQ(QDir(QFileInfo(secretFile).absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+                  folder ? 1 : filesOutside)
+            << "nothing is made where the link points";
+    }
+    delete FormMain::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Platform::clearSharedFolders();
 }
 

@@ -1,6 +1,7 @@
 // The answer check on a page: answer files made from and kept in step with the key of the page
 // archive, answers kept over a reload, marks in the page buffer, counts in the score document.
 #include "FullDisk.h"
+#include "MachineUser.h"
 #include "TestEnv.h"
 
 #include "content/ArchivePacker.h"
@@ -16,6 +17,10 @@
 #include <QFileInfo>
 
 #include <functional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +190,100 @@ TEST_F(PageAnswersTest, AnswersOfALearnerDeletedMeanwhileDoNotMakeHerFolderAgain
     EXPECT_FALSE(QFileInfo::exists(dir() + "prog/Res/Sara"));
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].contains("the folder of learner \"Sara\" is gone")) << messages[0].toStdString();
+}
+
+// The advice after a refused save says who can mend what stands in the way, and names it as what it
+// is: her own read-only answer file or her own read-only learner folder she makes writable herself;
+// another's read-only file, or a folder that is not hers, is for whoever looks after this computer
+// (a read-only folder is never called a read-only file). Said as the save fails and as the window
+// closes. Run as a machine user of her own installation (root may write anywhere).
+TEST_F(PageAnswersTest, TheAdviceOfARefusedSaveSaysWhoCanMakeTheFileOrFolderWritable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another machine user needs root";
+    uid_t her = 47101;
+    while (::getpwuid(her) || runsAProcess(her))
+        ++her;
+    const QString folder = dir() + "prog/Res/default";
+    // She may pass every folder on the way, read the page's content and use the temporary folder.
+    for (QString f = folder; f.startsWith(dir()); f = QFileInfo(f).absolutePath())
+        ::chmod(QFile::encodeName(f).constData(), 0755);
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    ::chmod(QFile::encodeName(dir() + "tmp").constData(), 0777);
+    QDir().mkpath(dir() + "told");
+    ::chmod(QFile::encodeName(dir() + "told").constData(), 0777);
+
+    enum class Fault { OwnFile, OthersFile, OwnFolder, OthersFolder };
+    const QString ownFile = "make the answer file writable (it is your own file: you can do it yourself)";
+    const QString othersFile = "have the answer file made writable (whoever looks after this computer can do it)";
+    const QString ownFolder = "make your learner folder writable (it is your own folder: you can do it yourself)";
+    const QString othersFolder = "have your learner folder made writable (whoever looks after this computer can do it)";
+    const struct {
+        const char* what;
+        Fault fault;
+        QString advice;
+    } cases[] = {
+        {"her own answer file, read-only", Fault::OwnFile, ownFile},
+        {"another's answer file, read-only", Fault::OthersFile, othersFile},
+        {"her own learner folder, read-only", Fault::OwnFolder, ownFolder},
+        {"a learner folder not hers", Fault::OthersFolder, othersFolder},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        load(); // her answer file, made from the key
+        ASSERT_TRUE(QFileInfo(answerPath()).isFile());
+        const bool herFolder = c.fault != Fault::OthersFolder;
+        const bool herFile = c.fault != Fault::OthersFile;
+        if (herFolder)
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), her, her), 0);
+        if (herFile)
+            ASSERT_EQ(::chown(QFile::encodeName(answerPath()).constData(), her, her), 0);
+        const bool readOnlyFile = c.fault == Fault::OwnFile || c.fault == Fault::OthersFile;
+        ASSERT_EQ(::chmod(QFile::encodeName(answerPath()).constData(), readOnlyFile ? 0444 : 0644), 0);
+        if (c.fault == Fault::OwnFolder)
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+        const QString toldFile = dir() + QStringLiteral("told/%1.txt").arg(++n);
+        const int ran = asMachineUser(her, her, [&] {
+            messages.clear();
+            auto model = load();
+            if (!Exercise::StoreTypedAnswer(model->PageObjects, 0, "went"))
+                return 1;
+            model->SaveObjects2File();
+            QFile out(toldFile);
+            if (!out.open(QIODevice::WriteOnly))
+                return 2;
+            out.write((messages.join(u'\n') + "\n---\n" + Page::unsavedAnswersOnClose()).toUtf8());
+            return 0;
+        });
+        ASSERT_EQ(ran, 0) << "1: no answer box, 2: nothing written of what was told, -1: not run as her";
+        QFile in(toldFile);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QStringList told = QString::fromUtf8(in.readAll()).split("\n---\n");
+        ASSERT_EQ(told.size(), 2);
+        const QString atSave = told[0];
+        const QString atClose = told[1];
+        EXPECT_FALSE(atSave.contains('\n')) << "one message as the save fails: " << atSave.toStdString();
+        EXPECT_TRUE(atSave.startsWith("The answer file of " + Page::pageInWords("T1U01W01"))) << atSave.toStdString();
+        EXPECT_TRUE(atSave.endsWith(" The page keeps your answers while the program runs: " + c.advice
+                                    + ", then open any page and they are saved."))
+            << atSave.toStdString();
+        EXPECT_TRUE(atClose.endsWith("They are kept until you leave the program: " + c.advice
+                                     + ", then open any page and they are saved."))
+            << atClose.toStdString();
+        for (const QString& other : {ownFile, othersFile, ownFolder, othersFolder, QString("make room on the disk")})
+            if (other != c.advice) {
+                EXPECT_FALSE(atSave.contains(other)) << atSave.toStdString();
+                EXPECT_FALSE(atClose.contains(other)) << atClose.toStdString();
+            }
+        if (!readOnlyFile)
+            EXPECT_FALSE(atSave.contains("read-only")) << "a folder is not a read-only file: " << atSave.toStdString();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 // Each answer left on a full disk is told once, as its save fails: none goes without a word, and
@@ -641,5 +740,36 @@ TEST_F(PageAnswersTest, AnswersOfEveryPageWhoseSaveFailedAreSavedAtTheNextPageCh
         ASSERT_TRUE(Page::readPageFile(dir() + "prog/Res/default/" + page + ".Cav", onDisk)) << page;
         ASSERT_EQ(onDisk.size(), 6) << page;
         EXPECT_EQ(trimField(onDisk[1].Text), answer) << page;
+    }
+}
+
+// A page is named to the learner by what she sees: a unit by its number, a unit coded by letters
+// alone (a book's opening pages) not as "Unit UAA", the part by its caption, the page by its number.
+TEST_F(PageAnswersTest, APageIsNamedInWordsWithoutItsCodes)
+{
+    ProgramState& s = programState();
+    s.BookCode = "T1";
+    s.LessonParts.resize(1);
+    s.LessonParts[0].Letter = "W";
+    s.LessonParts[0].Caption = "Work Book";
+    const struct {
+        const char* unit;
+        const char* key;
+        const char* unitWords; ///< what names the unit, or "" for nothing
+    } cases[] = {
+        {"U01", "T1U01W03", "Unit 1"},
+        {"U12", "T1U12W03", "Unit 12"},
+        {"UAA", "T1UAAW03", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        s.UnitCode = c.unit;
+        const QString words = Page::pageInWords(c.key);
+        EXPECT_TRUE(words.endsWith("Work Book, page 3")) << words.toStdString();
+        EXPECT_FALSE(words.contains(c.unit)) << "no code reaches her: " << words.toStdString();
+        if (*c.unitWords)
+            EXPECT_TRUE(words.contains(QString(c.unitWords) + ", ")) << words.toStdString();
+        else
+            EXPECT_FALSE(words.contains("Unit")) << words.toStdString();
     }
 }

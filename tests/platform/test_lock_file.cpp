@@ -1,7 +1,9 @@
+#include "EndsWithin.h"
 #include "MachineUser.h"
 #include "TestEnv.h"
 #include "FullDisk.h"
 #include "platform/LockFile.h"
+#include "platform/SharedFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,10 +23,12 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using Platform::LockFile;
+using Platform::PathTrust;
 
 namespace {
 
@@ -242,6 +246,7 @@ TEST_F(LockFileTest, ALockThatCannotBeOpenedIsHeldAndNeverRemoved)
     LockFile lock(path);
     lock.setStaleLockTime(0);
     EXPECT_FALSE(lock.tryLock(0));
+    EXPECT_NE(lock.obstacle(), PathTrust::Usable) << "no lock stands there: waiting would not clear it";
     EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays";
     EXPECT_TRUE(QFileInfo(dir() + "x.lock").isFile()) << "and what it names";
 
@@ -345,4 +350,136 @@ TEST_F(LockFileTest, AnotherUsersUnreadableLockIsJudgedByItsMakersProcesses)
         if (c.expected != 0)
             EXPECT_EQ(QFileInfo(path).ownerId(), maker->pw_uid) << "her lock stays";
     }
+}
+
+// What is no lock file at a lock's name (planted in a folder others may write) never holds the
+// program: it is looked at, never opened (a pipe's open would wait for a writer for ever, a device's
+// may act on it), and never waited on. What this user made there is hers to clear away (anything but
+// a link or a folder that holds something), and the lock is taken; anything else stays and the
+// lock is refused at once with why (its obstacle), also another user's link on the way to the
+// folder of a shared one. Each try runs in a child with a bound, so that a hang fails the test.
+TEST_F(LockFileTest, WhatIsNoLockFileAtItsNameIsClearedWhenOursOrRefusedAtOnce)
+{
+    const int nobody = nobodyUid();
+    enum class Thing { Pipe, EmptyFolder, FullFolder, Device, LinkAtTheName, LinkOnTheWay };
+    const struct {
+        const char* what;
+        Thing thing;
+        bool others; ///< made by another user ("nobody")
+        PathTrust obstacle; ///< Usable: the lock is taken
+    } cases[] = {
+        {"my pipe", Thing::Pipe, false, PathTrust::Usable},
+        {"my empty folder", Thing::EmptyFolder, false, PathTrust::Usable},
+        {"my device", Thing::Device, false, PathTrust::Usable},
+        {"my folder holding a file", Thing::FullFolder, false, PathTrust::NotPlainFile},
+        {"another user's pipe", Thing::Pipe, true, PathTrust::NotPlainFile},
+        {"another user's empty folder", Thing::EmptyFolder, true, PathTrust::NotPlainFile},
+        {"another user's device", Thing::Device, true, PathTrust::NotPlainFile},
+        {"another user's link at the name, in a shared folder", Thing::LinkAtTheName, true, PathTrust::OthersLink},
+        {"another user's link on the way, in a shared folder", Thing::LinkOnTheWay, true, PathTrust::OthersLink},
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.others || c.thing == Thing::Device) && nobody < 0) {
+            skipped << c.what;
+            continue;
+        }
+        const QString shared = dir() + "shared/";
+        ASSERT_TRUE(QDir(shared).removeRecursively() && QDir().mkpath(shared + "sub") && QDir().mkpath(dir() + "elsewhere"));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString path = (c.thing == Thing::LinkOnTheWay ? shared + "linked/" : shared) + "x.lock";
+        const QByteArray name = QFile::encodeName(c.thing == Thing::LinkOnTheWay ? shared + "linked" : path);
+        switch (c.thing) {
+        case Thing::Pipe:
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            break;
+        case Thing::EmptyFolder:
+            ASSERT_EQ(::mkdir(name.constData(), 0777), 0);
+            break;
+        case Thing::FullFolder:
+            ASSERT_EQ(::mkdir(name.constData(), 0777), 0);
+            writeFile("shared/x.lock/kept", "kept");
+            break;
+        case Thing::Device:
+            if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                skipped << c.what; // no right to make a device here (a container)
+                continue;
+            }
+            break;
+        case Thing::LinkAtTheName:
+            ASSERT_EQ(::symlink(QFile::encodeName(dir() + "elsewhere/x.lock").constData(), name.constData()), 0);
+            break;
+        case Thing::LinkOnTheWay:
+            ASSERT_EQ(::symlink(QFile::encodeName(dir() + "elsewhere").constData(), name.constData()), 0);
+            break;
+        }
+        if (c.others)
+            ASSERT_EQ(::lchown(name.constData(), uid_t(nobody), gid_t(-1)), 0);
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        Platform::addSharedFolder(shared);
+        // A long time-out: a refusal does not wait for it, and a wait fails the bound.
+        const int seen = endsWithin(30, [&path] {
+            ::umask(077);
+            LockFile lock(path);
+            lock.setStaleLockTime(0);
+            if (lock.tryLock(120000)) {
+                struct stat st {};
+                return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+                               && (st.st_mode & 07777) == 0644
+                           ? 100
+                           : 101;
+            }
+            return lock.unwritable() || !lock.holder().name.isEmpty() ? 102 : int(lock.obstacle());
+        });
+        Platform::clearSharedFolders();
+        ASSERT_NE(seen, kStillRunning) << "the lock's try still ran after 30 s";
+        if (c.obstacle == PathTrust::Usable) {
+            EXPECT_EQ(seen, 100) << "101: its lock file not a plain 0644 file";
+            struct stat after {};
+            EXPECT_NE(::lstat(name.constData(), &after), 0) << "cleared away, and the lock gone with its holder";
+        } else {
+            EXPECT_EQ(seen, int(c.obstacle)) << "100: taken, 102: said to be held or unwritable";
+            struct stat after {};
+            ASSERT_EQ(::lstat(name.constData(), &after), 0) << "it stays";
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_TRUE(QDir(dir() + "elsewhere").isEmpty()) << "nothing made at a link's target";
+        }
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not checked (needs root and the user \"nobody\", or the right to make a device): "
+                     << skipped.join(", ").toStdString();
+}
+
+// The notes of ended runs are plain files: a pipe or another user's link at a note's name in a
+// shared folder is passed over, never opened nor acted on, and the listing never holds.
+TEST_F(LockFileTest, OnlyPlainNotesOfEndedRunsAreActedOn)
+{
+    const QString folder = dir() + "notes";
+    writeFile("notes/a.json", "{}");
+    writeFile("notes/.hidden.json", "{}");
+    writeFile("notes/other.txt", "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/b.json").constData(), 0666), 0);
+    const int nobody = nobodyUid();
+    if (nobody >= 0) {
+        writeFile("outside.json", "{}");
+        const QByteArray link = QFile::encodeName(folder + "/c.json");
+        ASSERT_EQ(::symlink(QFile::encodeName(dir() + "outside.json").constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), uid_t(nobody), gid_t(-1)), 0);
+    }
+    Platform::addSharedFolder(folder);
+    const int seen = endsWithin(30, [&folder] {
+        QStringList met;
+        const int dealt = Platform::forEachNoteOfAnEndedRun(folder, [&met](const QString& note) {
+            met << QFileInfo(note).fileName();
+            return true;
+        });
+        return dealt == 2 && met == QStringList{".hidden.json", "a.json"} ? 0 : 1;
+    });
+    Platform::clearSharedFolders();
+    EXPECT_EQ(seen, 0) << "1: acted on another than the plain notes, -2: still running after 30 s";
+    EXPECT_FALSE(QFileInfo::exists(folder + "/b.json.lock")) << "no lock taken for the pipe";
+    EXPECT_FALSE(QFileInfo::exists(folder + "/a.json.lock")) << "each note's lock goes with its turn";
 }

@@ -308,3 +308,223 @@ TEST_F(SharedFolderTest, AFolderOneMayPassButNotListIsWalkedThrough)
     EXPECT_EQ(result, 0) << "1: the save failed, 2: the read failed";
     EXPECT_EQ(bytesOf(file), "her answers");
 }
+
+// Each file step by path acts on the held folder: another user's link at the name is acted on as a
+// link (removed as itself) or refused, never followed, so the file it points at keeps its bytes,
+// mode and owner, nothing is made where it points, and a pipe at the name never holds a step.
+TEST_F(SharedFolderTest, FileStepsByPathNeverReachThroughAnotherUsersLinkOrWaitOnAPipe)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of other machine users need root and the user nobody";
+    addSharedFolder(res());
+    const QString secret = dir() + "outside/secret";
+    const QString missingTarget = dir() + "outside/not-there";
+    const QString at = res() + "learner/a.wav";
+    const QString mine = res() + "learner/mine.wav";
+    enum class Planted { OthersLinkToSecret, OthersLinkToMissing, Pipe };
+    enum class Step { Remove, RenameFrom, RenameTo, CopyFrom, CopyTo, SetMode, IsPlain };
+    struct Case {
+        Step step;
+        bool ok; ///< the step reports success
+    };
+    // What each step may say: a removal of the name takes the link or pipe itself away (nothing is left
+    // at the name, which is what was asked); every other step refuses.
+    const Case cases[] = {
+        {Step::Remove, true}, {Step::RenameFrom, false}, {Step::RenameTo, false}, {Step::CopyFrom, false},
+        {Step::CopyTo, false}, {Step::SetMode, false},   {Step::IsPlain, false},
+    };
+    for (const Planted planted : {Planted::OthersLinkToSecret, Planted::OthersLinkToMissing, Planted::Pipe}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "planted " << int(planted) << ", step " << int(c.step));
+            QFile::remove(at);
+            QFile::remove(missingTarget);
+            writeFile("Res/learner/mine.wav", "her recording");
+            if (planted == Planted::Pipe)
+                ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0666), 0);
+            else
+                link(planted == Planted::OthersLinkToSecret ? secret : missingTarget, at, nobody);
+            QString problem;
+            bool ok = false;
+            switch (c.step) {
+            case Step::Remove:
+                ok = removeFile(at, &problem);
+                EXPECT_FALSE(QFileInfo(at).exists() || QFileInfo(at).isSymLink()) << "the name itself went";
+                break;
+            case Step::RenameFrom:
+                ok = renameFile(at, res() + "learner/b.wav", &problem);
+                break;
+            case Step::RenameTo:
+                ok = renameFile(mine, at, &problem);
+                EXPECT_EQ(bytesOf(mine), "her recording") << "hers stays where it was";
+                break;
+            case Step::CopyFrom:
+                ok = copyFile(at, dir() + "outside/copy.wav", &problem);
+                EXPECT_FALSE(QFileInfo::exists(dir() + "outside/copy.wav"));
+                break;
+            case Step::CopyTo:
+                ok = copyFile(mine, at, &problem);
+                break;
+            case Step::SetMode:
+                ok = setFileMode(at, 0666, &problem);
+                break;
+            case Step::IsPlain:
+                ok = isPlainFile(at);
+                break;
+            }
+            EXPECT_EQ(ok, c.ok) << problem.toStdString();
+            if (!ok && c.step != Step::IsPlain)
+                EXPECT_FALSE(problem.isEmpty()) << "a refusal says why";
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &st), 0);
+            EXPECT_EQ(bytesOf(secret), "root's secret");
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_FALSE(QFileInfo::exists(missingTarget)) << "nothing made where a link points";
+        }
+    }
+}
+
+// A folder one may pass through but not list is never taken for an empty one; folders are made
+// relative to the held folder above them, never through another user's link; a tree is removed
+// without following a link inside it.
+TEST_F(SharedFolderTest, FoldersAreListedMadeAndRemovedOnHeldFolders)
+{
+    addSharedFolder(res());
+    writeFile("Res/learner/a.txt", "a");
+    QList<QByteArray> names;
+    QString problem;
+    ASSERT_TRUE(listFolder(res() + "learner", &names, &problem)) << problem.toStdString();
+    EXPECT_EQ(names, QList<QByteArray>{"a.txt"});
+
+    EXPECT_TRUE(makeFolders(res() + "learner/Pronounce/deep", &problem)) << problem.toStdString();
+    EXPECT_TRUE(QFileInfo(res() + "learner/Pronounce/deep").isDir());
+    EXPECT_TRUE(makeFolders(res() + "learner/Pronounce/deep")) << "a folder that stands is no failure";
+
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "the rest acts as another machine user: it needs root and the user nobody";
+    // Another user's link where a folder is to be made, and inside a tree that is removed.
+    QDir().mkpath(dir() + "outside/hers");
+    writeFile("outside/hers/keep.txt", "keep");
+    link(dir() + "outside/hers", res() + "learner/Linked", nobody);
+    EXPECT_FALSE(makeFolders(res() + "learner/Linked/new", &problem));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "outside/hers/new")) << "nothing made where the link points";
+    link(dir() + "outside/hers", res() + "learner/Pronounce/deep/link", nobody);
+    EXPECT_TRUE(removeFolderTree(res() + "learner/Pronounce", &problem)) << problem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(res() + "learner/Pronounce"));
+    EXPECT_EQ(bytesOf(dir() + "outside/hers/keep.txt"), "keep") << "the link went, not what it named";
+
+    // Passable, not listable, as another user sees it: the listing fails rather than coming back empty.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(res()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(res() + "learner").constData(), 0711), 0);
+    const QString folder = res() + "learner";
+    const int seen = asMachineUser(uid_t(nobody), gid_t(nobody), [&folder] {
+        QList<QByteArray> got;
+        QString why;
+        if (listFolder(folder, &got, &why))
+            return 1;
+        return why.isEmpty() ? 2 : 0;
+    });
+    EXPECT_EQ(seen, 0) << "1: listed as if empty or readable, 2: refused without a word, -1: not run as nobody";
+    ::chmod(QFile::encodeName(res()).constData(), 01777);
+}
+
+// Taking back an empty folder a step made: only a real, empty folder goes; one that holds a file
+// meanwhile stays whole, and another user's link at its name (or on its way) is neither followed
+// nor removed.
+TEST_F(SharedFolderTest, OnlyAnEmptyFolderOfItsOwnIsTakenBack)
+{
+    addSharedFolder(res());
+    QDir().mkpath(res() + "empty");
+    EXPECT_TRUE(removeEmptyFolder(res() + "empty"));
+    EXPECT_FALSE(QFileInfo::exists(res() + "empty"));
+    EXPECT_TRUE(removeEmptyFolder(res() + "empty")) << "nothing there: nothing stands afterwards";
+
+    writeFile("Res/learner/T0U01W01.Cav", "her answers");
+    QString problem;
+    EXPECT_FALSE(removeEmptyFolder(res() + "learner", &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(bytesOf(res() + "learner/T0U01W01.Cav"), "her answers") << "a folder with work in it stays whole";
+
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    QDir().mkpath(dir() + "outside/theirs");
+    link(dir() + "outside/theirs", res() + "linked", nobody);
+    EXPECT_FALSE(removeEmptyFolder(res() + "linked"));
+    EXPECT_TRUE(QFileInfo(res() + "linked").isSymLink()) << "the link stays";
+    EXPECT_TRUE(QFileInfo(dir() + "outside/theirs").isDir()) << "what it names stays";
+    QDir().mkpath(dir() + "outside/theirs/inner");
+    EXPECT_FALSE(removeEmptyFolder(res() + "linked/inner"));
+    EXPECT_TRUE(QFileInfo(dir() + "outside/theirs/inner").isDir()) << "nothing is reached through the link";
+}
+
+// A folder everyone may write outside the shared folders (/tmp, a shared USB folder) keeps the rule
+// of the kernel's protected_symlinks, also where that is switched off: another user's link there is
+// neither read nor written through, the user's own and the folder owner's are followed.
+TEST_F(SharedFolderTest, InAFolderEveryoneMayWriteOnlyTheUsersAndTheFolderOwnersLinksAreFollowed)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of other machine users need root and the user nobody";
+    const QString tmp = dir() + "tmp/";
+    QDir().mkpath(tmp + "mine");
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+    writeFile("outside/hers", "her file");
+    link(dir() + "outside/secret", tmp + "theirs", nobody);
+    link(dir() + "outside", tmp + "theirs-folder", nobody);
+    link(dir() + "outside/hers", tmp + "mine-link", -1);
+
+    QByteArray bytes;
+    QString problem;
+    EXPECT_FALSE(readPlainFile(tmp + "theirs", &bytes, &problem));
+    EXPECT_TRUE(problem.contains("theirs is a link another user of this computer made")) << problem.toStdString();
+    EXPECT_EQ(pathTrust(tmp + "theirs"), PathTrust::OthersLink);
+    EXPECT_FALSE(writeFileAtomically(tmp + "theirs", "written", &problem));
+    EXPECT_FALSE(writeFileAtomically(tmp + "theirs-folder/secret", "written", &problem));
+    EXPECT_FALSE(writeFileAtomically(tmp + "theirs-folder/new", "written", &problem));
+    EXPECT_EQ(bytesOf(dir() + "outside/secret"), "root's secret");
+    EXPECT_FALSE(QFileInfo::exists(dir() + "outside/new"));
+    ASSERT_TRUE(writeFileAtomically(tmp + "mine-link", "written through her link", &problem)) << problem.toStdString();
+    EXPECT_EQ(bytesOf(dir() + "outside/hers"), "written through her link");
+    // The folder's owner's link is followed too: a folder of nobody's that everyone may write.
+    QDir().mkpath(dir() + "usb");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir() + "usb").constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir() + "usb").constData(), uid_t(nobody), gid_t(-1)), 0);
+    link(dir() + "outside/hers", dir() + "usb/owners-link", nobody);
+    EXPECT_TRUE(readPlainFile(dir() + "usb/owners-link", &bytes, &problem)) << problem.toStdString();
+}
+
+// The rule below a folder is the one its walk was in: a learner's folder that is her own link to a
+// folder elsewhere stays under the rule of the shared folder her link stands in.
+TEST_F(SharedFolderTest, TheRuleBelowHerFolderLinkedElsewhereIsTheSharedFolders)
+{
+    QDir().mkpath(dir() + "disk/moved");
+    link(dir() + "disk/moved", res() + "moved", -1);
+    addSharedFolder(res());
+    struct stat resStat {};
+    ASSERT_EQ(::stat(QFile::encodeName(res()).constData(), &resStat), 0);
+    const struct {
+        const char* what;
+        QString folder;
+        bool shared;
+    } cases[] = {
+        {"her folder in the shared folder", res() + "learner", true},
+        {"her folder her link to a folder elsewhere", res() + "moved", true},
+        {"the folder elsewhere reached by its own path", dir() + "disk/moved", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shared = !c.shared;
+        uid_t owner = 1;
+        QString problem;
+        const int fd = openTrustedFolderUnderRule(c.folder, &shared, &owner, &problem);
+        ASSERT_GE(fd, 0) << problem.toStdString();
+        ::close(fd);
+        EXPECT_EQ(shared, c.shared);
+        if (c.shared)
+            EXPECT_EQ(owner, resStat.st_uid);
+    }
+}

@@ -1,3 +1,4 @@
+#include "EndsWithin.h"
 #include "LearnerFolderTest.h"
 #include "MachineUser.h"
 #include "TestEnv.h"
@@ -12,6 +13,7 @@
 #include "platform/LockFile.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
+#include "platform/SharedFolder.h"
 #include "platform/Sodium.h"
 #include "records/Bookmarks.h"
 #include "records/windows/FormBookmark.h"
@@ -32,6 +34,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <functional>
@@ -359,7 +362,135 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
     EXPECT_TRUE(change.error.contains("run by the computer user " + quoted) && change.error.contains("try again"))
         << change.error.toStdString();
     EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+
+    // Held by her running copy under a strict umask, unreadable to a third user: hers, and said so
+    // at once (she may be away for long), not after the wait for a copy of one's own, which would
+    // hold the windows and an end signal meanwhile.
+    running.start();
+    ASSERT_TRUE(running.waitForStarted());
+    for (int i = 0; i < 100 && !runsAProcess(maker->pw_uid); ++i)
+        QThread::msleep(20);
+    leave(QByteArray::number(running.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0600);
+    const int told = endsWithin(
+        LearnerFilesLock::kWaitMs / 2000,
+        [&addAnna, &quoted] {
+            const UsersChange change = addAnna();
+            return change.ok ? 1 : change.error.contains("run by the computer user " + quoted) ? 0 : 2;
+        },
+        int(third), int(third));
+    running.kill();
+    running.waitForFinished();
+    EXPECT_EQ(told, 0) << "1: changed, 2: not said as it stands, -2: still waiting";
+    EXPECT_EQ(QFileInfo(lock).ownerId(), maker->pw_uid) << "her lock stays";
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
     ::chmod(QFile::encodeName(res()).constData(), 0755);
+}
+
+// Another copy of this user's program holding the lock for a moment is waited for with the
+// program's events going on (its windows drawn, an end signal taken up, only her clicks held back):
+// its change ending meanwhile lets this one through.
+TEST_F(LearnerRecordsTest, AChangeWaitsForAnotherCopyWithTheProgramsEventsGoingOn)
+{
+    ASSERT_TRUE(WriteUsersFile({"bob"}));
+    Platform::LockFile other(LearnerFilesLock::path());
+    ASSERT_TRUE(other.tryLock());
+    // The other copy's change ends while this one waits: only the event loop can tell it so.
+    QTimer::singleShot(300, [&other] { other.unlock(); });
+    const UsersChange change = ChangeUsersFile([](UsersFile& file) {
+        file.names.append("anna");
+        return true;
+    });
+    EXPECT_TRUE(change.ok) << change.error.toStdString();
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\nanna\r\n");
+    EXPECT_FALSE(QFile::exists(LearnerFilesLock::path()));
+}
+
+// Something that is no lock file at the learners' lock ("Learners.lock" in the learners' folder: a
+// pipe, a folder, another user's link) never holds an add: what the running user made there is
+// cleared away and the learner added; anything else stays, and she is told at once what was left
+// alone, why, and who can remove it. Each add runs in a child with a bound, so a hang fails.
+TEST_F(LearnerRecordsTest, NoLockFileAtTheLearnersLockEverHoldsAnAdd)
+{
+    const int nobody = nobodyUid();
+    enum class Thing { Pipe, FullFolder, Link };
+    const struct {
+        const char* what;
+        Thing thing;
+        bool others; ///< made by another user ("nobody")
+        const char* why; ///< empty: the learner is added
+    } cases[] = {
+        {"my pipe", Thing::Pipe, false, ""},
+        {"my folder holding a file", Thing::FullFolder, false, "it is not a plain file"},
+        {"another user's pipe", Thing::Pipe, true, "it is not a plain file"},
+        {"another user's link", Thing::Link, true, "it is a link another user of this computer made"},
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.others && nobody < 0) {
+            skipped << c.what;
+            continue;
+        }
+        ASSERT_TRUE(WriteUsersFile({"bob"}));
+        QFile::remove(res() + "UserAccount.inf");
+        const QString lock = LearnerFilesLock::path();
+        const QByteArray name = QFile::encodeName(lock);
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+        ASSERT_EQ(::chmod(QFile::encodeName(res()).constData(), 01777), 0);
+        switch (c.thing) {
+        case Thing::Pipe:
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            break;
+        case Thing::FullFolder:
+            ASSERT_EQ(::mkdir(name.constData(), 0777), 0);
+            writeFile("prog/Res/Learners.lock/kept", "kept");
+            break;
+        case Thing::Link:
+            ASSERT_EQ(::symlink(QFile::encodeName(dir() + "elsewhere.lock").constData(), name.constData()), 0);
+            break;
+        }
+        if (c.others)
+            ASSERT_EQ(::lchown(name.constData(), uid_t(nobody), gid_t(-1)), 0);
+        Platform::addSharedFolder(res());
+        const QString said = dir() + "said.txt";
+        const int seen = endsWithin(30, [&said] {
+            const UsersChange change = ChangeUsersFile([](UsersFile& file) {
+                file.names.append("anna");
+                return true;
+            });
+            QString why;
+            const bool account = AddUserAccountRecord(10, "anna", "pw", &why);
+            QFile out(said);
+            if (out.open(QIODevice::WriteOnly))
+                out.write((change.error + u'|' + why).toUtf8());
+            return change.ok && account ? 0 : !change.ok && !account ? 1 : 2;
+        });
+        Platform::clearSharedFolders();
+        const QString told = QString::fromUtf8(fileBytes(said));
+        ASSERT_NE(seen, kStillRunning) << "the add still ran after 30 s";
+        if (!*c.why) {
+            EXPECT_EQ(seen, 0) << told.toStdString();
+            EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\nanna\r\n");
+            struct stat after {};
+            EXPECT_NE(::lstat(name.constData(), &after), 0) << "cleared away, and the lock gone with the change";
+            continue;
+        }
+        EXPECT_EQ(seen, 1) << told.toStdString();
+        for (const QString& message : told.split(u'|'))
+            EXPECT_TRUE(message.contains("\"Learners.lock\" in the learners' folder") && message.contains(c.why)
+                        && message.contains("Whoever looks after this computer can remove it")
+                        && !message.contains(dir()))
+                << message.toStdString();
+        EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+        EXPECT_FALSE(QFile::exists(res() + "UserAccount.inf"));
+        struct stat after {};
+        EXPECT_EQ(::lstat(name.constData(), &after), 0) << "it stays";
+        EXPECT_FALSE(QFileInfo::exists(dir() + "elsewhere.lock")) << "nothing made at a link's target";
+    }
+    ::chmod(QFile::encodeName(res()).constData(), 0755);
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not checked (needs root and the user \"nobody\"): " << skipped.join(", ").toStdString();
 }
 
 // --- passwords of the user list ---

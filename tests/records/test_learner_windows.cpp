@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "LearnerFolderTest.h"
 #include "MessageBoxKeys.h"
+#include "PlantedAtName.h"
 #include "SpokenCommands.h"
 #include "TestEnv.h"
 #include "WindowLabels.h"
@@ -24,6 +25,7 @@
 #include "platform/SharedFolder.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerBackup.h"
+#include "records/LearnerBackup_p.h"
 #include "records/PersianDate.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
@@ -3196,8 +3198,11 @@ TEST_F(LearnerWindowsTest, ABackupThatLeftSomethingOutAndTheDeleteOfALinkedLearn
         b.CmdBackup_Click();
     }
     ASSERT_TRUE(QFile::exists(dir() + "out/ali.ndf"));
-    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out, "
-                               "as the program reads only the learner's own files: T0U01W01.Cav (not a plain file).");
+    EXPECT_EQ(messages.last(), "The backup was made without some of what is in the learner's folder. These were left out: "
+                               "T0U01W01.Cav, as it is not a plain file (a pipe, a device or a folder "
+                               "stands at its name). The program reads only the learner's own files and the folders it "
+                               "may list: whoever looks after this computer can put right what is named here, and then "
+                               "she can be backed up again.");
 
     writeFile("disk/Sara/Book1.xml", "her work elsewhere");
     ASSERT_TRUE(QFile::link(dir() + "disk/Sara", res() + "Sara"));
@@ -3295,11 +3300,12 @@ TEST_F(LearnerWindowsTest, AnotherUsersLinkInTheLearnersFolderIsLeftAloneWhenALe
                 << "nothing is made in a folder another user linked";
         const QStringList told = shown + messages;
         EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
-            return t.contains("was left alone: it is a link another user of this computer made")
-                   || t.contains("were left alone: it is a link another user of this computer made");
+            return t.contains("was left alone: it is a link another user of this computer made");
         })) << told.join(" | ").toStdString();
-        for (const QString& t : told)
+        for (const QString& t : told) {
             EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+            EXPECT_FALSE(t.contains("were left alone")) << "one thing left alone, said as one: " << t.toStdString();
+        }
         // The link itself stays, nobody's, at its name or moved out of the way.
         int links = 0;
         for (QDirIterator it(res(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -3352,5 +3358,213 @@ TEST_F(LearnerWindowsTest, HerOwnLinksKeepMakingChoosingAndScoringLearnersWorkin
     EXPECT_TRUE(QFileInfo(dir() + "disk/her-work/Intro_Back.xml").isFile());
     for (const QString& t : shown + messages)
         EXPECT_FALSE(t.contains("left alone")) << t.toStdString();
+    Platform::clearSharedFolders();
+}
+
+// A learner whose folder is another user's link is refused, and refused means not chosen: on every
+// road that makes a learner current (the Start of the Corvane look, the list look's OK, the account
+// login) the learner current before stays, her password is not asked or checked, she is told in
+// words why and what can be done, and nothing is made where the link points.
+TEST_F(LearnerWindowsTest, ALearnerWhoseFolderIsAnotherUsersLinkIsNotChosenOnAnyRoad)
+{
+    const passwd* nobodyUser = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobodyUser)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    ProgramState& s = programState();
+    ASSERT_TRUE(Records::WriteUsersFile({"Bob", "Sara"}));
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "Secret"));
+    QString why;
+    ASSERT_TRUE(Records::AddUserAccountRecord(s.EditionNumber, "Sara", "Secret", &why)) << why.toStdString();
+    ::chmod(QFile::encodeName(res()).constData(), 01777);
+    Platform::addSharedFolder(res());
+    const QString target = dir() + "outside/theirs";
+    writeFile("outside/theirs/kept", "root's own bytes");
+    ::chmod(QFile::encodeName(target).constData(), 0700);
+    QDir(res() + "Sara").removeRecursively();
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(res() + "Sara").constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(res() + "Sara").constData(), nobodyUser->pw_uid, gid_t(-1)), 0);
+
+    enum class Road { CorvaneStart, ListOk, AccountLogin };
+    for (const Road road : {Road::CorvaneStart, Road::ListOk, Road::AccountLogin}) {
+        SCOPED_TRACE(road == Road::CorvaneStart ? "the Corvane look's Start"
+                     : road == Road::ListOk     ? "the list look's OK"
+                                                : "the account login");
+        s.CurrentUser = "Bob";
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        s.UserChosen = false;
+        s.CorvaneSkin = road == Road::CorvaneStart ? 1 : 0;
+        shown.clear();
+        messages.clear();
+        // A password question that shows is answered with her password, and counted.
+        int asked = 0;
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&asked] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* q = qobject_cast<Records::LearnerPasswordQuestion*>(top); q && q->isVisible()) {
+                    ++asked;
+                    q->TextPassword->setText("Secret");
+                    q->accept();
+                }
+        });
+        answerer.start();
+        int result = -1;
+        if (road == Road::AccountLogin) {
+            FormUserAccount f;
+            f.show();
+            type(f.TextUserName, "Sara");
+            type(f.TextPassWord, "Secret");
+            click(f.MyButtons[0]);
+            result = f.result();
+        } else {
+            FormUser f;
+            f.show();
+            if (road == Road::CorvaneStart) {
+                const int sara = f.ComboUser->findText("Sara");
+                ASSERT_GT(sara, 0);
+                f.ComboUser->setCurrentIndex(sara);
+                f.ComboUser_Click();
+                type(f.TextUser, "Secret");
+            } else {
+                const auto found = f.ListUsers->findItems("Sara", Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                f.ListUsers->setCurrentItem(found.first());
+            }
+            click(f.MyButtons[0]);
+            result = f.result();
+        }
+        answerer.stop();
+
+        EXPECT_EQ(s.CurrentUser, "Bob") << "the learner before stays current";
+        EXPECT_FALSE(s.UserChosen);
+        EXPECT_NE(result, int(QDialog::Accepted)) << "the window stays for another choice";
+        EXPECT_EQ(asked, 0) << "her password is not asked for a learner who cannot be chosen";
+        const QStringList told = shown + messages;
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("The folder of learner \"Sara\" was left alone: it is a link another user of "
+                                       "this computer made."))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("not chosen")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("Whoever looks after this computer can remove it")) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains(dir())) << "no path reaches her";
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"kept"})
+            << "nothing is made where the link points";
+    }
+    Platform::clearSharedFolders();
+}
+
+// Delete and Restore refuse what cannot be done before they ask anything (another user's link in
+// place of her folder); a Delete whose folder another user swaps for a link at the wrong moment
+// keeps her on the list and says so; a restore says what it did with another user's links in her
+// folder; a pipe chosen as the backup is left alone in words, waited on by nothing.
+TEST_F(LearnerWindowsTest, DeleteAndRestoreRefuseFirstAndSayWhatTheyDidWithAnotherUsersLinks)
+{
+    const passwd* nobodyUser = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobodyUser)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    const auto plantLink = [&](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), nobodyUser->pw_uid, gid_t(-1)), 0);
+    };
+    writeFile("prog/Res/Users.inf", "Sara\r\nLina\r\n");
+    writeFile("prog/Res/Sara/Intro.xml", "<Intro/>");
+    writeFile("outside/secret.txt", "root only");
+    QDir().mkpath(res() + "default");
+    QDir().mkpath(dir() + "out");
+    Platform::addSharedFolder(res());
+    plantLink(dir() + "outside", res() + "Lina");
+    answer = 1; // OK to "Delete this user?", were it asked
+
+    // Lina's folder is another user's link: refused before the question, and before the backup is chosen.
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(2);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), "Lina");
+        shown.clear();
+        click(f.MyButtons[1]);
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.first().contains("\"Lina\" was not deleted") && shown.first().contains("another user of this computer"))
+            << shown.first().toStdString();
+        EXPECT_EQ(f.ListUsers->count(), 3);
+    }
+    bool chosen = false;
+    FormRestore::chooseSource() = [&](QWidget*) {
+        chosen = true;
+        return QString();
+    };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Lina"));
+        messages.clear();
+        r.CmdRestore_Click();
+        EXPECT_FALSE(chosen) << "refused before the backup is chosen";
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains("another user of this computer")) << messages.last().toStdString();
+    }
+    EXPECT_EQ(tree(dir() + "outside"), (QMap<QString, QByteArray>{{"secret.txt", "root only"}}));
+
+    // Sara's folder swapped for a link to it just as Delete acts: she stays, and is told.
+    Records::detail::removalLookedHook() = [&] {
+        ASSERT_TRUE(QDir(res()).rename("Sara", "Sara.moved"));
+        plantLink(res() + "Sara.moved", res() + "Sara");
+    };
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->setCurrentRow(1);
+        ASSERT_EQ(f.ListUsers->currentItem()->text(), "Sara");
+        shown.clear();
+        click(f.MyButtons[1]);
+        EXPECT_EQ(f.ListUsers->count(), 3) << "she stays on the list";
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().contains("\"Sara\" was not deleted")) << shown.last().toStdString();
+        EXPECT_FALSE(shown.last().contains(dir())) << "no path";
+    }
+    Records::detail::removalLookedHook() = {};
+    EXPECT_EQ(fileBytes(res() + "Users.inf"), "Sara\r\nLina\r\n");
+    EXPECT_EQ(fileBytes(res() + "Sara.moved/Intro.xml"), "<Intro/>") << "nothing of hers removed";
+    ASSERT_TRUE(QFile::remove(res() + "Sara"));
+    ASSERT_TRUE(QDir(res()).rename("Sara.moved", "Sara"));
+
+    // Another user's link in her folder, replaced by a restored file: said.
+    plantLink(dir() + "outside/secret.txt", res() + "Sara/theirs.Cav");
+    writeFile("out/sara.ndf", QByteArray::fromHex("0A000000") + "theirs.Cav" + QByteArray::fromHex("08000000") + "restored");
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/sara.ndf"; };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+        whenAsked([&](QDialog* box) { press(box, QDialogButtonBox::No); });
+        messages.clear();
+        r.CmdRestore_Click();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith("Restore completed successfully. ")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains("another user of this computer") && messages.last().contains("theirs.Cav"))
+            << messages.last().toStdString();
+    }
+    EXPECT_EQ(fileBytes(res() + "Sara/theirs.Cav"), "restored");
+    EXPECT_EQ(tree(dir() + "outside"), (QMap<QString, QByteArray>{{"secret.txt", "root only"}}));
+
+    // A pipe chosen as the backup: left alone in words, its open waiting on nothing.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir() + "out/pipe.ndf").constData(), 0600), 0);
+    FormRestore::chooseSource() = [&](QWidget*) { return dir() + "out/pipe.ndf"; };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+        messages.clear();
+        {
+            PipeWatch watch({dir() + "out/pipe.ndf"});
+            r.CmdRestore_Click();
+            EXPECT_FALSE(watch.blocked()) << "the restore waited on the pipe";
+        }
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains("\"pipe.ndf\" was left alone") && messages.last().contains("not a plain file"))
+            << messages.last().toStdString();
+    }
+    FormRestore::chooseSource() = nullptr;
     Platform::clearSharedFolders();
 }

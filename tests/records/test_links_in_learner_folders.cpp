@@ -87,8 +87,9 @@ TEST_F(LinksInLearnerFoldersTest, BackupLeavesOutAnotherUsersLinksAndWhatIsNoPla
     EXPECT_EQ(BackupFileList(res() + "Sara", true), (QStringList{"a.Cav", "mine.var", "Pronounce/s.wav"}));
     const NdfResult r = WriteBackup(res() + "Sara", dir() + "sara.ndf", true);
     ASSERT_TRUE(r.ok) << r.problem.toStdString();
-    EXPECT_EQ(r.leftOut, (QStringList{"pipe.Cav (not a plain file)", "Sub (a link another machine user made)",
-                                      "theirs.Cav (a link another machine user made)"}));
+    EXPECT_EQ(r.leftOut, (QStringList{"pipe.Cav, as it is not a plain file (a pipe, a device or a folder stands at its name)",
+                                      "Sub, as it is a link another user of this computer made",
+                                      "theirs.Cav, as it is a link another user of this computer made"}));
     QFile ndf(dir() + "sara.ndf");
     ASSERT_TRUE(ndf.open(QIODevice::ReadOnly));
     const QByteArray bytes = ndf.readAll();
@@ -108,11 +109,11 @@ TEST_F(LinksInLearnerFoldersTest, BackupLeavesOutAnotherUsersLinksAndWhatIsNoPla
     EXPECT_EQ(BackupSize(res() + "Lina", true), 0);
     const NdfResult linked = WriteBackup(res() + "Lina", dir() + "lina.ndf", true);
     EXPECT_FALSE(linked.ok);
-    EXPECT_TRUE(linked.problem.contains("a link another machine user made")) << linked.problem.toStdString();
+    EXPECT_TRUE(linked.problem.contains("a link another user of this computer made")) << linked.problem.toStdString();
     EXPECT_FALSE(QFile::exists(dir() + "lina.ndf"));
     const NdfResult into = restore(dir() + "sara.ndf", res() + "Lina", true);
     EXPECT_FALSE(into.ok);
-    EXPECT_TRUE(into.problem.contains("a link another machine user made")) << into.problem.toStdString();
+    EXPECT_TRUE(into.problem.contains("a link another user of this computer made")) << into.problem.toStdString();
     EXPECT_EQ(filesBelow(dir() + "outside"), outside);
 }
 
@@ -136,7 +137,7 @@ TEST_F(LinksInLearnerFoldersTest, ARestoreWhoseFoldersAreSwappedForLinksWritesNo
             const NdfResult r = restore(backup, res() + "Sara", replaceAll, [&](int index, int) {
                 if (index != 0)
                     return;
-                const QStringList stages = QDir(res()).entryList({".Sara.restore.*"}, QDir::Dirs | QDir::Hidden);
+                const QStringList stages = QDir(res()).entryList({".Sara.restore*"}, QDir::Dirs | QDir::Hidden);
                 ASSERT_EQ(stages.size(), 1);
                 ASSERT_TRUE(QDir(res()).rename(stages.first(), ".taken"));
                 plantLink(dir() + "outside", res() + stages.first());
@@ -234,7 +235,7 @@ TEST_F(LinksInLearnerFoldersTest, ARestoreIntoHerOwnLinkedFolderWorks)
             for (const QString& w : QDir(dir() + "disk/Sara").entryList({".Sara.*"}, QDir::Dirs | QDir::Hidden)) {
                 struct stat st {};
                 ::stat(QFile::encodeName(dir() + "disk/Sara/" + w).constData(), &st);
-                workingModes << w.section(u'.', 2, 2) + ":" + QString::number(st.st_mode & 0777, 8);
+                workingModes << w.section(u'.', 2, 2).section(u'~', 0, 0) + ":" + QString::number(st.st_mode & 0777, 8);
             }
         });
         ::umask(before);

@@ -1,0 +1,1053 @@
+// The learner's roads found by watching, not by listing them: each road is taken once while inotify
+// watches the shared learners' folder "Res/" (1777, as an installation shared by every user of the
+// computer) and a shared backup folder (1777), noting every name the road makes, opens, writes,
+// renames or removes there. Then, for each such name, the road is taken again with another user's
+// ("nobody") link there, to a root-only canary outside "Res/" and to a path where nothing stands,
+// and then with a pipe there: the canary's bytes, mode and owner never change, nothing is made where
+// a link points, nothing of the canary reaches any file the road writes, the road ends within
+// seconds (a pipe it waits on is opened from its other end once it has run too long, so that a wait
+// fails the test instead of holding the run), and the road either does its work or tells the learner
+// in words what it left alone; no path reaches her.
+//
+// Each road is one row of the table below, taken as a learner takes it: through the windows and the
+// page, with the test's message hook answering and collecting what is shown. A name the road makes
+// under a fresh name each time (a temporary file's) is seen on one of two watched runs only: nothing
+// can stand there in advance, so nothing is planted there.
+#include "FsWatch.h"
+#include "MachineUser.h"
+#include "TestEnv.h"
+
+#include "audio/WavFile.h"
+#include "audio/Pcm.h"
+#include "audio/FakeAudioBackend.h"
+#include "audio/FakeSpeechEngine.h"
+#include "audio/SpeechEngine.h"
+#include "audio/AudioBackend.h"
+#include "audio/windows/FormSR2.h"
+#include "audio/PronounceGraph.h"
+#include "audio/windows/FormSentencePronounce3.h"
+#include "content/FormChooseDir.h"
+#include "content/PathManager.h"
+#include "controls/Button.h"
+#include "core/Options.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "page/FormMain.h"
+#include "page/PageModel.h"
+#include "page/RolePlayScript.h"
+#include "platform/Drives.h"
+#include "platform/PathResolver.h"
+#include "platform/Registry.h"
+#include "platform/SharedFolder.h"
+#include "records/LearnerList.h"
+#include "records/LearnerPasswords.h"
+#include "records/windows/FormBackup.h"
+#include "records/windows/FormBookmark.h"
+#include "records/windows/FormUser.h"
+#include "records/windows/LearnerGuard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+/// A road has ended "within seconds" when it takes no longer than this, or three times as long as it
+/// took with nothing in its way, whichever is longer (a wait, not a slow machine). Past that, pipes
+/// are opened from their other end so that it can end, and windows it holds open are closed.
+constexpr int kRoadLimitMs = 5000;
+/// A road that does not end even then ends the test program, naming it, instead of holding the run.
+constexpr int kHardLimitMs = 90000;
+
+/// What stands at a path, never following a link: what the checks compare.
+struct Entry {
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QByteArray bytes; ///< a plain file's
+    QByteArray link;  ///< a link's target
+    bool operator==(const Entry&) const = default;
+};
+
+std::map<QString, Entry>* g_walk = nullptr;
+QString g_walkRoot;
+
+int walkOne(const char* path, const struct stat* st, int, FTW*)
+{
+    Entry e;
+    e.mode = st->st_mode;
+    e.uid = st->st_uid;
+    e.gid = st->st_gid;
+    if (S_ISREG(st->st_mode)) {
+        const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            char buffer[65536];
+            ssize_t n;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+                e.bytes.append(buffer, n);
+            ::close(fd);
+        }
+    } else if (S_ISLNK(st->st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path, target, sizeof target);
+        if (n > 0)
+            e.link = QByteArray(target, int(n));
+    }
+    (*g_walk)[QFile::decodeName(path).mid(g_walkRoot.size())] = e;
+    return 0;
+}
+
+/// Everything below `folder` (itself too, as ""), by path relative to it, links not followed and
+/// pipes never opened.
+std::map<QString, Entry> walk(const QString& folder)
+{
+    std::map<QString, Entry> out;
+    if (!QFileInfo::exists(folder))
+        return out;
+    g_walk = &out;
+    g_walkRoot = QDir::cleanPath(folder);
+    ::nftw(QFile::encodeName(g_walkRoot).constData(), walkOne, 16, FTW_PHYS);
+    g_walk = nullptr;
+    return out;
+}
+
+/// Frees a road held on a pipe once the road has run too long: each pipe below the folders is
+/// opened from both ends (without blocking) and closed again, so a blocked open or read returns.
+/// Past the hard limit it ends the program with the road's name.
+class Unjammer {
+public:
+    Unjammer(QStringList folders, QString road, int limitMs)
+        : m_folders(std::move(folders)), m_road(std::move(road)), m_limitMs(limitMs)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Unjammer()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_wake.wait_until(hold, start + std::chrono::milliseconds(m_limitMs), [this] { return m_done; }))
+            return;
+        while (!m_wake.wait_for(hold, std::chrono::milliseconds(50), [this] { return m_done; })) {
+            for (const QString& folder : std::as_const(m_folders))
+                for (const auto& [relative, e] : walk(folder))
+                    if (S_ISFIFO(e.mode)) {
+                        const QByteArray path = QFile::encodeName(QDir::cleanPath(folder) + relative);
+                        for (const int flags : {O_WRONLY, O_RDONLY}) {
+                            const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+                            if (fd >= 0)
+                                ::close(fd);
+                        }
+                    }
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kHardLimitMs)) {
+                std::fprintf(stderr, "The road \"%s\" did not end in %d s, even with its pipes opened: ended here.\n",
+                             qPrintable(m_road), kHardLimitMs / 1000);
+                std::fflush(stderr);
+                std::_Exit(88);
+            }
+        }
+    }
+    QStringList m_folders;
+    QString m_road;
+    int m_limitMs;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<qint32>(qint32(name.size()), out.data());
+    out += name;
+    QByteArray length(4, '\0');
+    qToLittleEndian<qint32>(qint32(data.size()), length.data());
+    return out + length + data;
+}
+
+/// One second of 16-bit mono silence at 8000 Hz.
+QByteArray silentWave()
+{
+    return Audio::canonicalWavHeader(8000, 1, 16, 16000) + QByteArray(16000, '\0');
+}
+
+/// Half a second of a tone at 22050 Hz: a model sound.
+QByteArray toneWave()
+{
+    QByteArray pcm;
+    for (int i = 0; i < 22050 * 2; ++i) {
+        const int16_t v = int16_t((i % 50 < 25) ? 6000 : -6000);
+        pcm.append(char(v & 0xFF));
+        pcm.append(char((v >> 8) & 0xFF));
+    }
+    return Audio::canonicalWavHeader(22050, 1, 16, uint32_t(pcm.size())) + pcm;
+}
+
+class WatchedRoadsTest;
+
+/// A learner road: what it needs beyond the common layout, how she takes it, and what it does when
+/// nothing stands in its way (checked on the watched run, so that the watch sees the real road).
+struct Road {
+    const char* name; ///< also the test's name
+    std::function<void(WatchedRoadsTest&)> setUp;
+    std::function<void(WatchedRoadsTest&)> go;
+    std::function<bool(WatchedRoadsTest&)> done;
+};
+
+const std::vector<Road>& roads();
+
+/// What is planted at a name the road touched.
+enum class Plant { LinkToCanary, LinkToNothing, Pipe };
+
+const char* plantWords(Plant p)
+{
+    switch (p) {
+    case Plant::LinkToCanary:
+        return "another user's link to a root-only canary";
+    case Plant::LinkToNothing:
+        return "another user's link to a path where nothing stands";
+    case Plant::Pipe:
+        return "another user's pipe";
+    }
+    return "";
+}
+
+class WatchedRoadsTest : public QuendaTest, public ::testing::WithParamInterface<int> {
+public:
+    // --- the current run's folders
+    QString run;                                             ///< ends in "/"
+    QString prog() const { return run + "prog/"; }           ///< the program folder
+    QString res() const { return run + "prog/Res/"; }        ///< the shared learners' folder
+    QString shared() const { return run + "shared-out/"; }   ///< a 1777 folder for backups
+    QString outside() const { return run + "outside/"; }     ///< the canaries, root's alone
+    QString usb() const { return run + "usb/"; }             ///< a removable drive
+
+    QStringList shown;   ///< what the program's message box showed
+    int16_t answer = 1;  ///< its answer: OK, Yes
+    Audio::FakeAudioBackend* clock = nullptr;
+    Audio::FakeSpeechEngine* speech = nullptr;
+    QByteArray marker; ///< in every canary's bytes, and nowhere else
+    int limitMs = kRoadLimitMs; ///< how long the road may take
+
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        if (!demoEditionBuilt("Res/xml/Book1.xml"))
+            GTEST_SKIP() << "the demo edition is not built";
+        // A pipe opened from its other end by the unjammer and closed again must not end the program.
+        m_oldPipe = std::signal(SIGPIPE, SIG_IGN);
+        marker = "CANARY-" + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(qint64(std::time(nullptr)));
+    }
+    void TearDown() override
+    {
+        endRun();
+        std::signal(SIGPIPE, m_oldPipe);
+        QuendaTest::TearDown();
+    }
+
+    /// A fresh world and layout for one taking of the road: a run folder of its own (so that nothing
+    /// the program remembers by path carries over), program state, hooks, settings, the demo book.
+    void startRun(const Road& road)
+    {
+        endRun();
+        run = dir() + QStringLiteral("run%1/").arg(++m_runs);
+        QuendaTest::TearDown();
+        QuendaTest::SetUp();
+        Platform::setRegistry(std::make_unique<Platform::Registry>(run + "user/registry.ini", run + "machine/registry.ini"));
+        qputenv("XDG_DATA_HOME", (run + "data").toUtf8());
+        Platform::clearSharedFolders();
+        Platform::clearPathCache();
+        shown.clear();
+        messages.clear();
+        answer = 1;
+        Services::hooks().showMessageForm = [this](const QString& text, int16_t, bool, int16_t, const QString&) -> int16_t {
+            shown.append(text);
+            return answer;
+        };
+        auto backend = std::make_unique<Audio::FakeAudioBackend>();
+        clock = backend.get();
+        clock->setMicrophone([](int64_t frame, int) { return int16_t(frame % 2 ? 9000 : -9000); });
+        Audio::setAudioBackend(std::move(backend));
+        auto engine = std::make_unique<Audio::FakeSpeechEngine>();
+        speech = engine.get();
+        Audio::setSpeechEngine(std::move(engine));
+
+        // The program with the demo edition, the Work Book of book 1 as its single-book pack has it.
+        useDemoEdition(prog(), "T1", "U01",
+                       {{"Start", "q", "Start", 0, 0}, {"Lesson", "L", "Lesson", 0, 0}, {"Work Book", "W", "Work Book", 0, 0}});
+        ProgramState& s = programState();
+        s.TranslateButtonPos = {0, 0};
+        s.UnitNavigatorButtonPos = {560, 44};
+        s.CheckAnswerButtonPos = {640, 72};
+        s.AnswerCheckEnabled = true;
+        s.AnswerTextColor = 0xFF0000;
+        s.XmlRootTag = "<LindmoorBook1XmlFileVer1.0>";
+        s.XmlFileName = "Book1.xml";
+        s.UseMciSound = true;
+        Lock::SaveOptionFlag("Transition", true);
+        Lock::SaveOptionFlag("OptionBlackBack", true);
+        QDir().mkpath(res() + "xml");
+        for (const QString& f : QDir(demoEditionFolder() + "Res/xml").entryList(QDir::Files))
+            QFile::copy(demoEditionFolder() + "Res/xml/" + f, res() + "xml/" + f);
+
+        // The learners: "default" and Sara, with what a learner has after some work.
+        QDir().mkpath(res() + "default");
+        writeAt(res() + "Users.inf", "Sara\r\n");
+        writeAt(res() + "Sara/Book1.xml", fileBytes(res() + "xml/Book1.xml"));
+        writeAt(res() + "Sara/Intro.xml", fileBytes(res() + "xml/Intro.xml"));
+        writeAt(res() + "Sara/notes.txt", "her own notes");
+        writeAt(res() + "Sara/Pronounce/T0U02L01_0.wav", silentWave());
+        ::chmod(QFile::encodeName(res()).constData(), 01777);
+        Platform::addSharedFolder(res());
+        QDir().mkpath(shared());
+        ::chmod(QFile::encodeName(shared()).constData(), 01777);
+        QDir().mkpath(usb() + "mine");
+        QDir().mkpath(outside());
+        writeAt(outside() + "canary", marker + " file");
+        ::chmod(QFile::encodeName(outside() + "canary").constData(), 0600);
+
+        if (road.setUp)
+            road.setUp(*this);
+    }
+
+    /// Ends the run: windows closed, devices and folders forgotten, its folder removed.
+    void endRun()
+    {
+        for (const QPointer<QTimer>& t : std::as_const(m_timers))
+            delete t.data();
+        m_timers.clear();
+        delete FormMain::instance();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<QDialog*>(top))
+                top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        programState().UnsavedAnswers.clear();
+        FormBackup::chooseTarget() = nullptr;
+        FormRestore::chooseSource() = nullptr;
+        Audio::setSpeechEngine(nullptr);
+        Audio::setAudioBackend(nullptr);
+        clock = nullptr;
+        speech = nullptr;
+        leaveDemoEdition();
+        Platform::clearSharedFolders();
+        if (!run.isEmpty())
+            QDir(run).removeRecursively();
+        run.clear();
+    }
+
+    /// Takes the road, closing windows it leaves open too long; how long it took, in ms.
+    qint64 takeRoad(const Road& road, const QString& what)
+    {
+        QElapsedTimer t;
+        t.start();
+        QTimer windows;
+        QObject::connect(&windows, &QTimer::timeout, [&t, this] {
+            if (t.elapsed() < limitMs)
+                return;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->isModal())
+                    top->close();
+        });
+        windows.start(200);
+        {
+            Unjammer unjam({res(), shared(), usb()}, what, limitMs);
+            road.go(*this);
+        }
+        return t.elapsed();
+    }
+
+    /// Runs `act` on the next visible top-level window of type T (while the road runs) that it
+    /// takes (returns true for).
+    template <class T>
+    void whenShown(std::function<bool(T*)> act)
+    {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<T*>(top); w && w->isVisible() && act(w)) {
+                    timer->stop();
+                    return;
+                }
+        });
+        timer->start();
+        m_timers.append(timer);
+    }
+
+    static void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2)); }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeAt(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        f.write(bytes);
+    }
+
+    /// What stands at `path` (below the run folder) when no link stands on the way to it, else none:
+    /// a road's work counts only where it is hers, not where another user's link leads.
+    std::optional<struct stat> own(const QString& path) const
+    {
+        if (!path.startsWith(run))
+            return std::nullopt;
+        QString at = run.chopped(1);
+        struct stat st {};
+        for (const QString& part : path.mid(run.size()).split(u'/', Qt::SkipEmptyParts)) {
+            at += u'/' + part;
+            if (::lstat(QFile::encodeName(at).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+                return std::nullopt;
+        }
+        return st;
+    }
+    bool ownFile(const QString& path) const
+    {
+        const auto st = own(path);
+        return st && S_ISREG(st->st_mode);
+    }
+    bool ownFolder(const QString& path) const
+    {
+        const auto st = own(path);
+        return st && S_ISDIR(st->st_mode);
+    }
+    QByteArray ownBytes(const QString& path) const { return ownFile(path) ? fileBytes(path) : QByteArray(); }
+    static bool nothingAt(const QString& path)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+    }
+
+    /// The page window on `page` of the book set, as a learner opens it.
+    FormMain* openPage(const QString& page)
+    {
+        FormMain::showFormMain();
+        FormMain* f = FormMain::instance();
+        if (f)
+            f->SetCurrentUnitLessonPartAndPage(page, 0, 0, true);
+        return f;
+    }
+    /// The first dialogue line of the page window's page (a script line with a segment and an
+    /// English text), or -1.
+    static int firstLine(FormMain* f)
+    {
+        for (int i = 0; f && i < f->model.PageObjects.size(); ++i) {
+            const PageObjectRecord& o = f->model.PageObjects[i];
+            if (o.ObjectType == OTSoundHyperlink && o.Associate == 14 && o.Solid == 0
+                && trimField(o.Text).contains(QStringLiteral("//")) && trimField(o.PicMove).toInt() > 0)
+                return i;
+        }
+        return -1;
+    }
+    /// Sara's page window on the lesson of book 0, unit 2 (its dialogue), its first line current.
+    FormMain* openDialoguePage()
+    {
+        setDemoBook("T0", "U02", {{"Lesson", "L", "Lesson", 0, 0}});
+        programState().CurrentUser = "Sara";
+        FormMain::showFormMain();
+        FormMain* f = FormMain::instance();
+        if (f)
+            f->CurrentObjectIndex = firstLine(f);
+        return f;
+    }
+    /// Her recording of the current line of the page window.
+    QString lineRecording(FormMain* f) const
+    {
+        if (!f || f->CurrentObjectIndex < 0)
+            return QString();
+        const PageObjectRecord& o = f->model.PageObjects[f->CurrentObjectIndex];
+        return Module1::PathManager(RolePlayScript::recordingName(trimField(o.PicID), trimField(o.PicDown).toInt()),
+                                    false, -1);
+    }
+
+    QList<QPointer<QTimer>> m_timers;
+
+private:
+    int m_runs = 0;
+    void (*m_oldPipe)(int) = SIG_DFL;
+};
+
+/// The list look (pack 2) with Sara's row chosen.
+void chooseSaraInTheList(FormUser& f)
+{
+    const QList<QListWidgetItem*> found = f.ListUsers->findItems("Sara", Qt::MatchExactly);
+    if (!found.isEmpty())
+        f.ListUsers->setCurrentItem(found.first());
+}
+
+const std::vector<Road>& roads()
+{
+    static const std::vector<Road> table = {
+        {"ChooseALearner", nullptr,
+         [](WatchedRoadsTest& t) {
+             FormUser f;
+             f.show();
+             chooseSaraInTheList(f);
+             t.click(f.MyButtons[0]);
+         },
+         [](WatchedRoadsTest&) { return programState().CurrentUser == "Sara"; }},
+
+        {"AddALearner",
+         [](WatchedRoadsTest&) {
+             programState().PackNumber = 11;
+             programState().CorvaneSkin = 1;
+         },
+         [](WatchedRoadsTest& t) {
+             FormUser f;
+             f.show();
+             t.whenShown<FormUserAdd>([](FormUserAdd* add) {
+                 WatchedRoadsTest::type(add->TextName, "Lina");
+                 WatchedRoadsTest::type(add->TextPass1, "Secret");
+                 WatchedRoadsTest::type(add->TextPass2, "Secret");
+                 WatchedRoadsTest::click(add->MyButtons[0]);
+                 if (add->isVisible())
+                     WatchedRoadsTest::click(add->MyButtons[2]);
+                 return true;
+             });
+             t.click(f.MyButtons[1]);
+         },
+         [](WatchedRoadsTest& t) { return t.ownFolder(t.res() + "Lina") && t.ownBytes(t.res() + "Users.inf").contains("Lina"); }},
+
+        // Her stored password lost (the store cut short): she is made again with a new one.
+        {"ChangeAPassword",
+         [](WatchedRoadsTest& t) {
+             Lock::SaveUserPassword("Sara", "Secret");
+             QFile::remove(t.res() + "Sara/" + Records::GuardMarkName);
+             const QByteArray whole = WatchedRoadsTest::fileBytes(t.res() + "UsersPass.inf");
+             WatchedRoadsTest::writeAt(t.res() + "UsersPass.inf", whole.left(whole.size() - 12));
+         },
+         [](WatchedRoadsTest& t) {
+             FormUser f;
+             f.show();
+             t.whenShown<Records::LearnerNewPasswordQuestion>([](Records::LearnerNewPasswordQuestion* q) {
+                 WatchedRoadsTest::type(q->TextPassword, "pw");
+                 WatchedRoadsTest::type(q->TextConfirm, "pw");
+                 q->accept();
+                 return true;
+             });
+             WatchedRoadsTest::type(f.TextUser, "Sara");
+             t.click(f.MyButtons[3]);
+         },
+         [](WatchedRoadsTest& t) {
+             return t.ownFile(t.res() + "UsersPass.inf") && Lock::CheckUserPassword("Sara", "pw") == Lock::PasswordCheck::Match;
+         }},
+
+        {"DeleteALearner", nullptr,
+         [](WatchedRoadsTest& t) {
+             t.answer = 1; // OK to "Delete this user?"
+             FormUser f;
+             f.show();
+             chooseSaraInTheList(f);
+             t.click(f.MyButtons[1]);
+         },
+         [](WatchedRoadsTest& t) {
+             return t.nothingAt(t.res() + "Sara") && t.ownFile(t.res() + "Users.inf") && !t.ownBytes(t.res() + "Users.inf").contains("Sara");
+         }},
+
+        {"BackupIntoTheLearnersFolder",
+         [](WatchedRoadsTest& t) {
+             const QString target = t.res() + "Sara-backup";
+             FormBackup::chooseTarget() = [target](QWidget*) { return target; };
+         },
+         [](WatchedRoadsTest&) {
+             FormBackup b;
+             b.show();
+             b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
+             b.ComboUsers_Click();
+             b.CmdBackup_Click();
+         },
+         [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara-backup.ndf"); }},
+
+        {"BackupIntoASharedFolder",
+         [](WatchedRoadsTest& t) {
+             const QString target = t.shared() + "sara";
+             FormBackup::chooseTarget() = [target](QWidget*) { return target; };
+         },
+         [](WatchedRoadsTest&) {
+             FormBackup b;
+             b.show();
+             b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
+             b.ComboUsers_Click();
+             b.CmdBackup_Click();
+         },
+         [](WatchedRoadsTest& t) { return t.ownFile(t.shared() + "sara.ndf"); }},
+
+        {"RestoreKeepingHerFiles",
+         [](WatchedRoadsTest& t) {
+             WatchedRoadsTest::writeAt(t.shared() + "sara.ndf",
+                                       ndfEntry("Book1.xml", WatchedRoadsTest::fileBytes(t.res() + "xml/Book1.xml"))
+                                           + ndfEntry("restored.txt", "from the backup")
+                                           + ndfEntry("Pronounce\\T0U02L01_0.wav", silentWave()));
+             const QString source = t.shared() + "sara.ndf";
+             FormRestore::chooseSource() = [source](QWidget*) { return source; };
+         },
+         [](WatchedRoadsTest& t) {
+             t.whenShown<QDialog>([](QDialog* box) {
+                 if (box->objectName() != "AskDeleteFiles")
+                     return false;
+                 if (QPushButton* no = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No))
+                     QTest::mouseClick(no, Qt::LeftButton);
+                 return true;
+             });
+             FormRestore r;
+             r.show();
+             r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+             r.CmdRestore_Click();
+         },
+         [](WatchedRoadsTest& t) { return t.ownBytes(t.res() + "Sara/restored.txt") == "from the backup"; }},
+
+        {"RestoreDeletingHerFiles",
+         [](WatchedRoadsTest& t) {
+             WatchedRoadsTest::writeAt(t.shared() + "sara.ndf",
+                                       ndfEntry("Book1.xml", WatchedRoadsTest::fileBytes(t.res() + "xml/Book1.xml"))
+                                           + ndfEntry("restored.txt", "from the backup")
+                                           + ndfEntry("Pronounce\\T0U02L01_0.wav", silentWave()));
+             const QString source = t.shared() + "sara.ndf";
+             FormRestore::chooseSource() = [source](QWidget*) { return source; };
+         },
+         [](WatchedRoadsTest& t) {
+             t.whenShown<QDialog>([](QDialog* box) {
+                 if (box->objectName() != "AskDeleteFiles")
+                     return false;
+                 if (QPushButton* yes = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes))
+                     QTest::mouseClick(yes, Qt::LeftButton);
+                 return true;
+             });
+             FormRestore r;
+             r.show();
+             r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+             r.CmdRestore_Click();
+         },
+         [](WatchedRoadsTest& t) {
+             return t.ownBytes(t.res() + "Sara/restored.txt") == "from the backup" && t.nothingAt(t.res() + "Sara/notes.txt");
+         }},
+
+        // A page's answers: the Work Book page opens, she types an answer, presses Enter, and goes
+        // on to another page.
+        {"APagesAnswersSaved", [](WatchedRoadsTest&) { programState().CurrentUser = "Sara"; },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openPage("T1U01W01");
+             if (!f)
+                 return;
+             f->TextBoxmakeActive(0);
+             QTest::keyClicks(f->TextBox, "name");
+             QTest::keyClick(f->TextBox, Qt::Key_Return);
+             f->SetCurrentUnitLessonPartAndPage("T1U01L01", 0, 0, true);
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) { return t.ownBytes(t.res() + "Sara/T1U01W01.Cav").contains("name"); }},
+
+        {"CheckAnswers", [](WatchedRoadsTest&) { programState().CurrentUser = "Sara"; },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openPage("T1U01W01");
+             if (!f)
+                 return;
+             f->TextBoxmakeActive(0);
+             QTest::keyClicks(f->TextBox, "name");
+             QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+             f->DisableCorrectanswer();
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) {
+             return t.ownFile(t.res() + "Sara/Book1_Back.xml") && t.ownFile(t.res() + "Sara/Book1.xml")
+                    && t.ownBytes(t.res() + "Sara/Book1.xml") != WatchedRoadsTest::fileBytes(t.res() + "xml/Book1.xml");
+         }},
+
+        // A bookmark of the combined pack's page, and the list of her bookmarks.
+        {"ABookmark",
+         [](WatchedRoadsTest&) {
+             ProgramState& s = programState();
+             s.CurrentUser = "Sara";
+             s.PackNumber = 11;
+             s.BookmarkFileName = "CorvaneAll.tag";
+             s.VisitDatesFileName = "CorvaneAllDates.tag";
+             s.UnitPrefixLength = 1;
+             s.UnitDigits = 2;
+             s.LessonLetterLength = 1;
+             s.PageDigits = 2;
+             s.LessonParts = {{"Listen", "A", "Listening", 0, 0}, {"Read", "B", "Reading", 0, 0}};
+             s.LessonPartCount = 2;
+             s.CurrentPageKey = "T1U05A02";
+         },
+         [](WatchedRoadsTest&) {
+             {
+                 FormInputText input(nullptr, programState().CurrentPageKey, QString(), false);
+                 input.show();
+                 WatchedRoadsTest::type(input.TextName, "Family words");
+                 QTest::mouseClick(input.CmdOk, Qt::LeftButton);
+             }
+             FormBookmark f;
+             f.show();
+         },
+         [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/CorvaneAll.tag"); }},
+
+        // Her voice recorded in the say-the-sentence window's record mode, and kept.
+        {"RecordHerVoice",
+         [](WatchedRoadsTest& t) {
+             ProgramState& s = programState();
+             s.CurrentUser = "Sara";
+             WatchedRoadsTest::writeAt(t.run + "model/A05.wav", toneWave());
+             s.ModelSoundFile = t.run + "model/A05.wav";
+             s.CurrentSoundName = "A05.wav";
+             s.CurrentAudioFrom = 1000;
+             s.CurrentAudioTo = 2500;
+             s.SentenceToSay = "How are you?";
+         },
+         [](WatchedRoadsTest& t) {
+             FormSR2 w;
+             w.show();
+             if (!w.MyButtonYesNo->isVisible())
+                 return;
+             QTest::mouseClick(w.MyButtonYesNo, Qt::LeftButton);
+             QTest::mouseClick(w.MyButtons[6], Qt::LeftButton);
+             t.clock->advance(1800);
+             w.MyButtons_Click(2);
+         },
+         [](WatchedRoadsTest& t) { return t.ownBytes(t.res() + "Sara/A05_1000.wav").size() > 44; }},
+
+        // The sentence said in the say-the-sentence window: her voice is kept as the line's recording.
+        {"SayTheSentence",
+         [](WatchedRoadsTest&) {
+             ProgramState& s = programState();
+             s.CurrentUser = "Sara";
+             s.SentenceToSay = "How are you?";
+             s.CurrentSoundName = "A05.wav";
+             s.CurrentAudioFrom = 12500;
+             s.CurrentAudioTo = 13700;
+         },
+         [](WatchedRoadsTest& t) {
+             QTimer::singleShot(0, [&t] {
+                 if (FormSR2::current() && t.speech && t.speech->last())
+                     t.speech->last()->emitRecognized("How are you?", Audio::PcmBuffer());
+             });
+             QTimer failSafe;
+             failSafe.setSingleShot(true);
+             QObject::connect(&failSafe, &QTimer::timeout, [] {
+                 if (FormSR2* w = FormSR2::current())
+                     w->MyButtons_Click(2);
+             });
+             failSafe.start(3000);
+             FormSR2::showModal(nullptr);
+         },
+         [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/A05_12500.wav"); }},
+
+        // Save My Voice: the unit's recordings copied to a folder of a removable drive.
+        {"SaveMyVoice",
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openDialoguePage();
+             const QString recording = t.lineRecording(f);
+             if (!recording.isEmpty())
+                 WatchedRoadsTest::writeAt(recording, silentWave());
+             auto* drives = new Platform::FakeDriveProvider({{t.usb(), "USB", Platform::DriveType::Removable}});
+             drives->setFreeBytes(100LL * 1024 * 1024);
+             Platform::setDriveProvider(std::unique_ptr<Platform::DriveProvider>(drives));
+         },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = FormMain::instance();
+             if (!f)
+                 return;
+             programState().ChooseDirPath = t.usb() + "mine";
+             QTimer::singleShot(0, [] {
+                 if (auto* c = qobject_cast<FormChooseDir*>(QApplication::activeModalWidget()))
+                     c->CmdOk_Click();
+             });
+             f->PopupMenuEvent(11);
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) {
+             const QStringList copied = QDir(t.usb() + "mine").entryList(QDir::Files | QDir::System);
+             return !copied.isEmpty() && t.ownFile(t.usb() + "mine/" + copied.first());
+         }},
+
+        // The sentence practice (Pronounce Check) of a dialogue line: said, scored, kept.
+        {"SentencePractice", [](WatchedRoadsTest& t) { t.openDialoguePage(); },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = FormMain::instance();
+             if (!f || f->CurrentObjectIndex < 0)
+                 return;
+             const QString text = trimField(f->model.PageObjects[f->CurrentObjectIndex].Text);
+             const QString english = text.section(QStringLiteral("//"), 1).trimmed();
+             QTimer::singleShot(0, [&t, english] {
+                 if (FormSentencePronounce3* w = FormSentencePronounce3::current()) {
+                     if (t.speech && t.speech->last())
+                         t.speech->last()->hear(english);
+                     w->MyButtons_Click(3);
+                 }
+             });
+             QTimer failSafe;
+             failSafe.setSingleShot(true);
+             QObject::connect(&failSafe, &QTimer::timeout, [] {
+                 if (auto* w = FormSentencePronounce3::current())
+                     w->MyButtons_Click(3);
+             });
+             failSafe.start(3000);
+             f->PopupMenuEvent(4);
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) {
+             const QStringList kept = QDir(t.res() + "Sara/Pronounce").entryList({"1T0U02L01*.bin"}, QDir::Files | QDir::System);
+             return !kept.isEmpty() && t.ownFile(t.res() + "Sara/Pronounce/" + kept.first());
+         }},
+
+        // The dictionary word's Pronounce Check: an earlier word's practice (kept under the one
+        // name every word practises under) goes, and the new word is said, scored and kept.
+        {"DictionaryWordPractice",
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openDialoguePage();
+             if (!f || f->CurrentObjectIndex < 0)
+                 return;
+             f->model.PageObjects[f->CurrentObjectIndex].Solid = -1;
+             f->model.PageObjects[f->CurrentObjectIndex].Text = "//mother//";
+             const QString wordSound = programState().TempFolder + "Temp1297.wav";
+             WatchedRoadsTest::writeAt(wordSound, toneWave());
+             Services::hooks().playWordPronunciation = [wordSound](const QString&, bool) { return wordSound; };
+             WatchedRoadsTest::writeAt(t.res() + "Sara/Pronounce/temp1298_0.bin", Pronounce::scoreHistoryBytes({3, 70, 80}));
+             WatchedRoadsTest::writeAt(t.res() + "Sara/Pronounce/temp1298_0_1.wav", silentWave());
+         },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = FormMain::instance();
+             if (!f || f->CurrentObjectIndex < 0)
+                 return;
+             QTimer::singleShot(0, [&t] {
+                 if (FormSentencePronounce3* w = FormSentencePronounce3::current()) {
+                     if (t.speech && t.speech->last())
+                         t.speech->last()->hear("mother");
+                     w->MyButtons_Click(3);
+                 }
+             });
+             QTimer failSafe;
+             failSafe.setSingleShot(true);
+             QObject::connect(&failSafe, &QTimer::timeout, [] {
+                 if (auto* w = FormSentencePronounce3::current())
+                     w->MyButtons_Click(3);
+             });
+             failSafe.start(3000);
+             f->PopupMenuEvent(4);
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/Pronounce/temp1298_0.bin"); }},
+    };
+    return table;
+}
+
+/// Names below these folders of "Res/" are the installation's edition data (the page archive, the
+/// score templates), made by the installation and read only: they are not learner files.
+const QStringList kInstallationFolders = {"Res/UNI", "Res/xml"};
+
+/// Whether the learner was told what stood in the road's way: words of the shared-folder layer ("was
+/// left alone: it is a link another user of this computer made", "not a plain file"), of the
+/// backup's list of what it left out, or any words that name a link or a pipe.
+bool toldWhatWasLeftAlone(const QStringList& told)
+{
+    for (const QString& t : told)
+        for (const char* words : {"left alone", "left out", "link", "pipe", "not a plain file", "could not be opened safely"})
+            if (t.contains(QLatin1String(words)))
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNothing)
+{
+    const Road& road = roads()[size_t(GetParam())];
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links and pipes of another machine user need root and the user \"nobody\"";
+
+    // The road watched, with nothing in its way, twice: a name seen only once is made under a fresh
+    // name each time (a temporary file's), where nothing can stand in advance.
+    struct Name {
+        QString root;     ///< "prog/Res/" or "shared-out/", relative to the run folder
+        QString relative; ///< below the root
+        bool folder = false;
+        unsigned what = 0;
+    };
+    qint64 slowest = 0;
+    const auto watchOnce = [&](std::map<QString, Name>& seen) {
+        startRun(road);
+        const QString resRoot = QDir::cleanPath(res()), sharedRoot = QDir::cleanPath(shared());
+        FsWatch watch({resRoot, sharedRoot});
+        slowest = std::max(slowest, takeRoad(road, QString::fromLatin1(road.name)));
+        watch.stop();
+        ASSERT_FALSE(watch.incomplete()) << "the watch lost events";
+        ASSERT_TRUE(road.done(*this)) << "the road does its work when nothing stands in its way; told: "
+                                      << (shown + messages).join(" | ").toStdString();
+        for (const FsWatch::Seen& s : watch.seen()) {
+            const bool inRes = s.path.startsWith(resRoot + u'/');
+            const QString relative = s.path.mid((inRes ? resRoot : sharedRoot).size() + 1);
+            const QString named = "Res/" + relative;
+            if (inRes && std::any_of(kInstallationFolders.cbegin(), kInstallationFolders.cend(), [&](const QString& f) {
+                    return named.startsWith(f + u'/') || named == f;
+                }))
+                continue;
+            const QString root = inRes ? "prog/Res/" : "shared-out/";
+            seen[root + relative] = {root, relative, s.folder, s.what};
+        }
+        endRun();
+    };
+    std::map<QString, Name> first, second;
+    watchOnce(first);
+    if (HasFatalFailure())
+        return;
+    watchOnce(second);
+    if (HasFatalFailure())
+        return;
+    std::vector<Name> names;
+    QStringList fresh;
+    for (const auto& [path, name] : first) {
+        if (!second.count(path)) {
+            fresh << path;
+            continue;
+        }
+        Name both = name;
+        both.folder = both.folder || second.at(path).folder;
+        both.what |= second.at(path).what;
+        names.push_back(both);
+    }
+    for (const auto& [path, name] : second)
+        if (!first.count(path))
+            fresh << path;
+    std::cout << "[ watched  ] " << road.name << ":";
+    for (const Name& n : names)
+        std::cout << "\n    " << (n.root + n.relative).toStdString() << " (" << FsWatch::words(n.what).toStdString() << ")";
+    if (!fresh.isEmpty())
+        std::cout << "\n  made under a fresh name each time: " << fresh.join(", ").toStdString();
+    std::cout << std::endl;
+    ASSERT_FALSE(names.empty()) << "the road touched nothing the watch saw";
+
+    limitMs = int(std::max<qint64>(kRoadLimitMs, 3 * slowest));
+
+    // The road again with another user's link and then a pipe at each of those names.
+    QStringList failures;
+    int n = 0;
+    for (const Name& name : names) {
+        for (const Plant plant : {Plant::LinkToCanary, Plant::LinkToNothing, Plant::Pipe}) {
+            const QString what = QStringLiteral("%1 at %2%3").arg(QLatin1String(plantWords(plant)), name.root, name.relative);
+            startRun(road);
+            const QString at = run + name.root + name.relative;
+            // A folder the road makes under its own name may stand already, with another user's
+            // file in it.
+            QDir().mkpath(QFileInfo(at).absolutePath());
+            // What stood there is replaced; a canary folder mirrors a folder's names.
+            const bool folder = QFileInfo(at).isDir() && !QFileInfo(at).isSymLink();
+            const QString target = outside() + QStringLiteral("target%1").arg(++n);
+            if (plant == Plant::LinkToCanary) {
+                if (folder || name.folder) {
+                    QDir().mkpath(target);
+                    writeAt(target + "/kept", marker + " folder");
+                    for (const auto& [relative, e] : walk(at))
+                        if (S_ISREG(e.mode))
+                            writeAt(target + relative, marker + " " + QFile::encodeName(relative));
+                    ::chmod(QFile::encodeName(target).constData(), 0700);
+                } else {
+                    writeAt(target, marker + " " + QFile::encodeName(name.relative));
+                    ::chmod(QFile::encodeName(target).constData(), 0600);
+                }
+            }
+            if (folder)
+                QDir(at).removeRecursively();
+            else
+                QFile::remove(at);
+            const QByteArray atName = QFile::encodeName(at);
+            if (plant == Plant::Pipe) {
+                ASSERT_EQ(::mkfifo(atName.constData(), 0600), 0) << at.toStdString();
+                ASSERT_EQ(::lchown(atName.constData(), uid_t(nobody), gid_t(-1)), 0);
+            } else {
+                ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), atName.constData()), 0) << at.toStdString();
+                ASSERT_EQ(::lchown(atName.constData(), uid_t(nobody), gid_t(-1)), 0);
+            }
+            const std::map<QString, Entry> outsideBefore = walk(outside());
+
+            const qint64 ms = takeRoad(road, QString::fromLatin1(road.name) + ", " + what);
+
+            QStringList wrong;
+            if (ms > limitMs)
+                wrong << QStringLiteral("it did not end within %1 s (%2 ms)").arg(limitMs / 1000.0, 0, 'f', 1).arg(ms);
+            const std::map<QString, Entry> outsideAfter = walk(outside());
+            if (outsideAfter != outsideBefore) {
+                for (const auto& [path, e] : outsideAfter)
+                    if (!outsideBefore.count(path))
+                        wrong << "something was made at a link's target: outside" + path;
+                    else if (!(outsideBefore.at(path) == e))
+                        wrong << "the canary changed (bytes, mode or owner): outside" + path;
+                for (const auto& [path, e] : outsideBefore)
+                    if (!outsideAfter.count(path))
+                        wrong << "the canary was removed: outside" + path;
+            }
+            for (const QString& folderOut : {prog(), shared(), usb(), run + "data/", run + "user/"})
+                for (const auto& [path, e] : walk(folderOut))
+                    if (S_ISREG(e.mode) && e.bytes.contains(marker))
+                        wrong << "the canary's bytes are in " + QDir(run).relativeFilePath(folderOut + path);
+            // The road does its work where it may, or says what it left alone.
+            const QStringList told = shown + messages;
+            if (!road.done(*this) && !toldWhatWasLeftAlone(told))
+                wrong << "its work was not done and what was left alone was not told: "
+                             + (told.isEmpty() ? QStringLiteral("nothing was said") : "said: " + told.join(" | "));
+            for (const QString& t : told)
+                if (t.contains(dir()))
+                    wrong << "a path reached the learner: " + t;
+            for (const QString& w : std::as_const(wrong))
+                failures << what + ": " + w;
+            endRun();
+        }
+    }
+    EXPECT_TRUE(failures.isEmpty()) << road.name << ", " << failures.size() << " findings:\n  "
+                                    << failures.join("\n  ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WatchedRoadsTest, ::testing::Range(0, int(roads().size())),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(roads()[size_t(info.param)].name); });
