@@ -429,6 +429,13 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
     if (type < 0 || type >= int(f.model.DefaultObjects.size()))
         return;
     PageObjectRecord& slot = f.model.DefaultObjects[size_t(type)];
+    // A learner's own objects are kept in her page file, which the answer view neither shows nor
+    // writes: one she places there would show and then be lost. She is taken back to her page first
+    // (leaving the view with a tool armed reloads it), where what she places is kept.
+    if (!s.DesignMode && f.answersShown()) {
+        f.InsertMode = true;
+        f.DisableCorrectanswer();
+    }
     const QPoint at = f.pageView().recordPoint(x, y);
     const uint8_t active = f.model.GetActiveFileType();
     const InsertWay way = insertWay(type);

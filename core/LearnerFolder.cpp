@@ -373,8 +373,10 @@ QString DeletedLearnerProblem(const QString& path)
                         || folder.startsWith(made.folder + u'/', Qt::CaseInsensitive);
     if (!inHers || QFileInfo(made.folder).isDir())
         return QString();
-    return QStringLiteral("learner \"%1\" has been deleted (in another copy of the program), so nothing more is "
-                          "saved for her and her folder is not made again. Please choose a learner.")
+    // Which of the two happened is not known here: only that the folder is gone.
+    return QStringLiteral("the folder of learner \"%1\" is gone (she was deleted in another copy of the program, or "
+                          "her folder was removed), so nothing more is saved for her and her folder is not made again. "
+                          "Please choose a learner.")
         .arg(Platform::shownName(made.learner));
 }
 
@@ -415,8 +417,18 @@ QString LearnerFolderBusyProblem(const QString& name)
         .arg(shown);
 }
 
+namespace {
+quint64 g_learnerTurn = 0;
+} // namespace
+
+quint64 CurrentLearnerTurn()
+{
+    return g_learnerTurn;
+}
+
 bool MakeCurrentLearnerFolder()
 {
+    ++g_learnerTurn;
     ProgramState& s = programState();
     // Every learner file follows the current learner: her name in its one form.
     s.CurrentUser = LearnerName(s.CurrentUser);

@@ -37,9 +37,14 @@ bool MakeCurrentLearnerFolder();
 /// is free.
 QString LearnerFolderBusyProblem(const QString& name);
 
-/// Why a file at `path` cannot be saved for the current learner: she was deleted meanwhile (by
-/// another copy of the program) – her folder, made or found this run when she became current
-/// (MakeCurrentLearnerFolder), is gone. Nothing may make her folder again then. Empty when the
+/// How many times this run a learner was made the one at work (MakeCurrentLearnerFolder). What was
+/// kept for a learner in an earlier turn is never told to whoever has her name now: she may be a new
+/// learner of a removed one's name.
+quint64 CurrentLearnerTurn();
+
+/// Why a file at `path` cannot be saved for the current learner: her folder, made or found this run
+/// when she became current (MakeCurrentLearnerFolder), is gone (she was deleted in another copy of
+/// the program, or it was removed by hand). Nothing may make her folder again then. Empty when the
 /// path lies outside her folder or her folder is there.
 QString DeletedLearnerProblem(const QString& path);
 

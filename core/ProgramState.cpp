@@ -19,10 +19,20 @@ void resetProgramState()
 
 void dropUnsavedAnswersIn(const QString& folder)
 {
+    takeUnsavedAnswersIn(folder);
+}
+
+QList<UnsavedAnswerFile> takeUnsavedAnswersIn(const QString& folder)
+{
+    QList<UnsavedAnswerFile> taken;
     if (folder.isEmpty())
-        return;
+        return taken;
     const QString gone = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    g_state.UnsavedAnswers.removeIf([&gone](const UnsavedAnswerFile& f) {
-        return QDir::cleanPath(QFileInfo(f.path).absolutePath()).compare(gone, Qt::CaseInsensitive) == 0;
+    g_state.UnsavedAnswers.removeIf([&gone, &taken](const UnsavedAnswerFile& f) {
+        if (QDir::cleanPath(QFileInfo(f.path).absolutePath()).compare(gone, Qt::CaseInsensitive) != 0)
+            return false;
+        taken.append(f);
+        return true;
     });
+    return taken;
 }

@@ -39,11 +39,17 @@ struct UnsavedAnswerFile {
     quint64 folderDevice = 0, folderInode = 0;
     qint64 folderBorn = 0;
     std::optional<quint64> folderGeneration; ///< none where the file system keeps none
+    /// Module1::CurrentLearnerTurn() when they were kept: told of only in that turn of hers.
+    quint64 learnerTurn = 0;
 };
 
 /// Forgets the kept answers of every answer file in `folder` (a learner's folder, being deleted):
 /// a deleted learner's answers go with her.
 void dropUnsavedAnswersIn(const QString& folder);
+/// Takes the kept answers of every answer file in `folder` out of the list and gives them back:
+/// a restore into that folder took back her work as it was, and answers kept from before it are
+/// hers to give again, not to be written over it.
+QList<UnsavedAnswerFile> takeUnsavedAnswersIn(const QString& folder);
 
 struct LessonPartRecord {
     QString Name;

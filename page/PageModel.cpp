@@ -300,21 +300,36 @@ bool folderIdOf(const QString& answerPath, FolderId& id)
     return true;
 }
 
-/// Tells her that answers kept for her folder went because the folder was replaced since (moved,
-/// or copied away and back): they are never written into another folder, so she gives them again.
-/// A learner deleted meanwhile, or another learner at work, hears nothing of them.
-void tellAnswersLostWithHerFolder(const UnsavedAnswerFile& kept)
+/// Whether kept answers are hers who is at work now, in the turn they were kept in: a learner
+/// chosen since (maybe a new learner of a removed one's name) is never told of them.
+bool keptInThisTurn(const UnsavedAnswerFile& kept)
 {
-    if (Module1::LearnerName(programState().CurrentUser) != kept.learner
-        || !Module1::DeletedLearnerProblem(kept.path).isEmpty())
+    return Module1::LearnerName(programState().CurrentUser) == kept.learner
+           && kept.learnerTurn == Module1::CurrentLearnerTurn();
+}
+
+/// Tells her that answers kept for her folder went because the folder is gone (`folderThere`
+/// false) or was replaced since (moved, or copied away and back): they are never written into
+/// another folder, so she gives them again. Another learner at work, or one chosen since, hears
+/// nothing of them.
+void tellAnswersLostWithHerFolder(const UnsavedAnswerFile& kept, bool folderThere)
+{
+    if (!keptInThisTurn(kept))
         return;
     const bool named = !kept.learner.isEmpty() && kept.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0;
+    QString why;
+    if (folderThere)
+        why = QStringLiteral("your learner folder was replaced after they were kept (moved, or copied away and back), "
+                             "and answers are saved only into the folder they were given in. Please answer that page again.");
+    else if (named)
+        why = QStringLiteral("your learner folder is gone (it was removed, or you were deleted in another copy of the "
+                             "program), and it is not made again. Please choose a learner.");
+    else
+        why = QStringLiteral("the learner folder is gone (it was removed). Please answer that page again.");
     Services::hooks().plainMessageBox(
         (named ? QStringLiteral("Learner \"%1\", your answers on %2").arg(Platform::shownName(kept.learner), kept.pageWords)
                : QStringLiteral("Your answers on %1").arg(kept.pageWords))
-        + QStringLiteral(" could not be saved and are lost: your learner folder was replaced after they were kept "
-                         "(moved, or copied away and back), and answers are saved only into the folder they were "
-                         "given in. Please answer that page again."));
+        + QStringLiteral(" could not be saved and are lost: ") + why);
 }
 
 /// Whether any answer box holds something typed or ticked.
@@ -336,13 +351,12 @@ KeptWrite writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
     const bool there = folderIdOf(kept.path, now);
     const bool known = kept.folderDevice != 0 || kept.folderInode != 0;
     if (known && (!there || now != FolderId{kept.folderDevice, kept.folderInode, kept.folderBorn, kept.folderGeneration})) {
-        tellAnswersLostWithHerFolder(kept);
+        tellAnswersLostWithHerFolder(kept, there);
         return KeptWrite::Gone;
     }
     // Kept before her folder could be made: only she, still the learner at work and not deleted,
     // may have it made now.
-    if (!known && (Module1::LearnerName(programState().CurrentUser) != kept.learner
-                   || !Module1::DeletedLearnerProblem(kept.path).isEmpty()))
+    if (!known && (!keptInThisTurn(kept) || !Module1::DeletedLearnerProblem(kept.path).isEmpty()))
         return KeptWrite::Gone;
     if (isReadOnlyFile(kept.path)) {
         *why = kReadOnly;
@@ -997,7 +1011,7 @@ bool PageModel::SaveObjects2File()
                     kept.removeAt(k);
                 if (!saveFailureTold.contains(PageKey))
                     saveFailureTold.append(PageKey);
-                tellOncePerPage(QStringLiteral("Your answers on this page are not saved: %1").arg(deleted));
+                tellOncePerPage(QStringLiteral("Your answers on %1 are not saved: %2").arg(pageInWords(PageKey), deleted));
                 return;
             }
             const QByteArray bytes = PageFile::encodeRecords(out);
@@ -1008,6 +1022,7 @@ bool PageModel::SaveObjects2File()
             }
             UnsavedAnswerFile now{path, PageKey, bytes, saveBlockInWords(block, why),
                                   Module1::LearnerName(programState().CurrentUser), pageInWords(PageKey)};
+            now.learnerTurn = Module1::CurrentLearnerTurn();
             // Her folder is known by what stands there only when it is hers: in place of another
             // user's link they wait for her folder as for one not made yet.
             if (FolderId id; Platform::pathTrust(QFileInfo(path).absolutePath(), false) == Platform::PathTrust::Usable
@@ -1080,13 +1095,16 @@ bool PageModel::SaveObjects2File()
             continue;
         }
         QString error;
+        // A file of hers that is not there and would hold nothing loses nothing when it is not made:
+        // a page she did not change is never named.
+        const bool nothingOfHers = learnerFile && !s.DesignMode && out.isEmpty() && !QFileInfo::exists(path);
         const bool written = writePageFile(path, out, &error);
         keepUnsaved(written, error);
         if (!written) {
             stored = false;
             // Said once for the page: every box left on a full disk would say it again. (Her
             // answers are told by keepUnsaved.)
-            if (!herAnswers && !saveFailureTold.contains(PageKey)) {
+            if (!herAnswers && !nothingOfHers && !saveFailureTold.contains(PageKey)) {
                 saveFailureTold.append(PageKey);
                 // The author works with the page's files by name; a learner knows the page.
                 Services::hooks().plainMessageBox(

@@ -74,6 +74,25 @@ void say(const QString& text)
     Services::hooks().plainMessageBox(text);
 }
 
+/// After a restore into `folder`: answers kept there after a failed save are from before it, so
+/// they are never written over the work it took back; they are hers to give again, and she hears
+/// on which pages.
+void tellAnswersKeptBeforeTheRestore(const QString& folder)
+{
+    const QList<UnsavedAnswerFile> kept = takeUnsavedAnswersIn(folder);
+    if (kept.isEmpty())
+        return;
+    QStringList pages;
+    for (const UnsavedAnswerFile& f : kept)
+        pages << f.pageWords;
+    const QString learner = kept.first().learner;
+    const bool named = !learner.isEmpty() && learner.compare(DefaultLearner, Qt::CaseInsensitive) != 0;
+    say((named ? QStringLiteral("Learner \"%1\", your").arg(Platform::shownName(learner)) : QStringLiteral("Your"))
+        + QStringLiteral(" answers that could not be saved before the restore are not put over the work it brought "
+                         "back. Please give them again on:\n%1")
+              .arg(pages.join(u'\n')));
+}
+
 /// Why the chosen entry has no folder: the name's own problem where it has one.
 QString noFolder(const QComboBox* combo, const QString& otherwise)
 {
@@ -367,5 +386,6 @@ void FormRestore::CmdRestore_Click()
     else
         say(links.isEmpty() ? QStringLiteral("Restore completed successfully.")
                             : QStringLiteral("Restore completed successfully. ") + links);
+    tellAnswersKeptBeforeTheRestore(folder);
     accept();
 }

@@ -20,7 +20,9 @@
 #include "page/FormMain.h"
 #include "page/PageNavigation.h"
 #include "page/PageModel.h"
+#include "records/LearnerBackup.h"
 #include "records/LearnerList.h"
+#include "records/windows/FormBackup.h"
 #include "core/LearnerFolder.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
@@ -28,10 +30,13 @@
 #include "platform/SharedFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -1305,4 +1310,191 @@ TEST_F(FormMainExerciseTest, HerOwnLinksKeepEveryRoadOfThePageWorking)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(trimField(f->model.PageObjects[0].Text), "name") << "her answer comes back through her links";
     Platform::clearSharedFolders();
+}
+
+namespace {
+
+/// Presses No on the restore's question (keep the folder's other files) as soon as it shows.
+void answerTheRestoreQuestionNo()
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QDialog*>(top); box && box->isVisible() && box->objectName() == "AskDeleteFiles") {
+                timer->stop();
+                timer->deleteLater();
+                if (auto* buttons = box->findChild<QDialogButtonBox*>())
+                    buttons->button(QDialogButtonBox::No)->click();
+                return;
+            }
+    });
+    timer->start();
+}
+
+/// Types `text` into answer box `box` and presses Enter.
+void enterAnswer(FormMain* f, int box, const char* text)
+{
+    f->TextBoxmakeActive(box);
+    QTest::keyClicks(f->TextBox, text);
+    QTest::keyClick(f->TextBox, Qt::Key_Return);
+}
+
+} // namespace
+
+// A restore takes back what she had: an answer kept from before it (its save failed on a full disk)
+// is never written over the restored file, neither by the page opened next nor by leaving. On the
+// restore's road she hears which page it was on, by the page's title, and that it is hers to give
+// again.
+TEST_F(FormMainExerciseTest, AnAnswerKeptBeforeARestoreNeverWritesOverIt)
+{
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    ProgramState& s = programState();
+    writeFile("prog/Res/Users.inf", "Sara\r\n");
+    s.CurrentUser = "Sara";
+    ASSERT_TRUE(Module1::MakeCurrentLearnerFolder()); // as choosing her does
+    const QString sara = s.ProgramFolder + "Res/Sara/";
+    QStringList told;
+    Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    enterAnswer(f, 1, "backed");
+    ASSERT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "backed");
+    const QString backup = dir() + "sara.ndf";
+    ASSERT_TRUE(Records::WriteBackup(sara, backup, true).ok);
+    {
+        FullDisk full(100);
+        enterAnswer(f, 1, "later");
+        f->ButtonControl_Click(0); // her window closes: the answer is kept, and she was told
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(s.UnsavedAnswers.size(), 1);
+    ASSERT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "backed");
+
+    // Room again, and her backup restored.
+    told.clear();
+    FormRestore::chooseSource() = [&](QWidget*) { return backup; };
+    {
+        FormRestore r;
+        r.show();
+        r.ComboUsers->setCurrentIndex(2); // Sara
+        answerTheRestoreQuestionNo();
+        r.CmdRestore_Click();
+    }
+    FormRestore::chooseSource() = nullptr;
+    EXPECT_EQ(told.size(), 2) << told.join('|').toStdString();
+    EXPECT_EQ(told.value(0), "Restore completed successfully.");
+    const QString ofHerAnswer = told.value(1);
+    EXPECT_TRUE(ofHerAnswer.contains("Learner \"Sara\"")) << ofHerAnswer.toStdString();
+    EXPECT_TRUE(ofHerAnswer.contains("Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1")) << ofHerAnswer.toStdString();
+    EXPECT_TRUE(ofHerAnswer.contains("again")) << "hers to give again: " << ofHerAnswer.toStdString();
+    EXPECT_FALSE(ofHerAnswer.contains("T1U01W01")) << "never by the page key";
+    EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+
+    // The first page opened shows what the restore brought back, and writes nothing over it.
+    told.clear();
+    f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "backed");
+    EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "backed");
+    EXPECT_TRUE(Services::hooks().keepUnsavedWork(true));
+    EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "backed");
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    s.CurrentUser = "default";
+}
+
+// Her folder removed by hand while an answer of hers is kept (its save failed on a full disk): the
+// next page she opens tells her once of that answer, by its page's title, and that her folder is
+// gone; no page she did not change is named, and her folder is not made again. A new learner of her
+// name, made afterwards, is never told of the removed learner's answer and gets none of it.
+TEST_F(FormMainExerciseTest, AnAnswerKeptWhenHerFolderIsRemovedIsToldByItsPageAndNoNewLearnerOfHerNameHearsOfIt)
+{
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    enum class Road { AnotherPageInTheOpenWindow, HerPageInANewWindow, AnotherPageInANewWindow, NewLearnerOfHerName };
+    const struct {
+        const char* what;
+        Road road;
+    } roads[] = {
+        {"another page in the window still open", Road::AnotherPageInTheOpenWindow},
+        {"her page in the window opened again", Road::HerPageInANewWindow},
+        {"another page in the window opened again", Road::AnotherPageInANewWindow},
+        {"a new learner of her name made, her page opened", Road::NewLearnerOfHerName},
+    };
+    ProgramState& s = programState();
+    const QString sara = s.ProgramFolder + "Res/Sara/";
+    const QString herPage = QStringLiteral("Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1");
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(s.ProgramFolder + "Res/Sara").removeRecursively();
+        s.UnsavedAnswers.clear();
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+        s.CurrentUser = "Sara";
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        {
+            FullDisk full(100);
+            enterAnswer(f, 1, "from");
+            if (r.road != Road::AnotherPageInTheOpenWindow)
+                f->ButtonControl_Click(0);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(s.UnsavedAnswers.size(), 1);
+
+        // Her folder is removed by hand (or, for the new learner, her learner deleted elsewhere).
+        ASSERT_TRUE(QDir(s.ProgramFolder + "Res/Sara").removeRecursively());
+        Platform::clearPathCache();
+        told.clear();
+        shown.clear();
+        switch (r.road) {
+        case Road::AnotherPageInTheOpenWindow:
+            f->SetCurrentUnitLessonPartAndPage("T1U02W01", 0, 0, true);
+            break;
+        case Road::HerPageInANewWindow:
+            f = openExercisePage();
+            break;
+        case Road::AnotherPageInANewWindow:
+            FormMain::showFormMain();
+            f = FormMain::instance();
+            ASSERT_NE(f, nullptr);
+            f->SetCurrentUnitLessonPartAndPage("T1U02W01", 0, 0, true);
+            break;
+        case Road::NewLearnerOfHerName:
+            ASSERT_TRUE(Module1::MakeCurrentLearnerFolder()); // the new learner chosen
+            f = openExercisePage();
+            break;
+        }
+        ASSERT_NE(f, nullptr);
+        const QStringList said = told + shown;
+        for (const QString& t : said) {
+            EXPECT_FALSE(t.contains("Unit 2")) << "a page she did not change: " << t.toStdString();
+            EXPECT_FALSE(t.contains("What you changed")) << t.toStdString();
+        }
+        const QStringList ofHerAnswer = said.filter("answers on " + herPage);
+        if (r.road == Road::NewLearnerOfHerName) {
+            EXPECT_TRUE(ofHerAnswer.isEmpty()) << "never told of the removed learner's answers: "
+                                               << said.join('|').toStdString();
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "");
+            EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "") << "nothing of the removed learner's";
+        } else {
+            EXPECT_EQ(ofHerAnswer.size(), 1) << "told once of that answer: " << said.join('|').toStdString();
+            for (const QString& t : ofHerAnswer) {
+                EXPECT_TRUE(t.contains("folder is gone") || t.contains("folder of learner \"Sara\" is gone"))
+                    << "her folder is gone: " << t.toStdString();
+                EXPECT_TRUE(t.startsWith("Learner \"Sara\", your answers on " + herPage)
+                            || t.startsWith("Your answers on " + herPage))
+                    << t.toStdString();
+                EXPECT_FALSE(t.contains("T1U01W01")) << "never by the page key";
+            }
+            EXPECT_FALSE(QFileInfo::exists(sara)) << "her folder is not made again";
+        }
+        EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+    }
+    s.CurrentUser = "default";
 }

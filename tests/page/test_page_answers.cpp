@@ -189,7 +189,7 @@ TEST_F(PageAnswersTest, AnswersOfALearnerDeletedMeanwhileDoNotMakeHerFolderAgain
     model->SaveObjects2File();
     EXPECT_FALSE(QFileInfo::exists(dir() + "prog/Res/Sara"));
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-    EXPECT_TRUE(messages[0].contains("learner \"Sara\" has been deleted")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("the folder of learner \"Sara\" is gone")) << messages[0].toStdString();
 }
 
 // The advice after a refused save says who can mend what stands in the way, and names it as what it

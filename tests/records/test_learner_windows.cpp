@@ -1550,7 +1550,7 @@ TEST_F(LearnerWindowsTest, ALearnerDeletedInAnotherCopyIsNotMadeAgainByThisCopys
     EXPECT_FALSE(Module1::SaveBookmark("T2U01A01", "mark", 0));
     EXPECT_FALSE(QFileInfo::exists(res() + "Sara"));
     const QStringList told = shown + messages;
-    EXPECT_EQ(told.filter("learner \"Sara\" has been deleted").size(), 2) << told.join(" | ").toStdString();
+    EXPECT_EQ(told.filter("the folder of learner \"Sara\" is gone").size(), 2) << told.join(" | ").toStdString();
 }
 
 TEST_F(LearnerWindowsTest, TheDamagedListSaysHowManyRowsAreLostInPlainWords)

@@ -176,6 +176,7 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
         bool leftInItsBox; // typed, and Enter not pressed
         bool exitFirst;    // the learner left through Exit, whose message waits when the signal comes
         bool saved;
+        bool askedFirst = false; // Exit's question (may she leave them?) waits when the signal comes
     } cases[] = {
         {"TERM, made writable", {SIGTERM}, Fault::ReadOnlyMended, false, false, true},
         {"HUP, made writable", {SIGHUP}, Fault::ReadOnlyMended, false, false, true},
@@ -186,6 +187,7 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
         {"TERM twice back to back, still read-only", {SIGTERM, SIGTERM}, Fault::ReadOnly, false, false, false},
         {"TERM and HUP back to back, the disk still full", {SIGTERM, SIGHUP}, Fault::FullDisk, false, false, false},
         {"TERM while Exit's message waits", {SIGTERM}, Fault::ReadOnly, false, true, false},
+        {"TERM while Exit's question waits", {SIGTERM}, Fault::ReadOnly, false, false, false, true},
     };
     const QString caseName = qEnvironmentVariable("QUENDA_TEST_END_SIGNAL_CASE");
     if (inChildRun()) {
@@ -224,11 +226,29 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
             std::fflush(stdout);
             std::_Exit(code);
         };
+        // Each time the end (or Exit's question before it) takes up her answers, so that an end run
+        // again inside the first shows.
+        Services::hooks().keepUnsavedWork = [keep = Services::hooks().keepUnsavedWork](bool mayStay) {
+            std::printf("LEAVING %d\n", int(mayStay));
+            std::fflush(stdout);
+            return keep(mayStay);
+        };
+        Services::hooks().showMessageForm = [](const QString& text, int16_t set, bool farsi, int16_t size,
+                                               const QString& option) -> int16_t {
+            std::printf("ASK: %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+            std::fflush(stdout);
+            return Module1::ShowMessageForm(text, set, farsi, size, option);
+        };
         Module1::EndProgramOnTerminationSignals();
         std::printf("KEPT %s\n", qPrintable(cavPath));
         std::fflush(stdout);
         if (c->exitFirst)
             QTimer::singleShot(0, [] { Module1::EndProgram(); });
+        if (c->askedFirst) // Exit's road once she said she wants to leave
+            QTimer::singleShot(0, [] {
+                if (Services::hooks().keepUnsavedWork(true))
+                    Module1::EndProgram();
+            });
         QTimer::singleShot(60000, [] { std::_Exit(3); }); // no signal came
         QApplication::exec();
         FAIL() << "the event loop ended without the signal's road";
@@ -242,7 +262,9 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
             {{"QUENDA_TEST_END_SIGNAL_CASE", QString::fromLatin1(c.name)}, {"TMPDIR", scratch.path()}},
             QProcess::SeparateChannels);
         // Ready for the signal: the answer is in place (and, leaving through Exit, its message is up).
-        const QByteArray ready = c.exitFirst ? "BOX: These answers could not be saved" : "KEPT ";
+        const QByteArray ready = c.exitFirst    ? "BOX: These answers could not be saved"
+                                 : c.askedFirst ? "ASK: These answers could not be saved"
+                                                : "KEPT ";
         QByteArray out;
         QString cavPath;
         for (QDeadlineTimer deadline(120000); !deadline.hasExpired() && (cavPath.isEmpty() || !out.contains(ready));) {
@@ -269,7 +291,10 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(child->exitCode(), 0) << output;
         EXPECT_EQ(out.count("ENDED THROUGH THE PROGRAM'S END"), 1) << "ended once: " << output;
+        EXPECT_EQ(out.count("LEAVING 0"), 1) << "the end ran once, never again inside itself: " << output;
+        EXPECT_EQ(out.count("LEAVING 1"), c.askedFirst ? 1 : 0) << output;
         EXPECT_EQ(out.count("BOX: "), c.exitFirst ? 1 : 0) << "no window waits on the signal's road: " << output;
+        EXPECT_EQ(out.count("ASK: "), c.askedFirst ? 1 : 0) << output;
         QFile cav(cavPath);
         ASSERT_TRUE(cav.open(QIODevice::ReadOnly)) << output;
         const QString second = trimField(PageFile::decodeRecords(cav.readAll()).value(1).Text);
@@ -280,8 +305,11 @@ TEST_F(UnsavedAnswersExitTest, AnEndSignalSavesKeptAnswersAsExitDoesAndWaitsOnNo
             continue;
         }
         EXPECT_EQ(second, "");
-        if (c.exitFirst)
-            continue; // told in Exit's own box, once
+        if (c.exitFirst) {
+            // Told in Exit's own box, once: the signal only closed it.
+            EXPECT_FALSE(err.contains("These answers")) << output;
+            continue;
+        }
         // Named once, where no one need answer it, as a sentence; nothing else is said of them.
         EXPECT_EQ(err.count(lost), 1) << output;
         const QString line = c.fault == Fault::ReadOnly
