@@ -20,6 +20,7 @@
 #include "page/FormMain.h"
 #include "page/PageNavigation.h"
 #include "page/PageModel.h"
+#include "page/PagePointer.h"
 #include "records/LearnerList.h"
 #include "core/LearnerFolder.h"
 #include "platform/CodePage.h"
@@ -1019,6 +1020,51 @@ TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsT
     f->PictureMain_MouseMove(0, 0, place.x(), place.y());
     EXPECT_TRUE(f->LabelMeaning->isVisible());
     EXPECT_TRUE(f->LabelMeaning->text().startsWith("name")) << f->LabelMeaning->text().toStdString();
+}
+
+// The answer view's word beside each place of part A (pack 2, no typing) stands in the place's own
+// row: it covers neither the place above or below it nor the line above the first one (how to
+// answer), nor the place the pointer rests on, and it stays within the page shown.
+TEST_F(FormMainExerciseTest, TheWordOfAPlaceCoversNoOtherPlaceNorTheLineAboveIt)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.AnswerCheckEnabled = false;
+    s.XmlRootTag.clear();
+    s.XmlFileName.clear();
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    ASSERT_TRUE(f->CheckCorrectAnswer->isbuttondown());
+    const Page::PageView view = Page::currentView(f->HScroll1->Value(), f->VScroll1->Value());
+    const auto onScreen = [&](const PageObjectRecord& o) {
+        return QRect(QPoint(int(o.Left * view.scale) - view.hScroll, int(o.Top * view.scale) - view.vScroll),
+                     QPoint(int(o.Right * view.scale) - view.hScroll - 1, int(o.Bottom * view.scale) - view.vScroll - 1));
+    };
+    QList<int> places;
+    for (int i = 0; i < f->model.PageObjects.size(); ++i)
+        if (f->model.PageObjects[i].ObjectType == OTTextbox)
+            places.append(i);
+    ASSERT_GE(places.size(), 3);
+    for (const int i : places) {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        SCOPED_TRACE(trimField(o.Text).toStdString());
+        const QRect place = onScreen(o);
+        f->PictureMain_MouseMove(0, 0, place.center().x(), place.center().y());
+        ASSERT_TRUE(f->LabelMeaning->isVisible());
+        const QRect label(f->PictureMain->mapFrom(f->LabelMeaning->parentWidget(), f->LabelMeaning->pos()),
+                          f->LabelMeaning->size());
+        if (i == places.first())
+            f->grab().save(QUENDA_BINARY_DIR "/screens/pack2_workbook_word.png");
+        EXPECT_TRUE(f->PictureMain->rect().contains(label)) << "within the page shown";
+        EXPECT_FALSE(label.intersects(place)) << "the pointer's place stays clear";
+        for (int k = 0; k < f->model.PageObjects.size(); ++k)
+            if (k != i && f->model.PageObjects[k].ObjectType != OTPicture)
+                EXPECT_FALSE(label.intersects(onScreen(f->model.PageObjects[k]))) << "object " << k;
+        // The rows above and below (the line of how to answer above the first place) stay clear.
+        EXPECT_GE(label.top(), place.top() - 4);
+        EXPECT_LE(label.bottom(), place.bottom() + 4);
+    }
 }
 
 namespace {

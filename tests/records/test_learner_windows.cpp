@@ -1302,6 +1302,144 @@ TEST_F(LearnerWindowsTest, ANameLikeTwoLearnersTypedInTheListLookIsNeithersUnles
     }
 }
 
+/// The first and last column (inclusive) of the row's letters in the picture: where it differs from
+/// the row's own background (its left edge's colour); {-1, -1} for an empty row.
+std::pair<int, int> inkSpan(const QImage& picture, const QRect& row)
+{
+    const QRect r = row.intersected(picture.rect());
+    const QColor back = picture.pixelColor(r.left() + 1, r.center().y());
+    int first = -1, last = -1;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 150) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+// What a Farsi reader sees in the lists: a Farsi name starts at the right edge of its row, a Latin
+// one at the left, in the list look's list, the Corvane look's learner box and its list, and the
+// bookmark list; two learners whose names differ only in the kaf are drawn apart (her kafs after
+// the one whose kafs are not all keheh). The pictures are kept under build/screens.
+TEST_F(LearnerWindowsTest, FarsiNamesStandAtTheRightAndLookAlikeLearnersAreDrawnApart)
+{
+    ProgramState& s = programState();
+    const QString arabicKaf = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646"); // كامران
+    const QString keheh = QString::fromUtf8("\u06A9\u0627\u0645\u0631\u0627\u0646");     // کامران
+    const QString ali = QString::fromUtf8("\u0639\u0644\u064A");                         // علي
+    writeFile("prog/Res/Users.inf", "Sara\r\n" + Platform::toAnsi(arabicKaf) + "\r\n" + Platform::toAnsi(keheh) + "\r\n"
+                                        + Platform::toAnsi(ali) + "\r\n");
+    const struct Row {
+        QString name;
+        bool rightToLeft;
+    } rows[] = {{"Sara", false}, {arabicKaf, true}, {keheh, true}, {ali, true}};
+
+    // The list look.
+    s.PackNumber = 2;
+    s.CorvaneSkin = 0;
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->clearSelection();
+        f.ListUsers->setCurrentRow(-1);
+        const QImage picture = f.ListUsers->viewport()->grab().toImage();
+        screenshot(&f, "learners_list_look_farsi");
+        const int width = f.ListUsers->viewport()->width();
+        QMap<QString, std::pair<int, int>> ink;
+        for (int i = 1; i < f.ListUsers->count(); ++i) {
+            const Row& row = rows[i - 1];
+            SCOPED_TRACE(row.name.toStdString());
+            ASSERT_EQ(f.ListUsers->item(i)->text(), Platform::shownName(row.name)) << "the row keeps her name";
+            const QRect at = f.ListUsers->visualItemRect(f.ListUsers->item(i));
+            ink[row.name] = inkSpan(picture, at);
+            ASSERT_GE(ink[row.name].first, 0) << "drawn";
+            if (row.rightToLeft)
+                EXPECT_GT(ink[row.name].second, width - 12) << "at the right edge";
+            else
+                EXPECT_LT(ink[row.name].first, 12) << "at the left edge";
+        }
+        const int arabicWidth = ink[arabicKaf].second - ink[arabicKaf].first;
+        const int kehehWidth = ink[keheh].second - ink[keheh].first;
+        EXPECT_GT(arabicWidth, kehehWidth + 8) << "the look-alike carries her kaf";
+    }
+
+    // The Corvane look's box, as it shows the learner chosen, and its list.
+    s.PackNumber = 11;
+    s.CorvaneSkin = 1;
+    {
+        FormUser f;
+        f.show();
+        QMap<QString, int> faceWidth;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name.toStdString());
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText(Platform::shownName(row.name)));
+            ASSERT_GT(f.ComboUser->currentIndex(), 0);
+            EXPECT_EQ(Platform::storedLetters(f.ComboUser->currentText()), row.name) << "the box keeps her name";
+            const QImage face = f.ComboUser->grab().toImage();
+            if (row.name == arabicKaf)
+                screenshot(f.ComboUser, "learners_corvane_box_look_alike");
+            // The field left of the arrow.
+            const QRect field(0, 0, f.ComboUser->width() - 24, f.ComboUser->height());
+            const auto [first, last] = inkSpan(face, field.adjusted(3, 3, -1, -3));
+            ASSERT_GE(first, 0);
+            if (row.rightToLeft)
+                EXPECT_GT(last, field.right() - 14) << "at the right of the field";
+            else
+                EXPECT_LT(first, 14) << "at the left of the field";
+            faceWidth[row.name] = last - first;
+        }
+        EXPECT_GT(faceWidth[arabicKaf], faceWidth[keheh] + 8) << "the look-alike carries her kaf";
+        f.ComboUser->showPopup();
+        QAbstractItemView* popup = f.ComboUser->view();
+        QTest::qWait(50);
+        const QImage list = popup->viewport()->grab().toImage();
+        screenshot(popup->window(), "learners_corvane_list_farsi");
+        for (int i = 1; i < f.ComboUser->count(); ++i) {
+            const Row& row = rows[i - 1];
+            SCOPED_TRACE(row.name.toStdString());
+            const QRect at = popup->visualRect(f.ComboUser->model()->index(i, 0));
+            const auto [first, last] = inkSpan(list, at.adjusted(0, 1, 0, -1));
+            ASSERT_GE(first, 0);
+            if (row.rightToLeft)
+                EXPECT_GT(last, popup->viewport()->width() - 14) << "at the right edge";
+            else
+                EXPECT_LT(first, 14) << "at the left edge";
+        }
+        f.ComboUser->hidePopup();
+    }
+
+    // The bookmark list: a Farsi bookmark name at the right of its column.
+    useCombinedPackBookmarks();
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    Module1::SaveBookmark("T1U05A02", QString::fromUtf8("\u062F\u0631\u0633 \u067E\u0646\u062C\u0645"), 0);
+    Module1::SaveBookmark("T2U10B01", "Second", 0);
+    FormBookmark b;
+    b.show();
+    ASSERT_EQ(b.ListView1->topLevelItemCount(), 2);
+    b.ListView1->clearSelection();
+    b.ListView1->setCurrentItem(nullptr);
+    const QImage marks = b.ListView1->viewport()->grab().toImage();
+    screenshot(&b, "bookmarks_farsi");
+    const int column = b.ListView1->columnWidth(0);
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* item = b.ListView1->topLevelItem(i);
+        SCOPED_TRACE(item->text(0).toStdString());
+        const QRect at = b.ListView1->visualItemRect(item);
+        const auto [first, last] = inkSpan(marks, QRect(at.left(), at.top(), column, at.height()));
+        ASSERT_GE(first, 0);
+        if (item->text(0).isRightToLeft())
+            EXPECT_GT(last, column - 12) << "at the right of the name column";
+        else
+            EXPECT_LT(first, 12) << "at the left of the name column";
+    }
+}
+
 // An installation shared by several users of the computer. Its learners' folder every user may write
 // but that lets only a file's owner replace it (1777, the sticky bit): a second user is told at her
 // first add, in words, what whoever looks after the computer should change, and nothing is made
