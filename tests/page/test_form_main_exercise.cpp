@@ -1022,6 +1022,51 @@ TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsT
     EXPECT_TRUE(f->LabelMeaning->text().startsWith("name")) << f->LabelMeaning->text().toStdString();
 }
 
+// The buttons around the page belong to the page the transition draws: from the Lesson, whose
+// dialogue has translations, the Work Book tab shows its page without the Translate button from
+// the transition's first step on, not once it has ended.
+TEST_F(FormMainExerciseTest, TheWorkBookTabsTransitionShowsNoTranslateButtonOfTheLesson)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.AnswerCheckEnabled = false;
+    s.TranslateButtonPos = {560, 72}; // as the classic pack places it
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    f->SetCurrentUnitLessonPartAndPage("T1U01L01", 0, 0, true);
+    ASSERT_EQ(s.CurrentPageKey, "T1U01L01");
+    ASSERT_TRUE(f->ButtonTranslate->isVisible()) << "the lesson's dialogue has translations";
+    int workBook = -1;
+    for (int i = 0; i < f->CmdTab.size(); ++i)
+        if (f->CmdTab[i]->isVisible() && f->CmdTab[i]->Caption() == "Work Book")
+            workBook = i;
+    ASSERT_GE(workBook, 0);
+    Lock::SaveOptionFlag("Transition", false); // the transition runs
+    QList<bool> shownDuringTheTransition;
+    struct PaintWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } paints;
+    // The paints of the Work Book's page (the lesson's own may come before it is asked for).
+    paints.seen = [&] {
+        if (f->PictureMain->Tag == "T1U01W01")
+            shownDuringTheTransition.append(f->ButtonTranslate->isVisible());
+    };
+    f->PictureMain->installEventFilter(&paints);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->CmdTab[workBook]->Click();
+    f->PictureMain->removeEventFilter(&paints);
+    ASSERT_EQ(s.CurrentPageKey, "T1U01W01");
+    ASSERT_FALSE(shownDuringTheTransition.isEmpty()) << "the transition drew the page";
+    EXPECT_EQ(shownDuringTheTransition.count(true), 0);
+    EXPECT_FALSE(f->ButtonTranslate->isVisible());
+}
+
 // The answer view's word beside each place of part A (pack 2, no typing) stands in the place's own
 // row: it covers neither the place above or below it nor the line above the first one (how to
 // answer), nor the place the pointer rests on, and it stays within the page shown.
