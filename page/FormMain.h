@@ -358,7 +358,8 @@ public:
     /// Called once from the constructor: creates and wires the pointer's own controls.
     void createPointerControls();
     /// LabelMeaning shows caption over object o (the label rule places it).
-    void showLabel(const PageObjectRecord& o, const QString& caption);
+    /// `besideIt`: a hint, placed clear of the page around the object (Page::hintLabelPosition).
+    void showLabel(const PageObjectRecord& o, const QString& caption, bool besideIt = false);
     /// The meaning label of a script line: a dictionary meaning or the line's translation.
     void showScriptMeaning(const PageObjectRecord& o);
     /// Farsi text for LabelMeaning: the shaper's glyph string for the display font, or Unicode that

@@ -317,9 +317,16 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     }
 
     // The buttons around the page belong to the page the transition draws: the new part's page
-    // buttons (built before this page was asked for) and this page's check-answer button. The
-    // transition paints only the page, so the rest is painted at its first step.
+    // buttons (built before this page was asked for), this page's check-answer button and its
+    // translate button. The transition paints only the page, so the rest is painted at its first
+    // step. With the strips of the BF packs the translate strip stands for the button, which stays
+    // hidden.
     showCheckAnswerButtonFor(key);
+    const bool translation = !s.HideTranslation && IsThereisAnyTranslation();
+    if (s.FlashPageButtons && ShockwaveFlashTranslate)
+        ShockwaveFlashTranslate->setVisible(translation);
+    else
+        ButtonTranslate->setVisible(translation);
     TransitionBlt();
     if (Add2Stack) {
         navigation.recordPage(key);
@@ -347,13 +354,6 @@ void FormMain::SetPagebutton(int aPageNumber, bool Add2Stack)
     // A full redraw with the thumb in place (a bar resized by the skin draws its arrows again).
     VScroll1->Refresh();
     HScroll1->Refresh();
-
-    // With the strips of the BF packs the translate strip stands for the button, which stays hidden.
-    const bool translation = !s.HideTranslation && IsThereisAnyTranslation();
-    if (s.FlashPageButtons && ShockwaveFlashTranslate)
-        ShockwaveFlashTranslate->setVisible(translation);
-    else
-        ButtonTranslate->setVisible(translation);
 
     PrintObjects2PictureBox();
     BitbltPicture();

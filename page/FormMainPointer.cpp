@@ -45,6 +45,22 @@ void setEnglishLabelFont(QLabel* label, const QFont& font)
     label->setContentsMargins(0, 0, 0, 0);
 }
 
+/// True when the shown page is of one colour over the whole rectangle: nothing is written there.
+bool pageBlankAt(const QImage& page, const QRect& place)
+{
+    if (page.isNull() || !page.rect().contains(place))
+        return false;
+    const QColor ground = page.pixelColor(place.topLeft());
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue()) > 48)
+                return false;
+        }
+    return true;
+}
+
 QString hintFamily()
 {
     return programState().EditionNumber == 22 ? QStringLiteral("B Zar") : QStringLiteral("Arial");
@@ -442,7 +458,7 @@ void FormMain::MouseOver(int MouseMoveOnObject, int& OldMouseMoveOnObject, int S
         setEnglishLabelFont(LabelMeaning, labelFont(hintFamily(), 12, true));
         LabelMeaning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         LabelMeaning->setLayoutDirection(Qt::LeftToRight);
-        showLabel(o, text);
+        showLabel(o, text, true);
     };
 
     switch (o.ObjectType) {
@@ -489,7 +505,7 @@ void FormMain::MouseOver(int MouseMoveOnObject, int& OldMouseMoveOnObject, int S
     }
 }
 
-void FormMain::showLabel(const PageObjectRecord& o, const QString& caption)
+void FormMain::showLabel(const PageObjectRecord& o, const QString& caption, bool besideIt)
 {
     QString shown = caption;
     if (shown.endsWith(kCrLf))
@@ -498,7 +514,20 @@ void FormMain::showLabel(const PageObjectRecord& o, const QString& caption)
     shown.replace(u'\r', u'\n');
     LabelMeaning->setText(shown);
     LabelMeaning->adjustSize();
-    const QPoint at = Page::labelPosition(o, LabelMeaning->size(), pageView(), PictureMain->width());
+    const Page::PageView view = pageView();
+    // A place is clear when no other object stands there (one under the whole of this one is the
+    // page it stands on) and the page shows nothing written there.
+    const auto clear = [this, &o, &view](const QRect& place) {
+        const QRect own = view.visibleRect(o);
+        for (const PageObjectRecord& other : std::as_const(model.PageObjects)) {
+            const QRect at = view.visibleRect(other);
+            if (&other != &o && at != own && !at.contains(own) && at.intersects(place))
+                return false;
+        }
+        return pageBlankAt(buffer.PictureMain, place);
+    };
+    const QPoint at = besideIt ? Page::hintLabelPosition(o, LabelMeaning->size(), view, PictureMain->size(), clear)
+                               : Page::labelPosition(o, LabelMeaning->size(), view, PictureMain->width());
     LabelMeaning->move(PictureMain->mapTo(LabelMeaning->parentWidget(), at));
     LabelMeaning->raise();
     LabelMeaning->setVisible(!shown.isEmpty());

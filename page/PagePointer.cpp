@@ -232,6 +232,20 @@ QPoint labelPosition(const PageObjectRecord& o, QSize labelSize, const PageView&
     return QPoint(left, top);
 }
 
+QPoint hintLabelPosition(const PageObjectRecord& o, QSize labelSize, const PageView& view, QSize shown,
+                         const std::function<bool(const QRect&)>& clear)
+{
+    constexpr int gap = 4;
+    const QRect place = view.visibleRect(o);
+    const int top = place.center().y() - labelSize.height() / 2;
+    for (const int left : {place.right() + 1 + gap, place.left() - gap - labelSize.width()}) {
+        const QRect beside(QPoint(left, top), labelSize);
+        if (QRect(QPoint(0, 0), shown).contains(beside) && clear && clear(beside))
+            return beside.topLeft();
+    }
+    return labelPosition(o, labelSize, view, shown.width());
+}
+
 QString infoLabelText(int index, const PageObjectRecord& o)
 {
     const QString crlf = QStringLiteral("\r\n");

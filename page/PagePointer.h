@@ -105,6 +105,14 @@ int handScroll(int value, int anchor, int pos, int minimum, int maximum);
 /// inside the visible width.
 QPoint labelPosition(const PageObjectRecord& o, QSize labelSize, const PageView& view, int pageWidth);
 
+/// The place of a hint label over an object (an answer box's word, a tip) clear of the page around
+/// it: in the object's own row, right of it, else left of it, where the label lies within the page
+/// shown (`shown`, from 0,0) and `clear` finds nothing there (no other object, nothing written on
+/// the page); else labelPosition's place. The rows above and below (a neighbouring box, the line of
+/// how to answer) stay readable.
+QPoint hintLabelPosition(const PageObjectRecord& o, QSize labelSize, const PageView& view, QSize shown,
+                         const std::function<bool(const QRect&)>& clear);
+
 /// The design info label: index, place and size of the object, five lines.
 QString infoLabelText(int index, const PageObjectRecord& o);
 

@@ -441,8 +441,10 @@ bool openHolder(int base, const QString& relative, bool make, bool working, Open
         if (next < 0 && errno == ENOENT && make) {
             const bool made = ::mkdirat(dir, part.constData(), working ? 0700 : 0777) == 0;
             next = ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // The set-group bit a shared folder passes on stays: what is made in it keeps its group.
+            struct stat madeStat {};
             if (made && working && next >= 0)
-                ::fchmod(next, 0700);
+                ::fchmod(next, 0700 | (::fstat(next, &madeStat) == 0 ? madeStat.st_mode & S_ISGID : 0));
         }
         ::close(dir);
         dir = next;
@@ -483,7 +485,8 @@ int makeWorkingFolder(int parent, const QString& name)
         return -1;
     const int fd = ::openat(parent, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(fd, 0700) != 0) {
+    // The set-group bit of a shared folder stays, so that what the restore writes keeps its group.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(fd, 0700 | (st.st_mode & S_ISGID)) != 0) {
         const int e = fd < 0 ? errno : EPERM;
         if (fd >= 0)
             ::close(fd);

@@ -250,6 +250,27 @@ QStringList ListedLearnersLike(const QString& typed, const QStringList& names)
     return like;
 }
 
+QString LookAlikeMark(const QString& name, const QStringList& names)
+{
+    const QString own = name.trimmed();
+    const bool lookAlike = std::any_of(names.begin(), names.end(), [&](const QString& n) {
+        const QString other = n.trimmed();
+        return !other.isEmpty() && Platform::samePersianName(other, own) && !Platform::sameStoredName(other, own);
+    });
+    if (!lookAlike)
+        return QString();
+    // Each kaf stands alone in the mark, where the two forms look apart.
+    QStringList kafs;
+    bool arabic = false;
+    for (const QChar c : own) {
+        if (c.unicode() != 0x0643 && c.unicode() != 0x06A9)
+            continue;
+        kafs.append(QString(c));
+        arabic = arabic || c.unicode() == 0x0643;
+    }
+    return arabic ? u'(' + kafs.join(u' ') + u')' : QString();
+}
+
 bool IsUsableLearnerName(const QString& name)
 {
     const QString n = name.trimmed();
@@ -613,11 +634,48 @@ UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit)
         change.error += QStringLiteral(" The learner list was not changed.");
         return change;
     }
+    // A list another user made in a sticky folder cannot be replaced: said in words, not as the
+    // system's refusal.
+    if (const QString why = SharedFilesProblem({UsersFilePath()}); !why.isEmpty()) {
+        change.error = why;
+        return change;
+    }
     if (!WriteUsersFile(file.names, &change.error))
         return change;
     change.ok = true;
     change.after = ReadUsersFile();
     return change;
+}
+
+QString SharedFilesProblem(const QStringList& paths)
+{
+    // Root may replace any file of a sticky folder; the folder's owner may too.
+    const uid_t me = ::geteuid();
+    if (me == 0)
+        return QString();
+    for (const QString& path : paths) {
+        struct stat file {}, folder {};
+        if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &file) != 0 || file.st_uid == me)
+            continue;
+        if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0
+            || (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == me)
+            continue;
+        const QString leaf = QFileInfo(path).fileName();
+        const bool list = leaf.compare(QStringLiteral("Users.inf"), Qt::CaseInsensitive) == 0;
+        const bool passwords = leaf.compare(QStringLiteral("UsersPass.inf"), Qt::CaseInsensitive) == 0;
+        const QString what = list ? QStringLiteral("The learner list belongs")
+                             : passwords ? QStringLiteral("The learners' passwords belong")
+                                         : QStringLiteral("The file \"%1\" belongs").arg(leaf);
+        return what
+               + QStringLiteral(" to another user of this computer, and the learners' folder lets every user add "
+                                "files but only their owner replace them (it is shared with mode 1777, the sticky "
+                                "bit), so you cannot change %1. Whoever looks after this computer can share the "
+                                "learners' folder (\"Res\" in the program's folder) with a group instead: give it "
+                                "and everything in it to a group that every user of the program is in, with mode 2775 "
+                                "for the folders.")
+                     .arg(passwords ? QStringLiteral("them") : QStringLiteral("it"));
+    }
+    return QString();
 }
 
 QString KeepAside(const QString& path, bool move, QString* error)

@@ -47,6 +47,12 @@ QString ListedLearnerNamed(const QString& typed, const QStringList& names);
 /// (ListedLearnerNamed is empty): the name is neither learner's.
 QStringList ListedLearnersLike(const QString& typed, const QStringList& names);
 
+/// What tells a learner of the list apart from another of the list whose name reads as hers (the kaf
+/// forms as one letter): the kaf letters of her name as she has them, in brackets ("(ك)"), where they
+/// are not all the keheh a Farsi keyboard types. Empty when no other learner of the list reads as
+/// she does, or her kafs are all keheh: the name alone tells her.
+QString LookAlikeMark(const QString& name, const QStringList& names);
+
 /// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot
 /// (an empty line, a name with a folder part, a folder of the program's own) has no folder to make
 /// or remove.
@@ -136,6 +142,14 @@ struct UsersChange {
 /// cannot be read is never written; rows of the file that are not names are kept aside beside it
 /// (KeepAside) before it is written without them.
 UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit);
+
+/// Why this user cannot put a new copy of the files in place, said so that whoever looks after the
+/// computer knows what to change: a file of them belongs to another user of this computer, and the
+/// learners' folder lets every user add files but only their owner replace them (the sticky bit, a
+/// folder shared with mode 1777). Empty when nothing of that stands in the way (a file of hers, or
+/// none yet; root may replace any). The words name the file as "the learner list" for "Users.inf",
+/// "the learners' passwords" for "UsersPass.inf", and by its name otherwise.
+QString SharedFilesProblem(const QStringList& paths);
 
 /// Copies the file to a name of its own beside it ("Users-damaged.inf", then "Users-damaged-2.inf",
 /// ...), never over another file; with `move` the file itself goes there. The path it went to, or

@@ -11,6 +11,7 @@
 #include "records/Bookmarks.h"
 #include "records/LearnerList.h"
 #include "records/windows/LearnerDialog.h"
+#include "records/windows/NamesByDirection.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -185,6 +186,7 @@ FormBookmark::FormBookmark(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     ListView1->setHeaderHidden(true);
     ListView1->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(0, 0, 255); color: white; }"));
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShowNamesByDirection(ListView1);
     connect(ListView1, &QTreeWidget::itemClicked, this, &FormBookmark::ListView1_ColumnClick);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { ListView1_DblClick(item); });
     connect(ListView1, &QTreeWidget::itemChanged, this, &FormBookmark::editFinished);

@@ -14,6 +14,7 @@
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
 #include "records/windows/LearnerGuard.h"
+#include "records/windows/NamesByDirection.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,7 +45,8 @@ FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
     setWindowTitle(QStringLiteral("User"));
     ListUsers = new QListWidget(this);
     ListUsers->setObjectName(QStringLiteral("ListUsers"));
-    ComboUser = new QComboBox(this);
+    ShowNamesByDirection(ListUsers, true);
+    ComboUser = new LearnerNameBox(this);
     ComboUser->setObjectName(QStringLiteral("ComboUser"));
     QFont comboFont(QStringLiteral("Arial"));
     comboFont.setPointSizeF(9.75);
@@ -187,6 +189,15 @@ QStringList FormUser::listedNames() const
         for (int i = 1; i < ListUsers->count(); ++i)
             names.append(Platform::storedLetters(ListUsers->item(i)->text()));
     return names;
+}
+
+QString FormUser::chosenLearner() const
+{
+    if (m_corvane)
+        return ComboUser->currentIndex() > 0 ? Platform::storedLetters(ComboUser->currentText()).trimmed() : QString();
+    const QListWidgetItem* item = ListUsers->currentItem();
+    return item && item->isSelected() && ListUsers->currentRow() > 0 ? Platform::storedLetters(item->text()).trimmed()
+                                                                        : QString();
 }
 
 void FormUser::showNames(const QStringList& names)
@@ -377,6 +388,11 @@ void FormUser::deleteListed()
         say(numberedMessage(150, QStringLiteral("You can't delete default user!")));
         return;
     }
+    // A list another user made in a sticky learners' folder cannot be replaced: nothing goes.
+    if (const QString why = SharedFilesProblem({UsersFilePath()}); !why.isEmpty()) {
+        say(why + QStringLiteral(" The learner was not deleted."));
+        return;
+    }
     const QString name = Module1::LearnerName(Platform::storedLetters(ListUsers->item(row)->text()));
     const QString shownName = ListUsers->item(row)->text().trimmed();
     // An entry that names no folder of its own (an empty line, "Default" sharing the built-in
@@ -491,7 +507,7 @@ void FormUser::addListed()
             case NameVerdict::Taken: {
                 // Her name typed again is the way back for a learner whose stored password was
                 // lost, as "Create New Account" is in the other look.
-                const QString found = ListedLearnerNamed(check.name, names);
+                const QString found = LearnerOnTheWayBack(check.name, names, chosenLearner());
                 if (found.isEmpty() && ListedLearnersLike(check.name, names).size() > 1)
                     return namedLikeSeveral(check.name);
                 const Lock::Guard guard = !found.isEmpty() && found.compare(DefaultLearner, Qt::CaseInsensitive) != 0
@@ -502,6 +518,8 @@ void FormUser::addListed()
                     // Refused before her new password is asked, as choosing her is.
                     if (const QString busy = Module1::LearnerFolderBusyProblem(found); !busy.isEmpty())
                         return busy;
+                    if (const QString why = SharedFilesProblem({Lock::PasswordStorePath()}); !why.isEmpty())
+                        return why + QStringLiteral(" The learner was not made again.");
                     lost = found;
                     return QString();
                 }
@@ -521,6 +539,8 @@ void FormUser::addListed()
             // learner of her name is refused as choosing her is, before the list changes.
             if (const QString busy = Module1::LearnerFolderBusyProblem(check.name); !busy.isEmpty())
                 return busy;
+            if (const QString why = SharedFilesProblem({UsersFilePath()}); !why.isEmpty())
+                return why + QStringLiteral(" The learner was not added.");
             const bool hadWork = LearnerFolderHoldsWork(check.name);
             const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
             const QString shownName = Platform::shownName(check.name);
@@ -726,8 +746,9 @@ QString FormUserAdd::makeLearner(bool& made)
     const bool isDefault = check.name.compare(DefaultLearner, Qt::CaseInsensitive) == 0;
     // A name that is one with exactly one learner of the list (the kaf and yeh forms as one letter,
     // as her keyboard may type the name a refusal told her) is that learner, under her stored name.
-    const QString found = check.verdict == NameVerdict::Taken && !isDefault ? ListedLearnerNamed(check.name, users.names)
-                                                                            : QString();
+    const QString found = check.verdict == NameVerdict::Taken && !isDefault
+                              ? LearnerOnTheWayBack(check.name, users.names, m_owner->chosenLearner())
+                              : QString();
     const bool listed = !found.isEmpty();
     if (listed)
         check.name = found;
@@ -795,6 +816,14 @@ QString FormUserAdd::makeLearner(bool& made)
         }
         break;
     }
+    // What another user made in a sticky learners' folder cannot be replaced: said before anything is made.
+    QStringList written;
+    if (!keepPassword)
+        written.append(Lock::PasswordStorePath());
+    if (!listed)
+        written.append(UsersFilePath());
+    if (const QString why = SharedFilesProblem(written); !why.isEmpty())
+        return why + QStringLiteral(" The learner was not made.");
     const bool hadWork = LearnerFolderHoldsWork(check.name);
     const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
     TemplateCopy copy;

@@ -31,6 +31,9 @@ public:
     /// when her entry or her work was there before.
     void learnerMade(const QString& name, const QString& password, bool found);
     bool corvaneLook() const { return m_corvane; }
+    /// The learner chosen in the window (the list's selected entry, the box's learner shown), as
+    /// stored; empty for none or "default".
+    QString chosenLearner() const;
     /// False when "Users.inf" exists but could not be read: the list is then not changed.
     bool listReadable() const { return m_listReadable; }
 

@@ -29,6 +29,13 @@ void say(const QString& text)
     Services::hooks().showMessageForm(text, 1, false, 0, QString());
 }
 
+/// LearnerToldTheWayBack.
+QString& toldTheWayBack()
+{
+    static QString learner;
+    return learner;
+}
+
 } // namespace
 
 namespace {
@@ -144,7 +151,8 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
         QString text = QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be "
                                       "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
                            .arg(Platform::shownName(learner));
-        // The way back is named as it is taken in the look the learner is in.
+        // The way back is named as it is taken in the look the learner is in, and leads to her.
+        toldTheWayBack() = Platform::storedLetters(learner);
         say(text + wayBackInWords(owner, Platform::shownName(learner)));
         return false;
     }
@@ -180,7 +188,26 @@ bool passesAccount(const QString& learner, const QString& password)
 
 } // namespace
 
-bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
+QString LearnerToldTheWayBack()
+{
+    return toldTheWayBack();
+}
+
+QString LearnerOnTheWayBack(const QString& typed, const QStringList& names, const QString& chosen)
+{
+    const QString told = toldTheWayBack();
+    if (!told.isEmpty() && Platform::sameStoredName(chosen.trimmed(), told) && Platform::samePersianName(typed.trimmed(), told)
+        && Lock::UserGuard(told) == Lock::Guard::Damaged) {
+        for (const QString& n : names)
+            if (Platform::sameStoredName(n.trimmed(), told))
+                return n.trimmed();
+    }
+    return ListedLearnerNamed(typed, names);
+}
+
+namespace {
+
+bool passLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
 {
     const QString learner = name.trimmed();
     if (learner.compare(DefaultLearner, Qt::CaseInsensitive) == 0)
@@ -221,6 +248,16 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     if (account == AccountGuard::Guarded && list == Lock::Guard::Open)
         return true;
     return passesListGuard(owner, learner, *password);
+}
+
+} // namespace
+
+bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
+{
+    const bool passed = passLearnerGuard(owner, name, typed);
+    if (passed)
+        toldTheWayBack().clear();
+    return passed;
 }
 
 QString LearnerFolderRefusal(const QString& name)

@@ -4,6 +4,7 @@
 // in every pack, look and window.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QLineEdit;
@@ -29,6 +30,16 @@ QString LearnerFolderRefusal(const QString& name);
 /// refused, not chosen: she is told, the learner before stays current, and false. Every road that
 /// makes a learner current passes here, after her password.
 bool MakeLearnerCurrent(const QString& name);
+
+/// The learner last refused in this run because her stored password was lost, and told the way back
+/// to her (as stored); empty when none was, or a learner was let in since.
+QString LearnerToldTheWayBack();
+/// The learner of the list that a name typed on the way back makes again, as the list stores her:
+/// the learner told the way back, while she is still the one `chosen` in the window, her password
+/// still lost, and the name reads as hers (the kaf and yeh forms as one letter, as her keyboard types
+/// it), so that her name never leads to a look-alike of hers; else the learner the name finds
+/// (ListedLearnerNamed). Empty: none.
+QString LearnerOnTheWayBack(const QString& typed, const QStringList& names, const QString& chosen);
 
 /// The password question of a learner who has one: OK takes the password typed, Cancel (Esc) gives up.
 class LearnerPasswordQuestion : public QDialog {

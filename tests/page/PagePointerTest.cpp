@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Page;
 
 namespace {
@@ -222,6 +224,34 @@ TEST_F(PointerTest, LabelSitsAboveBelowAndInsideThePage)
         EXPECT_EQ(labelPosition(c.o, label, c.view, 600), c.expected) << c.what;
     EXPECT_EQ(infoLabelText(3, obj(OTBox, 10, 20, 110, 70)),
               QStringLiteral("ID = 3\r\nLeft: \t10\r\nTop: \t20\r\nWidth: \t100\r\nheight: \t50\r\n"));
+}
+
+// A hint stands in its object's own row, right of it, else left of it, where that place is in the
+// page shown and clear; else where the label rule puts it.
+TEST_F(PointerTest, AHintLabelStandsBesideItsObjectWhereThatIsClear)
+{
+    const QSize label(80, 20);
+    const PageObjectRecord box = obj(OTTextbox, 300, 100, 400, 130); // its row: y 100 to 130
+    const QRect blocked(450, 0, 100, 600);                              // something written right of it
+    struct Case {
+        const char* what;
+        PageObjectRecord o;
+        QSize shown;
+        std::function<bool(const QRect&)> clear;
+        QPoint expected;
+    };
+    const auto everywhere = [](const QRect&) { return true; };
+    const auto nowhere = [](const QRect&) { return false; };
+    const Case cases[] = {
+        {"right of it", box, {600, 400}, everywhere, {405, 105}},
+        {"left of it when the right is written on", box, {600, 400}, [&](const QRect& r) { return !r.intersects(blocked); },
+         {216, 105}},
+        {"left of it when the right is outside the page shown", box, {460, 400}, everywhere, {216, 105}},
+        {"the rule's place when neither is clear", box, {600, 400}, nowhere, {300, 80}},
+        {"the rule's place when neither fits", obj(OTTextbox, 40, 100, 560, 130), {600, 400}, everywhere, {40, 80}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hintLabelPosition(c.o, label, {}, c.shown, c.clear), c.expected) << c.what;
 }
 
 TEST_F(PointerTest, ScriptTextsForTheLabels)

@@ -21,6 +21,7 @@
 #include "page/PageNavigation.h"
 #include "page/PageModel.h"
 #include "records/LearnerBackup.h"
+#include "page/PagePointer.h"
 #include "records/LearnerList.h"
 #include "records/windows/FormBackup.h"
 #include "core/LearnerFolder.h"
@@ -1032,6 +1033,96 @@ TEST_F(FormMainExerciseTest, WithoutTypingCheckAnswersShowsTheWordWhereSheRestsT
     f->PictureMain_MouseMove(0, 0, place.x(), place.y());
     EXPECT_TRUE(f->LabelMeaning->isVisible());
     EXPECT_TRUE(f->LabelMeaning->text().startsWith("name")) << f->LabelMeaning->text().toStdString();
+}
+
+// The buttons around the page belong to the page the transition draws: from the Lesson, whose
+// dialogue has translations, the Work Book tab shows its page without the Translate button from
+// the transition's first step on, not once it has ended.
+TEST_F(FormMainExerciseTest, TheWorkBookTabsTransitionShowsNoTranslateButtonOfTheLesson)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.AnswerCheckEnabled = false;
+    s.TranslateButtonPos = {560, 72}; // as the classic pack places it
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    f->SetCurrentUnitLessonPartAndPage("T1U01L01", 0, 0, true);
+    ASSERT_EQ(s.CurrentPageKey, "T1U01L01");
+    ASSERT_TRUE(f->ButtonTranslate->isVisible()) << "the lesson's dialogue has translations";
+    int workBook = -1;
+    for (int i = 0; i < f->CmdTab.size(); ++i)
+        if (f->CmdTab[i]->isVisible() && f->CmdTab[i]->Caption() == "Work Book")
+            workBook = i;
+    ASSERT_GE(workBook, 0);
+    Lock::SaveOptionFlag("Transition", false); // the transition runs
+    QList<bool> shownDuringTheTransition;
+    struct PaintWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } paints;
+    // The paints of the Work Book's page (the lesson's own may come before it is asked for).
+    paints.seen = [&] {
+        if (f->PictureMain->Tag == "T1U01W01")
+            shownDuringTheTransition.append(f->ButtonTranslate->isVisible());
+    };
+    f->PictureMain->installEventFilter(&paints);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->CmdTab[workBook]->Click();
+    f->PictureMain->removeEventFilter(&paints);
+    ASSERT_EQ(s.CurrentPageKey, "T1U01W01");
+    ASSERT_FALSE(shownDuringTheTransition.isEmpty()) << "the transition drew the page";
+    EXPECT_EQ(shownDuringTheTransition.count(true), 0);
+    EXPECT_FALSE(f->ButtonTranslate->isVisible());
+}
+
+// The answer view's word beside each place of part A (pack 2, no typing) stands in the place's own
+// row: it covers neither the place above or below it nor the line above the first one (how to
+// answer), nor the place the pointer rests on, and it stays within the page shown.
+TEST_F(FormMainExerciseTest, TheWordOfAPlaceCoversNoOtherPlaceNorTheLineAboveIt)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.AnswerCheckEnabled = false;
+    s.XmlRootTag.clear();
+    s.XmlFileName.clear();
+    FormMain* f = openExercisePage();
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+    ASSERT_TRUE(f->CheckCorrectAnswer->isbuttondown());
+    const Page::PageView view = Page::currentView(f->HScroll1->Value(), f->VScroll1->Value());
+    const auto onScreen = [&](const PageObjectRecord& o) {
+        return QRect(QPoint(int(o.Left * view.scale) - view.hScroll, int(o.Top * view.scale) - view.vScroll),
+                     QPoint(int(o.Right * view.scale) - view.hScroll - 1, int(o.Bottom * view.scale) - view.vScroll - 1));
+    };
+    QList<int> places;
+    for (int i = 0; i < f->model.PageObjects.size(); ++i)
+        if (f->model.PageObjects[i].ObjectType == OTTextbox)
+            places.append(i);
+    ASSERT_GE(places.size(), 3);
+    for (const int i : places) {
+        const PageObjectRecord& o = f->model.PageObjects[i];
+        SCOPED_TRACE(trimField(o.Text).toStdString());
+        const QRect place = onScreen(o);
+        f->PictureMain_MouseMove(0, 0, place.center().x(), place.center().y());
+        ASSERT_TRUE(f->LabelMeaning->isVisible());
+        const QRect label(f->PictureMain->mapFrom(f->LabelMeaning->parentWidget(), f->LabelMeaning->pos()),
+                          f->LabelMeaning->size());
+        if (i == places.first())
+            f->grab().save(QUENDA_BINARY_DIR "/screens/pack2_workbook_word.png");
+        EXPECT_TRUE(f->PictureMain->rect().contains(label)) << "within the page shown";
+        EXPECT_FALSE(label.intersects(place)) << "the pointer's place stays clear";
+        for (int k = 0; k < f->model.PageObjects.size(); ++k)
+            if (k != i && f->model.PageObjects[k].ObjectType != OTPicture)
+                EXPECT_FALSE(label.intersects(onScreen(f->model.PageObjects[k]))) << "object " << k;
+        // The rows above and below (the line of how to answer above the first place) stay clear.
+        EXPECT_GE(label.top(), place.top() - 4);
+        EXPECT_LE(label.bottom(), place.bottom() + 4);
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/JournaledMoves_p.h"
 #include "platform/LockFile.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
@@ -222,6 +223,39 @@ TEST_F(LearnerRecordsTest, TwoLearnersWhoseNamesDifferOnlyInTheKafStayTwo)
     EXPECT_EQ(fileBytes(LearnerFolderPath(keheh) + "/Intro.xml"), "<Intro correct=\"2\"/>") << "the other's work stays";
     ASSERT_TRUE(Lock::ForgetUserPassword(kaf));
     EXPECT_EQ(Lock::CheckUserPassword(keheh, "second"), Lock::PasswordCheck::Match) << "the other's password stays";
+}
+
+// Two learners of the list whose names read alike (only the kaf differs) are told apart: the one
+// whose kafs are not all the keheh a Farsi keyboard types carries her kafs, each standing alone,
+// after her name; a name without a look-alike carries nothing.
+TEST_F(LearnerRecordsTest, ALookAlikeLearnerIsToldApartByHerKafs)
+{
+    const QString kamranArabic = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646"); // كامران
+    const QString kamranPersian = QString::fromUtf8("\u06A9\u0627\u0645\u0631\u0627\u0646"); // کامران
+    const QString smallArabic = QString::fromUtf8("\u0643\u0648\u0686\u0643");   // كوچك
+    const QString smallPersian = QString::fromUtf8("\u06A9\u0648\u0686\u06A9");  // کوچک
+    const QString smallMixed = QString::fromUtf8("\u06A9\u0648\u0686\u0643");    // the keheh first
+    const QString ali = QString::fromUtf8("\u0639\u0644\u064A");                  // علي, stored
+    const struct {
+        const char* what;
+        QString name;
+        QStringList list;
+        QString mark;
+    } cases[] = {
+        {"the Arabic kaf beside the keheh", kamranArabic, {kamranArabic, kamranPersian}, QString::fromUtf8("(\u0643)")},
+        {"the keheh beside the Arabic kaf", kamranPersian, {kamranArabic, kamranPersian}, QString()},
+        {"the Arabic kaf alone on the list", kamranArabic, {kamranArabic, "Sara"}, QString()},
+        {"a stored name twice is one learner", kamranArabic, {kamranArabic, " " + kamranArabic}, QString()},
+        {"two kafs, both Arabic", smallArabic, {smallArabic, smallPersian, smallMixed},
+         QString::fromUtf8("(\u0643 \u0643)")},
+        {"two kafs, one of each", smallMixed, {smallArabic, smallPersian, smallMixed},
+         QString::fromUtf8("(\u06A9 \u0643)")},
+        {"two kafs, both keheh", smallPersian, {smallArabic, smallPersian, smallMixed}, QString()},
+        {"the yeh forms are one learner", ali, {ali, QString::fromUtf8("\u0639\u0644\u06CC")}, QString()},
+        {"a Latin name", "Sara", {"Sara", "sara", "Sarah"}, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LookAlikeMark(c.name, c.list), c.mark) << c.what;
 }
 
 TEST_F(LearnerRecordsTest, AFarsiLearnerMadeUnderHerTypedLettersKeepsHerPasswordAndHerWork)
@@ -491,6 +525,72 @@ TEST_F(LearnerRecordsTest, NoLockFileAtTheLearnersLockEverHoldsAnAdd)
     ::chmod(QFile::encodeName(res()).constData(), 0755);
     if (!skipped.isEmpty())
         GTEST_SKIP() << "not checked (needs root and the user \"nobody\"): " << skipped.join(", ").toStdString();
+}
+
+// An installation shared by several users of the computer: in a learners' folder every user may
+// write but that lets only a file's owner replace it (1777, the sticky bit), another user's list
+// cannot be changed, and that is said in words with what to change, never the system's "Operation
+// not permitted"; shared by a group (2775) it changes, and the new list keeps the folder's group.
+TEST_F(LearnerRecordsTest, ASharedLearnersFolderTellsWhatToChangeWhereTheListCannotBeReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another machine user's view of a shared folder needs root";
+    uid_t other = 47011;
+    while (::getpwuid(other))
+        ++other;
+    const gid_t group = other; // a group of her own, the only one she is in
+    for (QString folder = QFileInfo(QDir::cleanPath(res())).absolutePath() + u'/'; folder.size() > 1 && folder.startsWith(dir());
+         folder = QFileInfo(QDir::cleanPath(folder)).absolutePath() + u'/')
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    const QByteArray resPath = QFile::encodeName(QDir::cleanPath(res()));
+    const QByteArray listPath = QFile::encodeName(res() + "Users.inf");
+    enum Outcome { Changed = 0, RefusedInWords = 1, RefusedOtherwise = 2, WordsButChanged = 3 };
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        bool listThere;
+        bool listHers;
+        Outcome outcome;
+    } cases[] = {
+        {"sticky, the list another user's", 01777, true, false, RefusedInWords},
+        {"sticky, the list hers", 01777, true, true, Changed},
+        {"sticky, no list yet", 01777, false, false, Changed},
+        {"a group's, set-group, the list another user's", 02775, true, false, Changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(listPath.constData());
+        if (c.listThere) {
+            ASSERT_TRUE(WriteUsersFile({"bob"}));
+            ASSERT_EQ(::chown(listPath.constData(), c.listHers ? other : 0, c.listHers ? group : 0), 0);
+        }
+        ASSERT_EQ(::chown(resPath.constData(), 0, c.folderMode & S_ISGID ? group : 0), 0);
+        ASSERT_EQ(::chmod(resPath.constData(), c.folderMode), 0);
+        const int seen = asMachineUser(other, group, [] {
+            const QString told = SharedFilesProblem({UsersFilePath()});
+            const UsersChange change = ChangeUsersFile([](UsersFile& file) {
+                file.names.append("anna");
+                return true;
+            });
+            const bool inWords = told.contains("another user of this computer") && told.contains("2775")
+                                 && change.error == told && !change.error.contains("not permitted");
+            if (change.ok)
+                return told.isEmpty() ? Changed : WordsButChanged;
+            return inWords ? RefusedInWords : RefusedOtherwise;
+        });
+        EXPECT_EQ(seen, c.outcome) << "0 changed, 1 refused in words, 2 refused otherwise, 3 words said but changed";
+        struct stat st {};
+        ASSERT_EQ(::stat(listPath.constData(), &st), c.listThere || c.outcome == Changed ? 0 : -1);
+        if (c.outcome == Changed) {
+            EXPECT_EQ(fileBytes(res() + "Users.inf"), c.listThere ? "bob\r\nanna\r\n" : "anna\r\n");
+            if (c.folderMode & S_ISGID)
+                EXPECT_EQ(st.st_gid, group) << "the new list keeps the folder's group";
+        } else {
+            EXPECT_EQ(fileBytes(res() + "Users.inf"), "bob\r\n");
+        }
+    }
+    ::chmod(resPath.constData(), 0755);
 }
 
 // --- passwords of the user list ---
@@ -1156,6 +1256,55 @@ TEST_F(LearnerRecordsTest, BackupRestoresIntoAnotherLearnerByteEqual)
     ASSERT_TRUE(RestoreBackup(ndf, scan, res() + "Sara", true).ok);
     EXPECT_FALSE(QFile::exists(res() + "Sara/keep.txt"));
     EXPECT_TRUE(QFile::exists(res() + "Sara/U1.var"));
+}
+
+// In a learners' folder shared by a group (set-group, 2775), what a restore writes keeps the folder's
+// group: its working folders keep the set-group bit (made for this user alone otherwise), so the
+// files staged in them, and then in her folder, are the group's.
+TEST_F(LearnerRecordsTest, ARestoreInASetGroupFolderKeepsTheFoldersGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another group needs root";
+    const gid_t group = 47021;
+    ASSERT_NE(::getegid(), group);
+    writeFile("prog/Res/Ali/a.txt", "a");
+    writeFile("prog/Res/Ali/Pronounce/word.wav", "RIFFword");
+    const QString ndf = dir() + "ali.ndf";
+    ASSERT_TRUE(WriteBackup(res() + "Ali", ndf, true).ok);
+    QFile in(ndf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const NdfScan scan = ScanNdf(in);
+    in.close();
+    const QByteArray resPath = QFile::encodeName(QDir::cleanPath(res()));
+    ASSERT_EQ(::chown(resPath.constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(resPath.constData(), 02775), 0);
+    ASSERT_TRUE(QDir().mkpath(res() + "Sara")); // made in the shared folder: the group's, set-group
+    writeFile("prog/Res/Sara/old.txt", "old");
+
+    QStringList working; // the working folders as the moves found them, with what was wrong
+    Platform::JournaledMovesDetail::setStepFunction([&](Platform::JournaledMovesDetail::Step step) {
+        if (step != Platform::JournaledMovesDetail::Step::AsideMoved)
+            return;
+        for (const QString& name : QDir(res()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (!name.startsWith(".Sara."))
+                continue;
+            struct stat st {};
+            ::stat(QFile::encodeName(res() + name).constData(), &st);
+            working.append(name.section(u'.', 2, 2) + ((st.st_mode & 07777) == (S_ISGID | 0700) ? "" : " not 2700")
+                           + (st.st_gid == group ? "" : " not the group's"));
+        }
+    });
+    const NdfResult r = RestoreBackup(ndf, scan, res() + "Sara", true);
+    Platform::JournaledMovesDetail::setStepFunction({});
+    ASSERT_TRUE(r.ok) << r.problem.toStdString();
+    working.sort();
+    EXPECT_EQ(working, (QStringList{"replaced", "restore"}));
+    for (const char* restored : {"Sara/a.txt", "Sara/Pronounce/word.wav", "Sara/Pronounce"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(res() + restored).constData(), &st), 0) << restored;
+        EXPECT_EQ(st.st_gid, group) << restored;
+    }
+    ::chmod(resPath.constData(), 0755);
 }
 
 TEST_F(LearnerRecordsTest, AFailedRestorePutsTheFolderBack)

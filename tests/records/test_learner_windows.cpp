@@ -60,6 +60,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -1112,6 +1113,419 @@ TEST_F(LearnerWindowsTest, CreateNewAccountShowsTheLookAlikeLearnerItFoundAndSta
             EXPECT_EQ(fileBytes(res() + l.name + "/Intro.xml"), "<Intro of=\"" + l.name.toUtf8() + "\"/>")
                 << "her work kept as it was";
     }
+}
+
+/// Answers every password question of the learner windows with `password` (twice where it is
+/// asked twice) while it lives.
+class PasswordAnswers {
+public:
+    explicit PasswordAnswers(const QString& password)
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [password] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* q = qobject_cast<Records::LearnerNewPasswordQuestion*>(top); q && q->isVisible()) {
+                    q->TextPassword->setText(password);
+                    q->TextConfirm->setText(password);
+                    q->accept();
+                } else if (auto* p = qobject_cast<Records::LearnerPasswordQuestion*>(top); p && p->isVisible()) {
+                    p->TextPassword->setText(password);
+                    p->accept();
+                }
+            }
+        });
+        m_watch.start(10);
+    }
+
+private:
+    QTimer m_watch;
+};
+
+// Two learners whose names read alike, one with each kaf, both with their own passwords and work,
+// and the password store lost. The learner chosen is told to make herself again under her name;
+// typed as her keyboard types it (either kaf), the way back leads to her alone, by her stored
+// name: her new password is hers, her work opens, and the other learner is left as she was. In
+// the list look (Enter in the box above the list) and in Create New Account.
+TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearnerChosen)
+{
+    ProgramState& s = programState();
+    const QString arabicKaf = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646"); // كامران
+    const QString keheh = QString::fromUtf8("\u06A9\u0627\u0645\u0631\u0627\u0646");     // کامران
+    using Keyboard = QString (*)(const QString&);
+    const Keyboard persian = typedOnPersianKeyboard;
+    const Keyboard arabic = typedOnArabicKeyboard;
+    const struct {
+        const char* what;
+        bool corvane;
+        QString chosen;
+        Keyboard keyboard;
+    } cases[] = {
+        {"list look, the Arabic kaf chosen, typed on a Farsi keyboard", false, arabicKaf, persian},
+        {"list look, the Arabic kaf chosen, typed as stored", false, arabicKaf, arabic},
+        {"list look, the keheh chosen, typed on an Arabic keyboard", false, keheh, arabic},
+        {"list look, the keheh chosen, typed on a Farsi keyboard", false, keheh, persian},
+        {"Create New Account, the Arabic kaf chosen, typed on a Farsi keyboard", true, arabicKaf, persian},
+        {"Create New Account, the keheh chosen, typed on an Arabic keyboard", true, keheh, arabic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+        s.PackNumber = c.corvane ? 11 : 2;
+        s.CorvaneSkin = c.corvane ? 1 : 0;
+        s.CurrentUser = "default";
+        s.UserChosen = false;
+        writeFile("prog/Res/Users.inf", Platform::toAnsi(arabicKaf) + "\r\n" + Platform::toAnsi(keheh) + "\r\n");
+        for (const QString& name : {arabicKaf, keheh}) {
+            writeFile("prog/Res/" + name + "/Intro.xml", "<Intro of=\"" + name.toUtf8() + "\"/>");
+            ASSERT_TRUE(Lock::SaveUserPassword(name, "old of " + name));
+        }
+        ASSERT_TRUE(QFile::remove(res() + "UsersPass.inf"));
+        const QString other = c.chosen == arabicKaf ? keheh : arabicKaf;
+        ASSERT_EQ(Lock::UserGuard(c.chosen), Lock::Guard::Damaged);
+        ASSERT_EQ(Lock::UserGuard(other), Lock::Guard::Damaged);
+
+        FormUser f;
+        f.show();
+        PasswordAnswers answers("new");
+        shown.clear();
+        if (c.corvane) {
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText(Platform::shownName(c.chosen)));
+            f.ComboUser_Click();
+            type(f.TextUser, "old of " + c.chosen);
+            click(f.MyButtons[0]);
+        } else {
+            const QList<QListWidgetItem*> row = f.ListUsers->findItems(Platform::shownName(c.chosen), Qt::MatchExactly);
+            ASSERT_EQ(row.size(), 1);
+            f.ListUsers->setCurrentItem(row.first());
+            click(f.MyButtons[0]);
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(c.corvane ? "again with \"Create New Account\"" : "press Enter to make her again"))
+            << shown[0].toStdString();
+        EXPECT_EQ(s.CurrentUser, "default");
+
+        // Her name as her keyboard types it.
+        const QString typed = c.keyboard(Platform::shownName(c.chosen));
+        shown.clear();
+        if (c.corvane) {
+            addFrom<FormUserAdd>(f, typed, "new");
+        } else {
+            type(f.TextUser, typed);
+            QTest::keyClick(f.TextUser, Qt::Key_Return);
+        }
+        EXPECT_EQ(Lock::CheckUserPassword(c.chosen, "new"), Lock::PasswordCheck::Match) << shown.join(" | ").toStdString();
+        EXPECT_EQ(Lock::UserGuard(other), Lock::Guard::Damaged) << "the other learner is left as she was";
+        EXPECT_EQ(Records::ReadUsersFile().names, (QStringList{arabicKaf, keheh})) << "the list as it was";
+
+        // She goes on as the window stands: her work opens.
+        shown.clear();
+        click(f.MyButtons[0]);
+        EXPECT_EQ(s.CurrentUser, c.chosen) << shown.join(" | ").toStdString();
+        for (const QString& name : {arabicKaf, keheh})
+            EXPECT_EQ(fileBytes(res() + name + "/Intro.xml"), "<Intro of=\"" + name.toUtf8() + "\"/>");
+    }
+}
+
+// A name typed in the list look that reads as the names of two learners of the list, stored as
+// neither, is taken for neither: nobody's password is asked or changed, and she is told why. Only
+// the learner chosen in the list and told the way back is found by it.
+TEST_F(LearnerWindowsTest, ANameLikeTwoLearnersTypedInTheListLookIsNeithersUnlessOneWasChosen)
+{
+    ProgramState& s = programState();
+    s.PackNumber = 2;
+    s.CorvaneSkin = 0;
+    const QString bothArabic = QString::fromUtf8("\u0643\u0648\u0686\u0643"); // كوچك
+    const QString bothKeheh = QString::fromUtf8("\u06A9\u0648\u0686\u06A9");  // کوچک
+    const QString mixed = QString::fromUtf8("\u06A9\u0648\u0686\u0643");      // one of each, stored by neither
+    enum class Password { Lost, Hers };
+    const struct {
+        const char* what;
+        Password arabic, keheh;
+        QString chosenAndTold; ///< the learner refused in the list before the name is typed; empty: none
+        QString found;         ///< the learner made again; empty: neither
+    } cases[] = {
+        {"both lost", Password::Lost, Password::Lost, QString(), QString()},
+        {"both with their passwords", Password::Hers, Password::Hers, QString(), QString()},
+        {"one lost", Password::Lost, Password::Hers, QString(), QString()},
+        {"the other lost", Password::Hers, Password::Lost, QString(), QString()},
+        {"both lost, the Arabic one chosen and told", Password::Lost, Password::Lost, bothArabic, bothArabic},
+        {"both lost, the keheh chosen and told", Password::Lost, Password::Lost, bothKeheh, bothKeheh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(res()).removeRecursively();
+        s.CurrentUser = "default";
+        writeFile("prog/Res/Users.inf", Platform::toAnsi(bothArabic) + "\r\n" + Platform::toAnsi(bothKeheh) + "\r\n");
+        for (const auto& [name, password] : {std::pair{bothArabic, c.arabic}, std::pair{bothKeheh, c.keheh}}) {
+            writeFile("prog/Res/" + name + "/Intro.xml", "<Intro/>");
+            ASSERT_TRUE(Lock::SaveUserPassword(name, "old"));
+            if (password == Password::Lost) {
+                ASSERT_TRUE(Lock::ForgetUserPassword(name));
+                Lock::MarkGuardedFolder(name);
+            }
+        }
+        const QByteArray store = fileBytes(res() + "UsersPass.inf");
+        FormUser f;
+        f.show();
+        if (!c.chosenAndTold.isEmpty()) {
+            f.ListUsers->setCurrentItem(f.ListUsers->findItems(c.chosenAndTold, Qt::MatchExactly).value(0));
+            click(f.MyButtons[0]);
+        } else {
+            f.ListUsers->setCurrentRow(0); // "default"
+        }
+        bool asked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&asked] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* q = qobject_cast<Records::LearnerNewPasswordQuestion*>(top); q && q->isVisible()) {
+                    asked = true;
+                    q->TextPassword->setText("new");
+                    q->TextConfirm->setText("new");
+                    q->accept();
+                }
+        });
+        watch.start(10);
+        shown.clear();
+        type(f.TextUser, mixed);
+        QTest::keyClick(f.TextUser, Qt::Key_Return);
+        watch.stop();
+        EXPECT_EQ(asked, !c.found.isEmpty());
+        ASSERT_FALSE(shown.isEmpty());
+        if (c.found.isEmpty()) {
+            EXPECT_TRUE(shown.last().contains("reads as the name of more than one learner of the list"))
+                << shown.last().toStdString();
+            EXPECT_EQ(fileBytes(res() + "UsersPass.inf"), store) << "nobody's password changed";
+        } else {
+            EXPECT_EQ(Lock::CheckUserPassword(c.found, "new"), Lock::PasswordCheck::Match);
+            const QString other = c.found == bothArabic ? bothKeheh : bothArabic;
+            EXPECT_EQ(Lock::UserGuard(other), Lock::Guard::Damaged) << "the other left as she was";
+        }
+        EXPECT_EQ(f.ListUsers->count(), 3) << "nobody added";
+    }
+}
+
+/// The first and last column (inclusive) of the row's letters in the picture: where it differs from
+/// the row's own background (its left edge's colour); {-1, -1} for an empty row.
+std::pair<int, int> inkSpan(const QImage& picture, const QRect& row)
+{
+    const QRect r = row.intersected(picture.rect());
+    const QColor back = picture.pixelColor(r.left() + 1, r.center().y());
+    int first = -1, last = -1;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 150) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+// What a Farsi reader sees in the lists: a Farsi name starts at the right edge of its row, a Latin
+// one at the left, in the list look's list, the Corvane look's learner box and its list, and the
+// bookmark list; two learners whose names differ only in the kaf are drawn apart (her kafs after
+// the one whose kafs are not all keheh). The pictures are kept under build/screens.
+TEST_F(LearnerWindowsTest, FarsiNamesStandAtTheRightAndLookAlikeLearnersAreDrawnApart)
+{
+    ProgramState& s = programState();
+    const QString arabicKaf = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646"); // كامران
+    const QString keheh = QString::fromUtf8("\u06A9\u0627\u0645\u0631\u0627\u0646");     // کامران
+    const QString ali = QString::fromUtf8("\u0639\u0644\u064A");                         // علي
+    writeFile("prog/Res/Users.inf", "Sara\r\n" + Platform::toAnsi(arabicKaf) + "\r\n" + Platform::toAnsi(keheh) + "\r\n"
+                                        + Platform::toAnsi(ali) + "\r\n");
+    const struct Row {
+        QString name;
+        bool rightToLeft;
+    } rows[] = {{"Sara", false}, {arabicKaf, true}, {keheh, true}, {ali, true}};
+
+    // The list look.
+    s.PackNumber = 2;
+    s.CorvaneSkin = 0;
+    {
+        FormUser f;
+        f.show();
+        f.ListUsers->clearSelection();
+        f.ListUsers->setCurrentRow(-1);
+        const QImage picture = f.ListUsers->viewport()->grab().toImage();
+        screenshot(&f, "learners_list_look_farsi");
+        const int width = f.ListUsers->viewport()->width();
+        QMap<QString, std::pair<int, int>> ink;
+        for (int i = 1; i < f.ListUsers->count(); ++i) {
+            const Row& row = rows[i - 1];
+            SCOPED_TRACE(row.name.toStdString());
+            ASSERT_EQ(f.ListUsers->item(i)->text(), Platform::shownName(row.name)) << "the row keeps her name";
+            const QRect at = f.ListUsers->visualItemRect(f.ListUsers->item(i));
+            ink[row.name] = inkSpan(picture, at);
+            ASSERT_GE(ink[row.name].first, 0) << "drawn";
+            if (row.rightToLeft)
+                EXPECT_GT(ink[row.name].second, width - 12) << "at the right edge";
+            else
+                EXPECT_LT(ink[row.name].first, 12) << "at the left edge";
+        }
+        const int arabicWidth = ink[arabicKaf].second - ink[arabicKaf].first;
+        const int kehehWidth = ink[keheh].second - ink[keheh].first;
+        EXPECT_GT(arabicWidth, kehehWidth + 8) << "the look-alike carries her kaf";
+    }
+
+    // The Corvane look's box, as it shows the learner chosen, and its list.
+    s.PackNumber = 11;
+    s.CorvaneSkin = 1;
+    {
+        FormUser f;
+        f.show();
+        QMap<QString, int> faceWidth;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name.toStdString());
+            f.ComboUser->setCurrentIndex(f.ComboUser->findText(Platform::shownName(row.name)));
+            ASSERT_GT(f.ComboUser->currentIndex(), 0);
+            EXPECT_EQ(Platform::storedLetters(f.ComboUser->currentText()), row.name) << "the box keeps her name";
+            const QImage face = f.ComboUser->grab().toImage();
+            if (row.name == arabicKaf)
+                screenshot(f.ComboUser, "learners_corvane_box_look_alike");
+            // The field left of the arrow.
+            const QRect field(0, 0, f.ComboUser->width() - 24, f.ComboUser->height());
+            const auto [first, last] = inkSpan(face, field.adjusted(3, 3, -1, -3));
+            ASSERT_GE(first, 0);
+            if (row.rightToLeft)
+                EXPECT_GT(last, field.right() - 14) << "at the right of the field";
+            else
+                EXPECT_LT(first, 14) << "at the left of the field";
+            faceWidth[row.name] = last - first;
+        }
+        EXPECT_GT(faceWidth[arabicKaf], faceWidth[keheh] + 8) << "the look-alike carries her kaf";
+        f.ComboUser->showPopup();
+        QAbstractItemView* popup = f.ComboUser->view();
+        QTest::qWait(50);
+        const QImage list = popup->viewport()->grab().toImage();
+        screenshot(popup->window(), "learners_corvane_list_farsi");
+        for (int i = 1; i < f.ComboUser->count(); ++i) {
+            const Row& row = rows[i - 1];
+            SCOPED_TRACE(row.name.toStdString());
+            const QRect at = popup->visualRect(f.ComboUser->model()->index(i, 0));
+            const auto [first, last] = inkSpan(list, at.adjusted(0, 1, 0, -1));
+            ASSERT_GE(first, 0);
+            if (row.rightToLeft)
+                EXPECT_GT(last, popup->viewport()->width() - 14) << "at the right edge";
+            else
+                EXPECT_LT(first, 14) << "at the left edge";
+        }
+        f.ComboUser->hidePopup();
+    }
+
+    // The bookmark list: a Farsi bookmark name at the right of its column.
+    useCombinedPackBookmarks();
+    s.CurrentPageKey = "T1U05A02";
+    QDir().mkpath(res() + "default");
+    Module1::SaveBookmark("T1U05A02", QString::fromUtf8("\u062F\u0631\u0633 \u067E\u0646\u062C\u0645"), 0);
+    Module1::SaveBookmark("T2U10B01", "Second", 0);
+    FormBookmark b;
+    b.show();
+    ASSERT_EQ(b.ListView1->topLevelItemCount(), 2);
+    b.ListView1->clearSelection();
+    b.ListView1->setCurrentItem(nullptr);
+    const QImage marks = b.ListView1->viewport()->grab().toImage();
+    screenshot(&b, "bookmarks_farsi");
+    const int column = b.ListView1->columnWidth(0);
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* item = b.ListView1->topLevelItem(i);
+        SCOPED_TRACE(item->text(0).toStdString());
+        const QRect at = b.ListView1->visualItemRect(item);
+        const auto [first, last] = inkSpan(marks, QRect(at.left(), at.top(), column, at.height()));
+        ASSERT_GE(first, 0);
+        if (item->text(0).isRightToLeft())
+            EXPECT_GT(last, column - 12) << "at the right of the name column";
+        else
+            EXPECT_LT(first, 12) << "at the left of the name column";
+    }
+}
+
+// An installation shared by several users of the computer. Its learners' folder every user may write
+// but that lets only a file's owner replace it (1777, the sticky bit): a second user is told at her
+// first add, in words, what whoever looks after the computer should change, and nothing is made
+// (never "Operation not permitted" after a folder and a password were made for her). Shared by a
+// group (2775) instead, she adds her learner in both looks.
+TEST_F(LearnerWindowsTest, ASecondUserOfASharedInstallationAddsALearnerOrIsToldWhatToChange)
+{
+    if (qEnvironmentVariableIsSet("QUENDA_TEST_SHARED_INSTALLATION")) {
+        // The second user.
+        ProgramState& s = programState();
+        s.ProgramFolder = qEnvironmentVariable("QUENDA_TEST_SHARED_INSTALLATION");
+        s.MediaFolder = s.ProgramFolder;
+        const bool sticky = qEnvironmentVariable("QUENDA_TEST_STICKY") == "1";
+        for (const bool corvane : {false, true}) {
+            SCOPED_TRACE(corvane ? "Create New Account" : "the list look's add");
+            s.CorvaneSkin = corvane ? 1 : 0;
+            s.PackNumber = corvane ? 11 : 2;
+            const QString name = corvane ? "Nima" : "Mina";
+            const QByteArray list = fileBytes(s.ProgramFolder + "Res/Users.inf");
+            const QByteArray store = fileBytes(s.ProgramFolder + "Res/UsersPass.inf");
+            shown.clear();
+            FormUser f;
+            f.show();
+            if (corvane) {
+                addFrom<FormUserAdd>(f, name, "pw");
+            } else {
+                type(f.TextUser, name);
+                QTest::keyClick(f.TextUser, Qt::Key_Return);
+            }
+            if (!sticky) {
+                EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+                EXPECT_TRUE(Records::ReadUsersFile().names.contains(name));
+                EXPECT_TRUE(QFileInfo(s.ProgramFolder + "Res/" + name).isDir());
+                continue;
+            }
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].contains("another user of this computer") && shown[0].contains("2775")
+                        && shown[0].contains("Whoever looks after this computer"))
+                << shown[0].toStdString();
+            EXPECT_FALSE(shown[0].contains("not permitted")) << shown[0].toStdString();
+            EXPECT_FALSE(shown[0].contains(s.ProgramFolder)) << "no path";
+            EXPECT_EQ(fileBytes(s.ProgramFolder + "Res/Users.inf"), list);
+            EXPECT_EQ(fileBytes(s.ProgramFolder + "Res/UsersPass.inf"), store);
+            EXPECT_FALSE(QFileInfo::exists(s.ProgramFolder + "Res/" + name)) << "nothing made for her";
+        }
+        return;
+    }
+    const char* const secondUser = "nobody";
+    const passwd* second = ::getpwnam(secondUser);
+    if (::geteuid() != 0 || !second || QStandardPaths::findExecutable("runuser").isEmpty()
+        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+        GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    ::chmod(QFile::encodeName(dir() + "prog").constData(), 0755);
+    writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+    const QByteArray resPath = QFile::encodeName(QDir::cleanPath(res()));
+    const struct {
+        const char* what;
+        mode_t mode;
+        gid_t group;
+    } cases[] = {
+        {"sticky, every user's", 01777, 0},
+        {"a group's, set-group", 02775, second->pw_gid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first user's learner, with her password.
+        QFile::remove(res() + "UsersPass.inf");
+        for (const char* learner : {"Mina", "Nima"})
+            QDir(res() + learner).removeRecursively();
+        writeFile("prog/Res/Users.inf", "Sara\r\n");
+        writeFile("prog/Res/Sara/Intro.xml", "<Intro/>");
+        ASSERT_TRUE(Lock::SaveUserPassword("Sara", "hers"));
+        ASSERT_EQ(::chown(resPath.constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(resPath.constData(), c.mode), 0);
+        runCurrentTestInChild({},
+                              {{"QUENDA_TEST_SHARED_INSTALLATION", dir() + "prog/"},
+                               {"QUENDA_TEST_STICKY", c.mode & S_ISVTX ? "1" : "0"},
+                               {"XDG_RUNTIME_DIR", ""},
+                               {"TMPDIR", ""}},
+                              secondUser);
+        EXPECT_EQ(Lock::CheckUserPassword("Sara", "hers"), Lock::PasswordCheck::Match) << "the first user's learner keeps hers";
+    }
+    ::chmod(resPath.constData(), 0755);
 }
 
 // A learner the list cannot take is not made: her window stays open with what was typed, nothing

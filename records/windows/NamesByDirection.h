@@ -1,0 +1,27 @@
+#pragma once
+// Lists of names as a Farsi reader reads them: a name written right to left stands at the right edge
+// of its row and is laid out from the right; in a list of learners, two whose names read alike (the
+// kaf forms) are told apart by a mark after one of them (Records::LookAlikeMark). The rows keep
+// their texts: the mark and the side are how they are drawn.
+#include <QComboBox>
+
+class QAbstractItemView;
+
+namespace Records {
+
+/// Draws the rows of the view by their names' direction; `learners`: with the look-alike mark.
+void ShowNamesByDirection(QAbstractItemView* view, bool learners = false);
+
+/// A box that shows the chosen learner and lists the learners, each by her name's direction and
+/// with the look-alike mark, the box's own face too.
+class LearnerNameBox : public QComboBox {
+public:
+    explicit LearnerNameBox(QWidget* parent = nullptr);
+    /// The text the face shows for the row: the name, with its mark where it has a look-alike.
+    QString shownText(int row) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace Records
