@@ -1290,7 +1290,7 @@ TEST_F(LearnerRecordsTest, ARestoreInASetGroupFolderKeepsTheFoldersGroup)
                 continue;
             struct stat st {};
             ::stat(QFile::encodeName(res() + name).constData(), &st);
-            working.append(name.section(u'.', 2, 2) + ((st.st_mode & 07777) == (S_ISGID | 0700) ? "" : " not 2700")
+            working.append(name.section(u'.', 2, 2).section(u'~', 0, 0) + ((st.st_mode & 07777) == (S_ISGID | 0700) ? "" : " not 2700")
                            + (st.st_gid == group ? "" : " not the group's"));
         }
     });
