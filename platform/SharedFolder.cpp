@@ -580,8 +580,8 @@ void splitPath(const QString& path, QString* folder, QByteArray* leaf)
 }
 
 /// The folder that holds `path`, held, and the last name of `path`: unlike openTrustedParent, a link
-/// at the name itself is not followed (the step acts on the name).
-int holdFolderOf(const QString& path, QByteArray* leaf, QString* problem)
+/// at the name itself is not followed (the step acts on the name). `missing`: the folder is not there.
+int holdFolderOf(const QString& path, QByteArray* leaf, QString* problem, bool* missing = nullptr)
 {
     QString folder;
     splitPath(path, &folder, leaf);
@@ -591,7 +591,7 @@ int holdFolderOf(const QString& path, QByteArray* leaf, QString* problem)
         errno = EINVAL;
         return -1;
     }
-    return walk(folder, true, nullptr, problem, nullptr);
+    return walk(folder, true, nullptr, problem, missing);
 }
 
 bool failWith(QString* problem, const QString& text)
@@ -608,9 +608,7 @@ bool removeFile(const QString& path, QString* problem)
     QByteArray leaf;
     QString why;
     bool missing = false;
-    QString folder;
-    splitPath(path, &folder, &leaf);
-    const int dir = leaf.isEmpty() ? -1 : walk(folder, true, nullptr, &why, &missing);
+    const int dir = holdFolderOf(path, &leaf, &why, &missing);
     if (dir < 0) {
         if (missing)
             return true; // no folder, so nothing at the name either

@@ -16,6 +16,7 @@
 #include "FsWatch.h"
 #include "MachineUser.h"
 #include "TestEnv.h"
+#include "tests/records/LearnerFolderTest.h"
 
 #include "audio/WavFile.h"
 #include "audio/Pcm.h"
@@ -197,16 +198,6 @@ private:
     bool m_done = false;
     std::thread m_thread;
 };
-
-QByteArray ndfEntry(const QByteArray& name, const QByteArray& data)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<qint32>(qint32(name.size()), out.data());
-    out += name;
-    QByteArray length(4, '\0');
-    qToLittleEndian<qint32>(qint32(data.size()), length.data());
-    return out + length + data;
-}
 
 /// One second of 16-bit mono silence at 8000 Hz.
 QByteArray silentWave()
@@ -711,13 +702,7 @@ const std::vector<Road>& roads()
          [](WatchedRoadsTest&) {
              ProgramState& s = programState();
              s.CurrentUser = "Sara";
-             s.PackNumber = 11;
-             s.BookmarkFileName = "CorvaneAll.tag";
-             s.VisitDatesFileName = "CorvaneAllDates.tag";
-             s.UnitPrefixLength = 1;
-             s.UnitDigits = 2;
-             s.LessonLetterLength = 1;
-             s.PageDigits = 2;
+             useCombinedPackBookmarks();
              s.LessonParts = {{"Listen", "A", "Listening", 0, 0}, {"Read", "B", "Reading", 0, 0}};
              s.LessonPartCount = 2;
              s.CurrentPageKey = "T1U05A02";
