@@ -29,7 +29,8 @@ void say(const QString& text)
     Services::hooks().showMessageForm(text, 1, false, 0, QString());
 }
 
-/// LearnerToldTheWayBack.
+/// The learner last refused because her stored password was lost, and told the way back to her (as
+/// stored); empty when none was, or a learner was let in since.
 QString& toldTheWayBack()
 {
     static QString learner;
@@ -40,11 +41,17 @@ QString& toldTheWayBack()
 
 namespace {
 
-/// A learner's name set apart in an English sentence, so that a Farsi name neither turns the
-/// sentence right to left nor takes the words after it into its own direction.
+/// Farsi words set apart in an English sentence, so that they neither turn the sentence right to
+/// left nor take the words around them into their own direction.
+QString isolated(const QString& words)
+{
+    return QChar(0x2068) + words + QChar(0x2069);
+}
+
+/// A learner's name set apart in an English sentence (isolated).
 QString isolatedName(const QString& name)
 {
-    return QChar(0x2068) + Platform::shownName(name.trimmed()) + QChar(0x2069);
+    return isolated(Platform::shownName(name.trimmed()));
 }
 
 QLineEdit* passwordBox(QDialog* question, const QString& objectName)
@@ -98,6 +105,15 @@ LearnerNewPasswordQuestion::LearnerNewPasswordQuestion(QWidget* owner, const QSt
 
 namespace {
 
+/// True when another learner of the list has a name that reads as hers (the kaf forms as one letter).
+bool lookAlikeOf(const QString& learner)
+{
+    const QStringList names = ReadUsersFile().names;
+    return std::any_of(names.begin(), names.end(), [&](const QString& n) {
+        return Platform::samePersianName(n.trimmed(), learner) && !Platform::sameStoredName(n.trimmed(), learner);
+    });
+}
+
 /// True when the owner's window has the button that makes a learner again under her name.
 bool offersNewAccount(const QWidget* owner)
 {
@@ -113,10 +129,13 @@ bool offersNewAccount(const QWidget* owner)
 /// How a learner whose stored password was lost goes on, in words for the look the refusal is shown
 /// in: the way the window itself has, else the learner window's way in this look. Empty where no
 /// window of this look makes her again (the account login has its own file of passwords).
-QString wayBackInWords(const QWidget* owner, const QString& shown)
+QString wayBackInWords(const QWidget* owner, const QString& shown, bool lookAlike)
 {
     const QString after = QStringLiteral(", under the same name and with a new password: the work is found and kept "
                                          "as it is.");
+    // Outside the learner window her name alone cannot tell her from a learner whose name reads as
+    // hers: the way back leads to the learner chosen there.
+    const QString chooseHer = lookAlike ? QStringLiteral(" choose \"%1\" in its list,").arg(shown) : QString();
     if (offersNewAccount(owner))
         return QStringLiteral(" To go on, make \"%1\" again with \"%2\"").arg(shown, NewAccountCaption) + after;
     const auto* users = owner ? qobject_cast<const FormUser*>(owner->window()) : nullptr;
@@ -127,12 +146,16 @@ QString wayBackInWords(const QWidget* owner, const QString& shown)
     const ProgramState& s = programState();
     if (s.AccountLoginMode)
         return QString();
+    if (s.CorvaneSkin == 1 && lookAlike)
+        return QStringLiteral(" To go on, open the learner window,%1 and make her again with \"%2\"")
+                   .arg(chooseHer, NewAccountCaption)
+               + after;
     if (s.CorvaneSkin == 1)
         return QStringLiteral(" To go on, make \"%1\" again with \"%2\" in the learner window").arg(shown, NewAccountCaption)
                + after;
-    return QStringLiteral(" To go on, open the learner window (\"Select User\" on the start screen), type \"%1\" in "
+    return QStringLiteral(" To go on, open the learner window (\"Select User\" on the start screen),%2 type \"%1\" in "
                           "the box above the list and press Enter to make her again")
-               .arg(shown)
+               .arg(shown, chooseHer)
            + after;
 }
 
@@ -148,12 +171,14 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
                 .arg(FileInWords(Lock::PasswordStorePath()), Platform::shownName(learner)));
         return false;
     case Lock::PasswordCheck::Damaged: {
-        QString text = QStringLiteral("The stored password of \"%1\" is damaged or missing, so \"%1\" cannot be "
+        // A learner whose name reads as another's is named with what tells her apart, as the lists show her.
+        const QString mark = LookAlikeMark(learner, ReadUsersFile().names);
+        QString text = QStringLiteral("The stored password of \"%1\"%2 is damaged or missing, so \"%1\" cannot be "
                                       "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
-                           .arg(Platform::shownName(learner));
+                           .arg(Platform::shownName(learner), mark.isEmpty() ? QString() : u' ' + isolated(mark));
         // The way back is named as it is taken in the look the learner is in, and leads to her.
         toldTheWayBack() = Platform::storedLetters(learner);
-        say(text + wayBackInWords(owner, Platform::shownName(learner)));
+        say(text + wayBackInWords(owner, Platform::shownName(learner), lookAlikeOf(learner)));
         return false;
     }
     case Lock::PasswordCheck::NoHasher:
@@ -187,11 +212,6 @@ bool passesAccount(const QString& learner, const QString& password)
 }
 
 } // namespace
-
-QString LearnerToldTheWayBack()
-{
-    return toldTheWayBack();
-}
 
 QString LearnerOnTheWayBack(const QString& typed, const QStringList& names, const QString& chosen)
 {

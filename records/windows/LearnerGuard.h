@@ -31,11 +31,9 @@ QString LearnerFolderRefusal(const QString& name);
 /// makes a learner current passes here, after her password.
 bool MakeLearnerCurrent(const QString& name);
 
-/// The learner last refused in this run because her stored password was lost, and told the way back
-/// to her (as stored); empty when none was, or a learner was let in since.
-QString LearnerToldTheWayBack();
 /// The learner of the list that a name typed on the way back makes again, as the list stores her:
-/// the learner told the way back, while she is still the one `chosen` in the window, her password
+/// the learner last refused in this run because her stored password was lost (and told the way back
+/// to her), while she is still the one `chosen` in the window, her password
 /// still lost, and the name reads as hers (the kaf and yeh forms as one letter, as her keyboard types
 /// it), so that her name never leads to a look-alike of hers; else the learner the name finds
 /// (ListedLearnerNamed). Empty: none.

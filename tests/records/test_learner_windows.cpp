@@ -1158,6 +1158,7 @@ TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearne
         bool corvane;
         QString chosen;
         Keyboard keyboard;
+        bool toldByBackup = false; ///< refused by the backup window, which names the learner window's way
     } cases[] = {
         {"list look, the Arabic kaf chosen, typed on a Farsi keyboard", false, arabicKaf, persian},
         {"list look, the Arabic kaf chosen, typed as stored", false, arabicKaf, arabic},
@@ -1165,6 +1166,8 @@ TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearne
         {"list look, the keheh chosen, typed on a Farsi keyboard", false, keheh, persian},
         {"Create New Account, the Arabic kaf chosen, typed on a Farsi keyboard", true, arabicKaf, persian},
         {"Create New Account, the keheh chosen, typed on an Arabic keyboard", true, keheh, arabic},
+        {"list look, told by the backup window, the Arabic kaf", false, arabicKaf, persian, true},
+        {"Create New Account, told by the backup window, the Arabic kaf", true, arabicKaf, persian, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1184,24 +1187,42 @@ TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearne
         ASSERT_EQ(Lock::UserGuard(c.chosen), Lock::Guard::Damaged);
         ASSERT_EQ(Lock::UserGuard(other), Lock::Guard::Damaged);
 
-        FormUser f;
-        f.show();
         PasswordAnswers answers("new");
         shown.clear();
+        if (c.toldByBackup) {
+            FormBackup b;
+            b.show();
+            b.ComboUsers->setCurrentIndex(b.ComboUsers->findText(Platform::shownName(c.chosen)));
+            b.ComboUsers_Click();
+            b.CmdBackup_Click();
+        }
+        FormUser f;
+        f.show();
         if (c.corvane) {
             f.ComboUser->setCurrentIndex(f.ComboUser->findText(Platform::shownName(c.chosen)));
             f.ComboUser_Click();
-            type(f.TextUser, "old of " + c.chosen);
-            click(f.MyButtons[0]);
+            if (!c.toldByBackup) {
+                type(f.TextUser, "old of " + c.chosen);
+                click(f.MyButtons[0]);
+            }
         } else {
             const QList<QListWidgetItem*> row = f.ListUsers->findItems(Platform::shownName(c.chosen), Qt::MatchExactly);
             ASSERT_EQ(row.size(), 1);
             f.ListUsers->setCurrentItem(row.first());
-            click(f.MyButtons[0]);
+            if (!c.toldByBackup)
+                click(f.MyButtons[0]);
         }
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].contains(c.corvane ? "again with \"Create New Account\"" : "press Enter to make her again"))
-            << shown[0].toStdString();
+        if (c.toldByBackup)
+            EXPECT_TRUE(shown[0].contains("choose \"" + Platform::shownName(c.chosen) + "\" in its list"))
+                << shown[0].toStdString();
+        else
+            EXPECT_TRUE(shown[0].contains(c.corvane ? "again with \"Create New Account\"" : "press Enter to make her again"))
+                << shown[0].toStdString();
+        if (c.chosen == arabicKaf)
+            EXPECT_TRUE(shown[0].contains(Platform::shownName(c.chosen) + "\" " + QChar(0x2068)
+                                          + Records::LookAlikeMark(c.chosen, {arabicKaf, keheh})))
+                << "named as the lists show her: " << shown[0].toStdString();
         EXPECT_EQ(s.CurrentUser, "default");
 
         // Her name as her keyboard types it.
