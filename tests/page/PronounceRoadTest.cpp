@@ -2,6 +2,7 @@
 // line has, its items play, say and check the line, and "Save My Voice" copies the line's, the
 // sound's or the unit's recordings to a chosen folder only when that folder's drive has room.
 #include "MachineUser.h"
+#include "ModalWindowRun.h"
 #include "PlantedAtName.h"
 #include "TestEnv.h"
 
@@ -120,9 +121,9 @@ TEST_F(PronounceRoad, PronounceCheckOpensThePracticeOnTheLinesPartOfTheSound)
     int32_t timing = 0;
     int64_t modelMs = -1;
     bool scored = false;
-    QTimer::singleShot(0, [&] {
-        FormSentencePronounce3* w = FormSentencePronounce3::current();
-        ASSERT_NE(w, nullptr);
+    bool opened = false;
+    runModalWindow<FormSentencePronounce3>([&] { f->PopupMenuEvent(4); }, [&](FormSentencePronounce3* w) {
+        opened = true;
         shown = w->TextSentence->toPlainText();
         timing = w->ModelTiming;
         const Pronounce::WaveData model = Pronounce::readWaveFile(w->ModelSegmentFile);
@@ -132,16 +133,9 @@ TEST_F(PronounceRoad, PronounceCheckOpensThePracticeOnTheLinesPartOfTheSound)
         scored = w->PronounceScoreHistory.size() == 2;
         QDir().mkpath(QStringLiteral(QUENDA_BINARY_DIR "/screens"));
         w->grab().save(QStringLiteral(QUENDA_BINARY_DIR "/screens/FormSentencePronounce3_demo.png"));
-        w->MyButtons_Click(3);
-    });
-    QTimer failSafe;
-    failSafe.setSingleShot(true);
-    QObject::connect(&failSafe, &QTimer::timeout, [] {
-        if (auto* w = FormSentencePronounce3::current())
-            w->MyButtons_Click(3);
-    });
-    failSafe.start(10000);
-    f->PopupMenuEvent(4);
+        return true;
+    }, 3, 10000);
+    ASSERT_TRUE(opened) << "the practice window opens";
     EXPECT_EQ(shown, english);
     EXPECT_GT(timing, 0) << "the line's part of the demo sound is drawn";
     EXPECT_GT(modelMs, 0);

@@ -14,6 +14,7 @@
 // under a fresh name each time (a temporary file's) is seen on one of two watched runs only: nothing
 // can stand there in advance, so nothing is planted there.
 #include "FsWatch.h"
+#include "ModalWindowRun.h"
 #include "MachineUser.h"
 #include "TestEnv.h"
 #include "tests/records/LearnerFolderTest.h"
@@ -519,6 +520,55 @@ void chooseSaraInTheList(FormUser& f)
         f.ListUsers->setCurrentItem(found.first());
 }
 
+/// Backs Sara up from the Backup window into the target its chooser was given.
+void backUpSara()
+{
+    FormBackup b;
+    b.show();
+    b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
+    b.ComboUsers_Click();
+    b.CmdBackup_Click();
+}
+
+/// Plants a backup of Sara in the shared folder and has the Restore window's chooser give it.
+void offerSarasBackup(WatchedRoadsTest& t)
+{
+    WatchedRoadsTest::writeAt(t.shared() + "sara.ndf",
+                              ndfEntry("Book1.xml", WatchedRoadsTest::fileBytes(t.res() + "xml/Book1.xml"))
+                                  + ndfEntry("restored.txt", "from the backup")
+                                  + ndfEntry("Pronounce\\T0U02L01_0.wav", silentWave()));
+    const QString source = t.shared() + "sara.ndf";
+    FormRestore::chooseSource() = [source](QWidget*) { return source; };
+}
+
+/// Restores Sara's backup, answering the question whether her other files go with `answer`.
+void restoreSara(WatchedRoadsTest& t, QDialogButtonBox::StandardButton answer)
+{
+    t.whenShown<QDialog>([answer](QDialog* box) {
+        if (box->objectName() != "AskDeleteFiles")
+            return false;
+        if (QPushButton* button = box->findChild<QDialogButtonBox*>()->button(answer))
+            QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    });
+    FormRestore r;
+    r.show();
+    r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
+    r.CmdRestore_Click();
+}
+
+/// Opens the page's Pronounce Check on its chosen object, says `words` once and closes it.
+void sayInPractice(WatchedRoadsTest& t, FormMain* f, const QString& words)
+{
+    runModalWindow<FormSentencePronounce3>([f] { f->PopupMenuEvent(4); },
+                                           [&t, words](FormSentencePronounce3*) {
+                                               if (t.speech && t.speech->last())
+                                                   t.speech->last()->hear(words);
+                                               return true;
+                                           },
+                                           3);
+}
+
 const std::vector<Road>& roads()
 {
     static const std::vector<Road> table = {
@@ -593,13 +643,7 @@ const std::vector<Road>& roads()
              const QString target = t.res() + "Sara-backup";
              FormBackup::chooseTarget() = [target](QWidget*) { return target; };
          },
-         [](WatchedRoadsTest&) {
-             FormBackup b;
-             b.show();
-             b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
-             b.ComboUsers_Click();
-             b.CmdBackup_Click();
-         },
+         [](WatchedRoadsTest&) { backUpSara(); },
          [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara-backup.ndf"); }},
 
         {"BackupIntoASharedFolder",
@@ -607,61 +651,17 @@ const std::vector<Road>& roads()
              const QString target = t.shared() + "sara";
              FormBackup::chooseTarget() = [target](QWidget*) { return target; };
          },
-         [](WatchedRoadsTest&) {
-             FormBackup b;
-             b.show();
-             b.ComboUsers->setCurrentIndex(b.ComboUsers->findText("Sara"));
-             b.ComboUsers_Click();
-             b.CmdBackup_Click();
-         },
+         [](WatchedRoadsTest&) { backUpSara(); },
          [](WatchedRoadsTest& t) { return t.ownFile(t.shared() + "sara.ndf"); }},
 
         {"RestoreKeepingHerFiles",
-         [](WatchedRoadsTest& t) {
-             WatchedRoadsTest::writeAt(t.shared() + "sara.ndf",
-                                       ndfEntry("Book1.xml", WatchedRoadsTest::fileBytes(t.res() + "xml/Book1.xml"))
-                                           + ndfEntry("restored.txt", "from the backup")
-                                           + ndfEntry("Pronounce\\T0U02L01_0.wav", silentWave()));
-             const QString source = t.shared() + "sara.ndf";
-             FormRestore::chooseSource() = [source](QWidget*) { return source; };
-         },
-         [](WatchedRoadsTest& t) {
-             t.whenShown<QDialog>([](QDialog* box) {
-                 if (box->objectName() != "AskDeleteFiles")
-                     return false;
-                 if (QPushButton* no = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No))
-                     QTest::mouseClick(no, Qt::LeftButton);
-                 return true;
-             });
-             FormRestore r;
-             r.show();
-             r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
-             r.CmdRestore_Click();
-         },
+         offerSarasBackup,
+         [](WatchedRoadsTest& t) { restoreSara(t, QDialogButtonBox::No); },
          [](WatchedRoadsTest& t) { return t.ownBytes(t.res() + "Sara/restored.txt") == "from the backup"; }},
 
         {"RestoreDeletingHerFiles",
-         [](WatchedRoadsTest& t) {
-             WatchedRoadsTest::writeAt(t.shared() + "sara.ndf",
-                                       ndfEntry("Book1.xml", WatchedRoadsTest::fileBytes(t.res() + "xml/Book1.xml"))
-                                           + ndfEntry("restored.txt", "from the backup")
-                                           + ndfEntry("Pronounce\\T0U02L01_0.wav", silentWave()));
-             const QString source = t.shared() + "sara.ndf";
-             FormRestore::chooseSource() = [source](QWidget*) { return source; };
-         },
-         [](WatchedRoadsTest& t) {
-             t.whenShown<QDialog>([](QDialog* box) {
-                 if (box->objectName() != "AskDeleteFiles")
-                     return false;
-                 if (QPushButton* yes = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes))
-                     QTest::mouseClick(yes, Qt::LeftButton);
-                 return true;
-             });
-             FormRestore r;
-             r.show();
-             r.ComboUsers->setCurrentIndex(r.ComboUsers->findText("Sara"));
-             r.CmdRestore_Click();
-         },
+         offerSarasBackup,
+         [](WatchedRoadsTest& t) { restoreSara(t, QDialogButtonBox::Yes); },
          [](WatchedRoadsTest& t) {
              return t.ownBytes(t.res() + "Sara/restored.txt") == "from the backup" && t.nothingAt(t.res() + "Sara/notes.txt");
          }},
@@ -754,18 +754,14 @@ const std::vector<Road>& roads()
              s.CurrentAudioTo = 13700;
          },
          [](WatchedRoadsTest& t) {
-             QTimer::singleShot(0, [&t] {
-                 if (FormSR2::current() && t.speech && t.speech->last())
-                     t.speech->last()->emitRecognized("How are you?", Audio::PcmBuffer());
-             });
-             QTimer failSafe;
-             failSafe.setSingleShot(true);
-             QObject::connect(&failSafe, &QTimer::timeout, [] {
-                 if (FormSR2* w = FormSR2::current())
-                     w->MyButtons_Click(2);
-             });
-             failSafe.start(3000);
-             FormSR2::showModal(nullptr);
+             // Her words recognised end the window by themselves.
+             runModalWindow<FormSR2>([] { FormSR2::showModal(nullptr); },
+                                     [&t](FormSR2*) {
+                                         if (t.speech && t.speech->last())
+                                             t.speech->last()->emitRecognized("How are you?", Audio::PcmBuffer());
+                                         return false;
+                                     },
+                                     2);
          },
          [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/A05_12500.wav"); }},
 
@@ -805,21 +801,7 @@ const std::vector<Road>& roads()
                  return;
              const QString text = trimField(f->model.PageObjects[f->CurrentObjectIndex].Text);
              const QString english = text.section(QStringLiteral("//"), 1).trimmed();
-             QTimer::singleShot(0, [&t, english] {
-                 if (FormSentencePronounce3* w = FormSentencePronounce3::current()) {
-                     if (t.speech && t.speech->last())
-                         t.speech->last()->hear(english);
-                     w->MyButtons_Click(3);
-                 }
-             });
-             QTimer failSafe;
-             failSafe.setSingleShot(true);
-             QObject::connect(&failSafe, &QTimer::timeout, [] {
-                 if (auto* w = FormSentencePronounce3::current())
-                     w->MyButtons_Click(3);
-             });
-             failSafe.start(3000);
-             f->PopupMenuEvent(4);
+             sayInPractice(t, f, english);
              delete FormMain::instance();
          },
          [](WatchedRoadsTest& t) {
@@ -846,21 +828,7 @@ const std::vector<Road>& roads()
              FormMain* f = FormMain::instance();
              if (!f || f->CurrentObjectIndex < 0)
                  return;
-             QTimer::singleShot(0, [&t] {
-                 if (FormSentencePronounce3* w = FormSentencePronounce3::current()) {
-                     if (t.speech && t.speech->last())
-                         t.speech->last()->hear("mother");
-                     w->MyButtons_Click(3);
-                 }
-             });
-             QTimer failSafe;
-             failSafe.setSingleShot(true);
-             QObject::connect(&failSafe, &QTimer::timeout, [] {
-                 if (auto* w = FormSentencePronounce3::current())
-                     w->MyButtons_Click(3);
-             });
-             failSafe.start(3000);
-             f->PopupMenuEvent(4);
+             sayInPractice(t, f, "mother");
              delete FormMain::instance();
          },
          [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/Pronounce/temp1298_0.bin"); }},
