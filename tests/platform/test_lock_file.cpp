@@ -328,9 +328,7 @@ TEST_F(LockFileTest, AnotherUsersUnreadableLockIsJudgedByItsMakersProcesses)
                                   QStringLiteral("--clear-groups"), QStringLiteral("sleep"), QStringLiteral("30")});
             running.start();
             ASSERT_TRUE(running.waitForStarted());
-            for (int i = 0; i < 100 && !runsAProcess(maker->pw_uid); ++i)
-                QThread::msleep(20);
-            ASSERT_TRUE(runsAProcess(maker->pw_uid));
+            ASSERT_TRUE(waitUntilRunsAs(running.processId(), maker->pw_uid, "sleep"));
         }
         const int seen = asMachineUser(third, third, [&path, &makerName] {
             LockFile met(path);

@@ -386,8 +386,7 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
                                               QStringLiteral("--regid=%1").arg(maker->pw_gid), QStringLiteral("--clear-groups"),
                                               QStringLiteral("sleep"), QStringLiteral("60")});
     ASSERT_TRUE(running.waitForStarted());
-    for (int i = 0; i < 100 && !runsAProcess(maker->pw_uid); ++i)
-        QThread::msleep(20);
+    ASSERT_TRUE(waitUntilRunsAs(running.processId(), maker->pw_uid, "sleep")) << "her copy runs";
     leave(QByteArray::number(running.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0644);
     const UsersChange change = addAnna();
     running.kill();
@@ -402,8 +401,7 @@ TEST_F(LearnerRecordsTest, TheLearnersFilesLockOfAnotherMachineUserNamesHer)
     // hold the windows and an end signal meanwhile.
     running.start();
     ASSERT_TRUE(running.waitForStarted());
-    for (int i = 0; i < 100 && !runsAProcess(maker->pw_uid); ++i)
-        QThread::msleep(20);
+    ASSERT_TRUE(waitUntilRunsAs(running.processId(), maker->pw_uid, "sleep")) << "her copy runs";
     leave(QByteArray::number(running.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0600);
     const int told = endsWithin(
         LearnerFilesLock::kWaitMs / 2000,

@@ -42,6 +42,31 @@ inline bool runsAProcess(uid_t uid)
     return false;
 }
 
+/// Waits, within `boundMs`, until the process `pid` runs the program `program` (its executable's
+/// file name) as the machine user `uid`: a program started through setpriv is first setpriv, then
+/// that user's setpriv, and only then her program, which a busy machine may take seconds to reach.
+inline bool waitUntilRunsAs(qint64 pid, uid_t uid, const QByteArray& program, int boundMs = 60000)
+{
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    for (int waited = 0; waited < boundMs; waited += 20) {
+        char target[4096];
+        const ssize_t n = ::readlink((proc + "/exe").constData(), target, sizeof target - 1);
+        QFile status(QString::fromLatin1(proc + "/status"));
+        if (n > 0 && status.open(QIODevice::ReadOnly)) {
+            const QByteArray exe(target, int(n));
+            bool hers = false;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("Uid:"))
+                    hers = !line.mid(4).simplified().split(' ').isEmpty()
+                           && line.mid(4).simplified().split(' ').first() == QByteArray::number(uid);
+            if (hers && exe.mid(exe.lastIndexOf('/') + 1) == program)
+                return true;
+        }
+        ::usleep(20000);
+    }
+    return false;
+}
+
 /// A machine user of Debian's base accounts that one test alone acts as, for a check that needs her to
 /// run nothing (a lock left behind by her ended program): "nobody" is taken by many tests running
 /// beside it, which start her processes at any moment. Each such test names its own account here
