@@ -1,6 +1,7 @@
 // The learner windows as a Farsi reader sees them: every list, box and label that shows a learner's
 // name, with Farsi and Latin learners side by side, two whose names differ only in the kaf, and a
 // long one. The pictures are kept under build/screens/farsi (or QUENDA_LOOKS_DIR) to be looked at.
+#include "InkSpan.h"
 #include "LearnerFolderTest.h"
 
 #include "controls/Button.h"
@@ -68,6 +69,7 @@ protected:
     }
     static QStringList learners() { return {"Sara", kSara, kKeheh, kArabicKaf, kMaryam, kLong, "Alexandra Konstantinova"}; }
 
+public:
     static void look(QWidget* w, const QString& name)
     {
         const QString folder = qEnvironmentVariableIsSet("QUENDA_LOOKS_DIR") ? qEnvironmentVariable("QUENDA_LOOKS_DIR")
@@ -75,6 +77,7 @@ protected:
         QDir().mkpath(folder);
         w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
     }
+protected:
     static void type(QLineEdit* box, const QString& text)
     {
         box->setFocus();
@@ -87,75 +90,148 @@ protected:
     QStringList shown;
 };
 
-TEST_F(FarsiLooksTest, Look)
+/// What a reader must see in a row or a box's face that shows `text`: a Farsi name from the right
+/// edge of `field`, a Latin one from its left; the span its letters take, for the look-alike check.
+std::pair<int, int> expectStandsByDirection(const QImage& picture, const QRect& field, const QString& text)
+{
+    SCOPED_TRACE(text.toStdString());
+    const auto [first, last] = inkSpan(picture, field);
+    EXPECT_GE(first, 0) << "drawn";
+    if (text.isRightToLeft())
+        EXPECT_GT(last, field.right() - 14) << "starts at the right edge, in sight";
+    else
+        EXPECT_LT(first, field.left() + 14) << "starts at the left edge";
+    return {first, last};
+}
+
+/// Checks every row of the list as it is drawn; returns the span of each row's letters by its text.
+QMap<QString, std::pair<int, int>> expectRowsByDirection(QAbstractItemView* view, int firstRow)
+{
+    const QImage picture = view->viewport()->grab().toImage();
+    QMap<QString, std::pair<int, int>> spans;
+    for (int row = firstRow; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const QRect at = view->visualRect(index).adjusted(0, 1, 0, -1).intersected(view->viewport()->rect());
+        spans[index.data().toString()] = expectStandsByDirection(picture, at, index.data().toString());
+    }
+    return spans;
+}
+
+/// Checks the box's face with each learner of it chosen in turn.
+QMap<QString, std::pair<int, int>> expectFacesByDirection(QComboBox* box, int firstRow, const QString& shot)
+{
+    QMap<QString, std::pair<int, int>> spans;
+    for (int row = firstRow; row < box->count(); ++row) {
+        box->setCurrentIndex(row);
+        const QImage face = box->grab().toImage();
+        if (row == box->findText(kArabicKaf))
+            FarsiLooksTest::look(box->window(), shot);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        spans[box->itemText(row)] = expectStandsByDirection(face, field.adjusted(1, 3, -1, -3), box->itemText(row));
+    }
+    return spans;
+}
+
+void expectLookAlikesApart(const QMap<QString, std::pair<int, int>>& spans)
+{
+    const auto width = [&](const QString& name) { return spans[name].second - spans[name].first; };
+    EXPECT_GT(width(kArabicKaf), width(kKeheh) + 8) << "the look-alike carries her kaf";
+}
+
+// Every list and box of learners shows a Farsi name from its right edge and a Latin one from its
+// left, a long name beside them or not, and tells two learners apart whose names differ only in the
+// kaf: the list look's list, the Corvane look's box and its list, the backup's and the restore's box.
+TEST_F(FarsiLooksTest, EveryListAndBoxOfLearnersShowsFarsiNamesFromTheRightAndLookAlikesApart)
 {
     ProgramState& s = programState();
     s.CorvaneSkin = 0;
     {
+        SCOPED_TRACE("the list look's list");
         FormUser f;
         f.show();
+        f.ListUsers->clearSelection();
+        f.ListUsers->setCurrentRow(-1);
         type(f.TextUser, kKeheh);
         look(&f, "form_user_list_look");
+        expectLookAlikesApart(expectRowsByDirection(f.ListUsers, 1));
     }
     s.PackNumber = 11;
     s.CorvaneSkin = 1;
     {
+        SCOPED_TRACE("the Corvane look's box");
         FormUser f;
         f.show();
-        for (int i = 0; i < f.ComboUser->count(); ++i) {
-            f.ComboUser->setCurrentIndex(i);
-            look(&f, QStringLiteral("form_user_corvane_%1").arg(i));
-        }
+        expectLookAlikesApart(expectFacesByDirection(f.ComboUser, 1, "form_user_corvane_look_alike"));
         f.ComboUser->showPopup();
         QTest::qWait(50);
-        look(f.ComboUser->view()->window(), "form_user_corvane_popup");
+        look(f.ComboUser->view()->window(), "form_user_corvane_list");
+        expectLookAlikesApart(expectRowsByDirection(f.ComboUser->view(), 1));
         f.ComboUser->hidePopup();
-    }
-    for (int corvane : {0, 1}) {
-        s.CorvaneSkin = corvane;
-        FormUserAccount f;
-        f.show();
-        type(f.TextUserName, kArabicKaf);
-        look(&f, QStringLiteral("form_user_account_%1").arg(corvane));
-        FormUserAddAccount a;
-        a.show();
-        type(a.TextUserName, kLong);
-        look(&a, QStringLiteral("form_user_add_account_%1").arg(corvane));
     }
     s.CorvaneSkin = 0;
     s.PackNumber = 2;
     {
+        SCOPED_TRACE("the backup's box");
         FormBackup b;
         b.show();
-        for (int i = 0; i < b.ComboUsers->count(); ++i) {
-            b.ComboUsers->setCurrentIndex(i);
-            look(&b, QStringLiteral("form_backup_%1").arg(i));
-        }
+        expectLookAlikesApart(expectFacesByDirection(b.ComboUsers, 1, "form_backup_look_alike"));
         b.ComboUsers->showPopup();
         QTest::qWait(50);
-        look(b.ComboUsers->view()->window(), "form_backup_popup");
+        look(b.ComboUsers->view()->window(), "form_backup_list");
+        expectLookAlikesApart(expectRowsByDirection(b.ComboUsers->view(), 1));
         b.ComboUsers->hidePopup();
-        FormRestore r;
-        r.show();
-        r.ComboUsers->setCurrentIndex(4);
-        look(&r, "form_restore");
-    }
-    for (const QString& name : {kArabicKaf, kLong, kMaryam}) {
-        s.CurrentUser = Platform::storedLetters(name);
-        s.XmlFileName = "Book1.xml";
-        s.XmlRootTag = "<Book1>";
-        writeFile("prog/Res/" + Platform::storedLetters(name) + "/Book1.xml", "<Book1/>");
-        FormSendInfo f;
-        f.show();
-        look(&f, "form_send_info_" + QString::number(name.size()));
     }
     {
-        Records::LearnerPasswordQuestion q(nullptr, kArabicKaf);
-        q.show();
-        look(&q, "password_question");
-        Records::LearnerNewPasswordQuestion n(nullptr, kLong);
-        n.show();
-        look(&n, "new_password_question");
+        SCOPED_TRACE("the restore's box");
+        FormRestore r;
+        r.show();
+        expectLookAlikesApart(expectFacesByDirection(r.ComboUsers, 1, "form_restore_look_alike"));
+    }
+}
+
+// A learner's name shown alone, in a question or a label, is the name the lists show: her own kaf,
+// the Persian yeh, and the mark where another learner's name reads as hers.
+TEST_F(FarsiLooksTest, ALearnersNameShownAloneIsTheNameTheListsShow)
+{
+    ProgramState& s = programState();
+    s.XmlFileName = "Book1.xml";
+    s.XmlRootTag = "<Book1>";
+    const QString mark = QString::fromUtf8("(\u0643)");
+    const struct {
+        QString learner;
+        bool marked;
+    } learners[] = {{kArabicKaf, true}, {kKeheh, false}, {kMaryam, false}, {kLong, false}};
+    for (const auto& l : learners) {
+        SCOPED_TRACE(l.learner.toStdString());
+        const QString stored = Platform::storedLetters(l.learner);
+        s.CurrentUser = stored;
+        writeFile("prog/Res/" + stored + "/Book1.xml", "<Book1/>");
+        FormSendInfo profile;
+        profile.show();
+        Records::LearnerPasswordQuestion question(nullptr, stored);
+        question.show();
+        Records::LearnerNewPasswordQuestion newPassword(nullptr, stored);
+        newPassword.show();
+        if (l.learner == kArabicKaf) {
+            look(&profile, "form_send_info_look_alike");
+            look(&question, "password_question_look_alike");
+        }
+        if (l.learner == kLong) {
+            look(&profile, "form_send_info_long");
+            look(&newPassword, "new_password_question_long");
+        }
+        const std::pair<const char*, QString> texts[] = {
+            {"the profile's user name", profile.textusername->text()},
+            {"the password question", question.findChild<QLabel*>()->text()},
+            {"the new password question", newPassword.findChild<QLabel*>()->text()},
+        };
+        for (const auto& [where, text] : texts) {
+            SCOPED_TRACE(where);
+            EXPECT_TRUE(text.contains(l.learner)) << "her letters as she has them, the yeh Persian: " << text.toStdString();
+            EXPECT_EQ(text.contains(mark), l.marked) << text.toStdString();
+        }
     }
 }
 

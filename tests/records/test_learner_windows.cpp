@@ -2,6 +2,7 @@
 // driven by mouse and keys, the program's message box answered by the test.
 #include "ChildRun.h"
 #include "FullDisk.h"
+#include "InkSpan.h"
 #include "LearnerFolderTest.h"
 #include "MessageBoxKeys.h"
 #include "PlantedAtName.h"
@@ -1323,26 +1324,6 @@ TEST_F(LearnerWindowsTest, ANameLikeTwoLearnersTypedInTheListLookIsNeithersUnles
         }
         EXPECT_EQ(f.ListUsers->count(), 3) << "nobody added";
     }
-}
-
-/// The first and last column (inclusive) of the row's letters in the picture: where it differs from
-/// the row's own background (its left edge's colour); {-1, -1} for an empty row.
-std::pair<int, int> inkSpan(const QImage& picture, const QRect& row)
-{
-    const QRect r = row.intersected(picture.rect());
-    const QColor back = picture.pixelColor(r.left() + 1, r.center().y());
-    int first = -1, last = -1;
-    for (int x = r.left(); x <= r.right(); ++x)
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 150) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    return {first, last};
 }
 
 // What a Farsi reader sees in the lists: a Farsi name starts at the right edge of its row, a Latin
