@@ -10,9 +10,11 @@
 #include "platform/CodePage.h"
 #include "platform/PeResources.h"
 #include "platform/PersianLetters.h"
+#include "records/Bookmarks.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
 #include "records/windows/FormBackup.h"
+#include "records/windows/FormBookmark.h"
 #include "records/windows/FormSendInfo.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtTest/QTest>
@@ -233,6 +236,39 @@ TEST_F(FarsiLooksTest, ALearnersNameShownAloneIsTheNameTheListsShow)
             EXPECT_EQ(text.contains(mark), l.marked) << text.toStdString();
         }
     }
+}
+
+// A bookmark's Farsi name, stored in the code page (the Persian yeh as the Arabic one), is shown as
+// she typed it, with the Persian yeh, in the list and in the window that renames it; typed with
+// either yeh, Find finds it.
+TEST_F(FarsiLooksTest, ABookmarksFarsiNameReadsAsTypedAndIsFoundWithEitherYeh)
+{
+    ProgramState& s = programState();
+    useCombinedPackBookmarks();
+    s.CurrentPageKey = "T1U05A02";
+    // "A very long exercise" with three Persian yehs, and a short one.
+    const QString typed = QString::fromUtf8("\u062A\u0645\u0631\u06CC\u0646 \u0628\u0633\u06CC\u0627\u0631 "
+                                            "\u0637\u0648\u0644\u0627\u0646\u06CC");
+    Module1::SaveBookmark("T1U05A02", typed, 0);
+    Module1::SaveBookmark("T2U10B01", "Second", 0);
+    ASSERT_EQ(Module1::GetBookmarkName("T1U05A02").trimmed(), Platform::storedLetters(typed)) << "stored as before";
+    FormBookmark b;
+    b.show();
+    ASSERT_EQ(b.ListView1->topLevelItemCount(), 2);
+    look(&b, "form_bookmark_farsi");
+    EXPECT_EQ(b.ListView1->topLevelItem(0)->text(0), typed);
+    for (const QString& find : {typed.left(6), Platform::storedLetters(typed.left(6))}) {
+        b.ListView1->setCurrentItem(b.ListView1->topLevelItem(1));
+        b.Text1->setText(find);
+        b.CmdFind_Click();
+        EXPECT_EQ(b.ListView1->currentItem(), b.ListView1->topLevelItem(0)) << find.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    // As the page window's bookmark icon opens it.
+    FormInputText rename(nullptr, "T1U05A02", Module1::GetBookmarkName("T1U05A02").trimmed(), true);
+    rename.show();
+    look(&rename, "bookmark_name_farsi");
+    EXPECT_EQ(rename.TextName->text(), typed);
 }
 
 } // namespace
