@@ -24,10 +24,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -159,6 +161,12 @@ TEST_F(FarsiLooksTest, EveryListAndBoxOfLearnersShowsFarsiNamesFromTheRightAndLo
         type(f.TextUser, kKeheh);
         look(&f, "form_user_list_look");
         expectLookAlikesApart(expectRowsByDirection(f.ListUsers, 1));
+        // A name longer than the list is cut short at its end, and whole on hover.
+        const QRect longRow = f.ListUsers->visualItemRect(f.ListUsers->findItems(kLong, Qt::MatchExactly).value(0));
+        QHelpEvent hover(QEvent::ToolTip, longRow.center(), f.ListUsers->viewport()->mapToGlobal(longRow.center()));
+        QApplication::sendEvent(f.ListUsers->viewport(), &hover);
+        EXPECT_EQ(QToolTip::text(), kLong);
+        QToolTip::hideText();
     }
     s.PackNumber = 11;
     s.CorvaneSkin = 1;
