@@ -663,8 +663,10 @@ QString SharedFilesProblem(const QStringList& paths)
         const QString leaf = QFileInfo(path).fileName();
         const bool list = leaf.compare(QStringLiteral("Users.inf"), Qt::CaseInsensitive) == 0;
         const bool passwords = leaf.compare(QStringLiteral("UsersPass.inf"), Qt::CaseInsensitive) == 0;
-        const QString what = list ? QStringLiteral("The learner list belongs")
+        const bool accounts = leaf.compare(QStringLiteral("UserAccount.inf"), Qt::CaseInsensitive) == 0;
+        const QString what = list        ? QStringLiteral("The learner list belongs")
                              : passwords ? QStringLiteral("The learners' passwords belong")
+                             : accounts  ? QStringLiteral("The learners' accounts belong")
                                          : QStringLiteral("The file \"%1\" belongs").arg(leaf);
         return what
                + QStringLiteral(" to another user of this computer, and the learners' folder lets every user add "
@@ -673,7 +675,7 @@ QString SharedFilesProblem(const QStringList& paths)
                                 "learners' folder (\"Res\" in the program's folder) with a group instead: give it "
                                 "and everything in it to a group that every user of the program is in, with mode 2775 "
                                 "for the folders.")
-                     .arg(passwords ? QStringLiteral("them") : QStringLiteral("it"));
+                     .arg(passwords || accounts ? QStringLiteral("them") : QStringLiteral("it"));
     }
     return QString();
 }

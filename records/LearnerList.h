@@ -148,7 +148,8 @@ UsersChange ChangeUsersFile(const std::function<bool(UsersFile&)>& edit);
 /// learners' folder lets every user add files but only their owner replace them (the sticky bit, a
 /// folder shared with mode 1777). Empty when nothing of that stands in the way (a file of hers, or
 /// none yet; root may replace any). The words name the file as "the learner list" for "Users.inf",
-/// "the learners' passwords" for "UsersPass.inf", and by its name otherwise.
+/// "the learners' passwords" for "UsersPass.inf", "the learners' accounts" for "UserAccount.inf",
+/// and by its name otherwise.
 QString SharedFilesProblem(const QStringList& paths);
 
 /// Copies the file to a name of its own beside it ("Users-damaged.inf", then "Users-damaged-2.inf",

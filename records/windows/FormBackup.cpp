@@ -10,6 +10,7 @@
 #include "records/LearnerBackup.h"
 #include "records/LearnerList.h"
 #include "records/windows/LearnerGuard.h"
+#include "records/windows/NamesByDirection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,7 +178,7 @@ FormBackup::FormBackup(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Backup"));
     LabelUserName = new QLabel(QStringLiteral("Backup form User Name:"), this);
     LabelUserName->setGeometry(12, 14, 160, 22);
-    ComboUsers = new QComboBox(this);
+    ComboUsers = new LearnerNameBox(this);
     ComboUsers->setObjectName(QStringLiteral("ComboUsers"));
     ComboUsers->setGeometry(176, 12, 180, 26);
     Check1 = new QCheckBox(QStringLiteral("Backup Audio Files"), this);
@@ -298,7 +299,7 @@ FormRestore::FormRestore(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Restore"));
     LabelUserName = new QLabel(QStringLiteral("Restore to user:"), this);
     LabelUserName->setGeometry(12, 14, 120, 22);
-    ComboUsers = new QComboBox(this);
+    ComboUsers = new LearnerNameBox(this);
     ComboUsers->setObjectName(QStringLiteral("ComboUsers"));
     ComboUsers->setGeometry(136, 12, 200, 26);
     CmdRestore = new QPushButton(QStringLiteral("Restore"), this);

@@ -11,6 +11,7 @@
 #include "records/Bookmarks.h"
 #include "records/LearnerList.h"
 #include "records/windows/LearnerDialog.h"
+#include "platform/PersianLetters.h"
 #include "records/windows/NamesByDirection.h"
 
 #include <QFileInfo>
@@ -34,7 +35,7 @@ void FillBookmarkList(QListWidget* list)
     if (!list)
         return;
     for (const BookmarkRecord& r : ReadBookmarkFile().records)
-        list->addItem(r.PageCode.leftJustified(12, u' ', true) + r.Name.leftJustified(50, u' ', true));
+        list->addItem(r.PageCode.leftJustified(12, u' ', true) + Platform::shownName(r.Name).leftJustified(50, u' ', true));
 }
 
 } // namespace Module1
@@ -82,7 +83,8 @@ FormInputText::FormInputText(QWidget* parent, const QString& pageKey, const QStr
     setWindowTitle(QStringLiteral("Input Text"));
     auto* label = new QLabel(QStringLiteral("Name:"), this);
     label->setGeometry(12, 16, 50, 22);
-    TextName = new QLineEdit(name, this);
+    // Farsi read back from her file is shown with the Persian yeh; it is stored as before.
+    TextName = new QLineEdit(Platform::shownName(name), this);
     TextName->setObjectName(QStringLiteral("TextName"));
     TextName->setGeometry(64, 14, 250, 24);
     TextName->setProperty("Tag", edit ? QStringLiteral("edit") : QString());
@@ -267,7 +269,7 @@ void FormBookmark::FillList()
             continue;
         const PageCodeFields f = SplitPageCode(r.PageCode);
         auto* item = new QTreeWidgetItem(ListView1);
-        item->setText(0, r.Name.trimmed());
+        item->setText(0, Platform::shownName(r.Name.trimmed()));
         item->setText(1, Module1::GetBookTitle(f.book));
         item->setText(2, f.unit);
         item->setText(3, lessonCaption(f.letter));
@@ -298,14 +300,18 @@ void FormBookmark::Command1_Click()
 
 void FormBookmark::CmdFind_Click()
 {
-    const QString text = Text1->text();
+    // Either yeh typed finds the name, as either is stored as one.
+    const QString text = Platform::storedLetters(Text1->text());
+    const auto startsWithText = [&](const QString& shown) {
+        return Platform::storedLetters(shown).startsWith(text, Qt::CaseInsensitive);
+    };
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        bool hit = item->text(0).startsWith(text, Qt::CaseInsensitive);
+        bool hit = startsWithText(item->text(0));
         if (OptionSearchType[1]->isChecked()) {
             hit = false;
             for (int c = 1; c < 8 && !hit; ++c)
-                hit = item->text(c).startsWith(text, Qt::CaseInsensitive);
+                hit = startsWithText(item->text(c));
         }
         if (hit) {
             ListView1->scrollToItem(item);
@@ -344,7 +350,7 @@ void FormBookmark::editFinished(QTreeWidgetItem* item, int column)
         Services::hooks().plainMessageBox(QStringLiteral("Please enter a valid name!"));
         m_filling = true;
         for (const BookmarkRecord& r : ReadBookmarkFile().records.mid(record - 1, 1))
-            item->setText(0, r.Name.trimmed());
+            item->setText(0, Platform::shownName(r.Name.trimmed()));
         m_filling = false;
         return;
     }

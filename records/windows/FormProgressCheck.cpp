@@ -10,6 +10,7 @@
 #include "core/VoiceCommandTarget.h"
 #include "records/Charts.h"
 #include "records/LearnerProfile.h"
+#include "records/windows/NamesByDirection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,7 +465,11 @@ void ProgressCheckWindow::FillInfo()
     for (const auto& [path, target] : fields) {
         QString value;
         if (ModuleXML::MSXmlActionNew(nodes, root + QString::fromLatin1(path), value, ModuleXML::ActionRead)) {
-            target->setText(value);
+            // Her name as the learner lists show it; the other fields as stored.
+            if (target == textUserName)
+                ShowLearnerName(target, value);
+            else
+                target->setText(value);
             last = value;
         }
         if (target == textName)

@@ -10,6 +10,7 @@
 #include "records/LearnerList.h"
 #include "records/ModuleXML.h"
 #include "platform/SharedFolder.h"
+#include "records/windows/NamesByDirection.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -130,7 +131,9 @@ void FormSendInfo::Form_Load()
         TextMobile->setText(ProfileValue(doc, QStringLiteral("Mobile")));
         ModuleXML::SaveXMLFile(doc, s.XmlFileName);
     }
-    textusername->setText(Platform::shownName(m_userName));
+    // Her name as the learner lists show it, cut short before the window's edge.
+    textusername->resize(width() - textusername->x() - 12, textusername->height());
+    ShowLearnerName(textusername, m_userName);
     textusername->adjustSize();
     m_loaded = currentValues();
     Module1::CenterForm(this);

@@ -249,6 +249,15 @@ void FormUserAddAccount::MyButtons_Click(int index)
         say(QStringLiteral("Please choose another Username and try again"));
         return;
     }
+    // What another user made in a sticky learners' folder cannot be replaced: the account file, and
+    // for a learner whose password was lost the passwords too, are said before anything is made.
+    QStringList written{AccountFilePath()};
+    if (listGuard == Lock::Guard::Damaged)
+        written.append(Lock::PasswordStorePath());
+    if (const QString why = SharedFilesProblem(written); !why.isEmpty()) {
+        say(why + QStringLiteral(" No account was added."));
+        return;
+    }
     // The folder and its score documents first, the account last: a learner is made whole or not
     // at all (a disk too full for the templates leaves no account without them).
     if (const QString leftAlone = LearnerFolderLeftAlone(check.name); !leftAlone.isEmpty()) {

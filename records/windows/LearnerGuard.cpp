@@ -9,6 +9,7 @@
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
 #include "records/windows/FormUser.h"
+#include "records/windows/NamesByDirection.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -48,10 +49,11 @@ QString isolated(const QString& words)
     return QChar(0x2068) + words + QChar(0x2069);
 }
 
-/// A learner's name set apart in an English sentence (isolated).
+/// A learner's name set apart in an English sentence (isolated), with what tells her from a learner
+/// whose name reads as hers, as the lists show her.
 QString isolatedName(const QString& name)
 {
-    return isolated(Platform::shownName(name.trimmed()));
+    return isolated(LearnerNameShown(name));
 }
 
 QLineEdit* passwordBox(QDialog* question, const QString& objectName)

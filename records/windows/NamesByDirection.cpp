@@ -4,11 +4,17 @@
 #include "records/LearnerList.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+
+#include <algorithm>
+#include <QToolTip>
 
 namespace Records {
 namespace {
@@ -41,6 +47,30 @@ protected:
         }
     }
 
+    // In a list the row is the list's width: the right edge a Farsi name starts from is always in
+    // sight (a wider row would carry it out of view), and a name longer than the row is cut short
+    // at its end, whole on hover.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (const auto* list = qobject_cast<const QListView*>(option.widget))
+            size.setWidth(std::min(size.width(), list->viewport()->width()));
+        return size;
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid() && index.data(Qt::ToolTipRole).isNull()) {
+            QStyleOptionViewItem shown = option;
+            initStyleOption(&shown, index);
+            if (shown.fontMetrics.horizontalAdvance(shown.text) > shown.rect.width() - 8) {
+                QToolTip::showText(event->globalPos(), shown.text, view, shown.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 private:
     bool m_learners;
 };
@@ -50,6 +80,28 @@ private:
 void ShowNamesByDirection(QAbstractItemView* view, bool learners)
 {
     view->setItemDelegate(new ByDirection(view, learners));
+    if (auto* list = qobject_cast<QListView*>(view)) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Laid out again when its width changes (a scroll bar comes or goes), so no row outgrows it.
+        list->setResizeMode(QListView::Adjust);
+    }
+}
+
+QString LearnerNameShown(const QString& name)
+{
+    const QString own = Platform::storedLetters(name.trimmed());
+    const QString mark = LookAlikeMark(own, ReadUsersFile().names);
+    return mark.isEmpty() ? Platform::shownName(own) : Platform::shownName(own) + u' ' + mark;
+}
+
+void ShowLearnerName(QLabel* label, const QString& name)
+{
+    const QString text = LearnerNameShown(name);
+    const QString fits = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    label->setText(fits);
+    label->setToolTip(fits == text ? QString() : text);
+    label->setAlignment((text.isRightToLeft() ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft | Qt::AlignAbsolute)
+                        | Qt::AlignVCenter);
 }
 
 LearnerNameBox::LearnerNameBox(QWidget* parent) : QComboBox(parent)

@@ -6,11 +6,20 @@
 #include <QComboBox>
 
 class QAbstractItemView;
+class QLabel;
 
 namespace Records {
 
 /// Draws the rows of the view by their names' direction; `learners`: with the look-alike mark.
 void ShowNamesByDirection(QAbstractItemView* view, bool learners = false);
+
+/// The learner's name as it is shown alone (a label, a question): as stored with the yeh in its
+/// Persian form, and with the look-alike mark where another learner of the list reads as she does.
+QString LearnerNameShown(const QString& name);
+
+/// Shows the learner's name (LearnerNameShown) in the label, from its right edge when it is a Farsi
+/// name; a name longer than the label is cut short at its end, whole on hover.
+void ShowLearnerName(QLabel* label, const QString& name);
 
 /// A box that shows the chosen learner and lists the learners, each by her name's direction and
 /// with the look-alike mark, the box's own face too.

@@ -2,6 +2,7 @@
 // driven by mouse and keys, the program's message box answered by the test.
 #include "ChildRun.h"
 #include "FullDisk.h"
+#include "InkSpan.h"
 #include "LearnerFolderTest.h"
 #include "MessageBoxKeys.h"
 #include "PlantedAtName.h"
@@ -1325,26 +1326,6 @@ TEST_F(LearnerWindowsTest, ANameLikeTwoLearnersTypedInTheListLookIsNeithersUnles
     }
 }
 
-/// The first and last column (inclusive) of the row's letters in the picture: where it differs from
-/// the row's own background (its left edge's colour); {-1, -1} for an empty row.
-std::pair<int, int> inkSpan(const QImage& picture, const QRect& row)
-{
-    const QRect r = row.intersected(picture.rect());
-    const QColor back = picture.pixelColor(r.left() + 1, r.center().y());
-    int first = -1, last = -1;
-    for (int x = r.left(); x <= r.right(); ++x)
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 150) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    return {first, last};
-}
-
 // What a Farsi reader sees in the lists: a Farsi name starts at the right edge of its row, a Latin
 // one at the left, in the list look's list, the Corvane look's learner box and its list, and the
 // bookmark list; two learners whose names differ only in the kaf are drawn apart (her kafs after
@@ -1545,6 +1526,87 @@ TEST_F(LearnerWindowsTest, ASecondUserOfASharedInstallationAddsALearnerOrIsToldW
                                {"TMPDIR", ""}},
                               secondUser);
         EXPECT_EQ(Lock::CheckUserPassword("Sara", "hers"), Lock::PasswordCheck::Match) << "the first user's learner keeps hers";
+    }
+    ::chmod(resPath.constData(), 0755);
+}
+
+// In a sticky shared learners' folder (1777), a second user's Create New Account would replace what
+// the first user made: the passwords, for a learner whose stored password was lost and who is made
+// again; the accounts, for a new learner beside the first user's account. She is told before
+// anything is made, in the words every other road of the learners gives for such a folder (what
+// whoever looks after the computer can change), and nothing is made or changed.
+TEST_F(LearnerWindowsTest, ASecondUsersNewAccountInAStickySharedFolderIsToldWhatToChange)
+{
+    const struct {
+        const char* what;
+        const char* learner;
+        bool firstUsersAccount;
+        const char* told;
+    } cases[] = {
+        {"a learner whose password was lost, made again", "Sara", false, "The learners' passwords belong"},
+        {"a new learner beside the first user's account", "Nima", true, "The learners' accounts belong"},
+    };
+    if (qEnvironmentVariableIsSet("QUENDA_TEST_SHARED_INSTALLATION")) {
+        // The second user.
+        const auto& c = cases[qEnvironmentVariableIntValue("QUENDA_TEST_CASE")];
+        ProgramState& s = programState();
+        s.ProgramFolder = qEnvironmentVariable("QUENDA_TEST_SHARED_INSTALLATION");
+        s.MediaFolder = s.ProgramFolder;
+        s.PackNumber = 11;
+        s.CorvaneSkin = 1;
+        s.XmlFileName = "Intro.xml";
+        const QByteArray store = fileBytes(s.ProgramFolder + "Res/UsersPass.inf");
+        const QByteArray accounts = fileBytes(s.ProgramFolder + "Res/UserAccount.inf");
+        {
+            FormUserAccount f;
+            f.show();
+            addFrom<FormUserAddAccount>(f, c.learner, "new");
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown[0].contains(QString(c.told) + " to another user of this computer") && shown[0].contains("2775")
+                    && shown[0].contains("Whoever looks after this computer") && shown[0].contains("No account was added"))
+            << shown[0].toStdString();
+        for (const char* old : {"was added, but", "not permitted", "could not be written"})
+            EXPECT_FALSE(shown[0].contains(old)) << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains(s.ProgramFolder)) << "no path";
+        EXPECT_EQ(fileBytes(s.ProgramFolder + "Res/UserAccount.inf"), accounts) << "no account made";
+        EXPECT_EQ(QFileInfo::exists(s.ProgramFolder + "Res/UserAccount.inf"), c.firstUsersAccount);
+        EXPECT_EQ(fileBytes(s.ProgramFolder + "Res/UsersPass.inf"), store);
+        EXPECT_EQ(QFileInfo::exists(s.ProgramFolder + "Res/Nima"), false) << "no folder made";
+        return;
+    }
+    const char* const secondUser = "nobody";
+    const passwd* second = ::getpwnam(secondUser);
+    if (::geteuid() != 0 || !second || QStandardPaths::findExecutable("runuser").isEmpty()
+        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+        GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
+    ::chmod(QFile::encodeName(dir()).constData(), 0755);
+    ::chmod(QFile::encodeName(dir() + "prog").constData(), 0755);
+    const QByteArray resPath = QFile::encodeName(QDir::cleanPath(res()));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ::chmod(resPath.constData(), 0755);
+        QDir(res()).removeRecursively();
+        writeFile("prog/Res/xml/Intro.xml", "<Intro/>");
+        writeFile("prog/Res/Users.inf", "Mina\r\nSara\r\n");
+        writeFile("prog/Res/Sara/Intro.xml", "<Intro correct=\"2\"/>");
+        // The first user's learners, with their passwords; Sara's is lost from the store since.
+        ASSERT_TRUE(Lock::SaveUserPassword("Mina", "hers"));
+        const QByteArray withoutSara = fileBytes(res() + "UsersPass.inf");
+        ASSERT_TRUE(Lock::SaveUserPassword("Sara", "old"));
+        writeFile("prog/Res/UsersPass.inf", withoutSara);
+        ASSERT_EQ(Lock::UserGuard("Sara"), Lock::Guard::Damaged);
+        if (cases[i].firstUsersAccount)
+            ASSERT_TRUE(Records::AddUserAccountRecord(10, "Mina", "hers"));
+        ASSERT_EQ(::chmod(resPath.constData(), 01777), 0);
+        runCurrentTestInChild({},
+                              {{"QUENDA_TEST_SHARED_INSTALLATION", dir() + "prog/"},
+                               {"QUENDA_TEST_CASE", QString::number(i)},
+                               {"XDG_RUNTIME_DIR", ""},
+                               {"TMPDIR", ""}},
+                              secondUser);
+        EXPECT_EQ(Lock::CheckUserPassword("Mina", "hers"), Lock::PasswordCheck::Match) << "the first user's learner keeps hers";
+        EXPECT_EQ(fileBytes(res() + "Sara/Intro.xml"), "<Intro correct=\"2\"/>");
     }
     ::chmod(resPath.constData(), 0755);
 }

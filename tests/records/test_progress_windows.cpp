@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VoiceCommandTarget.h"
+#include "platform/CodePage.h"
 #include "platform/PeResources.h"
 #include "platform/ProgramModule.h"
 #include "records/Charts.h"
@@ -391,6 +392,53 @@ TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothi
     w.reject();
     EXPECT_FALSE(QDir(dir() + "prog/Res").exists() && !QDir(dir() + "prog/Res").isEmpty())
         << "no template is copied, nothing is written";
+}
+
+// The learner the charts are of is named as the learner lists name her: from the right edge of its
+// box when her name is Farsi, the yeh Persian as stored in her profile or not, and with her kafs where
+// another learner's name reads as hers.
+TEST_F(ProgressWindowsTest, TheLearnerOfTheChartsIsNamedAsTheListsNameHer)
+{
+    const QString arabicKaf = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646");
+    const QString keheh = QString::fromUtf8("\u06A9\u0627\u0645\u0631\u0627\u0646");
+    writeFile("prog/Res/Users.inf", Platform::toAnsi(arabicKaf) + "\r\n" + Platform::toAnsi(keheh) + "\r\n");
+    const struct {
+        QString stored; // in her profile
+        QString shown;
+    } cases[] = {
+        {QString::fromUtf8("\u0645\u0631\u064A\u0645"), QString::fromUtf8("\u0645\u0631\u06CC\u0645")},
+        {arabicKaf, arabicKaf + QString::fromUtf8(" (\u0643)")},
+        {keheh, keheh},
+        {"Sara", "Sara"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        writeScores(QStringLiteral("<?xml version=\"1.0\"?><Book1 Version=\"1.00\"><Unit01>%1</Unit01>"
+                                   "<Info><UserName>%2</UserName><Name>Sara</Name><Family>Karimi</Family>"
+                                   "<Telephone/><Mobile/><email/></Info></Book1>")
+                        .arg(page("L1", ex("3,1,0", 4)), c.stored));
+        FormProgressCheck2 w;
+        w.show();
+        EXPECT_EQ(w.textUserName->text(), c.shown);
+        const QImage box = w.textUserName->grab().toImage();
+        if (c.stored == arabicKaf)
+            grab(&w, "progress-general-farsi-learner");
+        // Where her name's letters stand in its box.
+        int first = -1, last = -1;
+        const QColor back = box.pixelColor(0, 0);
+        for (int x = 0; x < box.width(); ++x)
+            for (int y = 0; y < box.height(); ++y)
+                if (std::abs(box.pixelColor(x, y).lightness() - back.lightness()) > 80) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "drawn";
+        if (c.shown.isRightToLeft())
+            EXPECT_GT(last, box.width() - 10) << "from the right edge";
+        else
+            EXPECT_LT(first, 10) << "from the left edge";
+    }
 }
 
 TEST_F(ProgressWindowsTest, WithoutTheChartModuleTheWindowOpensWithTheMessageInPlaceOfEachChart)
