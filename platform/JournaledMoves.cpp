@@ -571,9 +571,9 @@ bool writeNote(const Note& n, QString* error)
     for (const Placement& p : n.toPlace)
         place.append(QJsonArray{p.from, p.to, QString::fromLatin1(p.hash)});
     QJsonObject o{{QStringLiteral("folder"), n.folder}, {QStringLiteral("stage"), n.stage},
-                        {QStringLiteral("aside"), n.aside},   {QStringLiteral("state"), n.state},
-                        {QStringLiteral("keep"), n.keep},     {QStringLiteral("toAside"), aside},
-                        {QStringLiteral("toPlace"), place}};
+                  {QStringLiteral("aside"), n.aside},   {QStringLiteral("state"), n.state},
+                  {QStringLiteral("keep"), n.keep},     {QStringLiteral("toAside"), aside},
+                  {QStringLiteral("toPlace"), place}};
     if (!n.ended.isEmpty())
         o.insert(QStringLiteral("ended"), n.ended);
     makeFolders(QFileInfo(n.path).absolutePath());
