@@ -380,6 +380,34 @@ QString DeletedLearnerProblem(const QString& path)
         .arg(Platform::shownName(made.learner));
 }
 
+namespace {
+
+/// What the start that ended a restore of `learner`'s folder cut short tells her: how her folder
+/// was left, naming her as shown, never a path.
+QString endedRestoreText(const QString& learner, Platform::EndedRestore::How how)
+{
+    const QString shown = Platform::shownName(learner);
+    switch (how) {
+    case Platform::EndedRestore::How::Finished:
+        return QStringLiteral("The restore of a backup into the folder of learner \"%1\" was cut short. It has now been "
+                              "finished: her folder holds the files of the backup.")
+            .arg(shown);
+    case Platform::EndedRestore::How::PutBack:
+        return QStringLiteral("The restore of a backup into the folder of learner \"%1\" was cut short and could not be "
+                              "finished, so her folder was put back as it was before the restore. The backup file is "
+                              "unchanged: you can restore it again.")
+            .arg(shown);
+    case Platform::EndedRestore::How::NotBegun:
+        break;
+    }
+    return QStringLiteral("The restore of a backup into the folder of learner \"%1\" was cut short before it changed "
+                          "anything, so it was not done: her folder is as it was before the restore. The backup file is "
+                          "unchanged: you can restore it again.")
+        .arg(shown);
+}
+
+} // namespace
+
 QString LearnerFolderBusyProblem(const QString& name)
 {
     const QString learner = LearnerName(name);
@@ -489,14 +517,25 @@ void SetUserFolderOption()
     // it; any other user's start leaves the folder half moved untouched for her.
     const ProgramState& s = programState();
     QStringList setAside;
+    QList<Platform::EndedRestore> ended;
     for (const QString& base : {FolderWithSlash(s.ProgramFolder), AppDataBase()})
-        Platform::finishUnfinishedMovesIn(Platform::resolvePath(base + QStringLiteral("Res")), &setAside);
+        Platform::finishUnfinishedMovesIn(Platform::resolvePath(base + QStringLiteral("Res")), &setAside, &ended);
     setAside.removeDuplicates();
     for (const QString& learner : setAside)
         Services::hooks().plainMessageBox(
             QStringLiteral("A note of an unfinished restore into the folder of learner \"%1\" could not be read, so it "
                            "was set aside. Her folder was left as it is.")
                 .arg(Platform::shownName(learner)));
+    // A restore cut short (a kill, a lost power, a signal while its files were being prepared) is
+    // ended now, its note gone: she is told which way, here and never again.
+    QStringList said;
+    for (const Platform::EndedRestore& e : std::as_const(ended)) {
+        const QString text = endedRestoreText(e.learner, e.how);
+        if (!said.contains(text))
+            said << text;
+    }
+    for (const QString& text : std::as_const(said))
+        Services::hooks().plainMessageBox(text);
     if (!chooseLearnerBase())
         return;
     registerSharedLearnerFolders();

@@ -10,7 +10,8 @@ namespace Module1 {
 /// Finishes the restores and the sets of files killed runs left half done
 /// (Platform::finishUnfinishedMoves, and the restores this user noted beside the learners' folders
 /// of the installation and of her data folder; another user's are left to her, and a file of this
-/// user's that only bears a note's name there is set aside and said), decides the
+/// user's that only bears a note's name there is set aside and said; a restore this start ends is
+/// said once, with how it left her folder), decides the
 /// learner data folder for this run (after the edition setup) and makes the current learner's
 /// folder there; then removes what killed runs left behind (RemoveProgramLeftovers).
 void SetUserFolderOption();

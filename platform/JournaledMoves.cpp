@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <cerrno>
 #include <cstdio>
@@ -44,6 +45,10 @@ const QString kStaging = QStringLiteral("staging");
 const QString kMoving = QStringLiteral("moving");
 const QString kBack = QStringLiteral("back");
 const QString kDone = QStringLiteral("done");
+// How a note that says "done" left its folder (older notes do not say): every staged file moved
+// in, or the folder put back as it was.
+const QString kEndedPlaced = QStringLiteral("placed");
+const QString kEndedBack = QStringLiteral("back");
 
 std::function<void(JournaledMovesDetail::Step)>& stepFunction()
 {
@@ -529,6 +534,7 @@ struct Note {
     bool keep = false;
     QList<QPair<QString, QString>> toAside;
     QList<Placement> toPlace;
+    QString ended; ///< with state "done": kEndedPlaced or kEndedBack; empty in an older note
     // The folder, stage and aside folder held open while a set of moves into a learner's folder
     // works: its moves and looks act relative to them (-1: a working folder that is not there).
     // Not held (a set of files replaced beside their targets): by path.
@@ -564,10 +570,12 @@ bool writeNote(const Note& n, QString* error)
         aside.append(QJsonArray{from, to});
     for (const Placement& p : n.toPlace)
         place.append(QJsonArray{p.from, p.to, QString::fromLatin1(p.hash)});
-    const QJsonObject o{{QStringLiteral("folder"), n.folder}, {QStringLiteral("stage"), n.stage},
-                        {QStringLiteral("aside"), n.aside},   {QStringLiteral("state"), n.state},
-                        {QStringLiteral("keep"), n.keep},     {QStringLiteral("toAside"), aside},
-                        {QStringLiteral("toPlace"), place}};
+    QJsonObject o{{QStringLiteral("folder"), n.folder}, {QStringLiteral("stage"), n.stage},
+                  {QStringLiteral("aside"), n.aside},   {QStringLiteral("state"), n.state},
+                  {QStringLiteral("keep"), n.keep},     {QStringLiteral("toAside"), aside},
+                  {QStringLiteral("toPlace"), place}};
+    if (!n.ended.isEmpty())
+        o.insert(QStringLiteral("ended"), n.ended);
     makeFolders(QFileInfo(n.path).absolutePath());
     return SafeSaveDetail::writeWithoutSteps(n.path, QJsonDocument(o).toJson(), error);
 }
@@ -582,6 +590,7 @@ bool parseNote(const QString& path, const QByteArray& bytes, Note& n)
     n.aside = o.value(QStringLiteral("aside")).toString();
     n.state = o.value(QStringLiteral("state")).toString();
     n.keep = o.value(QStringLiteral("keep")).toBool();
+    n.ended = o.value(QStringLiteral("ended")).toString();
     // An older run noted a file put aside by its one name.
     for (const QJsonValue& v : o.value(QStringLiteral("toAside")).toArray())
         n.toAside.append(v.isString() ? qMakePair(v.toString(), v.toString())
@@ -798,11 +807,14 @@ void dropWorkingFolder(const Note& n, In where)
         removeWorkingFolder(path);
 }
 
-/// Removes the working files and then the note: the folder is whole. A stage or aside folder of
-/// its own goes whole; where it is the folder itself, only the set's own files there go.
-void clear(Note& n)
+/// Removes the working files and then the note: the folder is whole, as `ended` says (every staged
+/// file placed, or the folder put back; empty: as the note already says). A stage or aside folder
+/// of its own goes whole; where it is the folder itself, only the set's own files there go.
+void clear(Note& n, const QString& ended)
 {
     n.state = kDone;
+    if (!ended.isEmpty())
+        n.ended = ended;
     writeNote(n, nullptr);
     step(JournaledMovesDetail::Step::DoneNoted);
     if (n.aside != n.folder)
@@ -846,7 +858,7 @@ QStringList putBack(Note& n)
             stranded.append(from);
     }
     if (stranded.isEmpty())
-        clear(n);
+        clear(n, kEndedBack);
     return stranded;
 }
 
@@ -930,7 +942,7 @@ bool runNoted(Note& n, const Mover& mv, const std::function<void()>& placed, QSt
     step(JournaledMovesDetail::Step::Placed);
     if (placed)
         placed();
-    clear(n);
+    clear(n, kEndedPlaced);
     return true;
 }
 
@@ -1181,8 +1193,10 @@ bool mayFinish(const Note& n, const MachineUser& user = {})
 }
 
 /// Finishes or puts back the moves of the note at `path`, its lock held; false when it cannot be
-/// read or this user may not act on it.
-bool finishNote(const QString& path, const std::function<bool(const Note&)>& trusted)
+/// read or this user may not act on it. `ended` (when given) receives how the folder was left, once
+/// the note is gone (what is still noted is said by the start that ends it).
+bool finishNote(const QString& path, const std::function<bool(const Note&)>& trusted,
+                std::optional<EndedRestore::How>* ended = nullptr)
 {
     Note n;
     if (!readNote(path, n) || (trusted && !trusted(n)) || !reachesNothingElse(n) || !mayFinish(n))
@@ -1197,19 +1211,30 @@ bool finishNote(const QString& path, const std::function<bool(const Note&)>& tru
         held.aside = openWorkingFolder(n.aside);
         held.lend(n);
     }
+    std::optional<EndedRestore::How> how;
     if (n.state == kStaging) {
         // Nothing moved: the folder is as it was.
         for (const QString& working : {n.stage, n.aside})
             if (working != n.folder)
                 removeWorkingFolder(working);
         removeFile(path);
+        how = EndedRestore::How::NotBegun;
     } else if (n.state == kDone) {
-        clear(n);
+        clear(n, QString());
+        // An older note does not say which way its folder was left: nothing is said of it.
+        if (n.ended == kEndedPlaced)
+            how = EndedRestore::How::Finished;
+        else if (n.ended == kEndedBack)
+            how = EndedRestore::How::PutBack;
     } else if (n.state == kMoving && finish(n)) {
-        clear(n);
+        clear(n, kEndedPlaced);
+        how = EndedRestore::How::Finished;
     } else {
         putBack(n);
+        how = EndedRestore::How::PutBack;
     }
+    if (ended && !exists(path))
+        *ended = how;
     return true;
 }
 
@@ -1390,7 +1415,7 @@ int finishUnfinishedMoves()
     return dealt;
 }
 
-int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
+int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside, QList<EndedRestore>* ended)
 {
     const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // Only a note this user made, with a lock of hers or none: another user's note is left to its
@@ -1419,7 +1444,11 @@ int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside)
                 }
                 return false;
             }
-            return finishNote(path, [&](const Note& n) { return placedBeside(path, n, dir); });
+            std::optional<EndedRestore::How> how;
+            const bool dealtWith = finishNote(path, [&](const Note& n) { return placedBeside(path, n, dir); }, &how);
+            if (how && ended)
+                ended->append({folderNameOfNote(QFileInfo(path).fileName()), *how});
+            return dealtWith;
         },
         kBesidePattern, hers);
     removeEndedLocks(dir, kBesidePattern, true);

@@ -78,6 +78,18 @@ QString workingFolderFor(const QString& folder, const QString& what, bool inside
 /// folder is whole; then the locks and half-written notes killed runs left there. Returns how many
 /// sets were dealt with.
 int finishUnfinishedMoves();
+/// How a start left a learner's folder whose restore (a set of moves into it, noted beside it) a
+/// run had not finished: said to her once, by the start that ends it.
+struct EndedRestore {
+    enum class How {
+        Finished, ///< every file of the backup is in her folder
+        PutBack,  ///< it could not be finished: her folder is as it was before the restore
+        NotBegun, ///< it ended while its files were being prepared: her folder was never changed
+    };
+    QString learner; ///< the name of her folder, as it stands
+    How how = How::Finished;
+};
+
 /// The same for the sets of moves into the folders in `folder` (the learners' "Res/"), noted
 /// beside them. That folder others may write is outside input: only a note this user made (its
 /// lock hers or none) is acted on, and only when it reaches nothing through a link (its learner's
@@ -87,8 +99,10 @@ int finishUnfinishedMoves();
 /// file of hers that bears a note's name but is no note is set aside (its name gets
 /// ".unreadable"); `setAside` receives the names of the folders it bore. Then her working folders
 /// (workingFolderFor) that no note names go. Notes are opened without blocking (a pipe at a note's
-/// name holds no start) and never through another user's link.
-int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside = nullptr);
+/// name holds no start) and never through another user's link. `ended` receives each set this
+/// start ended, its note gone, with how its folder was left; a note older versions wrote "done"
+/// (whole, but not saying which way) is ended without being named there.
+int finishUnfinishedMovesIn(const QString& folder, QStringList* setAside = nullptr, QList<EndedRestore>* ended = nullptr);
 /// A note of unfinished moves into a folder, standing beside it (unfinishedMovesNotes).
 struct UnfinishedMovesNote {
     QString fileName;        ///< the note's file name, as it stands beside the folder

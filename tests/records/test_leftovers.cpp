@@ -11,6 +11,9 @@
 #include "content/JoinedArchive.h"
 #include "core/LearnerFolder.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/Shutdown.h"
+#include "platform/JournaledMoves.h"
 #include "platform/JournaledMoves_p.h"
 #include "platform/Leftovers.h"
 #include "platform/LockFile.h"
@@ -19,6 +22,7 @@
 #include "platform/SafeSave_p.h"
 #include "platform/TempFolder.h"
 #include "records/LearnerBackup.h"
+#include "records/LearnerList.h"
 #include "tests/content/ArchiveTestSupport.h"
 
 #include <QBuffer>
@@ -27,6 +31,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -57,7 +63,8 @@ QStringList filesIn(const QString& folder)
 }
 
 /// Runs the child test below with `what` to do until it kills itself; true when it was killed.
-bool runKilledChild(const QMap<QString, QString>& what)
+/// With `endsItself` the child is to end as the program ends on a signal (EndProgram, exit code 0).
+bool runKilledChild(const QMap<QString, QString>& what, bool endsItself = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUENDA_TEST_CHILD_RUN"), QStringLiteral("1"));
@@ -70,9 +77,11 @@ bool runKilledChild(const QMap<QString, QString>& what)
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledRunChild.*")});
     if (!child.waitForFinished(60000))
         return false;
-    const bool killed = child.exitStatus() == QProcess::CrashExit;
+    const bool killed = endsItself ? child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                                   : child.exitStatus() == QProcess::CrashExit;
     if (!killed)
-        ADD_FAILURE() << "the child was not killed: " << child.readAll().toStdString();
+        ADD_FAILURE() << "the child was not " << (endsItself ? "ended by its signal: " : "killed: ")
+                      << child.readAll().toStdString();
     return killed;
 }
 
@@ -191,6 +200,18 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
                 if (move == number)
                     killSelf();
             });
+        // Every move of a staged file into her folder fails: the run puts her folder back.
+        if (qEnvironmentVariable("QUENDA_KILL_FAIL_PLACING") == u"1")
+            Platform::JournaledMovesDetail::moveFunction() = [](const QString& from, const QString& to) {
+                return !from.contains(".restore~quenda.") && Platform::JournaledMovesDetail::renameFile(from, to);
+            };
+        // "signal:N": the signal N comes while the files are being prepared, and the program ends as
+        // it ends on it (its events taken up between the files, as the restore window does).
+        const int endSignal = at.startsWith(u"signal:") ? number : 0;
+        if (endSignal) {
+            Services::resetHooks();
+            Module1::EndProgramOnTerminationSignals();
+        }
         QFile backup(qEnvironmentVariable("QUENDA_KILL_BACKUP"));
         backup.open(QIODevice::ReadOnly);
         const Records::NdfScan scan = Records::ScanNdf(backup);
@@ -198,6 +219,11 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
                                qEnvironmentVariable("QUENDA_KILL_REPLACE_ALL") == u"1", [&](int index, int) {
                                    if (at == u"staging" && index == 1)
                                        killSelf();
+                                   if (endSignal && index == 1) {
+                                       std::raise(endSignal);
+                                       for (int i = 0; i < 500; ++i)
+                                           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+                                   }
                                });
     } else if (what == u"note") {
         // Killed while a note's lock is held and the note is being written: the lock, and the
@@ -1177,4 +1203,227 @@ TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesGoAndBackupsNeverCarryThem)
     QStringList now = filesIn(res() + "default");
     now.sort();
     EXPECT_EQ(now, kept);
+}
+
+// A restore cut short is ended by the next start, which tells her once, in words, how it left her
+// folder: finished (it holds the backup's files), put back as it was before the restore, or not done
+// at all (killed, or ended by a signal, while its files were being prepared: her folder was never
+// changed). The start after says nothing more. The words name her as she is shown, never a path or a
+// file's name. A note an older version wrote "done" does not say which way it ended: nothing is said.
+TEST_F(LeftoversTest, ARestoreCutShortIsToldOnceByTheStartThatEndsIt)
+{
+    using Platform::JournaledMovesDetail::Step;
+    const QString learner = QString::fromUtf8("\u0645\u0631\u064A\u0645"); // her name as stored (Arabic yeh)
+    const QString shown = QString::fromUtf8("\u0645\u0631\u06CC\u0645");   // and as she reads it
+    const QString folder = res() + learner;
+    const QString backup = writeFile("maryam.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("b.txt", "b from the backup")
+                                                       + ndfEntry("Pronounce\\w.wav", "w from the backup"));
+    const QMap<QString, QByteArray> mine{{"a.txt", "her a"}, {"keep.txt", "her own notes"}, {"Sub/U01.var", "her answers"}};
+    const QMap<QString, QByteArray> theBackup{
+        {"a.txt", "a from the backup"}, {"b.txt", "b from the backup"}, {"Pronounce/w.wav", "w from the backup"}};
+    enum Said { Finished, PutBack, NotDone, Nothing };
+    // What each outcome must say, and the others must not.
+    const QMap<Said, QStringList> words{{Finished, {"has now been finished", "holds the files of the backup"}},
+                                        {PutBack, {"could not be finished", "put back as it was before the restore"}},
+                                        {NotDone, {"not done", "as it was before the restore"}}};
+    const QString step = "step:";
+    // Her three files go aside (moves 0 to 2), then the backup's three move in (3 to 5); where
+    // moving them in fails, her files come back (moves 4 to 6).
+    const struct {
+        const char* what;
+        QString at;
+        bool failPlacing;     ///< in the killed run, no file of the backup can be moved into her folder
+        bool failAtNextStart; ///< nor at the next start
+        bool olderNote;       ///< its note then as an older version wrote it
+        Said said;
+    } cases[] = {
+        {"killed once its moves were noted", step + QString::number(int(Step::Noted)), false, false, false, Finished},
+        {"killed half way through its moves", "move:2", false, false, false, Finished},
+        {"killed with her folder whole, its note not yet gone", step + QString::number(int(Step::DoneNoted)), false, false,
+         false, Finished},
+        {"killed half way, a move then failing at the next start", "move:2", false, true, false, PutBack},
+        {"killed while putting her folder back after a failed move", "move:5", true, false, false, PutBack},
+        {"killed once her folder was put back, its note not yet gone", step + QString::number(int(Step::DoneNoted)), true,
+         false, false, PutBack},
+        {"killed while its files were prepared", "staging", false, false, false, NotDone},
+        {"ended by SIGTERM while its files were prepared", "signal:" + QString::number(SIGTERM), false, false, false, NotDone},
+        {"ended by SIGHUP while its files were prepared", "signal:" + QString::number(SIGHUP), false, false, false, NotDone},
+        {"ended by SIGINT while its files were prepared", "signal:" + QString::number(SIGINT), false, false, false, NotDone},
+        {"killed with her folder whole, its note an older version's", step + QString::number(int(Step::DoneNoted)), false,
+         false, true, Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            writeFile("prog/Res/" + learner + "/" + it.key(), it.value());
+        QMap<QString, QString> what{{"QUENDA_KILL_WHAT", "restore"},
+                                    {"QUENDA_KILL_AT", c.at},
+                                    {"QUENDA_KILL_BACKUP", backup},
+                                    {"QUENDA_KILL_FOLDER", folder},
+                                    {"QUENDA_KILL_REPLACE_ALL", "1"}};
+        if (c.failPlacing)
+            what.insert("QUENDA_KILL_FAIL_PLACING", "1");
+        ASSERT_TRUE(runKilledChild(what, c.at.startsWith("signal:")));
+        const QStringList notes = QDir(res()).entryList({"." + learner + ".moves.*.json"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(notes.size(), 1) << "the cut-short restore's note";
+        if (c.olderNote) {
+            QFile note(res() + notes.first());
+            ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+            QJsonObject o = QJsonDocument::fromJson(note.readAll()).object();
+            note.close();
+            ASSERT_EQ(o.value("state").toString(), "done");
+            ASSERT_TRUE(o.contains("ended")) << "a note of this version says which way it ended";
+            o.remove("ended");
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            note.write(QJsonDocument(o).toJson());
+            note.close();
+        }
+
+        messages.clear();
+        if (c.failAtNextStart)
+            Platform::JournaledMovesDetail::moveFunction() = [](const QString& from, const QString& to) {
+                return !from.contains(".restore~quenda.") && Platform::JournaledMovesDetail::renameFile(from, to);
+            };
+        Module1::SetUserFolderOption(); // the next start
+        Platform::JournaledMovesDetail::moveFunction() = {};
+        const QMap<QString, QByteArray> left = c.said == Finished || c.said == Nothing ? theBackup : mine;
+        EXPECT_EQ(filesBelow(folder), left);
+        EXPECT_EQ(QDir(res()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{"default", learner}))
+            << "the restore is ended: its note and working folders are gone";
+        if (c.said == Nothing) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+            const QString& text = messages.first();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(text.contains("\"" + shown + "\"")) << "she is named as she reads her name";
+            for (auto it = words.cbegin(); it != words.cend(); ++it)
+                for (const QString& w : it.value())
+                    EXPECT_EQ(text.contains(w), it.key() == c.said || (c.said == PutBack && w == "as it was before the restore"))
+                        << w.toStdString();
+            for (const QString& path : {dir(), QString("/"), QString("Res"), QString(".json"), QString(".ndf"),
+                                        QString("maryam"), QString("moves"), QString("~quenda")})
+                EXPECT_FALSE(text.contains(path)) << "no path, no file's name: " << path.toStdString();
+        }
+
+        messages.clear();
+        Module1::SetUserFolderOption(); // the start after
+        EXPECT_TRUE(messages.isEmpty()) << "said once: " << messages.join(" | ").toStdString();
+        EXPECT_EQ(filesBelow(folder), left);
+    }
+}
+
+namespace {
+
+/// Every entry below `folder` (hidden ones too; a folder as "name/", a link as itself, never
+/// followed) with the bytes of each plain file: what a start could write, remove or make there.
+QMap<QString, QByteArray> entriesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> out = filesBelow(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            out.insert(QDir(folder).relativeFilePath(path), "<link to " + info.symLinkTarget().toUtf8() + ">");
+        else if (info.isDir())
+            out.insert(QDir(folder).relativeFilePath(path) + "/", "<folder>");
+    }
+    return out;
+}
+
+} // namespace
+
+// A start whose current learner's folder is in the middle of a restore that start does not end
+// (still running in another copy, another machine user's, or one no start may finish) writes
+// nothing into that folder: no score template comes into it, nothing in it changes, names or bytes;
+// nor does a copy of the missing templates. Once the restore is ended, the same start finishes it and
+// gives her the template the backup lacks.
+TEST_F(LeftoversTest, AStartWritesNothingIntoTheCurrentLearnersFolderInTheMiddleOfARestore)
+{
+    using Platform::JournaledMovesDetail::Step;
+    programState().EditionNumber = 24; // a book that keeps scores: a start gives a learner without one the template
+    writeFile("prog/res/xml/Score.xml", "the template");
+    programState().CurrentUser = "Sara";
+    const QString backup = writeFile("sara.ndf", ndfEntry("a.txt", "a from the backup") + ndfEntry("b.txt", "b from the backup"));
+    const QString folder = res() + "Sara";
+    const int other = otherOwner();
+    enum Hold { Running, Others, Unfinishable };
+    const struct {
+        const char* what;
+        Hold hold;
+    } cases[] = {
+        {"her restore, still running in another copy", Running},
+        {"her restore, which no start may finish (its stage is now a link)", Unfinishable},
+        {"another machine user's restore", Others},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hold == Others && other < 0)
+            GTEST_SKIP() << "handing files to another machine user needs root";
+        removeEntry(folder);
+        removeEntry(dir() + "elsewhere");
+        writeFile("prog/Res/Sara/a.txt", "her a");
+        writeFile("prog/Res/Sara/Score.xml", "her score");
+        // Killed with her files aside: her folder is empty, its score document missing.
+        ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "restore"},
+                                    {"QUENDA_KILL_AT", "step:" + QString::number(int(Step::AsideMoved))},
+                                    {"QUENDA_KILL_BACKUP", backup},
+                                    {"QUENDA_KILL_FOLDER", folder},
+                                    {"QUENDA_KILL_REPLACE_ALL", "1"}}));
+        const QStringList notes = QDir(res()).entryList({".Sara.moves.*.json"}, QDir::Files | QDir::Hidden);
+        const QStringList stages = QDir(res()).entryList({".Sara.restore~quenda.*"}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(notes.size(), 1);
+        ASSERT_EQ(stages.size(), 1);
+        const QString note = res() + notes.first();
+        const QString stage = res() + stages.first();
+        std::unique_ptr<Platform::LockFile> running;
+        QStringList handedOver;
+        if (c.hold == Running) {
+            // The copy that runs it holds the note's lock.
+            running = std::make_unique<Platform::LockFile>(note + ".lock");
+            running->setStaleLockTime(0);
+            ASSERT_TRUE(running->tryLock(0));
+        } else if (c.hold == Others) {
+            // Her note, its lock and working folders are another user's, who may write both folders.
+            for (const QString& name : QDir(res()).entryList({".Sara.*"}, QDir::AllEntries | QDir::Hidden))
+                handedOver << res() + name;
+            for (const QString& path : handedOver)
+                ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(other), path}), 0);
+            for (const QString& shared : {res(), folder})
+                ::chmod(QFile::encodeName(shared).constData(), 0777);
+        } else {
+            ASSERT_TRUE(QDir().rename(stage, dir() + "elsewhere"));
+            ASSERT_TRUE(QFile::link(dir() + "elsewhere", stage));
+        }
+        ASSERT_TRUE(Platform::hasUnfinishedMoves(folder)) << "her folder is in the middle of a restore";
+        const QMap<QString, QByteArray> before = entriesBelow(folder);
+        ASSERT_FALSE(before.contains("Score.xml")) << "her score document is aside";
+
+        Module1::SetUserFolderOption(); // a start with her the current learner
+        EXPECT_EQ(entriesBelow(folder), before) << "nothing written into her folder, nothing in it changed";
+        const Records::TemplateCopy copy = Records::CopyMissingTemplates("Sara", Records::AllLearnerTemplates());
+        EXPECT_TRUE(copy.copied.isEmpty());
+        EXPECT_FALSE(copy.error.isEmpty()) << "refused, in words";
+        EXPECT_EQ(entriesBelow(folder), before) << "nor by a copy of the missing templates";
+
+        // The restore ended, the same start finishes it and gives her the template the backup lacks.
+        if (c.hold == Running) {
+            running.reset();
+        } else if (c.hold == Others) {
+            for (const QString& path : handedOver)
+                ASSERT_EQ(QProcess::execute("chown", {"-R", "0", path}), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(stage));
+            ASSERT_TRUE(QDir().rename(dir() + "elsewhere", stage));
+        }
+        Module1::SetUserFolderOption();
+        EXPECT_EQ(filesBelow(folder), (QMap<QString, QByteArray>{{"a.txt", "a from the backup"},
+                                                                 {"b.txt", "b from the backup"},
+                                                                 {"Score.xml", "the template"}}));
+        EXPECT_FALSE(Platform::hasUnfinishedMoves(folder));
+    }
 }
