@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -76,10 +75,18 @@ QString privateTempFolder()
         h.path.clear();
         return {};
     }
+    // The lock file comes into place already locked (made under a passing name, locked, renamed):
+    // another copy's start never finds it unlocked while this run lives, however slow the machine.
+    // Without it the folder stays until the machine starts again, as one being made does.
     const QByteArray owner = templ + '/' + kOwnerFile;
-    h.ownerFd = ::open(owner.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (h.ownerFd >= 0)
-        ::flock(h.ownerFd, LOCK_EX | LOCK_NB);
+    QByteArray passing = owner + "~XXXXXX";
+    h.ownerFd = ::mkostemp(passing.data(), O_CLOEXEC);
+    if (h.ownerFd >= 0
+        && (::flock(h.ownerFd, LOCK_EX | LOCK_NB) != 0 || ::rename(passing.constData(), owner.constData()) != 0)) {
+        ::unlink(passing.constData());
+        ::close(h.ownerFd);
+        h.ownerFd = -1;
+    }
     h.path = QFile::decodeName(templ) + u'/';
     h.error.clear();
     return h.path;
@@ -125,10 +132,9 @@ int removeStaleTempFolders()
         bool ended = false;
         const int fd = ::open((native + '/' + kOwnerFile).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd >= 0) {
-            // A lock file made in the last seconds may be one its run is about to lock.
-            struct stat made {};
-            ended = ::fstat(fd, &made) == 0 && std::abs(qint64(::time(nullptr)) - qint64(made.st_mtime)) > 2
-                    && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            // A run's lock file is locked from the moment it has its name: one that can be locked
+            // belongs to a run that has ended, whatever its age.
+            ended = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
             ::close(fd);
         } else {
             // A folder without its lock file (an older build's, or one being made right now): only

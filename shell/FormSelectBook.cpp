@@ -916,12 +916,14 @@ void FormSelectBook::TimerInternet_Timer()
         return;
     // The logo turns unless the look set its interval to 0 (the combined pack keeps it still).
     enableTimer(*TimerQuenda, true);
+    // One tick does it all, also on a later start screen of the run (the page already looked for):
+    // a timer left running would turn the logo again behind the book that stopped it.
+    TimerInternet->stop();
     if (s.InternetPageShown)
         return;
     if (!Lock::GetOptionFlag(QStringLiteral("InternetOnStartup")))
         Services::hooks().loadFormInternet();
     s.InternetPageShown = true;
-    TimerInternet->stop();
 }
 
 void FormSelectBook::CheckInternetConnection()

@@ -35,6 +35,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -245,10 +246,17 @@ TEST(KilledRunChild, DoesItsWorkUntilKilled)
         f.open(QIODevice::WriteOnly);
         f.write("page");
         f.close();
-        QFile out(qEnvironmentVariable("QUENDA_KILL_TARGET"));
+        // Told whole or not at all: the parent may be looking for it already.
+        const QString told = qEnvironmentVariable("QUENDA_KILL_TARGET");
+        QFile out(told + ".part");
         out.open(QIODevice::WriteOnly);
         out.write(folder.toUtf8());
         out.close();
+        std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(told).constData());
+        // A running copy: it lives until the parent closes its input.
+        if (qEnvironmentVariableIsSet("QUENDA_KILL_HOLD"))
+            while (std::fgetc(stdin) != EOF) {
+            }
         killSelf();
     }
     FAIL() << "not killed";
@@ -1116,22 +1124,69 @@ TEST_F(LeftoversTest, ASetsPutBackTouchesOnlyTheFilesItPlaced)
     }
 }
 
+// Whether a run has ended is judged by its lock alone, never by the age of its files: a killed run's
+// folder goes at the very next start, however fresh, and those of running copies stay, however slow
+// the machine, as does one being made.
 TEST_F(LeftoversTest, TheTemporaryFolderOfAKilledRunGoesAndThoseOfRunningOnesStay)
 {
+    // A temporary folder of the test's own: other tests' starts clear the system's meanwhile.
+    const QString temp = dir() + "tmp";
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QByteArray systemTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    Platform::removePrivateTempFolder();
+    const auto back = qScopeGuard([&] {
+        Platform::removePrivateTempFolder();
+        hadTemp ? qputenv("TMPDIR", systemTemp) : qunsetenv("TMPDIR");
+    });
+
+    // A running copy, which holds its folder until its input closes.
+    const QString runningTold = dir() + "running-temp.txt";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUENDA_TEST_CHILD_RUN", "1");
+    env.insert("QUENDA_KILL_SETTINGS", Platform::registry().userFile());
+    env.insert("QUENDA_KILL_WHAT", "temp");
+    env.insert("QUENDA_KILL_TARGET", runningTold);
+    env.insert("QUENDA_KILL_HOLD", "1");
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    running.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KilledRunChild.*")});
+    const auto stopRunning = qScopeGuard([&] {
+        running.closeWriteChannel();
+        running.waitForFinished(60000);
+    });
+    for (int waited = 0; waited < 600 && !QFileInfo::exists(runningTold); ++waited)
+        running.waitForFinished(100); // returns at once should the copy end before it tells
+    ASSERT_TRUE(QFileInfo::exists(runningTold)) << running.readAll().toStdString();
+    const QString runningFolder = QString::fromUtf8(readAll(runningTold));
+    ASSERT_TRUE(runningFolder.startsWith(QDir(temp).canonicalPath() + "/quenda-")) << runningFolder.toStdString();
+
     const QString told = dir() + "child-temp.txt";
     ASSERT_TRUE(runKilledChild({{"QUENDA_KILL_WHAT", "temp"}, {"QUENDA_KILL_TARGET", told}}));
     const QString killed = QString::fromUtf8(readAll(told));
     ASSERT_TRUE(QFileInfo(killed + "Temp134~5.Con").isFile());
     const QString ours = Platform::privateTempFolder();
+    ASSERT_TRUE(ours.startsWith(QDir(temp).canonicalPath() + "/quenda-")) << ours.toStdString();
     QFile(ours + "Temp134~5.Con").open(QIODevice::WriteOnly);
+    // A folder a starting copy has just made, its lock file not yet in it.
+    const QString making = temp + "/quenda-AbC123";
+    ASSERT_TRUE(QDir().mkpath(making));
 
     Module1::SetUserFolderOption();
-    EXPECT_TRUE(QFileInfo(killed).isDir()) << "its lock file is too new to judge: the run may be starting";
-    makeOld(killed + ".owner");
-    makeOld(ours + ".owner");
+    EXPECT_FALSE(QFileInfo::exists(killed)) << "the killed run's folder, made a moment ago";
+    EXPECT_TRUE(QFileInfo(runningFolder + "Temp134~5.Con").isFile()) << "a running copy's folder";
+    EXPECT_TRUE(QFileInfo(ours + "Temp134~5.Con").isFile()) << "the run's own folder";
+    EXPECT_TRUE(QFileInfo(making).isDir()) << "a folder being made";
+
+    // The copy ends without removing its folder (it is killed): the next start takes it.
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished(60000));
+    EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << running.readAll().toStdString();
     Module1::SetUserFolderOption();
-    EXPECT_FALSE(QFileInfo(killed).exists()) << "the killed run's folder";
-    EXPECT_TRUE(QFileInfo(ours + "Temp134~5.Con").isFile()) << "a running copy's folder";
+    EXPECT_FALSE(QFileInfo::exists(runningFolder)) << "the folder of the copy that ended since";
+    EXPECT_TRUE(QFileInfo(ours + "Temp134~5.Con").isFile()) << "the run's own folder";
 }
 
 TEST_F(LeftoversTest, OnlyTheProgramsOwnNamesGoAndBackupsNeverCarryThem)

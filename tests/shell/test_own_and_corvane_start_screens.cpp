@@ -9,10 +9,12 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "platform/PeResources.h"
+#include "shell/BookOpeners.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -106,6 +108,22 @@ TEST_F(OwnAndCorvaneStartScreenTest, SingleBookPackTurnsItsLogo)
     EXPECT_TRUE(fired.wait(2000));
     EXPECT_GE(start->logoFrame(), 2);
     shot(start, "corvane_single_book_start");
+}
+
+// On a later start screen of the run (the start-up page already looked for) the screen's own timer
+// starts the logo once, and a book stops it for good: no tick is left to turn it again behind the
+// page window.
+TEST_F(OwnAndCorvaneStartScreenTest, ABookStopsTheLogoForGoodOnALaterStartScreenOfTheRun)
+{
+    programState().InternetPageShown = true;
+    FormSelectBook* start = open(10, 6, "CorvaneAll.dll");
+    if (!start)
+        GTEST_SKIP() << "the demo edition is not built";
+    QSignalSpy turns(start->TimerQuenda, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turns.count() > 0; }, 30000)) << "the logo turns";
+    Shell::StopLogoAnimation(); // what every book branch does before the page window opens
+    EXPECT_FALSE(start->TimerQuenda->isActive());
+    EXPECT_FALSE(start->TimerInternet->isActive()) << "no tick left to start the logo again";
 }
 
 TEST_F(OwnAndCorvaneStartScreenTest, EditionTwoUnitBoard)

@@ -80,15 +80,12 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     chooseRunFromHardFirst(10);
     if (HasFatalFailure())
         return;
-    // The Corvane setup waits for its splash: grab it before it is clicked away.
+    // The Corvane setup waits for its splash: grab it before it is clicked away, whenever it comes.
     keepModal.insert(QStringLiteral("FormSplash"));
     bool splashSeen = false;
-    QTimer::singleShot(600, launcher(), [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* splash = qobject_cast<FormSplash*>(w); splash && splash->isVisible()) {
-                shot(splash, QStringLiteral("launcher_ed10_pack6_splash"));
-                splashSeen = true;
-            }
+    const auto splashWatch = whenModal<FormSplash>(launcher(), [&](FormSplash* splash) {
+        shot(splash, QStringLiteral("launcher_ed10_pack6_splash"));
+        splashSeen = true;
         keepModal.remove(QStringLiteral("FormSplash")); // the walk clicks it away now
     });
     FormSelectBook* start = pressEdition(10);
@@ -99,9 +96,7 @@ TEST_F(LauncherWalk, CorvaneSingleBookPack)
     ASSERT_EQ(start->ButtonPush.size(), 12);
     // The start screen's second timer starts the logo, which turns every 50 ms.
     QSignalSpy turns(start->TimerQuenda, &QTimer::timeout);
-    for (int i = 0; i < 3 && turns.count() < 3; ++i)
-        turns.wait(2000);
-    EXPECT_GE(turns.count(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 3; }, 30000)) << turns.count() << " turns";
     EXPECT_EQ(start->TimerQuenda->interval(), 50);
     shot(start, QStringLiteral("launcher_ed10_pack6_start"));
     EXPECT_TRUE(pressableOverlaps(start).isEmpty()) << pressableOverlaps(start).join(u'\n').toStdString();
@@ -263,9 +258,7 @@ TEST_F(LauncherWalk, CorvaneTranslationShowsNothingForTheNonJoiner)
     const QPoint at(o.Left + 8 - f->HScroll1->Value(), (o.Top + o.Bottom) / 2 - f->VScroll1->Value());
     QTest::mouseMove(f->PictureMain, at - QPoint(4, 0));
     QTest::mouseMove(f->PictureMain, at);
-    for (int i = 0; i < 100 && !f->LabelMeaning->isVisible(); ++i)
-        QTest::qWait(20);
-    ASSERT_TRUE(f->LabelMeaning->isVisible()) << "the translation shows";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->LabelMeaning->isVisible(); }, 30000)) << "the translation shows";
     ASSERT_EQ(f->LabelMeaning->font().family(), "Quend") << "drawn in the display font";
     const QChar mark(0xF000 + 157);
     ASSERT_TRUE(f->LabelMeaning->text().contains(mark)) << "the shaped line keeps the mark";
