@@ -315,17 +315,17 @@ enum class KeptWrite { Saved, Failed, Waits, Gone };
 /// Tells her, at work in a later turn than the one they were kept in, that answers given under her
 /// name before her learner folder could be made are lost: the folder of her name was made since,
 /// not by this copy of the program for her, so it cannot be told that she is the learner who gave
-/// them (a new learner of a deleted one's name has such a folder too) and nothing is written into it.
+/// them (a new learner of a deleted one's name has such a folder too), and nothing is written into it.
 void tellAnswersKeptBeforeAFolderOfHerName(const UnsavedAnswerFile& kept)
 {
     const bool named = !kept.learner.isEmpty() && kept.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0;
     Services::hooks().plainMessageBox(
         (named ? QStringLiteral("Learner \"%1\", the answers").arg(Platform::shownName(kept.learner))
                : QStringLiteral("The answers"))
-        + QStringLiteral(" given under your name on %1 before your learner folder could be made could not be saved and "
-                         "are lost: a folder of your name was made since in another copy of the program (or by hand), "
-                         "and answers are never written into a folder that may be another learner's. If they were "
-                         "yours, please answer that page again.")
+        + QStringLiteral(" given under your name on %1 before your learner folder could be made are lost: a folder of "
+                         "your name was made since (a learner of your name may have been deleted and made again "
+                         "meanwhile), so they are not written into it. If they were yours, please answer that page "
+                         "again.")
               .arg(kept.pageWords));
 }
 
