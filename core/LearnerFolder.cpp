@@ -457,6 +457,9 @@ quint64 CurrentLearnerTurn()
 bool MakeCurrentLearnerFolder()
 {
     ++g_learnerTurn;
+    // Her folder of an earlier turn says nothing of this one: until it is made or found now, she has
+    // none (a folder removed since is made again, as for a learner of the list whose folder never was).
+    madeFolder() = {};
     ProgramState& s = programState();
     // Every learner file follows the current learner: her name in its one form.
     s.CurrentUser = LearnerName(s.CurrentUser);
@@ -475,12 +478,17 @@ bool MakeCurrentLearnerFolder()
                 .arg(Platform::shownName(learner), Platform::leftAloneReason(trust)));
         return false;
     }
-    if (!QFileInfo(folder).isDir() && !Platform::makeFolders(folder)) {
+    const bool there = QFileInfo(folder).isDir();
+    if (!there && !Platform::makeFolders(folder)) {
         ReportError(QStringLiteral("The folder \"%1\" could not be made.").arg(folder),
                     QStringLiteral("Module1.MakeCurrentLearnerFolder"));
         return false;
     }
     madeFolder() = {learner, QDir::cleanPath(folder)};
+    // Her answers kept while her folder could not be made go into the folder made for her now
+    // (one found made is not known to be hers: another copy may have made a new learner of her name).
+    if (!there)
+        giveUnsavedAnswersTheirFolder(folder, learner, g_learnerTurn);
     // The books that keep scores start from their templates; a folder in the middle of a restore
     // another run is making (or left for a user who may finish it) is not written into.
     const QStringList templates = templateFiles();

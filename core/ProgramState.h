@@ -23,6 +23,19 @@ struct JoinedIndexRecord {
     int32_t SplitCode = 0; ///< encoded length of the member's first stored block
 };
 
+/// What a learner folder is, that a folder made again under her name cannot share: its device, inode,
+/// birth time and the inode's generation number (a folder made again may take the same inode, and
+/// where the file system keeps no birth time only the generation tells them apart).
+struct LearnerFolderId {
+    quint64 device = 0, inode = 0;
+    qint64 born = 0; ///< birth time in nanoseconds, 0 where the file system keeps none
+    std::optional<quint64> generation; ///< none where the file system keeps none
+    bool operator==(const LearnerFolderId&) const = default;
+};
+/// The identity of `folder` as the shared-folder layer holds it (her own link followed, another
+/// user's never: then it is not there); false when no folder is there.
+bool learnerFolderIdOf(const QString& folder, LearnerFolderId& id);
+
 /// A learner's answer file whose last save failed: what it should hold, kept while the program runs.
 /// They are hers and that page's only: written into her folder as it stood when they were kept,
 /// never into one made again under her name.
@@ -33,14 +46,13 @@ struct UnsavedAnswerFile {
     QString why;     ///< why the last save failed
     QString learner;   ///< whose answers they are, her name as stored
     QString pageWords; ///< the page as she knows it: book, unit, part and page
-    /// Her folder when they were kept (its device, inode, birth time and the inode's generation
-    /// number: a folder made again under her name may take the same inode, and where the file
-    /// system keeps no birth time only the generation tells them apart); all 0: it was not made yet.
-    quint64 folderDevice = 0, folderInode = 0;
-    qint64 folderBorn = 0;
-    std::optional<quint64> folderGeneration; ///< none where the file system keeps none
-    /// Module1::CurrentLearnerTurn() when they were kept: told of only in that turn of hers.
+    /// Her folder when they were kept; all 0 while it was not made yet (until this copy of the
+    /// program makes it for her: giveUnsavedAnswersTheirFolder).
+    LearnerFolderId folder;
+    /// Module1::CurrentLearnerTurn() when they were kept (or given her folder): told of only in
+    /// that turn of hers.
     quint64 learnerTurn = 0;
+    bool folderKnown() const { return folder.device != 0 || folder.inode != 0; }
 };
 
 /// Forgets the kept answers of every answer file in `folder` (a learner's folder, being deleted):
@@ -48,8 +60,12 @@ struct UnsavedAnswerFile {
 void dropUnsavedAnswersIn(const QString& folder);
 /// Takes the kept answers of every answer file in `folder` out of the list and gives them back:
 /// a restore into that folder took back her work as it was, and answers kept from before it are
-/// hers to give again, not to be written over it.
+/// hers to give again, not to be written over it; a deleted learner's go with her.
 QList<UnsavedAnswerFile> takeUnsavedAnswersIn(const QString& folder);
+/// This copy of the program has just made `folder` for `learner`, the learner at work in turn
+/// `turn`: her answers kept while it could not be made become answers of that folder, of this
+/// turn, and are written into it as it stands.
+void giveUnsavedAnswersTheirFolder(const QString& folder, const QString& learner, quint64 turn);
 
 struct LessonPartRecord {
     QString Name;

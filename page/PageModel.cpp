@@ -12,6 +12,7 @@
 #include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
 #include "platform/SharedFolder.h"
+#include "records/LearnerList.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,37 +270,6 @@ QString whatSavesThem(const QList<SaveBlock>& blocks)
     return whatTheSaveNeeds(blocks) + QStringLiteral(", then open any page and they are saved.");
 }
 
-/// The folder that holds the answer file, as it stands; false when it is not there.
-struct FolderId {
-    quint64 device = 0, inode = 0;
-    qint64 born = 0; ///< birth time in nanoseconds, 0 where the file system keeps none
-    std::optional<quint64> generation; ///< the inode's generation number, where the file system keeps one
-    bool operator==(const FolderId&) const = default;
-};
-bool folderIdOf(const QString& answerPath, FolderId& id)
-{
-    struct statx st {};
-    constexpr unsigned int wanted = STATX_TYPE | STATX_INO | STATX_BTIME;
-    // Read through one descriptor, so that every number is of the same folder: the folder as the
-    // shared-folder layer holds it (her own link followed, another user's link never: then her
-    // folder is not there). A folder she may pass but not list is held without reading, and has no
-    // generation.
-    const int fd = Platform::openTrustedFolder(QFileInfo(answerPath).absolutePath());
-    if (fd < 0)
-        return false;
-    const int got = ::statx(fd, "", AT_EMPTY_PATH, wanted, &st);
-    long generation = 0;
-    const bool hasGeneration = ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
-    ::close(fd);
-    if (got != 0 || !S_ISDIR(st.stx_mode))
-        return false;
-    id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
-    id.inode = st.stx_ino;
-    id.born = (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec : 0;
-    id.generation = hasGeneration ? std::optional<quint64>(quint64(generation)) : std::nullopt;
-    return true;
-}
-
 /// Whether kept answers are hers who is at work now, in the turn they were kept in: a learner
 /// chosen since (maybe a new learner of a removed one's name) is never told of them.
 bool keptInThisTurn(const UnsavedAnswerFile& kept)
@@ -340,24 +310,57 @@ bool holdsAnAnswer(const QList<PageObjectRecord>& records)
     });
 }
 
-enum class KeptWrite { Saved, Failed, Gone };
+enum class KeptWrite { Saved, Failed, Waits, Gone };
+
+/// Tells her, at work in a later turn than the one they were kept in, that answers given under her
+/// name before her learner folder could be made are lost: the folder of her name was made since,
+/// not by this copy of the program for her, so it cannot be told that she is the learner who gave
+/// them (a new learner of a deleted one's name has such a folder too), and nothing is written into it.
+void tellAnswersKeptBeforeAFolderOfHerName(const UnsavedAnswerFile& kept)
+{
+    const bool named = !kept.learner.isEmpty() && kept.learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0;
+    Services::hooks().plainMessageBox(
+        (named ? QStringLiteral("Learner \"%1\", the answers").arg(Platform::shownName(kept.learner))
+               : QStringLiteral("The answers"))
+        + QStringLiteral(" given under your name on %1 before your learner folder could be made are lost: a folder of "
+                         "your name was made since (a learner of your name may have been deleted and made again "
+                         "meanwhile), so they are not written into it. If they were yours, please answer that page "
+                         "again.")
+              .arg(kept.pageWords));
+}
 
 /// Writes kept answers into their learner's folder as it stood when they were kept. A folder that
 /// is gone, or was made again since (a learner of her name made after she was deleted), is never
-/// written into: Gone, and they go with her.
+/// written into: Gone, and they go with her. Kept before her folder could be made, they wait for her
+/// while another learner is at work (Waits), and go only into a folder this copy makes for her.
 KeptWrite writeKeptAnswers(const UnsavedAnswerFile& kept, QString* why)
 {
-    FolderId now;
-    const bool there = folderIdOf(kept.path, now);
-    const bool known = kept.folderDevice != 0 || kept.folderInode != 0;
-    if (known && (!there || now != FolderId{kept.folderDevice, kept.folderInode, kept.folderBorn, kept.folderGeneration})) {
+    LearnerFolderId now;
+    const bool there = learnerFolderIdOf(QFileInfo(kept.path).absolutePath(), now);
+    const bool known = kept.folderKnown();
+    if (known && (!there || now != kept.folder)) {
         tellAnswersLostWithHerFolder(kept, there);
         return KeptWrite::Gone;
     }
-    // Kept before her folder could be made: only she, still the learner at work and not deleted,
-    // may have it made now.
-    if (!known && (!keptInThisTurn(kept) || !Module1::DeletedLearnerProblem(kept.path).isEmpty()))
-        return KeptWrite::Gone;
+    if (!known) {
+        // Kept before her folder could be made: they are hers, still on a list (deleted here, they
+        // went with her), and wait for her turn.
+        if (Module1::LearnerName(programState().CurrentUser) != kept.learner)
+            return Records::LearnerOnAList(kept.learner) ? KeptWrite::Waits : KeptWrite::Gone;
+        // Her folder as found when she was made current, and gone since: she was deleted in
+        // another copy, or it was removed.
+        const bool deleted = !Module1::DeletedLearnerProblem(kept.path).isEmpty();
+        // She was chosen again since they were kept: a folder of her name that this copy did not
+        // make for her may be a new learner's. She hears of them, and they go.
+        if (!keptInThisTurn(kept) && (there || deleted)) {
+            tellAnswersKeptBeforeAFolderOfHerName(kept);
+            return KeptWrite::Gone;
+        }
+        if (deleted) {
+            tellAnswersLostWithHerFolder(kept, false);
+            return KeptWrite::Gone;
+        }
+    }
     if (isReadOnlyFile(kept.path)) {
         *why = kReadOnly;
         return KeptWrite::Failed;
@@ -390,11 +393,12 @@ void saveUnsavedAnswers(const QString& skipPath)
         if (kept[i].path != skipPath) {
             QString why;
             const KeptWrite done = writeKeptAnswers(kept[i], &why);
-            if (done != KeptWrite::Failed) {
+            if (done == KeptWrite::Saved || done == KeptWrite::Gone) {
                 kept.removeAt(i);
                 continue;
             }
-            kept[i].why = saveBlockInWords(saveBlockOf(kept[i].path), why);
+            if (done == KeptWrite::Failed)
+                kept[i].why = saveBlockInWords(saveBlockOf(kept[i].path), why);
         }
         ++i;
     }
@@ -491,11 +495,18 @@ bool writePageFile(const QString& path, const QList<PageObjectRecord>& records, 
             *error = deleted;
         return false;
     }
-    if (QString why; !Platform::makeFolders(QFileInfo(path).absolutePath(), &why)) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool there = QFileInfo(folder).isDir();
+    if (QString why; !Platform::makeFolders(folder, &why)) {
         if (error)
             *error = why;
         return false;
     }
+    // The folder made here for the learner at work is hers: her answers kept while it could not be
+    // made go into it.
+    if (!there && !programState().DesignMode)
+        giveUnsavedAnswersTheirFolder(folder, Module1::LearnerName(programState().CurrentUser),
+                                      Module1::CurrentLearnerTurn());
     if (!Platform::writeFileAtomically(path, PageFile::encodeRecords(records), error))
         return false;
     Platform::clearPathCache();
@@ -945,6 +956,10 @@ void PageModel::putBackUnsavedAnswers(const QString& answerPath, std::optional<U
     const KeptWrite done = writeKeptAnswers(*keptHere, &error);
     if (done == KeptWrite::Gone)
         return; // her folder is gone: they went with her
+    if (done == KeptWrite::Waits) {
+        kept.append(std::move(*keptHere)); // another learner's: they wait for her, off this page
+        return;
+    }
     for (qsizetype i = 0; i < at.size(); ++i)
         PageObjects[at[i]] = answers[i];
     if (done == KeptWrite::Saved) {
@@ -1025,13 +1040,9 @@ bool PageModel::SaveObjects2File()
             now.learnerTurn = Module1::CurrentLearnerTurn();
             // Her folder is known by what stands there only when it is hers: in place of another
             // user's link they wait for her folder as for one not made yet.
-            if (FolderId id; Platform::pathTrust(QFileInfo(path).absolutePath(), false) == Platform::PathTrust::Usable
-                             && folderIdOf(path, id)) {
-                now.folderDevice = id.device;
-                now.folderInode = id.inode;
-                now.folderBorn = id.born;
-                now.folderGeneration = id.generation;
-            }
+            if (const QString folder = QFileInfo(path).absolutePath();
+                Platform::pathTrust(folder, false) == Platform::PathTrust::Usable)
+                learnerFolderIdOf(folder, now.folder);
             if (k >= 0)
                 kept[k] = now;
             else

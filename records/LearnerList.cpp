@@ -10,6 +10,7 @@
 #include "platform/PersianLetters.h"
 #include "records/LearnerBackup_p.h"
 #include "records/LearnerFilesLock.h"
+#include "records/UserAccounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -378,10 +379,12 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
     const QString path = LearnerFolderPath(name);
     if (path.isEmpty())
         return r;
-    // Once she is gone, her answers still waiting for a save go with her, whatever way she went.
+    // Once she is gone, her answers still waiting for a save go with her, whatever way she went,
+    // and the one deleting her hears on which pages.
     const auto dropHerKeptAnswers = qScopeGuard([&r, &path] {
         if (r.removed)
-            dropUnsavedAnswersIn(path);
+            for (const UnsavedAnswerFile& f : takeUnsavedAnswersIn(path))
+                r.unsavedAnswersGone << f.pageWords;
     });
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString res = QFileInfo(clean).absolutePath();
@@ -811,6 +814,21 @@ bool LearnerFolderHoldsWork(const QString& name)
         ::close(dir);
     }
     return found;
+}
+
+bool LearnerOnAList(const QString& name)
+{
+    const QString learner = Module1::LearnerName(name);
+    if (learner.isEmpty() || learner.compare(DefaultLearner, Qt::CaseInsensitive) == 0)
+        return true;
+    const UsersFile list = ReadUsersFile();
+    const AccountFile accounts = ReadAccountFile();
+    // What cannot be read, or holds rows that are not names, cannot say she is not on it.
+    if (!list.readable || list.notNames > 0 || !accounts.readable || (!list.exists && !accounts.exists))
+        return true;
+    const bool listed = std::any_of(list.names.cbegin(), list.names.cend(),
+                                    [&](const QString& n) { return Platform::sameStoredName(n.trimmed(), learner); });
+    return listed || AccountNameTaken(accounts, learner);
 }
 
 } // namespace Records

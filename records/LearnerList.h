@@ -80,6 +80,8 @@ struct FolderRemoval {
     /// Why nothing was removed, or why her folder is still under her name, as the second half of a
     /// sentence ("her folder may be passed through but not listed, ..."); empty once removed.
     QString problem;
+    /// Once removed: the pages (in words) of her answers that could not be saved yet, gone with her.
+    QStringList unsavedAnswersGone;
 };
 /// Removes the learner's folder. What the program puts in a learner's folder (score documents,
 /// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
@@ -185,5 +187,11 @@ void UndoTemplateCopy(const TemplateCopy& copy);
 /// True when the learner's folder exists and holds at least one file: work of an earlier learner of
 /// that name.
 bool LearnerFolderHoldsWork(const QString& name);
+
+/// Whether the learner may still be chosen: "default", a name of the learner list "Users.inf", or
+/// the name of an account ("UserAccount.inf"). False only when the lists say she is on neither
+/// (deleted, maybe in another copy of the program); true whenever they cannot tell (a list
+/// unreadable or damaged, or no list at all).
+bool LearnerOnAList(const QString& name);
 
 } // namespace Records

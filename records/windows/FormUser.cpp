@@ -461,6 +461,11 @@ void FormUser::deleteListed()
         if (removal.removed && !Lock::ForgetUserPassword(name))
             note = QStringLiteral("The password of learner \"%1\" could not be taken out of %2; it stays there.")
                        .arg(shownName, FileInWords(Lock::PasswordStorePath()));
+        // Her answers kept after a failed save went with her: the one deleting her hears which.
+        if (!removal.unsavedAnswersGone.isEmpty())
+            note = (note.isEmpty() ? QString() : note + u'\n')
+                   + QStringLiteral("The answers of learner \"%1\" that could not be saved yet went with her, on:\n%2")
+                         .arg(shownName, removal.unsavedAnswersGone.join(u'\n'));
     } else if (Module1::IsProgramResName(name)) {
         note = QStringLiteral("\"%1\" was taken off the list; its folder is the program's own and was left as "
                               "it is.")

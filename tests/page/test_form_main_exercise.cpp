@@ -24,6 +24,7 @@
 #include "page/PagePointer.h"
 #include "records/LearnerList.h"
 #include "records/windows/FormBackup.h"
+#include "records/windows/FormUser.h"
 #include "core/LearnerFolder.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -1588,4 +1590,184 @@ TEST_F(FormMainExerciseTest, AnAnswerKeptWhenHerFolderIsRemovedIsToldByItsPageAn
         EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
     }
     s.CurrentUser = "default";
+}
+
+// Answers given while her learner folder could not be made (a full disk, a new learner of the
+// list whose folder never was) are hers while she stays a learner: another learner at work in
+// between takes nothing of them and drops nothing of them, and once she is chosen again they are
+// written as soon as her folder can be made. Deleted in this copy, they go with her and the one
+// deleting her hears on which page; deleted in another copy, they go without a word to anyone
+// else; a learner of her name made since never gets them, and where this copy cannot tell her from
+// the learner who gave them (a folder of her name made by another copy) she hears, by the page's
+// title, that they are lost.
+TEST_F(FormMainExerciseTest, AnswersKeptBeforeHerFolderCouldBeMadeAreHersWhenSheIsChosenAgain)
+{
+    LoopMount fs;
+    if (fs.path().isEmpty())
+        GTEST_SKIP() << "no file system of the test's own: " << fs.why().toStdString();
+    useProgramFolderOn(fs.path());
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    enum class Fate {
+        ChosenAgain,
+        ChosenAgainStillFull,
+        DeletedHereAndMadeAgain,
+        DeletedElsewhere,
+        DeletedElsewhereAndMadeAgainThere,
+    };
+    const struct {
+        const char* what;
+        Fate fate;
+    } cases[] = {
+        {"chosen again once there is room", Fate::ChosenAgain},
+        {"chosen again on the full disk, room made later", Fate::ChosenAgainStillFull},
+        {"deleted in this copy, a new learner of her name made", Fate::DeletedHereAndMadeAgain},
+        {"deleted in another copy", Fate::DeletedElsewhere},
+        {"deleted in another copy, a new learner of her name made there", Fate::DeletedElsewhereAndMadeAgainThere},
+    };
+    ProgramState& s = programState();
+    const QString res = s.ProgramFolder + "Res/";
+    const QString sara = res + "Sara/";
+    const QString herPage = QStringLiteral("Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1");
+    const auto writeList = [&](const QByteArray& names) {
+        QFile list(res + "Users.inf");
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(list.write(names), names.size());
+    };
+    const auto aboutHerAnswers = [&](const QStringList& said) {
+        QStringList about;
+        for (const QString& t : said)
+            if (t.contains(herPage) && t.contains("lost"))
+                about << t;
+        return about;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.UnsavedAnswers.clear();
+        QDir(res + "Sara").removeRecursively();
+        QDir(res + "Ali").removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(res + "Ali"));
+        writeList("Sara\r\nAli\r\n");
+        Platform::clearPathCache();
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+
+        // Sara is chosen on a full disk: her folder cannot be made, and her answer is kept.
+        ASSERT_TRUE(fs.fill());
+        s.CurrentUser = "Sara";
+        EXPECT_FALSE(Module1::MakeCurrentLearnerFolder());
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        enterAnswer(f, 1, "from");
+        f->ButtonControl_Click(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(s.UnsavedAnswers.size(), 1);
+        ASSERT_FALSE(QFileInfo::exists(sara));
+
+        // Ali works on the same page (room made, or not yet).
+        if (c.fate != Fate::ChosenAgainStillFull)
+            fs.makeRoom();
+        s.CurrentUser = "Ali";
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        told.clear();
+        shown.clear();
+        f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "") << "Ali's page shows none of Sara's answers";
+        EXPECT_EQ(s.UnsavedAnswers.size(), 1) << "Sara's answer waits for her";
+        EXPECT_FALSE(QFileInfo::exists(sara)) << "no folder is made for her while Ali works";
+
+        switch (c.fate) {
+        case Fate::ChosenAgain:
+        case Fate::ChosenAgainStillFull:
+            break;
+        case Fate::DeletedHereAndMadeAgain: {
+            FormUser list;
+            list.show();
+            list.ListUsers->setCurrentRow(1);
+            ASSERT_EQ(list.ListUsers->currentItem()->text(), "Sara");
+            told.clear();
+            shown.clear();
+            list.MyButtons_Click(1); // Delete, and OK to its question
+            ASSERT_FALSE(list.ListUsers->findItems("Sara", Qt::MatchExactly).size());
+            const QStringList deleter = (told + shown).filter(herPage);
+            ASSERT_EQ(deleter.size(), 1) << "the one deleting her hears of her answer: "
+                                         << (told + shown).join('|').toStdString();
+            EXPECT_TRUE(deleter[0].contains("Sara")) << deleter[0].toStdString();
+            EXPECT_FALSE(deleter[0].contains("T1U01W01")) << "never by the page key";
+            EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+            writeList("Ali\r\nSara\r\n"); // a new learner of her name, with her folder, as Add makes them
+            ASSERT_TRUE(Records::MakeLearnerFolder("Sara"));
+            break;
+        }
+        case Fate::DeletedElsewhere:
+            writeList("Ali\r\n");
+            break;
+        case Fate::DeletedElsewhereAndMadeAgainThere:
+            writeList("Ali\r\nSara\r\n");
+            ASSERT_TRUE(QDir().mkpath(sara));
+            break;
+        }
+        Platform::clearPathCache();
+
+        if (c.fate == Fate::DeletedElsewhere) {
+            // Ali goes on: Sara's answer goes with her, and nothing of it is said to him.
+            told.clear();
+            shown.clear();
+            pressPartTab(f, "L");
+            EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+            EXPECT_TRUE(Services::hooks().keepUnsavedWork(true));
+            for (const QString& t : told + shown)
+                EXPECT_FALSE(t.contains("Sara")) << t.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(sara)) << "no folder made again for a deleted learner";
+            continue;
+        }
+
+        // Sara (or the new learner of her name) is chosen again.
+        told.clear();
+        shown.clear();
+        s.CurrentUser = "Sara";
+        EXPECT_EQ(Module1::MakeCurrentLearnerFolder(), c.fate != Fate::ChosenAgainStillFull);
+        f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        if (c.fate == Fate::ChosenAgainStillFull) {
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from") << "her answer on her page";
+            EXPECT_EQ(s.UnsavedAnswers.size(), 1) << "still kept";
+            fs.makeRoom();
+            pressPartTab(f, "L"); // a page change once there is room
+        }
+        const QStringList said = told + shown;
+        switch (c.fate) {
+        case Fate::ChosenAgain:
+        case Fate::ChosenAgainStillFull:
+            EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "from") << "saved into her folder";
+            EXPECT_TRUE(aboutHerAnswers(said).isEmpty()) << said.join('|').toStdString();
+            if (c.fate == Fate::ChosenAgain)
+                EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "from");
+            break;
+        case Fate::DeletedHereAndMadeAgain:
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "");
+            EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "") << "nothing of the deleted learner's";
+            EXPECT_TRUE(said.filter(herPage).isEmpty()) << "the new learner hears nothing of them: "
+                                                        << said.join('|').toStdString();
+            break;
+        case Fate::DeletedElsewhereAndMadeAgainThere: {
+            EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "");
+            EXPECT_EQ(answerInFile(sara + "T1U01W01.Cav", 1), "") << "never written into a folder another copy made";
+            // This copy cannot tell the new learner from the one who gave them: never silence.
+            const QStringList about = aboutHerAnswers(said);
+            ASSERT_EQ(about.size(), 1) << said.join('|').toStdString();
+            EXPECT_TRUE(about[0].startsWith("Learner \"Sara\", ")) << about[0].toStdString();
+            EXPECT_FALSE(about[0].contains("T1U01W01")) << "never by the page key";
+            EXPECT_TRUE(about[0].endsWith('.')) << about[0].toStdString();
+            break;
+        }
+        case Fate::DeletedElsewhere: break;
+        }
+        EXPECT_TRUE(s.UnsavedAnswers.isEmpty());
+    }
+    s.CurrentUser = "default";
+    leaveProgramFolderOn();
 }

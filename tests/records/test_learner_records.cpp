@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/JournaledMoves_p.h"
 #include "platform/LockFile.h"
+#include "platform/PathResolver.h"
 #include "platform/PersianLetters.h"
 #include "platform/Registry.h"
 #include "platform/SharedFolder.h"
@@ -39,6 +40,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <optional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -1467,6 +1469,46 @@ TEST_F(LearnerRecordsTest, LearnerFilesAreNamedInWords)
     EXPECT_EQ(WhyInWords("Cannot write " + path + ".Ab3dEf: no room. The old files are kept as " + path + ".old.",
                          path),
               "Cannot write Users.inf.Ab3dEf: no room. The old files are kept as Users.inf.old.");
+}
+
+// A learner is taken for deleted (her answers kept after a failed save go with her) only when the
+// lists say she is on neither: the learner list, nor the accounts. A list that cannot tell (none
+// at all, unreadable, holding rows that are not names) never makes her deleted.
+TEST_F(LearnerRecordsTest, ALearnerIsOnAListUnlessTheListsSayOtherwise)
+{
+    const struct {
+        const char* what;
+        std::optional<QByteArray> list; ///< nothing: no "Users.inf"
+        bool listIsAFolder;
+        QString account;                ///< an account of this name, when not empty
+        QString name;
+        bool onAList;
+    } cases[] = {
+        {"no list at all", std::nullopt, false, "", "Sara", true},
+        {"on the learner list", QByteArray("Ali\r\nSara\r\n"), false, "", "Sara", true},
+        {"on the list with her letters' case aside", QByteArray("Ali\r\nsara\r\n"), false, "", "Sara", true},
+        {"off the list, no account", QByteArray("Ali\r\n"), false, "", "Sara", false},
+        {"off the list, an account of her name", QByteArray("Ali\r\n"), false, "Sara", "Sara", true},
+        {"the built-in learner", QByteArray("Ali\r\n"), false, "", "default", true},
+        {"a list with a row that is no name", QByteArray("Ali\r\nS\x01ra\r\n"), false, "", "Sara", true},
+        {"a list that cannot be read", std::nullopt, true, "", "Sara", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(res() + "Users.inf");
+        QDir(res() + "Users.inf").removeRecursively();
+        QFile::remove(res() + "UserAccount.inf");
+        if (c.list)
+            writeFile("prog/Res/Users.inf", *c.list);
+        if (c.listIsAFolder)
+            ASSERT_TRUE(QDir().mkpath(res() + "Users.inf"));
+        if (!c.account.isEmpty()) {
+            QString why;
+            ASSERT_TRUE(AddUserAccountRecord(10, c.account, "pw", &why)) << why.toStdString();
+        }
+        Platform::clearPathCache();
+        EXPECT_EQ(LearnerOnAList(c.name), c.onAList);
+    }
 }
 
 } // namespace
