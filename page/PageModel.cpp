@@ -421,8 +421,19 @@ QString unsavedAnswersOnClose()
     const QString named = unsavedAnswersNamed();
     if (named.isEmpty())
         return QString();
-    return QStringLiteral("These answers could not be saved yet:\n%1\nThey are kept until you leave the program: %2")
-        .arg(named, whatSavesThem(unsavedAnswersWaitFor()));
+    QString text = QStringLiteral("These answers could not be saved yet:\n%1\nThey are kept until you leave the program: %2")
+                       .arg(named, whatSavesThem(unsavedAnswersWaitFor()));
+    // Answers kept before a learner's folder could be made wait for her: a page opened by
+    // another learner does not save them.
+    const QString atWork = Module1::LearnerName(programState().CurrentUser);
+    QStringList waiting;
+    for (const UnsavedAnswerFile& f : programState().UnsavedAnswers)
+        if (!f.folderKnown() && f.learner != atWork && !waiting.contains(f.learner))
+            waiting << f.learner;
+    for (const QString& learner : std::as_const(waiting))
+        text += QStringLiteral("\nThose of learner \"%1\" are saved only when she is chosen again and opens a page.")
+                    .arg(Platform::shownName(learner));
+    return text;
 }
 
 QString unsavedAnswersOnLeaving(bool mayStay)

@@ -1678,6 +1678,11 @@ TEST_F(FormMainExerciseTest, AnswersKeptBeforeHerFolderCouldBeMadeAreHersWhenShe
         EXPECT_EQ(trimField(f->model.PageObjects.value(1).Text), "") << "Ali's page shows none of Sara's answers";
         EXPECT_EQ(s.UnsavedAnswers.size(), 1) << "Sara's answer waits for her";
         EXPECT_FALSE(QFileInfo::exists(sara)) << "no folder is made for her while Ali works";
+        // Leaving now, Ali hears that a page of his saves nothing of hers: she must be chosen again.
+        const QString onClose = Page::unsavedAnswersOnClose();
+        EXPECT_TRUE(onClose.contains("Learner \"Sara\", ") && onClose.contains(herPage)) << onClose.toStdString();
+        EXPECT_TRUE(onClose.contains("Those of learner \"Sara\" are saved only when she is chosen again"))
+            << onClose.toStdString();
 
         switch (c.fate) {
         case Fate::ChosenAgain:
