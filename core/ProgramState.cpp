@@ -25,11 +25,6 @@ void resetProgramState()
     g_state = ProgramState{};
 }
 
-void dropUnsavedAnswersIn(const QString& folder)
-{
-    takeUnsavedAnswersIn(folder);
-}
-
 QList<UnsavedAnswerFile> takeUnsavedAnswersIn(const QString& folder)
 {
     QList<UnsavedAnswerFile> taken;

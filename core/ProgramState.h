@@ -55,9 +55,6 @@ struct UnsavedAnswerFile {
     bool folderKnown() const { return folder.device != 0 || folder.inode != 0; }
 };
 
-/// Forgets the kept answers of every answer file in `folder` (a learner's folder, being deleted):
-/// a deleted learner's answers go with her.
-void dropUnsavedAnswersIn(const QString& folder);
 /// Takes the kept answers of every answer file in `folder` out of the list and gives them back:
 /// a restore into that folder took back her work as it was, and answers kept from before it are
 /// hers to give again, not to be written over it; a deleted learner's go with her.

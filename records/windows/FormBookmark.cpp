@@ -6,12 +6,12 @@
 #include "core/ResourcePictures.h"
 #include "core/DestroyingQuestion.h"
 #include "core/Services.h"
+#include "platform/PersianLetters.h"
 #include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 #include "records/Bookmarks.h"
 #include "records/LearnerList.h"
 #include "records/windows/LearnerDialog.h"
-#include "platform/PersianLetters.h"
 #include "records/windows/NamesByDirection.h"
 
 #include <QFileInfo>

@@ -107,10 +107,9 @@ LearnerNewPasswordQuestion::LearnerNewPasswordQuestion(QWidget* owner, const QSt
 
 namespace {
 
-/// True when another learner of the list has a name that reads as hers (the kaf forms as one letter).
-bool lookAlikeOf(const QString& learner)
+/// True when another learner of `names` has a name that reads as hers (the kaf forms as one letter).
+bool lookAlikeOf(const QString& learner, const QStringList& names)
 {
-    const QStringList names = ReadUsersFile().names;
     return std::any_of(names.begin(), names.end(), [&](const QString& n) {
         return Platform::samePersianName(n.trimmed(), learner) && !Platform::sameStoredName(n.trimmed(), learner);
     });
@@ -174,13 +173,14 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
         return false;
     case Lock::PasswordCheck::Damaged: {
         // A learner whose name reads as another's is named with what tells her apart, as the lists show her.
-        const QString mark = LookAlikeMark(learner, ReadUsersFile().names);
+        const QStringList names = ReadUsersFile().names;
+        const QString mark = LookAlikeMark(learner, names);
         QString text = QStringLiteral("The stored password of \"%1\"%2 is damaged or missing, so \"%1\" cannot be "
                                       "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
                            .arg(Platform::shownName(learner), mark.isEmpty() ? QString() : u' ' + isolated(mark));
         // The way back is named as it is taken in the look the learner is in, and leads to her.
         toldTheWayBack() = Platform::storedLetters(learner);
-        say(text + wayBackInWords(owner, Platform::shownName(learner), lookAlikeOf(learner)));
+        say(text + wayBackInWords(owner, Platform::shownName(learner), lookAlikeOf(learner, names)));
         return false;
     }
     case Lock::PasswordCheck::NoHasher:

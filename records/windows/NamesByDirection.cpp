@@ -12,9 +12,9 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <QToolTip>
 
 #include <algorithm>
-#include <QToolTip>
 
 namespace Records {
 namespace {

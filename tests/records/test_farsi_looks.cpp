@@ -145,6 +145,18 @@ void expectLookAlikesApart(const QMap<QString, std::pair<int, int>>& spans)
     EXPECT_GT(width(kArabicKaf), width(kKeheh) + 8) << "the look-alike carries her kaf";
 }
 
+/// A learner box's face and its open list, each name by its direction and the look-alikes apart;
+/// `face` and `list` name their pictures.
+void expectBoxByDirection(QComboBox* box, const QString& face, const QString& list)
+{
+    expectLookAlikesApart(expectFacesByDirection(box, 1, face));
+    box->showPopup();
+    QTest::qWait(50);
+    FarsiLooksTest::look(box->view()->window(), list);
+    expectLookAlikesApart(expectRowsByDirection(box->view(), 1));
+    box->hidePopup();
+}
+
 // Every list and box of learners shows a Farsi name from its right edge and a Latin one from its
 // left, a long name beside them or not, and tells two learners apart whose names differ only in the
 // kaf: the list look's list, the Corvane look's box and its list, the backup's and the restore's box.
@@ -174,12 +186,7 @@ TEST_F(FarsiLooksTest, EveryListAndBoxOfLearnersShowsFarsiNamesFromTheRightAndLo
         SCOPED_TRACE("the Corvane look's box");
         FormUser f;
         f.show();
-        expectLookAlikesApart(expectFacesByDirection(f.ComboUser, 1, "form_user_corvane_look_alike"));
-        f.ComboUser->showPopup();
-        QTest::qWait(50);
-        look(f.ComboUser->view()->window(), "form_user_corvane_list");
-        expectLookAlikesApart(expectRowsByDirection(f.ComboUser->view(), 1));
-        f.ComboUser->hidePopup();
+        expectBoxByDirection(f.ComboUser, "form_user_corvane_look_alike", "form_user_corvane_list");
     }
     s.CorvaneSkin = 0;
     s.PackNumber = 2;
@@ -187,12 +194,7 @@ TEST_F(FarsiLooksTest, EveryListAndBoxOfLearnersShowsFarsiNamesFromTheRightAndLo
         SCOPED_TRACE("the backup's box");
         FormBackup b;
         b.show();
-        expectLookAlikesApart(expectFacesByDirection(b.ComboUsers, 1, "form_backup_look_alike"));
-        b.ComboUsers->showPopup();
-        QTest::qWait(50);
-        look(b.ComboUsers->view()->window(), "form_backup_list");
-        expectLookAlikesApart(expectRowsByDirection(b.ComboUsers->view(), 1));
-        b.ComboUsers->hidePopup();
+        expectBoxByDirection(b.ComboUsers, "form_backup_look_alike", "form_backup_list");
     }
     {
         SCOPED_TRACE("the restore's box");

@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "InkSpan.h"
 #include "LearnerFolderTest.h"
+#include "MachineUser.h"
 #include "MessageBoxKeys.h"
 #include "PlantedAtName.h"
 #include "SpokenCommands.h"
@@ -1492,9 +1493,8 @@ TEST_F(LearnerWindowsTest, ASecondUserOfASharedInstallationAddsALearnerOrIsToldW
         return;
     }
     const char* const secondUser = "nobody";
-    const passwd* second = ::getpwnam(secondUser);
-    if (::geteuid() != 0 || !second || QStandardPaths::findExecutable("runuser").isEmpty()
-        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+    const passwd* second = userWhoMayRunThisProgram(secondUser);
+    if (!second)
         GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
     ::chmod(QFile::encodeName(dir()).constData(), 0755);
     ::chmod(QFile::encodeName(dir() + "prog").constData(), 0755);
@@ -1576,9 +1576,8 @@ TEST_F(LearnerWindowsTest, ASecondUsersNewAccountInAStickySharedFolderIsToldWhat
         return;
     }
     const char* const secondUser = "nobody";
-    const passwd* second = ::getpwnam(secondUser);
-    if (::geteuid() != 0 || !second || QStandardPaths::findExecutable("runuser").isEmpty()
-        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+    const passwd* second = userWhoMayRunThisProgram(secondUser);
+    if (!second)
         GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
     ::chmod(QFile::encodeName(dir()).constData(), 0755);
     ::chmod(QFile::encodeName(dir() + "prog").constData(), 0755);

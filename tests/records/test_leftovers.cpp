@@ -6,6 +6,7 @@
 #include "LearnerFolderTest.h"
 
 #include "ChildRun.h"
+#include "MachineUser.h"
 
 #include "content/ArchivePacker.h"
 #include "content/JoinedArchive.h"
@@ -697,8 +698,7 @@ TEST_F(LeftoversTest, ARestoreKilledHalfWayIsFinishedOnlyByTheMachineUserWhoBega
         return;
     }
     const char* const secondUser = "nobody";
-    if (::geteuid() != 0 || !::getpwnam(secondUser) || QStandardPaths::findExecutable("runuser").isEmpty()
-        || QProcess::execute("runuser", {"-u", secondUser, "--", "test", "-x", QCoreApplication::applicationFilePath()}) != 0)
+    if (!userWhoMayRunThisProgram(secondUser))
         GTEST_SKIP() << "a second machine user needs root, runuser and a test program she may run";
     ::chmod(QFile::encodeName(dir()).constData(), 0755);
     writeFile("prog/res/xml/Score.xml", "the template");

@@ -1,8 +1,11 @@
 #pragma once
 // Checks that must be made as another machine user (root hands her the files first).
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -78,6 +81,20 @@ inline const passwd* quietMachineUser(const char* name)
 {
     const passwd* user = ::getpwnam(name);
     return ::geteuid() == 0 && user && user->pw_uid != 0 ? user : nullptr;
+}
+
+/// The machine user `name`, when this run may start this very test program as her through runuser
+/// (root, runuser there, and a program she may run); else nullptr, and the test skips.
+inline const passwd* userWhoMayRunThisProgram(const char* name)
+{
+    const passwd* user = ::getpwnam(name);
+    if (::geteuid() != 0 || !user || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()
+        || QProcess::execute(QStringLiteral("runuser"), {QStringLiteral("-u"), QString::fromLocal8Bit(name), QStringLiteral("--"),
+                                                         QStringLiteral("test"), QStringLiteral("-x"),
+                                                         QCoreApplication::applicationFilePath()})
+               != 0)
+        return nullptr;
+    return ::getpwnam(name);
 }
 
 /// The machine user "nobody", when this run may hand files to her (root); else -1.
