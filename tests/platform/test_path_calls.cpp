@@ -1,9 +1,11 @@
-// The learners' folders have one door: code there opens, copies, lists to act, renames, removes,
-// links or changes the mode of a file only through the shared-folder layer, which holds the folder
-// and never follows another user's link. This check reads the sources of that code and names every
-// file call that takes a path instead; each one allowed stands in path_calls_allowed.txt with its
-// reason, matched by its file and a text of its line, so a new call is caught even in a file that
-// has exceptions, and an exception whose call is gone is named so the list stays short.
+// A folder other users may write (the learners' "Res/", and the book's own folders the installation
+// keeps in it) has one door: no code of the program opens, copies, lists to act, renames, removes,
+// links or changes the mode of a file by path; it goes through the shared-folder layer, which holds
+// the folder and never follows another user's link. This check reads every folder of the program's
+// code (everything built into the program and its tools) and names every file call that takes a path
+// instead; each one allowed stands in path_calls_allowed.txt with the reason its path cannot lie in a
+// shared folder, matched by its file and a text of its line, so a new call is caught even in a file
+// that has exceptions, and an exception whose call is gone is named so the list stays short.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,11 +21,10 @@
 
 namespace {
 
-/// The code of the learners' folders: whole folders (with their sub-folders) and single files (with
-/// their headers).
-const QStringList kLearnerCodeFolders = {"records", "page", "audio"};
-const QStringList kLearnerCodeFiles = {"core/LearnerFolder.cpp", "platform/JournaledMoves.cpp", "platform/SafeSave.cpp",
-                                       "platform/LockFile.cpp"};
+/// Top folders of the source tree that hold no code of the program or its tools: the tests,
+/// benchmarks and fuzzers, and the demo edition's builder (it runs at build time and writes into the
+/// build tree only). Every other top folder with sources is read, so a new folder cannot be missed.
+const QStringList kNotProgramFolders = {"tests", "bench", "fuzz", "demo", "cmake", "scripts"};
 
 struct PathCall {
     QString file; ///< relative to the source folder
@@ -320,29 +321,38 @@ QString readText(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-/// The source files of the learners' code below `root` (relative, sorted).
-QStringList learnerCodeFiles(const QString& root)
+/// The folders of the program's code below `root`: every top folder with sources, less the ones
+/// above and build trees (they hold generated code).
+QStringList programFolders(const QString& root)
+{
+    QStringList out;
+    for (const QString& folder : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (kNotProgramFolders.contains(folder) || folder.startsWith(u'.')
+            || QFileInfo::exists(root + u'/' + folder + QStringLiteral("/CMakeCache.txt")))
+            continue;
+        QDirIterator it(root + u'/' + folder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        if (it.hasNext())
+            out << folder;
+    }
+    return out;
+}
+
+/// The source files of the program's code below `root` (relative, sorted).
+QStringList programCodeFiles(const QString& root)
 {
     QStringList files;
-    for (const QString& folder : kLearnerCodeFolders)
+    for (const QString& folder : programFolders(root))
         for (QDirIterator it(root + u'/' + folder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             files << QDir(root).relativeFilePath(it.next());
-    for (const QString& file : kLearnerCodeFiles) {
-        const QString base = file.chopped(4);
-        for (const QString& f : {file, base + ".h", base + "_p.h"})
-            if (QFileInfo::exists(root + u'/' + f))
-                files << f;
-    }
     files.sort();
-    files.removeDuplicates();
     return files;
 }
 
-/// Every path-taking file call in the learners' code below `root`.
+/// Every path-taking file call in the program's code below `root`.
 QList<PathCall> pathCallsBelow(const QString& root)
 {
     QList<PathCall> out;
-    for (const QString& file : learnerCodeFiles(root)) {
+    for (const QString& file : programCodeFiles(root)) {
         // A class's members are declared in its headers and used in its .cpp.
         std::vector<Declaration> members;
         if (file.endsWith(".cpp")) {
@@ -386,7 +396,7 @@ QList<Allowed> readAllowed(const QString& listPath, QStringList* problems)
     return out;
 }
 
-/// What the check finds wrong in the learners' code below `root` with the exceptions of `listPath`:
+/// What the check finds wrong in the program's code below `root` with the exceptions of `listPath`:
 /// each call not listed, and each listed exception that names no call (gone: take it off the list).
 QStringList checkPathCalls(const QString& root, const QString& listPath)
 {
@@ -429,11 +439,16 @@ QStringList callsOf(const QString& source)
 
 } // namespace
 
-// Today's learners' code: every path-taking call is on the list with its reason, and every entry of
-// the list still names a call.
-TEST(PathCalls, EveryPathTakingCallInTheLearnersCodeIsAListedException)
+// Today's code: every folder of the program is read, every path-taking call is on the list with its
+// reason, and every entry of the list still names a call.
+TEST(PathCalls, EveryPathTakingCallInTheProgramsCodeIsAListedException)
 {
     ASSERT_TRUE(QFileInfo::exists(kSourceRoot + "/records/LearnerList.cpp")) << "no sources at " << kSourceRoot.toStdString();
+    // Every folder the build adds as a library of the program or its tools is read.
+    const QStringList read = programFolders(kSourceRoot);
+    for (const char* folder : {"platform", "core", "content", "controls", "page", "shell", "audio", "authoring", "movies",
+                               "records", "dictionary", "online", "skins", "packer", "app"})
+        EXPECT_TRUE(read.contains(QLatin1String(folder))) << folder << " is not read";
     const QStringList problems = checkPathCalls(kSourceRoot, kAllowedList);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
@@ -504,9 +519,10 @@ TEST(PathCalls, TheCallsThatTakeAPathAreFoundAndLooksAreNot)
     EXPECT_EQ(found, (QStringList{"QFile.open", "QDir.entryList"}));
 }
 
-// The check on a source folder of its own: a call planted in learners' code fails it, wherever it
-// stands and whatever other calls of that file are listed; listed with its reason it passes; a
-// listed call that is gone is named; an entry without a reason is no entry.
+// The check on a source folder of its own: a call planted in any folder of the program fails it,
+// wherever it stands and whatever other calls of that file are listed; listed with its reason it
+// passes; a listed call that is gone is named; an entry without a reason is no entry. Tests,
+// benchmarks, fuzzers and the demo's builder are not the program.
 TEST(PathCalls, APlantedCallFailsTheCheckUntilItIsListedWithItsReason)
 {
     QTemporaryDir root;
@@ -521,11 +537,15 @@ TEST(PathCalls, APlantedCallFailsTheCheckUntilItIsListedWithItsReason)
     write("records/A.cpp", "void a(const QString& p)\n{\n    QFile::remove(p); // her old file\n}\n");
     write("audio/windows/B.cpp", "void b() {}\n");
     write("core/LearnerFolder.cpp", "void c() {}\n");
-    write("core/Other.cpp", "void d() { QFile::remove(p); }\n"); // outside the learners' code
+    write("movies/RolePlay.cpp", "void m() {}\n");
+    for (const char* notProgram : {"tests/T.cpp", "bench/B.cpp", "fuzz/F.cpp", "demo/D.cpp", "build/core/moc_X.cpp"})
+        write(notProgram, "void d() { QFile::remove(p); }\n");
+    write("build/CMakeCache.txt", "");
     write("allowed.txt", "# exceptions\nrecords/A.cpp|QFile::remove(p)|a test's reason\n");
     EXPECT_EQ(checkPathCalls(root.path(), list), QStringList());
 
-    // A new call in a file without exceptions, in one with exceptions, and in a single file named.
+    // A new call in a file without exceptions, in one with exceptions, and in a folder far from the
+    // learners' (the movies).
     write("audio/windows/B.cpp", "void b()\n{\n    std::rename(a, b);\n}\n");
     QStringList problems = checkPathCalls(root.path(), list);
     ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
@@ -537,18 +557,22 @@ TEST(PathCalls, APlantedCallFailsTheCheckUntilItIsListedWithItsReason)
     ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(problems[0].startsWith("records/A.cpp:4: QFile::remove takes a path")) << problems[0].toStdString();
     write("core/LearnerFolder.cpp", "void c() { QDir(res).removeRecursively(); }\n");
+    write("movies/RolePlay.cpp", "void m(const QString& f)\n{\n    QFile::remove(f);\n}\n");
     problems = checkPathCalls(root.path(), list);
-    EXPECT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems.filter("movies/RolePlay.cpp:3: QFile::remove takes a path").size() == 1) << problems.join(u'\n').toStdString();
 
     // Listed with their reasons: the check passes.
     write("allowed.txt", "records/A.cpp|QFile::remove(p)|a test's reason\nrecords/A.cpp|QFile::remove(q)|another reason\n"
-                         "core/LearnerFolder.cpp|QDir(res).removeRecursively()|a third reason\n");
+                         "core/LearnerFolder.cpp|QDir(res).removeRecursively()|a third reason\n"
+                         "movies/RolePlay.cpp|QFile::remove(f)|a fourth reason\n");
     EXPECT_EQ(checkPathCalls(root.path(), list), QStringList());
 
     // A listed call gone: its entry is named. An entry without a reason is refused.
     write("core/LearnerFolder.cpp", "void c() {}\n");
+    write("movies/RolePlay.cpp", "void m() {}\n");
     problems = checkPathCalls(root.path(), list);
-    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(problems[0].contains("names no call any more")) << problems[0].toStdString();
     write("allowed.txt", "records/A.cpp|QFile::remove(p)|a test's reason\nrecords/A.cpp|QFile::remove(q)|\n");
     problems = checkPathCalls(root.path(), list);
