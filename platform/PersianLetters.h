@@ -51,11 +51,24 @@ inline bool sameStoredName(QStringView a, QStringView b)
     return storedLetters(a).compare(storedLetters(b), Qt::CaseInsensitive) == 0;
 }
 
-/// True when a reader takes two names for one: the yeh and kaf forms are the same letter, Latin
-/// letters match without regard to case. A new name that is one with a name in use is refused.
+/// The zero-width non-joiner a Farsi keyboard types between the parts of a name: it parts
+/// the letters as a space does, and in a list the two look alike.
+inline constexpr char16_t ZeroWidthNonJoiner = 0x200C;
+
+/// The text as a reader takes it: persianLetters, a zero-width non-joiner as a space.
+inline QString readAlike(QStringView text)
+{
+    QString out = persianLetters(text);
+    out.replace(QChar(ZeroWidthNonJoiner), QChar(u' '));
+    return out;
+}
+
+/// True when a reader takes two names for one: the yeh and kaf forms are the same letter, a
+/// zero-width non-joiner is a space, Latin letters match without regard to case. A new name that is
+/// one with a name in use is refused.
 inline bool samePersianName(QStringView a, QStringView b)
 {
-    return persianLetters(a).compare(persianLetters(b), Qt::CaseInsensitive) == 0;
+    return readAlike(a).compare(readAlike(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace Platform

@@ -254,12 +254,20 @@ QStringList ListedLearnersLike(const QString& typed, const QStringList& names)
 QString LookAlikeMark(const QString& name, const QStringList& names)
 {
     const QString own = name.trimmed();
-    const bool lookAlike = std::any_of(names.begin(), names.end(), [&](const QString& n) {
+    const auto unparted = [](QString text) { return text.replace(QChar(Platform::ZeroWidthNonJoiner), QChar(u' ')); };
+    // Two names that read alike are stored apart in their kafs, their parting (a zero-width
+    // non-joiner where the other has a space), or both: each difference is marked on its own.
+    bool kafApart = false;
+    bool partingApart = false;
+    for (const QString& n : names) {
         const QString other = n.trimmed();
-        return !other.isEmpty() && Platform::samePersianName(other, own) && !Platform::sameStoredName(other, own);
-    });
-    if (!lookAlike)
-        return QString();
+        if (other.isEmpty() || !Platform::samePersianName(other, own) || Platform::sameStoredName(other, own))
+            continue;
+        kafApart = kafApart || !Platform::sameStoredName(unparted(other), unparted(own));
+        partingApart = partingApart
+                       || Platform::persianLetters(other).compare(Platform::persianLetters(own), Qt::CaseInsensitive) != 0;
+    }
+    QStringList marks;
     // Each kaf stands alone in the mark, where the two forms look apart.
     QStringList kafs;
     bool arabic = false;
@@ -269,7 +277,12 @@ QString LookAlikeMark(const QString& name, const QStringList& names)
         kafs.append(QString(c));
         arabic = arabic || c.unicode() == 0x0643;
     }
-    return arabic ? u'(' + kafs.join(u' ') + u')' : QString();
+    if (kafApart && arabic)
+        marks.append(u'(' + kafs.join(u' ') + u')');
+    // The name that holds the non-joiner says so, in the word a Farsi reader knows it by.
+    if (partingApart && own.contains(QChar(Platform::ZeroWidthNonJoiner)))
+        marks.append(QStringLiteral("(\u0646\u06CC\u0645\u200C\u0641\u0627\u0635\u0644\u0647)"));
+    return marks.join(u' ');
 }
 
 bool IsUsableLearnerName(const QString& name)

@@ -33,7 +33,8 @@ struct NameCheck {
 
 /// Checks a typed name against the rule and the names already in use. Learners share folders and
 /// settings keys on a file system that ignores case, so "Ali" and " ali " are the same learner; so
-/// are names that differ only in the yeh or kaf form (Platform::samePersianName). A
+/// are names that differ only in the yeh or kaf form, or in a zero-width non-joiner for a space
+/// (Platform::samePersianName). A
 /// name of the program's own below "Res/" (its folders, and any file it keeps there) is Invalid.
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing);
 
@@ -48,9 +49,11 @@ QString ListedLearnerNamed(const QString& typed, const QStringList& names);
 QStringList ListedLearnersLike(const QString& typed, const QStringList& names);
 
 /// What tells a learner of the list apart from another of the list whose name reads as hers (the kaf
-/// forms as one letter): the kaf letters of her name as she has them, in brackets ("(ك)"), where they
-/// are not all the keheh a Farsi keyboard types. Empty when no other learner of the list reads as
-/// she does, or her kafs are all keheh: the name alone tells her.
+/// forms as one letter, a zero-width non-joiner as a space): where the names differ in a kaf, the kaf
+/// letters of her name as she has them, in brackets ("(ك)"), when they are not all the keheh a Farsi
+/// keyboard types; where they differ in the parting, "(نیم‌فاصله)" (half space) after the name that
+/// holds the non-joiner. Empty when no other learner of the list reads as she does, or nothing of
+/// hers is marked: the name alone tells her.
 QString LookAlikeMark(const QString& name, const QStringList& names);
 
 /// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot

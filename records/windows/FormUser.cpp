@@ -325,6 +325,11 @@ void FormUser::MyButtons_Click(int index)
         switch (index) {
         case 0: chooseWithPassword(); break;
         case 1: {
+            // Told before a name and two passwords are typed for nothing.
+            if (const QString why = NoLearnerCanBeMade(false); !why.isEmpty()) {
+                say(why);
+                break;
+            }
             FormUserAdd add(this);
             add.exec();
             break;
@@ -564,9 +569,8 @@ void FormUser::addListed()
             }
             TextUser->clear();
             if (hadWork)
-                return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it "
-                                      "is.")
-                    .arg(shownName, LearnerFolderInWords(check.name));
+                return QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
+                    .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name));
             return QString();
         }();
     }
@@ -637,11 +641,16 @@ void FormUser::remakeListed(const QString& name)
                        + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
             }
             made = true;
+            // What happens next is said as it happens: her new password is asked where she is
+            // chosen, by the window's OK, not by this box's.
+            const QString goOn = QStringLiteral(" She is marked in the list: press OK beside the list to choose her, "
+                                                "and type the new password when it is asked.");
             if (hadWork)
-                return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it "
-                                      "is. Press OK and type the new password to go on.")
-                    .arg(shownName, LearnerFolderInWords(name));
-            return QStringLiteral("\"%1\" was made again. Press OK and type the new password to go on.").arg(shownName);
+                return QStringLiteral("%1 was made again with the new password, and her work on this computer (in %2) "
+                                      "was found and kept as it is.")
+                           .arg(LearnerNameInSentence(name), LearnerFolderInWords(name))
+                       + goOn;
+            return QStringLiteral("%1 was made again with the new password.").arg(LearnerNameInSentence(name)) + goOn;
         }();
     }
     if (made) {
@@ -869,8 +878,8 @@ QString FormUserAdd::makeLearner(bool& made)
     m_made = check.name;
     m_found = listed || hadWork;
     if (hadWork)
-        return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-            .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name));
+        return QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
+            .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name));
     return QString();
 }
 

@@ -13,6 +13,7 @@
 #include "records/LearnerPasswords.h"
 #include "records/UserAccounts.h"
 #include "records/windows/LearnerGuard.h"
+#include "records/windows/NamesByDirection.h"
 #include "platform/SharedFolder.h"
 
 #include <QDir>
@@ -150,6 +151,11 @@ void FormUserAccount::MyButtons_Click(int index)
         return;
     }
     case 1: {
+        // Told before a name and two passwords are typed for nothing.
+        if (const QString why = NoLearnerCanBeMade(true); !why.isEmpty()) {
+            say(why);
+            return;
+        }
         FormUserAddAccount add(this);
         add.exec();
         return;
@@ -301,7 +307,7 @@ void FormUserAddAccount::MyButtons_Click(int index)
         }
     }
     if (hadWork)
-        say(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name)));
+        say(QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
+                .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name)));
     finish(QDialog::Accepted);
 }

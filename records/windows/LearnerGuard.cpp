@@ -49,13 +49,6 @@ QString isolated(const QString& words)
     return QChar(0x2068) + words + QChar(0x2069);
 }
 
-/// A learner's name set apart in an English sentence (isolated), with what tells her from a learner
-/// whose name reads as hers, as the lists show her.
-QString isolatedName(const QString& name)
-{
-    return isolated(LearnerNameShown(name));
-}
-
 QLineEdit* passwordBox(QDialog* question, const QString& objectName)
 {
     auto* box = new QLineEdit(question);
@@ -89,7 +82,8 @@ LearnerPasswordQuestion::LearnerPasswordQuestion(QWidget* owner, const QString& 
     setObjectName(QStringLiteral("LearnerPasswordQuestion"));
     setWindowTitle(QStringLiteral("Password"));
     TextPassword = passwordBox(this, QStringLiteral("TextPassword"));
-    layOutQuestion(this, QStringLiteral("\"%1\" has a password. Please type it:").arg(isolatedName(name)), {TextPassword});
+    layOutQuestion(this, QStringLiteral("%1 has a password. Please type it:").arg(LearnerNameInSentence(name)),
+                   {TextPassword});
 }
 
 LearnerNewPasswordQuestion::LearnerNewPasswordQuestion(QWidget* owner, const QString& name) : QDialog(owner)
@@ -99,9 +93,9 @@ LearnerNewPasswordQuestion::LearnerNewPasswordQuestion(QWidget* owner, const QSt
     TextPassword = passwordBox(this, QStringLiteral("TextPassword"));
     TextConfirm = passwordBox(this, QStringLiteral("TextConfirm"));
     layOutQuestion(this,
-                   QStringLiteral("The stored password of \"%1\" is damaged or missing; the work of \"%1\" is kept. "
-                                  "Please type a new password for \"%1\", and again below it:")
-                       .arg(isolatedName(name)),
+                   QStringLiteral("The stored password of %1 is damaged or missing; the work of \"%2\" is kept. "
+                                  "Please type a new password for \"%2\", and again below it:")
+                       .arg(LearnerNameInSentence(name), isolated(Platform::shownName(name.trimmed()))),
                    {TextPassword, TextConfirm});
 }
 
@@ -174,10 +168,9 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
     case Lock::PasswordCheck::Damaged: {
         // A learner whose name reads as another's is named with what tells her apart, as the lists show her.
         const QStringList names = ReadUsersFile().names;
-        const QString mark = LookAlikeMark(learner, names);
-        QString text = QStringLiteral("The stored password of \"%1\"%2 is damaged or missing, so \"%1\" cannot be "
-                                      "chosen, deleted, backed up or restored into now. The work of \"%1\" is kept.")
-                           .arg(Platform::shownName(learner), mark.isEmpty() ? QString() : u' ' + isolated(mark));
+        QString text = QStringLiteral("The stored password of %1 is damaged or missing, so \"%2\" cannot be "
+                                      "chosen, deleted, backed up or restored into now. The work of \"%2\" is kept.")
+                           .arg(LearnerNameInSentence(learner), Platform::shownName(learner));
         // The way back is named as it is taken in the look the learner is in, and leads to her.
         toldTheWayBack() = Platform::storedLetters(learner);
         say(text + wayBackInWords(owner, Platform::shownName(learner), lookAlikeOf(learner, names)));
@@ -280,6 +273,25 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     if (passed)
         toldTheWayBack().clear();
     return passed;
+}
+
+QString NoLearnerCanBeMade(bool accounts)
+{
+    QString why = SharedFilesProblem({accounts ? AccountFilePath() : UsersFilePath()});
+    if (why.isEmpty())
+        return QString();
+    if (!accounts && SharedFilesProblem({Lock::PasswordStorePath()}).isEmpty()) {
+        // A learner of the list whose stored password was lost is made again in the passwords alone.
+        const QStringList names = ReadUsersFile().names;
+        const bool wayBack = std::any_of(names.begin(), names.end(), [](const QString& n) {
+            const QString name = n.trimmed();
+            return IsUsableLearnerName(name) && name.compare(DefaultLearner, Qt::CaseInsensitive) != 0
+                   && Lock::UserGuard(name) == Lock::Guard::Damaged;
+        });
+        if (wayBack)
+            return QString();
+    }
+    return why + QStringLiteral(" No account was added.");
 }
 
 QString LearnerFolderRefusal(const QString& name)

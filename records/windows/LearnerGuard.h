@@ -22,6 +22,14 @@ inline const QString NewAccountCaption = QStringLiteral("Create New Account");
 /// store or account file) and false. "default" always passes.
 bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed = std::nullopt);
 
+/// Why no learner can be made in this look at all, said when the button that makes one is pressed,
+/// before a name or a password is typed: what a learner made needs changed (the learner list, or with
+/// `accounts` the account file) belongs to another user in a sticky learners' folder, and no road is
+/// left (the list look's way back for a learner of the list whose password was lost still is, where
+/// the passwords are this user's to change). In the words every road of the learners uses for such a
+/// folder, ending "No account was added."; empty when a learner may still be made.
+QString NoLearnerCanBeMade(bool accounts);
+
 /// Why the learner cannot be chosen because of her folder (another user's link, or no folder, in its
 /// place), in words for her; empty when her folder may be used. Asked before her password is.
 QString LearnerFolderRefusal(const QString& name);

@@ -87,11 +87,34 @@ void ShowNamesByDirection(QAbstractItemView* view, bool learners)
     }
 }
 
-QString LearnerNameShown(const QString& name)
+namespace {
+
+/// The learner's name as shown (the yeh Persian, her own kaf) and the mark that tells her from a
+/// learner of the list whose name reads as hers (empty when none does).
+std::pair<QString, QString> nameAndMark(const QString& name)
 {
     const QString own = Platform::storedLetters(name.trimmed());
-    const QString mark = LookAlikeMark(own, ReadUsersFile().names);
-    return mark.isEmpty() ? Platform::shownName(own) : Platform::shownName(own) + u' ' + mark;
+    return {Platform::shownName(own), LookAlikeMark(own, ReadUsersFile().names)};
+}
+
+QString isolated(const QString& words)
+{
+    return QChar(0x2068) + words + QChar(0x2069);
+}
+
+} // namespace
+
+QString LearnerNameShown(const QString& name)
+{
+    const auto [shown, mark] = nameAndMark(name);
+    return mark.isEmpty() ? shown : shown + u' ' + mark;
+}
+
+QString LearnerNameInSentence(const QString& name)
+{
+    const auto [shown, mark] = nameAndMark(name);
+    const QString quoted = u'"' + (shown.isRightToLeft() ? isolated(shown) : shown) + u'"';
+    return mark.isEmpty() ? quoted : quoted + u' ' + isolated(mark);
 }
 
 void ShowLearnerName(QLabel* label, const QString& name)

@@ -17,6 +17,12 @@ void ShowNamesByDirection(QAbstractItemView* view, bool learners = false);
 /// Persian form, and with the look-alike mark where another learner of the list reads as she does.
 QString LearnerNameShown(const QString& name);
 
+/// The learner's name as a sentence names her: in quotes, as LearnerNameShown shows her, with the
+/// look-alike mark after the quotes as the lists show it ('"كامران" (ك)'). A Farsi name and the mark
+/// are each set apart (first-strong isolates), so that in an English sentence neither turns the
+/// sentence right to left nor takes the words around it into its own direction.
+QString LearnerNameInSentence(const QString& name);
+
 /// Shows the learner's name (LearnerNameShown) in the label, from its right edge when it is a Farsi
 /// name; a name longer than the label is cut short at its end, whole on hover.
 void ShowLearnerName(QLabel* label, const QString& name);

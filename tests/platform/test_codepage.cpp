@@ -54,6 +54,8 @@ TEST(CodePage, StoredYehAndKafShowAsPersianLettersAndCompareAsOne)
         {u"sara", u"SARA", true, true},
         {u"\u0639\u0644\u06CC", u"\u0639\u0644", false, false},
         {u"\u06A9\u0627\u0645", u"\u06AF\u0627\u0645", false, false}, // gaf is another letter
+        {u"\u0639\u0644\u06CC\u200C\u0631\u0636\u0627", u"\u0639\u0644\u06CC \u0631\u0636\u0627", true, false}, // half space, space
+        {u"\u0639\u0644\u06CC\u200C\u0631\u0636\u0627", u"\u0639\u0644\u06CC\u0631\u0636\u0627", false, false}, // and none
     };
     for (const Case& c : cases) {
         EXPECT_EQ(samePersianName(QStringView(c.a), QStringView(c.b)), c.same)

@@ -35,6 +35,8 @@
 #include <QStyleOptionComboBox>
 #include <QtTest/QTest>
 
+#include <string_view>
+
 namespace {
 
 const QString kSara = QString::fromUtf8("\u0633\u0627\u0631\u0627");                   // سارا
@@ -244,6 +246,10 @@ TEST_F(FarsiLooksTest, ALearnersNameShownAloneIsTheNameTheListsShow)
             SCOPED_TRACE(where);
             EXPECT_TRUE(text.contains(l.learner)) << "her letters as she has them, the yeh Persian: " << text.toStdString();
             EXPECT_EQ(text.contains(mark), l.marked) << text.toStdString();
+            // The mark stands after her name's quotes, as after her name in the lists.
+            if (l.marked && where != std::string_view("the profile's user name"))
+                EXPECT_TRUE(text.contains(QStringLiteral("\" ") + QChar(0x2068) + mark) && !text.contains(mark + QChar(0x2069) + "\""))
+                    << text.toStdString();
         }
     }
 }

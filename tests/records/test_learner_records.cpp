@@ -227,9 +227,10 @@ TEST_F(LearnerRecordsTest, TwoLearnersWhoseNamesDifferOnlyInTheKafStayTwo)
     EXPECT_EQ(Lock::CheckUserPassword(keheh, "second"), Lock::PasswordCheck::Match) << "the other's password stays";
 }
 
-// Two learners of the list whose names read alike (only the kaf differs) are told apart: the one
-// whose kafs are not all the keheh a Farsi keyboard types carries her kafs, each standing alone,
-// after her name; a name without a look-alike carries nothing.
+// Two learners of the list whose names read alike (only the kaf, or a half space for a space,
+// differs) are told apart: the one whose kafs are not all the keheh a Farsi keyboard types carries
+// her kafs, each standing alone, after her name, and the one with the half space says so; a name
+// without a look-alike carries nothing.
 TEST_F(LearnerRecordsTest, ALookAlikeLearnerIsToldApartByHerKafs)
 {
     const QString kamranArabic = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646"); // كامران
@@ -238,6 +239,15 @@ TEST_F(LearnerRecordsTest, ALookAlikeLearnerIsToldApartByHerKafs)
     const QString smallPersian = QString::fromUtf8("\u06A9\u0648\u0686\u06A9");  // کوچک
     const QString smallMixed = QString::fromUtf8("\u06A9\u0648\u0686\u0643");    // the keheh first
     const QString ali = QString::fromUtf8("\u0639\u0644\u064A");                  // علي, stored
+    // A Farsi keyboard parts the two halves of a name with a zero-width non-joiner or a space: in a
+    // list they look alike. The one that holds the non-joiner says so.
+    const QString aliRezaJoined = QString::fromUtf8("\u0639\u0644\u064A\u200C\u0631\u0636\u0627"); // علي‌رضا
+    const QString aliRezaSpaced = QString::fromUtf8("\u0639\u0644\u064A \u0631\u0636\u0627");       // علي رضا
+    const QString kamranJoinedArabic = QString::fromUtf8("\u0643\u0627\u0645\u200C\u0631\u0627\u0646");
+    const QString kamranJoinedPersian = QString::fromUtf8("\u06A9\u0627\u0645\u200C\u0631\u0627\u0646");
+    const QString kamranSpacedArabic = QString::fromUtf8("\u0643\u0627\u0645 \u0631\u0627\u0646");
+    const QString kamranSpacedPersian = QString::fromUtf8("\u06A9\u0627\u0645 \u0631\u0627\u0646");
+    const QString halfSpace = QString::fromUtf8("(\u0646\u06CC\u0645\u200C\u0641\u0627\u0635\u0644\u0647)"); // (نیم‌فاصله)
     const struct {
         const char* what;
         QString name;
@@ -255,6 +265,15 @@ TEST_F(LearnerRecordsTest, ALookAlikeLearnerIsToldApartByHerKafs)
         {"two kafs, both keheh", smallPersian, {smallArabic, smallPersian, smallMixed}, QString()},
         {"the yeh forms are one learner", ali, {ali, QString::fromUtf8("\u0639\u0644\u06CC")}, QString()},
         {"a Latin name", "Sara", {"Sara", "sara", "Sarah"}, QString()},
+        {"a half space beside a space", aliRezaJoined, {aliRezaJoined, aliRezaSpaced}, halfSpace},
+        {"a space beside a half space", aliRezaSpaced, {aliRezaJoined, aliRezaSpaced}, QString()},
+        {"a half space alone on the list", aliRezaJoined, {aliRezaJoined, "Sara"}, QString()},
+        {"a half space and the Arabic kaf beside a space and the keheh", kamranJoinedArabic,
+         {kamranJoinedArabic, kamranSpacedPersian}, QString::fromUtf8("(\u0643) ") + halfSpace},
+        {"a half space beside a space, both with the Arabic kaf", kamranJoinedArabic,
+         {kamranJoinedArabic, kamranSpacedArabic}, halfSpace},
+        {"the Arabic kaf beside the keheh, both with a half space", kamranJoinedArabic,
+         {kamranJoinedArabic, kamranJoinedPersian}, QString::fromUtf8("(\u0643)")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LookAlikeMark(c.name, c.list), c.mark) << c.what;

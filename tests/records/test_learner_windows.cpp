@@ -1221,10 +1221,13 @@ TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearne
         else
             EXPECT_TRUE(shown[0].contains(c.corvane ? "again with \"Create New Account\"" : "press Enter to make her again"))
                 << shown[0].toStdString();
-        if (c.chosen == arabicKaf)
-            EXPECT_TRUE(shown[0].contains(Platform::shownName(c.chosen) + "\" " + QChar(0x2068)
-                                          + Records::LookAlikeMark(c.chosen, {arabicKaf, keheh})))
-                << "named as the lists show her: " << shown[0].toStdString();
+        // Named as the lists show her: her mark after her name's quotes.
+        const QString mark = Records::LookAlikeMark(c.chosen, {arabicKaf, keheh});
+        const auto markedAsInTheLists = [&](const QString& text) {
+            return c.chosen != arabicKaf
+                   || (text.contains(QStringLiteral("\" ") + QChar(0x2068) + mark) && !text.contains(mark + QChar(0x2069) + "\""));
+        };
+        EXPECT_TRUE(markedAsInTheLists(shown[0])) << shown[0].toStdString();
         EXPECT_EQ(s.CurrentUser, "default");
 
         // Her name as her keyboard types it.
@@ -1238,6 +1241,16 @@ TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearne
         }
         EXPECT_EQ(Lock::CheckUserPassword(c.chosen, "new"), Lock::PasswordCheck::Match) << shown.join(" | ").toStdString();
         EXPECT_EQ(Lock::UserGuard(other), Lock::Guard::Damaged) << "the other learner is left as she was";
+        // Her work found is told with her mark; the list look says where her new password is asked
+        // (the window's OK, not the box's, which asks nothing).
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().contains("already has work") || shown.last().contains("was made again"))
+            << shown.last().toStdString();
+        EXPECT_TRUE(markedAsInTheLists(shown.last())) << shown.last().toStdString();
+        if (!c.corvane) {
+            EXPECT_FALSE(shown.last().contains("Press OK and type")) << shown.last().toStdString();
+            EXPECT_TRUE(shown.last().contains("press OK beside the list")) << shown.last().toStdString();
+        }
         EXPECT_EQ(Records::ReadUsersFile().names, (QStringList{arabicKaf, keheh})) << "the list as it was";
 
         // She goes on as the window stands: her work opens.
@@ -1330,19 +1343,24 @@ TEST_F(LearnerWindowsTest, ANameLikeTwoLearnersTypedInTheListLookIsNeithersUnles
 // What a Farsi reader sees in the lists: a Farsi name starts at the right edge of its row, a Latin
 // one at the left, in the list look's list, the Corvane look's learner box and its list, and the
 // bookmark list; two learners whose names differ only in the kaf are drawn apart (her kafs after
-// the one whose kafs are not all keheh). The pictures are kept under build/screens.
+// the one whose kafs are not all keheh), and so are two whose names differ only in a half space
+// (zero-width non-joiner) for a space. The pictures are kept under build/screens.
 TEST_F(LearnerWindowsTest, FarsiNamesStandAtTheRightAndLookAlikeLearnersAreDrawnApart)
 {
     ProgramState& s = programState();
     const QString arabicKaf = QString::fromUtf8("\u0643\u0627\u0645\u0631\u0627\u0646"); // كامران
     const QString keheh = QString::fromUtf8("\u06A9\u0627\u0645\u0631\u0627\u0646");     // کامران
     const QString ali = QString::fromUtf8("\u0639\u0644\u064A");                         // علي
+    // A half space (zero-width non-joiner) and a space part a name alike.
+    const QString joined = QString::fromUtf8("\u0639\u0644\u064A\u200C\u0631\u0636\u0627"); // علي‌رضا
+    const QString spaced = QString::fromUtf8("\u0639\u0644\u064A \u0631\u0636\u0627");       // علي رضا
     writeFile("prog/Res/Users.inf", "Sara\r\n" + Platform::toAnsi(arabicKaf) + "\r\n" + Platform::toAnsi(keheh) + "\r\n"
-                                        + Platform::toAnsi(ali) + "\r\n");
+                                        + Platform::toAnsi(ali) + "\r\n" + Platform::toAnsi(joined) + "\r\n"
+                                        + Platform::toAnsi(spaced) + "\r\n");
     const struct Row {
         QString name;
         bool rightToLeft;
-    } rows[] = {{"Sara", false}, {arabicKaf, true}, {keheh, true}, {ali, true}};
+    } rows[] = {{"Sara", false}, {arabicKaf, true}, {keheh, true}, {ali, true}, {joined, true}, {spaced, true}};
 
     // The list look.
     s.PackNumber = 2;
@@ -1371,6 +1389,8 @@ TEST_F(LearnerWindowsTest, FarsiNamesStandAtTheRightAndLookAlikeLearnersAreDrawn
         const int arabicWidth = ink[arabicKaf].second - ink[arabicKaf].first;
         const int kehehWidth = ink[keheh].second - ink[keheh].first;
         EXPECT_GT(arabicWidth, kehehWidth + 8) << "the look-alike carries her kaf";
+        EXPECT_GT(ink[joined].second - ink[joined].first, ink[spaced].second - ink[spaced].first + 8)
+            << "the name with the half space carries its mark";
     }
 
     // The Corvane look's box, as it shows the learner chosen, and its list.
@@ -1399,6 +1419,7 @@ TEST_F(LearnerWindowsTest, FarsiNamesStandAtTheRightAndLookAlikeLearnersAreDrawn
             faceWidth[row.name] = last - first;
         }
         EXPECT_GT(faceWidth[arabicKaf], faceWidth[keheh] + 8) << "the look-alike carries her kaf";
+        EXPECT_GT(faceWidth[joined], faceWidth[spaced] + 8) << "the name with the half space carries its mark";
         f.ComboUser->showPopup();
         QAbstractItemView* popup = f.ComboUser->view();
         QTest::qWait(50);
@@ -1447,7 +1468,7 @@ TEST_F(LearnerWindowsTest, FarsiNamesStandAtTheRightAndLookAlikeLearnersAreDrawn
 
 // An installation shared by several users of the computer. Its learners' folder every user may write
 // but that lets only a file's owner replace it (1777, the sticky bit): a second user is told at her
-// first add, in words, what whoever looks after the computer should change, and nothing is made
+// first add (Create New Account: when it is pressed, before anything is typed), in words, what whoever looks after the computer should change, and nothing is made
 // (never "Operation not permitted" after a folder and a password were made for her). Shared by a
 // group (2775) instead, she adds her learner in both looks.
 TEST_F(LearnerWindowsTest, ASecondUserOfASharedInstallationAddsALearnerOrIsToldWhatToChange)
@@ -1469,7 +1490,25 @@ TEST_F(LearnerWindowsTest, ASecondUserOfASharedInstallationAddsALearnerOrIsToldW
             FormUser f;
             f.show();
             if (corvane) {
-                addFrom<FormUserAdd>(f, name, "pw");
+                // Told when Create New Account is pressed, before a name and two passwords are typed.
+                bool addOpened = false;
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, [&] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* add = qobject_cast<FormUserAdd*>(top); add && add->isVisible()) {
+                            addOpened = true;
+                            fillNewLearner(add, name, "pw");
+                            click(add->MyButtons[0]);
+                            if (add->isVisible())
+                                click(add->MyButtons[2]);
+                        }
+                });
+                watch.start(10);
+                click(f.MyButtons[1]);
+                watch.stop();
+                EXPECT_EQ(addOpened, !sticky) << shown.join(" | ").toStdString();
+                if (sticky)
+                    EXPECT_TRUE(shown.value(0).endsWith("No account was added.")) << shown.join(" | ").toStdString();
             } else {
                 type(f.TextUser, name);
                 QTest::keyClick(f.TextUser, Qt::Key_Return);
@@ -1532,7 +1571,8 @@ TEST_F(LearnerWindowsTest, ASecondUserOfASharedInstallationAddsALearnerOrIsToldW
 
 // In a sticky shared learners' folder (1777), a second user's Create New Account would replace what
 // the first user made: the passwords, for a learner whose stored password was lost and who is made
-// again; the accounts, for a new learner beside the first user's account. She is told before
+// again; the accounts, for a new learner beside the first user's account (no account can be added
+// at all: told when the button is pressed, before anything is typed). She is told before
 // anything is made, in the words every other road of the learners gives for such a folder (what
 // whoever looks after the computer can change), and nothing is made or changed.
 TEST_F(LearnerWindowsTest, ASecondUsersNewAccountInAStickySharedFolderIsToldWhatToChange)
@@ -1542,9 +1582,10 @@ TEST_F(LearnerWindowsTest, ASecondUsersNewAccountInAStickySharedFolderIsToldWhat
         const char* learner;
         bool firstUsersAccount;
         const char* told;
+        bool toldAtOnce; ///< told when Create New Account is pressed: no account can be added at all
     } cases[] = {
-        {"a learner whose password was lost, made again", "Sara", false, "The learners' passwords belong"},
-        {"a new learner beside the first user's account", "Nima", true, "The learners' accounts belong"},
+        {"a learner whose password was lost, made again", "Sara", false, "The learners' passwords belong", false},
+        {"a new learner beside the first user's account", "Nima", true, "The learners' accounts belong", true},
     };
     if (qEnvironmentVariableIsSet("QUENDA_TEST_SHARED_INSTALLATION")) {
         // The second user.
@@ -1557,11 +1598,25 @@ TEST_F(LearnerWindowsTest, ASecondUsersNewAccountInAStickySharedFolderIsToldWhat
         s.XmlFileName = "Intro.xml";
         const QByteArray store = fileBytes(s.ProgramFolder + "Res/UsersPass.inf");
         const QByteArray accounts = fileBytes(s.ProgramFolder + "Res/UserAccount.inf");
+        bool addOpened = false;
         {
             FormUserAccount f;
             f.show();
-            addFrom<FormUserAddAccount>(f, c.learner, "new");
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* add = qobject_cast<FormUserAddAccount*>(top); add && add->isVisible()) {
+                        addOpened = true;
+                        fillNewLearner(add, c.learner, "new");
+                        click(add->MyButtons[0]);
+                        if (add->isVisible())
+                            click(add->MyButtons[2]);
+                    }
+            });
+            watch.start(10);
+            click(f.MyButtons[1]);
         }
+        EXPECT_EQ(addOpened, !c.toldAtOnce) << "told before a name and two passwords are typed for nothing";
         ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
         EXPECT_TRUE(shown[0].contains(QString(c.told) + " to another user of this computer") && shown[0].contains("2775")
                     && shown[0].contains("Whoever looks after this computer") && shown[0].contains("No account was added"))
