@@ -37,6 +37,9 @@ constexpr int CorvaneLabelShift = 53;
 constexpr int CorvaneLabelDrop = 17;
 constexpr int OutOfSight = 10000;
 constexpr int LabelGap = 3;
+// The text's last line stands as far above the buttons' row as its first stands below the title
+// band of the box's picture (the label's top, 28, less the band's 18).
+constexpr int TextAboveButtons = 10;
 constexpr int DragInterval = 5;
 constexpr int MessageBoxWindowNumber = 14;
 
@@ -54,8 +57,8 @@ namespace {
 void growToText(FormMessage* box)
 {
     QLabel* Label1 = box->Label1;
-    // The room for the text: the label's design height, down to the first control below its top
-    // (the buttons' row; in the Corvane skin the row comes up into the label).
+    // The room for the text: the label's design height, down to a margin above the first control
+    // below its top (the buttons' row; in the Corvane skin the row comes up into the label).
     const int top = Label1->y();
     int limit = Label1->geometry().bottom() + 1;
     QList<QWidget*> below;
@@ -63,7 +66,7 @@ void growToText(FormMessage* box)
         if (w == Label1 || w->isHidden() || w->x() >= box->width() || w->y() <= top)
             continue;
         below << w;
-        limit = std::min(limit, w->y() - LabelGap);
+        limit = std::min(limit, w->y() - TextAboveButtons);
     }
     const int needed = Label1->heightForWidth(Label1->width());
     const int grow = needed - (limit - top);

@@ -294,6 +294,56 @@ TEST_F(MessageFormTest, LongTextsGrowTheBoxAndStayClearOfTheButtons)
     EXPECT_EQ(box->size(), QSize(392, 151)) << "a short text keeps the design's size";
 }
 
+// A message of several lines sits evenly in its box: its last line stands clear of the buttons'
+// row by about as much as its first stands below the title band, whether the text fills the
+// design's room or grows the box, English or Farsi, in both skins. Measured on the box's picture.
+TEST_F(MessageFormTest, TheLastLineStandsClearOfTheButtonsRow)
+{
+    const QString sentence = QStringLiteral("The learner list belongs to another user of this computer. ");
+    const QString farsi = QStringLiteral("آیا می‌خواهید از برنامه خارج شوید؟ ");
+    const struct {
+        const char* shot;
+        int corvane;
+        QString text;
+        bool farsi;
+    } cases[] = {
+        {"message_even_three_lines", 0, sentence.repeated(3), false},
+        {"message_even_four_lines", 0, sentence.repeated(4), false},
+        {"message_even_five_lines", 0, sentence.repeated(5), false},
+        {"message_even_many_lines", 0, sentence.repeated(9), false},
+        {"message_even_farsi_four", 0, farsi.repeated(6), true},
+        {"message_even_farsi_many", 0, farsi.repeated(14), true},
+        {"message_even_corvane", 1, sentence.repeated(5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        programState().CorvaneSkin = int16_t(c.corvane);
+        auto box = makeBox(1, c.text, c.farsi);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        saveShot(box.get(), QString::fromLatin1(c.shot));
+        const QImage image = box->grab().toImage();
+        const QWidget* ok = box->MyButtons[0];
+        // The rows of the text's dark ink, within the label's columns and above the buttons' row.
+        const QRect area = box->Label1->geometry().intersected(QRect(0, 0, box->width(), ok->y()));
+        int first = -1, last = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 80) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        ASSERT_GE(last, 0) << "the text is drawn";
+        const int below = ok->y() - 1 - last;
+        EXPECT_GE(below, 8) << "the last line sits on the buttons' row";
+        // A box grown to its text leaves no more room under it than the title band leaves above it.
+        if (box->height() > makeBox(1)->height())
+            EXPECT_LE(below, first + 4) << "the text stands high above the buttons' row";
+    }
+    programState().CorvaneSkin = 0;
+}
+
 TEST_F(MessageFormTest, FarsiTextIsRightToLeftBoldTahomaAndPlain)
 {
     const QString farsi = QStringLiteral("آیا می‌خواهید از برنامه خارج شوید؟ <b>نه</b>");
