@@ -591,7 +591,8 @@ void FormUser::remakeListed(const QString& name)
         say(QStringLiteral("Password and Confirmation must be equal."));
         return;
     }
-    const QString shownName = Platform::shownName(name);
+    // Named as the lists show her: a look-alike learner with her mark.
+    const QString named = LearnerNameInSentence(name);
     bool made = false;
     QString told;
     {
@@ -609,8 +610,8 @@ void FormUser::remakeListed(const QString& name)
             switch (AccountGuardOf(name)) {
             case AccountGuard::Open: break;
             case AccountGuard::Unreadable:
-                return QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be made again.")
-                    .arg(FileInWords(AccountFilePath()), shownName);
+                return QStringLiteral("The account file %1 cannot be read now, so %2 cannot be made again.")
+                    .arg(FileInWords(AccountFilePath()), named);
             case AccountGuard::Guarded:
                 switch (CheckAccountPassword(name, password)) {
                 case LoginResult::Match: break;
@@ -618,12 +619,12 @@ void FormUser::remakeListed(const QString& name)
                     return QStringLiteral("The learners' passwords cannot be checked now. ")
                            + Lock::PasswordLibraryProblem();
                 case LoginResult::Unreadable:
-                    return QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be made again.")
-                        .arg(FileInWords(AccountFilePath()), shownName);
+                    return QStringLiteral("The account file %1 cannot be read now, so %2 cannot be made again.")
+                        .arg(FileInWords(AccountFilePath()), named);
                 case LoginResult::NoMatch:
-                    return QStringLiteral("\"%1\" has an account on this computer: she is made again only with that "
+                    return QStringLiteral("%1 has an account on this computer: she is made again only with that "
                                           "account's password.")
-                        .arg(shownName);
+                        .arg(named);
                 }
                 break;
             }
@@ -632,9 +633,9 @@ void FormUser::remakeListed(const QString& name)
                 return busy;
             const bool hadWork = LearnerFolderHoldsWork(name);
             if (!MakeLearnerFolder(name))
-                return QStringLiteral("The folder of learner \"%1\" could not be made, so the learner was not made "
+                return QStringLiteral("The folder of learner %1 could not be made, so the learner was not made "
                                       "again.")
-                    .arg(shownName);
+                    .arg(named);
             if (!Lock::SaveUserPassword(name, password)) {
                 const QString why = Lock::PasswordLibraryProblem();
                 return QStringLiteral("The password could not be stored, so the learner was not made again.")
@@ -648,9 +649,9 @@ void FormUser::remakeListed(const QString& name)
             if (hadWork)
                 return QStringLiteral("%1 was made again with the new password, and her work on this computer (in %2) "
                                       "was found and kept as it is.")
-                           .arg(LearnerNameInSentence(name), LearnerFolderInWords(name))
+                           .arg(named, LearnerFolderInWords(name))
                        + goOn;
-            return QStringLiteral("%1 was made again with the new password.").arg(LearnerNameInSentence(name)) + goOn;
+            return QStringLiteral("%1 was made again with the new password.").arg(named) + goOn;
         }();
     }
     if (made) {

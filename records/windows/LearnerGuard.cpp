@@ -124,13 +124,15 @@ bool offersNewAccount(const QWidget* owner)
 /// How a learner whose stored password was lost goes on, in words for the look the refusal is shown
 /// in: the way the window itself has, else the learner window's way in this look. Empty where no
 /// window of this look makes her again (the account login has its own file of passwords).
-QString wayBackInWords(const QWidget* owner, const QString& shown, bool lookAlike)
+QString wayBackInWords(const QWidget* owner, const QString& learner, bool lookAlike)
 {
+    const QString shown = Platform::shownName(learner);
     const QString after = QStringLiteral(", under the same name and with a new password: the work is found and kept "
                                          "as it is.");
     // Outside the learner window her name alone cannot tell her from a learner whose name reads as
     // hers: the way back leads to the learner chosen there.
-    const QString chooseHer = lookAlike ? QStringLiteral(" choose \"%1\" in its list,").arg(shown) : QString();
+    const QString chooseHer = lookAlike ? QStringLiteral(" choose %1 in its list,").arg(LearnerNameInSentence(learner))
+                                        : QString();
     if (offersNewAccount(owner))
         return QStringLiteral(" To go on, make \"%1\" again with \"%2\"").arg(shown, NewAccountCaption) + after;
     const auto* users = owner ? qobject_cast<const FormUser*>(owner->window()) : nullptr;
@@ -173,7 +175,7 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
                            .arg(LearnerNameInSentence(learner), Platform::shownName(learner));
         // The way back is named as it is taken in the look the learner is in, and leads to her.
         toldTheWayBack() = Platform::storedLetters(learner);
-        say(text + wayBackInWords(owner, Platform::shownName(learner), lookAlikeOf(learner, names)));
+        say(text + wayBackInWords(owner, learner, lookAlikeOf(learner, names)));
         return false;
     }
     case Lock::PasswordCheck::NoHasher:

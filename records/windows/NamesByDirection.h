@@ -1,7 +1,8 @@
 #pragma once
 // Lists of names as a Farsi reader reads them: a name written right to left stands at the right edge
 // of its row and is laid out from the right; in a list of learners, two whose names read alike (the
-// kaf forms) are told apart by a mark after one of them (Records::LookAlikeMark). The rows keep
+// kaf forms, a half space for a space) are told apart by a mark after one of them
+// (Records::LookAlikeMark). The rows keep
 // their texts: the mark and the side are how they are drawn.
 #include <QComboBox>
 

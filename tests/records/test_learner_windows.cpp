@@ -1216,7 +1216,8 @@ TEST_F(LearnerWindowsTest, TheWayBackAfterALostPasswordStoreLeadsOnlyToTheLearne
         }
         ASSERT_EQ(shown.size(), 1);
         if (c.toldByBackup)
-            EXPECT_TRUE(shown[0].contains("choose \"" + Platform::shownName(c.chosen) + "\" in its list"))
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("choose \"") + QChar(0x2068) + Platform::shownName(c.chosen) + QChar(0x2069) + "\"")
+                        && shown[0].contains(" in its list"))
                 << shown[0].toStdString();
         else
             EXPECT_TRUE(shown[0].contains(c.corvane ? "again with \"Create New Account\"" : "press Enter to make her again"))
