@@ -492,6 +492,10 @@ TEST_F(MessageFormTest, EnglishTextsStartAtTheLeftAndLongNamesStayInside)
         QString text;
     } cases[] = {
         {"message_farsi_name_first", QStringLiteral("\"علی\" has no work on this computer.")},
+        // A look-alike learner as the learner windows name her: her name and her mark each set apart.
+        {"message_look_alike_name_first",
+         QStringLiteral("\"\u2068كامران\u2069\" \u2068(ك)\u2069 was made again with the new password. She is marked in "
+                        "the list: press OK beside the list to choose her, and type the new password when it is asked.")},
         {"message_long_file_name",
          QStringLiteral("The page file \"Lindmoor_Third_Edition_Book2_Unit01_Lesson01_Page01_Damaged.Con\" was kept.")},
     };
