@@ -139,15 +139,27 @@ QString describe(const QList<Call>& calls)
     QHash<QString, int> counts;
     for (const Call& c : calls) {
         QString text = c.call + u' ' + c.path;
+        // The library calls on the way collapse to the one the program made (the outermost of a
+        // run of them); the program's own frames follow, up to six.
         int shown = 0;
+        QString libraryCall;
         for (const QString& f : c.frames) {
             const QString at = place(f);
             if (at.contains(u"(/usr/include/"))
                 continue;
-            if (++shown > 8)
+            if (at.endsWith(u']') || !places.contains(f.section(u'(', 0, 0))) {
+                libraryCall = at;
+                continue;
+            }
+            if (!libraryCall.isEmpty())
+                text += QStringLiteral("\n      in ") + libraryCall;
+            libraryCall.clear();
+            if (++shown > 6)
                 break;
             text += QStringLiteral("\n      from ") + at;
         }
+        if (shown == 0 && !libraryCall.isEmpty())
+            text += QStringLiteral("\n      in ") + libraryCall;
         if (!counts.contains(text))
             order << text;
         ++counts[text];
