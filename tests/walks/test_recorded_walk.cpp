@@ -15,9 +15,15 @@
 #include "records/windows/FormUser.h"
 #include "shell/FormSelectBook.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -89,6 +95,65 @@ TEST_F(RecordedWalk, ANewLearnersFirstPageReachesResOnlyThroughTheSharedFolderLa
                                {QStringLiteral("QUENDA_TEST_RECORDED_INSTALLATION"), installation}});
     ASSERT_TRUE(QFileInfo::exists(log)) << "the recorder wrote no log: it did not run";
     ASSERT_TRUE(QDir(installation + QStringLiteral("Res/Sara")).exists()) << "the walk made no learner";
+    const QList<PathRecorder::Call> calls = PathRecorder::readLog(log);
+    EXPECT_TRUE(calls.isEmpty()) << calls.size() << " file calls by path into the installation's Res/:"
+                                 << PathRecorder::describe(calls).toStdString();
+}
+
+// The installed executable itself, as a new user starts it (an installation of the test's own, an
+// empty home): recording from its first call, it starts, makes its first learner's folder, shows its
+// first window and ends by the signal a logout sends (the same end as Exit). None of its calls takes
+// a path into "Res/".
+TEST(RecordedInstalledProgram, ItsStartAndEndReachResOnlyThroughTheSharedFolderLayer)
+{
+    if (PathRecorder::shimFile().isEmpty() || !QFileInfo(PathRecorder::shimFile()).isFile())
+        GTEST_SKIP() << "the file-call recorder was not built: the calls by path are not checked";
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir installation, home;
+    ASSERT_TRUE(installation.isValid() && home.isValid());
+    ASSERT_TRUE(installInto(installation.path()));
+    const QString log = home.path() + QStringLiteral("/calls.log");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QStringLiteral("XDG_")))
+            env.remove(name);
+    env.insert(QStringLiteral("HOME"), home.path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LD_PRELOAD"), PathRecorder::shimFile());
+    env.insert(QStringLiteral("QUENDA_RECORD_UNDER"), installation.path() + QStringLiteral("/Res"));
+    env.insert(QStringLiteral("QUENDA_RECORD_LOG"), log);
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QDir().mkpath(home.path() + QStringLiteral("/home"));
+
+    QProcess quenda;
+    quenda.setProcessEnvironment(env);
+    quenda.setProcessChannelMode(QProcess::MergedChannels);
+    quenda.start(installation.path() + QStringLiteral("/quenda-demo"), {});
+    ASSERT_TRUE(quenda.waitForStarted(30000));
+    // Its first window is up once its settings are written.
+    const QString settings = home.path() + QStringLiteral("/home/.config/quenda/registry.ini");
+    bool up = false;
+    for (QDeadlineTimer deadline(60000); !up && !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
+        QFile file(settings);
+        up = file.open(QIODevice::ReadOnly) && file.readAll().contains("Limited");
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up) << QString::fromLocal8Bit(quenda.readAll()).toStdString();
+    ASSERT_EQ(::kill(pid_t(quenda.processId()), SIGTERM), 0);
+    if (!quenda.waitForFinished(30000)) {
+        quenda.kill();
+        quenda.waitForFinished(10000);
+        FAIL() << "still running after the signal";
+    }
+    const std::string output = QString::fromLocal8Bit(quenda.readAll()).toStdString();
+    EXPECT_EQ(quenda.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(quenda.exitCode(), 0) << output;
+    ASSERT_TRUE(QFileInfo::exists(log)) << "the recorder wrote no log: it did not run";
+    EXPECT_TRUE(QDir(installation.path() + QStringLiteral("/Res/default")).exists()) << "the start made no learner folder";
     const QList<PathRecorder::Call> calls = PathRecorder::readLog(log);
     EXPECT_TRUE(calls.isEmpty()) << calls.size() << " file calls by path into the installation's Res/:"
                                  << PathRecorder::describe(calls).toStdString();
