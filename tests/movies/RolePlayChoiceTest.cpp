@@ -81,10 +81,13 @@ TEST(RolePlayChoiceDelete, OnlyTheSoundsLineRecordingsGo)
     EXPECT_TRUE(RolePlayChoice::isRecordingOf("a_1200.wav", "a.WAV"));
     EXPECT_FALSE(RolePlayChoice::isRecordingOf("a_1200.wav", ".wav"));
 
-    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav"), 3);
+    const RolePlayChoice::DeleteOutcome r = RolePlayChoice::deleteRecordings(folder.path(), "a.wav");
+    EXPECT_EQ(r.removed, 3);
+    EXPECT_EQ(r.leftAlone, "");
     QStringList left = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"a_.wav", "a_12.wav.bak", "a_x.wav", "ab_1200.wav", "b_1200.wav"}));
-    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav"), 0); // none left is no error
+    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav").removed, 0); // none left is no error
+    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav").leftAlone, "");
 }
 
 TEST(RolePlayChoiceSentences, MovieSentencesAreMadeSpeakable)
