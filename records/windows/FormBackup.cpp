@@ -255,8 +255,9 @@ void FormBackup::CmdBackup_Click()
     // Her folder and her password are judged on one folder: the one looked at now is the one read,
     // and another in its place at any step is told as a swap. A learner with a password has her
     // folder marked so: a folder without the mark under her name is not hers.
-    const bool guarded = LearnerHasGuard(ComboUsers->currentText());
+    // (Looked at before her guard is: a guard check marks the folder at her name when it lacks the mark.)
     const FolderIdentity looked = FolderIdentityOf(folder);
+    const bool guarded = LearnerHasGuard(ComboUsers->currentText());
     // Refused before anything is asked: what stands in her folder's place is not read.
     if (const QString leftAlone = LearnerFolderLeftAlone(ComboUsers->currentText()); !leftAlone.isEmpty()) {
         say(leftAlone + QStringLiteral(" No backup was made. Whoever looks after this computer can remove it from the "
