@@ -82,7 +82,18 @@ struct FolderRemoval {
     QString problem;
     /// Once removed: the pages (in words) of her answers that could not be saved yet, gone with her.
     QStringList unsavedAnswersGone;
+    /// None of her files could be removed (this user may not change her folder): nothing was
+    /// changed, her folder stands under her name as it was; `problem` says why.
+    bool unchangeable = false;
+    /// Once removed: files the program put in her folder that could not be removed (paths below
+    /// it), kept with `keptAside`.
+    QStringList notRemoved;
 };
+/// Why none of the learner's files could be removed by this user, decided before anything is
+/// asked or changed: she may not write the learner's folder (its owner, mode and access list as the
+/// system judges them). The second half of a sentence saying whose folder it is and who may change
+/// it, no path; empty when her files may be removed (or nothing of the program's is in it).
+QString LearnerFolderUnchangeable(const QString& name);
 /// Removes the learner's folder. What the program puts in a learner's folder (score documents,
 /// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
 /// else is kept aside in her folder renamed to her name followed by " [deleted]" (" [deleted 2]",
@@ -95,7 +106,9 @@ struct FolderRemoval {
 /// `removed` says she is gone (else nothing is removed, or `problem` says what happened). What
 /// could not be removed stays under the " [deleted]" name (`keptAside`). A link in place of her
 /// folder goes as a link when it is hers or the installation's, and another user's is left alone
-/// (nothing removed); a folder one may pass through but not list is not deleted.
+/// (nothing removed); a folder one may pass through but not list is not deleted. A folder this user
+/// may not write is not touched (`unchangeable`), and one from which none of her files could be
+/// removed goes back under her name.
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// A file named as a learner may read it: its name in quotes and its folder in words, never its

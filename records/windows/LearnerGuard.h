@@ -22,6 +22,10 @@ inline const QString NewAccountCaption = QStringLiteral("Create New Account");
 /// store or account file) and false. "default" always passes.
 bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed = std::nullopt);
 
+/// True when the learner is reached only with a password (or her guard cannot be read now, so it
+/// must be asked and checked): what is hers is shown only after PassLearnerGuard. Asks nothing.
+bool LearnerHasGuard(const QString& name);
+
 /// Why the learner cannot be chosen because of her folder (another user's link, or no folder, in its
 /// place), in words for her; empty when her folder may be used. Asked before her password is.
 QString LearnerFolderRefusal(const QString& name);
