@@ -4121,7 +4121,7 @@ TEST_F(LearnerWindowsTest, ADeletedLearnersKeptFolderNameIsRefusedOnEveryRoad)
 
     // Entries an older version wrote: the list's entry and an account of that name open nothing.
     writeFile("prog/Res/Users.inf", "Sara [deleted]\r\n");
-    ASSERT_TRUE(AddUserAccountRecord(10, "Sara [deleted]", "pw"));
+    ASSERT_TRUE(Records::AddUserAccountRecord(10, "Sara [deleted]", "pw"));
     const QMap<QString, QByteArray> kept = tree(res() + "Sara [deleted]");
     programState().CorvaneSkin = 0;
     {
@@ -4156,6 +4156,7 @@ TEST_F(LearnerWindowsTest, ATemplateLeftAloneIsToldWhenALearnerIsMade)
     ProgramState& s = programState();
     s.PackNumber = 11;
     s.CorvaneSkin = 1;
+    ASSERT_TRUE(QDir().mkpath(res() + "xml"));
     Platform::addSharedFolder(res());
     const auto forget = qScopeGuard([] { Platform::clearSharedFolders(); });
     writeFile("private/secret.xml", "root only canary");
