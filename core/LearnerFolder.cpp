@@ -45,14 +45,6 @@ void saveLimited(bool limited)
                               limited ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-// The score templates that can be given (ListScoreTemplates), by name.
-QStringList templateFiles()
-{
-    QStringList names;
-    ListScoreTemplates(&names);
-    return names;
-}
-
 // Why a template that could not be read was left alone, in words.
 QString whyNotRead(const QString& path)
 {
@@ -584,9 +576,12 @@ bool MakeCurrentLearnerFolder()
         giveUnsavedAnswersTheirFolder(folder, learner, g_learnerTurn);
     // The books that keep scores start from their templates; a folder in the middle of a restore
     // another run is making (or left for a user who may finish it) is not written into.
-    const QStringList templates = templateFiles();
-    if (!templates.isEmpty() && !Platform::hasUnfinishedMoves(folder) && (s.EditionNumber == 24 || IsCorvanePack())
-        && !QFileInfo::exists(Platform::resolvePath(folder + templates.first())))
+    // The templates' folder left alone (another user's link) gives nothing and is said.
+    QStringList templates;
+    const bool listed = ListScoreTemplates(&templates);
+    if ((!listed || !templates.isEmpty()) && !Platform::hasUnfinishedMoves(folder)
+        && (s.EditionNumber == 24 || IsCorvanePack())
+        && (!listed || !QFileInfo::exists(Platform::resolvePath(folder + templates.first()))))
         // A score document the learner has already is her work, never replaced by its template. A
         // template left alone is said once a run.
         for (const QString& text : CopyDefaultUserFiles(base, learner, true))

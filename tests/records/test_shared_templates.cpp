@@ -9,6 +9,7 @@
 #include "PlantedAtName.h"
 
 #include "core/LearnerFolder.h"
+#include "core/Services.h"
 #include "platform/SharedFolder.h"
 #include "records/LearnerList.h"
 
@@ -89,7 +90,19 @@ const std::vector<Road>& roads()
              return copy.leftAlone;
          }},
         {"a learner made current",
-         [](const QString& learner) { return Module1::CopyDefaultUserFiles(UserDataBase(), learner, true); }},
+         [](const QString& learner) {
+             QStringList told;
+             const auto before = Services::hooks().plainMessageBox;
+             Services::hooks().plainMessageBox = [&told](const QString& text) { told.append(text); };
+             ProgramState& s = programState();
+             s.PackNumber = 11; // a pack whose books keep scores
+             s.CurrentUser = learner;
+             EXPECT_TRUE(Module1::MakeCurrentLearnerFolder());
+             s.CurrentUser = DefaultLearner;
+             s.PackNumber = 2;
+             Services::hooks().plainMessageBox = before;
+             return told;
+         }},
     };
     return all;
 }
