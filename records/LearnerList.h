@@ -91,8 +91,8 @@ struct FolderRemoval {
 /// Removes the learner's folder. What the program puts in a learner's folder (score documents,
 /// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
 /// else is kept aside in her folder renamed to her name followed by " [deleted]" (" [deleted 2]",
-/// ...), a name no learner can take (a new name must not hold "]"), so that nothing of hers waits
-/// for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
+/// ..., Module1::DeletedLearnerFolderName), a name no learner can take on any road
+/// (Module1::IsDeletedLearnerFolderName), so that nothing of hers waits for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
 /// name that is not usable. Once her folder is gone, her answers kept after a failed save go too.
 /// Her folder is held open and leaves her name first (renamed to its " [deleted]" name, checked to
 /// be the very folder looked at), then is emptied relative to itself, never following a link in
