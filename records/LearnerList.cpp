@@ -268,6 +268,11 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
         c.verdict = NameVerdict::Empty;
         return c;
     }
+    if (Module1::IsDeletedLearnerFolderName(c.name)) {
+        c.verdict = NameVerdict::Invalid;
+        c.problem = LearnerNameRefusal(c.name) + QStringLiteral(" Please choose another name.");
+        return c;
+    }
     if (const QString why = Module1::LearnerNameProblem(c.name); !why.isEmpty()) {
         c.verdict = NameVerdict::Invalid;
         c.problem = why;
@@ -351,6 +356,18 @@ QString LookAlikeMark(const QString& name, const QStringList& names)
         arabic = arabic || c.unicode() == 0x0643;
     }
     return arabic ? u'(' + kafs.join(u' ') + u')' : QString();
+}
+
+QString LearnerNameRefusal(const QString& name)
+{
+    const QString n = name.trimmed();
+    // The folder a deleted learner's leftover files are kept in: a learner of that name would be
+    // given them.
+    if (Module1::IsDeletedLearnerFolderName(n))
+        return QStringLiteral("\"%1\" is the name under which a deleted learner's files are kept, so it cannot be a "
+                              "learner's name.")
+            .arg(Platform::shownName(n));
+    return Module1::LearnerNameProblem(n);
 }
 
 bool IsUsableLearnerName(const QString& name)
@@ -570,7 +587,7 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
     // The whole folder leaves her name first, under a name no learner can take, so that her name is
     // free at once and nothing of hers waits there for a new learner of her name; then what the
     // program made goes from it, and only what it did not make stays there.
-    QString aside = clean + QStringLiteral(" [deleted]");
+    QString aside = Module1::DeletedLearnerFolderName(clean);
     QByteArray asideLeaf;
     int moved = -1;
     for (int n = 2; n < 1000; ++n) {
@@ -586,7 +603,7 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
         }
         if (moved == 0 || errno != EEXIST)
             break;
-        aside = clean + QStringLiteral(" [deleted %1]").arg(n);
+        aside = Module1::DeletedLearnerFolderName(clean, n);
     }
     if (moved != 0) {
         r.problem = QStringLiteral("her folder could not be moved away from her name (%1); nothing was removed")
@@ -868,9 +885,10 @@ QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* err
 
 QList<LearnerTemplate> AllLearnerTemplates()
 {
-    const QDir xml(Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/")));
+    QStringList names;
+    Module1::ListScoreTemplates(&names);
     QList<LearnerTemplate> list;
-    for (const QString& file : xml.entryList(QDir::Files, QDir::Name))
+    for (const QString& file : names)
         list.append({file, file});
     return list;
 }
@@ -888,7 +906,14 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
         result.error = busy;
         return result;
     }
-    const QString source = programState().ProgramFolder + QStringLiteral("res/xml/");
+    // The templates lie in the shared learners' folder: another user's link at their folder is said
+    // once for all of them, and nothing is read through it.
+    QStringList listed;
+    if (QString why; !Module1::ListScoreTemplates(&listed, &why)) {
+        result.leftAlone.append(Module1::TemplateFolderLeftAloneText(name, why));
+        return result;
+    }
+    const QString source = Module1::ScoreTemplateFolder();
     for (const LearnerTemplate& t : templates) {
         const QString existing = Platform::resolvePath(folder + u'/' + t.to);
         if (QFileInfo::exists(existing)) {
@@ -897,12 +922,23 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
         }
         const QString target = folder + u'/' + t.to;
         // A template the program folder lacks is made at first use, as before; only a copy that
-        // cannot be written leaves the learner half made.
-        QFile in(Platform::resolvePath(source + t.from));
-        if (!in.open(QIODevice::ReadOnly))
+        // cannot be written leaves the learner half made. One left alone (another user's link, a
+        // pipe) is never read and is said.
+        const QString from = Platform::resolvePath(source + t.from);
+        QByteArray bytes;
+        bool missing = false;
+        if (!Platform::readPlainFile(from, &bytes, nullptr, &missing)) {
+            if (!missing) {
+                const Platform::PathTrust trust = Platform::pathTrust(from);
+                result.leftAlone.append(Module1::TemplateLeftAloneText(
+                    name, t.to,
+                    trust == Platform::PathTrust::Usable ? QStringLiteral("it cannot be read")
+                                                         : Platform::leftAloneReason(trust)));
+            }
             continue;
+        }
         QString why;
-        if (Platform::writeFileAtomically(target, in.readAll(), &why)) {
+        if (Platform::writeFileAtomically(target, bytes, &why)) {
             result.copied.append(target);
             continue;
         }

@@ -365,7 +365,7 @@ void FormUser::chooseListed()
     }
     const QString name = Module1::LearnerName(Platform::storedLetters(item->text()));
     if (!IsUsableLearnerName(name)) {
-        say(Module1::LearnerNameProblem(item->text().trimmed()));
+        say(LearnerNameRefusal(item->text().trimmed()));
         return;
     }
     // A folder another run is restoring is not opened: nothing may be written into it yet.
@@ -700,7 +700,7 @@ void FormUser::chooseWithPassword()
     }
     if (ComboUser->currentIndex() != 0) {
         if (!IsUsableLearnerName(shown)) {
-            say(Module1::LearnerNameProblem(shown.trimmed()));
+            say(LearnerNameRefusal(shown.trimmed()));
             return;
         }
         if (const QString busy = Module1::LearnerFolderBusyProblem(learner); !busy.isEmpty()) {
@@ -901,10 +901,13 @@ QString FormUserAdd::makeLearner(bool& made)
     made = true;
     m_made = check.name;
     m_found = listed || hadWork;
+    // A score document whose template was left alone is said: she lacks it until it is put right.
+    QStringList told;
     if (hadWork)
-        return QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
-            .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name));
-    return QString();
+        told.append(QStringLiteral("\"%1\" already has work on this computer (in %2): it was found and kept as it is.")
+                        .arg(Platform::shownName(check.name), LearnerFolderInWords(check.name)));
+    told.append(copy.leftAlone);
+    return told.join(u' ');
 }
 
 QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)
