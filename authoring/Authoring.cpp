@@ -19,7 +19,9 @@
 #include "page/PageNavigation.h"
 #include "page/PageRenderer.h"
 #include "page/PageServices.h"
+#include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 
 #include <QApplication>
@@ -224,11 +226,32 @@ void showPropertiesModeless(FormMain& f, int index)
     }
 }
 
-QStringList learnerFolderNames()
+/// The learner's folder, where the tool bar's recordings go (empty when the path manager has said why
+/// there is none).
+QString learnerRecordingFolder()
 {
     QString folder = Module1::PathManager(QStringLiteral(".wav"), false, -1);
+    if (folder.isEmpty())
+        return QString();
     folder.chop(4);
-    return QDir(folder).entryList(QDir::Files);
+    return Platform::resolvePath(folder);
+}
+
+/// Makes the learner's folder where it is missing and lists it, through the shared-folder layer: a
+/// folder reached by another user's link is neither made, listed nor written. The words she is told
+/// when it is left alone; empty when `names` holds its names.
+QString listRecordingFolder(const QString& folder, QStringList* names)
+{
+    QList<QByteArray> listed;
+    if (Platform::makeFolders(folder) && Platform::listFolder(folder, &listed)) {
+        for (const QByteArray& n : std::as_const(listed))
+            names->append(QFile::decodeName(n));
+        return QString();
+    }
+    const QString reason = Platform::leftAloneReason(Platform::pathTrust(folder, false));
+    return QStringLiteral("No recording was added: your folder, where your recordings are kept, was left alone: %1. "
+                          "Nothing was written there.")
+        .arg(reason.isEmpty() ? QStringLiteral("it could not be made or read") : reason);
 }
 
 } // namespace
@@ -545,14 +568,23 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
         // The page part is the page files' own key, so a page's recordings go with its files.
         const QString prefix = f.model.PageKey + QStringLiteral("R");
         const int digits = s.RecordNumberDigits > 0 ? s.RecordNumberDigits : 3;
-        QString number = GetLastRecordedVoiceNumber(learnerFolderNames(), prefix, digits);
-        const QString templatePath = Module1::PathManager(QStringLiteral("STU0L0R000.WAV"), true, -3);
+        const QString templatePath =
+            Platform::resolvePath(Module1::PathManager(QStringLiteral("STU0L0R000.WAV"), true, -3));
         closePagePlayer(f);
         Services::hooks().locateMediaDisc(1);
         if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
             ui().message(QStringLiteral("The recording template STU0L0R000.WAV is missing; no recording was added."));
             return;
         }
+        const QString folder = learnerRecordingFolder();
+        if (folder.isEmpty())
+            return; // the path manager has said why
+        QStringList names;
+        if (const QString refused = listRecordingFolder(folder, &names); !refused.isEmpty()) {
+            ui().message(refused);
+            return;
+        }
+        QString number = GetLastRecordedVoiceNumber(names, prefix, digits);
         // A recording never replaces another: the copy is made only under a name neither a file of
         // the folder nor a recording object of the page has (the author's, whose file this learner
         // has not made, would play hers from then on).
@@ -561,20 +593,25 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
                 return r.ObjectType == OTRecord && trimField(r.Text).compare(name, Qt::CaseInsensitive) == 0;
             });
         };
-        QString target;
         while (!number.isEmpty()) {
-            if (!namedOnPage(prefix + number)) {
-                target = Module1::PathManager(prefix + number + QStringLiteral(".wav"), false, -1);
+            const QString name = prefix + number + QStringLiteral(".wav");
+            if (!namedOnPage(prefix + number) && !names.contains(name, Qt::CaseInsensitive)) {
+                const QString target = Platform::resolvePath(Module1::PathManager(name, false, -1));
                 if (target.isEmpty())
                     return; // the path manager has said why
-                QDir().mkpath(QFileInfo(target).absolutePath());
-                if (!QFileInfo::exists(target) && QFile::copy(templatePath, target))
+                // The copy is written through the layer: a new file of hers follows her umask, and
+                // another user's link or a pipe at the name is never written through.
+                const Platform::PathTrust trust = Platform::pathTrust(target);
+                if (trust == Platform::PathTrust::Usable && Platform::copyFile(templatePath, target))
                     break;
-                if (!QFileInfo::exists(target)) {
-                    ui().message(
-                        QStringLiteral("The recording %1 could not be made.").arg(QFileInfo(target).fileName()));
-                    return;
-                }
+                const QString reason =
+                    Platform::leftAloneReason(trust == Platform::PathTrust::Usable ? Platform::pathTrust(target) : trust);
+                ui().message(reason.isEmpty()
+                                 ? QStringLiteral("The recording %1 could not be made.").arg(name)
+                                 : QStringLiteral("The recording %1 could not be made: what stands at its name in your "
+                                                  "folder was left alone: %2.")
+                                       .arg(name, reason));
+                return;
             }
             const int64_t next = PageNavigation::numericValue(number) + 1;
             number = QString::number(next).size() > digits ? QString() : QString::number(next).rightJustified(digits, u'0');
@@ -583,8 +620,6 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
             ui().message(QStringLiteral("This page has no free recording number left; remove a recording first."));
             return;
         }
-        // The copy took the template's permissions; a new file of the learner's follows her umask.
-        Platform::giveNewFilePermissions(target);
         PageObjectRecord o = newObject(OTRecord, at, slot, active, -1);
         o.Text = prefix + number;
         objects.append(o);

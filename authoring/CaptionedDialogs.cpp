@@ -15,11 +15,14 @@
 #include "core/ResourcePictures.h"
 #include "page/FormMain.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,6 +33,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Authoring {
 
@@ -70,24 +75,33 @@ QString bookMediaFolder(const QString& root, bool movies)
 
 // --- file list ----------------------------------------------------------------------------------
 
+QStringList filesMatching(const QString& folder, const QStringList& patterns)
+{
+    QList<QRegularExpression> filters;
+    for (const QString& p : patterns)
+        filters << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p.trimmed()),
+                                      QRegularExpression::CaseInsensitiveOption);
+    QList<QByteArray> names;
+    if (folder.isEmpty() || !Platform::listFolder(folder, &names))
+        return {};
+    QStringList out;
+    for (const QByteArray& n : std::as_const(names)) {
+        const QString name = QFile::decodeName(n);
+        const bool matches = std::any_of(filters.cbegin(), filters.cend(),
+                                         [&name](const QRegularExpression& f) { return f.match(name).hasMatch(); });
+        // Files only, as a chooser of files shows them: a folder of a matching name is no entry.
+        if (matches && QFileInfo(folder + u'/' + name).isFile())
+            out << name;
+    }
+    return out;
+}
+
 FileListBox::FileListBox(QListWidget* l) : QObject(l), list(l) {}
 
 void FileListBox::refresh()
 {
     // Patterns match without regard to case, as names do on the system the books come from.
-    QList<QRegularExpression> filters;
-    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
-        filters << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p.trimmed()),
-                                      QRegularExpression::CaseInsensitiveOption);
-    m_entries.clear();
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::NoSort)) {
-        for (const QRegularExpression& f : std::as_const(filters)) {
-            if (f.match(name).hasMatch()) {
-                m_entries << name;
-                break;
-            }
-        }
-    }
+    m_entries = filesMatching(folder, pattern.split(u';', Qt::SkipEmptyParts));
     std::sort(m_entries.begin(), m_entries.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     list->clear();

@@ -32,6 +32,11 @@ void installCaptionedDialogs();
 /// disk whatever the case of its parts.
 QString bookMediaFolder(const QString& root, bool movies = false);
 
+/// The names of the files in `folder` that match one of the wildcard patterns, without regard to
+/// case, in the order the system lists them. Listed through the shared-folder layer: a folder reached
+/// by another user's link lists nothing.
+QStringList filesMatching(const QString& folder, const QStringList& patterns);
+
 /// The file-list chooser: the names in one folder that match the patterns (";" between them),
 /// listed without regard to case.
 class FileListBox : public QObject {

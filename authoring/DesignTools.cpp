@@ -7,6 +7,7 @@
 #include "page/FormMain.h"
 #include "page/PageRenderer.h"
 #include "page/PageServices.h"
+#include "platform/SharedFolder.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -24,6 +25,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Authoring {
 
@@ -325,14 +329,17 @@ void DesignTools::CheckReadonly_Click()
     f.model.CheckReadonly = ticked;
     for (uint8_t type : {uint8_t(PageFileCon), uint8_t(PageFileCan)}) {
         const QString path = f.model.pageFilePath(type);
-        if (path.isEmpty() || !QFileInfo::exists(path))
+        if (path.isEmpty())
             continue;
-        QFileDevice::Permissions p = QFile::permissions(path);
-        if (ticked)
-            p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
-        else
-            p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-        QFile::setPermissions(path, p); // a file that cannot be changed is passed over
+        // The page file held open as the layer opens it: another user's link or a pipe at its name is
+        // never changed. A file that cannot be opened or changed is passed over.
+        const int fd = Platform::openPlainFile(path, O_RDONLY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0)
+            ::fchmod(fd, (ticked ? st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR) & 07777);
+        ::close(fd);
     }
 }
 

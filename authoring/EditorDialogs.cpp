@@ -17,6 +17,8 @@
 #include "core/VoiceCommandTarget.h"
 #include "page/FormMain.h"
 #include "page/PageRenderer.h"
+#include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 
 #include <QApplication>
@@ -1629,8 +1631,15 @@ void FormRec::MyButtons_Click(int Index)
         m_ex.Lock = VbTrue;
         if (mci)
             mci->setCommand(QStringLiteral("Close"));
-        if (!m_path.isEmpty() && QFileInfo::exists(m_path) && !QFile::remove(m_path))
-            ui().message(QStringLiteral("The recording %1 could not be deleted.").arg(QFileInfo(m_path).fileName()));
+        // Removed through the layer: a link at the name goes as itself, a folder reached by another
+        // user's link is not entered, and what was left alone is said.
+        if (const QString path = Platform::resolvePath(m_path); !m_path.isEmpty() && !Platform::removeFile(path)) {
+            const QString name = QFileInfo(path).fileName();
+            const QString reason = Platform::leftAloneReason(Platform::pathTrust(path));
+            ui().message(reason.isEmpty() ? QStringLiteral("The recording %1 could not be deleted.").arg(name)
+                                          : QStringLiteral("The recording %1 was left alone and not deleted: %2.")
+                                                .arg(name, reason));
+        }
         reject();
         break;
     default:

@@ -3,6 +3,7 @@
 #include "audio/AudioHelpers.h"
 #include "audio/OggClass.h"
 #include "audio/WaveformView.h"
+#include "authoring/CaptionedDialogs.h"
 #include "authoring/EditorDialogModels.h"
 #include "authoring/FormAuthoring.h"
 #include "content/PathManager.h"
@@ -13,6 +14,7 @@
 #include "dictionary/DictionaryFiles.h"
 #include "page/FormMain.h"
 #include "platform/CodePage.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 
 #include <QApplication>
@@ -300,8 +302,9 @@ void FormSoundScript::Form_Load()
     // The list keeps the pattern of the sound file name (every ".wav" while the name is empty).
     FileSoundFileName->clear();
     const QString pattern = TextSoundFileName->text().trimmed() + QStringLiteral("*.wav");
-    for (const QString& name : QDir(fileListFolder).entryList({pattern}, QDir::Files, QDir::Name))
-        FileSoundFileName->addItem(name);
+    QStringList names = filesMatching(fileListFolder, {pattern});
+    names.sort();
+    FileSoundFileName->addItems(names);
     if (!o.PicDown.isEmpty() && o.PicDown.at(0) != QChar(0)) {
         // The boxes show what the author typed, not the field's padding.
         TextStartPos->setText(withoutPadding(o.PicDown));
@@ -349,8 +352,9 @@ void FormSoundScript::TextSoundFileName_Change()
     scriptMemory().LastScriptSoundFile = TextSoundFileName->text();
     FileSoundFileName->clear();
     const QString pattern = name + QStringLiteral("*.wav");
-    for (const QString& n : QDir(fileListFolder).entryList({pattern}, QDir::Files, QDir::Name))
-        FileSoundFileName->addItem(n);
+    QStringList names = filesMatching(fileListFolder, {pattern});
+    names.sort();
+    FileSoundFileName->addItems(names);
     if (isOnePathComponent(name))
         openLinePlayer(name);
     if (CheckUseDic->isChecked()) {
@@ -482,13 +486,12 @@ void FormSoundScript::Command10_Click(bool second)
 
 void FormSoundScript::CmdTrim_Click()
 {
-    QFile f(tempWavePath());
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray wave;
+    if (!Platform::readPlainFile(tempWavePath(), &wave)) {
         say(QStringLiteral("Draw the wave before trimming."));
         return;
     }
-    const Audio::TrimResult r =
-        Audio::trimStretch(f.readAll(), toLong(TextStartPos->text()), toLong(TextEndPos->text()));
+    const Audio::TrimResult r = Audio::trimStretch(wave, toLong(TextStartPos->text()), toLong(TextEndPos->text()));
     if (!r.problem.isEmpty()) {
         say(r.problem);
         return;
@@ -519,11 +522,11 @@ bool FormSoundScript::DrawWaveGraph(const QString& CurrentFileName)
     const QString temp = tempWavePath();
     const QString building = temp + QStringLiteral(".part.wav");
     // The last sound's copy goes first, so a failed conversion never shows it.
-    QFile::remove(temp);
-    QFile::remove(building);
-    QDir().mkpath(programState().TempFolder);
+    Platform::removeFile(temp);
+    Platform::removeFile(building);
+    Platform::makeFolders(programState().TempFolder);
     if (Module1::IsPcmWaveFile(CurrentFileName)) {
-        if (!QFile::copy(CurrentFileName, building)) {
+        if (!Platform::copyFile(CurrentFileName, building)) {
             say(QStringLiteral("The sound cannot be copied to ") + temp);
             return false;
         }
@@ -532,13 +535,13 @@ bool FormSoundScript::DrawWaveGraph(const QString& CurrentFileName)
         converter.Init();
         const int16_t code = converter.ConvertMP3ToWav(CurrentFileName, building);
         if (code != 0) {
-            QFile::remove(building);
+            Platform::removeFile(building);
             say(OGGClass::StatusMessage(code));
             return false;
         }
     }
-    if (!QFile::rename(building, temp)) {
-        QFile::remove(building);
+    if (!Platform::renameFile(building, temp)) {
+        Platform::removeFile(building);
         say(QStringLiteral("The sound cannot be copied to ") + temp);
         return false;
     }

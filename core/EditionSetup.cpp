@@ -14,6 +14,7 @@
 #include "platform/PathResolver.h"
 #include "platform/PeResources.h"
 #include "platform/Registry.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 
 #include <QFile>
@@ -173,7 +174,7 @@ void installSeparateDehFont()
                                                             programState().TempFolder + QStringLiteral("Temp134~2.Txt"));
     if (probe.isEmpty())
         return;
-    QFile::remove(probe);
+    Platform::removeFile(probe);
     // "The subtitle font could not be installed. For help, see the maker's web site:"
     Services::hooks().plainMessageBox(
         QStringLiteral("\u0642\u0644\u0645 \u0632\u06CC\u0631\u0646\u0648\u06CC\u0633 \u0646\u0635\u0628 \u0646\u0634\u062F. "

@@ -19,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScopeGuard>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -42,11 +45,11 @@ void saveLimited(bool limited)
                               limited ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-// The score templates: the files of the program folder's "res/xml/", by name, hidden ones left out.
-QStringList templateFiles()
+// Why a template that could not be read was left alone, in words.
+QString whyNotRead(const QString& path)
 {
-    const QDir xml(Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/")));
-    return xml.entryList(QDir::Files, QDir::Name);
+    const Platform::PathTrust trust = Platform::pathTrust(path);
+    return trust == Platform::PathTrust::Usable ? QStringLiteral("it cannot be read") : Platform::leftAloneReason(trust);
 }
 
 bool makeFolder(const QString& path)
@@ -109,7 +112,7 @@ void takeOverFolder(int res, const QByteArray& from, const QByteArray& to)
     });
     if (source < 0 || target < 0)
         return;
-    const QString templates = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
+    const QString templates = ScoreTemplateFolder();
     bool listed = false;
     const QList<QByteArray> there = Platform::namesInFolder(target, &listed);
     if (!listed)
@@ -178,7 +181,21 @@ bool IsProgramResName(const QString& name)
         QStringLiteral("UserAccount.inf"), QStringLiteral("UsersPass.inf"),
         QStringLiteral("Learners.lock"),
     };
-    return names.contains(name.trimmed(), Qt::CaseInsensitive);
+    return names.contains(name.trimmed(), Qt::CaseInsensitive) || IsDeletedLearnerFolderName(name);
+}
+
+QString DeletedLearnerFolderName(const QString& folder, int n)
+{
+    return n < 2 ? folder + QStringLiteral(" [deleted]") : folder + QStringLiteral(" [deleted %1]").arg(n);
+}
+
+bool IsDeletedLearnerFolderName(const QString& name)
+{
+    // Without regard to case, as every learner name is compared: "sara [DELETED]" finds the folder
+    // "Sara [deleted]" on the path resolver's way.
+    static const QRegularExpression form(QStringLiteral("^.+ \\[deleted(?: [0-9]+)?\\]$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return form.match(name.trimmed()).hasMatch();
 }
 
 QString AppDataBase()
@@ -233,23 +250,84 @@ bool FolderIsWritable(const QString& folder, const QString& probeName)
     return made;
 }
 
-void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting)
+QString ScoreTemplateFolder()
+{
+    return Platform::folderWithSlash(Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/")));
+}
+
+bool ListScoreTemplates(QStringList* names, QString* leftAlone)
+{
+    names->clear();
+    const QString folder = ScoreTemplateFolder();
+    // Held, never reached through another user's link: the folder lies in the shared "Res/".
+    const int held = Platform::openTrustedFolder(folder);
+    if (held < 0) {
+        const Platform::PathTrust trust = Platform::pathTrust(QDir::cleanPath(folder), false);
+        if (trust == Platform::PathTrust::Usable)
+            return true; // no templates: nothing stands there
+        if (leftAlone)
+            *leftAlone = Platform::leftAloneReason(trust);
+        return false;
+    }
+    const auto close = qScopeGuard([held] { ::close(held); });
+    bool ok = false;
+    for (const QByteArray& raw : Platform::namesInFolder(held, &ok)) {
+        struct stat st {};
+        if (raw.startsWith('.') || ::fstatat(held, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        names->append(QFile::decodeName(raw));
+    }
+    if (!ok) {
+        if (leftAlone)
+            *leftAlone = QStringLiteral("it cannot be read");
+        return false;
+    }
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+QString TemplateLeftAloneText(const QString& learner, const QString& document, const QString& why)
+{
+    return QStringLiteral("The score document \"%1\" was not given to learner \"%2\": its template in the "
+                          "learners' folder was left alone, because %3.")
+        .arg(document, Platform::shownName(learner.trimmed()), why);
+}
+
+QString TemplateFolderLeftAloneText(const QString& learner, const QString& why)
+{
+    return QStringLiteral("No score document was given to learner \"%1\": the folder of the books' score templates "
+                          "in the learners' folder was left alone, because %2.")
+        .arg(Platform::shownName(learner.trimmed()), why);
+}
+
+QStringList CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting)
 {
     const QString name = LearnerName(learner);
     if (!Platform::isSinglePathComponent(name) || IsProgramResName(name))
-        return;
-    const QString source = Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/"));
+        return {};
+    QStringList files;
+    QString folderLeftAlone;
+    if (!ListScoreTemplates(&files, &folderLeftAlone))
+        return {TemplateFolderLeftAloneText(name, folderLeftAlone)};
+    const QString source = ScoreTemplateFolder();
     const QString target = LearnerFolderIn(baseFolder, name) + u'/';
     Platform::makeFolders(target);
-    for (const QString& file : templateFiles()) {
+    QStringList told;
+    for (const QString& file : files) {
         const QString to = target + file;
         if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
             continue;
         // Saved, not copied: a copy would take the installation's permissions, not the learner's.
         QByteArray bytes;
-        if (Platform::readPlainFile(source + file, &bytes))
-            Platform::writeFileAtomically(to, bytes);
+        bool missing = false;
+        if (!Platform::readPlainFile(source + file, &bytes, nullptr, &missing)) {
+            if (!missing)
+                told.append(TemplateLeftAloneText(name, file, whyNotRead(source + file)));
+            continue;
+        }
+        Platform::writeFileAtomically(to, bytes);
     }
+    return told;
 }
 
 namespace {
@@ -447,6 +525,13 @@ QString LearnerFolderBusyProblem(const QString& name)
 
 namespace {
 quint64 g_learnerTurn = 0;
+
+// What this run told of templates left alone: each once.
+QSet<QString>& toldTemplates()
+{
+    static QSet<QString> told;
+    return told;
+}
 } // namespace
 
 quint64 CurrentLearnerTurn()
@@ -491,11 +576,19 @@ bool MakeCurrentLearnerFolder()
         giveUnsavedAnswersTheirFolder(folder, learner, g_learnerTurn);
     // The books that keep scores start from their templates; a folder in the middle of a restore
     // another run is making (or left for a user who may finish it) is not written into.
-    const QStringList templates = templateFiles();
-    if (!templates.isEmpty() && !Platform::hasUnfinishedMoves(folder) && (s.EditionNumber == 24 || IsCorvanePack())
-        && !QFileInfo::exists(Platform::resolvePath(folder + templates.first())))
-        // A score document the learner has already is her work, never replaced by its template.
-        CopyDefaultUserFiles(base, learner, true);
+    // The templates' folder left alone (another user's link) gives nothing and is said.
+    QStringList templates;
+    const bool listed = ListScoreTemplates(&templates);
+    if ((!listed || !templates.isEmpty()) && !Platform::hasUnfinishedMoves(folder)
+        && (s.EditionNumber == 24 || IsCorvanePack())
+        && (!listed || !QFileInfo::exists(Platform::resolvePath(folder + templates.first()))))
+        // A score document the learner has already is her work, never replaced by its template. A
+        // template left alone is said once a run.
+        for (const QString& text : CopyDefaultUserFiles(base, learner, true))
+            if (!toldTemplates().contains(text)) {
+                toldTemplates().insert(text);
+                Services::hooks().plainMessageBox(text);
+            }
     return true;
 }
 

@@ -53,11 +53,31 @@ QString DeletedLearnerProblem(const QString& path);
 /// number and its pack text, then "/" (".../quenda/102/" in edition 10, pack 2).
 QString AppDataBase();
 
+/// The folder of the books' score templates: the program folder's "res/xml/" (inside the
+/// installation's learners' folder, which other users may write), ending in "/".
+QString ScoreTemplateFolder();
+
+/// The score templates, listed on the held template folder (no link of another user followed):
+/// the names standing there, by name, hidden ones and folders left out. A name may still be a link or
+/// a pipe; reading it through Platform::readPlainFile leaves such a template alone. False with
+/// `leftAlone` set (in words, "it is a link another user of this computer made") when the folder
+/// itself is left alone; true with no names when there is no template folder.
+bool ListScoreTemplates(QStringList* names, QString* leftAlone = nullptr);
+
+/// The sentence that tells that the score document `document` was not given to `learner` because
+/// its template was left alone (`why`: "it is a pipe ..."). Names no path.
+QString TemplateLeftAloneText(const QString& learner, const QString& document, const QString& why);
+/// The sentence that tells that no score document was given to `learner` because the folder of the
+/// templates was left alone (`why` as above).
+QString TemplateFolderLeftAloneText(const QString& learner, const QString& why);
+
 /// Copies every score template of the program folder's "res/xml/" into base + "Res/" + the
 /// learner + "/", overwriting files of the same name (with `keepExisting`, only where the folder has
-/// no file of that name); a file that cannot be copied is skipped. Nothing is copied for a learner
+/// no file of that name). Each template is read through the shared-folder layer and saved (a new
+/// file takes the user's umask); a template left alone (another user's link, a pipe) is not copied
+/// and is named in the sentences returned (TemplateLeftAloneText). Nothing is copied for a learner
 /// name that is not one path component.
-void CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting = false);
+QStringList CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting = false);
 
 /// The one form of a learner's name, wherever it is stored or compared (the learner list, her folder,
 /// her password key, her account, the names of her backups): blanks trimmed, each letter in the
@@ -73,11 +93,20 @@ QString LearnerName(const QString& name);
 QString LearnerFolderIn(const QString& base, const QString& name);
 
 /// True when the name (trimmed, without regard to case) is one the program itself uses beside the
-/// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...) or
+/// learners' folders in "Res/": a folder of its resources or templates ("dll", "UNI", "xml", ...),
 /// one of its own files there ("Users.inf", "UserAccount.inf", "UsersPass.inf", and the lock
-/// "Learners.lock" of those three). Such a name is never
-/// a learner's.
+/// "Learners.lock" of those three), or the folder a deleted learner's leftover files are kept in
+/// (IsDeletedLearnerFolderName). Such a name is never a learner's.
 bool IsProgramResName(const QString& name);
+
+/// The name a deleted learner's folder is kept under when something the program did not make stays
+/// in it: `folder` (her folder's name or path) followed by " [deleted]", or " [deleted n]" for the
+/// n-th (n >= 2) kept beside others. The one place that spells it.
+QString DeletedLearnerFolderName(const QString& folder, int n = 1);
+/// True when the name (trimmed) has the form DeletedLearnerFolderName makes, compared without regard
+/// to case as learner names are ("Sara [deleted]", "sara [DELETED 3]"). No learner takes such a name:
+/// she would be given the files kept there.
+bool IsDeletedLearnerFolderName(const QString& name);
 
 /// True when a folder can be made in the folder (it is made and removed again under a unique name).
 bool FolderIsWritable(const QString& folder, const QString& probeName);

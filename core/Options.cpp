@@ -7,6 +7,7 @@
 #include "core/SystemServices.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -397,11 +398,11 @@ bool isMadeInFolder(const QString& folder)
     const QString settings = Platform::registry().machineFile();
     if (settings.isEmpty())
         return false;
-    QFile ours(settings);
-    QFile theirs(Platform::resolvePath(folder + QFileInfo(settings).fileName()));
-    if (!ours.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly) || ours.size() != theirs.size())
-        return false;
-    return ours.readAll() == theirs.readAll();
+    // The other folder may be anyone's (a disc, a shared folder): read as a plain file only.
+    QByteArray ours, theirs;
+    return Platform::readPlainFile(settings, &ours)
+           && Platform::readPlainFile(Platform::resolvePath(folder + QFileInfo(settings).fileName()), &theirs)
+           && ours == theirs;
 }
 
 // True when one of the disc folders the installation's settings name is there and is the folder

@@ -1,6 +1,7 @@
 #include "core/SingleInstance.h"
 #include "platform/LockFile.h"
 #include "platform/Registry.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ InstanceLock AcquireSingleInstance()
     if (g_lock)
         return InstanceLock::Ours;  // a setup run again in the same process (the developer launcher)
     const QString folder = lockFolder();
-    QDir().mkpath(folder);
+    Platform::makeFolders(folder);
     const QString path = folder + QStringLiteral("/quenda.lock");
     auto lock = std::make_unique<Platform::LockFile>(path);
     lock->setStaleLockTime(0);  // only a lock whose process is gone is stale, never by age

@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/PathResolver.h"
 #include "platform/Registry.h"
+#include "platform/SharedFolder.h"
 #include "platform/TempFolder.h"
 
 #include <QDateTime>
@@ -22,6 +23,8 @@
 #include <net/if.h>
 #include <sys/socket.h>
 #include <utility>
+#include <fcntl.h>
+#include <unistd.h>
 
 using Platform::RegRoot;
 
@@ -301,8 +304,13 @@ bool FileExists(const QString& path)
     const QString real = Platform::resolvePath(p);
     if (QFileInfo(real).isDir())
         return false;
-    QFile f(real);
-    return f.open(QIODevice::ReadOnly);
+    // Opened as the shared-folder layer opens a file: a pipe never blocks, another user's link in a
+    // shared folder is never followed.
+    const int fd = Platform::openPlainFile(real, O_RDONLY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 bool FolderExists(const QString& path)

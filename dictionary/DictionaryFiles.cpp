@@ -9,6 +9,7 @@
 #include "dictionary/WordPlayer.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,13 +24,15 @@ namespace {
 /// Positioned reads on one open file; every read outside the file fails.
 class FileReader {
 public:
-    explicit FileReader(const QString& path) : m_file(Platform::resolvePath(path))
+    explicit FileReader(const QString& path) : m_path(Platform::resolvePath(path))
     {
-        m_open = !path.isEmpty() && m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        // Read by descriptor (pread), so the file is held as the layer opens it: no other user's link,
+        // no pipe.
+        m_open = !path.isEmpty() && Platform::openPlainFile(m_file, m_path);
         m_size = m_open ? m_file.size() : 0;
     }
     bool isOpen() const { return m_open; }
-    bool missing() const { return !m_open && !m_file.exists(); }
+    bool missing() const { return !m_open && !QFileInfo::exists(m_path); }
     int64_t size() const { return m_size; }
     bool read(int64_t at, char* out, int64_t count)
     {
@@ -57,6 +60,7 @@ public:
     }
 
 private:
+    QString m_path;
     QFile m_file;
     bool m_open = false;
     int64_t m_size = 0;
@@ -215,7 +219,7 @@ int32_t FindPackIndexRecordByKey(const QString& key, const QString& indexFileNam
 QString ExtractPackedEntry(const QString& key, const QString& target, const QString& indexPath,
                            const QString& dataPath, bool complement)
 {
-    QFile::remove(Platform::resolvePath(target));
+    Platform::removeFile(Platform::resolvePath(target));
     if (key.trimmed().isEmpty())
         return QString();
     Archive::ExtractRequest r;
@@ -235,7 +239,7 @@ QString ExtractPackedFile(const QString& key, const QString& target, const QStri
     const QString indexPath = mediaIndexPath(indexFileName);
     const QString dataPath = mediaIndexPath(dataFileName);
     if (indexPath.isEmpty() || dataPath.isEmpty()) {
-        QFile::remove(Platform::resolvePath(target));
+        Platform::removeFile(Platform::resolvePath(target));
         return QString();
     }
     return ExtractPackedEntry(ReplaceUnderscoreWithDash(key), target, indexPath, dataPath, complement);

@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "dictionary/DictionaryFiles.h"
 #include "platform/CodePage.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <algorithm>
@@ -121,8 +122,8 @@ ReferenceRun CollectReferences(const QString& form, const QString& searchIndexPa
     for (int32_t k = first + 1; entry(k) == w; ++k)
         numbers.append(k);
     run.first = first;
-    QFile refs(referencePath);
-    const bool open = !referencePath.isEmpty() && refs.open(QIODevice::ReadOnly);
+    QFile refs;
+    const bool open = !referencePath.isEmpty() && Platform::openPlainFile(refs, referencePath);
     for (int32_t k : numbers) {
         QByteArray bytes;
         if (open && refs.seek(int64_t(k - 1) * 17))
@@ -224,11 +225,10 @@ QString SearchFormOfReference(const QString& reference, const QString& searchInd
 {
     const QString key = ReferencePageKey(reference);
     const QString anchor = ReferenceAnchor(reference);
-    QFile refs(referencePath);
-    if (key.trimmed().isEmpty() || anchor.isEmpty() || referencePath.isEmpty() || !refs.open(QIODevice::ReadOnly))
-        return QString();
     // The reference file is small beside the pages (17 bytes an entry): one pass finds the entry.
-    const QByteArray all = refs.readAll();
+    QByteArray all;
+    if (key.trimmed().isEmpty() || anchor.isEmpty() || referencePath.isEmpty() || !Platform::readPlainFile(referencePath, &all))
+        return QString();
     int32_t exact = 0, cut = 0;
     for (qsizetype at = 0; at + 17 <= all.size() && exact == 0; at += 17) {
         const QString r = Module1::BytesToString(all.mid(at, 17));

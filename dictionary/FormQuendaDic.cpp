@@ -20,6 +20,7 @@
 #include "platform/PersianLetters.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,10 +80,9 @@ QVariant DicBrowser::loadResource(int type, const QUrl& name)
 {
     if (type != QTextDocument::HtmlResource || !name.isLocalFile())
         return QTextBrowser::loadResource(type, name);
-    QFile f(Platform::resolvePath(name.toLocalFile()));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!Platform::readPlainFile(Platform::resolvePath(name.toLocalFile()), &bytes))
         return QString();
-    const QByteArray bytes = f.readAll();
     // The page declares its charset; the dictionary's pages are windows-1256 or windows-1252.
     static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*['\"]?([A-Za-z0-9_-]+)"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -267,9 +267,9 @@ void FormQuendaDic::followLocalLink(const QUrl& url)
 
 int32_t FormQuendaDic::listCount() const
 {
-    QFile f(listPath());
+    QFile f;
     int32_t n = 0;
-    if (f.open(QIODevice::ReadOnly) && f.read(reinterpret_cast<char*>(&n), 4) == 4)
+    if (Platform::openPlainFile(f, listPath()) && f.read(reinterpret_cast<char*>(&n), 4) == 4)
         return std::max(0, qFromLittleEndian(n));
     return 0;
 }
@@ -385,21 +385,25 @@ void FormQuendaDic::preparePagePictures()
         const QString gif = Platform::resolvePath(temp + QStringLiteral("Gif"));
         Module1::ShowTrace(gif);
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.2"));
-        QDir().mkpath(gif);
+        Platform::makeFolders(gif);
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.3"));
-        const QDir from(Platform::resolvePath(s.ProgramFolder + QStringLiteral("Gif")));
+        const QString from = Platform::resolvePath(s.ProgramFolder + QStringLiteral("Gif"));
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.4"));
-        for (const QFileInfo& f : from.entryInfoList(QDir::Files))
-            QFile::copy(f.absoluteFilePath(), gif + u'/' + f.fileName());
+        // Listed and copied through the layer: the copy takes plain files only, so another user's
+        // link, a pipe or a folder among the pictures is passed over.
+        QList<QByteArray> names;
+        if (Platform::listFolder(from, &names))
+            for (const QByteArray& n : std::as_const(names))
+                Platform::copyFile(from + u'/' + QFile::decodeName(n), gif + u'/' + QFile::decodeName(n));
     }
     if (!QFileInfo::exists(Platform::resolvePath(temp + QStringLiteral("jpg/pron.jpg")))) {
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.5"));
         // "Jpg" and "jpg" name one folder: the existing spelling is used, else "jpg".
         const QString jpg = Platform::resolvePath(temp + QStringLiteral("jpg"));
-        QDir().mkpath(jpg);
+        Platform::makeFolders(jpg);
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.6"));
         Module1::ShowTrace(QStringLiteral("Quenda Dic :103"));
-        QFile::copy(Platform::resolvePath(s.ProgramFolder + QStringLiteral("jpg/pron.jpg")), jpg + QStringLiteral("/pron.jpg"));
+        Platform::copyFile(Platform::resolvePath(s.ProgramFolder + QStringLiteral("jpg/pron.jpg")), jpg + QStringLiteral("/pron.jpg"));
         Module1::ShowTrace(QStringLiteral("Quenda Dic :100.7"));
     }
 }
@@ -448,8 +452,8 @@ void FormQuendaDic::showStartPage()
     const QString temp = programState().TempFolder + QStringLiteral("a.htm");
     const QString from = Module1::PathManager(QStringLiteral("a.htm"), true, 0);
     if (QFileInfo::exists(from)) {
-        QFile::remove(temp);
-        QFile::copy(from, temp);
+        Platform::removeFile(temp);
+        Platform::copyFile(from, temp);
     }
     WebBrowser1->navigate(temp);
 }
@@ -631,8 +635,8 @@ QString FormQuendaDic::ShowHTML(const QString&)
     const QString data = mediaPath(QStringLiteral("123.tzh/htm/all/joined.dlx"));
     const QByteArray page = ComposeMeaningPage(List1, [&](const QString& key) {
         const QString path = QuendaDic::ExtractPackedEntry(key, temp + QStringLiteral("m.htm"), index, data, true);
-        QFile f(path);
-        return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QByteArray bytes;
+        return !path.isEmpty() && Platform::readPlainFile(path, &bytes) ? bytes : QByteArray();
     });
     showPage(temp + QStringLiteral("Temp.htm"), page);
     return QString();
@@ -689,9 +693,9 @@ int32_t FormQuendaDic::mysndPlaySound(const QString& path)
 QString FormQuendaDic::GetFrenchMeaningbyIndex()
 {
     const QString path = Module1::PathManager(QStringLiteral("FrDicM.ind"), true, 0);
-    QFile f(path);
+    QFile f;
     int32_t m = 0;
-    if (!f.open(QIODevice::ReadOnly) || f.read(reinterpret_cast<char*>(&m), 4) != 4)
+    if (!Platform::openPlainFile(f, path) || f.read(reinterpret_cast<char*>(&m), 4) != 4)
         return QString();
     m = qFromLittleEndian(m);
     const int32_t top = std::max(0, std::min(VScroll1->Value(), m - 12));

@@ -1,5 +1,6 @@
 #include "dictionary/SpellCheck.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/SystemLibrary.h"
 
 #include "core/ProgramState.h"
@@ -137,11 +138,11 @@ QString customDictionaryPath()
 
 QStringList readCustomDictionary()
 {
-    QFile f(customDictionaryPath());
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!Platform::readPlainFile(customDictionaryPath(), &bytes))
         return {};
     QStringList words;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    for (const QByteArray& line : bytes.split('\n')) {
         const QString w = QString::fromUtf8(line).trimmed();
         if (!w.isEmpty())
             words << w;
@@ -156,7 +157,7 @@ bool addToCustomDictionary(const QString& word, QString* why)
         return true;
     QStringList words = readCustomDictionary();
     words << w;
-    QDir().mkpath(QFileInfo(customDictionaryPath()).absolutePath());
+    Platform::makeFolders(QFileInfo(customDictionaryPath()).absolutePath());
     return Platform::writeFileAtomically(customDictionaryPath(), (words.join(u'\n') + u'\n').toUtf8(), why);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "movies/CursorFile.h"
 
+#include "platform/SharedFolder.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -85,8 +87,8 @@ std::optional<CursorImage> parseCursorFile(const QByteArray& bytes)
 
 QCursor loadCursorFile(const QString& path)
 {
-    QFile f(path);
-    if (!path.isEmpty() && f.open(QIODevice::ReadOnly) && f.size() <= (1 << 20)) {
+    QFile f;
+    if (!path.isEmpty() && Platform::openPlainFile(f, path) && f.size() <= (1 << 20)) {
         if (const std::optional<CursorImage> c = parseCursorFile(f.readAll()))
             return QCursor(QPixmap::fromImage(c->image), c->hotspot.x(), c->hotspot.y());
     }

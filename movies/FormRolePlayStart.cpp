@@ -174,7 +174,7 @@ intptr_t FormRolePlayStart::loadCharacterLibrary(const QString& name) const
 QString FormRolePlayStart::learnerFolder() const
 {
     const QString probe = Module1::PathManager(QStringLiteral("probe.wav"), false, -1);
-    return probe.isEmpty() ? QString() : QFileInfo(probe).path();
+    return probe.isEmpty() ? QString() : QFileInfo(Platform::resolvePath(probe)).path();
 }
 
 bool FormRolePlayStart::HasRecordedVoices() const
@@ -493,8 +493,11 @@ void FormRolePlayStart::MyButtons_Click(int index)
         if (Services::askBeforeDestroying(QStringLiteral("Are You sure you want to delete recorded files?")) != 1)
             return;
         // Only this sound's recordings ("<name>_<start>.wav"), found by listing the learner's folder.
-        if (Platform::isSinglePathComponent(sound))
-            RolePlayChoice::deleteRecordings(learnerFolder(), sound);
+        if (Platform::isSinglePathComponent(sound)) {
+            const RolePlayChoice::DeleteOutcome r = RolePlayChoice::deleteRecordings(learnerFolder(), sound);
+            if (!r.leftAlone.isEmpty())
+                Services::hooks().plainMessageBox(r.leftAlone);
+        }
         if (!HasRecordedVoices())
             MyButtons[0]->setEnabled(false);
         return;

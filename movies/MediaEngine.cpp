@@ -3,6 +3,7 @@
 
 #include "audio/AudioHelpers.h"
 #include "platform/ProgramModule.h"
+#include "platform/SharedFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -205,8 +206,8 @@ QString cannotPlayMessage(const MediaEngine& engine, const QString& movieFile)
 
 QString cutShortMovieMessage(const QString& movieFile)
 {
-    QFile f(movieFile);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!Platform::openPlainFile(f, movieFile))
         return QString();
     const QByteArray head = f.read(8);
     if (head.size() < 8 || !head.startsWith("RIFF"))

@@ -1,5 +1,7 @@
 #include "movies/MovieScriptTable.h"
 
+#include "platform/SharedFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +11,11 @@ namespace Movies {
 
 bool isSqliteFileOrAbsent(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
-    if (!f.open(QIODevice::ReadOnly))
+    // Opened as the layer opens a file: another user's link or a pipe is no word list.
+    QFile f;
+    if (!Platform::openPlainFile(f, path))
         return false;
     const QByteArray head = f.read(16);
     return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
@@ -40,7 +43,7 @@ bool MovieScriptTable::open(const QString& path)
                         .arg(QDir::toNativeSeparators(path));
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    Platform::makeFolders(QFileInfo(path).absolutePath());
     Sqlite::Module* sqlite = Sqlite::module(&m_problem);
     if (!sqlite)
         return false;

@@ -1,8 +1,14 @@
 #include "movies/RolePlayChoice.h"
 
-#include <QDir>
+#include "platform/SharedFolder.h"
+
 #include <QFile>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RolePlayChoice {
 
@@ -67,24 +73,68 @@ bool isRecordingOf(const QString& fileName, const QString& sound)
     return digitsWav.match(fileName.mid(base.size() + 1)).hasMatch();
 }
 
-QStringList recordingsOf(const QString& folder, const QString& sound)
+namespace {
+
+QStringList recordingNames(const QList<QByteArray>& names, const QString& sound)
 {
     QStringList out;
-    if (folder.isEmpty() || sound.isEmpty())
-        return out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        if (isRecordingOf(name, sound))
+    for (const QByteArray& n : names)
+        if (const QString name = QFile::decodeName(n); isRecordingOf(name, sound))
             out << name;
+    out.sort();
     return out;
 }
 
-int deleteRecordings(const QString& folder, const QString& sound)
+} // namespace
+
+QStringList recordingsOf(const QString& folder, const QString& sound)
 {
-    int removed = 0;
-    for (const QString& name : recordingsOf(folder, sound))
-        if (QFile::remove(QDir(folder).filePath(name)))
-            ++removed;
-    return removed;
+    QList<QByteArray> names;
+    if (folder.isEmpty() || sound.isEmpty() || !Platform::listFolder(folder, &names))
+        return {};
+    return recordingNames(names, sound);
+}
+
+DeleteOutcome deleteRecordings(const QString& folder, const QString& sound)
+{
+    DeleteOutcome out;
+    if (folder.isEmpty() || sound.isEmpty())
+        return out;
+    // One held folder for the listing and every removal: a swap of her folder in between reaches
+    // nothing outside it.
+    const int dir = Platform::openTrustedFolder(folder);
+    if (dir < 0) {
+        if (errno == ENOENT)
+            return out; // no folder, no recordings
+        const QString reason = Platform::leftAloneReason(Platform::pathTrust(folder, false));
+        out.leftAlone = QStringLiteral("Your recordings of this role play were left alone: your folder could not be "
+                                       "opened safely, as %1. Nothing was deleted.")
+                            .arg(reason.isEmpty() ? QStringLiteral("it could not be opened") : reason);
+        return out;
+    }
+    bool listed = false;
+    const QStringList names = recordingNames(Platform::namesInFolder(dir, &listed), sound);
+    QStringList kept;
+    for (const QString& name : names) {
+        const QByteArray leaf = QFile::encodeName(name);
+        struct stat st {};
+        // A link goes as itself (never what it names); a folder at a recording's name is not hers to remove.
+        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            kept << name;
+            continue;
+        }
+        if (::unlinkat(dir, leaf.constData(), 0) == 0 || errno == ENOENT)
+            ++out.removed;
+        else
+            kept << name;
+    }
+    ::close(dir);
+    if (!listed)
+        out.leftAlone = QStringLiteral("Your recordings of this role play were left alone: your folder could not be "
+                                       "read. Nothing was deleted.");
+    else if (!kept.isEmpty())
+        out.leftAlone = QStringLiteral("These recordings could not be deleted: %1.").arg(kept.join(QStringLiteral(", ")));
+    return out;
 }
 
 bool hasRecordedVoices(const QString& sound, int maxLine, const std::function<int32_t(int line)>& startOf,

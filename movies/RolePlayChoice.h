@@ -23,10 +23,19 @@ QString characterBitmap(const QString& movieBase, const QString& entry, bool all
 /// True when fileName is a recording of one line of the sound: the sound's name less its last four
 /// characters, "_", decimal digits, ".wav" (letter case ignored throughout).
 bool isRecordingOf(const QString& fileName, const QString& sound);
-/// The recordings of the sound in the folder (file names, sorted).
+/// The recordings of the sound in the folder (file names, sorted), listed through the shared-folder
+/// layer: a folder reached by another user's link lists nothing.
 QStringList recordingsOf(const QString& folder, const QString& sound);
-/// Removes the sound's recordings from the folder; returns how many went.
-int deleteRecordings(const QString& folder, const QString& sound);
+
+struct DeleteOutcome {
+    int removed = 0;
+    /// What was left alone and why, in words for the learner (no path); empty when nothing was.
+    QString leftAlone;
+};
+/// Removes the sound's recordings from the learner's folder, held open: a link at a recording's name
+/// goes as itself, never what it names; a folder reached by another user's link is not entered, and
+/// what could not go is said in leftAlone.
+DeleteOutcome deleteRecordings(const QString& folder, const QString& sound);
 /// True when a recording of one of the lines 1..maxLine exists (startOf gives a line's start ms,
 /// exists tells whether a learner file of that name is there).
 bool hasRecordedVoices(const QString& sound, int maxLine, const std::function<int32_t(int line)>& startOf,

@@ -8,9 +8,14 @@
 #include "core/SystemServices.h"
 #include "core/VbRuntime.h"
 #include "platform/CodePage.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Module1 {
 
@@ -195,8 +200,8 @@ SubtitleReadResult ReadSubtitles(SubtitleReader reader)
         QString path = name.isEmpty() ? QString() : Module1::PathManager(name, false, 0);
         if (path.isEmpty() || !basCommon::FileExists(path))
             path = s.MovieSubtitleFile.isEmpty() ? QString() : Module1::PathManager(s.MovieSubtitleFile, false, 0);
-        QFile f(path);
-        if (path.isEmpty() || !basCommon::FileExists(path) || !f.open(QIODevice::ReadOnly))
+        QFile f;
+        if (path.isEmpty() || !basCommon::FileExists(path) || !Platform::openPlainFile(f, path))
             return r;
         r.content = parseSubtitleFile(f.readAll(), false, s.EditionNumber, reader);
         r.found = true;
@@ -214,8 +219,8 @@ SubtitleReadResult ReadSubtitles(SubtitleReader reader)
         r.damage = Module1::DamagedArchiveMessage(QStringLiteral("the subtitles %1").arg(member));
         return r;
     }
-    QFile f(got);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!Platform::openPlainFile(f, got))
         return r;
     const SubtitleContent flags = r.content;
     const QByteArray bytes = f.readAll();
@@ -226,7 +231,7 @@ SubtitleReadResult ReadSubtitles(SubtitleReader reader)
     if (!bytes.trimmed().isEmpty() && !timed && !r.content.titleSet) {
         // Bytes with not one timed line in them are no subtitles: a damaged member.
         f.close();
-        QFile::remove(got);
+        Platform::removeFile(got);
         r.content = flags;
         r.damage = QStringLiteral("The subtitles %1 in the content file %2 are damaged and cannot be shown.")
                        .arg(member, archive);
@@ -236,7 +241,7 @@ SubtitleReadResult ReadSubtitles(SubtitleReader reader)
     r.content.hideEnglishCorvaneButton = flags.hideEnglishCorvaneButton;
     r.content.showEnglishCorvaneButton = flags.showEnglishCorvaneButton;
     f.close();
-    QFile::remove(got);
+    Platform::removeFile(got);
     r.found = true;
     return r;
 }
@@ -294,15 +299,18 @@ bool isReadOnlyFile(const QString& path)
 
 bool setReadOnlyFile(const QString& path, bool readOnly)
 {
-    QFile f(path);
-    if (!f.exists())
+    // The file held open as the layer opens it: another user's link or a pipe is never changed.
+    const int fd = Platform::openPlainFile(path, O_RDONLY);
+    if (fd < 0)
         return false;
-    QFileDevice::Permissions p = f.permissions();
-    if (readOnly)
-        p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
-    else
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    return f.setPermissions(p);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        const mode_t mode = readOnly ? st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
+        ok = ::fchmod(fd, mode & 07777) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 WriteOutcome writeSubtitleFile(const QString& path, const QList<SubtitleLineRecord>& lines)

@@ -1,11 +1,14 @@
 #include "platform/IniFile.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -67,14 +70,17 @@ IniFile::LoadStatus IniFile::load(bool utf8Only)
     m_error.clear();
     m_damage.clear();
     m_notUtf8 = false;
-    QFile f(m_path);
-    if (!f.exists())
-        return LoadStatus::Missing;
-    if (QFileInfo(m_path).isDir() || !f.open(QIODevice::ReadOnly)) {
-        m_error = f.errorString();
+    // Read through the shared-folder layer: the file may lie in a folder other users write (the
+    // learners' "Res/"), where another user's link is never followed and a pipe never blocks.
+    QByteArray bytes;
+    bool missing = false;
+    if (!readPlainFile(m_path, &bytes, &m_error, &missing)) {
+        if (missing) {
+            m_error.clear();
+            return LoadStatus::Missing;
+        }
         return LoadStatus::Unreadable;
     }
-    const QByteArray bytes = f.readAll();
     // Files written here are UTF-8; files from Windows are ANSI in the Arabic code page.
     auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = toUtf16(bytes);
@@ -311,13 +317,22 @@ QString keepDamagedFileAside(const QString& path, QString* why)
         const QFileInfo t(target);
         if (t.exists() || t.isSymLink())
             continue;
-        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
+        // A second name made in the held folder, for the plain file standing there (never what a
+        // link names); else a copy, saved as any file of the program is.
+        QString problem;
+        QByteArray leaf;
+        if (const int dir = openTrustedParent(path, &leaf, &problem); dir >= 0) {
+            struct stat st {};
+            const QByteArray second = QFile::encodeName(t.fileName());
+            const bool linked = ::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                                && ::linkat(dir, leaf.constData(), dir, second.constData(), 0) == 0;
+            ::close(dir);
+            if (linked)
+                return target;
+        }
+        if (copyFile(path, target, &problem))
             return target;
-        QFile file(path);
-        if (file.copy(target))
-            return target;
-        *why = notKept(path, file.errorString());
-        QFile::remove(target); // a cut-off copy is no copy
+        *why = notKept(path, problem);
         return QString();
     }
     *why = notKept(path, QStringLiteral("every name for it is taken"));

@@ -272,6 +272,7 @@ QString folderRefusal(const QString& folder, Fd* root, LinkRule* rule, bool* mis
 {
     QString why;
     root->fd = openUnderRule(folder, rule, &why);
+    const int e = errno;
     if (missing)
         *missing = false;
     if (root->fd >= 0)
@@ -282,7 +283,8 @@ QString folderRefusal(const QString& folder, Fd* root, LinkRule* rule, bool* mis
                               "nothing through it. Whoever looks after this computer can remove the link.")
             .arg(Platform::leftAloneReason(trust));
     if (missing)
-        *missing = trust == Platform::PathTrust::Usable && !QFileInfo::exists(folder);
+        // Missing when looked at: what stands there a moment later was put there since.
+        *missing = trust == Platform::PathTrust::Usable && (e == ENOENT || !QFileInfo::exists(folder));
     return QStringLiteral("No backup was made: the learner's folder cannot be read (%1).").arg(why);
 }
 
@@ -528,6 +530,75 @@ QString SizeText(qint64 bytes)
     return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" Mb");
 }
 
+namespace {
+
+/// The backup file as the learner chose it: by its name alone, wherever she put it (a folder it
+/// lies in is the one she chose, never a learner's).
+QString backupFileInWords(const QString& target)
+{
+    return QStringLiteral("\"%1\"").arg(QFileInfo(target).fileName());
+}
+
+QString targetLeftAlone(const QString& target, const QString& because)
+{
+    return QStringLiteral("No backup was made: the backup file %1 was left alone, as %2. Choose another name or "
+                          "folder for the backup.")
+        .arg(backupFileInWords(target), because);
+}
+
+/// The kind of what stands at `name` in the held folder `dir`, as the learner is told it.
+Platform::PathTrust standingAt(int dir, const QByteArray& name, struct stat* st)
+{
+    if (::fstatat(dir, name.constData(), st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Platform::PathTrust::Usable; // nothing there
+    return S_ISLNK(st->st_mode)  ? Platform::PathTrust::OthersLink // a trusted one the walk would have followed
+           : S_ISREG(st->st_mode) ? Platform::PathTrust::Usable
+                                  : Platform::PathTrust::NotPlainFile;
+}
+
+/// Holds the folder the backup goes into, reached by trusted links only, and sets `leaf` to the
+/// backup's name there. -1 with `problem` set in words: the chosen folder (another user's link on
+/// its way) or the backup file itself (another user's link, no plain file) left alone.
+int openBackupTargetFolder(const QString& target, QByteArray* leaf, QString* problem)
+{
+    QString why;
+    const int fd = Platform::openTrustedParent(target, leaf, &why);
+    if (fd >= 0)
+        return fd;
+    const Platform::PathTrust trust = Platform::pathTrust(target);
+    // Only a link at the backup's own name is the backup file left alone; a link on the way is the
+    // folder she chose.
+    const bool atItsName = trust == Platform::PathTrust::OthersLink
+                           && why.startsWith(QFileInfo(target).fileName() + QStringLiteral(" is a link"));
+    if (trust == Platform::PathTrust::OthersLink && !atItsName)
+        *problem = QStringLiteral("No backup was made: the folder chosen for the backup file %1 was left alone, as %2. "
+                                  "Choose another folder for the backup.")
+                       .arg(backupFileInWords(target), why);
+    else if (trust == Platform::PathTrust::OthersLink || trust == Platform::PathTrust::NotPlainFile)
+        *problem = targetLeftAlone(target, Platform::leftAloneReason(trust));
+    else
+        *problem = QStringLiteral("The backup file %1 cannot be written: %2").arg(backupFileInWords(target), AsSentence(why));
+    return -1;
+}
+
+} // namespace
+
+BackupTarget CheckBackupTarget(const QString& target)
+{
+    BackupTarget t;
+    QByteArray leaf;
+    const Fd place(openBackupTargetFolder(target, &leaf, &t.problem));
+    if (place.fd < 0)
+        return t;
+    struct stat st {};
+    if (const Platform::PathTrust trust = standingAt(place.fd, leaf, &st); trust != Platform::PathTrust::Usable) {
+        t.problem = targetLeftAlone(target, Platform::leftAloneReason(trust));
+        return t;
+    }
+    t.replaces = S_ISREG(st.st_mode);
+    return t;
+}
+
 QString BackupRefusal(const QString& folder)
 {
     Fd root;
@@ -543,7 +614,32 @@ QString BackupRefusal(const QString& folder)
     return listed ? QString() : unreadFolderText();
 }
 
-NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress)
+FolderIdentity FolderIdentityOf(const QString& folder)
+{
+    FolderIdentity id;
+    LinkRule rule;
+    const Fd held(folder.isEmpty() ? -1 : openUnderRule(folder, &rule));
+    struct stat st {};
+    if (held.fd >= 0 && ::fstat(held.fd, &st) == 0) {
+        id.known = true;
+        id.device = quint64(st.st_dev);
+        id.inode = quint64(st.st_ino);
+        struct stat mark {};
+        id.marked = ::fstatat(held.fd, QFile::encodeName(GuardMarkName).constData(), &mark, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG(mark.st_mode);
+    }
+    return id;
+}
+
+QString FolderSwappedText()
+{
+    return QStringLiteral("No backup was made: the learner's folder was changed by someone else while the backup was "
+                          "being made (it was moved away or another stood in its place), so nothing of it was read. "
+                          "Please try again.");
+}
+
+NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress,
+                      const FolderIdentity& mustBe)
 {
     NdfResult result;
     // Her folder is held open and every file read relative to it: what stands at a name when it is
@@ -551,6 +647,16 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     Fd root;
     LinkRule rule;
     result.problem = folderRefusal(folder, &root, &rule);
+    // The folder her password was judged on, and no other: one swapped in at her name meanwhile
+    // (or none there now) is told as a swap.
+    if (mustBe.known) {
+        struct stat st {};
+        if (root.fd < 0 || ::fstat(root.fd, &st) != 0 || quint64(st.st_dev) != mustBe.device
+            || quint64(st.st_ino) != mustBe.inode) {
+            result.problem = FolderSwappedText();
+            return result;
+        }
+    }
     if (!result.problem.isEmpty())
         return result;
     const Listing listing = listForBackup(root.fd, withAudio, rule);
@@ -605,31 +711,13 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     // another user's link is never followed), and the backup is written beside the target, read
     // back and renamed over it there. What stands at the target must be a plain file or nothing:
     // another user's link, a pipe or a folder is left alone and said.
-    const auto refusedAs = [&](const QString& because) {
-        return QStringLiteral("No backup was made: the backup file %1 was left alone, as %2. Choose another name or "
-                              "folder for the backup.")
-            .arg(FileInWords(target), because);
-    };
-    const auto targetRefused = [&](Platform::PathTrust trust) { return refusedAs(Platform::leftAloneReason(trust)); };
+    const QString targetWords = backupFileInWords(target);
+    const auto targetRefused = [&](Platform::PathTrust trust) { return targetLeftAlone(target, Platform::leftAloneReason(trust)); };
     QByteArray leaf;
-    QString why;
-    const Fd place(Platform::openTrustedParent(target, &leaf, &why));
-    if (place.fd < 0) {
-        // The layer's words name the part that is a link (the backup's name or a folder on its way).
-        const Platform::PathTrust trust = Platform::pathTrust(target);
-        result.problem = trust == Platform::PathTrust::OthersLink || trust == Platform::PathTrust::NotPlainFile
-                             ? refusedAs(why)
-                             : QStringLiteral("The backup file %1 cannot be written: %2").arg(FileInWords(target), AsSentence(why));
+    const Fd place(openBackupTargetFolder(target, &leaf, &result.problem));
+    if (place.fd < 0)
         return result;
-    }
-    // The kind of what stands at a name of the held folder, as the learner is told it.
-    const auto standing = [&](const QByteArray& name, struct stat* st) {
-        if (::fstatat(place.fd, name.constData(), st, AT_SYMLINK_NOFOLLOW) != 0)
-            return Platform::PathTrust::Usable; // nothing there
-        return S_ISLNK(st->st_mode)  ? Platform::PathTrust::OthersLink // a trusted one the walk would have followed
-               : S_ISREG(st->st_mode) ? Platform::PathTrust::Usable
-                                      : Platform::PathTrust::NotPlainFile;
-    };
+    const auto standing = [&](const QByteArray& name, struct stat* st) { return standingAt(place.fd, name, st); };
     struct stat old {};
     if (const Platform::PathTrust trust = standing(leaf, &old); trust != Platform::PathTrust::Usable) {
         result.problem = targetRefused(trust);
@@ -667,13 +755,13 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
         if (e == EEXIST)
             result.problem = QStringLiteral("No backup was made: its temporary file \"%1\" beside %2 was left alone, as %3. "
                                             "Whoever looks after this computer can remove it.")
-                                 .arg(QFile::decodeName(partName), FileInWords(target),
+                                 .arg(QFile::decodeName(partName), targetWords,
                                       trust == Platform::PathTrust::Usable
                                           ? QStringLiteral("it is a file another user of this computer made")
                                           : Platform::leftAloneReason(trust));
         else
             result.problem = QStringLiteral("The backup file %1 cannot be written: %2")
-                                 .arg(FileInWords(target), AsSentence(QString::fromLocal8Bit(std::strerror(e))));
+                                 .arg(targetWords, AsSentence(QString::fromLocal8Bit(std::strerror(e))));
         return result;
     }
     struct stat ours {};
@@ -689,7 +777,7 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     if (!out.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         dropPart();
-        result.problem = QStringLiteral("The backup file %1 cannot be written: %2").arg(FileInWords(target), out.errorString());
+        result.problem = QStringLiteral("The backup file %1 cannot be written: %2").arg(targetWords, out.errorString());
         return result;
     }
 
@@ -761,6 +849,10 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
     }
     if (result.problem.isEmpty())
         ::fchmod(fd, mode);
+    // The folder read must still be the one under her name: another put there for a moment and
+    // taken away again was what was read, not hers.
+    if (result.problem.isEmpty() && mustBe.known && FolderIdentityOf(folder) != mustBe)
+        result.problem = FolderSwappedText();
     // What stands at the target is looked at again just before the rename, which replaces a name,
     // never writes through it.
     if (result.problem.isEmpty()) {
@@ -769,7 +861,7 @@ NdfResult WriteBackup(const QString& folder, const QString& target, bool withAud
             result.problem = targetRefused(trust);
         else if (::renameat(place.fd, partName.constData(), place.fd, leaf.constData()) != 0)
             result.problem = QStringLiteral("No backup was made: %1 could not be replaced (%2).")
-                                 .arg(FileInWords(target), QString::fromLocal8Bit(std::strerror(errno)));
+                                 .arg(targetWords, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!result.problem.isEmpty()) {
         dropPart();
@@ -786,11 +878,17 @@ QString OpenBackupFile(const QString& backupPath, QFile* opened)
     QString why;
     if (Platform::openPlainFile(*opened, backupPath, QIODevice::ReadOnly, &why))
         return QString();
-    if (const Platform::PathTrust trust = Platform::pathTrust(backupPath); trust != Platform::PathTrust::Usable)
+    // Named by its name alone: the folder it lies in is the one she chose, never a learner's.
+    const Platform::PathTrust trust = Platform::pathTrust(backupPath);
+    if (trust == Platform::PathTrust::OthersLink && !why.startsWith(QFileInfo(backupPath).fileName() + QStringLiteral(" is a link")))
+        return QStringLiteral("The backup file %1 was not read: the folder chosen for it was left alone, as %2. Nothing "
+                              "was restored.")
+            .arg(backupFileInWords(backupPath), why);
+    if (trust != Platform::PathTrust::Usable)
         return QStringLiteral("The backup file %1 was left alone: %2. Nothing was restored. Please choose the backup "
                               "file itself.")
-            .arg(FileInWords(backupPath), Platform::leftAloneReason(trust));
-    return QStringLiteral("The backup file %1 cannot be read. Nothing was restored.").arg(FileInWords(backupPath));
+            .arg(backupFileInWords(backupPath), Platform::leftAloneReason(trust));
+    return QStringLiteral("The backup file %1 cannot be read. Nothing was restored.").arg(backupFileInWords(backupPath));
 }
 
 namespace {

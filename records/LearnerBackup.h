@@ -76,6 +76,31 @@ QString LeftOutText(const QStringList& leftOut);
 /// refuses with the same words.
 QString BackupRefusal(const QString& folder);
 
+/// A folder as it stood when looked at: what a folder moved or put in its place cannot share.
+struct FolderIdentity {
+    bool known = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool marked = false; ///< it carries the mark of a learner with a password (GuardMarkName)
+    bool operator==(const FolderIdentity&) const = default;
+};
+/// The folder as the walk to it reaches it now (trusted links only); not `known` when it cannot be
+/// held (missing, another user's link, no folder).
+FolderIdentity FolderIdentityOf(const QString& folder);
+/// The words for a learner's folder changed by someone else while a backup of it was being made:
+/// nothing of it was backed up.
+QString FolderSwappedText();
+
+/// What stands where a backup is to be written, told before anything is asked: why nothing may be
+/// written there (the folder chosen reached through another user's link, another user's link or
+/// no plain file at its name), in words naming the file by its name alone, else whether a file of
+/// that name would be replaced.
+struct BackupTarget {
+    QString problem;
+    bool replaces = false;
+};
+BackupTarget CheckBackupTarget(const QString& target);
+
 /// Writes the backup file (replacing it only when the whole new backup is written and read back
 /// equal to its sources). Files that cannot be read, or of 2 GiB and more, fail the backup, and so
 /// does a folder with no file to back up or one that could not be listed (no file is written).
@@ -86,7 +111,10 @@ QString BackupRefusal(const QString& folder);
 /// nothing, reached by trusted links only (in a folder everyone may write, such as /tmp, another
 /// user's link is never followed). A file replaced keeps its mode when it is this user's; a new
 /// one gets the user's umask.
-NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {});
+/// With `mustBe` known, the folder read is the one it names (held when her password was judged): a
+/// folder swapped in at her name meanwhile is never read, and the swap is told (FolderSwappedText).
+NdfResult WriteBackup(const QString& folder, const QString& target, bool withAudio, const NdfProgress& progress = {},
+                      const FolderIdentity& mustBe = {});
 
 /// Restores a checked backup into the folder (made when missing). With `replaceAll` the folder's
 /// files are removed, else only those the backup replaces (a name differing only in case counts as

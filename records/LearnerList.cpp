@@ -24,6 +24,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +179,85 @@ bool sameEntry(int dir, const QByteArray& name, const struct stat& held)
            && st.st_ino == held.st_ino;
 }
 
+/// The files the program put in the learner's folder (open at `fd`): every entry not among
+/// `foreign`, the recordings below "Pronounce" by their path below her folder.
+QStringList programEntries(int fd, const QStringList& foreign)
+{
+    QStringList hers;
+    for (const QByteArray& raw : namesIn(fd)) {
+        const QString entry = QFile::decodeName(raw);
+        if (foreign.contains(entry))
+            continue;
+        if (typeIn(fd, raw) != S_IFDIR) {
+            hers << entry;
+            continue;
+        }
+        const int sub = openSubFolder(fd, raw);
+        if (sub < 0)
+            continue;
+        for (const QByteArray& f : namesIn(sub))
+            if (const QString below = entry + u'/' + QFile::decodeName(f); !foreign.contains(below))
+                hers << below;
+        ::close(sub);
+    }
+    return hers;
+}
+
+/// The entries of `paths` (below the folder open at `fd`) that still stand there.
+QStringList stillThere(int fd, const QStringList& paths)
+{
+    QStringList left;
+    for (const QString& p : paths) {
+        const QStringList parts = p.split(u'/');
+        int dir = fd;
+        if (parts.size() == 2)
+            dir = openSubFolder(fd, QFile::encodeName(parts.first()));
+        if (dir >= 0 && typeIn(dir, QFile::encodeName(parts.last())) != 0)
+            left << p;
+        if (dir >= 0 && dir != fd)
+            ::close(dir);
+    }
+    return left;
+}
+
+/// The login name of the machine user `uid`; empty when she has none.
+QString loginNameOf(uid_t uid)
+{
+    const passwd* pw = ::getpwuid(uid);
+    return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+/// Why this user may remove no file from the learner's folder held open at `fd` (`held` its look),
+/// decided before anything is changed: she may not write it (its mode and owner, and any access
+/// list, as the system judges them). The second half of a sentence that says whose folder it is
+/// and who may change it; empty when she may.
+QString folderNotChangeable(int fd, const struct stat& held)
+{
+    if (::faccessat(fd, ".", W_OK | X_OK, 0) == 0)
+        return QString();
+    const int e = errno;
+    if (e == EROFS)
+        return QStringLiteral("her folder lies on a disk that cannot be written, so none of her files can be removed");
+    if (e != EACCES && e != EPERM)
+        return QString(); // the removal itself tells what stands in the way
+    if (held.st_uid == ::geteuid())
+        return e == EPERM ? QStringLiteral("her folder is made so that no one may change it, so none of her files can be "
+                                           "removed. Whoever looks after this computer can change that")
+                          : QStringLiteral("her folder is yours, but it does not let you remove files from it, so none of "
+                                           "her files can be removed. You can make her folder writable yourself");
+    const QString owner = loginNameOf(held.st_uid);
+    const QString whose = owner.isEmpty() ? QStringLiteral("another user of this computer")
+                                          : QStringLiteral("another user of this computer (\"%1\")").arg(owner);
+    const group* g = (held.st_mode & S_IWGRP) ? ::getgrgid(held.st_gid) : nullptr;
+    const QString who = g && g->gr_name ? QStringLiteral("only that user and the members of the group \"%1\" may")
+                                              .arg(QString::fromLocal8Bit(g->gr_name))
+                                        : QStringLiteral("only that user may");
+    return QStringLiteral("her folder belongs to %1, and %2 remove files from it, so none of her files can be removed. "
+                          "Whoever looks after this computer can share her folder as the learners' folder is shared "
+                          "(with the group every user of the program is in, mode 2775)")
+        .arg(whose, who);
+}
+
 } // namespace
 
 NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
@@ -185,6 +266,11 @@ NameCheck CheckNewLearnerName(const QString& typed, const QStringList& existing)
     c.name = Module1::LearnerName(typed);
     if (c.name.isEmpty()) {
         c.verdict = NameVerdict::Empty;
+        return c;
+    }
+    if (Module1::IsDeletedLearnerFolderName(c.name)) {
+        c.verdict = NameVerdict::Invalid;
+        c.problem = LearnerNameRefusal(c.name) + QStringLiteral(" Please choose another name.");
         return c;
     }
     if (const QString why = Module1::LearnerNameProblem(c.name); !why.isEmpty()) {
@@ -285,6 +371,18 @@ QString LookAlikeMark(const QString& name, const QStringList& names)
     return marks.join(u' ');
 }
 
+QString LearnerNameRefusal(const QString& name)
+{
+    const QString n = name.trimmed();
+    // The folder a deleted learner's leftover files are kept in: a learner of that name would be
+    // given them.
+    if (Module1::IsDeletedLearnerFolderName(n))
+        return QStringLiteral("\"%1\" is the name under which a deleted learner's files are kept, so it cannot be a "
+                              "learner's name.")
+            .arg(Platform::shownName(n));
+    return Module1::LearnerNameProblem(n);
+}
+
 bool IsUsableLearnerName(const QString& name)
 {
     const QString n = name.trimmed();
@@ -380,6 +478,31 @@ QString LearnerFolderLeftAlone(const QString& name)
         .arg(Platform::shownName(name.trimmed()), reason);
 }
 
+QString LearnerFolderUnchangeable(const QString& name)
+{
+    const QString path = LearnerFolderPath(name);
+    if (path.isEmpty())
+        return QString();
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const int parent = Platform::openTrustedFolder(QFileInfo(clean).absolutePath());
+    if (parent < 0)
+        return QString();
+    const auto closeParent = qScopeGuard([parent] { ::close(parent); });
+    const QByteArray leaf = QFile::encodeName(QFileInfo(clean).fileName());
+    struct stat held {};
+    if (::fstatat(parent, leaf.constData(), &held, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(held.st_mode))
+        return QString(); // a link, or nothing: the removal says what it does with it
+    const int fd = openSubFolder(parent, leaf);
+    if (fd < 0)
+        return QString();
+    const auto closeFolder = qScopeGuard([fd] { ::close(fd); });
+    bool listed = true;
+    const QStringList foreign = foreignEntries(fd, &listed);
+    if (!listed || programEntries(fd, foreign).isEmpty())
+        return QString();
+    return folderNotChangeable(fd, held);
+}
+
 std::function<void()>& detail::removalLookedHook()
 {
     static std::function<void()> hook;
@@ -462,12 +585,22 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
                                    "nothing was removed. Whoever looks after this computer can let you read it");
         return r;
     }
+    // Decided before anything changes: a folder this user may not write gives up none of her files,
+    // so she stays as she is, under her name, on the list and with her password.
+    const QStringList hers = fd >= 0 ? programEntries(fd, r.foreign) : QStringList();
+    if (!hers.isEmpty()) {
+        if (const QString why = folderNotChangeable(fd, held); !why.isEmpty()) {
+            r.unchangeable = true;
+            r.problem = why;
+            return r;
+        }
+    }
     if (const auto& hook = detail::removalLookedHook())
         hook();
     // The whole folder leaves her name first, under a name no learner can take, so that her name is
     // free at once and nothing of hers waits there for a new learner of her name; then what the
     // program made goes from it, and only what it did not make stays there.
-    QString aside = clean + QStringLiteral(" [deleted]");
+    QString aside = Module1::DeletedLearnerFolderName(clean);
     QByteArray asideLeaf;
     int moved = -1;
     for (int n = 2; n < 1000; ++n) {
@@ -483,7 +616,7 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
         }
         if (moved == 0 || errno != EEXIST)
             break;
-        aside = clean + QStringLiteral(" [deleted %1]").arg(n);
+        aside = Module1::DeletedLearnerFolderName(clean, n);
     }
     if (moved != 0) {
         r.problem = QStringLiteral("her folder could not be moved away from her name (%1); nothing was removed")
@@ -521,7 +654,28 @@ FolderRemoval RemoveLearnerFolder(const QString& name)
             }
         }
     }
-    if (r.foreign.isEmpty() && isFolder && sameEntry(parent, asideLeaf, held))
+    if (fd >= 0)
+        r.notRemoved = stillThere(fd, hers);
+    if (!hers.isEmpty() && r.notRemoved.size() == hers.size() && sameEntry(parent, asideLeaf, held)) {
+        // None of her files went (a folder that lets only each file's owner remove it): she is no
+        // more deleted than before, and her folder goes back under her name as it was.
+        bool back = ::renameat2(parent, asideLeaf.constData(), parent, leaf.constData(), RENAME_NOREPLACE) == 0;
+        if (!back && errno == EINVAL) {
+            struct stat taken {};
+            back = ::fstatat(parent, leaf.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0
+                   && ::renameat(parent, asideLeaf.constData(), parent, leaf.constData()) == 0;
+        }
+        if (back) {
+            r.unchangeable = true;
+            r.notRemoved.clear();
+            r.problem = (held.st_mode & S_ISVTX)
+                            ? QStringLiteral("her folder lets each file be removed only by its owner (it has the sticky "
+                                             "bit), and none of her files could be removed")
+                            : QStringLiteral("none of her files could be removed");
+            return r;
+        }
+    }
+    if (r.foreign.isEmpty() && r.notRemoved.isEmpty() && isFolder && sameEntry(parent, asideLeaf, held))
         ::unlinkat(parent, asideLeaf.constData(), AT_REMOVEDIR);
     // Gone, or kept aside under the name it was given (what could not be removed stays there too);
     // never back under her own name.
@@ -744,9 +898,10 @@ QString SetAsideDamagedRecords(const QString& path, int recordSize, QString* err
 
 QList<LearnerTemplate> AllLearnerTemplates()
 {
-    const QDir xml(Platform::resolvePath(programState().ProgramFolder + QStringLiteral("res/xml/")));
+    QStringList names;
+    Module1::ListScoreTemplates(&names);
     QList<LearnerTemplate> list;
-    for (const QString& file : xml.entryList(QDir::Files, QDir::Name))
+    for (const QString& file : names)
         list.append({file, file});
     return list;
 }
@@ -764,7 +919,14 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
         result.error = busy;
         return result;
     }
-    const QString source = programState().ProgramFolder + QStringLiteral("res/xml/");
+    // The templates lie in the shared learners' folder: another user's link at their folder is said
+    // once for all of them, and nothing is read through it.
+    QStringList listed;
+    if (QString why; !Module1::ListScoreTemplates(&listed, &why)) {
+        result.leftAlone.append(Module1::TemplateFolderLeftAloneText(name, why));
+        return result;
+    }
+    const QString source = Module1::ScoreTemplateFolder();
     for (const LearnerTemplate& t : templates) {
         const QString existing = Platform::resolvePath(folder + u'/' + t.to);
         if (QFileInfo::exists(existing)) {
@@ -773,12 +935,23 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
         }
         const QString target = folder + u'/' + t.to;
         // A template the program folder lacks is made at first use, as before; only a copy that
-        // cannot be written leaves the learner half made.
-        QFile in(Platform::resolvePath(source + t.from));
-        if (!in.open(QIODevice::ReadOnly))
+        // cannot be written leaves the learner half made. One left alone (another user's link, a
+        // pipe) is never read and is said.
+        const QString from = Platform::resolvePath(source + t.from);
+        QByteArray bytes;
+        bool missing = false;
+        if (!Platform::readPlainFile(from, &bytes, nullptr, &missing)) {
+            if (!missing) {
+                const Platform::PathTrust trust = Platform::pathTrust(from);
+                result.leftAlone.append(Module1::TemplateLeftAloneText(
+                    name, t.to,
+                    trust == Platform::PathTrust::Usable ? QStringLiteral("it cannot be read")
+                                                         : Platform::leftAloneReason(trust)));
+            }
             continue;
+        }
         QString why;
-        if (Platform::writeFileAtomically(target, in.readAll(), &why)) {
+        if (Platform::writeFileAtomically(target, bytes, &why)) {
             result.copied.append(target);
             continue;
         }

@@ -56,6 +56,11 @@ QStringList ListedLearnersLike(const QString& typed, const QStringList& names);
 /// hers is marked: the name alone tells her.
 QString LookAlikeMark(const QString& name, const QStringList& names);
 
+/// Why the name (trimmed) cannot be a learner's, for the learner: it cannot name one folder, it names
+/// one of the program's own folders or files, or it is the name a deleted learner's files are kept
+/// under (Module1::IsDeletedLearnerFolderName). Empty when it can.
+QString LearnerNameRefusal(const QString& name);
+
 /// True when the name (trimmed) can name a learner's folder; an entry of "Users.inf" that cannot
 /// (an empty line, a name with a folder part, a folder of the program's own) has no folder to make
 /// or remove.
@@ -85,12 +90,23 @@ struct FolderRemoval {
     QString problem;
     /// Once removed: the pages (in words) of her answers that could not be saved yet, gone with her.
     QStringList unsavedAnswersGone;
+    /// None of her files could be removed (this user may not change her folder): nothing was
+    /// changed, her folder stands under her name as it was; `problem` says why.
+    bool unchangeable = false;
+    /// Once removed: files the program put in her folder that could not be removed (paths below
+    /// it), kept with `keptAside`.
+    QStringList notRemoved;
 };
+/// Why none of the learner's files could be removed by this user, decided before anything is
+/// asked or changed: she may not write the learner's folder (its owner, mode and access list as the
+/// system judges them). The second half of a sentence saying whose folder it is and who may change
+/// it, no path; empty when her files may be removed (or nothing of the program's is in it).
+QString LearnerFolderUnchangeable(const QString& name);
 /// Removes the learner's folder. What the program puts in a learner's folder (score documents,
 /// answers, recordings, bookmarks, test results, the "Pronounce" recordings) is deleted; anything
 /// else is kept aside in her folder renamed to her name followed by " [deleted]" (" [deleted 2]",
-/// ...), a name no learner can take (a new name must not hold "]"), so that nothing of hers waits
-/// for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
+/// ..., Module1::DeletedLearnerFolderName), a name no learner can take on any road
+/// (Module1::IsDeletedLearnerFolderName), so that nothing of hers waits for a new learner of her name. When it cannot be set aside, nothing is changed. Never touches a
 /// name that is not usable. Once her folder is gone, her answers kept after a failed save go too.
 /// Her folder is held open and leaves her name first (renamed to its " [deleted]" name, checked to
 /// be the very folder looked at), then is emptied relative to itself, never following a link in
@@ -98,7 +114,9 @@ struct FolderRemoval {
 /// `removed` says she is gone (else nothing is removed, or `problem` says what happened). What
 /// could not be removed stays under the " [deleted]" name (`keptAside`). A link in place of her
 /// folder goes as a link when it is hers or the installation's, and another user's is left alone
-/// (nothing removed); a folder one may pass through but not list is not deleted.
+/// (nothing removed); a folder one may pass through but not list is not deleted. A folder this user
+/// may not write is not touched (`unchangeable`), and one from which none of her files could be
+/// removed goes back under her name.
 FolderRemoval RemoveLearnerFolder(const QString& name);
 
 /// A file named as a learner may read it: its name in quotes and its folder in words, never its
@@ -172,18 +190,28 @@ struct LearnerTemplate {
     QString from;
     QString to;
 };
-/// Every file of the program folder's "res/xml/", each under its own name.
+/// Every score template of the program folder's "res/xml/" (Module1::ListScoreTemplates), each under
+/// its own name.
 QList<LearnerTemplate> AllLearnerTemplates();
 /// What copying templates into a learner's folder did.
 struct TemplateCopy {
     QStringList copied; ///< full paths of the files made
     QStringList kept;   ///< names the folder already held, left as they were
     QString error;      ///< the first copy that failed, for the learner; empty when none did
+    /// Sentences for whoever made the learner: each score document not given to her because its
+    /// template (or the templates' folder) was left alone, and why. The learner is made all the same.
+    QStringList leftAlone;
     bool ok() const { return error.isEmpty(); }
+    /// The leftAlone sentences as one text; empty when none.
+    QString leftAloneText() const { return leftAlone.join(u' '); }
 };
 /// Copies each template into the learner's folder where the folder has no file of that name: a
-/// learner's work is never replaced by an empty template. Each file is written whole or not at all.
-/// Nothing is copied into a folder in the middle of a restore (error: Module1::LearnerFolderBusyProblem).
+/// learner's work is never replaced by an empty template. Each file is read through the shared-folder
+/// layer (never through another user's link, never a pipe) and saved whole or not at all, a new file
+/// with the user's umask. A template missing is made at the book's first use; one left alone is
+/// said in `leftAlone`. Nothing is copied into a folder in the middle of a restore (error:
+/// Module1::LearnerFolderBusyProblem), nor for a name that is no learner's (a deleted learner's
+/// folder of kept files among them).
 TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTemplate>& templates);
 /// Removes the files a copy made (a learner that could not be made whole is taken back).
 void UndoTemplateCopy(const TemplateCopy& copy);

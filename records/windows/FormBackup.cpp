@@ -2,6 +2,7 @@
 
 #include "content/PathManager.h"
 #include "core/CommonDialogs.h"
+#include "core/DestroyingQuestion.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
@@ -150,8 +151,10 @@ std::function<QString(QWidget*)>& FormBackup::chooseTarget()
 {
     static std::function<QString(QWidget*)> f = [](QWidget* owner) {
         QString file, title, filter = kFilter;
-        int32_t index = 1, flags = mCommonDialog::OFN_OVERWRITEPROMPT | mCommonDialog::OFN_HIDEREADONLY;
-        if (!mCommonDialog::ShowSaveDialog(file, title, true, filter, index, QString(), QString(), QString(), owner, flags))
+        // Whether a file is replaced is asked after the name is checked (CmdBackup_Click), never
+        // before a refusal: the dialog asks nothing.
+        int32_t index = 1, flags = mCommonDialog::OFN_HIDEREADONLY;
+        if (!mCommonDialog::ShowSaveDialog(file, title, false, filter, index, QString(), QString(), QString(), owner, flags))
             return QString();
         return file;
     };
@@ -227,6 +230,11 @@ void FormBackup::ComboUsers_Click()
     Check1->setVisible(chosen);
     if (!chosen)
         return;
+    // What another learner keeps is hers: even its size waits for her password.
+    if (!Platform::sameStoredName(m_passed, ComboUsers->currentText().trimmed()) && LearnerHasGuard(ComboUsers->currentText())) {
+        LabelFileSize->setText(QStringLiteral("shown after her password"));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LabelFileSize->setText(SizeText(BackupSize(learnerFolderOf(ComboUsers), Check1->isChecked())));
     QApplication::restoreOverrideCursor();
@@ -244,6 +252,12 @@ void FormBackup::CmdBackup_Click()
         say(noFolder(ComboUsers, QStringLiteral("This learner has no folder of its own to back up.")));
         return;
     }
+    // Her folder and her password are judged on one folder: the one looked at now is the one read,
+    // and another in its place at any step is told as a swap. A learner with a password has her
+    // folder marked so: a folder without the mark under her name is not hers.
+    // (Looked at before her guard is: a guard check marks the folder at her name when it lacks the mark.)
+    const FolderIdentity looked = FolderIdentityOf(folder);
+    const bool guarded = LearnerHasGuard(ComboUsers->currentText());
     // Refused before anything is asked: what stands in her folder's place is not read.
     if (const QString leftAlone = LearnerFolderLeftAlone(ComboUsers->currentText()); !leftAlone.isEmpty()) {
         say(leftAlone + QStringLiteral(" No backup was made. Whoever looks after this computer can remove it from the "
@@ -257,10 +271,23 @@ void FormBackup::CmdBackup_Click()
     // A backup reads her whole folder: only with her password, when she has one.
     if (!PassLearnerGuard(this, ComboUsers->currentText()))
         return;
+    if (FolderIdentityOf(folder) != looked || (looked.known && guarded && !looked.marked)) {
+        say(FolderSwappedText());
+        return;
+    }
+    if (!Platform::sameStoredName(m_passed, ComboUsers->currentText().trimmed())) {
+        m_passed = ComboUsers->currentText().trimmed();
+        ComboUsers_Click();
+    }
     if (!QFileInfo(folder).isDir()) {
         // An empty backup of a folder that is not there would pass for her work kept.
         say(QStringLiteral("\"%1\" has no work on this computer to back up (%2 is not there); no backup was made.")
                 .arg(ComboUsers->currentText().trimmed(), LearnerFolderInWords(ComboUsers->currentText())));
+        return;
+    }
+    if (!looked.known) {
+        // Not there when looked at, there now: put there meanwhile, by someone else.
+        say(FolderSwappedText());
         return;
     }
     QString target = chooseTarget()(this);
@@ -268,17 +295,33 @@ void FormBackup::CmdBackup_Click()
         return;
     if (target.right(4) != u".ndf")
         target += QStringLiteral(".ndf");
+    // A name where nothing may be written is refused first; only a file that could be replaced is
+    // asked about, and Enter keeps it.
+    const BackupTarget place = CheckBackupTarget(target);
+    if (!place.problem.isEmpty()) {
+        say(place.problem);
+        return;
+    }
+    if (place.replaces
+        && Services::askBeforeDestroying(QStringLiteral("The file \"%1\" already exists. Do you want to replace it with "
+                                                        "this backup?")
+                                             .arg(QFileInfo(target).fileName()))
+               != 1)
+        return;
     auto* strip = static_cast<ProgressStrip*>(Picture1);
     strip->filled = 0;
     Picture1->show();
     const int width = Picture1->width();
-    const NdfResult r = WriteBackup(folder, target, Check1->isChecked(), [&](int index, int count) {
-        if (width > 0 && count > 0)
-            strip->filled = int(qint64(index + 1) * width / count);
-        setWindowTitle(QString::number(index));
-        Picture1->update();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const NdfResult r = WriteBackup(
+        folder, target, Check1->isChecked(),
+        [&](int index, int count) {
+            if (width > 0 && count > 0)
+                strip->filled = int(qint64(index + 1) * width / count);
+            setWindowTitle(QString::number(index));
+            Picture1->update();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        looked);
     setWindowTitle(QStringLiteral("Backup"));
     if (!r.ok) {
         Picture1->hide();

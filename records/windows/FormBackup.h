@@ -2,6 +2,7 @@
 // Backup and restore of a learner's folder, opened from the settings window: FormBackup packs the
 // chosen learner's files into an ".ndf" file, FormRestore unpacks one into a learner's folder.
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 
@@ -38,6 +39,10 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
+private:
+    /// The learner whose password was given in this window: her backup's size is shown.
+    QString m_passed;
 };
 
 class FormRestore : public QDialog {

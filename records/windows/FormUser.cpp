@@ -37,6 +37,18 @@ QString namedLikeSeveral(const QString& name)
                           "any of them. Please choose your name in the list.")
         .arg(Platform::shownName(name.trimmed()));
 }
+
+/// A Delete that could remove none of her files: she stays as she was, and why is said.
+QString notDeletedUnchanged(const QString& shownName, const QString& why)
+{
+    QString reason = AsSentence(why);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    return QStringLiteral("Learner \"%1\" was not deleted, and nothing of hers was changed: she stays on the list, "
+                          "with her password. ")
+               .arg(shownName)
+           + reason;
+}
 } // namespace
 
 FormUser::FormUser(QWidget* parent) : LearnerDialog(parent, true)
@@ -358,7 +370,7 @@ void FormUser::chooseListed()
     }
     const QString name = Module1::LearnerName(Platform::storedLetters(item->text()));
     if (!IsUsableLearnerName(name)) {
-        say(Module1::LearnerNameProblem(item->text().trimmed()));
+        say(LearnerNameRefusal(item->text().trimmed()));
         return;
     }
     // A folder another run is restoring is not opened: nothing may be written into it yet.
@@ -421,6 +433,13 @@ void FormUser::deleteListed()
             return;
         }
     }
+    // Nor is she asked for anything when this user may remove none of her files.
+    if (ownFolder) {
+        if (const QString why = LearnerFolderUnchangeable(name); !why.isEmpty()) {
+            say(notDeletedUnchanged(shownName, why));
+            return;
+        }
+    }
     // Her work goes only with her password, when she has one.
     if (ownFolder && !PassLearnerGuard(this, name))
         return;
@@ -431,7 +450,9 @@ void FormUser::deleteListed()
         const FolderRemoval removal = RemoveLearnerFolder(name);
         if (!removal.removed) {
             // She stays, rather than leave her folder under her name for a new learner of it.
-            if (removal.othersLink)
+            if (removal.unchangeable)
+                say(notDeletedUnchanged(shownName, removal.problem));
+            else if (removal.othersLink)
                 say(QStringLiteral("Learner \"%1\" was not deleted: her folder is a link another user of this computer "
                                    "made, and the program leaves it alone. Whoever looks after this computer can remove "
                                    "it from the learners' folder.")
@@ -448,7 +469,19 @@ void FormUser::deleteListed()
                                                                              : removal.problem)));
             return;
         }
-        if (!removal.keptAside.isEmpty() && !removal.foreign.isEmpty())
+        const QString keptAs = Platform::shownName(FileInWords(removal.keptAside));
+        if (!removal.notRemoved.isEmpty())
+            // Some of her files stayed: said by name, and only as kept where they are.
+            note = QStringLiteral("Learner \"%1\" was deleted, but some of her files could not be removed (%2)")
+                       .arg(shownName, removal.notRemoved.join(QStringLiteral(", ")))
+                   + (removal.keptAside.isEmpty()
+                          ? QStringLiteral(".")
+                          : removal.foreign.isEmpty()
+                                ? QStringLiteral(": they are kept, as %1.").arg(keptAs)
+                                : QStringLiteral(": they are kept, as %1, with what the program did not put in her "
+                                                 "folder (%2).")
+                                      .arg(keptAs, removal.foreign.join(QStringLiteral(", "))));
+        else if (!removal.keptAside.isEmpty() && !removal.foreign.isEmpty())
             note = QStringLiteral("The rest of the work of learner \"%1\" was deleted. What the program did not put in "
                                   "her folder (%2) was kept, as %3.")
                        .arg(shownName, removal.foreign.join(QStringLiteral(", ")),
@@ -677,7 +710,7 @@ void FormUser::chooseWithPassword()
     }
     if (ComboUser->currentIndex() != 0) {
         if (!IsUsableLearnerName(shown)) {
-            say(Module1::LearnerNameProblem(shown.trimmed()));
+            say(LearnerNameRefusal(shown.trimmed()));
             return;
         }
         if (const QString busy = Module1::LearnerFolderBusyProblem(learner); !busy.isEmpty()) {
@@ -878,10 +911,13 @@ QString FormUserAdd::makeLearner(bool& made)
     made = true;
     m_made = check.name;
     m_found = listed || hadWork;
+    // A score document whose template was left alone is said: she lacks it until it is put right.
+    QStringList told;
     if (hadWork)
-        return QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
-            .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name));
-    return QString();
+        told.append(QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
+                        .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name)));
+    told.append(copy.leftAlone);
+    return told.join(u' ');
 }
 
 QString FormUserAdd::makeFolderWhole(const QString& name, TemplateCopy& copy)

@@ -128,7 +128,7 @@ void FormUserAccount::MyButtons_Click(int index)
         }
         const QString name = TextUserName->text().trimmed();
         if (!IsUsableLearnerName(name)) {
-            say(Module1::LearnerNameProblem(name));
+            say(LearnerNameRefusal(name));
             return;
         }
         // A folder another run is restoring is not opened: nothing may be written into it yet.
@@ -306,8 +306,13 @@ void FormUserAddAccount::MyButtons_Click(int index)
             return;
         }
     }
+    // A score document whose template was left alone is said: she lacks it until it is put right.
+    QStringList told;
     if (hadWork)
-        say(QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
-                .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name)));
+        told.append(QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
+                        .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name)));
+    told.append(copy.leftAlone);
+    if (!told.isEmpty())
+        say(told.join(u' '));
     finish(QDialog::Accepted);
 }

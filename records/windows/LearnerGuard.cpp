@@ -269,6 +269,20 @@ bool passLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
 
 } // namespace
 
+bool LearnerHasGuard(const QString& name)
+{
+    const QString learner = name.trimmed();
+    if (learner.compare(DefaultLearner, Qt::CaseInsensitive) == 0)
+        return false;
+    const AccountGuard account = AccountGuardOf(learner);
+    const Lock::Guard list = Lock::UserGuard(learner);
+    if (account == AccountGuard::Open)
+        return list != Lock::Guard::Open;
+    // An account made with the empty password guards nothing (as passLearnerGuard takes it).
+    return account == AccountGuard::Unreadable || list != Lock::Guard::Open
+           || CheckAccountPassword(learner, QString()) != LoginResult::Match;
+}
+
 bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<QString>& typed)
 {
     const bool passed = passLearnerGuard(owner, name, typed);

@@ -30,6 +30,10 @@ bool PassLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
 /// folder, ending "No account was added."; empty when a learner may still be made.
 QString NoLearnerCanBeMade(bool accounts);
 
+/// True when the learner is reached only with a password (or her guard cannot be read now, so it
+/// must be asked and checked): what is hers is shown only after PassLearnerGuard. Asks nothing.
+bool LearnerHasGuard(const QString& name);
+
 /// Why the learner cannot be chosen because of her folder (another user's link, or no folder, in its
 /// place), in words for her; empty when her folder may be used. Asked before her password is.
 QString LearnerFolderRefusal(const QString& name);

@@ -1,5 +1,6 @@
 // The role-choice dialogs: the name lists, the media choice, Delete of a sound's recordings, the
 // test context's shorter window, and the movie twin's rows, thumbnails and hand-over to the player.
+#include "MachineUser.h"
 #include "MessageBoxKeys.h"
 #include "TestEnv.h"
 
@@ -17,6 +18,7 @@
 #include "movies/RolePlayChoice.h"
 #include "page/FormMain.h"
 #include "platform/PeResources.h"
+#include "platform/SharedFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Movies::FormRolePlayStart;
 
@@ -81,10 +86,68 @@ TEST(RolePlayChoiceDelete, OnlyTheSoundsLineRecordingsGo)
     EXPECT_TRUE(RolePlayChoice::isRecordingOf("a_1200.wav", "a.WAV"));
     EXPECT_FALSE(RolePlayChoice::isRecordingOf("a_1200.wav", ".wav"));
 
-    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav"), 3);
+    const RolePlayChoice::DeleteOutcome r = RolePlayChoice::deleteRecordings(folder.path(), "a.wav");
+    EXPECT_EQ(r.removed, 3);
+    EXPECT_EQ(r.leftAlone, "");
     QStringList left = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"a_.wav", "a_12.wav.bak", "a_x.wav", "ab_1200.wav", "b_1200.wav"}));
-    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav"), 0); // none left is no error
+    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav").removed, 0); // none left is no error
+    EXPECT_EQ(RolePlayChoice::deleteRecordings(folder.path(), "a.wav").leftAlone, "");
+}
+
+// Her folder in the shared learners' folder swapped for another machine user's link to a private
+// folder holding files of her recordings' names: Delete lists nothing there and removes nothing, and
+// she is told in words, without a path. A link of that user at one recording's name inside her own
+// folder goes as itself; what it names stays.
+TEST(RolePlayChoiceDelete, AnotherUsersLinkIsNeverFollowedAndSheIsTold)
+{
+    if (nobodyUid() < 0)
+        GTEST_SKIP() << "a link of another machine user needs root and the user \"nobody\"";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString res = root.filePath("Res");
+    const QString secret = root.filePath("private");
+    ASSERT_TRUE(QDir().mkpath(res) && QDir().mkpath(secret));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(res).constData(), 01777), 0);
+    auto plant = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    };
+    for (const char* name : {"a_1200.wav", "a_3400.wav", "other.txt"})
+        plant(secret + u'/' + QLatin1String(name), "root only");
+    auto linkOfNobody = [](const QString& target, const QString& at) {
+        ASSERT_TRUE(QFile::link(target, at));
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), uid_t(nobodyUid()), gid_t(-1)), 0);
+    };
+    linkOfNobody(secret, res + "/Sara");
+    Platform::addSharedFolder(res);
+    const struct Forget {
+        ~Forget() { Platform::clearSharedFolders(); }
+    } forget;
+
+    const RolePlayChoice::DeleteOutcome r = RolePlayChoice::deleteRecordings(res + "/Sara", "a.wav");
+    EXPECT_EQ(r.removed, 0);
+    EXPECT_TRUE(r.leftAlone.contains("a link another user of this computer made")) << r.leftAlone.toStdString();
+    EXPECT_TRUE(r.leftAlone.contains("Nothing was deleted")) << r.leftAlone.toStdString();
+    EXPECT_FALSE(r.leftAlone.contains(u'/')) << "no path reaches her: " << r.leftAlone.toStdString();
+    EXPECT_TRUE(RolePlayChoice::recordingsOf(res + "/Sara", "a.wav").isEmpty());
+    EXPECT_EQ(QDir(secret).entryList(QDir::Files, QDir::Name), (QStringList{"a_1200.wav", "a_3400.wav", "other.txt"}));
+
+    // Her real folder: her recording goes, and so does another user's link at a recording's name,
+    // as itself; the file it names stays.
+    ASSERT_TRUE(QFile::remove(res + "/Sara"));
+    ASSERT_TRUE(QDir().mkpath(res + "/Sara"));
+    plant(res + "/Sara/a_5000.wav", "hers");
+    linkOfNobody(secret + "/a_1200.wav", res + "/Sara/a_1200.wav");
+    const RolePlayChoice::DeleteOutcome own = RolePlayChoice::deleteRecordings(res + "/Sara", "a.wav");
+    EXPECT_EQ(own.removed, 2);
+    EXPECT_EQ(own.leftAlone, "");
+    EXPECT_TRUE(QDir(res + "/Sara").entryList(QDir::Files | QDir::System).isEmpty());
+    EXPECT_EQ(QDir(secret).entryList(QDir::Files, QDir::Name), (QStringList{"a_1200.wav", "a_3400.wav", "other.txt"}));
 }
 
 TEST(RolePlayChoiceSentences, MovieSentencesAreMadeSpeakable)

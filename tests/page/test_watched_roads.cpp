@@ -1,13 +1,16 @@
 // The learner's roads found by watching, not by listing them: each road is taken once while inotify
 // watches the shared learners' folder "Res/" (1777, as an installation shared by every user of the
-// computer) and a shared backup folder (1777), noting every name the road makes, opens, writes,
+// computer), a shared backup folder (1777) and a removable drive's folder everyone may write, noting every name the road makes, opens, writes,
 // renames or removes there. Then, for each such name, the road is taken again with another user's
 // ("nobody") link there, to a root-only canary outside "Res/" and to a path where nothing stands,
 // and then with a pipe there: the canary's bytes, mode and owner never change, nothing is made where
 // a link points, nothing of the canary reaches any file the road writes, the road ends within
 // seconds (a pipe it waits on is opened from its other end once it has run too long, so that a wait
 // fails the test instead of holding the run), and the road either does its work or tells the learner
-// in words what it left alone; no path reaches her.
+// in words what it left alone (checked on every run: a write it makes there on its way, left undone,
+// is told too); no path reaches her. Apart from the planting, every file call each road makes is
+// recorded at the C library: none takes a path into those folders (the shared-folder layer's held
+// folders are the only door).
 //
 // Each road is one row of the table below, taken as a learner takes it: through the windows and the
 // page, with the test's message hook answering and collecting what is shown. A name the road makes
@@ -16,6 +19,7 @@
 #include "FsWatch.h"
 #include "ModalWindowRun.h"
 #include "MachineUser.h"
+#include "PathRecorder.h"
 #include "TestEnv.h"
 #include "tests/records/LearnerFolderTest.h"
 
@@ -168,6 +172,8 @@ public:
 private:
     void run()
     {
+        // Its looks into the watched folders are the test's, not the road's.
+        PathRecorder::ignoreThisThread(true);
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> hold(m_lock);
         if (m_wake.wait_until(hold, start + std::chrono::milliseconds(m_limitMs), [this] { return m_done; }))
@@ -263,6 +269,7 @@ public:
     Audio::FakeSpeechEngine* speech = nullptr;
     QByteArray marker; ///< in every canary's bytes, and nowhere else
     int limitMs = kRoadLimitMs; ///< how long the road may take
+    PathRecorder::Recording* recording = nullptr; ///< switched on while the road itself runs
 
     void SetUp() override
     {
@@ -337,6 +344,10 @@ public:
         QDir().mkpath(shared());
         ::chmod(QFile::encodeName(shared()).constData(), 01777);
         QDir().mkpath(usb() + "mine");
+        // The removable drive's folder she chooses may be written by everyone (a stick passed
+        // around): what the road writes there is watched as in "Res/".
+        ::chmod(QFile::encodeName(usb()).constData(), 01777);
+        ::chmod(QFile::encodeName(usb() + "mine").constData(), 01777);
         QDir().mkpath(outside());
         writeAt(outside() + "canary", marker + " file");
         ::chmod(QFile::encodeName(outside() + "canary").constData(), 0600);
@@ -386,6 +397,7 @@ public:
         windows.start(200);
         {
             Unjammer unjam({res(), shared(), usb()}, what, limitMs);
+            PathRecorder::Recorded recorded(recording);
             road.go(*this);
         }
         return t.elapsed();
@@ -854,6 +866,33 @@ bool toldWhatWasLeftAlone(const QStringList& told)
 
 } // namespace
 
+// The road, with nothing in its way, reaches the folders other users may write ("Res/", the shared
+// backup folder, the removable drive's folder she chooses) only through the shared-folder layer's
+// held folders: every file call the road makes is recorded at the C library
+// (support/path_recorder), and one that takes a path into those folders (an open, a listing, a
+// rename, a removal, a folder made, a mode set) fails the road, naming the code that made it. It
+// needs no second machine user; the test runs itself again with the recorder loaded when it is not.
+TEST_P(WatchedRoadsTest, NoFileCallByPathReachesTheSharedFolders)
+{
+    const Road& road = roads()[size_t(GetParam())];
+    if (!PathRecorder::loaded()) {
+        PathRecorder::runCurrentTestUnderRecorder();
+        return;
+    }
+    startRun(road);
+    PathRecorder::Recording calls({res(), shared(), usb()}, dir() + "calls.log");
+    recording = &calls;
+    takeRoad(road, QString::fromLatin1(road.name));
+    recording = nullptr;
+    EXPECT_TRUE(road.done(*this)) << "the road does its work when nothing stands in its way; told: "
+                                  << (shown + messages).join(" | ").toStdString();
+    // With nothing in its way nothing is left alone, and she is not told that anything was.
+    EXPECT_FALSE(toldWhatWasLeftAlone(shown + messages)) << (shown + messages).join(" | ").toStdString();
+    const QList<PathRecorder::Call> recorded = calls.calls();
+    EXPECT_TRUE(recorded.isEmpty()) << road.name << ": " << recorded.size()
+                                    << " file calls by path into the shared folders:" << PathRecorder::describe(recorded).toStdString();
+}
+
 TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNothing)
 {
     const Road& road = roads()[size_t(GetParam())];
@@ -864,7 +903,7 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
     // The road watched, with nothing in its way, twice: a name seen only once is made under a fresh
     // name each time (a temporary file's), where nothing can stand in advance.
     struct Name {
-        QString root;     ///< "prog/Res/" or "shared-out/", relative to the run folder
+        QString root;     ///< "prog/Res/", "shared-out/" or "usb/", relative to the run folder
         QString relative; ///< below the root
         bool folder = false;
         unsigned what = 0;
@@ -872,8 +911,8 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
     qint64 slowest = 0;
     const auto watchOnce = [&](std::map<QString, Name>& seen) {
         startRun(road);
-        const QString resRoot = QDir::cleanPath(res()), sharedRoot = QDir::cleanPath(shared());
-        FsWatch watch({resRoot, sharedRoot});
+        const QString resRoot = QDir::cleanPath(res()), sharedRoot = QDir::cleanPath(shared()), usbRoot = QDir::cleanPath(usb());
+        FsWatch watch({resRoot, sharedRoot, usbRoot});
         slowest = std::max(slowest, takeRoad(road, QString::fromLatin1(road.name)));
         watch.stop();
         ASSERT_FALSE(watch.incomplete()) << "the watch lost events";
@@ -881,13 +920,14 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
                                       << (shown + messages).join(" | ").toStdString();
         for (const FsWatch::Seen& s : watch.seen()) {
             const bool inRes = s.path.startsWith(resRoot + u'/');
-            const QString relative = s.path.mid((inRes ? resRoot : sharedRoot).size() + 1);
+            const bool inUsb = s.path.startsWith(usbRoot + u'/');
+            const QString relative = s.path.mid((inRes ? resRoot : inUsb ? usbRoot : sharedRoot).size() + 1);
             const QString named = "Res/" + relative;
             if (inRes && std::any_of(kInstallationFolders.cbegin(), kInstallationFolders.cend(), [&](const QString& f) {
                     return named.startsWith(f + u'/') || named == f;
                 }))
                 continue;
-            const QString root = inRes ? "prog/Res/" : "shared-out/";
+            const QString root = inRes ? "prog/Res/" : inUsb ? "usb/" : "shared-out/";
             seen[root + relative] = {root, relative, s.folder, s.what};
         }
         endRun();
@@ -985,11 +1025,19 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
                 for (const auto& [path, e] : walk(folderOut))
                     if (S_ISREG(e.mode) && e.bytes.contains(marker))
                         wrong << "the canary's bytes are in " + QDir(run).relativeFilePath(folderOut + path);
-            // The road does its work where it may, or says what it left alone.
+            // The road does its work where it may, or says what it left alone: checked on every
+            // run, also where the road's own check passes (a save it makes beside its work left
+            // undone without a word, her answers silently not saved).
             const QStringList told = shown + messages;
+            const QString toldWords = told.isEmpty() ? QStringLiteral("nothing was said") : "said: " + told.join(" | ");
             if (!road.done(*this) && !toldWhatWasLeftAlone(told))
-                wrong << "its work was not done and what was left alone was not told: "
-                             + (told.isEmpty() ? QStringLiteral("nothing was said") : "said: " + told.join(" | "));
+                wrong << "its work was not done and what was left alone was not told: " + toldWords;
+            struct stat planted {};
+            const bool plantStands = ::lstat(atName.constData(), &planted) == 0 && planted.st_uid == uid_t(nobody)
+                                     && (plant == Plant::Pipe ? S_ISFIFO(planted.st_mode) : S_ISLNK(planted.st_mode));
+            if (plantStands && (name.what & (FsWatch::Made | FsWatch::Written | FsWatch::Renamed)) && !name.folder
+                && !toldWhatWasLeftAlone(told))
+                wrong << "what the road writes there was left unwritten and she was not told: " + toldWords;
             for (const QString& t : told)
                 if (t.contains(dir()))
                     wrong << "a path reached the learner: " + t;

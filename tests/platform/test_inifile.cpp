@@ -1,8 +1,13 @@
+#include "MachineUser.h"
 #include "TestEnv.h"
 #include "platform/IniFile.h"
+#include "platform/SharedFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Platform::IniFile;
 
@@ -60,6 +65,59 @@ TEST_F(IniFileTest, MissingUnreadableAndReadOnlyFiles)
     IniFile again(path);
     again.load();
     EXPECT_EQ(again.value("a", "b"), QStringLiteral("c"));
+}
+
+// An INI file may lie in the learners' shared "Res/" (the portable settings and passwords in
+// "Res/INI/"): a pipe at its name is told unreadable at once, never waited on; a link of the running
+// user is still read through.
+TEST_F(IniFileTest, APipeAtTheFileIsUnreadableAtOnceAndHerOwnLinkIsRead)
+{
+    const QString shared = dir() + "Res/";
+    ASSERT_TRUE(QDir().mkpath(shared + "INI"));
+    Platform::addSharedFolder(shared);
+    const auto forget = qScopeGuard([] { Platform::clearSharedFolders(); });
+    for (const QString& folder : {shared + "INI/", dir()}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString pipe = folder + "Pipe.ini";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+        IniFile ini(pipe);
+        EXPECT_EQ(ini.load(), IniFile::LoadStatus::Unreadable);
+        EXPECT_FALSE(ini.errorString().isEmpty());
+        EXPECT_TRUE(ini.sections().isEmpty());
+    }
+    const QString own = writeFile("mine.ini", "[a]\r\nb=c\r\n");
+    ASSERT_TRUE(QFile::link(own, shared + "INI/Mine.ini"));
+    IniFile linked(shared + "INI/Mine.ini");
+    ASSERT_EQ(linked.load(), IniFile::LoadStatus::Ok);
+    EXPECT_EQ(linked.value("a", "b"), QStringLiteral("c"));
+}
+
+// Another machine user's link at the INI file in the shared folder, to a root-only file: the file
+// is unreadable and nothing of the target is read; a write never goes through the link either.
+TEST_F(IniFileTest, AnotherUsersLinkAtTheFileIsNeverReadOrWrittenThrough)
+{
+    if (nobodyUid() < 0)
+        GTEST_SKIP() << "another machine user's link needs root and the user \"nobody\"";
+    const QString shared = dir() + "Res/";
+    ASSERT_TRUE(QDir().mkpath(shared + "INI"));
+    Platform::addSharedFolder(shared);
+    const auto forget = qScopeGuard([] { Platform::clearSharedFolders(); });
+    const QByteArray secret = "[HKEY_CURRENT_USER\\SoftWare\\Learner]\r\nPass=root only\r\n";
+    const QString target = writeFile("private/Corvane.ini", secret);
+    ::chmod(QFile::encodeName(target).constData(), 0600);
+    const QString path = shared + "INI/Corvane.ini";
+    ASSERT_TRUE(QFile::link(target, path));
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid_t(nobodyUid()), gid_t(-1)), 0);
+
+    IniFile ini(path);
+    EXPECT_EQ(ini.load(), IniFile::LoadStatus::Unreadable);
+    EXPECT_TRUE(ini.sections().isEmpty()) << "nothing of the link's target";
+    EXPECT_FALSE(ini.value("HKEY_CURRENT_USER\\SoftWare\\Learner", "Pass"));
+    ini.setValue("a", "b", "c");
+    ini.save();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), secret) << "the link's target is never written";
 }
 
 TEST_F(IniFileTest, MalformedTextNeverFails)

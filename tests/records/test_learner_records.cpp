@@ -1069,6 +1069,67 @@ TEST_F(LearnerRecordsTest, ALearnerFolderGoesAndWhatTheProgramDidNotPutThereIsKe
     EXPECT_EQ(fileBytes(res() + "Ali [deleted 2]/notes.txt"), "Ali [deleted 2]");
 }
 
+// The folder a deleted learner's leftovers are kept in is no learner's. Every form of its name, as
+// learner names are compared (case, blanks around it, the yeh forms of her name), is refused as a new
+// name with words saying why, has no folder, and is never given the kept files: not by a template
+// copy, not by being made current, and a delete of an old list entry of that name leaves them be.
+TEST_F(LearnerRecordsTest, ADeletedLearnersKeptFolderIsNoLearnersOnAnyRoad)
+{
+    writeFile("prog/Res/xml/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Sara [deleted]/notes.txt", "kept of the deleted Sara");
+    writeFile("prog/Res/Sara [deleted 2]/notes.txt", "kept of the second Sara");
+    const QString farsiYeh = QStringLiteral("\u0633\u0627\u0631\u06CC"); // her name as a Farsi keyboard types it
+    const QString arabicYeh = QStringLiteral("\u0633\u0627\u0631\u064A");
+    writeFile(QStringLiteral("prog/Res/%1 [deleted]/notes.txt").arg(farsiYeh), "kept of the deleted Farsi Sara");
+    const QMap<QString, QByteArray> before = filesBelow(res());
+    struct Case {
+        QString typed;
+        bool kept; ///< the name a deleted learner's files are kept under
+    };
+    const Case cases[] = {
+        {"Sara [deleted]", true},
+        {"sara [DELETED]", true},
+        {"  Sara [Deleted]  ", true},
+        {"Sara [deleted 2]", true},
+        {"Sara [deleted 17]", true},
+        {arabicYeh + " [deleted]", true},
+        {"Sara deleted", false},
+        {"Sara [deleted", false},
+        {"[deleted]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(Module1::IsDeletedLearnerFolderName(c.typed), c.kept);
+        const NameCheck check = CheckNewLearnerName(c.typed, {"Reza"});
+        if (!c.kept) {
+            EXPECT_EQ(check.problem.contains("deleted learner"), false) << check.problem.toStdString();
+            continue;
+        }
+        EXPECT_EQ(check.verdict, NameVerdict::Invalid);
+        EXPECT_TRUE(check.problem.contains("is the name under which a deleted learner's files are kept"))
+            << check.problem.toStdString();
+        EXPECT_FALSE(check.problem.contains(dir())) << check.problem.toStdString();
+        EXPECT_FALSE(LearnerNameRefusal(c.typed).isEmpty());
+        EXPECT_FALSE(IsUsableLearnerName(c.typed));
+        EXPECT_TRUE(LearnerFolderPath(c.typed).isEmpty());
+        // An entry of that name in a list an older version wrote.
+        const TemplateCopy copy = CopyMissingTemplates(c.typed, AllLearnerTemplates());
+        EXPECT_TRUE(copy.copied.isEmpty() && copy.kept.isEmpty());
+        EXPECT_FALSE(copy.ok());
+        programState().CurrentUser = c.typed;
+        EXPECT_FALSE(Module1::MakeCurrentLearnerFolder());
+        programState().CurrentUser = DefaultLearner;
+        const FolderRemoval removal = RemoveLearnerFolder(c.typed);
+        EXPECT_TRUE(removal.keptAside.isEmpty());
+        EXPECT_EQ(filesBelow(res()), before) << "the kept files are nobody's";
+    }
+    // The one spelling of the name, and every one it makes is known as such.
+    EXPECT_EQ(Module1::DeletedLearnerFolderName("Sara"), "Sara [deleted]");
+    EXPECT_EQ(Module1::DeletedLearnerFolderName("Sara", 3), "Sara [deleted 3]");
+    for (int n = 1; n < 5; ++n)
+        EXPECT_TRUE(Module1::IsDeletedLearnerFolderName(Module1::DeletedLearnerFolderName(farsiYeh, n))) << n;
+}
+
 // --- accounts ---
 
 TEST_F(LearnerRecordsTest, AccountRecordCountIsWholeRecords)

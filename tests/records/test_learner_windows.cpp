@@ -61,6 +61,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
@@ -4119,4 +4120,151 @@ TEST_F(LearnerWindowsTest, DeleteAndRestoreRefuseFirstAndSayWhatTheyDidWithAnoth
     }
     FormRestore::chooseSource() = nullptr;
     Platform::clearSharedFolders();
+}
+
+// The folder a deleted learner's leftover files are kept in is no learner's on any road that adds
+// or opens one: each form of its name (any case, " [deleted n]") is refused in words by the list
+// look, the password look and the accounts, and an entry of that name in a list or an account file
+// an older version wrote is never opened. The kept files stay as they were, given to nobody.
+TEST_F(LearnerWindowsTest, ADeletedLearnersKeptFolderNameIsRefusedOnEveryRoad)
+{
+    writeFile("prog/Res/xml/Book1.xml", "<Book1/>");
+    writeFile("prog/Res/Users.inf", "");
+    writeFile("prog/Res/Sara [deleted]/notes.txt", "kept of the deleted Sara");
+    writeFile("prog/Res/Sara [deleted 2]/notes.txt", "kept of the second Sara");
+    const QMap<QString, QByteArray> before = tree(res());
+    const char* const forms[] = {"Sara [deleted]", "sara [DELETED]", "Sara [Deleted 2]"};
+    const auto refused = [&] { return shown.value(shown.size() - 1).contains("a deleted learner's files are kept"); };
+
+    FormUser list;
+    list.show();
+    for (const char* name : forms) {
+        shown.clear();
+        type(list.TextUser, name);
+        click(list.MyButtons[3]);
+        EXPECT_TRUE(refused()) << "list look: " << name << " " << shown.value(0).toStdString();
+    }
+    EXPECT_EQ(list.ListUsers->count(), 1);
+
+    programState().CorvaneSkin = 1;
+    FormUser corvane;
+    corvane.show();
+    for (const char* name : forms) {
+        shown.clear();
+        whenShown<FormUserAdd>([&](FormUserAdd* add) {
+            fillNewLearner(add, name, "pw");
+            click(add->MyButtons[0]);
+            EXPECT_TRUE(refused()) << "password look: " << name;
+            click(add->MyButtons[2]);
+        });
+        click(corvane.MyButtons[1]);
+    }
+    EXPECT_EQ(corvane.ComboUser->count(), 1);
+
+    FormUserAccount accounts;
+    accounts.show();
+    for (const char* name : forms) {
+        shown.clear();
+        whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
+            fillNewLearner(add, name, "pw");
+            click(add->MyButtons[0]);
+            EXPECT_TRUE(refused()) << "accounts: " << name;
+            click(add->MyButtons[2]);
+        });
+        click(accounts.MyButtons[1]);
+    }
+    EXPECT_EQ(tree(res()), before) << "no window made or changed anything below Res/";
+
+    // Entries an older version wrote: the list's entry and an account of that name open nothing.
+    writeFile("prog/Res/Users.inf", "Sara [deleted]\r\n");
+    ASSERT_TRUE(Records::AddUserAccountRecord(10, "Sara [deleted]", "pw"));
+    const QMap<QString, QByteArray> kept = tree(res() + "Sara [deleted]");
+    programState().CorvaneSkin = 0;
+    {
+        FormUser chooser;
+        chooser.show();
+        ASSERT_EQ(chooser.ListUsers->count(), 2);
+        chooser.ListUsers->setCurrentRow(1);
+        shown.clear();
+        click(chooser.MyButtons[0]);
+        EXPECT_TRUE(refused()) << shown.value(0).toStdString();
+    }
+    {
+        FormUserAccount login;
+        login.show();
+        type(login.TextUserName, "Sara [deleted]");
+        type(login.TextPassWord, "pw");
+        shown.clear();
+        click(login.MyButtons[0]);
+        EXPECT_TRUE(refused()) << shown.value(0).toStdString();
+    }
+    EXPECT_EQ(programState().CurrentUser, "default");
+    EXPECT_EQ(tree(res() + "Sara [deleted]"), kept) << "given to nobody, nothing added";
+}
+
+// Create New Account, in the password look and in the accounts, tells whoever makes the learner which
+// score document could not be given to her because its template is another user's link or a pipe;
+// the learner is made with the others, and nothing of the link's target reaches her folder.
+TEST_F(LearnerWindowsTest, ATemplateLeftAloneIsToldWhenALearnerIsMade)
+{
+    if (nobodyUid() < 0)
+        GTEST_SKIP() << "another machine user's link needs root and the user \"nobody\"";
+    ProgramState& s = programState();
+    s.PackNumber = 11;
+    s.CorvaneSkin = 1;
+    ASSERT_TRUE(QDir().mkpath(res() + "xml"));
+    Platform::addSharedFolder(res());
+    const auto forget = qScopeGuard([] { Platform::clearSharedFolders(); });
+    writeFile("private/secret.xml", "root only canary");
+    ::chmod(QFile::encodeName(dir() + "private/secret.xml").constData(), 0600);
+    writeFile("prog/Res/xml/intro.xml", "<Intro/>");
+    writeFile("prog/Res/xml/Book1.xml", "<Book1/>");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir() + "private/secret.xml").constData(),
+                        QFile::encodeName(res() + "xml/Book2.xml").constData()),
+              0);
+    ASSERT_EQ(::lchown(QFile::encodeName(res() + "xml/Book2.xml").constData(), uid_t(nobodyUid()), gid_t(-1)), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(res() + "xml/Book3.xml").constData(), 0666), 0);
+
+    const auto check = [&](const QString& learner, const char* road) {
+        SCOPED_TRACE(road);
+        const QString said = shown.join('\n');
+        EXPECT_TRUE(said.contains("\"Book2.xml\"") && said.contains("a link another user of this computer made"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("\"Book3.xml\"") && said.contains("not a plain file")) << said.toStdString();
+        EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+        const QMap<QString, QByteArray> made = tree(res() + learner);
+        EXPECT_TRUE(made.contains("Book1.xml")) << "the plain templates are given";
+        for (const QByteArray& bytes : made)
+            EXPECT_FALSE(bytes.contains("root only")) << "no byte of the link's target";
+    };
+    {
+        FormUser f;
+        f.show();
+        shown.clear();
+        whenShown<FormUserAdd>([&](FormUserAdd* add) {
+            PipeWatch watch({res() + "xml/Book3.xml"});
+            fillNewLearner(add, "Sara", "pw");
+            click(add->MyButtons[0]);
+            EXPECT_FALSE(watch.blocked()) << "the copy waited on the pipe";
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+        check("Sara", "Create New Account");
+    }
+    {
+        FormUserAccount accounts;
+        accounts.show();
+        shown.clear();
+        whenShown<FormUserAddAccount>([&](FormUserAddAccount* add) {
+            PipeWatch watch({res() + "xml/Book3.xml"});
+            fillNewLearner(add, "Mina", "pw");
+            click(add->MyButtons[0]);
+            EXPECT_FALSE(watch.blocked()) << "the copy waited on the pipe";
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(accounts.MyButtons[1]);
+        check("Mina", "a new account");
+    }
 }

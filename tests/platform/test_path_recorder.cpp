@@ -1,0 +1,207 @@
+// The recorder of file calls by path (support/path_recorder), tried on itself: calls written here,
+// in a test folder the static path-call check never reads, that reach a watched "Res/" by path are
+// caught, with the code that made them named; the shared-folder layer's steps on held folders,
+// paths outside the folder and looks are not. The test runs itself again with the recorder loaded
+// when it is not.
+#include "PathRecorder.h"
+#include "TestEnv.h"
+
+#include "platform/SharedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class PathRecorderTest : public QuendaTest {
+protected:
+    void SetUp() override
+    {
+        QuendaTest::SetUp();
+        if (!PathRecorder::loaded())
+            return;
+        QDir().mkpath(res() + "Sara");
+        QDir().mkpath(dir() + "outside");
+        QDir().mkpath(dir() + "Res-other");
+        writeFile("Res/Sara/answers.Cav", "her answers");
+        writeFile("Res/Sara/old.Cav", "old answers");
+        writeFile("outside/model.wav", "a model sound");
+        writeFile("Res-other/note.txt", "beside Res, not in it");
+        Platform::addSharedFolder(res());
+    }
+    void TearDown() override
+    {
+        Platform::clearSharedFolders();
+        QuendaTest::TearDown();
+    }
+    QString res() const { return dir() + "Res/"; }
+};
+
+/// A call and whether the recorder must catch it.
+struct Row {
+    const char* what;
+    bool caught;
+    std::function<void(const QString& top)> act; ///< `top`: the test's folder, ending in "/"
+};
+
+QByteArray name(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table = {
+        {"QFile::copy into Res/", true,
+         [](const QString& top) { QFile::copy(top + "outside/model.wav", top + "Res/Sara/model.wav"); }},
+        {"a QFile of Res/ opened for reading", true,
+         [](const QString& top) {
+             QFile f(top + "Res/Sara/answers.Cav");
+             f.open(QIODevice::ReadOnly);
+         }},
+        {"QDir::entryList of Res/", true, [](const QString& top) { QDir(top + "Res").entryList(); }},
+        {"QFile::remove in Res/", true, [](const QString& top) { QFile::remove(top + "Res/Sara/old.Cav"); }},
+        {"::rename in Res/", true,
+         [](const QString& top) { ::rename(name(top + "Res/Sara/old.Cav"), name(top + "Res/Sara/older.Cav")); }},
+        {"::mkdir in Res/", true, [](const QString& top) { ::mkdir(name(top + "Res/Lina"), 0777); }},
+        {"::open by a relative path from a current folder in Res/", true,
+         [](const QString& top) {
+             const QString was = QDir::currentPath();
+             ASSERT_EQ(::chdir(name(top + "Res/Sara")), 0);
+             const int fd = ::open("../Sara/./answers.Cav", O_RDONLY | O_CLOEXEC);
+             ::chdir(name(was));
+             if (fd >= 0)
+                 ::close(fd);
+         }},
+        {"fopen by a path that climbs out of Res/ and back", true,
+         [](const QString& top) {
+             if (FILE* f = ::fopen(name(top + "outside/../Res/Sara/answers.Cav"), "rb"))
+                 ::fclose(f);
+         }},
+        {"::open of Res/ by its real path, watched as named through a link above it", true,
+         [](const QString& top) {
+             const int fd = ::open(name(top + "Res/Sara/answers.Cav"), O_RDONLY | O_CLOEXEC);
+             if (fd >= 0)
+                 ::close(fd);
+         }},
+        {"Platform::openPlainFile in Res/", false,
+         [](const QString& top) {
+             const int fd = Platform::openPlainFile(top + "Res/Sara/answers.Cav", O_RDONLY);
+             EXPECT_GE(fd, 0);
+             if (fd >= 0)
+                 ::close(fd);
+         }},
+        {"Platform::removeFile in Res/", false,
+         [](const QString& top) { EXPECT_TRUE(Platform::removeFile(top + "Res/Sara/old.Cav")); }},
+        {"Platform::listFolder of Res/", false,
+         [](const QString& top) {
+             QList<QByteArray> names;
+             EXPECT_TRUE(Platform::listFolder(top + "Res/Sara", &names));
+             EXPECT_TRUE(names.contains("answers.Cav"));
+         }},
+        {"Platform::copyFile into Res/", false,
+         [](const QString& top) { EXPECT_TRUE(Platform::copyFile(top + "outside/model.wav", top + "Res/Sara/model.wav")); }},
+        {"Platform::makeFolders in Res/", false, [](const QString& top) { EXPECT_TRUE(Platform::makeFolders(top + "Res/Lina/Pronounce")); }},
+        {"QFile::copy outside Res/", false,
+         [](const QString& top) { QFile::copy(top + "outside/model.wav", top + "outside/copy.wav"); }},
+        {"a file of a folder whose name begins as Res/'s", false,
+         [](const QString& top) {
+             QFile f(top + "Res-other/note.txt");
+             f.open(QIODevice::ReadOnly);
+             QDir(top + "Res-other").entryList();
+         }},
+        {"stat and QFileInfo::exists in Res/", false,
+         [](const QString& top) {
+             struct stat st {};
+             ::stat(name(top + "Res/Sara/answers.Cav"), &st);
+             ::access(name(top + "Res/Sara"), W_OK);
+             EXPECT_TRUE(QFileInfo::exists(top + "Res/Sara/answers.Cav"));
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+TEST_F(PathRecorderTest, CallsByPathIntoTheWatchedFolderAreCaughtTheLayersStepsAndLooksAreNot)
+{
+    if (!PathRecorder::loaded()) {
+        PathRecorder::runCurrentTestUnderRecorder();
+        return;
+    }
+    // "alias" stands for the test's folder: the watched folder is named through it, the calls
+    // reach it by its real path.
+    ASSERT_EQ(::symlink(name(dir()), name(dir() + "alias")), 0);
+    int n = 0;
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        // Each row on fresh files, the watched folder named as the program would name it.
+        writeFile("Res/Sara/old.Cav", "old answers");
+        QFile::remove(res() + "Sara/model.wav");
+        QDir(res() + "Lina").removeRecursively();
+        const QString watchedAs = QString::fromLatin1(row.what).contains("link above") ? dir() + "alias/Res/../Res/" : res();
+        PathRecorder::Recording rec({watchedAs}, dir() + QStringLiteral("calls%1.log").arg(++n));
+        rec.start();
+        row.act(dir());
+        rec.stop();
+        const QList<PathRecorder::Call> calls = rec.calls();
+        if (!row.caught) {
+            EXPECT_TRUE(calls.isEmpty()) << "recorded:" << PathRecorder::describe(calls).toStdString();
+            continue;
+        }
+        ASSERT_FALSE(calls.isEmpty()) << "nothing was recorded";
+        for (const PathRecorder::Call& c : calls) {
+            EXPECT_TRUE(c.path.startsWith(QDir::cleanPath(res())))
+                << c.call.toStdString() << " " << c.path.toStdString();
+            EXPECT_FALSE(c.path.contains("/./") || c.path.contains("/../")) << c.path.toStdString();
+        }
+        // The failure names the code that made the call: this file, by its line.
+        const QString told = PathRecorder::describe(calls);
+        EXPECT_TRUE(told.contains("tests/platform/test_path_recorder.cpp:")) << told.toStdString();
+    }
+}
+
+// Recording runs only while switched on; a watched folder set anew replaces the last; a thread that
+// asked to be left out is.
+TEST_F(PathRecorderTest, OnlyWhileSwitchedOnAndOnlyTheCurrentFolders)
+{
+    if (!PathRecorder::loaded()) {
+        PathRecorder::runCurrentTestUnderRecorder();
+        return;
+    }
+    const auto openRes = [this] {
+        QFile f(res() + "Sara/answers.Cav");
+        f.open(QIODevice::ReadOnly);
+    };
+    {
+        PathRecorder::Recording rec({res()}, dir() + "off.log");
+        openRes();
+        rec.start();
+        rec.stop();
+        openRes();
+        EXPECT_TRUE(rec.calls().isEmpty()) << PathRecorder::describe(rec.calls()).toStdString();
+    }
+    {
+        PathRecorder::Recording rec({dir() + "outside"}, dir() + "elsewhere.log");
+        PathRecorder::Recorded on(&rec);
+        openRes();
+        EXPECT_TRUE(rec.calls().isEmpty()) << PathRecorder::describe(rec.calls()).toStdString();
+    }
+    {
+        PathRecorder::Recording rec({res()}, dir() + "thread.log");
+        PathRecorder::Recorded on(&rec);
+        PathRecorder::ignoreThisThread(true);
+        openRes();
+        PathRecorder::ignoreThisThread(false);
+        EXPECT_TRUE(rec.calls().isEmpty()) << PathRecorder::describe(rec.calls()).toStdString();
+        openRes();
+        EXPECT_FALSE(rec.calls().isEmpty());
+    }
+}

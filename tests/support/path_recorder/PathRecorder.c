@@ -1,0 +1,642 @@
+// A recorder of the file calls that take a path, loaded before the C library (LD_PRELOAD): each call
+// whose path lands inside one of the watched folders is written to a log with the code that made
+// it. Calls relative to a held folder (openat(fd, name) with a real descriptor and a relative name)
+// are the shared-folder layer's way and pass unrecorded; looks (stat, access, readlink) are not
+// recorded either. For the tests that prove no code reaches the learners' folder by path.
+//
+// Set up by the environment at start (QUENDA_RECORD_UNDER: folders separated by ':', recorded from
+// the start; QUENDA_RECORD_LOG: the log) or by a test at run time (quenda_path_recorder_watch, then
+// quenda_path_recorder_set_active around what it checks). One log line per call:
+//   call <TAB> path <TAB> module+0xoffset(symbol) ; module+0xoffset ; ...
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdarg.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utime.h>
+
+#define EXPORT __attribute__((visibility("default")))
+
+enum { kMaxFolders = 32, kPath = 4096, kFrames = 12, kGenerations = 8 };
+
+/// What is watched: folders (lexical and real forms, no trailing '/') and the log. A new setting
+/// takes a fresh slot and is published at once; a slot is never freed, so a call in flight on
+/// another thread never reads a setting half rewritten (as long as fewer than kGenerations
+/// settings follow each other while it runs).
+struct Watch {
+    int count;
+    int logFd;
+    char folders[kMaxFolders][kPath];
+};
+
+static struct Watch g_slots[kGenerations];
+static _Atomic(struct Watch*) g_watch;
+static atomic_int g_nextSlot;
+static atomic_int g_active;
+
+/// Set while this thread is inside the recorder (its own calls pass through), or when the thread
+/// asked not to be recorded (a test's helper thread).
+static __thread int t_busy __attribute__((tls_model("initial-exec")));
+static __thread int t_ignored __attribute__((tls_model("initial-exec")));
+
+#define REAL(name) real_##name
+#define DECLARE_REAL(ret, name, ...) static ret (*real_##name)(__VA_ARGS__)
+#define RESOLVE(name)                                                                                 \
+    do {                                                                                              \
+        if (!real_##name)                                                                             \
+            real_##name = (__typeof__(real_##name))dlsym(RTLD_NEXT, #name);                            \
+    } while (0)
+
+/// Appends `s` to `out` (of `cap` bytes, `*n` used), cut short when full.
+static void put(char* out, size_t cap, size_t* n, const char* s)
+{
+    while (*s && *n + 1 < cap)
+        out[(*n)++] = *s++;
+    out[*n] = '\0';
+}
+
+static void putHex(char* out, size_t cap, size_t* n, unsigned long v)
+{
+    char digits[2 + 2 * sizeof v + 1];
+    int i = (int)sizeof digits - 1;
+    digits[i] = '\0';
+    do {
+        digits[--i] = "0123456789abcdef"[v & 15];
+        v >>= 4;
+    } while (v);
+    digits[--i] = 'x';
+    digits[--i] = '0';
+    put(out, cap, n, digits + i);
+}
+
+/// `path` made absolute (against the current folder) and cleaned lexically: "." and ".." and
+/// repeated '/' gone, links not followed. False when it does not fit.
+static int normalise(const char* path, char* out)
+{
+    char joined[kPath * 2];
+    size_t n = 0;
+    joined[0] = '\0';
+    if (path[0] != '/') {
+        if (!getcwd(joined, kPath))
+            return 0;
+        n = strlen(joined);
+        put(joined, sizeof joined, &n, "/");
+    }
+    put(joined, sizeof joined, &n, path);
+    if (n + 1 >= sizeof joined)
+        return 0;
+    // Walk the parts, keeping where each kept part starts to drop it again at "..".
+    size_t starts[1024];
+    int depth = 0;
+    size_t o = 0;
+    const char* p = joined;
+    while (*p) {
+        while (*p == '/')
+            ++p;
+        if (!*p)
+            break;
+        const char* end = p;
+        while (*end && *end != '/')
+            ++end;
+        const size_t len = (size_t)(end - p);
+        if (len == 1 && p[0] == '.') {
+        } else if (len == 2 && p[0] == '.' && p[1] == '.') {
+            if (depth > 0)
+                o = starts[--depth];
+        } else {
+            if (o + 1 + len + 1 > kPath || depth >= (int)(sizeof starts / sizeof starts[0]))
+                return 0;
+            starts[depth++] = o;
+            out[o++] = '/';
+            memcpy(out + o, p, len);
+            o += len;
+        }
+        p = end;
+    }
+    if (o == 0)
+        out[o++] = '/';
+    out[o] = '\0';
+    return 1;
+}
+
+/// Whether `path` (normalised) is a watched folder or lies below one.
+static int watched(const struct Watch* w, const char* path)
+{
+    for (int i = 0; i < w->count; ++i) {
+        const char* f = w->folders[i];
+        const size_t len = strlen(f);
+        if (strncmp(path, f, len) == 0 && (path[len] == '\0' || path[len] == '/' || (len == 1 && f[0] == '/')))
+            return 1;
+    }
+    return 0;
+}
+
+static void logLine(const struct Watch* w, const char* call, const char* path)
+{
+    char line[8192];
+    size_t n = 0;
+    line[0] = '\0';
+    put(line, sizeof line, &n, call);
+    put(line, sizeof line, &n, "\t");
+    put(line, sizeof line, &n, path);
+    put(line, sizeof line, &n, "\t");
+    void* frames[kFrames + 8];
+    const int count = backtrace(frames, kFrames + 8);
+    // The recorder's own frames (this function, record, the wrapper) are left out.
+    Dl_info self;
+    memset(&self, 0, sizeof self);
+    dladdr((void*)&logLine, &self);
+    int written = 0;
+    for (int i = 0; i < count && written < kFrames; ++i) {
+        Dl_info info;
+        memset(&info, 0, sizeof info);
+        // A return address points after its call: one byte back names the calling line.
+        const unsigned long at = (unsigned long)frames[i] - 1;
+        const int found = dladdr((void*)at, &info) && info.dli_fname;
+        if (found && info.dli_fbase == self.dli_fbase)
+            continue;
+        if (written++ > 0)
+            put(line, sizeof line, &n, " ; ");
+        if (found) {
+            put(line, sizeof line, &n, *info.dli_fname ? info.dli_fname : "?");
+            put(line, sizeof line, &n, "+");
+            putHex(line, sizeof line, &n, at - (unsigned long)info.dli_fbase);
+            if (info.dli_sname) {
+                put(line, sizeof line, &n, "(");
+                put(line, sizeof line, &n, info.dli_sname);
+                put(line, sizeof line, &n, ")");
+            }
+        } else {
+            putHex(line, sizeof line, &n, at);
+        }
+    }
+    if (n + 1 >= sizeof line)
+        n = sizeof line - 2;
+    line[n++] = '\n';
+    // One write per line: lines of calls on several threads do not mix (O_APPEND).
+    if (w->logFd >= 0)
+        syscall(SYS_write, w->logFd, line, n);
+    else
+        syscall(SYS_write, 2, line, n);
+}
+
+/// Notes the call when recording is on and `path` lands in a watched folder.
+static void record(const char* call, const char* path)
+{
+    if (!atomic_load_explicit(&g_active, memory_order_relaxed) || t_busy || t_ignored || !path)
+        return;
+    struct Watch* w = atomic_load(&g_watch);
+    if (!w || w->count == 0)
+        return;
+    const int savedErrno = errno;
+    t_busy = 1;
+    char clean[kPath];
+    if (normalise(path, clean) && watched(w, clean))
+        logLine(w, call, clean);
+    t_busy = 0;
+    errno = savedErrno;
+}
+
+/// The same for a call relative to `dirfd`: recorded only from the current folder or by an
+/// absolute name; a name relative to a held folder is the layer's way.
+static void recordAt(const char* call, int dirfd, const char* path)
+{
+    if (path && (dirfd == AT_FDCWD || path[0] == '/'))
+        record(call, path);
+}
+
+/// Takes the folders (':' between them) and the log as the new setting.
+static void configure(const char* under, const char* log)
+{
+    const int slot = atomic_fetch_add(&g_nextSlot, 1) % kGenerations;
+    struct Watch* w = &g_slots[slot];
+    w->count = 0;
+    w->logFd = -1;
+    if (log && *log)
+        w->logFd = (int)syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const char* p = under ? under : "";
+    while (*p && w->count + 2 <= kMaxFolders) {
+        const char* end = strchr(p, ':');
+        size_t len = end ? (size_t)(end - p) : strlen(p);
+        if (len > 0 && len < kPath) {
+            char folder[kPath];
+            memcpy(folder, p, len);
+            folder[len] = '\0';
+            if (normalise(folder, w->folders[w->count]))
+                ++w->count;
+            // Its real place too, taken now: a folder reached through links above it is also
+            // reached by its real path.
+            char real[PATH_MAX];
+            if (realpath(folder, real) && strlen(real) < kPath
+                && (w->count == 0 || strcmp(real, w->folders[w->count - 1]) != 0))
+                if (normalise(real, w->folders[w->count]))
+                    ++w->count;
+        }
+        p = end ? end + 1 : p + len;
+    }
+    atomic_store(&g_watch, w);
+}
+
+EXPORT void quenda_path_recorder_set_active(int on)
+{
+    atomic_store(&g_active, on ? 1 : 0);
+}
+
+/// Watches `folders` (':' between them) from now on, appending to the file `log` (standard error
+/// when none). Recording stays as it was switched.
+EXPORT void quenda_path_recorder_watch(const char* folders, const char* log)
+{
+    t_busy = 1;
+    configure(folders, log);
+    t_busy = 0;
+}
+
+/// The calling thread's calls are not recorded while `on` (a test's own helper thread).
+EXPORT void quenda_path_recorder_ignore_thread(int on)
+{
+    t_ignored = on;
+}
+
+__attribute__((constructor)) static void start(void)
+{
+    t_busy = 1;
+    // The first backtrace loads the unwinder (an allocation and a library opened): done here, so
+    // that a recorded call never does it.
+    void* frames[2];
+    backtrace(frames, 2);
+    const char* under = getenv("QUENDA_RECORD_UNDER");
+    if (under && *under) {
+        configure(under, getenv("QUENDA_RECORD_LOG"));
+        atomic_store(&g_active, 1);
+    }
+    t_busy = 0;
+}
+
+// --- The wrapped calls ---
+
+static mode_t modeArg(int flags, va_list ap)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(ap, int) : 0;
+}
+
+DECLARE_REAL(int, open, const char*, int, ...);
+EXPORT int open(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    RESOLVE(open);
+    record("open", path);
+    return REAL(open)(path, flags, mode);
+}
+
+DECLARE_REAL(int, open64, const char*, int, ...);
+EXPORT int open64(const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    RESOLVE(open64);
+    record("open64", path);
+    return REAL(open64)(path, flags, mode);
+}
+
+DECLARE_REAL(int, __open_2, const char*, int);
+EXPORT int __open_2(const char* path, int flags)
+{
+    RESOLVE(__open_2);
+    record("__open_2", path);
+    return REAL(__open_2)(path, flags);
+}
+
+DECLARE_REAL(int, __open64_2, const char*, int);
+EXPORT int __open64_2(const char* path, int flags)
+{
+    RESOLVE(__open64_2);
+    record("__open64_2", path);
+    return REAL(__open64_2)(path, flags);
+}
+
+DECLARE_REAL(int, openat, int, const char*, int, ...);
+EXPORT int openat(int dirfd, const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    RESOLVE(openat);
+    recordAt("openat", dirfd, path);
+    return REAL(openat)(dirfd, path, flags, mode);
+}
+
+DECLARE_REAL(int, openat64, int, const char*, int, ...);
+EXPORT int openat64(int dirfd, const char* path, int flags, ...)
+{
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = modeArg(flags, ap);
+    va_end(ap);
+    RESOLVE(openat64);
+    recordAt("openat64", dirfd, path);
+    return REAL(openat64)(dirfd, path, flags, mode);
+}
+
+DECLARE_REAL(int, __openat_2, int, const char*, int);
+EXPORT int __openat_2(int dirfd, const char* path, int flags)
+{
+    RESOLVE(__openat_2);
+    recordAt("__openat_2", dirfd, path);
+    return REAL(__openat_2)(dirfd, path, flags);
+}
+
+DECLARE_REAL(int, __openat64_2, int, const char*, int);
+EXPORT int __openat64_2(int dirfd, const char* path, int flags)
+{
+    RESOLVE(__openat64_2);
+    recordAt("__openat64_2", dirfd, path);
+    return REAL(__openat64_2)(dirfd, path, flags);
+}
+
+DECLARE_REAL(int, creat, const char*, mode_t);
+EXPORT int creat(const char* path, mode_t mode)
+{
+    RESOLVE(creat);
+    record("creat", path);
+    return REAL(creat)(path, mode);
+}
+
+DECLARE_REAL(int, creat64, const char*, mode_t);
+EXPORT int creat64(const char* path, mode_t mode)
+{
+    RESOLVE(creat64);
+    record("creat64", path);
+    return REAL(creat64)(path, mode);
+}
+
+DECLARE_REAL(FILE*, fopen, const char*, const char*);
+EXPORT FILE* fopen(const char* path, const char* mode)
+{
+    RESOLVE(fopen);
+    record("fopen", path);
+    return REAL(fopen)(path, mode);
+}
+
+DECLARE_REAL(FILE*, fopen64, const char*, const char*);
+EXPORT FILE* fopen64(const char* path, const char* mode)
+{
+    RESOLVE(fopen64);
+    record("fopen64", path);
+    return REAL(fopen64)(path, mode);
+}
+
+DECLARE_REAL(FILE*, freopen, const char*, const char*, FILE*);
+EXPORT FILE* freopen(const char* path, const char* mode, FILE* stream)
+{
+    RESOLVE(freopen);
+    record("freopen", path);
+    return REAL(freopen)(path, mode, stream);
+}
+
+DECLARE_REAL(FILE*, freopen64, const char*, const char*, FILE*);
+EXPORT FILE* freopen64(const char* path, const char* mode, FILE* stream)
+{
+    RESOLVE(freopen64);
+    record("freopen64", path);
+    return REAL(freopen64)(path, mode, stream);
+}
+
+DECLARE_REAL(int, truncate, const char*, off_t);
+EXPORT int truncate(const char* path, off_t length)
+{
+    RESOLVE(truncate);
+    record("truncate", path);
+    return REAL(truncate)(path, length);
+}
+
+DECLARE_REAL(int, truncate64, const char*, off64_t);
+EXPORT int truncate64(const char* path, off64_t length)
+{
+    RESOLVE(truncate64);
+    record("truncate64", path);
+    return REAL(truncate64)(path, length);
+}
+
+DECLARE_REAL(int, rename, const char*, const char*);
+EXPORT int rename(const char* from, const char* to)
+{
+    RESOLVE(rename);
+    record("rename", from);
+    record("rename", to);
+    return REAL(rename)(from, to);
+}
+
+DECLARE_REAL(int, renameat, int, const char*, int, const char*);
+EXPORT int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    RESOLVE(renameat);
+    recordAt("renameat", fromDir, from);
+    recordAt("renameat", toDir, to);
+    return REAL(renameat)(fromDir, from, toDir, to);
+}
+
+DECLARE_REAL(int, renameat2, int, const char*, int, const char*, unsigned int);
+EXPORT int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    RESOLVE(renameat2);
+    recordAt("renameat2", fromDir, from);
+    recordAt("renameat2", toDir, to);
+    return REAL(renameat2)(fromDir, from, toDir, to, flags);
+}
+
+DECLARE_REAL(int, link, const char*, const char*);
+EXPORT int link(const char* from, const char* to)
+{
+    RESOLVE(link);
+    record("link", from);
+    record("link", to);
+    return REAL(link)(from, to);
+}
+
+DECLARE_REAL(int, linkat, int, const char*, int, const char*, int);
+EXPORT int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    RESOLVE(linkat);
+    recordAt("linkat", fromDir, from);
+    recordAt("linkat", toDir, to);
+    return REAL(linkat)(fromDir, from, toDir, to, flags);
+}
+
+// A link's target is only text: the link's own name is the path taken.
+DECLARE_REAL(int, symlink, const char*, const char*);
+EXPORT int symlink(const char* target, const char* at)
+{
+    RESOLVE(symlink);
+    record("symlink", at);
+    return REAL(symlink)(target, at);
+}
+
+DECLARE_REAL(int, symlinkat, const char*, int, const char*);
+EXPORT int symlinkat(const char* target, int dirfd, const char* at)
+{
+    RESOLVE(symlinkat);
+    recordAt("symlinkat", dirfd, at);
+    return REAL(symlinkat)(target, dirfd, at);
+}
+
+DECLARE_REAL(int, unlink, const char*);
+EXPORT int unlink(const char* path)
+{
+    RESOLVE(unlink);
+    record("unlink", path);
+    return REAL(unlink)(path);
+}
+
+DECLARE_REAL(int, unlinkat, int, const char*, int);
+EXPORT int unlinkat(int dirfd, const char* path, int flags)
+{
+    RESOLVE(unlinkat);
+    recordAt("unlinkat", dirfd, path);
+    return REAL(unlinkat)(dirfd, path, flags);
+}
+
+DECLARE_REAL(int, mkdir, const char*, mode_t);
+EXPORT int mkdir(const char* path, mode_t mode)
+{
+    RESOLVE(mkdir);
+    record("mkdir", path);
+    return REAL(mkdir)(path, mode);
+}
+
+DECLARE_REAL(int, mkdirat, int, const char*, mode_t);
+EXPORT int mkdirat(int dirfd, const char* path, mode_t mode)
+{
+    RESOLVE(mkdirat);
+    recordAt("mkdirat", dirfd, path);
+    return REAL(mkdirat)(dirfd, path, mode);
+}
+
+DECLARE_REAL(int, rmdir, const char*);
+EXPORT int rmdir(const char* path)
+{
+    RESOLVE(rmdir);
+    record("rmdir", path);
+    return REAL(rmdir)(path);
+}
+
+DECLARE_REAL(int, chmod, const char*, mode_t);
+EXPORT int chmod(const char* path, mode_t mode)
+{
+    RESOLVE(chmod);
+    record("chmod", path);
+    return REAL(chmod)(path, mode);
+}
+
+DECLARE_REAL(int, fchmodat, int, const char*, mode_t, int);
+EXPORT int fchmodat(int dirfd, const char* path, mode_t mode, int flags)
+{
+    RESOLVE(fchmodat);
+    recordAt("fchmodat", dirfd, path);
+    return REAL(fchmodat)(dirfd, path, mode, flags);
+}
+
+DECLARE_REAL(int, chown, const char*, uid_t, gid_t);
+EXPORT int chown(const char* path, uid_t owner, gid_t group)
+{
+    RESOLVE(chown);
+    record("chown", path);
+    return REAL(chown)(path, owner, group);
+}
+
+DECLARE_REAL(int, lchown, const char*, uid_t, gid_t);
+EXPORT int lchown(const char* path, uid_t owner, gid_t group)
+{
+    RESOLVE(lchown);
+    record("lchown", path);
+    return REAL(lchown)(path, owner, group);
+}
+
+DECLARE_REAL(int, fchownat, int, const char*, uid_t, gid_t, int);
+EXPORT int fchownat(int dirfd, const char* path, uid_t owner, gid_t group, int flags)
+{
+    RESOLVE(fchownat);
+    recordAt("fchownat", dirfd, path);
+    return REAL(fchownat)(dirfd, path, owner, group, flags);
+}
+
+DECLARE_REAL(int, mkfifo, const char*, mode_t);
+EXPORT int mkfifo(const char* path, mode_t mode)
+{
+    RESOLVE(mkfifo);
+    record("mkfifo", path);
+    return REAL(mkfifo)(path, mode);
+}
+
+DECLARE_REAL(int, mkfifoat, int, const char*, mode_t);
+EXPORT int mkfifoat(int dirfd, const char* path, mode_t mode)
+{
+    RESOLVE(mkfifoat);
+    recordAt("mkfifoat", dirfd, path);
+    return REAL(mkfifoat)(dirfd, path, mode);
+}
+
+DECLARE_REAL(int, mknod, const char*, mode_t, dev_t);
+EXPORT int mknod(const char* path, mode_t mode, dev_t dev)
+{
+    RESOLVE(mknod);
+    record("mknod", path);
+    return REAL(mknod)(path, mode, dev);
+}
+
+DECLARE_REAL(int, mknodat, int, const char*, mode_t, dev_t);
+EXPORT int mknodat(int dirfd, const char* path, mode_t mode, dev_t dev)
+{
+    RESOLVE(mknodat);
+    recordAt("mknodat", dirfd, path);
+    return REAL(mknodat)(dirfd, path, mode, dev);
+}
+
+DECLARE_REAL(DIR*, opendir, const char*);
+EXPORT DIR* opendir(const char* path)
+{
+    RESOLVE(opendir);
+    record("opendir", path);
+    return REAL(opendir)(path);
+}
+
+DECLARE_REAL(int, utime, const char*, const struct utimbuf*);
+EXPORT int utime(const char* path, const struct utimbuf* times)
+{
+    RESOLVE(utime);
+    record("utime", path);
+    return REAL(utime)(path, times);
+}
+
+DECLARE_REAL(int, utimes, const char*, const struct timeval*);
+EXPORT int utimes(const char* path, const struct timeval* times)
+{
+    RESOLVE(utimes);
+    record("utimes", path);
+    return REAL(utimes)(path, times);
+}
+
+DECLARE_REAL(int, utimensat, int, const char*, const struct timespec*, int);
+EXPORT int utimensat(int dirfd, const char* path, const struct timespec* times, int flags)
+{
+    RESOLVE(utimensat);
+    recordAt("utimensat", dirfd, path);
+    return REAL(utimensat)(dirfd, path, times, flags);
+}
