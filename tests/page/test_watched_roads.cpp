@@ -40,6 +40,7 @@
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
 #include "movies/FormRolePlayStart.h"
 #include "page/FormMain.h"
 #include "page/PageModel.h"
@@ -960,7 +961,12 @@ const std::vector<Road>& roads()
 
         // Exit with an answer typed on the Work Book page and not yet entered: the program's end
         // keeps it.
-        {"ExitWithUnsavedAnswers", [](WatchedRoadsTest&) { programState().CurrentUser = "Sara"; },
+        {"ExitWithUnsavedAnswers",
+         [](WatchedRoadsTest&) {
+             programState().CurrentUser = "Sara";
+             // The page window's part of the program's end: her typing kept before it goes.
+             FormMain::install();
+         },
          [](WatchedRoadsTest& t) {
              FormMain* f = t.openPage("T1U01W01");
              if (!f)
@@ -968,6 +974,11 @@ const std::vector<Road>& roads()
              f->TextBoxmakeActive(0);
              QTest::keyClicks(f->TextBox, "name");
              Services::hooks().endProcess = [](int) { throw ProgramEnded{}; };
+             // Her "Yes, exit" to the program's question.
+             t.whenShown<FormMessage>([](FormMessage* box) {
+                 box->MyButtons_Click(0);
+                 return true;
+             });
              try {
                  Shell::ExitSequence();
              } catch (const ProgramEnded&) {
@@ -980,8 +991,8 @@ const std::vector<Road>& roads()
         // is made beside the page's, under the next free number.
         {"TheToolBarsMicTool",
          [](WatchedRoadsTest&) {
-             programState().CurrentUser = "Sara";
              setDemoBook("T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+             programState().CurrentUser = "Sara";
              Authoring::install();
              Authoring::ui().message = [](const QString& text) {
                  Services::hooks().showMessageForm(text, 1, false, 0, QString());
