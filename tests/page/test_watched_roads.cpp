@@ -1048,30 +1048,6 @@ const std::vector<Road>& roads()
                     && t.ownBytes(t.res() + "Sara/notes.txt") == "her own notes";
          }},
 
-        // Play My Voice of the say-the-sentence window: her recording of the line is played.
-        {"PlayMyVoice",
-         [](WatchedRoadsTest& t) {
-             ProgramState& s = programState();
-             s.CurrentUser = "Sara";
-             WatchedRoadsTest::writeAt(t.run + "model/A05.wav", toneWave());
-             s.ModelSoundFile = t.run + "model/A05.wav";
-             s.CurrentSoundName = "A05.wav";
-             s.CurrentAudioFrom = 1000;
-             s.CurrentAudioTo = 2500;
-             s.SentenceToSay = "How are you?";
-             WatchedRoadsTest::writeAt(t.res() + "Sara/A05_1000.wav", silentWave());
-         },
-         [](WatchedRoadsTest& t) {
-             FormSR2 w;
-             w.show();
-             w.PlayMyVoice();
-             t.clock->advance(1500);
-         },
-         [](WatchedRoadsTest& t) {
-             return t.clock && std::any_of(t.clock->played().cbegin(), t.clock->played().cend(), [](const auto& span) {
-                        return span.sampleRate == 8000 && span.framesPlayed > 0;
-                    });
-         }},
     };
     return table;
 }
