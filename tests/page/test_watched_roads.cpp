@@ -19,6 +19,7 @@
 #include "FsWatch.h"
 #include "ModalWindowRun.h"
 #include "MachineUser.h"
+#include "PageFreePoint.h"
 #include "PathRecorder.h"
 #include "TestEnv.h"
 #include "tests/records/LearnerFolderTest.h"
@@ -32,14 +33,18 @@
 #include "audio/windows/FormSR2.h"
 #include "audio/PronounceGraph.h"
 #include "audio/windows/FormSentencePronounce3.h"
+#include "authoring/FormAuthoring.h"
 #include "content/FormChooseDir.h"
 #include "content/PathManager.h"
 #include "controls/Button.h"
 #include "core/Options.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/windows/MessageForm.h"
+#include "movies/FormRolePlayStart.h"
 #include "page/FormMain.h"
 #include "page/PageModel.h"
+#include "page/PageServices.h"
 #include "page/RolePlayScript.h"
 #include "platform/Drives.h"
 #include "platform/PathResolver.h"
@@ -50,7 +55,9 @@
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/FormUser.h"
+#include "records/windows/FormUserAccount.h"
 #include "records/windows/LearnerGuard.h"
+#include "shell/StartScreenActions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -362,7 +369,10 @@ public:
         for (const QPointer<QTimer>& t : std::as_const(m_timers))
             delete t.data();
         m_timers.clear();
+        Movies::FormRolePlayStart::unloadCurrent();
         delete FormMain::instance();
+        Page::resetAuthoringHooks();
+        Authoring::resetUi();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && qobject_cast<QDialog*>(top))
                 top->close();
@@ -581,6 +591,58 @@ void sayInPractice(WatchedRoadsTest& t, FormMain* f, const QString& words)
                                            3);
 }
 
+
+/// The Corvane look of edition 10's pack (6: one book, 11: the combined pack), with the score
+/// document its pack names: what the demo's settings give.
+void useCorvaneLook(int pack)
+{
+    ProgramState& s = programState();
+    s.EditionNumber = 10;
+    s.PackNumber = int16_t(pack);
+    s.CorvaneSkin = 1;
+    if (pack == 6) {
+        s.XmlRootTag = "<LindmoorInntroXmlFileVer1.0>";
+        s.XmlFileName = "Intro.xml";
+    }
+}
+
+/// "Create New Account" of the account window: Lina, with a password typed twice.
+void createLinasAccount(WatchedRoadsTest& t)
+{
+    FormUserAccount f;
+    f.show();
+    t.whenShown<FormUserAddAccount>([](FormUserAddAccount* add) {
+        WatchedRoadsTest::type(add->TextUserName, "Lina");
+        WatchedRoadsTest::type(add->TextPass1, "Secret");
+        WatchedRoadsTest::type(add->TextPass2, "Secret");
+        WatchedRoadsTest::click(add->MyButtons[0]);
+        if (add->isVisible())
+            WatchedRoadsTest::click(add->MyButtons[2]);
+        return true;
+    });
+    WatchedRoadsTest::click(f.MyButtons[1]);
+}
+
+/// Sara's stored password cut short (the store damaged): she is refused until she is made again.
+void loseSarasPassword(WatchedRoadsTest& t)
+{
+    Lock::SaveUserPassword("Sara", "Secret");
+    QFile::remove(t.res() + "Sara/" + Records::GuardMarkName);
+    const QByteArray whole = WatchedRoadsTest::fileBytes(t.res() + "UsersPass.inf");
+    WatchedRoadsTest::writeAt(t.res() + "UsersPass.inf", whole.left(whole.size() - 12));
+}
+
+/// The program's end ran: what Exit does after her answers are kept, short of ending the test.
+struct ProgramEnded {};
+
+/// The page window's first dialogue line's sound: its role play's name ("A05.wav"), or empty.
+QString dialogueSound(FormMain* f)
+{
+    if (!f || f->CurrentObjectIndex < 0)
+        return QString();
+    return trimField(f->model.PageObjects[f->CurrentObjectIndex].PicID);
+}
+
 const std::vector<Road>& roads()
 {
     static const std::vector<Road> table = {
@@ -616,12 +678,7 @@ const std::vector<Road>& roads()
 
         // Her stored password lost (the store cut short): she is made again with a new one.
         {"ChangeAPassword",
-         [](WatchedRoadsTest& t) {
-             Lock::SaveUserPassword("Sara", "Secret");
-             QFile::remove(t.res() + "Sara/" + Records::GuardMarkName);
-             const QByteArray whole = WatchedRoadsTest::fileBytes(t.res() + "UsersPass.inf");
-             WatchedRoadsTest::writeAt(t.res() + "UsersPass.inf", whole.left(whole.size() - 12));
-         },
+         loseSarasPassword,
          [](WatchedRoadsTest& t) {
              FormUser f;
              f.show();
@@ -844,6 +901,153 @@ const std::vector<Road>& roads()
              delete FormMain::instance();
          },
          [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/Pronounce/temp1298_0.bin"); }},
+
+        // "Create New Account" in the account window of the one-book Corvane pack: her folder with
+        // the book's empty score document, and her account.
+        {"CreateNewAccountPack6", [](WatchedRoadsTest&) { useCorvaneLook(6); }, createLinasAccount,
+         [](WatchedRoadsTest& t) {
+             return t.ownFile(t.res() + "Lina/Intro.xml") && t.ownBytes(t.res() + "UserAccount.inf").contains("Lina");
+         }},
+
+        // The same in the combined pack: the four books' score documents.
+        {"CreateNewAccountPack11", [](WatchedRoadsTest&) { useCorvaneLook(11); }, createLinasAccount,
+         [](WatchedRoadsTest& t) {
+             for (const char* book : {"Intro.xml", "Book1.xml", "Book2.xml", "Book3.xml"})
+                 if (!t.ownFile(t.res() + "Lina/" + book))
+                     return false;
+             return t.ownBytes(t.res() + "UserAccount.inf").contains("Lina");
+         }},
+
+        // Her password given anew in the Corvane look: her stored one lost, she is made again
+        // with "Create New Account" under her name and a new password, her work kept.
+        {"ChangeAPasswordInTheCorvaneLook",
+         [](WatchedRoadsTest& t) {
+             loseSarasPassword(t);
+             useCorvaneLook(6);
+         },
+         [](WatchedRoadsTest& t) {
+             FormUser f;
+             f.show();
+             t.whenShown<FormUserAdd>([](FormUserAdd* add) {
+                 WatchedRoadsTest::type(add->TextName, "Sara");
+                 WatchedRoadsTest::type(add->TextPass1, "pw");
+                 WatchedRoadsTest::type(add->TextPass2, "pw");
+                 WatchedRoadsTest::click(add->MyButtons[0]);
+                 if (add->isVisible())
+                     WatchedRoadsTest::click(add->MyButtons[2]);
+                 return true;
+             });
+             t.click(f.MyButtons[1]);
+         },
+         [](WatchedRoadsTest& t) {
+             return Lock::CheckUserPassword("Sara", "pw") == Lock::PasswordCheck::Match
+                    && t.ownBytes(t.res() + "Sara/notes.txt") == "her own notes";
+         }},
+
+        // A learner with a password chosen in the list look: her password asked, and checked.
+        {"ChooseALearnerWithHerPassword", [](WatchedRoadsTest&) { Lock::SaveUserPassword("Sara", "Secret"); },
+         [](WatchedRoadsTest& t) {
+             FormUser f;
+             f.show();
+             t.whenShown<Records::LearnerPasswordQuestion>([](Records::LearnerPasswordQuestion* q) {
+                 WatchedRoadsTest::type(q->TextPassword, "Secret");
+                 q->accept();
+                 return true;
+             });
+             chooseSaraInTheList(f);
+             t.click(f.MyButtons[0]);
+         },
+         [](WatchedRoadsTest&) { return programState().CurrentUser == "Sara"; }},
+
+        // Exit with an answer typed on the Work Book page and not yet entered: the program's end
+        // keeps it.
+        {"ExitWithUnsavedAnswers",
+         [](WatchedRoadsTest&) {
+             programState().CurrentUser = "Sara";
+             // The page window's part of the program's end: her typing kept before it goes.
+             FormMain::install();
+         },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openPage("T1U01W01");
+             if (!f)
+                 return;
+             f->TextBoxmakeActive(0);
+             QTest::keyClicks(f->TextBox, "name");
+             Services::hooks().endProcess = [](int) { throw ProgramEnded{}; };
+             // Her "Yes, exit" to the program's question.
+             t.whenShown<FormMessage>([](FormMessage* box) {
+                 box->MyButtons_Click(0);
+                 return true;
+             });
+             try {
+                 Shell::ExitSequence();
+             } catch (const ProgramEnded&) {
+             }
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) { return t.ownBytes(t.res() + "Sara/T1U01W01.Cav").contains("name"); }},
+
+        // The learner tool bar's Mic (Record) tool placed on a lesson page: a new recording of hers
+        // is made beside the page's, under the next free number.
+        {"TheToolBarsMicTool",
+         [](WatchedRoadsTest&) {
+             setDemoBook("T2", "U01", {{"Lesson", "L", "Lesson", 0, 0}, {"Activities", "A", "Activities", 0, 0}});
+             programState().CurrentUser = "Sara";
+             Authoring::install();
+             Authoring::ui().message = [](const QString& text) {
+                 Services::hooks().showMessageForm(text, 1, false, 0, QString());
+             };
+             Authoring::ui().askYesNo = [](const QString&) { return true; };
+         },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openPage("T2U01L01");
+             if (!f || !f->ButtonTools.contains(6))
+                 return;
+             f->ButtonTools[6]->Click();
+             const QPoint p = freePagePoint(f, 60);
+             f->PictureMain_MouseDown(Page::LeftButton, 0, p.x(), p.y());
+             f->PictureMain_MouseUp(Page::LeftButton, 0, p.x(), p.y());
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) { return t.ownFile(t.res() + "Sara/T2U01L01R002.wav"); }},
+
+        // The page's role play: its choice window's "delete recorded files" removes her
+        // recordings of the dialogue, nothing else of hers.
+        {"RolePlayDeletesHerRecordings",
+         [](WatchedRoadsTest& t) {
+             FormMain* f = t.openDialoguePage();
+             const QString recording = t.lineRecording(f);
+             if (!recording.isEmpty())
+                 WatchedRoadsTest::writeAt(recording, silentWave());
+             Movies::installRoleChoice();
+         },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = FormMain::instance();
+             const QString sound = dialogueSound(f);
+             if (sound.isEmpty())
+                 return;
+             t.whenShown<Movies::FormRolePlayStart>([](Movies::FormRolePlayStart* d) {
+                 if (d->MyButtons.isEmpty())
+                     return false;
+                 d->MyButtons_Click(0);
+                 Movies::FormRolePlayStart::unloadCurrent();
+                 return true;
+             });
+             // The page's Role button, as its object gives the choice window the role play's text.
+             int16_t player = 0;
+             for (int i = 0; i < f->model.PageObjects.size(); ++i)
+                 if (f->model.PageObjects[i].ObjectType == OTRolePlay && f->model.PageObjects[i].ExtraValue == 0) {
+                     f->ActivatePageObject(i, 0, 0, 0, player);
+                     break;
+                 }
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest& t) {
+             return t.ownFolder(t.res() + "Sara/Pronounce")
+                    && QDir(t.res() + "Sara").entryList({"*_*.wav"}, QDir::Files | QDir::System).isEmpty()
+                    && t.ownBytes(t.res() + "Sara/notes.txt") == "her own notes";
+         }},
+
     };
     return table;
 }
