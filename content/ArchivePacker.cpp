@@ -8,13 +8,16 @@
 #include "core/VbRuntime.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/PlainFiles.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -108,8 +111,7 @@ public:
     {
         if (!m_options.checkPictures || !m.listName.endsWith(QStringLiteral("JPG"), Qt::CaseInsensitive))
             return;
-        QImage picture;
-        if (!picture.load(m.path) || picture.isNull())
+        if (Platform::readPicture(m.path).isNull())
             m_result.listError.append(m.path);
     }
 
@@ -118,8 +120,8 @@ public:
     bool write(QList<Member> members, const QString& dataPath, const QString& indexPath, RecordForm form,
                const std::function<QString(const Member&)>& caption)
     {
-        QFile::remove(dataPath);
-        QFile::remove(indexPath);
+        Platform::removeFile(dataPath);
+        Platform::removeFile(indexPath);
         std::stable_sort(members.begin(), members.end(),
                          [](const Member& a, const Member& b) { return a.key < b.key; });
         for (qsizetype i = 1; i < members.size(); ++i) {
@@ -150,12 +152,9 @@ public:
         int64_t start = 1;
         int written = 0;
         for (const Member& m : members) {
-            QFile in(m.path);
-            if (!in.open(QIODevice::ReadOnly))
-                return abandon(in.errorString() + u' ' + m.path);
-            QByteArray bytes = in.readAll();
-            if (in.error() != QFileDevice::NoError)
-                return abandon(in.errorString() + u' ' + m.path);
+            QByteArray bytes;
+            if (QString problem; !Platform::readPlainFile(m.path, &bytes, &problem))
+                return abandon(problem + u' ' + m.path);
             if (m.scrambleLines)
                 bytes = scrambledSubtitles(bytes);
             const int64_t length = bytes.size();
@@ -188,7 +187,7 @@ public:
             return false;
         }
         if (!index.commit()) {
-            QFile::remove(dataPath);
+            Platform::removeFile(dataPath);
             fail(index.errorString() + u' ' + indexPath);
             return false;
         }
@@ -208,7 +207,7 @@ public:
     {
         if (!m_result.error.isEmpty()) {
             for (const QString& f : std::as_const(m_result.outputs))
-                QFile::remove(f);
+                Platform::removeFile(f);
             m_result.outputs.clear();
             m_result.packed = 0;
             m_result.ok = false;
@@ -317,14 +316,16 @@ Result packOne(const QString& outputFolder, const Options& options, const QStrin
 
 QStringList FileList(const QString& folder, const QString& pattern)
 {
-    QStringList filters;
+    QList<QRegularExpression> filters;
     for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
-        filters << p.trimmed();
-    QDir dir(Platform::resolvePath(folder));
-    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    dir.setNameFilters(filters);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    return dir.entryList();
+        filters << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p.trimmed()),
+                                      QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& name : Platform::plainFileNames(Platform::resolvePath(folder)))
+        if (!name.startsWith(u'.') // hidden, as a folder listing shows none
+            && std::any_of(filters.cbegin(), filters.cend(), [&](const QRegularExpression& f) { return f.match(name).hasMatch(); }))
+            out << name;
+    return out;
 }
 
 Result JoinMedia(const QString& folder, const QStringList& names, const QString& outputFolder,
@@ -375,8 +376,8 @@ Result JoinCorvane(const QString& folder, const QStringList& names, const QStrin
     Command c(options, result);
     const QString out = Platform::folderWithSlash(Platform::resolvePath(outputFolder));
     for (int n = 1; n <= 4; ++n) {
-        QFile::remove(out + QStringLiteral("Joined%1.DLX").arg(n));
-        QFile::remove(out + QStringLiteral("Index%1.IDX").arg(n));
+        Platform::removeFile(out + QStringLiteral("Joined%1.DLX").arg(n));
+        Platform::removeFile(out + QStringLiteral("Index%1.IDX").arg(n));
     }
     for (int n = 1; n <= 4 && result.error.isEmpty(); ++n) {
         QStringList group;
@@ -447,14 +448,12 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
     const QString indexPath = Platform::resolvePath(f + QStringLiteral("Index.IDX"));
     const QString dataPath = Platform::resolvePath(f + QStringLiteral("Joined.DLX"));
     const QString out = Platform::folderWithSlash(Platform::resolvePath(exportFolder));
-    QDir().mkpath(out);
-    QFile index(indexPath);
-    if (!index.open(QIODevice::ReadOnly)) {
-        c.fail(index.errorString() + u' ' + indexPath);
+    Platform::makeFolders(out);
+    QByteArray all;
+    if (QString problem; !Platform::readPlainFile(indexPath, &all, &problem)) {
+        c.fail(problem + u' ' + indexPath);
         return c.finish();
     }
-    const QByteArray all = index.readAll();
-    index.close();
     const qsizetype count = all.size() / Archive::kShortRecordSize;
     for (qsizetype i = 0; i < count; ++i) {
         const Archive::IndexRecord r =
@@ -479,9 +478,9 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
             result.listError.append(QStringLiteral("Not exported, the member cannot be read: %1").arg(name));
             continue;
         }
-        QFile member(target);
+        QFile member;
         QByteArray head;
-        if (member.open(QIODevice::ReadOnly))
+        if (Platform::openPlainFile(member, target))
             head = member.read(17).toUpper();
         member.close();
         QString suffix;
@@ -490,8 +489,7 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
         else if (head.contains("RIFF"))
             suffix = QStringLiteral(".wav");
         if (!suffix.isEmpty()) {
-            QFile::remove(target + suffix);
-            if (!QFile::rename(target, target + suffix)) {
+            if (!Platform::renameFile(target, target + suffix)) {
                 c.fail(QStringLiteral("Cannot rename %1").arg(target));
                 break;
             }
@@ -511,8 +509,8 @@ Result ExportArchive(const QString& folder, const QString& exportFolder, const O
 
 bool IsWaveFileFormatPCM(const QString& path)
 {
-    QFile f(Platform::resolvePath(path));
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(20))
+    QFile f;
+    if (!Platform::openPlainFile(f, Platform::resolvePath(path)) || !f.seek(20))
         return false;
     const QByteArray b = f.read(2);
     if (b.size() != 2)

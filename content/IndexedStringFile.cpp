@@ -1,5 +1,6 @@
 #include "content/IndexedStringFile.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -80,12 +81,13 @@ IndexedStringFile::IndexedStringFile(QByteArray bytes) : m_bytes(std::move(bytes
 
 bool IndexedStringFile::load(const QString& path)
 {
-    QFile file(path);
     m_offsets.clear();
     m_bytes.clear();
-    if (!file.open(QIODevice::ReadOnly))
+    // Through the shared-folder layer: a pipe or another user's link at the name reads as missing.
+    QByteArray bytes;
+    if (!Platform::readPlainFile(path, &bytes))
         return false;
-    m_bytes = file.readAll();
+    m_bytes = std::move(bytes);
     return parse();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Leftovers.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Archive {
@@ -48,9 +50,27 @@ private:
     RecordForm m_form;
 };
 
-bool isNotFound(QFileDevice::FileError e, const QString& path)
+/// Opens an archive file for reading through the shared-folder layer: a pipe or another user's link
+/// at its name (the page archive lies in the shared "Res/") is refused at once, never waited on.
+/// False with `error` set to the system's reason (ENOENT: missing) and `problem` in words.
+bool openArchiveFile(QFile& file, const QString& path, QIODevice::OpenMode mode, int* error = nullptr,
+                     QString* problem = nullptr)
 {
-    return e == QFileDevice::OpenError && !QFileInfo::exists(path);
+    const int fd = Platform::openPlainFile(path, O_RDONLY, problem);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = EIO;
+        if (problem)
+            *problem = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 thread_local ExtractOutcome lastOutcome;
@@ -71,8 +91,8 @@ ExtractOutcome lastExtractOutcome()
 QList<IndexRecord> readIndex(const QString& indexPath, RecordForm form)
 {
     QList<IndexRecord> records;
-    QFile file(Platform::resolvePath(indexPath));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openArchiveFile(file, Platform::resolvePath(indexPath), QIODevice::ReadOnly))
         return records;
     const QByteArray all = file.readAll();
     const int size = recordSize(form);
@@ -88,8 +108,8 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
     const QString k = lookupKey(name);
     if (k.isEmpty())
         return -1; // the index is not even opened
-    QFile file(Platform::resolvePath(indexPath));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!openArchiveFile(file, Platform::resolvePath(indexPath), QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
     const int64_t n = file.size() / recordSize(form);
     if (n <= 0)
@@ -159,40 +179,56 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
 
 namespace {
 
-/// The copy of a member on its way to the target: "<target>~quenda.<6 letters or digits>", removed
-/// (and its note dropped) unless finish() renames it into place.
+/// The copy of a member on its way to the target: "<target>~quenda.<6 letters or digits>" made in
+/// the target's folder, held open (reached by trusted links only), and removed (its note dropped)
+/// unless finish() renames it into place there; nothing is ever made or renamed through a link.
 class UnfinishedCopy : public QFile {
 public:
     UnfinishedCopy(QString target, bool noted) : m_target(std::move(target)), m_noted(noted) {}
     ~UnfinishedCopy() override
     {
         close();
-        if (!m_name.isEmpty() && !m_done)
-            QFile::remove(m_name);
+        if (!m_leaf.isEmpty() && !m_done)
+            ::unlinkat(m_dir, m_leaf.constData(), 0);
         if (m_noted && !m_name.isEmpty())
             Platform::forgetUnfinishedFile(m_name);
+        if (m_dir >= 0)
+            ::close(m_dir);
     }
     bool open()
     {
+        QString problem;
+        m_dir = Platform::openTrustedParent(m_target, &m_targetLeaf, &problem);
+        if (m_dir < 0) {
+            setErrorString(problem);
+            return false;
+        }
         static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
         for (int tries = 0; tries < 100; ++tries) {
             QString six;
             for (int i = 0; i < 6; ++i)
                 six += letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
             const QString name = Platform::unfinishedName(m_target, six);
-            if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
-                continue;
+            const QByteArray leaf = QFile::encodeName(Platform::unfinishedName(QFile::decodeName(m_targetLeaf), six));
             if (m_noted)
                 Platform::noteUnfinishedFile(name);
-            setFileName(name);
-            if (QFile::open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            // Made for the owner alone; O_EXCL and O_NOFOLLOW: never through what stands at its name.
+            const int fd = ::openat(m_dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0 && QFile::open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
                 m_name = name;
+                m_leaf = leaf;
                 return true;
+            }
+            const int e = fd >= 0 ? EIO : errno;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlinkat(m_dir, leaf.constData(), 0);
             }
             if (m_noted)
                 Platform::forgetUnfinishedFile(name);
-            if (QFileInfo::exists(name))
+            if (e == EEXIST)
                 continue; // made by someone else meanwhile
+            setErrorString(QString::fromLocal8Bit(std::strerror(e)));
             return false;
         }
         return false;
@@ -201,7 +237,7 @@ public:
     bool finish()
     {
         close();
-        m_done = ::rename(QFile::encodeName(m_name).constData(), QFile::encodeName(m_target).constData()) == 0;
+        m_done = ::renameat(m_dir, m_leaf.constData(), m_dir, m_targetLeaf.constData()) == 0;
         if (!m_done)
             setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
         return m_done;
@@ -210,6 +246,8 @@ public:
 private:
     using QFile::open;
     QString m_target, m_name;
+    QByteArray m_targetLeaf, m_leaf;
+    int m_dir = -1;
     bool m_noted = false, m_done = false;
 };
 
@@ -228,12 +266,11 @@ QString extract(const ExtractRequest& request)
         Module1::ReportError(QStringLiteral("The archive %1 cannot be its own target").arg(target));
         return QString();
     }
-    QFile::remove(target);
+    Platform::removeFile(target);
 
-    auto quietError = [&](QFileDevice::FileError error, const QString& path, const QString& text) {
-        const bool notFound = isNotFound(error, path);
-        const bool permission = error == QFileDevice::PermissionsError
-            || (error == QFileDevice::OpenError && QFileInfo::exists(path) && !QFileInfo(path).isReadable());
+    auto quietError = [&](int error, const QString& text) {
+        const bool notFound = error == ENOENT;
+        const bool permission = error == EACCES || error == EPERM;
         if (notFound || (permission && request.quiet == Quiet::NotFoundOrPermission))
             return;
         Module1::ReportError(text);
@@ -262,10 +299,12 @@ QString extract(const ExtractRequest& request)
     }
 
     const QString dataPath = Platform::resolvePath(request.dataPath);
-    QFile data(dataPath);
-    if (!data.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        quietError(data.error(), dataPath, data.errorString() + u' ' + dataPath);
-        setOutcome(isNotFound(data.error(), dataPath) ? ExtractFailure::NotFound : ExtractFailure::Failed, dataPath);
+    QFile data;
+    int openError = 0;
+    QString problem;
+    if (!openArchiveFile(data, dataPath, QIODevice::ReadOnly | QIODevice::Unbuffered, &openError, &problem)) {
+        quietError(openError, problem + u' ' + dataPath);
+        setOutcome(openError == ENOENT ? ExtractFailure::NotFound : ExtractFailure::Failed, dataPath);
         return QString();
     }
     const int64_t dataSize = data.size();
@@ -311,7 +350,6 @@ QString extract(const ExtractRequest& request)
         Module1::ReportError(why + u' ' + target);
         return QString();
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!out.finish()) {
         Module1::ReportError(out.errorString() + u' ' + target);
         return QString();
@@ -349,7 +387,7 @@ int32_t findIn(const QString& name, const QString& indexPath, Archive::RecordFor
 QString extractWith(Archive::ExtractRequest r)
 {
     if (r.indexPath.isEmpty() || r.dataPath.isEmpty()) {
-        QFile::remove(Platform::resolvePath(r.target));
+        Platform::removeFile(Platform::resolvePath(r.target));
         Archive::setOutcome(Archive::ExtractFailure::NotFound);
         return QString();
     }

@@ -5,6 +5,9 @@
 #include "core/Services.h"
 #include "core/VbRuntime.h"
 #include "platform/CodePage.h"
+#include "platform/SharedFolder.h"
+
+#include <QBuffer>
 
 #include <QFile>
 
@@ -38,8 +41,12 @@ QString GetMessageText(int16_t code)
         return QString();
     const QString number = QString::number(code);
     const QString path = PathManager(QStringLiteral("msg.bin"), true, 0);
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    // Through the shared-folder layer: a pipe or another user's link at the name is not waited on.
+    QByteArray bytes;
+    QString problem;
+    if (Platform::readPlainFile(path, &bytes, &problem)) {
+        QBuffer file(&bytes);
+        file.open(QIODevice::ReadOnly);
         while (!file.atEnd()) {
             QByteArray raw = file.readLine();
             while (raw.endsWith('\n') || raw.endsWith('\r'))
@@ -48,10 +55,8 @@ QString GetMessageText(int16_t code)
             if (line.left(3) == number)
                 return Vb::Trim(line.mid(3));
         }
-        if (file.error() != QFileDevice::NoError)
-            ReportError(file.errorString());
     } else {
-        ReportError(file.errorString() + u' ' + path);
+        ReportError(problem + u' ' + path);
     }
     return Services::hooks().loadResString(code);
 }

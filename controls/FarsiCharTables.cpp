@@ -3,8 +3,8 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/SharedFolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace Module3 {
@@ -22,14 +22,15 @@ void LoadCharTables()
         if (!own.isEmpty() && QFileInfo::exists(own))
             path = own;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Through the shared-folder layer: a pipe or another user's link at the name is not waited on.
+    QByteArray bytes;
+    if (!Platform::readPlainFile(path, &bytes)) {
         if (programState().DesignMode)
             Services::hooks().plainMessageBox(QStringLiteral("The glyph tables \"%1\" cannot be read").arg(path));
         return;
     }
     FarsiGlyphTableRecord t;
-    if (!ParseCharTables(f.read(kGlyphRecordLength), t)) {
+    if (!ParseCharTables(bytes.left(kGlyphRecordLength), t)) {
         if (programState().DesignMode)
             Services::hooks().plainMessageBox(QStringLiteral("The glyph tables \"%1\" are too short").arg(path));
         return;

@@ -3,6 +3,8 @@
 #include "online/CurlLibrary_p.h"
 #include "online/FtpReply.h"
 #include "platform/Leftovers.h"
+#include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/UnsetAddress.h"
 
 #include <QCoreApplication>
@@ -335,9 +337,9 @@ namespace {
 
 size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
 
-size_t toFile(char* data, size_t size, size_t n, void* user)
+size_t toWriter(char* data, size_t size, size_t n, void* user)
 {
-    return size_t(static_cast<QFile*>(user)->write(data, qint64(size * n)));
+    return static_cast<Platform::AtomicFileWriter*>(user)->write(data, qint64(size * n)) ? size * n : 0;
 }
 
 size_t fromFile(char* data, size_t size, size_t n, void* user)
@@ -783,25 +785,22 @@ bool ASPFTP::bGetFile(const QString& strSourceFile, const QString& strTargetFile
         SetErrorText(80, QStringLiteral("The file exists."));
         return false;
     }
-    // Received into a file beside the target, which replaces the target only when complete.
-    QFile part(Platform::unfinishedName(strTargetFile));
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Received into a file beside the target (its folder held, no other user's link followed),
+    // which replaces the target only when complete.
+    Platform::AtomicFileWriter part(strTargetFile);
+    if (!part.open()) {
         SetErrorText(5, part.errorString());
         return false;
     }
     Prepare(UrlFor(Resolve(strSourceFile), false));
-    curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEFUNCTION, &toFile);
+    curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEFUNCTION, &toWriter);
     curl().easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_WRITEDATA, &part);
-    const bool ok = Perform();
-    part.close();
-    if (!ok) {
-        part.remove();
+    if (!Perform()) {
+        part.cancel();
         return false;
     }
-    QFile::remove(strTargetFile);
-    if (!part.rename(strTargetFile)) {
+    if (!part.commit()) {
         SetErrorText(5, part.errorString());
-        part.remove();
         return false;
     }
     return true;
@@ -812,8 +811,8 @@ bool ASPFTP::bPutFile(const QString& strSourceFile, const QString& strTargetFile
     ClearError();
     if (!RequireConnection(true))
         return false;
-    QFile source(strSourceFile);
-    if (!source.open(QIODevice::ReadOnly)) {
+    QFile source;
+    if (!Platform::openPlainFile(source, strSourceFile)) {
         SetErrorText(2, QStringLiteral("The system cannot find the file specified."));
         return false;
     }

@@ -8,6 +8,7 @@
 #include "core/Services.h"
 #include "core/Shutdown.h"
 #include "online/OnlineSettings.h"
+#include "platform/SharedFolder.h"
 #include "platform/Sodium.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace Online {
 
@@ -488,8 +491,8 @@ void FormUpdate::DownloadUpdateFiles()
     Services::hooks().plainMessageBox(QStringLiteral("Data transfer complete."));
     const QString first = folder + List1->item(0)->text();
     close();
-    QFile::setPermissions(first, QFile::permissions(first) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                     | QFileDevice::ExeOther);
+    if (struct stat st {}; ::stat(QFile::encodeName(first).constData(), &st) == 0)
+        Platform::setFileMode(first, (st.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH);
     startProgram(first, folder);
     Module1::EndProgram();
 }

@@ -1,11 +1,15 @@
 #include "online/UpdateStaging.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "platform/StartCode.h"
 #include "platform/SystemLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Online {
 
@@ -80,7 +84,7 @@ bool UpdateStaging::begin(QString* why)
     recover(m_program);
     m_received.clear();
     const QString staging = stagingPath();
-    if (!QDir().mkpath(staging + QStringLiteral("new")) || !QDir().mkpath(staging + QStringLiteral("old"))) {
+    if (!Platform::makeFolders(staging + QStringLiteral("new")) || !Platform::makeFolders(staging + QStringLiteral("old"))) {
         if (why)
             *why = QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(m_program));
         return false;
@@ -98,10 +102,17 @@ bool UpdateStaging::openFile(const UpdateFile& file, QString* why)
     m_current = file;
     m_written = 0;
     m_hash->reset();
-    m_file = std::make_unique<QFile>(stagingPath() + QStringLiteral("new/") + file.name);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_file = std::make_unique<QFile>();
+    QString problem;
+    const int fd = Platform::openPlainFile(stagingPath() + QStringLiteral("new/") + file.name,
+                                           O_WRONLY | O_CREAT | O_TRUNC, &problem);
+    if (fd < 0 || !m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            problem = m_file->errorString();
+            ::close(fd);
+        }
         if (why)
-            *why = m_file->errorString();
+            *why = problem;
         m_file.reset();
         return false;
     }
@@ -130,7 +141,7 @@ bool UpdateStaging::finishFile(QString* why)
     if (!flushed || m_written != m_current.size || m_hash->result() != m_current.sha256) {
         if (why)
             *why = m_current.name;
-        QFile::remove(stagingPath() + QStringLiteral("new/") + m_current.name);
+        Platform::removeFile(stagingPath() + QStringLiteral("new/") + m_current.name);
         return false;
     }
     m_received << m_current.name;
@@ -150,18 +161,18 @@ bool UpdateStaging::commit(QString* why)
     for (const QString& name : m_received) {
         const QString target = m_program + name;
         const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
-        bool ok = !existed || QFile::rename(target, staging + QStringLiteral("old/") + name);
-        ok = ok && QFile::rename(staging + QStringLiteral("new/") + name, target);
+        bool ok = !existed || Platform::renameFile(target, staging + QStringLiteral("old/") + name, nullptr, false);
+        ok = ok && Platform::renameFile(staging + QStringLiteral("new/") + name, target, nullptr, false);
         if (!ok) {
             if (why)
                 *why = QStringLiteral("%1 cannot be replaced.").arg(name);
             rollBack(m_program, m_received);
-            QDir(staging).removeRecursively();
+            Platform::removeFolderTree(staging);
             return false;
         }
     }
-    QFile::remove(journalPath(staging));
-    QDir(staging).removeRecursively();
+    Platform::removeFile(journalPath(staging));
+    Platform::removeFolderTree(staging);
     m_received.clear();
     return true;
 }
@@ -176,11 +187,11 @@ void UpdateStaging::rollBack(const QString& program, const QStringList& names)
         const QString old = staging + QStringLiteral("old/") + name;
         const QString fresh = staging + QStringLiteral("new/") + name;
         if (QFileInfo::exists(old)) {
-            QFile::remove(target);
-            QFile::rename(old, target);
+            Platform::removeFile(target);
+            Platform::renameFile(old, target, nullptr, false);
         } else if (!QFileInfo::exists(fresh)) {
             // Moved in, with nothing of that name before: it goes again.
-            QFile::remove(target);
+            Platform::removeFile(target);
         }
     }
 }
@@ -193,20 +204,16 @@ QUENDA_START_CODE void UpdateStaging::recover(const QString& programFolder)
     const QString staging = program + folderName() + u'/';
     if (!QFileInfo(staging).isDir())
         return;
-    QFile journal(journalPath(staging));
-    if (journal.open(QIODevice::ReadOnly)) {
-        const QStringList names = QString::fromUtf8(journal.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        journal.close();
-        rollBack(program, names);
-    }
-    QDir(staging).removeRecursively();
+    if (QByteArray journal; Platform::readPlainFile(journalPath(staging), &journal))
+        rollBack(program, QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts));
+    Platform::removeFolderTree(staging);
 }
 
 void UpdateStaging::discard()
 {
     m_file.reset();
     m_received.clear();
-    QDir(stagingPath()).removeRecursively();
+    Platform::removeFolderTree(stagingPath());
 }
 
 } // namespace Online

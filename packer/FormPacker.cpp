@@ -11,6 +11,7 @@
 #include "core/Services.h"
 #include "core/VbRuntime.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 #include "packer/WordListBuilder.h"
 #include "packer/PageBatch.h"
 #include "packer/ScoreTemplate.h"
@@ -397,7 +398,7 @@ void FormPacker::packGrammar()
     Pattern->setText(QStringLiteral("*.htm"));
     refreshFileList();
     if (OptionPathGlobal->isChecked())
-        QDir().mkpath(out);
+        Platform::makeFolders(out);
     runPack([this, out](const Packer::Options& o) { return Packer::PackGrammar(folder(), out, o); });
 }
 
@@ -430,12 +431,11 @@ void FormPacker::readIndex()
 {
     IndexTable->clear();
     const QString path = folder() + QStringLiteral("Index.jpg");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!Platform::readPlainFile(path, &bytes)) {
         ListError->addItem(QStringLiteral("Cannot read %1").arg(path));
         return;
     }
-    const QByteArray bytes = file.readAll();
     const qsizetype size = Archive::recordSize(Archive::RecordForm::Short);
     for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
         const Archive::IndexRecord r = Archive::decodeRecord(bytes.constData() + at, Archive::RecordForm::Short);
@@ -454,7 +454,7 @@ void FormPacker::changeFileNames()
         if (name.endsWith(QStringLiteral(".WAV"), Qt::CaseInsensitive)) {
             const qsizetype cut = name.indexOf(u'_');
             const QString renamed = cut < 0 ? name : name.left(cut) + QStringLiteral(".wav");
-            if (renamed != name && !QFile::rename(folder() + name, folder() + renamed))
+            if (renamed != name && !Platform::renameFile(folder() + name, folder() + renamed, nullptr, false))
                 ListError->addItem(QStringLiteral("Cannot rename %1 to %2").arg(name, renamed));
         }
         progress(QStringLiteral("%1 From %2").arg(i + 1).arg(names.size()));

@@ -3,16 +3,19 @@
 #include "page/PageModel.h"
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
+#include "platform/PlainFiles.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace PageBatch {
 namespace {
@@ -28,12 +31,15 @@ bool isSet(const QString& field)
 
 void setWritable(const QString& path, bool writable)
 {
-    QFile::Permissions p = QFile::permissions(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    mode_t mode = st.st_mode & 07777;
     if (writable)
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        mode |= S_IWUSR;
     else
-        p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
-    QFile::setPermissions(path, p);
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    Platform::setFileMode(path, mode);
 }
 
 /// Writes the records over the file (read-only attribute cleared first); false with the reason.
@@ -70,13 +76,9 @@ bool prefixOne(QString& field, int length, QString& problem)
 
 QByteArray fileBytes(const QString& path, QString* problem)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (problem)
-            *problem = f.errorString();
-        return QByteArray();
-    }
-    return f.readAll();
+    QByteArray bytes;
+    Platform::readPlainFile(path, &bytes, problem);
+    return bytes;
 }
 
 /// Lines written as ANSI text with CR LF through a temporary file; false with the reason.
@@ -103,14 +105,9 @@ bool isAuthorPageFile(const QString& name)
 
 bool readWholePageFile(const QString& path, QList<PageObjectRecord>& records, QString* problem)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *problem = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *problem = QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString());
+    QByteArray bytes;
+    if (QString why; !Platform::readPlainFile(path, &bytes, &why)) {
+        *problem = QStringLiteral("%1 cannot be read: %2").arg(path, why);
         return false;
     }
     if (bytes.isEmpty())
@@ -240,7 +237,7 @@ Report AddTeacherLinks(const QString& pictureFolder, const QStringList& pictures
         const QString& n = pictures[i];
         const QString picture = Platform::resolvePath(pics + n);
         const QString base = n.left(std::max<qsizetype>(0, n.size() - 4));
-        const QSize size = QImageReader(picture).size();
+        const QSize size = Platform::pictureSize(picture);
         if (!size.isValid() || base.size() < 6) {
             report.errors << QStringLiteral("%1: not a page picture that can be measured; no links added").arg(picture);
         } else {
@@ -388,10 +385,11 @@ Report CopyNumberedFolders(const QString& folder)
     const QString d = QDir::cleanPath(Platform::resolvePath(folder));
     const QString x = QFileInfo(d).fileName().right(2);
     for (int k = 1; k <= 80; ++k) {
-        const QDir sub(d + u'/' + QString::number(k));
-        if (!sub.exists())
+        const QString sub = d + u'/' + QString::number(k);
+        if (!QFileInfo(sub).isDir())
             continue;
-        for (const QFileInfo& f : sub.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        for (const QString& name : Platform::plainFileNames(sub)) {
+            const QFileInfo f(sub + u'/' + name);
             const QString ext = f.suffix();
             const bool wave = ext.compare(QStringLiteral("wav"), Qt::CaseInsensitive) == 0;
             if (!wave && ext.compare(QStringLiteral("jpg"), Qt::CaseInsensitive) != 0)
@@ -400,12 +398,8 @@ Report CopyNumberedFolders(const QString& folder)
             const QString hh = h.size() < 2 ? QString(2 - h.size(), u'0') + h : h;
             const QString target = d + u'/' + (wave ? QStringLiteral("1") : QString()) + x + u'U' + padded(k) + u'L'
                                    + hh + u'.' + ext;
-            // As a copy command does: an older copy of the same name is replaced.
-            const QString temp = target + QStringLiteral(".copying");
-            QFile::remove(temp);
-            if (!QFile::copy(f.filePath(), temp) || (QFile::exists(target) && !QFile::remove(target))
-                || !QFile::rename(temp, target)) {
-                QFile::remove(temp);
+            // As a copy command does: an older copy of the same name is replaced (whole or not at all).
+            if (!Platform::copyFile(f.filePath(), target)) {
                 report.errors << QStringLiteral("%1 cannot be copied to %2").arg(f.filePath(), target);
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 #include "records/ModuleXML.h"
 
 #include <QFile>
@@ -36,12 +37,9 @@ bool isSet(const QString& field)
 
 QByteArray fileBytes(const QString& path, QString* problem)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *problem = f.errorString();
-        return QByteArray();
-    }
-    return f.readAll();
+    QByteArray bytes;
+    Platform::readPlainFile(path, &bytes, problem);
+    return bytes;
 }
 
 struct Group {
@@ -158,10 +156,9 @@ qint64 SoundLengthMs(const QString& path, QString* problem)
             *problem = why;
         return qint64(-1);
     };
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(f.errorString());
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (QString why; !Platform::readPlainFile(path, &bytes, &why))
+        return fail(why);
     const Audio::WavInfo wav = Audio::parseWav(bytes);
     MP3Info mp3;
     if (wav.isRiffWave) {

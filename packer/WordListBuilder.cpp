@@ -4,6 +4,7 @@
 #include "content/SqliteDatabase.h"
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,12 +132,12 @@ bool readWordPairsSqlite(const QString& databasePath, const QString& table, cons
 bool readWordPairsCsv(const QString& csvPath, const QString& wordField, const QString& meaningField,
                       QList<WordPair>* pairs, QString* error)
 {
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Cannot read %1: %2").arg(csvPath, file.errorString()));
+    QByteArray bytes;
+    if (QString why; !Platform::readPlainFile(csvPath, &bytes, &why)) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(csvPath, why));
         return false;
     }
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const QList<QStringList> rows = parseCsv(text);
@@ -195,7 +196,7 @@ bool buildWordLists(QList<WordPair> pairs, const QString& wordPath, const QStrin
     if (!checkIndexedStrings(wordPath, words, error) || !checkIndexedStrings(meaningPath, meanings, error))
         return false;
     for (const QString& p : {wordPath, meaningPath})
-        QDir().mkpath(QFileInfo(p).absolutePath());
+        Platform::makeFolders(QFileInfo(p).absolutePath());
     // The readers pair entry n of one list with entry n of the other: both change together or neither.
     return Platform::replaceFilesTogether({{wordPath, encodeIndexedStrings(words)},
                                            {meaningPath, encodeIndexedStrings(meanings)}},

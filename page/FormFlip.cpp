@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
+#include "platform/PlainFiles.h"
 #include "platform/PathResolver.h"
 #include "core/VbRuntime.h"
 #include "platform/SharedFolder.h"
@@ -99,8 +100,7 @@ PageList pagesFromFolder(const QString& folder, const QString& bookCode, const Q
                          const PageKeyLayout& layout)
 {
     PageList list;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
+    const QStringList files = Platform::plainFileNames(folder, QStringLiteral(".jpg"));
     for (const QString& f : files)
         if (isAlbumPage(f, bookCode, letter, layout))
             list.names.append(f);
@@ -280,7 +280,8 @@ void FormFlip::JoinTwoPicture(QImage& pic, const QString& File1, const QString& 
         QImage picture;
         if (file.isEmpty() || !QFileInfo(file).isFile())
             return picture; // a missing page leaves its half empty
-        if (!picture.load(file))
+        picture = Platform::readPicture(file);
+        if (picture.isNull())
             Module1::ReportError(QStringLiteral("The page picture cannot be read: ") + file,
                                  QStringLiteral("FormFlip.JoinTwoPicture"));
         return picture;

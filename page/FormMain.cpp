@@ -2,6 +2,7 @@
 // shortcuts, application buttons, hover help pictures, page scrolling and the wheel, and the small
 // buttons of the frame.
 #include "page/FormMain.h"
+#include "platform/PlainFiles.h"
 #include "platform/StartCode.h"
 #include "skins/LayoutFamilies.h"
 #include "page/PageServices.h"
@@ -38,6 +39,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -55,6 +58,40 @@
 #include <utility>
 
 namespace {
+
+/// The browser of a part's HTML pages: a picture or style sheet a page names on the disk is read
+/// through the shared-folder layer, so that a pipe or another user's link at its name reads as a
+/// missing file instead of holding the window or showing what the link names.
+class BookBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QString path;
+        if (name.isLocalFile()) {
+            path = name.toLocalFile();
+        } else if (name.isRelative() && !name.path().isEmpty()) {
+            const QString relative = name.path();
+            if (QDir::isAbsolutePath(relative)) {
+                path = relative;
+            } else {
+                for (const QString& folder : searchPaths())
+                    if (const QString candidate = QDir(folder).filePath(relative); QFileInfo::exists(candidate)) {
+                        path = candidate;
+                        break;
+                    }
+            }
+        } else {
+            return QTextBrowser::loadResource(type, name);
+        }
+        QByteArray bytes;
+        if (path.isEmpty() || !Platform::readPlainFile(path, &bytes))
+            return QVariant();
+        return bytes;
+    }
+};
 
 // The bookmark-list icon's picture, part of the window's design: a sheet with a ribbon and lines.
 QPixmap bookmarkListPicture()
@@ -466,7 +503,7 @@ void FormMain::buildDesign()
             [this](int) { MouseWheel1_MouseWheel(MouseWheel1->lastDelta()); });
 
     for (QTextBrowser** b : {&WebBrowser1, &WebBrowser2}) {
-        *b = new QTextBrowser(this);
+        *b = new BookBrowser(this);
         (*b)->setOpenLinks(false);
         (*b)->setOpenExternalLinks(false);
         (*b)->hide();
@@ -1505,7 +1542,9 @@ void FormMain::CheckTag()
     const bool marked = !Module1::GetBookmarkName(programState().CurrentPageKey).isEmpty();
     const QString picture = Module1::PathManager(
         marked ? QStringLiteral("bookmark_favorites.gif") : QStringLiteral("Bookmark_add.gif"), false, 0);
-    ImageBookMark->setPixmap(QPixmap(picture));
+    // Read through the shared-folder layer ("Res/gif"): a pipe or another user's link at the name
+    // leaves the icon empty, never the window waiting.
+    ImageBookMark->setPixmap(QPixmap::fromImage(Platform::readPicture(picture)));
 }
 
 void FormMain::ButtonFlip_Click()

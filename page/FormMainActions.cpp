@@ -18,6 +18,7 @@
 #include "core/SystemServices.h"
 #include "page/PagePointer.h"
 #include "page/PageServices.h"
+#include "platform/PlainFiles.h"
 #include "platform/PathResolver.h"
 #include "platform/SharedFolder.h"
 
@@ -65,14 +66,14 @@ void FormMain::ShowMessagePicture(const PageObjectRecord& o, bool translucent)
     const ProgramState& s = programState();
     QPixmap picture;
     if (s.DesignMode) {
-        picture.load(Module1::PathManager(trimField(o.Text), true, 0));
+        picture = QPixmap::fromImage(Platform::readPicture(Module1::PathManager(trimField(o.Text), true, 0)));
     } else {
         QString name = trimField(o.Text);
         name.chop(std::min<qsizetype>(4, name.size()));
         const QString target = s.TempFolder + QStringLiteral("Temp134~2.tmp");
         const QString path = Module1::ExtractFileFromJoined(name, target, s.IndexFileName, s.JoinedFileName, true);
         if (!path.isEmpty())
-            picture.load(path);
+            picture = QPixmap::fromImage(Platform::readPicture(path));
         Platform::removeFile(target);
     }
     if (picture.isNull()) {

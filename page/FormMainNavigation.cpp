@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "core/Services.h"
+#include "platform/PlainFiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -21,8 +22,7 @@ namespace {
 QStringList designFolderNames()
 {
     const ProgramState& s = programState();
-    QDir folder(s.MediaFolder + QStringLiteral("123.tzh/") + s.BookCode);
-    return folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return Platform::plainFileNames(s.MediaFolder + QStringLiteral("123.tzh/") + s.BookCode);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "page/PartPages.h"
+#include "platform/PlainFiles.h"
 #include "platform/CodePage.h"
 #include "platform/PersianLetters.h"
 #include "platform/SafeSave.h"
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QUrl>
@@ -47,9 +47,7 @@ QString onlinePageAddress()
 /// A page picture from a file; a null image when it cannot be read.
 QImage readPicture(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return Platform::readPicture(path);
 }
 
 /// True when the bytes can be an HTML document: text with markup in it, no NUL bytes.

@@ -82,19 +82,19 @@ QString notesPath()
 
 QStringList readNotes()
 {
-    QFile f(notesPath());
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readPlainFile(notesPath(), &bytes))
         return {};
-    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void writeNotes(const QStringList& notes)
 {
     if (notes.isEmpty()) {
-        QFile::remove(notesPath());
+        removeFile(notesPath());
         return;
     }
-    QDir().mkpath(QFileInfo(notesPath()).absolutePath());
+    makeFolders(QFileInfo(notesPath()).absolutePath());
     // Best effort: a note that cannot be written only costs a leftover after a kill.
     writeFileAtomically(notesPath(), (notes.join(u'\n') + u'\n').toUtf8());
 }
@@ -119,8 +119,12 @@ int removeLeftovers(const QString& folder)
     int removed = 0;
     const QDir dir(folder);
     // A set another copy is replacing right now keeps its files: that copy finishes or undoes it.
+    // Listed through the layer: a folder reached by another user's link is not looked through.
     QStringList running;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QList<QByteArray> names;
+    listFolder(folder, &names);
+    for (const QByteArray& raw : names) {
+        const QString name = QFile::decodeName(raw);
         const QString path = dir.filePath(name);
         if (!isLeftoverName(name) || QFileInfo(path).isSymLink())
             continue;
@@ -167,7 +171,7 @@ void removeUnfinishedFiles()
             ::unlinkat(dir, leaf.constData(), 0);
         ::close(dir);
     }
-    QFile::remove(notesPath());
+    removeFile(notesPath());
 }
 
 } // namespace Platform

@@ -1,6 +1,8 @@
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -35,10 +37,12 @@ QString findInFolder(const QString& folder, const QString& part)
     if (l.mtime.tv_sec != st.st_mtim.tv_sec || l.mtime.tv_nsec != st.st_mtim.tv_nsec
         || l.byFoldedName.isEmpty()) {
         l.byFoldedName.clear();
-        const QStringList names = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                 | QDir::NoDotAndDotDot);
-        for (const QString& n : names) {
+        // Listed through the shared-folder layer: a folder reached by another user's link is not
+        // read, and the spelling given is kept.
+        QList<QByteArray> names;
+        listFolder(folder.isEmpty() ? QStringLiteral(".") : folder, &names);
+        for (const QByteArray& raw : names) {
+            const QString n = QFile::decodeName(raw);
             const QString key = n.toCaseFolded();
             if (!l.byFoldedName.contains(key))
                 l.byFoldedName.insert(key, n);

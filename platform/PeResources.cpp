@@ -1,5 +1,6 @@
 #include "platform/PeResources.h"
 #include "platform/RunAhead.h"
+#include "platform/SharedFolder.h"
 
 #include <limits>
 
@@ -827,8 +828,10 @@ PeResources PeResources::fromBytes(const QByteArray& image)
 
 PeResources PeResources::fromFile(const QString& path)
 {
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    // Through the shared-folder layer: the libraries lie in "Res/dll", where a pipe or another
+    // user's link at the name is refused at once and the library is then missing.
+    auto file = std::make_shared<QFile>();
+    if (!openPlainFile(*file, path))
         return {};
     // Mapped rather than read: a library holds every picture of an edition (tens of megabytes),
     // and only the pages of its directory and of the pictures asked for are then read from disk.

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 #include "platform/LockFile.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -183,7 +184,7 @@ bool Registry::commit(const std::function<bool(IniFile&)>& change)
     }
     // Other programs (the launcher beside the program) write the same file: each change is made on
     // the file as it is now, under a lock, so that only the keys changed here change.
-    QDir().mkpath(QFileInfo(m_user.path()).absolutePath());
+    makeFolders(QFileInfo(m_user.path()).absolutePath());
     LockFile lock(m_user.path() + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         if (!QFileInfo::exists(lock.fileName()))

@@ -1,4 +1,5 @@
 #include "platform/TempFolder.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ struct Holder {
     void removeLocked()
     {
         if (!path.isEmpty())
-            QDir(path).removeRecursively();
+            removeFolderTree(path);
         path.clear();
         if (ownerFd >= 0)
             ::close(ownerFd);
@@ -143,7 +144,7 @@ int removeStaleTempFolders()
                 booted = bootTime();
             ended = booted > 0 && st.st_mtime < booted;
         }
-        if (ended && QDir(folder).removeRecursively())
+        if (ended && removeFolderTree(folder))
             ++removed;
     }
     return removed;
