@@ -300,6 +300,18 @@ QString TemplateFolderLeftAloneText(const QString& learner, const QString& why)
         .arg(Platform::shownName(learner.trimmed()), why);
 }
 
+QString ScoreDocumentPlaceLeftAlone(const QString& path)
+{
+    return Platform::leftAloneReason(Platform::pathTrust(Platform::resolvePath(path)));
+}
+
+QString ScoreDocumentLeftAloneText(const QString& learner, const QString& document, const QString& why)
+{
+    return QStringLiteral("The score document \"%1\" was not given to learner \"%2\": what stands at its name in her "
+                          "folder was left alone, because %3.")
+        .arg(document, Platform::shownName(learner.trimmed()), why);
+}
+
 QStringList CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting)
 {
     const QString name = LearnerName(learner);
@@ -315,6 +327,11 @@ QStringList CopyDefaultUserFiles(const QString& baseFolder, const QString& learn
     QStringList told;
     for (const QString& file : files) {
         const QString to = target + file;
+        // Another user's link or a pipe at her document's name is neither her work nor a place to write.
+        if (const QString why = ScoreDocumentPlaceLeftAlone(to); !why.isEmpty()) {
+            told.append(ScoreDocumentLeftAloneText(name, file, why));
+            continue;
+        }
         if (keepExisting && QFileInfo::exists(Platform::resolvePath(to)))
             continue;
         // Saved, not copied: a copy would take the installation's permissions, not the learner's.
@@ -581,9 +598,10 @@ bool MakeCurrentLearnerFolder()
     const bool listed = ListScoreTemplates(&templates);
     if ((!listed || !templates.isEmpty()) && !Platform::hasUnfinishedMoves(folder)
         && (s.EditionNumber == 24 || IsCorvanePack())
-        && (!listed || !QFileInfo::exists(Platform::resolvePath(folder + templates.first()))))
+        && (!listed || !QFileInfo::exists(Platform::resolvePath(folder + templates.first()))
+            || !ScoreDocumentPlaceLeftAlone(folder + templates.first()).isEmpty()))
         // A score document the learner has already is her work, never replaced by its template. A
-        // template left alone is said once a run.
+        // template left alone, or another user's link or a pipe at a document's name, is said once a run.
         for (const QString& text : CopyDefaultUserFiles(base, learner, true))
             if (!toldTemplates().contains(text)) {
                 toldTemplates().insert(text);

@@ -70,12 +70,21 @@ QString TemplateLeftAloneText(const QString& learner, const QString& document, c
 /// The sentence that tells that no score document was given to `learner` because the folder of the
 /// templates was left alone (`why` as above).
 QString TemplateFolderLeftAloneText(const QString& learner, const QString& why);
+/// Why no score document is written at `path` in a learner's folder: what stands at its name there
+/// is another user's link or no plain file (a pipe), in words ("it is a link another user of this
+/// computer made"); empty when one may be written there.
+QString ScoreDocumentPlaceLeftAlone(const QString& path);
+/// The sentence that tells that the score document `document` was not given to `learner` because
+/// what stands at its name in her folder was left alone (`why` as above). Names no path.
+QString ScoreDocumentLeftAloneText(const QString& learner, const QString& document, const QString& why);
 
 /// Copies every score template of the program folder's "res/xml/" into base + "Res/" + the
 /// learner + "/", overwriting files of the same name (with `keepExisting`, only where the folder has
 /// no file of that name). Each template is read through the shared-folder layer and saved (a new
 /// file takes the user's umask); a template left alone (another user's link, a pipe) is not copied
-/// and is named in the sentences returned (TemplateLeftAloneText). Nothing is copied for a learner
+/// and is named in the sentences returned (TemplateLeftAloneText), and so is a document whose name in
+/// the learner's folder holds another user's link or a pipe (ScoreDocumentLeftAloneText): nothing is
+/// written there. Nothing is copied for a learner
 /// name that is not one path component.
 QStringList CopyDefaultUserFiles(const QString& baseFolder, const QString& learner, bool keepExisting = false);
 

@@ -428,6 +428,16 @@ QString FileInWords(const QString& path)
     return name;
 }
 
+QString FileLeftAloneSentence(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString why = Platform::leftAloneReason(Platform::pathTrust(path));
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral(" \"%1\" was left alone: %2.").arg(QFileInfo(path).fileName(), why);
+}
+
 QString WhyInWords(const QString& why, const QString& path)
 {
     // The save names the file and its temporary or kept copies, all beside it.
@@ -928,6 +938,12 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
     }
     const QString source = Module1::ScoreTemplateFolder();
     for (const LearnerTemplate& t : templates) {
+        // Another user's link or a pipe at the document's name is neither her work nor a place to
+        // write: it is left alone and said.
+        if (const QString why = Module1::ScoreDocumentPlaceLeftAlone(folder + u'/' + t.to); !why.isEmpty()) {
+            result.leftAlone.append(Module1::ScoreDocumentLeftAloneText(name, t.to, why));
+            continue;
+        }
         const QString existing = Platform::resolvePath(folder + u'/' + t.to);
         if (QFileInfo::exists(existing)) {
             result.kept.append(t.to);
@@ -959,6 +975,18 @@ TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTempla
             result.error = QStringLiteral("The file %1 could not be made: %2").arg(FileInWords(target), WhyInWords(why, target));
     }
     return result;
+}
+
+QStringList ScoreDocumentsLeftAlone(const QString& name, const QList<LearnerTemplate>& templates)
+{
+    QStringList told;
+    const QString folder = LearnerFolderPath(name);
+    if (folder.isEmpty())
+        return told;
+    for (const LearnerTemplate& t : templates)
+        if (const QString why = Module1::ScoreDocumentPlaceLeftAlone(folder + u'/' + t.to); !why.isEmpty())
+            told.append(Module1::ScoreDocumentLeftAloneText(name, t.to, why));
+    return told;
 }
 
 void UndoTemplateCopy(const TemplateCopy& copy)

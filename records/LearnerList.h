@@ -123,6 +123,11 @@ FolderRemoval RemoveLearnerFolder(const QString& name);
 /// full path. '"Users.inf" in the learners' folder', '"CorvaneAll.tag" in the folder of learner
 /// "Sara"'; a file anywhere else (one the learner chose herself) by its name alone.
 QString FileInWords(const QString& path);
+/// Why the file at `path` was not read, as a sentence to follow the one that says it cannot be (a
+/// blank before it): ' "UsersPass.inf" was left alone: it is a link another user of this computer
+/// made.'; empty when nothing of that stands at its name (the file is damaged, or this user may not
+/// read it).
+QString FileLeftAloneSentence(const QString& path);
 /// A description from a save of the file (SafeSave's), with the file's folder taken out of it.
 QString WhyInWords(const QString& why, const QString& path);
 /// The text as a sentence another may follow: a full stop added where it ends without one (a system
@@ -199,7 +204,8 @@ struct TemplateCopy {
     QStringList kept;   ///< names the folder already held, left as they were
     QString error;      ///< the first copy that failed, for the learner; empty when none did
     /// Sentences for whoever made the learner: each score document not given to her because its
-    /// template (or the templates' folder) was left alone, and why. The learner is made all the same.
+    /// template (or the templates' folder) was left alone, or because another user's link or a pipe
+    /// stands at its name in her folder, and why. The learner is made all the same.
     QStringList leftAlone;
     bool ok() const { return error.isEmpty(); }
     /// The leftAlone sentences as one text; empty when none.
@@ -213,6 +219,9 @@ struct TemplateCopy {
 /// Module1::LearnerFolderBusyProblem), nor for a name that is no learner's (a deleted learner's
 /// folder of kept files among them).
 TemplateCopy CopyMissingTemplates(const QString& name, const QList<LearnerTemplate>& templates);
+/// The sentences of CopyMissingTemplates for the documents whose names in the learner's folder hold
+/// another user's link or a pipe, for a road that copies nothing into a folder found standing.
+QStringList ScoreDocumentsLeftAlone(const QString& name, const QList<LearnerTemplate>& templates);
 /// Removes the files a copy made (a learner that could not be made whole is taken back).
 void UndoTemplateCopy(const TemplateCopy& copy);
 /// True when the learner's folder exists and holds at least one file: work of an earlier learner of

@@ -19,10 +19,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Lock {
 namespace {
@@ -256,17 +260,32 @@ bool marked(const QString& name)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-/// Marks the learner's folder, where it exists, as guarded.
+/// Marks the learner's folder, where it exists, as guarded. Her folder is held from the look to the
+/// write: a folder swapped in at her name meanwhile is not marked, and whatever stands at the mark's
+/// name (hers, another user's link, a pipe) is left as it is (GuardMarkLeftAloneText says the last two).
 void mark(const QString& name)
 {
-    const QString path = markPath(name);
-    // A folder in the middle of a restore takes nothing until it is finished: the mark follows later.
-    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir() || QFileInfo::exists(path)
-        || Platform::hasUnfinishedMoves(QFileInfo(path).absolutePath()))
+    const QString folder = Records::LearnerFolderPath(name);
+    if (folder.isEmpty())
         return;
-    Platform::writeFileAtomically(
-        path, QByteArrayLiteral("This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\" or in "
-                                "\"UserAccount.inf\".\r\n"));
+    const int held = Platform::openTrustedFolder(folder);
+    if (held < 0)
+        return;
+    const auto closeFolder = qScopeGuard([held] { ::close(held); });
+    // A folder in the middle of a restore takes nothing until it is finished: the mark follows later.
+    if (Platform::hasUnfinishedMoves(folder))
+        return;
+    const QByteArray leaf = QFile::encodeName(Records::GuardMarkName);
+    const int fd = ::openat(held, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            Platform::newFileMode());
+    if (fd < 0)
+        return;
+    const QByteArray text = QByteArrayLiteral(
+        "This learner has a password, kept in \"UsersPass.inf\" beside \"Users.inf\" or in \"UserAccount.inf\".\r\n");
+    // Only the mark's being there counts; a write cut short leaves a mark all the same.
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), size_t(text.size()));
+    ::fsync(fd);
+    ::close(fd);
 }
 
 /// Makes the hash the learner's own: her older per-pack entries go, and her folder is marked.
@@ -481,6 +500,18 @@ bool SaveUserPassword(const QString& name, const QString& password)
     // An older value in this account's settings is the learner's no longer.
     forgetLegacy(PackPasswordKey(programState().EditionNumber, name));
     return true;
+}
+
+QString GuardMarkLeftAloneText(const QString& name)
+{
+    const QString path = isDefault(name) ? QString() : markPath(name);
+    if (path.isEmpty())
+        return QString();
+    const QString why = Platform::leftAloneReason(Platform::pathTrust(path));
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("The mark in %1 that says she has a password was left alone: %2.")
+        .arg(Records::LearnerFolderInWords(name), why);
 }
 
 void MarkGuardedFolder(const QString& name)

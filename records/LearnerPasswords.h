@@ -68,6 +68,10 @@ bool SaveUserPassword(const QString& name, const QString& password);
 /// account of her name ("UserAccount.inf"). A store or account file that loses her then refuses her
 /// instead of opening her with the empty password.
 void MarkGuardedFolder(const QString& name);
+/// Why the mark that keeps the learner guarded could not be put in her folder: another user's link
+/// or a pipe stands at its name there. A sentence naming her folder in words; empty when nothing of
+/// that stands there. Said by each window that gives a learner a password or checks it.
+QString GuardMarkLeftAloneText(const QString& name);
 /// The learner was deleted with her folder: her entries leave the store and the mark its folder.
 /// False when the store cannot be written (she then stays guarded).
 bool ForgetUserPassword(const QString& name);

@@ -644,7 +644,8 @@ void FormUser::remakeListed(const QString& name)
             case AccountGuard::Open: break;
             case AccountGuard::Unreadable:
                 return QStringLiteral("The account file %1 cannot be read now, so %2 cannot be made again.")
-                    .arg(FileInWords(AccountFilePath()), named);
+                    .arg(FileInWords(AccountFilePath()), named)
+                       + FileLeftAloneSentence(AccountFilePath());
             case AccountGuard::Guarded:
                 switch (CheckAccountPassword(name, password)) {
                 case LoginResult::Match: break;
@@ -653,7 +654,8 @@ void FormUser::remakeListed(const QString& name)
                            + Lock::PasswordLibraryProblem();
                 case LoginResult::Unreadable:
                     return QStringLiteral("The account file %1 cannot be read now, so %2 cannot be made again.")
-                        .arg(FileInWords(AccountFilePath()), named);
+                        .arg(FileInWords(AccountFilePath()), named)
+                       + FileLeftAloneSentence(AccountFilePath());
                 case LoginResult::NoMatch:
                     return QStringLiteral("%1 has an account on this computer: she is made again only with that "
                                           "account's password.")
@@ -679,12 +681,14 @@ void FormUser::remakeListed(const QString& name)
             // chosen, by the window's OK, not by this box's.
             const QString goOn = QStringLiteral(" She is marked in the list: press OK beside the list to choose her, "
                                                 "and type the new password when it is asked.");
+            const QString markLeftAlone = Lock::GuardMarkLeftAloneText(name);
+            const QString after = goOn + (markLeftAlone.isEmpty() ? QString() : u' ' + markLeftAlone);
             if (hadWork)
                 return QStringLiteral("%1 was made again with the new password, and her work on this computer (in %2) "
                                       "was found and kept as it is.")
                            .arg(named, LearnerFolderInWords(name))
-                       + goOn;
-            return QStringLiteral("%1 was made again with the new password.").arg(named) + goOn;
+                       + after;
+            return QStringLiteral("%1 was made again with the new password.").arg(named) + after;
         }();
     }
     if (made) {
@@ -818,7 +822,8 @@ QString FormUserAdd::makeLearner(bool& made)
     switch (AccountGuardOf(check.name)) {
     case AccountGuard::Unreadable:
         return QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
-            .arg(FileInWords(AccountFilePath()));
+            .arg(FileInWords(AccountFilePath()))
+               + FileLeftAloneSentence(AccountFilePath());
     case AccountGuard::Open: break;
     case AccountGuard::Guarded:
         switch (CheckAccountPassword(check.name, TextPass1->text())) {
@@ -827,7 +832,8 @@ QString FormUserAdd::makeLearner(bool& made)
             return QStringLiteral("The learners' passwords cannot be checked now. ") + Lock::PasswordLibraryProblem();
         case LoginResult::Unreadable:
             return QStringLiteral("The account file %1 cannot be read now, so no learner can be added.")
-                .arg(FileInWords(AccountFilePath()));
+                .arg(FileInWords(AccountFilePath()))
+                   + FileLeftAloneSentence(AccountFilePath());
         case LoginResult::NoMatch:
             return QStringLiteral("Please choose another Username and try again. (A learner of this name has an "
                                   "account on this computer: typed with that account's password, the name is put on "
@@ -842,7 +848,8 @@ QString FormUserAdd::makeLearner(bool& made)
                    + QStringLiteral(" No learner can be added now; whoever looks after this computer can remove that "
                                     "file from the learners' folder.");
         return QStringLiteral("The learners' passwords cannot be read now (%1), so no learner can be added.")
-            .arg(FileInWords(Lock::PasswordStorePath()));
+            .arg(FileInWords(Lock::PasswordStorePath()))
+               + FileLeftAloneSentence(Lock::PasswordStorePath());
     case Lock::Guard::Damaged: break;
     case Lock::Guard::Open:
         if (listed)
@@ -917,6 +924,9 @@ QString FormUserAdd::makeLearner(bool& made)
         told.append(QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
                         .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name)));
     told.append(copy.leftAlone);
+    if (!TextPass1->text().isEmpty())
+        told.append(Lock::GuardMarkLeftAloneText(check.name));
+    told.removeAll(QString());
     return told.join(u' ');
 }
 

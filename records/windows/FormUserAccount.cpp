@@ -118,7 +118,8 @@ void FormUserAccount::MyButtons_Click(int index)
         switch (Login(TextUserName->text(), TextPassWord->text())) {
         case LoginResult::Unreadable:
             say(QStringLiteral("The account file %1 cannot be read, so nobody can log in now.")
-                    .arg(FileInWords(AccountFilePath())));
+                    .arg(FileInWords(AccountFilePath()))
+                + FileLeftAloneSentence(AccountFilePath()));
             return;
         case LoginResult::NoHasher:
             say(QStringLiteral("Passwords cannot be checked now, so nobody can log in. ") + Lock::PasswordLibraryProblem());
@@ -213,7 +214,8 @@ void FormUserAddAccount::MyButtons_Click(int index)
     AccountFile file = ReadAccountFile();
     if (!file.readable) {
         say(QStringLiteral("The account file %1 cannot be read, so no account can be added now.")
-                .arg(FileInWords(AccountFilePath())));
+                .arg(FileInWords(AccountFilePath()))
+            + FileLeftAloneSentence(AccountFilePath()));
         return;
     }
     if (file.size % kAccountRecordSize != 0) {
@@ -273,16 +275,20 @@ void FormUserAddAccount::MyButtons_Click(int index)
     const bool hadFolder = QFileInfo(LearnerFolderPath(check.name)).isDir();
     const bool hadWork = LearnerFolderHoldsWork(check.name);
     TemplateCopy copy;
+    QList<LearnerTemplate> templates;
+    for (const auto& [from, to] : accountTemplates())
+        templates.append({from, to});
     if (!hadFolder) {
         if (!MakeLearnerFolder(check.name)) {
             say(QStringLiteral("The folder of learner \"%1\" could not be made, so no account was added.")
                     .arg(Platform::shownName(check.name)));
             return;
         }
-        QList<LearnerTemplate> templates;
-        for (const auto& [from, to] : accountTemplates())
-            templates.append({from, to});
         copy = CopyMissingTemplates(check.name, templates);
+    } else {
+        // A folder found standing takes no template; what stands at a document's name that she
+        // cannot use is said all the same.
+        copy.leftAlone = ScoreDocumentsLeftAlone(check.name, templates);
     }
     QString why;
     if (!copy.ok() || !AddUserAccountRecord(s.EditionNumber, check.name, TextPass1->text(), &why)) {
@@ -312,6 +318,9 @@ void FormUserAddAccount::MyButtons_Click(int index)
         told.append(QStringLiteral("%1 already has work on this computer (in %2): it was found and kept as it is.")
                         .arg(LearnerNameInSentence(check.name), LearnerFolderInWords(check.name)));
     told.append(copy.leftAlone);
+    if (!TextPass1->text().trimmed().isEmpty())
+        told.append(Lock::GuardMarkLeftAloneText(check.name));
+    told.removeAll(QString());
     if (!told.isEmpty())
         say(told.join(u' '));
     finish(QDialog::Accepted);

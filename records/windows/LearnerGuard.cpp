@@ -160,12 +160,17 @@ QString wayBackInWords(const QWidget* owner, const QString& learner, bool lookAl
 bool passesListGuard(const QWidget* owner, const QString& learner, const QString& password)
 {
     switch (Lock::CheckUserPassword(learner, password)) {
-    case Lock::PasswordCheck::Match: return true;
+    case Lock::PasswordCheck::Match:
+        // The mark that keeps her guarded, written as her password is checked, may have been kept out.
+        if (const QString markLeftAlone = Lock::GuardMarkLeftAloneText(learner); !markLeftAlone.isEmpty() && !password.isEmpty())
+            say(markLeftAlone);
+        return true;
     case Lock::PasswordCheck::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
     case Lock::PasswordCheck::Unreadable:
         say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted, "
                            "backed up or restored into until they can.")
-                .arg(FileInWords(Lock::PasswordStorePath()), Platform::shownName(learner)));
+.arg(FileInWords(Lock::PasswordStorePath()), Platform::shownName(learner))
+            + FileLeftAloneSentence(Lock::PasswordStorePath()));
         return false;
     case Lock::PasswordCheck::Damaged: {
         // A learner whose name reads as another's is named with what tells her apart, as the lists show her.
@@ -192,12 +197,16 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
 bool passesAccount(const QString& learner, const QString& password)
 {
     switch (CheckAccountPassword(learner, password)) {
-    case LoginResult::Match: return true;
+    case LoginResult::Match:
+        if (const QString markLeftAlone = Lock::GuardMarkLeftAloneText(learner); !markLeftAlone.isEmpty() && !password.trimmed().isEmpty())
+            say(markLeftAlone);
+        return true;
     case LoginResult::NoMatch: say(QStringLiteral("invalid password, Try again!")); return false;
     case LoginResult::Unreadable:
         say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
                            "or restored into until it can.")
-                .arg(FileInWords(AccountFilePath()), Platform::shownName(learner)));
+                .arg(FileInWords(AccountFilePath()), Platform::shownName(learner))
+            + FileLeftAloneSentence(AccountFilePath()));
         return false;
     case LoginResult::NoHasher:
         say(QStringLiteral("Passwords cannot be checked now, so \"%1\" cannot be chosen, deleted, backed up or restored into. ")
@@ -235,7 +244,8 @@ bool passLearnerGuard(QWidget* owner, const QString& name, const std::optional<Q
     if (account == AccountGuard::Unreadable) {
         say(QStringLiteral("The account file %1 cannot be read now, so \"%2\" cannot be chosen, deleted, backed up "
                            "or restored into until it can.")
-                .arg(FileInWords(AccountFilePath()), Platform::shownName(learner)));
+                .arg(FileInWords(AccountFilePath()), Platform::shownName(learner))
+            + FileLeftAloneSentence(AccountFilePath()));
         return false;
     }
     const Lock::Guard list = Lock::UserGuard(learner);

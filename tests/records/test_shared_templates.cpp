@@ -187,3 +187,66 @@ TEST_F(SharedTemplatesTest, TheInstallationsOwnLinkAtATemplateIsFollowed)
         EXPECT_EQ(filesBelow(res() + learner), (QMap<QString, QByteArray>{{"Book1.xml", "<Book1/>"}}));
     }
 }
+
+// Her folder stands already, and another user put things at her documents' names in it: a link to a
+// root-only file outside, a link to a path where nothing stands, a pipe. On every road the plain
+// document is given, nothing is written through a link or into the pipe, each plant stays as it
+// stood, and she is told, in words naming no path, which documents she lacks and why. The account
+// made into a folder found standing copies nothing, and says the same of the names it finds so.
+TEST_F(SharedTemplatesTest, AnotherUsersLinkOrPipeAtADocumentsNameInHerFolderIsLeftAloneAndSaid)
+{
+    if (nobodyUid() < 0)
+        GTEST_SKIP() << "another machine user's link needs root and the user \"nobody\"";
+    for (const char* book : {"Book1.xml", "Book2.xml", "Book3.xml", "Book4.xml"})
+        writeFile(QStringLiteral("prog/Res/xml/") + book, QByteArray("<") + book + "/>");
+    const Canary canary = Canary::make(dir() + "secret.xml", "root only canary");
+    const struct Plant {
+        const char* document;
+        Planted what;
+        const char* said;
+    } plants[] = {
+        {"Book1.xml", Planted::LinkToCanary, "a link another user of this computer made"},
+        {"Book2.xml", Planted::LinkToNothing, "a link another user of this computer made"},
+        {"Book3.xml", Planted::Pipe, "not a plain file"},
+    };
+    std::vector<Road> all = roads();
+    all.push_back({"an account made into her folder found standing", [](const QString& learner) {
+                       return ScoreDocumentsLeftAlone(learner, {{"book1.xml", "Book1.xml"}, {"Book2.xml", "Book2.xml"},
+                                                                {"Book3.xml", "Book3.xml"}, {"Book4.xml", "Book4.xml"}});
+                   }});
+    int n = 0;
+    for (const Road& road : all) {
+        SCOPED_TRACE(road.name);
+        const QString learner = QStringLiteral("Sara%1").arg(++n);
+        const QString folder = res() + learner + u'/';
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString nowhere = dir() + QStringLiteral("nothing%1.xml").arg(n);
+        for (const Plant& p : plants)
+            ASSERT_TRUE(plantAt(p.what, folder + p.document, uid_t(nobodyUid()),
+                                p.what == Planted::LinkToCanary ? canary.path : nowhere));
+        QStringList told;
+        {
+            PipeWatch watch({folder + "Book3.xml"});
+            told = road.give(learner);
+            EXPECT_FALSE(watch.blocked()) << "the copy waited on the pipe";
+        }
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_FALSE(QFileInfo::exists(nowhere) || QFileInfo(nowhere).isSymLink()) << "nothing made at the link's target";
+        for (const Plant& p : plants) {
+            struct stat st {};
+            const QByteArray at = QFile::encodeName(folder + p.document);
+            EXPECT_TRUE(::lstat(at.constData(), &st) == 0
+                        && (p.what == Planted::Pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode) && st.st_uid == uid_t(nobodyUid())))
+                << p.document << ": the plant stands as it stood";
+        }
+        const bool copies = QString::fromLatin1(road.name).indexOf("found standing") < 0;
+        EXPECT_EQ(QFileInfo(folder + "Book4.xml").isFile(), copies) << "the plain document given where the road gives it";
+        ASSERT_EQ(told.size(), 3) << told.join('\n').toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(told[i].contains(QStringLiteral("\"%1\"").arg(plants[i].document)) && told[i].contains(plants[i].said)
+                        && told[i].contains("left alone") && told[i].contains(learner))
+                << told[i].toStdString();
+            EXPECT_FALSE(told[i].contains(dir())) << "names no path: " << told[i].toStdString();
+        }
+    }
+}
