@@ -256,8 +256,9 @@ QString markPath(const QString& name)
 
 bool marked(const QString& name)
 {
+    // Another user's link or a pipe at the mark's name is none: nobody else makes a learner guarded.
     const QString path = markPath(name);
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return !path.isEmpty() && Platform::isPlainFile(path);
 }
 
 /// Marks the learner's folder, where it exists, as guarded. Her folder is held from the look to the

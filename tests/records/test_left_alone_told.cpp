@@ -101,6 +101,28 @@ TEST_F(LeftAloneToldTest, ThePasswordMarkIsWrittenBesideAPlantNeverThroughItAndT
     }
 }
 
+// A learner without a password, another user's link or a pipe at the mark's name in her folder: she
+// stays open (nobody else makes a learner guarded, or refused as one whose password was lost).
+TEST_F(LeftAloneToldTest, AnotherUsersPlantAtTheMarksNameGuardsNobody)
+{
+    if (nobodyUid() < 0)
+        GTEST_SKIP() << "another machine user's link needs root and the user \"nobody\"";
+    const Canary canary = Canary::make(dir() + "secret", "root only canary");
+    writeFile("prog/Res/Users.inf", "Sara\r\nReza\r\n");
+    writeFile("prog/Res/Reza/Intro.xml", "<Intro/>");
+    ASSERT_TRUE(Lock::SaveUserPassword("Sara", "pw"));
+    for (const Plant& p : kPlants) {
+        if (!p.what)
+            continue;
+        SCOPED_TRACE(p.words);
+        ASSERT_TRUE(plantAt(*p.what, res() + "Reza/" + GuardMarkName, uid_t(nobodyUid()),
+                            *p.what == Planted::LinkToCanary ? canary.path : dir() + "nothing"));
+        EXPECT_EQ(Lock::UserGuard("Reza"), Lock::Guard::Open);
+        EXPECT_EQ(Lock::CheckUserPassword("Reza", ""), Lock::PasswordCheck::Match);
+    }
+    EXPECT_EQ(canary.change(), QString());
+}
+
 // Her folder itself another user's link to a folder outside: no mark is written there (the folder
 // held is only one reached by trusted links), and no password check writes one either.
 TEST_F(LeftAloneToldTest, NoMarkIsWrittenIntoAFolderAnotherUserLinkedAtHerName)
