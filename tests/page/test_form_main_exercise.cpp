@@ -1061,8 +1061,8 @@ TEST_F(FormMainExerciseTest, LeavingThePageWithATypedAnswerOnAFullDiskIsToldOnce
         Leave leave;
         QString opening;
     } cases[] = {
-        {"the window closed", Leave::CloseWindow, "These answers could not be saved yet:\n" + page + ": "},
         {"another part pressed", Leave::PressPart, "The answer file of " + page + " could not be saved: "},
+        {"the window closed", Leave::CloseWindow, "These answers could not be saved yet:\n" + page + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
