@@ -2216,6 +2216,7 @@ TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
 TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
 {
     ASSERT_TRUE(Records::AddUserAccountRecord(10, "Learner", "pw"));
+    QDir().mkpath(res() + "Learner"); // as making her account does
     const QByteArray damaged = fileBytes(res() + "UserAccount.inf") + "partial";
     writeFile("prog/Res/UserAccount.inf", damaged);
     useRealMessageBox();
