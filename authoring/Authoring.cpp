@@ -203,12 +203,28 @@ void save(FormMain& f)
     f.model.SaveObjects2File();
 }
 
+/// Keeps the last-used properties of new objects for next time (a file of her folder). Another
+/// user's link or a pipe at that file's name is left alone by the layer, and she is told they were
+/// not kept.
+void keepDefaults(FormMain& f)
+{
+    f.model.SetDefaultPropValues();
+    const QString path = Module1::PathManager(QStringLiteral("param1.def"), false, 0);
+    if (path.isEmpty())
+        return;
+    if (const QString reason = Platform::leftAloneReason(Platform::pathTrust(path)); !reason.isEmpty())
+        ui().message(QStringLiteral("The properties you last chose for new objects were not kept for next time: what "
+                                    "stands at the name of their file in your folder was left alone: %1. Nothing was "
+                                    "written there.")
+                         .arg(reason));
+}
+
 void writeDefault(FormMain& f, int slot, const PageObjectRecord& record)
 {
     if (slot < 0 || slot >= int(f.model.DefaultObjects.size()))
         return;
     f.model.DefaultObjects[size_t(slot)] = record;
-    f.model.SetDefaultPropValues();
+    keepDefaults(f);
 }
 
 void showPropertiesModeless(FormMain& f, int index)
@@ -252,6 +268,16 @@ QString listRecordingFolder(const QString& folder, QStringList* names)
     return QStringLiteral("No recording was added: your folder, where your recordings are kept, was left alone: %1. "
                           "Nothing was written there.")
         .arg(reason.isEmpty() ? QStringLiteral("it could not be made or read") : reason);
+}
+
+/// The words she is told when what stands at the name of the page's next recording in her folder
+/// (another user's link, a pipe, a folder) was left alone, so no recording was added.
+QString recordingNameLeftAlone(Platform::PathTrust trust)
+{
+    const QString reason = Platform::leftAloneReason(trust);
+    return QStringLiteral("No recording was added: what stands at the name of this page's next recording in your "
+                          "folder was left alone: %1. Nothing was written there.")
+        .arg(reason.isEmpty() ? QStringLiteral("it could not be written") : reason);
 }
 
 } // namespace
@@ -470,7 +496,7 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
         const bool unwritten = defaultNeverWritten(slot, type);
         objects.append(newObject(type, at, slot, active, state().NewLinkAssociate));
         if (unwritten && !defaultNeverWritten(slot, type))
-            f.model.SetDefaultPropValues();
+            keepDefaults(f);
         save(f);
         repaint(f);
         f.InsertMode = false;
@@ -584,7 +610,20 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
             ui().message(refused);
             return;
         }
-        QString number = GetLastRecordedVoiceNumber(names, prefix, digits);
+        // Only her own recordings are counted: another user's link or a pipe at a recording's name
+        // is none of hers, and the name it holds is not passed over in silence.
+        QHash<QString, Platform::PathTrust> inTheWay;
+        QStringList own;
+        for (const QString& n : std::as_const(names)) {
+            if (!n.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const Platform::PathTrust trust = Platform::pathTrust(folder + n);
+            if (trust == Platform::PathTrust::Usable)
+                own << n;
+            else
+                inTheWay.insert(n.toLower(), trust);
+        }
+        QString number = GetLastRecordedVoiceNumber(own, prefix, digits);
         // A recording never replaces another: the copy is made only under a name neither a file of
         // the folder nor a recording object of the page has (the author's, whose file this learner
         // has not made, would play hers from then on).
@@ -595,6 +634,11 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
         };
         while (!number.isEmpty()) {
             const QString name = prefix + number + QStringLiteral(".wav");
+            const auto blocked = inTheWay.constFind(name.toLower());
+            if (!namedOnPage(prefix + number) && blocked != inTheWay.cend()) {
+                ui().message(recordingNameLeftAlone(blocked.value()));
+                return;
+            }
             if (!namedOnPage(prefix + number) && !names.contains(name, Qt::CaseInsensitive)) {
                 const QString target = Platform::resolvePath(Module1::PathManager(name, false, -1));
                 if (target.isEmpty())
@@ -604,13 +648,11 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
                 const Platform::PathTrust trust = Platform::pathTrust(target);
                 if (trust == Platform::PathTrust::Usable && Platform::copyFile(templatePath, target))
                     break;
-                const QString reason =
-                    Platform::leftAloneReason(trust == Platform::PathTrust::Usable ? Platform::pathTrust(target) : trust);
-                ui().message(reason.isEmpty()
-                                 ? QStringLiteral("The recording %1 could not be made.").arg(name)
-                                 : QStringLiteral("The recording %1 could not be made: what stands at its name in your "
-                                                  "folder was left alone: %2.")
-                                       .arg(name, reason));
+                const Platform::PathTrust after = trust == Platform::PathTrust::Usable ? Platform::pathTrust(target) : trust;
+                ui().message(after == Platform::PathTrust::Usable
+                                 ? QStringLiteral("No recording was added: this page's next recording could not be "
+                                                  "made in your folder.")
+                                 : recordingNameLeftAlone(after));
                 return;
             }
             const int64_t next = PageNavigation::numericValue(number) + 1;
@@ -623,7 +665,7 @@ void InsertPageObjectAtPoint(FormMain& f, int x, int y, int shift)
         PageObjectRecord o = newObject(OTRecord, at, slot, active, -1);
         o.Text = prefix + number;
         objects.append(o);
-        f.model.SetDefaultPropValues();
+        keepDefaults(f);
         save(f);
         repaint(f);
         return;

@@ -1,19 +1,21 @@
 #include "content/FormChooseDir.h"
 
+#include "content/FolderTreeModel.h"
 #include "core/ProgramState.h"
 #include "core/ResourcePictures.h"
 #include "platform/Drives.h"
 #include "platform/PathResolver.h"
+#include "platform/SharedFolder.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,8 +26,10 @@ QList<Platform::DriveInfo> listedDrives()
     for (const Platform::DriveInfo& d : Platform::driveProvider().drives()) {
         const QString root = Platform::folderWithSlash(d.root);
         // Files mounted over files (a container's host files) hold no folders.
-        if (!QFileInfo(root).isDir())
+        const int fd = Platform::openTrustedFolder(root);
+        if (fd < 0)
             continue;
+        ::close(fd);
         bool known = false;
         for (const Platform::DriveInfo& k : drives)
             known = known || k.root == root;
@@ -45,14 +49,12 @@ FormChooseDir::FormChooseDir(QWidget* parent) : QDialog(parent)
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setReadOnly(true);
+    // Folders are listed here, on the window's thread, through the shared-folder layer: a stick
+    // or a "Res/" everyone writes to may hold another user's link.
+    m_model = new FolderTree::Model(this);
     Dir1 = new QTreeView(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setModel(m_model);
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        Dir1->hideColumn(column);
     Dir1->header()->hide();
     Dir1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -109,9 +111,9 @@ void FormChooseDir::Form_Load()
     Drive1->setCurrentIndex(drive);
     Drive1->blockSignals(false);
     showDrive(selectedDrive());
-    // A folder that does not exist is passed over: the drive's root stays selected.
-    if (wanted.size() > 2 && QFileInfo(wanted).isDir()) {
-        const QModelIndex index = m_model->index(QDir::cleanPath(wanted));
+    // A folder that does not exist (or is not shown) is passed over: the drive's root stays selected.
+    if (wanted.size() > 2) {
+        const QModelIndex index = m_model->indexOf(wanted);
         if (index.isValid()) {
             Dir1->setCurrentIndex(index);
             Dir1->scrollTo(index);
@@ -123,8 +125,8 @@ void FormChooseDir::Form_Load()
 
 void FormChooseDir::showDrive(const QString& root)
 {
-    m_model->setRootPath(root);
-    Dir1->setRootIndex(m_model->index(root));
+    m_model->setRootFolder(root);
+    Dir1->setRootIndex(QModelIndex());
     Dir1->setCurrentIndex(QModelIndex());
     Dir1->clearSelection();
 }
@@ -138,7 +140,7 @@ QString FormChooseDir::selectedFolder() const
 {
     const QModelIndex index = Dir1->currentIndex();
     if (index.isValid())
-        return QDir::cleanPath(m_model->filePath(index));
+        return m_model->folderPath(index);
     const QString root = selectedDrive();
     return root == u"/" ? root : QDir::cleanPath(root);
 }

@@ -4,9 +4,11 @@
 #include <QDialog>
 
 class QComboBox;
-class QFileSystemModel;
 class QPushButton;
 class QTreeView;
+namespace FolderTree {
+class Model;
+}
 
 class FormChooseDir : public QDialog {
     Q_OBJECT
@@ -39,5 +41,5 @@ private:
     void Form_Load();
     void showDrive(const QString& root);
 
-    QFileSystemModel* m_model = nullptr;
+    FolderTree::Model* m_model = nullptr;
 };

@@ -240,6 +240,8 @@ void FormMovieScriptDic::CmdSave_Click()
         if (!m_editor->submitAll()) {
             Services::hooks().plainMessageBox(QStringLiteral("The word pair could not be saved: ")
                                               + m_editor->lastError());
+        } else if (!m_table.storeBack()) {
+            Services::hooks().plainMessageBox(m_table.problem());
         } else {
             rowCount();
             setCurrentRow(std::min(row, m_model->rowCount() - 1));

@@ -1,6 +1,8 @@
 #include "movies/MovieScriptTable.h"
 
+#include "platform/SafeSave.h"
 #include "platform/SharedFolder.h"
+#include "platform/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,25 @@ MovieScriptTable::~MovieScriptTable()
 void MovieScriptTable::close()
 {
     m_db.reset();
+    if (!m_copy.isEmpty()) {
+        Platform::removeFile(m_copy);
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            Platform::removeFile(m_copy + QLatin1String(side));
+    }
+    m_copy.clear();
+}
+
+bool MovieScriptTable::storeBack()
+{
+    if (!m_db || m_copy.isEmpty())
+        return false;
+    QByteArray bytes;
+    QString why;
+    if (!Platform::readPlainFile(m_copy, &bytes, &why) || !Platform::writeFileAtomically(m_path, bytes, &why)) {
+        m_problem = QStringLiteral("The word list could not be saved: %1").arg(why);
+        return false;
+    }
+    return true;
 }
 
 bool MovieScriptTable::open(const QString& path)
@@ -44,13 +65,37 @@ bool MovieScriptTable::open(const QString& path)
         return false;
     }
     Platform::makeFolders(QFileInfo(path).absolutePath());
-    Sqlite::Module* sqlite = Sqlite::module(&m_problem);
-    if (!sqlite)
+    // The working copy: the word list's bytes as the layer reads them (none yet: a new list).
+    QByteArray bytes;
+    bool missing = false;
+    QString why;
+    if (!Platform::readPlainFile(path, &bytes, &why, &missing) && !missing) {
+        m_foreign = true;
+        m_problem = QStringLiteral("The word list cannot be read (%1); it is left as it is.").arg(why);
         return false;
+    }
+    static int copies = 0;
+    const QString temp = Platform::privateTempFolder();
+    if (temp.isEmpty()) {
+        m_problem = QStringLiteral("The word list cannot be opened: %1").arg(Platform::privateTempFolderError());
+        return false;
+    }
+    m_copy = QDir(temp).filePath(QStringLiteral("wordlist%1.sqlite").arg(++copies));
+    if (!Platform::writeFileAtomically(m_copy, bytes, &why)) {
+        m_problem = QStringLiteral("The word list cannot be opened: %1").arg(why);
+        m_copy.clear();
+        return false;
+    }
+    Sqlite::Module* sqlite = Sqlite::module(&m_problem);
+    if (!sqlite) {
+        close();
+        return false;
+    }
     QString error;
-    m_db = sqlite->open(path, false, &error);
+    m_db = sqlite->open(m_copy, false, &error);
     if (!m_db) {
         m_problem = QStringLiteral("The word list %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), error);
+        close();
         return false;
     }
     if (!prepareTable()) {
@@ -59,6 +104,11 @@ bool MovieScriptTable::open(const QString& path)
         close();
         return false;
     }
+    // A new list, or rows brought in line: stored back. Where that cannot be done the list still
+    // serves look-ups, and `problem` says why it was not saved.
+    QByteArray prepared;
+    if (Platform::readPlainFile(m_copy, &prepared) && prepared != bytes)
+        storeBack();
     return true;
 }
 
@@ -113,7 +163,8 @@ bool MovieScriptTable::append(const QString& word1, const QString& word2)
     if (!m_db)
         return false;
     return m_db->exec(QStringLiteral("INSERT INTO MovieScriptDic (Word1, Word2, Word1Fold) VALUES (?, ?, ?)"),
-                      {word1, word2, fold(word1)});
+                      {word1, word2, fold(word1)})
+           && storeBack();
 }
 
 } // namespace Movies

@@ -3,6 +3,12 @@
 // folded copy of Word1 (indexed) so that a look-up ignores letter case for every script, not only
 // for ASCII. A file there that is not SQLite (an old database of another engine) is never written:
 // the table stays closed and every look-up finds nothing.
+//
+// The word list lives in the installation's "Res/", a folder other users may write, and SQLite
+// takes only a path (and resolves links in it itself). So the file is read through the shared-folder
+// layer into a copy in this run's private temporary folder, SQLite works on that copy, and every
+// change is stored back whole through SafeSave (storeBack): another user's link or pipe at the word
+// list's name is never opened or written through.
 #include "content/SqliteDatabase.h"
 
 #include <QString>
@@ -32,8 +38,11 @@ public:
     /// The table's rowid of the first row (table order) whose Word1 equals word in any letter case;
     /// 0 when none. word2 receives its Word2.
     qint64 find(const QString& word, QString* word2 = nullptr) const;
-    /// Appends a pair (tests, demo).
+    /// Appends a pair (tests, demo), stored back at once.
     bool append(const QString& word1, const QString& word2);
+    /// Writes the working copy over the word list (after the grid's edits were submitted); false
+    /// with `problem` set.
+    bool storeBack();
 
     /// The folded form stored beside Word1.
     static QString fold(const QString& word) { return word.toCaseFolded(); }
@@ -44,6 +53,7 @@ private:
 
     std::unique_ptr<Sqlite::Database> m_db;
     QString m_path;
+    QString m_copy; ///< the working copy in the private temporary folder
     QString m_problem;
     bool m_foreign = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/SafeSave.h"
 #include "platform/SharedFolder.h"
+#include "platform/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,15 +91,31 @@ QString cleanWordListText(const QString& text)
 bool readWordPairsSqlite(const QString& databasePath, const QString& table, const QString& wordField,
                          const QString& meaningField, QList<WordPair>* pairs, QString* error)
 {
-    if (!QFileInfo(databasePath).isFile()) {
-        setError(error, QStringLiteral("The database %1 does not exist.").arg(databasePath));
+    // SQLite takes only a path and follows links in it: it reads a private copy made through the
+    // shared-folder layer (the file may lie in the learners' folder other users may write).
+    QByteArray bytes;
+    QString why;
+    bool missing = false;
+    if (!Platform::readPlainFile(databasePath, &bytes, &why, &missing)) {
+        setError(error, missing ? QStringLiteral("The database %1 does not exist.").arg(databasePath)
+                                : QStringLiteral("Cannot open the database %1: %2").arg(databasePath, why));
         return false;
     }
+    const QString temp = Platform::privateTempFolder();
+    const QString copy = temp.isEmpty() ? QString() : QDir(temp).filePath(QStringLiteral("wordpairs.sqlite"));
+    if (copy.isEmpty() || !Platform::writeFileAtomically(copy, bytes, &why)) {
+        setError(error, QStringLiteral("Cannot open the database %1: %2")
+                            .arg(databasePath, copy.isEmpty() ? Platform::privateTempFolderError() : why));
+        return false;
+    }
+    struct RemoveCopy {
+        QString path;
+        ~RemoveCopy() { Platform::removeFile(path); }
+    } removeCopy{copy};
     Sqlite::Module* sqlite = Sqlite::module(error);
     if (!sqlite)
         return false;
-    QString why;
-    const std::unique_ptr<Sqlite::Database> db = sqlite->open(databasePath, true, &why);
+    const std::unique_ptr<Sqlite::Database> db = sqlite->open(copy, true, &why);
     if (!db) {
         setError(error, QStringLiteral("Cannot open the database %1: %2").arg(databasePath, why));
         return false;

@@ -36,6 +36,7 @@
 #include "platform/SharedFolder.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -982,7 +983,11 @@ void FormMain::unloadWindow()
     if (m_unloading)
         return;
     m_unloading = true;
+    // Answers whose save fails as the window goes are named by the one message of the close
+    // below, not told on their own as well.
+    model.leaving = true;
     StoreTypingBeforePageGoes();
+    model.leaving = false;
     if (!programState().DesignMode) {
         // The window goes, its answers do not: those still unsaved stay in the program state.
         Page::saveUnsavedAnswers();
@@ -1347,6 +1352,24 @@ void FormMain::ClearLearnerObjects()
     PrintObjects2PictureBox();
     BitbltPicture();
     model.SaveObjects2File();
+    // While the answers are shown her own shapes, texts and sounds are off the page, not gone: the
+    // question asked about them, so they are cleared from their file as well.
+    if (answersShown() && !s.DesignMode)
+        clearHiddenLearnerObjects();
+}
+
+void FormMain::clearHiddenLearnerObjects()
+{
+    const QString path = model.pageFilePath(PageFileVar);
+    QList<PageObjectRecord> records;
+    if (path.isEmpty() || !QFileInfo::exists(path) || !Page::readPageFile(path, records) || records.isEmpty())
+        return;
+    QString why;
+    if (!Page::writePageFile(path, {}, &why))
+        Services::hooks().plainMessageBox(
+            QStringLiteral("Your own shapes, texts and sounds on %1 could not be cleared: their file could not be "
+                           "written. They come back when the answers are hidden.")
+                .arg(Page::pageInWords(programState().CurrentPageKey)));
 }
 
 // --- hover help pictures ------------------------------------------------------------------------------

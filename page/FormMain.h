@@ -218,6 +218,9 @@ public:
     int wheelRemainder() const { return m_wheelRemainder; }
     /// Application button 3: removes the learner's own objects and empties the page's exercises.
     void ClearLearnerObjects();
+    /// Clears her own objects of the page from their file while the answers are shown (they are
+    /// off the page then); tells her when the file cannot be written.
+    void clearHiddenLearnerObjects();
     /// Hover help is on (the show-help buttons say so).
     bool helpOn() const;
     /// The online page is shown (keys reach it).

@@ -402,6 +402,12 @@ void FormMain::CmdTab_Click(int Index)
     Button* tab = CmdTab.value(Index);
     if (!tab)
         return;
+    // What is typed is stored (and a failed save told) while the strip still shows the part it was
+    // typed on: the strip changes with the page, not before it.
+    if (TextBoxActive && Index != PressedPartTab) {
+        tab->setValue(0);
+        StoreTypingBeforePageGoes();
+    }
     const QString tag = tab->Tag().toString();
     if (tag == u"O" && s.OnlinePageEnabled) {
         SetOnlinePage();

@@ -32,6 +32,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 constexpr int32_t kRed = 255, kGreen = 65280;
 
@@ -52,6 +54,33 @@ bool playableOrTold(const QString& path)
     Services::hooks().plainMessageBox(
         Audio::leftAloneWords(path, kRecordingKept, trust, QStringLiteral("Nothing was played from it.")));
     return false;
+}
+
+/// What stands at a folder chosen for her recordings, as the shared-folder layer sees it: Usable for
+/// a folder it opens (following only trusted links) or a name where nothing stands; otherwise why
+/// it is left alone (another user's link at it or on its way, a pipe where the folder should be).
+Platform::PathTrust chosenFolderTrust(const QString& folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    if (const int fd = Platform::openTrustedFolder(path); fd >= 0) {
+        ::close(fd);
+        return Platform::PathTrust::Usable;
+    }
+    const Platform::PathTrust trust = Platform::pathTrust(path, false);
+    return trust != Platform::PathTrust::Usable ? trust : Platform::pathTrust(path, true);
+}
+
+/// The one message when the folder she chose for her recordings (last time, or now) was left alone.
+QString chosenFolderLeftAlone(Platform::PathTrust trust, bool lastTime)
+{
+    const QString reason = Platform::leftAloneReason(trust);
+    if (lastTime)
+        return QStringLiteral("The folder you chose last time for your recordings was left alone: %1. Nothing was "
+                              "copied into it and nothing of yours was lost. Choose a folder for them again.")
+            .arg(reason);
+    return QStringLiteral("None of your recordings was copied: the folder you chose for them was left alone: %1. "
+                          "Nothing of yours was lost; they are still in your folder.")
+        .arg(reason);
 }
 } // namespace
 
@@ -351,10 +380,23 @@ void FormMain::saveMyVoice(int16_t Index)
 {
     ProgramState& s = programState();
     const QString folder = Module1::PathManager(QStringLiteral(".wav"), false, -1).chopped(4);
+    // The folder chosen last time, now another user's link or a pipe, is not offered by the chooser
+    // (it starts at the drive instead): she is told why before she chooses again.
+    const QString before = s.ChooseDirPath.trimmed().isEmpty() ? QString() : QDir::cleanPath(s.ChooseDirPath.trimmed());
+    const Platform::PathTrust beforeTrust =
+        before.isEmpty() ? Platform::PathTrust::Usable : chosenFolderTrust(before);
+    if (beforeTrust != Platform::PathTrust::Usable)
+        Services::hooks().plainMessageBox(chosenFolderLeftAlone(beforeTrust, true));
     FormChooseDir::choose(this, QStringLiteral("Choose Folder"));
     const QString target = s.ChooseDirPath;
     if (target.isEmpty() || folder.isEmpty())
         return;
+    // Nothing is copied into a chosen folder that is another user's link or no folder at all.
+    if (const Platform::PathTrust trust = chosenFolderTrust(target); trust != Platform::PathTrust::Usable) {
+        if (!(beforeTrust == trust && QDir::cleanPath(target) == before))
+            Services::hooks().plainMessageBox(chosenFolderLeftAlone(trust, false));
+        return;
+    }
     const QString name = RolePlayScript::recordingName(s.CurrentSoundName, s.CurrentAudioFrom);
     QString pattern;
     if (Index == 9)

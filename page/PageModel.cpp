@@ -655,32 +655,67 @@ void PageModel::tellOncePerPage(const QString& text)
 void PageModel::keepUntrustedLearnerFileAside(uint8_t fileType)
 {
     // Another user's link, or a pipe or the like, at her file's name is neither hers nor damaged:
-    // nothing is read or written through it, and it is moved out of the way as a damaged file is.
+    // nothing is read or written through it. What another user made is not moved either: it stays
+    // where it is, and she is told so by the page (never by a file's name).
     const QString path = pageFilePath(fileType);
     if (path.isEmpty())
         return;
     const Platform::PathTrust trust = Platform::pathTrust(path);
-    if (trust == Platform::PathTrust::Usable)
+    if (trust == Platform::PathTrust::Usable) {
+        folderNotHersTold.clear(); // (so is her folder on its way)
         return;
-    const QString name = QFileInfo(path).fileName();
+    }
     const QString page = pageInWords(PageKey);
-    const QString reason = Platform::leftAloneReason(trust);
-    // Only the name itself is moved: a folder on its way that is another user's link is not
-    // entered at all.
+    // Her folder itself not hers (another user's link in its place): that is what she hears, once
+    // while it stands, whichever of her files and pages were looked for in it.
     const QString folder = QFileInfo(path).absolutePath();
+    if (const Platform::PathTrust folderTrust = Platform::pathTrust(folder, false);
+        folderTrust != Platform::PathTrust::Usable) {
+        if (folderNotHersTold == folder)
+            return;
+        folderNotHersTold = folder;
+        const QString learner = Module1::LearnerName(programState().CurrentUser);
+        const bool named = !learner.isEmpty() && learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0;
+        const QString what = folderTrust == Platform::PathTrust::OthersLink
+                                 ? QStringLiteral("a link another user of this computer made stands in its place")
+                             : folderTrust == Platform::PathTrust::NotPlainFile
+                                 ? QStringLiteral("what stands in its place is not a folder (a pipe, a device or a file)")
+                                 : QStringLiteral("what stands in its place could not be opened safely");
+        Services::hooks().plainMessageBox(
+            (named ? QStringLiteral("Learner \"%1\", your folder is not yours any more: %2.")
+                         .arg(Platform::shownName(learner), what)
+                   : QStringLiteral("Your learner folder is not yours any more: %1.").arg(what))
+            + QStringLiteral(" Nothing is read from it or saved into it, and nothing in it was changed: the pages open "
+                             "without your earlier work. The answers you give are kept while the program runs. "
+                             "Whoever looks after this computer can remove what stands in its place."));
+        return;
+    }
+    // Only what is her own (a pipe of hers, say) is moved out of the way, as a damaged file is.
+    bool hers = false;
+    QByteArray leaf;
+    if (const int dir = Platform::openTrustedParent(path, &leaf); dir >= 0) {
+        struct stat st {};
+        hers = ::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == ::geteuid();
+        ::close(dir);
+    }
+    const QString what = trust == Platform::PathTrust::OthersLink
+                             ? QStringLiteral("a link another user of this computer made stands in its place")
+                         : trust == Platform::PathTrust::NotPlainFile
+                             ? QStringLiteral("what stands in its place is not a plain file (a pipe, a device or a folder)")
+                             : QStringLiteral("what stands in its place could not be opened safely");
     QString why;
-    const QString aside = Platform::pathTrust(folder, false) == Platform::PathTrust::Usable
+    const QString aside = hers && trust == Platform::PathTrust::NotPlainFile
                               ? keepPageFileAside(path, QStringLiteral("LeftAlone"), &why)
                               : QString();
     if (aside.isEmpty()) {
-        tellOncePerPage(QStringLiteral("The file %1, where your work on %2 is kept, was left alone: %3. Nothing is "
+        tellOncePerPage(QStringLiteral("Your work on %1 could not be read: %2. It was left where it is: nothing is "
                                        "read from it or saved over it, and the page opens without it.")
-                            .arg(name, page, reason));
+                            .arg(page, what));
         return;
     }
-    tellOncePerPage(QStringLiteral("The file %1, where your work on %2 is kept, was left alone: %3. It was moved "
-                                   "out of the way as %4, and the page opens without it.")
-                        .arg(name, page, reason, QFileInfo(aside).fileName()));
+    tellOncePerPage(QStringLiteral("Your work on %1 could not be read: %2. It was moved out of the way in your folder, "
+                                   "and the page opens without it.")
+                        .arg(page, what));
 }
 
 QString PageModel::keepCutLearnerFileAside(uint8_t fileType)

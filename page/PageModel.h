@@ -130,6 +130,7 @@ private:
     void putBackUnsavedAnswers(const QString& answerPath, std::optional<UnsavedAnswerFile> keptHere);
     QStringList toldOnThisPage; ///< damage already told about, as page key, "|", words
     QStringList saveFailureTold; ///< pages whose failed save was told, until a save of theirs works
+    QString folderNotHersTold; ///< her folder told as not hers (another user's link), until it is again
 };
 
 /// The factor between record coordinates and drawn pixels: 0.7 in SmallScreenMode, else 1.

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,11 +341,21 @@ bool MakeLearnerCurrent(const QString& name)
     }
     const QString before = s.CurrentUser;
     s.CurrentUser = learner;
+    // A listed learner's folder is made as she is added: one missing now was taken away outside the
+    // program, and the new empty folder made for her holds none of her earlier work.
+    const QString folder = LearnerFolderPath(learner);
+    const bool missing = !folder.isEmpty() && !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
     // Her folder may have been swapped since it was looked at: refused then too (and told there).
-    if (!Module1::MakeCurrentLearnerFolder() && !LearnerFolderLeftAlone(learner).isEmpty()) {
+    const bool made = Module1::MakeCurrentLearnerFolder();
+    if (!made && !LearnerFolderLeftAlone(learner).isEmpty()) {
         s.CurrentUser = before;
         return false;
     }
+    if (made && missing && learner.compare(QStringLiteral("default"), Qt::CaseInsensitive) != 0
+        && QFileInfo(folder).isDir())
+        say(QStringLiteral("The folder of learner \"%1\" was missing (it may have been removed or moved outside the "
+                           "program), so a new folder was made for her. None of her earlier work is in it.")
+                .arg(Platform::shownName(learner)));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // is made with her umask's mode.
 #include "DesignPageFixture.h"
 #include "MachineUser.h"
+#include "PlantedAtName.h"
 
 #include "content/PathManager.h"
 #include "controls/Button.h"
@@ -128,5 +129,73 @@ TEST_F(RecordToolTest, InHerOwnFolderTheRecordingIsMadeWithHerUmasksMode)
         EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
         EXPECT_EQ(QFileInfo(path).size(), QFileInfo(templatePath).size());
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
+}
+
+// Another user's link or a pipe at a recording's name in her folder is none of her recordings: the
+// tool does not number after it, and where it stands at the name her next recording takes, no
+// recording is made (the page gains no object to play it), nothing is written where a link points,
+// and she is told once, in words, without a path. Below her last recording it is in nobody's way.
+TEST_F(RecordToolTest, AnotherUsersLinkOrAPipeAtARecordingsNameIsNoneOfHers)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "a link of another machine user needs root and the user \"nobody\"";
+    FormMain* f = open(false, "T2U01L01");
+    ASSERT_NE(f, nullptr);
+    const QString her = QFileInfo(Module1::PathManager("T2U01L01R002.wav", false, -1)).absolutePath() + u'/';
+    Platform::addSharedFolder(QFileInfo(her.chopped(1)).absolutePath());
+    const QString outside = dir() + "outside/";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0700), 0);
+    const Canary canary = Canary::make(outside + "secret.wav", "root only");
+    const QString nowhere = outside + "nothing.wav";
+    const QString linkWords = "left alone: it is a link another user of this computer made";
+
+    struct Case {
+        Planted what;
+        const char* at;   ///< the planted name's number
+        const char* own;  ///< her own recording's number
+        const char* made; ///< the number of the recording made; null for none
+        QString told;     ///< what she is told when none is made
+    } cases[] = {
+        {Planted::LinkToCanary, "002", "001", nullptr, linkWords},
+        {Planted::LinkToNothing, "002", "001", nullptr, linkWords},
+        {Planted::Pipe, "002", "001", nullptr, "left alone: it is not a plain file"},
+        {Planted::Pipe, "001", "002", "003", {}},
+        {Planted::LinkToNothing, "009", "001", "002", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plantedWords(c.what)) + " at R" + c.at);
+        for (const QString& old : QDir(her).entryList({"T2U01L01R*"}, QDir::AllEntries | QDir::System))
+            QFile::remove(her + old);
+        const QString own = her + "T2U01L01R" + c.own + ".wav";
+        {
+            QFile w(own);
+            ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+            w.write("RIFF hers");
+        }
+        const QString at = her + "T2U01L01R" + c.at + ".wav";
+        ASSERT_TRUE(plantAt(c.what, at, uid_t(nobody), c.what == Planted::LinkToCanary ? canary.path : nowhere));
+
+        const int objects = recordings(f);
+        messages.clear();
+        placeRecording(f);
+
+        if (c.made) {
+            ASSERT_EQ(recordings(f), objects + 1) << messages.join('\n').toStdString();
+            EXPECT_EQ(trimField(f->model.PageObjects.last().Text), QStringLiteral("T2U01L01R") + c.made);
+            EXPECT_TRUE(Platform::isPlainFile(her + "T2U01L01R" + c.made + ".wav"));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(recordings(f), objects) << "no recording object without its file";
+            ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+            EXPECT_TRUE(messages[0].startsWith("No recording was added")) << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains(c.told)) << messages[0].toStdString();
+            EXPECT_FALSE(messages[0].contains('/')) << "no path reaches her: " << messages[0].toStdString();
+        }
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+        EXPECT_EQ(QFile(own).size(), 9) << "her recording is kept as it was";
     }
 }

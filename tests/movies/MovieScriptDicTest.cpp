@@ -1,6 +1,8 @@
 // The movie script word list: look-ups (letter case, first row, apostrophes, a criterion that
 // tries to escape its quotes, a word not there), the window's buttons, and a foreign file left
 // untouched.
+#include "MachineUser.h"
+#include "PathRecorder.h"
 #include "TestEnv.h"
 
 #include "audio/AudioBackend.h"
@@ -14,6 +16,7 @@
 #include "movies/FormMovieScriptDic.h"
 #include "movies/MoviePlayerWindow.h"
 #include "movies/MovieScriptTable.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +28,12 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 using Movies::FormMovieScriptDic;
 using Movies::MovieScriptTable;
@@ -150,6 +159,7 @@ TEST_F(MovieScriptDicTest, AMissingFileIsCreatedAndRowsOfOtherToolsAreFolded)
         MovieScriptTable t;
         ASSERT_TRUE(t.open(path));
         ASSERT_TRUE(t.database()->exec("INSERT INTO MovieScriptDic (Word1, Word2) VALUES ('Gotta', 'got to')"));
+        ASSERT_TRUE(t.storeBack()) << t.problem().toStdString();
     }
     MovieScriptTable t;
     ASSERT_TRUE(t.open(path));
@@ -250,3 +260,97 @@ TEST_F(MovieScriptDicTest, AddSelectedToDicInTheSayWindowOfAPageRolePlayRewrites
 }
 
 } // namespace
+
+// The word list lives in the learners' folder other users may write: a pipe at its name is never
+// waited on, and another user's link there is never opened or written through (the list is
+// refused, the link's target keeps its bytes); an edit of the list is stored back by the program,
+// whole, as a plain file of this user.
+TEST_F(MovieScriptDicTest, AnotherUsersLinkOrAPipeAtTheWordListIsNeverOpenedThrough)
+{
+    const QString res = dir() + "Res/";
+    ASSERT_TRUE(QDir().mkpath(res + "mdb"));
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    ::chmod(QFile::encodeName(res + "mdb").constData(), 01777);
+    Platform::addSharedFolder(res);
+
+    // A pipe: refused at once (a thread opens its other end later, so a wait would show, not hang).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    std::thread unjam([p = QFile::encodeName(path)] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const auto began = std::chrono::steady_clock::now();
+    {
+        MovieScriptTable t;
+        EXPECT_FALSE(t.open(path));
+        EXPECT_FALSE(t.problem().isEmpty());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3)) << "the pipe was waited on";
+    unjam.join();
+    ASSERT_TRUE(QFile::remove(path));
+
+    // Her own list: an edit reaches the file, a plain file.
+    fill({{"Gotta", "got to"}});
+    EXPECT_EQ(rowsInFile(), 1);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_TRUE(QFile::remove(path));
+
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "another machine user's link needs root and the user \"nobody\": not checked";
+    // Another user's link to a root-only word list elsewhere: neither read nor written.
+    const QString canary = dir() + "outside/MovieScriptDic.mdb";
+    {
+        MovieScriptTable t;
+        ASSERT_TRUE(QDir().mkpath(dir() + "outside"));
+        ASSERT_TRUE(t.open(dir() + "outside/MovieScriptDic.mdb"));
+        ASSERT_TRUE(t.append("secret", "word"));
+    }
+    ::chmod(QFile::encodeName(canary).constData(), 0600);
+    QFile before(canary);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    ASSERT_EQ(::symlink(QFile::encodeName(canary).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid_t(nobody), gid_t(-1)), 0);
+    {
+        MovieScriptTable t;
+        EXPECT_FALSE(t.open(path));
+        EXPECT_FALSE(t.problem().isEmpty());
+        EXPECT_FALSE(t.append("new", "pair"));
+        EXPECT_EQ(t.find("secret"), 0);
+    }
+    QFile after(canary);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    Platform::clearSharedFolders();
+}
+
+// SQLite takes only a path and follows links in it itself: the word list in the learners' folder is
+// never handed to it. Recorded at the C library, opening, editing, looking up and closing the list
+// make no file call by path into that folder.
+TEST_F(MovieScriptDicTest, TheWordListInTheLearnersFolderIsReachedOnlyThroughTheLayer)
+{
+    if (!PathRecorder::loaded()) {
+        PathRecorder::runCurrentTestUnderRecorder();
+        return;
+    }
+    const QString res = dir() + "Res/";
+    ASSERT_TRUE(QDir().mkpath(res + "mdb"));
+    fill({{"Gotta", "got to"}});
+    PathRecorder::Recording rec({QDir::cleanPath(res)}, dir() + "calls.log");
+    {
+        PathRecorder::Recorded on(&rec);
+        MovieScriptTable t;
+        ASSERT_TRUE(t.open(path)) << t.problem().toStdString();
+        EXPECT_GT(t.find("gotta"), 0);
+        EXPECT_TRUE(t.append("Wanna", "want to"));
+        t.close();
+    }
+    EXPECT_EQ(rowsInFile(), 2);
+    const QList<PathRecorder::Call> calls = rec.calls();
+    EXPECT_TRUE(calls.isEmpty()) << PathRecorder::describe(calls).toStdString();
+}

@@ -561,6 +561,92 @@ TEST_F(PronounceRoad, SaveAndPlayMyVoiceLeaveAnotherUsersLinkOrAPipeAtHerRecordi
     }
 }
 
+// Save My Voice into a folder of a stick everyone may write to: where the folder she chooses stands,
+// another user's link (to a root-only folder outside, or to nowhere) or a pipe gets nothing of hers:
+// the canary keeps its bytes, mode and owner, nothing is made where the link points or beside it,
+// the road never waits on the pipe, and she is told once, in words, without a path. When it is the
+// folder she chose last time that became such a thing, she is told before she chooses again, and
+// the folder she chooses then gets her recording.
+TEST_F(PronounceRoad, SaveMyVoiceLeavesAnotherUsersLinkOrAPipeAtTheChosenFolderAlone)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    const int line = firstLine();
+    ASSERT_GE(line, 0);
+    f->CurrentObjectIndex = line;
+    const PageObjectRecord o = f->model.PageObjects[line];
+    const QString name = trimField(o.PicID).chopped(4) + u'_' + trimField(o.PicDown) + QStringLiteral(".wav");
+    const QString recording = Module1::PathManager(name, false, -1);
+    ASSERT_FALSE(recording.isEmpty());
+    QDir().mkpath(QFileInfo(recording).absolutePath());
+    {
+        QFile r(recording);
+        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+        r.write("RIFF her recording");
+    }
+    const QString usb = dir() + QStringLiteral("usb/");
+    QDir().mkpath(usb);
+    ASSERT_EQ(::chmod(QFile::encodeName(usb).constData(), 01777), 0);
+    const QString outside = dir() + QStringLiteral("outside/");
+    QDir().mkpath(outside);
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0700), 0);
+    const Canary canary = Canary::make(outside + name, "RIFF root only");
+    const QString nowhere = dir() + QStringLiteral("nothing");
+    auto* drives = new Platform::FakeDriveProvider({{usb, QStringLiteral("USB"), Platform::DriveType::Removable}});
+    Platform::setDriveProvider(std::unique_ptr<Platform::DriveProvider>(drives));
+    drives->setFreeBytes(100LL * 1024 * 1024);
+
+    struct Case {
+        Planted what;
+        const char* reason;
+    } cases[] = {
+        {Planted::LinkToCanary, "it is a link another user of this computer made"},
+        {Planted::LinkToNothing, "it is a link another user of this computer made"},
+        {Planted::Pipe, "it is not a plain file"},
+    };
+    int run = 0;
+    for (const Case& c : cases)
+        for (const bool lastTime : {false, true}) {
+            SCOPED_TRACE(std::string(plantedWords(c.what)) + (lastTime ? ", chosen last time" : ", chosen now"));
+            const QString at = usb + QStringLiteral("mine%1").arg(++run);
+            ASSERT_TRUE(plantAt(c.what, at, uid_t(nobody), c.what == Planted::LinkToCanary ? outside : nowhere));
+            const QString other = usb + QStringLiteral("other%1").arg(run);
+            QDir().mkpath(other);
+            // Chosen last time: the chooser opens at it and she picks another folder. Chosen now:
+            // the chooser opens at the drive and hands back the planted folder.
+            programState().ChooseDirPath = lastTime ? at : usb;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = qobject_cast<FormChooseDir*>(QApplication::activeModalWidget())) {
+                    d->CmdOk_Click();
+                    programState().ChooseDirPath = lastTime ? other : at;
+                }
+            });
+            messages.clear();
+            {
+                PipeWatch watch({at});
+                f->PopupMenuEvent(9);
+                EXPECT_FALSE(watch.blocked()) << "Save My Voice waited on the pipe";
+            }
+            EXPECT_EQ(canary.change(), QString());
+            EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{name});
+            EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+            EXPECT_TRUE(standsAsPlanted(at, c.what));
+            EXPECT_EQ(QDir(usb).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing lands beside it";
+            EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden),
+                      lastTime ? QStringList{name} : QStringList())
+                << "the folder she chooses again gets her recording";
+            EXPECT_TRUE(QFileInfo(recording).isFile()) << "nothing of hers is lost";
+            ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+            const QString said = messages.first();
+            EXPECT_TRUE(said.contains(QStringLiteral("was left alone: ") + c.reason)) << said.toStdString();
+            EXPECT_TRUE(said.contains(lastTime ? "you chose last time" : "None of your recordings was copied"))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+        }
+}
+
 // Her practice folder "Pronounce" and a sentence's score history "<sound>_<from>.bin" in a shared
 // learners' folder: another user's link there (to another learner's practice, to a root-only
 // folder or file outside, or to nowhere) or a pipe is left alone on every road of the practice

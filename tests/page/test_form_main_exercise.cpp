@@ -226,6 +226,81 @@ TEST_F(FormMainExerciseTest, ErasingWhileTypingLeavesTheBoxEmpty)
         EXPECT_FALSE(o.Text.contains("frm"));
 }
 
+// Erase while the answers are shown does what its question says: her answers and her own shapes,
+// texts and sounds (off the page while the answers are shown) go, from the page and from her files,
+// and do not come back when the answers are hidden or the page opens again. Cancel keeps all.
+TEST_F(FormMainExerciseTest, ErasingWhileTheAnswersAreShownClearsWhatItAsksAbout)
+{
+    const QString learner = programState().ProgramFolder + "Res/default/";
+    const auto answerInFile = [](const QString& path, int box) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? trimField(PageFile::decodeRecords(file.readAll()).value(box).Text)
+                                              : QString();
+    };
+    const auto notesOnPage = [](const FormMain* f) {
+        return std::count_if(f->model.PageObjects.cbegin(), f->model.PageObjects.cend(),
+                             [](const PageObjectRecord& o) { return o.FileType == PageFileVar; });
+    };
+    // The box the test answers: the answer file's second record, wherever the page holds it.
+    const auto answerBox = [](const FormMain* f) {
+        int seen = 0;
+        for (int i = 0; i < f->model.PageObjects.size(); ++i)
+            if (f->model.PageObjects[i].FileType == PageFileCav && seen++ == 1)
+                return i;
+        return -1;
+    };
+    PageObjectRecord note;
+    note.FileType = PageFileVar;
+    note.ObjectType = OTText;
+    note.Left = 50;
+    note.Top = 60;
+    note.Right = 150;
+    note.Bottom = 80;
+    note.Text = QStringLiteral("mine");
+    for (const int16_t answer : {int16_t(2), int16_t(1)}) {
+        SCOPED_TRACE(answer == 1 ? "OK" : "Cancel");
+        delete FormMain::instance();
+        QFile::remove(learner + "T1U01W01.Cav");
+        writeFile("prog/Res/default/T1U01W01.var", PageFile::encodeRecords({note}));
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(notesOnPage(f), 1) << "her note is on the page";
+        f->TextBoxmakeActive(answerBox(f));
+        QTest::keyClicks(f->TextBox, "from");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        ASSERT_EQ(answerInFile(learner + "T1U01W01.Cav", 1), "from");
+        QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+        ASSERT_TRUE(f->model.CheckCorrectAnswer) << "the answers are shown";
+        shown.clear();
+        Services::hooks().showMessageForm = [this, answer](const QString& text, int16_t, bool, int16_t,
+                                                           const QString&) -> int16_t {
+            shown.append(text);
+            return answer;
+        };
+        f->ButtonControl_Click(3);
+        ASSERT_EQ(shown.value(0), "Do you want to clear all created Shapes, Texts and Sounds?");
+        EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        const bool cleared = answer == 1;
+        const QString kept = cleared ? QString() : QStringLiteral("from");
+        EXPECT_EQ(answerInFile(learner + "T1U01W01.Cav", 1), kept) << "her answer file";
+        QFile notes(learner + "T1U01W01.var");
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(PageFile::decodeRecords(notes.readAll()).size(), cleared ? 0 : 1) << "her notes' file";
+        const bool answerOnPage = std::any_of(f->model.PageObjects.cbegin(), f->model.PageObjects.cend(),
+                                              [](const PageObjectRecord& o) {
+                                                  return o.FileType == PageFileCav && trimField(o.Text) == "from";
+                                              });
+        EXPECT_EQ(answerOnPage, !cleared) << "the page as shown";
+        QTest::mouseClick(f->CheckCorrectAnswer, Qt::LeftButton, {}, f->CheckCorrectAnswer->rect().center());
+        ASSERT_FALSE(f->model.CheckCorrectAnswer) << "the answers are hidden";
+        EXPECT_EQ(notesOnPage(f), cleared ? 0 : 1) << "her note";
+        f->SetCurrentUnitLessonPartAndPage("T1U01W01", 0, 0, true);
+        EXPECT_EQ(trimField(f->model.PageObjects.value(answerBox(f)).Text), kept) << "the page opened again";
+        EXPECT_EQ(notesOnPage(f), cleared ? 0 : 1) << "her note, the page opened again";
+        EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    }
+}
+
 TEST_F(FormMainExerciseTest, LearnerAnswersChecksAndFindsTheAnswersAgain)
 {
     FormMain* f = openExercisePage();
@@ -972,6 +1047,78 @@ TEST_F(FormMainExerciseTest, AFailedSaveOfHerAnswersIsToldInHerWordsWithAdviceBy
     leaveProgramFolderOn();
 }
 
+// An answer typed and not yet entered, on a full disk, as she leaves the Work Book: she hears of it
+// in one message, whichever way she leaves (the window closed, another part pressed on the strip),
+// and while that message is up the strip still shows the part the page is on.
+TEST_F(FormMainExerciseTest, LeavingThePageWithATypedAnswerOnAFullDiskIsToldOnceWithTheStripAsItStands)
+{
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    const QString page = "Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1";
+    enum class Leave { CloseWindow, PressPart };
+    const struct {
+        const char* what;
+        Leave leave;
+        QString opening;
+    } cases[] = {
+        {"another part pressed", Leave::PressPart, "The answer file of " + page + " could not be saved: "},
+        {"the window closed", Leave::CloseWindow, "These answers could not be saved yet:\n" + page + ": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        programState().UnsavedAnswers.clear();
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        Button* work = nullptr;
+        Button* lesson = nullptr;
+        for (Button* tab : std::as_const(f->CmdTab)) {
+            if (tab->Tag().toString() == "W")
+                work = tab;
+            if (tab->Tag().toString() == "L")
+                lesson = tab;
+        }
+        ASSERT_TRUE(work && lesson);
+        ASSERT_NE(work->Value(), 0);
+        struct Seen {
+            QString text;
+            QString page;
+            bool workPressed;
+            bool lessonPressed;
+        };
+        QList<Seen> told;
+        Services::hooks().plainMessageBox = [&](const QString& text) {
+            told.append({text, programState().CurrentPageKey, work->Value() != 0, lesson->Value() != 0});
+        };
+        {
+            FullDisk full(100);
+            f->TextBoxmakeActive(1);
+            QTest::keyClicks(f->TextBox, "from");
+            if (c.leave == Leave::CloseWindow) {
+                f->ButtonControl_Click(0);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            } else {
+                QTest::mouseClick(lesson, Qt::LeftButton, {}, lesson->rect().center());
+            }
+        }
+        ASSERT_EQ(told.size(), 1) << told.value(1).text.toStdString();
+        EXPECT_TRUE(told[0].text.startsWith(c.opening)) << told[0].text.toStdString();
+        EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "her answer is kept";
+        if (c.leave == Leave::PressPart) {
+            EXPECT_EQ(told[0].page, "T1U01W01") << "the message is up over the page she typed on";
+            EXPECT_TRUE(told[0].workPressed) << "and the strip shows that page's part";
+            EXPECT_FALSE(told[0].lessonPressed) << "not the part pressed, which is not open yet";
+            EXPECT_TRUE(programState().CurrentPageKey.startsWith("T1U01L")) << "then the page changes";
+            EXPECT_NE(lesson->Value(), 0);
+            EXPECT_EQ(work->Value(), 0);
+        }
+    }
+    delete FormMain::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programState().UnsavedAnswers.clear();
+}
+
 // Leaving the program where she may still stay (the start screen's Exit asks the page window so):
 // answers that still cannot be saved are named in a question whose Enter keeps the program open.
 TEST_F(FormMainExerciseTest, LeavingWithUnsavedAnswersAsksAndEnterStays)
@@ -1200,16 +1347,27 @@ TEST_F(FormMainExerciseTest, AnotherUsersLinkAtHerFileIsLeftAloneOnEveryRoadOfTh
         EXPECT_EQ(QDir(dir() + "outside").entryList(QDir::Files | QDir::System | QDir::Hidden).size(), existing)
             << "nothing is made at a link's target";
         const QStringList told = shown + messages;
-        const bool toldInWords = std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
-            return t.contains("was left alone: it is a link another user of this computer made");
+        // A page file of hers is told by the page; the score document by its own words.
+        const bool pageFile = QByteArray(c.file).startsWith("T1U01W01");
+        const bool toldInWords = std::any_of(told.cbegin(), told.cend(), [pageFile](const QString& t) {
+            return t.contains(pageFile ? "could not be read: a link another user of this computer made stands in its "
+                                         "place. It was left where it is"
+                                       : "was left alone: it is a link another user of this computer made");
         });
         EXPECT_TRUE(toldInWords) << told.join(" | ").toStdString();
         for (const QString& t : told)
             EXPECT_FALSE(t.contains("damaged")) << "neither hers nor damaged: " << t.toStdString();
-        // Her own files are there as ever: the answer typed, a score document of her own.
+        // Her own files are there as ever: the answer typed, a score document of her own. Only his
+        // link at her answer file's name keeps her answer from it: it stays, and her answer is kept.
         const QString answers = learner + "T1U01W01.Cav";
-        EXPECT_TRUE(QFileInfo(answers).isFile() && !QFileInfo(answers).isSymLink());
-        EXPECT_TRUE(bytesAt(answers).contains("name"));
+        if (QByteArray(c.file) == "T1U01W01.Cav") {
+            EXPECT_TRUE(QFileInfo(answers).isSymLink()) << "his link is left where it is";
+            EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "her answer is kept";
+            programState().UnsavedAnswers.clear();
+        } else {
+            EXPECT_TRUE(QFileInfo(answers).isFile() && !QFileInfo(answers).isSymLink());
+            EXPECT_TRUE(bytesAt(answers).contains("name"));
+        }
     }
     Platform::clearSharedFolders();
 }
@@ -1360,17 +1518,183 @@ TEST_F(FormMainExerciseTest, APipeNamedLikeHerAnswerFileNeverHoldsThePage)
     typeEnterAndCheck(f);
     ::alarm(0);
     const QStringList told = shown + messages;
-    EXPECT_TRUE(std::any_of(told.cbegin(), told.cend(), [](const QString& t) {
-        return t.contains("T1U01W01.Cav, where your work on Book 1, Unit 1, Work Book, page 1 is kept, was left alone: it is not a plain file")
-               || (t.contains("T1U01W01.Cav") && t.contains("was left alone: it is not a plain file"));
-    })) << told.join(" | ").toStdString();
-    for (const QString& t : told)
+    // The pipe is her own (made by this user): it is moved out of the way, and said so.
+    EXPECT_TRUE(told.contains("Your work on Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1 could not be read: "
+                              "what stands in its place is not a plain file (a pipe, a device or a folder). It was "
+                              "moved out of the way in your folder, and the page opens without it."))
+        << told.join(" | ").toStdString();
+    for (const QString& t : told) {
         EXPECT_FALSE(t.contains("damaged")) << t.toStdString();
+        EXPECT_FALSE(t.contains("left alone")) << "it was moved: " << t.toStdString();
+    }
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(learner + "T1U01W01_LeftAlone.Cav").constData(), &st), 0)
         << "kept out of the way";
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(bytesAt(learner + "T1U01W01.Cav").contains("name")) << "her answer is saved in a file of her own";
+    Platform::clearSharedFolders();
+}
+
+// Another user's link at her page file's name, in her folder in the learners' folder or in a folder
+// everyone may write that her folder is her own link to: it is left where it is (never renamed),
+// she is told so once by the page's title (no file named, no move claimed), and her answer that
+// cannot go into it is kept and told as such.
+TEST_F(FormMainExerciseTest, AnotherUsersLinkAtHerPageFileStaysWhereItIsAndIsToldByThePage)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    FormMain::install();
+    const QString res = programState().ProgramFolder + "Res/";
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    const QString page = "Lindmoor 3'rd Edition Book1, Unit 1, Work Book, page 1";
+    const struct Case {
+        const char* what;
+        const char* file;
+        bool elsewhere; ///< her folder is her own link to a folder everyone may write (1777)
+    } cases[] = {
+        {"at her answer file, in the learners' folder", "T1U01W01.Cav", false},
+        {"at her own objects' file, in the learners' folder", "T1U01W01.var", false},
+        {"at her answer file, in the open folder her folder links to", "T1U01W01.Cav", true},
+        {"at her own objects' file, in the open folder her folder links to", "T1U01W01.var", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        programState().UnsavedAnswers.clear();
+        const QString learner = res + "default";
+        QFile::remove(learner);
+        QDir(learner).removeRecursively();
+        QString folder = learner + "/";
+        if (c.elsewhere) {
+            folder = dir() + QStringLiteral("open%1/").arg(++n);
+            QDir().mkpath(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 01777);
+            ASSERT_EQ(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(learner).constData()), 0);
+        } else {
+            QDir().mkpath(folder);
+        }
+        const QString target = dir() + QStringLiteral("outside/t%1").arg(++n);
+        writeFile(target.mid(dir().size()), "his");
+        const QString at = folder + c.file;
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), uid_t(nobody), gid_t(-1)), 0);
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->model.PageObjects.size(), 11) << "the page opens with her answer boxes";
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_EQ(told[0], "Your work on " + page + " could not be read: a link another user of this computer made "
+                           "stands in its place. It was left where it is: nothing is read from it or saved over it, "
+                           "and the page opens without it.");
+        // Pressing another part and back tells nothing new.
+        pressPartTab(f, "L");
+        pressPartTab(f, "W");
+        f->TextBoxmakeActive(1);
+        QTest::keyClicks(f->TextBox, "from");
+        QTest::keyClick(f->TextBox, Qt::Key_Return);
+        const bool answers = QByteArray(c.file).endsWith(".Cav");
+        ASSERT_EQ(told.size(), answers ? 2 : 1) << told.join(" | ").toStdString();
+        if (answers) {
+            EXPECT_TRUE(told[1].startsWith("The answer file of " + page + " could not be saved: its answer file is a "
+                                           "link another user of this computer made"))
+                << told[1].toStdString();
+            EXPECT_EQ(programState().UnsavedAnswers.size(), 1) << "her answer is kept";
+        } else {
+            EXPECT_TRUE(bytesAt(folder + "T1U01W01.Cav").contains("from")) << "her answers are saved as ever";
+        }
+        for (const QString& t : told) {
+            EXPECT_FALSE(t.contains("T1U01W01")) << "no file is named: " << t.toStdString();
+            EXPECT_FALSE(t.contains(" moved")) << "nothing was moved: " << t.toStdString();
+            EXPECT_FALSE(t.contains(dir())) << t.toStdString();
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0) << "his link is where it was";
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(int(st.st_uid), nobody);
+        EXPECT_EQ(QFileInfo(at).symLinkTarget(), target);
+        EXPECT_EQ(bytesAt(target), "his");
+        EXPECT_TRUE(QDir(folder).entryList({"*LeftAlone*"}, QDir::AllEntries | QDir::System).isEmpty())
+            << QDir(folder).entryList(QDir::AllEntries | QDir::System).join(' ').toStdString();
+    }
+    delete FormMain::instance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    programState().UnsavedAnswers.clear();
+    Platform::clearSharedFolders();
+}
+
+// Her folder swapped for another user's link while she works: the page that opens next tells it
+// once, in one message that names her folder (by her name when she has one), never a file of it,
+// and says what is kept; nothing is read or written through the link.
+TEST_F(FormMainExerciseTest, HerFolderSwappedForAnotherUsersLinkIsToldOnceAsHerFolder)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    FormMain::install();
+    Services::hooks().showFormSelectBook = [] {};
+    ProgramState& s = programState();
+    const QString res = s.ProgramFolder + "Res/";
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    const struct Case {
+        const char* learner;
+        QString opening;
+    } cases[] = {
+        {"default", "Your learner folder is not yours any more: "},
+        {"Sara", "Learner \"Sara\", your folder is not yours any more: "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.learner);
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.UnsavedAnswers.clear();
+        s.CurrentUser = c.learner;
+        ASSERT_TRUE(Module1::MakeCurrentLearnerFolder());
+        QStringList told;
+        Services::hooks().plainMessageBox = [&told](const QString& text) { told << text; };
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        const QString folder = res + c.learner;
+        ASSERT_TRUE(QFileInfo(folder + "/T1U01W01.Cav").isFile());
+        ASSERT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+
+        // Another user moves her folder away and puts his link, to a folder of his, in its place.
+        const QString his = dir() + QStringLiteral("his%1").arg(++n);
+        QDir().mkpath(his);
+        writeFile(his.mid(dir().size()) + "/T1U01W01.Cav", "his");
+        writeFile(his.mid(dir().size()) + "/T1U01W01.var", "his");
+        ASSERT_TRUE(QDir().rename(folder, folder + ".hers"));
+        ASSERT_EQ(::symlink(QFile::encodeName(his).constData(), QFile::encodeName(folder).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), uid_t(nobody), gid_t(-1)), 0);
+
+        pressPartTab(f, "L");
+        pressPartTab(f, "W");
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        EXPECT_EQ(told[0], c.opening
+                               + "a link another user of this computer made stands in its place. Nothing is read from "
+                                 "it or saved into it, and nothing in it was changed: the pages open without your "
+                                 "earlier work. The answers you give are kept while the program runs. Whoever looks "
+                                 "after this computer can remove what stands in its place.");
+        EXPECT_EQ(f->model.PageObjects.size(), 11) << "the page opens with its answer boxes";
+        for (const char* name : {"/T1U01W01.Cav", "/T1U01W01.var"})
+            EXPECT_EQ(bytesAt(his + name), "his") << name;
+        EXPECT_EQ(QDir(his).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 2)
+            << "nothing is made in his folder";
+
+        delete FormMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(::unlink(QFile::encodeName(folder).constData()), 0);
+        ASSERT_TRUE(QDir().rename(folder + ".hers", folder));
+    }
+    s.CurrentUser = "default";
+    s.UnsavedAnswers.clear();
     Platform::clearSharedFolders();
 }
 

@@ -493,6 +493,49 @@ TEST_F(LearnerWindowsTest, DeletingTheCurrentLearnerLeavesDefaultCurrent)
 
 // The list look's name box shows its whole prompt: the text fits the box's writing area, and the box
 // stays inside the window, clear of the window's buttons.
+// A listed learner whose folder was taken away by hand: choosing her makes a new folder for her,
+// and she is told so by name, once, in both looks; a learner whose folder is there hears nothing.
+TEST_F(LearnerWindowsTest, ChoosingALearnerWhoseFolderWasRemovedByHandSaysANewFolderWasMade)
+{
+    writeFile("prog/Res/Users.inf", "Sara\r\nAli\r\n");
+    for (const char* learner : {"Sara", "Ali"})
+        QDir().mkpath(res() + learner);
+    const struct Look {
+        const char* what;
+        int16_t corvaneSkin;
+    } looks[] = {{"list look", 0}, {"Corvane look", 1}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        programState().CorvaneSkin = look.corvaneSkin;
+        const auto choose = [&](const QString& name) {
+            programState().CurrentUser = "default";
+            FormUser f;
+            f.show();
+            if (f.corvaneLook()) {
+                f.ComboUser->setCurrentIndex(f.ComboUser->findText(name));
+                f.ComboUser_Click();
+            } else {
+                f.ListUsers->setCurrentItem(f.ListUsers->findItems(name, Qt::MatchExactly).value(0));
+            }
+            click(f.MyButtons[0]);
+            return programState().CurrentUser == name;
+        };
+        ASSERT_TRUE(QDir(res() + "Sara").removeRecursively());
+        shown.clear();
+        ASSERT_TRUE(choose("Sara"));
+        EXPECT_TRUE(QFileInfo(res() + "Sara").isDir());
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown[0], "The folder of learner \"Sara\" was missing (it may have been removed or moved outside the "
+                            "program), so a new folder was made for her. None of her earlier work is in it.");
+        EXPECT_FALSE(shown[0].contains(dir())) << "no path";
+
+        shown.clear();
+        ASSERT_TRUE(choose("Sara"));
+        ASSERT_TRUE(choose("Ali"));
+        EXPECT_TRUE(shown.isEmpty()) << "a folder that is there is nothing to tell: " << shown.join(" | ").toStdString();
+    }
+}
+
 TEST_F(LearnerWindowsTest, TheNameBoxShowsItsWholePrompt)
 {
     FormUser f;
@@ -2230,6 +2273,7 @@ TEST_F(LearnerWindowsTest, ANewLearnerIsMadeWholeOrNotAtAllOnAFullDisk)
 TEST_F(LearnerWindowsTest, ADamagedAccountFileCanBeSetAsideForANewOne)
 {
     ASSERT_TRUE(Records::AddUserAccountRecord(10, "Learner", "pw"));
+    QDir().mkpath(res() + "Learner"); // as making her account does
     const QByteArray damaged = fileBytes(res() + "UserAccount.inf") + "partial";
     writeFile("prog/Res/UserAccount.inf", damaged);
     useRealMessageBox();
