@@ -74,11 +74,27 @@ bool openArchiveFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
 }
 
 thread_local ExtractOutcome lastOutcome;
+/// Why the last index lookup of this thread did not open its index when something other than
+/// nothing stood there and the shared-folder layer left it alone; empty otherwise.
+thread_local QString lastIndexLeftAlone;
 
-void setOutcome(ExtractFailure failure, const QString& archivePath = QString())
+void setOutcome(ExtractFailure failure, const QString& archivePath = QString(), const QString& problem = QString())
 {
     lastOutcome.failure = failure;
     lastOutcome.archiveFile = archivePath.isEmpty() ? QString() : QFileInfo(archivePath).fileName();
+    lastOutcome.problem = problem;
+}
+
+/// After an open of `path` failed: whether the layer left another user's link or a pipe alone
+/// there (not a missing file, nor one the user may not read), with what stands there in `problem`.
+bool leftAlone(const QString& path, QString* problem)
+{
+    QString why;
+    const Platform::PathTrust trust = Platform::pathTrust(path, true, &why);
+    if (trust != Platform::PathTrust::OthersLink && trust != Platform::PathTrust::NotPlainFile)
+        return false;
+    *problem = why;
+    return true;
 }
 
 } // namespace
@@ -109,8 +125,14 @@ int32_t findEntry(const QString& name, const QString& indexPath, RecordForm form
     if (k.isEmpty())
         return -1; // the index is not even opened
     QFile file;
-    if (!openArchiveFile(file, Platform::resolvePath(indexPath), QIODevice::ReadOnly | QIODevice::Unbuffered))
+    lastIndexLeftAlone.clear();
+    const QString indexFile = Platform::resolvePath(indexPath);
+    if (!openArchiveFile(file, indexFile, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        QString problem;
+        if (leftAlone(indexFile, &problem))
+            lastIndexLeftAlone = problem;
         return -1;
+    }
     const int64_t n = file.size() / recordSize(form);
     if (n <= 0)
         return -1;
@@ -256,6 +278,7 @@ private:
 QString extract(const ExtractRequest& request)
 {
     setOutcome(ExtractFailure::Failed);
+    lastIndexLeftAlone.clear();
     const QString target = Platform::resolvePath(request.target);
     if (target.isEmpty())
         return QString();
@@ -286,7 +309,10 @@ QString extract(const ExtractRequest& request)
     const QString indexPath = Platform::resolvePath(request.indexPath);
     if (record < 1) {
         const QFileInfo index(indexPath);
-        if (record == 0) {
+        if (!lastIndexLeftAlone.isEmpty()) {
+            // Not the archive's own bytes: nothing is said of them, only of what stands there.
+            setOutcome(ExtractFailure::LeftAlone, indexPath, lastIndexLeftAlone);
+        } else if (record == 0) {
             Module1::ReportError(QStringLiteral("The archive index %1 cannot be read").arg(request.indexPath));
             setOutcome(ExtractFailure::Damaged, indexPath);
         } else if (index.isFile() && index.size() % recordSize(request.form) != 0) {
@@ -304,7 +330,10 @@ QString extract(const ExtractRequest& request)
     QString problem;
     if (!openArchiveFile(data, dataPath, QIODevice::ReadOnly | QIODevice::Unbuffered, &openError, &problem)) {
         quietError(openError, problem + u' ' + dataPath);
-        setOutcome(openError == ENOENT ? ExtractFailure::NotFound : ExtractFailure::Failed, dataPath);
+        if (QString why; openError != ENOENT && leftAlone(dataPath, &why))
+            setOutcome(ExtractFailure::LeftAlone, dataPath, why);
+        else
+            setOutcome(openError == ENOENT ? ExtractFailure::NotFound : ExtractFailure::Failed, dataPath);
         return QString();
     }
     const int64_t dataSize = data.size();

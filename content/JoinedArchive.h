@@ -108,12 +108,17 @@ enum class ExtractFailure {
     Damaged,  ///< the archive is there but cut short or broken: its index cannot be read, is cut
               ///< inside a record, or names bytes its data file does not hold
     Failed,   ///< anything else (a file that may not be read, a failing write of the copy)
+    LeftAlone, ///< another user's link or a pipe stands at an archive file's name (or on its way):
+               ///< it was not opened; `problem` says what stands there
 };
 struct ExtractOutcome {
     ExtractFailure failure = ExtractFailure::None;
     /// The file name (no folder) of the archive file at fault, or of the data file the member came
     /// from; empty when no archive file was reached.
     QString archiveFile;
+    /// With LeftAlone: what was left alone, in words ("index.COX is a link another user of this
+    /// computer made").
+    QString problem;
 };
 ExtractOutcome lastExtractOutcome();
 

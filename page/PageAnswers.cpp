@@ -50,14 +50,17 @@ QList<PageObjectRecord> readKey(const QString& pageKey, QString* damage = nullpt
         why = QStringLiteral("the content file %1 is damaged").arg(outcome.archiveFile);
     else if (!path.isEmpty() && Page::isDamagedAnswerKey(path))
         why = temporary ? QStringLiteral("in the content file %1").arg(outcome.archiveFile) : QFileInfo(path).fileName();
-    QList<PageObjectRecord> key = why.isEmpty() ? ReadAnswerBoxes(path) : QList<PageObjectRecord>();
+    const bool leftAlone = path.isEmpty() && !temporary && !programState().DesignMode
+                           && outcome.failure == Archive::ExtractFailure::LeftAlone;
+    QList<PageObjectRecord> key = why.isEmpty() && !leftAlone ? ReadAnswerBoxes(path) : QList<PageObjectRecord>();
     if (temporary)
         Platform::removeFile(path);
     if (damage)
-        *damage = why.isEmpty() ? QString()
-                                : QStringLiteral("The answer key of this page is damaged (%1), so its answers cannot "
-                                                 "be checked.")
-                                      .arg(why);
+        *damage = leftAlone      ? Page::leftAloneKeyWords(outcome.problem)
+                  : why.isEmpty() ? QString()
+                                  : QStringLiteral("The answer key of this page is damaged (%1), so its answers cannot "
+                                                   "be checked.")
+                                        .arg(why);
     return key;
 }
 

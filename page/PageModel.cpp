@@ -532,6 +532,13 @@ bool isReadOnlyFile(const QString& path)
            && Platform::pathTrust(path) == Platform::PathTrust::Usable;
 }
 
+QString leftAloneKeyWords(const QString& problem)
+{
+    return QStringLiteral("The answer key of this page cannot be read: the book's content file was left alone (%1), "
+                          "so its answers cannot be checked.")
+        .arg(problem);
+}
+
 bool isDamagedAnswerKey(const QString& path)
 {
     return keyIsDamagedImpl(path);
@@ -627,6 +634,10 @@ PageModel::AnswerKey PageModel::findAnswerKey() const
     }
     if (outcome.failure == Archive::ExtractFailure::Damaged) {
         key.damage = damaged(QStringLiteral("the content file %1 is damaged").arg(outcome.archiveFile));
+        return key;
+    }
+    if (outcome.failure == Archive::ExtractFailure::LeftAlone) {
+        key.damage = Page::leftAloneKeyWords(outcome.problem) + QStringLiteral(" Your answers are kept as they are.");
         return key;
     }
     // Only an archive that could be read tells that the page has no key; a missing or unreadable
@@ -908,6 +919,7 @@ void PageModel::SetObjectProperties()
                 CheckReadonly = true;
     }
 
+    QString archiveLeftAlone;
     for (uint8_t type : PageFileTypes) {
         const QString ext = PageFile::extensionOf(type);
         if (ext.isEmpty())
@@ -926,9 +938,17 @@ void PageModel::SetObjectProperties()
             if (!got.isEmpty() && QFileInfo::exists(got)) {
                 readInto(got);
                 Platform::removeFile(got); // the temporary copy of an author file
+            } else if (const Archive::ExtractOutcome o = Archive::lastExtractOutcome();
+                       o.failure == Archive::ExtractFailure::LeftAlone) {
+                archiveLeftAlone = o.problem;
             }
         }
     }
+    // The page's objects come from the book's archive in the shared "Res/": what stands there in
+    // its place is left alone, and the page that cannot be shown whole says why.
+    if (!archiveLeftAlone.isEmpty())
+        tellOncePerPage(QStringLiteral("This page cannot be shown whole: the book's content file was left alone (%1).")
+                            .arg(archiveLeftAlone));
 
     // No answer file is made from a damaged key: the one made when it is mended fits it.
     if (PageFileTypes[1] == PageFileVar && s.AnswerCheckEnabled && !answerPath.isEmpty() && !keyDamaged) {

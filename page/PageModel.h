@@ -27,6 +27,9 @@ bool isCutPageFile(const QString& path);
 /// True when an answer key (".Can") cannot be what a save wrote: cut inside a record, or holding a
 /// record of another file type.
 bool isDamagedAnswerKey(const QString& path);
+/// What the learner is told when the answer key could not be read because another user's link or a
+/// pipe stood at the book's content file (`problem`: the shared-folder layer's words for it).
+QString leftAloneKeyWords(const QString& problem);
 /// Renames a learner's page file that cannot be used as it stands to "<name>_<why>.<ext>" beside
 /// it ("<name>_<why>2.<ext>" and so on when that is taken; nothing is overwritten). The new path,
 /// or empty with the reason.

@@ -1,6 +1,7 @@
 // The learner's roads found by watching, not by listing them: each road is taken once while inotify
 // watches the shared learners' folder "Res/" (1777, as an installation shared by every user of the
-// computer), a shared backup folder (1777) and a removable drive's folder everyone may write, noting every name the road makes, opens, writes,
+// computer; the book's page archive and score templates the installation keeps in it are watched
+// and planted like her own files), a shared backup folder (1777) and a removable drive's folder everyone may write, noting every name the road makes, opens, writes,
 // renames or removes there. Then, for each such name, the road is taken again with another user's
 // ("nobody") link there, to a root-only canary outside "Res/" and to a path where nothing stands,
 // and then with a pipe there: the canary's bytes, mode and owner never change, nothing is made where
@@ -1052,10 +1053,6 @@ const std::vector<Road>& roads()
     return table;
 }
 
-/// Names below these folders of "Res/" are the installation's edition data (the page archive, the
-/// score templates), made by the installation and read only: they are not learner files.
-const QStringList kInstallationFolders = {"Res/UNI", "Res/xml"};
-
 /// Whether the learner was told what stood in the road's way: words of the shared-folder layer ("was
 /// left alone: it is a link another user of this computer made", "not a plain file"), of the
 /// backup's list of what it left out, or any words that name a link or a pipe.
@@ -1126,11 +1123,6 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
             const bool inRes = s.path.startsWith(resRoot + u'/');
             const bool inUsb = s.path.startsWith(usbRoot + u'/');
             const QString relative = s.path.mid((inRes ? resRoot : inUsb ? usbRoot : sharedRoot).size() + 1);
-            const QString named = "Res/" + relative;
-            if (inRes && std::any_of(kInstallationFolders.cbegin(), kInstallationFolders.cend(), [&](const QString& f) {
-                    return named.startsWith(f + u'/') || named == f;
-                }))
-                continue;
             const QString root = inRes ? "prog/Res/" : inUsb ? "usb/" : "shared-out/";
             seen[root + relative] = {root, relative, s.folder, s.what};
         }
