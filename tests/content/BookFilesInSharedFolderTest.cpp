@@ -1,7 +1,8 @@
 // The book's own files the installation keeps in its learners' folder "Res/" (the page archive in
 // Res/UNI, the icons in Res/gif, the resource libraries in Res/dll) lie where other machine users may
 // write. Each reader takes them through the shared-folder layer: a pipe at a name is never waited on
-// and another user's link is never followed, so both read as a missing file, at once.
+// and another user's link is never followed, so both read as a missing file, at once; a page file
+// taken out of the archive says what stood there (left alone), never that the archive is damaged.
 #include "ArchiveTestSupport.h"
 #include "MachineUser.h"
 #include "PlantedAtName.h"
@@ -123,18 +124,29 @@ TEST_F(BookFilesInSharedFolderTest, APipeOrAnotherUsersLinkAtABookFileReadsAsMis
         const QByteArray bytes = files.value(r.file);
         ASSERT_TRUE(ArchiveFixture::write(at, bytes));
         EXPECT_TRUE(r.reads()) << "the file as installed is read";
+        const bool extracts = QByteArray(r.what).startsWith("a page file");
+        // What the page tells her comes from the extraction's outcome: the thing left alone, by name.
+        const auto toldLeftAlone = [&] {
+            const Archive::ExtractOutcome o = Archive::lastExtractOutcome();
+            EXPECT_EQ(int(o.failure), int(Archive::ExtractFailure::LeftAlone));
+            EXPECT_TRUE(o.problem.contains(QLatin1String(r.file))) << o.problem.toStdString();
+        };
 
         ASSERT_TRUE(plantAt(Planted::Pipe, at, 0, QString()));
         {
             PipeWatch watch({at}, 3000);
             EXPECT_FALSE(r.reads()) << "a pipe has no content";
             EXPECT_FALSE(watch.blocked()) << "the reader waited on the pipe";
+            if (extracts)
+                toldLeftAlone();
         }
 
         if (nobody >= 0) {
             const Canary canary = Canary::make(outside + r.file, bytes);
             ASSERT_TRUE(plantAt(Planted::LinkToCanary, at, uid_t(nobody), canary.path));
             EXPECT_FALSE(r.reads()) << "another user's link was followed to a root-only file";
+            if (extracts)
+                toldLeftAlone();
             EXPECT_EQ(canary.change(), QString());
         }
         ASSERT_TRUE(Platform::removeFile(at));
