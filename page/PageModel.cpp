@@ -945,9 +945,10 @@ void PageModel::SetObjectProperties()
         }
     }
     // The page's objects come from the book's archive in the shared "Res/": what stands there in
-    // its place is left alone, and the page that cannot be shown whole says why.
+    // its place is left alone, and the page that may lack its objects says why.
     if (!archiveLeftAlone.isEmpty())
-        tellOncePerPage(QStringLiteral("This page cannot be shown whole: the book's content file was left alone (%1).")
+        tellOncePerPage(QStringLiteral("This page may lack its exercises and other objects: the book's content file was left "
+                                       "alone (%1).")
                             .arg(archiveLeftAlone));
 
     // No answer file is made from a damaged key: the one made when it is mended fits it.
