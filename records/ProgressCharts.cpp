@@ -277,7 +277,7 @@ QList<ProgressChartRow> ListeningRows(const QDomDocument& doc, const QString& ro
     return rows;
 }
 
-QStringList SetGraphParts(int unit)
+QStringList SetGraphParts(int unit, QString* leftAlone)
 {
     const ProgramState& s = programState();
     const QString unitCode = u'U' + TwoDigits(unit);
@@ -293,8 +293,12 @@ QStringList SetGraphParts(int unit)
                                      ? Module1::PathManager(name, false, 0)
                                      : Module1::ExtractPageFile(name, s.TempFolder + QStringLiteral("Temp134~5.can"),
                                                                 QStringLiteral("index.COX"), QStringLiteral("Joined.COD"));
-            if (path.isEmpty())
+            if (path.isEmpty()) {
+                if (const Archive::ExtractOutcome o = Archive::lastExtractOutcome();
+                    leftAlone && !s.DesignMode && o.failure == Archive::ExtractFailure::LeftAlone)
+                    *leftAlone = o.problem;
                 continue;
+            }
             if (src.isExercisePage(path)) {
                 letters << part.Letter;
                 break;
@@ -304,11 +308,11 @@ QStringList SetGraphParts(int unit)
     return letters;
 }
 
-QStringList SetGraphParts4UnitsDetail(int first, int last)
+QStringList SetGraphParts4UnitsDetail(int first, int last, QString* leftAlone)
 {
     QStringList letters;
     for (int u = first; u <= last; ++u)
-        for (const QString& l : SetGraphParts(u))
+        for (const QString& l : SetGraphParts(u, leftAlone))
             if (!letters.contains(l))
                 letters << l;
     return letters;

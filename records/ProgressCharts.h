@@ -57,9 +57,12 @@ ProgressChartRow PartSumRow(const QDomDocument& doc, const QString& rootTag, int
 QList<ProgressChartRow> ListeningRows(const QDomDocument& doc, const QString& rootTag, int unit);
 
 /// The letters of the lesson parts of the unit whose answer keys hold an exercise, in table order.
-QStringList SetGraphParts(int unit);
+/// Where given, `leftAlone` is set to what stood in the place of the book's content file when a key
+/// could not be read because of it (another user's link or a pipe, left alone), in words naming
+/// the file alone; it is left as it was otherwise.
+QStringList SetGraphParts(int unit, QString* leftAlone = nullptr);
 /// The same over units first..last; each letter once, in order of first discovery.
-QStringList SetGraphParts4UnitsDetail(int first, int last);
+QStringList SetGraphParts4UnitsDetail(int first, int last, QString* leftAlone = nullptr);
 
 /// A chart as the progress windows draw it.
 struct ChartModel {

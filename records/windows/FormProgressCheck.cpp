@@ -567,16 +567,20 @@ void ProgressCheckWindow::CmdTabMain_Click(int index)
     } else {
         CmdTabMain.value(index)->setValue(1);
     }
+    // A part whose answer key could not be read takes no tab: the learner is told why.
+    QString contentLeftAlone;
     if (index < unitTabs) {
         LegendVisible(true);
         charts.MSChart1.kind = 1;
-        SetTabButton(SetGraphParts(charts.firstUnit + index));
+        SetTabButton(SetGraphParts(charts.firstUnit + index, &contentLeftAlone));
+        tellContentLeftAlone(contentLeftAlone);
         PartTabIndex = 1000;
         CmdTab_Click(partTab);
     } else if (index == unitTabs) {
         LegendVisible(true);
         charts.MSChart1.kind = 1;
-        SetTabButton(SetGraphParts4UnitsDetail(charts.firstUnit, charts.lastUnit));
+        SetTabButton(SetGraphParts4UnitsDetail(charts.firstUnit, charts.lastUnit, &contentLeftAlone));
+        tellContentLeftAlone(contentLeftAlone);
         PartTabIndex = 1;
         CmdTab_Click(0);
     } else if (index == unitTabs + 1) {
@@ -668,6 +672,17 @@ void ProgressCheckWindow::CmdLoadXMLDateFile_Click()
 void ProgressCheckWindow::MyButtons_Click()
 {
     close();
+}
+
+void ProgressCheckWindow::tellContentLeftAlone(const QString& problem)
+{
+    if (problem.isEmpty() || m_toldContentLeftAlone)
+        return;
+    m_toldContentLeftAlone = true;
+    Services::hooks().plainMessageBox(
+        QStringLiteral("The charts cannot show every part of this book: the book's content file was left alone (%1), "
+                       "so the parts whose exercises are kept in it have no tab here.")
+            .arg(problem));
 }
 
 void ProgressCheckWindow::restoreRootTag()

@@ -69,7 +69,11 @@ private:
     void buildMainTabs();
     Button* makeTab(QMap<int, Button*>& tabs, int index, const QString& set, bool main);
     void restoreRootTag();
+    /// Says once per window that parts are missing from the tabs because the book's content file
+    /// was left alone (`problem`: what stood in its place); nothing when `problem` is empty.
+    void tellContentLeftAlone(const QString& problem);
     bool m_restored = false;
+    bool m_toldContentLeftAlone = false;
     bool m_legendShown = true;
 };
 

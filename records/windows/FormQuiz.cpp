@@ -452,6 +452,12 @@ void FormQuiz::SaveScore()
         Services::hooks().plainMessageBox(QStringLiteral("The result of the placement test could not be stored: %1").arg(deleted));
         return;
     }
+    // Another user's link or a pipe in her folder's place is no folder of hers: the result is not
+    // stored there, and she is told what was left alone.
+    if (const QString leftAlone = LearnerFolderLeftAlone(programState().CurrentUser); !path.isEmpty() && !leftAlone.isEmpty()) {
+        Services::hooks().plainMessageBox(QStringLiteral("The result of the placement test could not be stored. %1").arg(leftAlone));
+        return;
+    }
     if (!path.isEmpty())
         Platform::makeFolders(QFileInfo(path).absolutePath());
     if (path.isEmpty() || !AppendQuizResult(path, r, &why))

@@ -53,10 +53,15 @@
 #include "platform/SharedFolder.h"
 #include "records/LearnerList.h"
 #include "records/LearnerPasswords.h"
+#include "records/ModuleXML.h"
+#include "records/PlacementTest.h"
 #include "records/windows/FormBackup.h"
 #include "records/windows/FormBookmark.h"
 #include "records/windows/FormUser.h"
 #include "records/windows/FormUserAccount.h"
+#include "records/windows/FormProgressCheck.h"
+#include "records/windows/FormQuiz.h"
+#include "records/windows/LearnerRecords.h"
 #include "records/windows/LearnerGuard.h"
 #include "shell/StartScreenActions.h"
 
@@ -67,11 +72,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -543,6 +552,100 @@ void chooseSaraInTheList(FormUser& f)
         f.ListUsers->setCurrentItem(found.first());
 }
 
+/// What her progress window showed on its Work Book tab: the figures beside the chart.
+struct ChartSeen {
+    bool shown = false;
+    QString correct, wrong;
+};
+ChartSeen& chartSeen()
+{
+    static ChartSeen seen;
+    return seen;
+}
+
+/// Sara's work on the Work Book page of book 1, unit 1: three right and one wrong in its first
+/// exercise, kept in her score document by the program's own writer.
+void giveSaraScoreWork()
+{
+    programState().CurrentUser = "Sara";
+    QList<ModuleXML::ExerciseScoreRecord> results{{"<W1><Exercise1>", 3, 1, 0}};
+    ModuleXML::SaveExerciseScores(results);
+}
+
+/// The demo's question bank, as the placement test reads it from the content media.
+QList<Records::QuizBankRecord> demoQuizBank()
+{
+    return Records::ReadQuizBank(demoEditionFolder() + "123.tzh/Quiz/QuizBank.qzb");
+}
+
+/// The questions a section of a version of the demo's test asks: what all-right answers score.
+int questionsOf(int version, int section)
+{
+    int n = 0;
+    for (const Records::QuizBankRecord& r : demoQuizBank())
+        n += r.Group == version && r.Section == section && r.QuestionNumber != 0;
+    return n;
+}
+
+/// The placement test's earlier result in Sara's folder.
+Records::QuizResultRecord earlierQuizResult()
+{
+    return Records::QuizResultRecord{"14030101", "10:00:00 AM", 2, 5, 6, 7};
+}
+
+/// The text of the results table the placement test showed her last.
+QString& quizTableSeen()
+{
+    static QString seen;
+    return seen;
+}
+
+/// Ticks, on the placement test's question page, the right option of every question of the section
+/// (she knows them all), as the bank keys them; the questions are numbered on the page as it counts them.
+void answerSection(Records::FormQuiz* w, int section)
+{
+    int n = 0;
+    for (const Records::QuizBankRecord& r : demoQuizBank()) {
+        if (r.Group != w->version || r.Section != section || r.QuestionNumber == 0)
+            continue;
+        ++n;
+        if (auto* option = w->QuizPage->findChild<QRadioButton*>(QStringLiteral("o%1%2").arg(n).arg(r.CorrectOption)))
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    }
+}
+
+/// Takes the placement test in its window, version 1: past the introduction and the title page,
+/// `finished` sections answered and moved on from with Next (3: through to the table of her
+/// results); short of that the next section is answered and left with Exit, her "Yes" to the
+/// question whether to stop given by the test's message hook. Then the window is left with Exit.
+void takePlacementTest(WatchedRoadsTest& t, int finished)
+{
+    const std::function<int()> drawn = Records::FormQuiz::drawVersion();
+    Records::FormQuiz::drawVersion() = [] { return 1; };
+    quizTableSeen().clear();
+    t.whenShown<Records::FormQuiz>([finished](Records::FormQuiz* w) {
+        WatchedRoadsTest::click(w->ButtonPush[2]); // Next: the title page
+        WatchedRoadsTest::click(w->ButtonPush[1]); // Start: Listening
+        for (int section = 1; section <= std::min(finished + 1, 3); ++section) {
+            answerSection(w, section);
+            if (section <= finished)
+                WatchedRoadsTest::click(w->ButtonPush[2]); // scored; the next section or the table
+        }
+        if (finished == 3)
+            quizTableSeen() = w->WBQuiz->toPlainText();
+        WatchedRoadsTest::click(w->ButtonPush[3]);
+        return true;
+    });
+    Shell::performAction(Shell::Action::PlacementTest, nullptr);
+    Records::FormQuiz::drawVersion() = drawn;
+}
+
+/// Her results in her folder, where the placement test keeps them.
+QList<Records::QuizResultRecord> sarasQuizResults(const WatchedRoadsTest& t)
+{
+    return Records::ParseQuizResults(t.ownBytes(t.res() + "Sara/QuizRec.qzb"));
+}
+
 /// Backs Sara up from the Backup window into the target its chooser was given.
 void backUpSara()
 {
@@ -647,6 +750,70 @@ QString dialogueSound(FormMain* f)
 const std::vector<Road>& roads()
 {
     static const std::vector<Road> table = {
+        // Her progress chart, opened with the page window's progress button: the Work Book tab of
+        // unit 1 shows the scores of her work on its page.
+        {"HerProgressChart",
+         [](WatchedRoadsTest& t) {
+             chartSeen() = {};
+             // The page window counts the book's pages and reads its answer keys for the charts.
+             FormMain::install();
+             Records::installLearnerRecords();
+             giveSaraScoreWork();
+             t.openPage("T1U01W01");
+         },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = FormMain::instance();
+             if (!f)
+                 return;
+             t.whenShown<Records::FormProgressCheck2>([](Records::FormProgressCheck2* w) {
+                 for (Button* tab : std::as_const(w->CmdTab))
+                     if (tab->Tag().toString() == "W") {
+                         WatchedRoadsTest::click(tab);
+                         break;
+                     }
+                 chartSeen() = {true, w->LabelCorrectAnswer->text(), w->LabelWrongAnswer->text()};
+                 w->MyButtons_Click();
+                 return true;
+             });
+             f->ButtonControl_Click(5);
+             delete FormMain::instance();
+         },
+         [](WatchedRoadsTest&) { return chartSeen().shown && chartSeen().correct == "3" && chartSeen().wrong == "1"; }},
+
+        // The placement test from the start screen, every question answered right and each section
+        // moved on from: her result goes after her earlier one, and the table lists both.
+        {"ThePlacementTestTakenThrough",
+         [](WatchedRoadsTest& t) {
+             programState().CurrentUser = "Sara";
+             Records::installLearnerRecords();
+             WatchedRoadsTest::writeAt(t.res() + "Sara/QuizRec.qzb", earlierQuizResult().toBytes());
+         },
+         [](WatchedRoadsTest& t) { takePlacementTest(t, 3); },
+         [](WatchedRoadsTest& t) {
+             const QList<Records::QuizResultRecord> kept = sarasQuizResults(t);
+             const int listening = questionsOf(1, 1), reading = questionsOf(1, 2), use = questionsOf(1, 3);
+             return listening > 0 && kept.size() == 2 && kept[0].toBytes() == earlierQuizResult().toBytes()
+                    && kept[1].Group == 1 && kept[1].Listening == listening && kept[1].Reading == reading
+                    && kept[1].RadarivaUse == use && quizTableSeen().contains("18 of 70")
+                    && quizTableSeen().contains(QStringLiteral("%1 of 70").arg(listening + reading + use));
+         }},
+
+        // The quiz: she answers the Listening section and moves on, answers Reading and stops the
+        // test there: the section she finished is kept as her result.
+        {"TheQuizAnsweredAndLeft",
+         [](WatchedRoadsTest&) {
+             programState().CurrentUser = "Sara";
+             Records::installLearnerRecords();
+         },
+         [](WatchedRoadsTest& t) {
+             t.answer = 1; // "Yes" to stopping the test
+             takePlacementTest(t, 1);
+         },
+         [](WatchedRoadsTest& t) {
+             const QList<Records::QuizResultRecord> kept = sarasQuizResults(t);
+             return kept.size() == 1 && kept[0].Group == 1 && kept[0].Listening == questionsOf(1, 1) && kept[0].Listening > 0;
+         }},
+
         {"ChooseALearner", nullptr,
          [](WatchedRoadsTest& t) {
              FormUser f;

@@ -33,6 +33,8 @@
 #include <QTextTable>
 #include <QtTest/QTest>
 
+#include <sys/stat.h>
+
 using namespace Records;
 
 namespace {
@@ -399,6 +401,30 @@ TEST_F(FormQuizTest, ExitBeforeTheFirstSectionStoresNothing)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(programState().BookCode, "Quiz");
+}
+
+// A pipe in the place of her folder is no folder of hers: the whole test is taken, its result is not
+// stored there, nothing waits on the pipe, and she is told what was left alone, without a path.
+TEST_F(FormQuizTest, APipeInHerFoldersPlaceIsLeftAloneAndSaid)
+{
+    const QString folder = dir() + "prog/Res/default";
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder).constData(), 0600), 0);
+    FormQuiz w;
+    w.show();
+    click(w.ButtonPush[2]);
+    click(w.ButtonPush[1]);
+    for (int section = 1; section <= 3; ++section)
+        click(w.ButtonPush[2]);
+    EXPECT_TRUE(w.WBQuiz->isVisible()) << "the table is shown all the same";
+    ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains("could not be stored")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("left alone")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("pipe")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(dir())) << messages[0].toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe stays as it was";
 }
 
 } // namespace

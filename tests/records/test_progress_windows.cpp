@@ -29,6 +29,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 using namespace Records;
 
 namespace {
@@ -373,6 +375,41 @@ TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerC
     click(w.CmdTabMain[4]);
     EXPECT_EQ(w.charts.MSChart1.values, (QList<QList<double>>{{60}, {0}, {0}}));
     grab(&w, "progress-demo-general-bar");
+}
+
+// A pipe standing in the place of the book's page index in "Res/": the answer keys cannot be read,
+// so the Work Book takes no tab; nothing waits on the pipe, and the learner is told once why, in
+// words naming the file alone.
+TEST_F(ProgressWindowsTest, AnAnswerKeyArchiveLeftAloneIsSaidOnceAndItsPartTakesNoTab)
+{
+    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    if (!QFile::exists(edition + "Res/xml/Book2.xml"))
+        GTEST_SKIP() << "the demo edition is not built";
+    ProgramState& s = programState();
+    s.EditionNumber = 26;
+    s.BookCode = "T2";
+    s.DesignMode = false;
+    s.PageArchiveInverted = true;
+    s.XmlRootTag = "<LindmoorBook2XmlFileVer1.0>";
+    s.XmlFileName = "Book2.xml";
+    s.UnitCode = "U01";
+    for (const char* name : {"Res/UNI/Joined.COD", "Res/xml/Book2.xml"}) {
+        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
+        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir() + "prog/Res/UNI/index.COX").constData(), 0600), 0);
+    QDir().mkpath(dir() + "prog/Res/default");
+    progressSources().pageCount = [](const QString& letter, const QString&) { return letter == "W" ? 1 : 0; };
+    progressSources().isExercisePage = [](const QString& path) { return QFileInfo(path).size() > 0; };
+
+    FormProgressCheck2 w;
+    w.show();
+    click(w.CmdTabMain[3]); // the range of units reads the keys again
+    EXPECT_TRUE(w.CmdTab.isEmpty() || !w.CmdTab[0]->isVisible()) << "no part's key could be read";
+    ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains("left alone")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("index.COX")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(dir())) << messages[0].toStdString();
 }
 
 TEST_F(ProgressWindowsTest, BookWithoutScoreDocumentShowsEmptyTabsAndWritesNothing)
