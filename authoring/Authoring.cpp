@@ -205,18 +205,11 @@ void save(FormMain& f)
 
 /// Keeps the last-used properties of new objects for next time (a file of her folder). Another
 /// user's link or a pipe at that file's name is left alone by the layer, and she is told they were
-/// not kept.
+/// not kept, as she is of any other failed save.
 void keepDefaults(FormMain& f)
 {
-    f.model.SetDefaultPropValues();
-    const QString path = Module1::PathManager(QStringLiteral("param1.def"), false, 0);
-    if (path.isEmpty())
-        return;
-    if (const QString reason = Platform::leftAloneReason(Platform::pathTrust(path)); !reason.isEmpty())
-        ui().message(QStringLiteral("The properties you last chose for new objects were not kept for next time: what "
-                                    "stands at the name of their file in your folder was left alone: %1. Nothing was "
-                                    "written there.")
-                         .arg(reason));
+    if (const QString told = f.model.SetDefaultPropValues(); !told.isEmpty())
+        ui().message(told);
 }
 
 void writeDefault(FormMain& f, int slot, const PageObjectRecord& record)

@@ -1212,11 +1212,11 @@ void PageModel::GetDefaultPropValues()
         DefaultObjects[size_t(i)] = records[i];
 }
 
-void PageModel::SetDefaultPropValues()
+QString PageModel::SetDefaultPropValues()
 {
     const QString path = pathOf(QStringLiteral("param1.def"));
     if (path.isEmpty())
-        return;
+        return QString();
     QByteArray data;
     for (int i = 0; i < DefaultFileRecords; ++i)
         data.append(PageFile::encodeRecord(DefaultObjects[size_t(i)]));
@@ -1228,8 +1228,17 @@ void PageModel::SetDefaultPropValues()
     }
     old.close();
     QString why;
-    if (!Platform::writeFileAtomically(path, data, &why))
-        Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
+    if (Platform::writeFileAtomically(path, data, &why))
+        return QString();
+    Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
+    // The save's own words name the file: she is told what stands there, or that it failed.
+    if (const QString reason = Platform::leftAloneReason(Platform::pathTrust(path)); !reason.isEmpty())
+        return QStringLiteral("The properties you last chose for new objects were not kept for next time: what "
+                              "stands at the name of their file in your folder was left alone: %1. Nothing was "
+                              "written there.")
+            .arg(reason);
+    return QStringLiteral("The properties you last chose for new objects could not be kept for next time: their "
+                          "file in your folder could not be written. The ones kept before stay as they were.");
 }
 
 } // namespace Page
