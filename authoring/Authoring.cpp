@@ -205,7 +205,7 @@ void save(FormMain& f)
 
 /// Keeps the last-used properties of new objects for next time (a file of her folder). Another
 /// user's link or a pipe at that file's name is left alone by the layer, and she is told they were
-/// not kept, as she is of any other failed save.
+/// not kept.
 void keepDefaults(FormMain& f)
 {
     if (const QString told = f.model.SetDefaultPropValues(); !told.isEmpty())

@@ -1231,14 +1231,15 @@ QString PageModel::SetDefaultPropValues()
     if (Platform::writeFileAtomically(path, data, &why))
         return QString();
     Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
-    // The save's own words name the file: she is told what stands there, or that it failed.
+    // What another user put at the name is said (the save's own words name the file). A full or
+    // read-only disk is not said again here: the save of her answers that fails with it says it, and
+    // the properties kept before stay as they were.
     if (const QString reason = Platform::leftAloneReason(Platform::pathTrust(path)); !reason.isEmpty())
         return QStringLiteral("The properties you last chose for new objects were not kept for next time: what "
                               "stands at the name of their file in your folder was left alone: %1. Nothing was "
                               "written there.")
             .arg(reason);
-    return QStringLiteral("The properties you last chose for new objects could not be kept for next time: their "
-                          "file in your folder could not be written. The ones kept before stay as they were.");
+    return QString();
 }
 
 } // namespace Page
