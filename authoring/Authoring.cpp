@@ -208,15 +208,8 @@ void save(FormMain& f)
 /// not kept.
 void keepDefaults(FormMain& f)
 {
-    f.model.SetDefaultPropValues();
-    const QString path = Module1::PathManager(QStringLiteral("param1.def"), false, 0);
-    if (path.isEmpty())
-        return;
-    if (const QString reason = Platform::leftAloneReason(Platform::pathTrust(path)); !reason.isEmpty())
-        ui().message(QStringLiteral("The properties you last chose for new objects were not kept for next time: what "
-                                    "stands at the name of their file in your folder was left alone: %1. Nothing was "
-                                    "written there.")
-                         .arg(reason));
+    if (const QString told = f.model.SetDefaultPropValues(); !told.isEmpty())
+        ui().message(told);
 }
 
 void writeDefault(FormMain& f, int slot, const PageObjectRecord& record)

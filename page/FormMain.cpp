@@ -963,7 +963,9 @@ void FormMain::Form_Unload(int& Cancel)
     ProgramState& s = programState();
     Cancel = 0;
     MainFormReady = false;
-    model.SetDefaultPropValues();
+    // A failed save of her new objects' properties is said, not lost without a word.
+    if (const QString told = model.SetDefaultPropValues(); !told.isEmpty())
+        Services::hooks().plainMessageBox(told);
     if (s.UseMciSound)
         Services::hooks().stopAudio();
     unloadPageAudio();

@@ -1213,11 +1213,11 @@ void PageModel::GetDefaultPropValues()
         DefaultObjects[size_t(i)] = records[i];
 }
 
-void PageModel::SetDefaultPropValues()
+QString PageModel::SetDefaultPropValues()
 {
     const QString path = pathOf(QStringLiteral("param1.def"));
     if (path.isEmpty())
-        return;
+        return QString();
     QByteArray data;
     for (int i = 0; i < DefaultFileRecords; ++i)
         data.append(PageFile::encodeRecord(DefaultObjects[size_t(i)]));
@@ -1229,8 +1229,18 @@ void PageModel::SetDefaultPropValues()
     }
     old.close();
     QString why;
-    if (!Platform::writeFileAtomically(path, data, &why))
-        Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
+    if (Platform::writeFileAtomically(path, data, &why))
+        return QString();
+    Module1::ReportError(why, QStringLiteral("SetDefaultPropValues"));
+    // What another user put at the name is said (the save's own words name the file). A full or
+    // read-only disk is not said again here: the save of her answers that fails with it says it, and
+    // the properties kept before stay as they were.
+    if (const QString reason = Platform::leftAloneReason(Platform::pathTrust(path)); !reason.isEmpty())
+        return QStringLiteral("The properties you last chose for new objects were not kept for next time: what "
+                              "stands at the name of their file in your folder was left alone: %1. Nothing was "
+                              "written there.")
+            .arg(reason);
+    return QString();
 }
 
 } // namespace Page

@@ -102,8 +102,11 @@ public:
     bool SaveObjects2File();
     /// Fills DefaultObjects from "param1.def" when it exists.
     void GetDefaultPropValues();
-    /// Writes DefaultObjects (elements 0 to 29) to "param1.def".
-    void SetDefaultPropValues();
+    /// Writes DefaultObjects (elements 0 to 29) to "param1.def" in her folder. Empty when they were
+    /// kept (or a full or read-only disk kept them from it, which the save of her answers says);
+    /// otherwise what she is told, in words and without a path: another user's link or a pipe at the
+    /// file's name was left alone and nothing was written there.
+    QString SetDefaultPropValues();
     /// The FileType of a newly inserted object: 3 while the check-answer button is down, else 2.
     uint8_t GetActiveFileType() const;
 

@@ -34,17 +34,6 @@
 namespace {
 QPointer<FormSR2> g_current;
 
-// The recorder the window shares with the rest of the program.
-Audio::MMControl& recorder()
-{
-    static Audio::MMControl* shared = nullptr;
-    if (!shared) {
-        shared = new Audio::MMControl;
-        shared->setUpdateInterval(1000);
-    }
-    return *shared;
-}
-
 void setVoiceCommandsFor18(const QString& what, bool on)
 {
     const ProgramState& s = programState();
@@ -155,6 +144,10 @@ FormSR2::FormSR2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     Check1 = new QCheckBox(QStringLiteral("Auto Stop "), this);
     Check1->hide();
 
+    // Made with the window, never kept past it: a player kept for the next window would hold the
+    // sound device of this one.
+    m_recorder = std::make_unique<Audio::MMControl>();
+    m_recorder->setUpdateInterval(1000);
     TimerRecord = Audio::audioBackend().createTicker();
     connect(TimerRecord.get(), &Audio::Ticker::timeout, this, &FormSR2::TimerRecord_Timer);
 
@@ -269,7 +262,7 @@ void FormSR2::Form_Unload()
     m_unloaded = true;
     programState().RolePlaySentences.clear();
     TimerRecord->stop();
-    recorder().setCommand(QStringLiteral("close"));
+    m_recorder->setCommand(QStringLiteral("close"));
     if (!m_recordingTemp.isEmpty())
         Platform::removeFile(m_recordingTemp); // an unsaved take never replaces the learner's recording
     Mysr.reset();
@@ -554,7 +547,7 @@ void FormSR2::StartRecording()
 
 void FormSR2::RecordaFile(const QString& FileName)
 {
-    Audio::MMControl& rec = recorder();
+    Audio::MMControl& rec = *m_recorder;
     rec.setCommand(QStringLiteral("close"));
     if (FileName.isEmpty())
         return;
@@ -587,7 +580,7 @@ void FormSR2::TimerRecord_Timer()
     m_remaining -= 0.1f;
     SetGage(m_elapsed);
     if (m_remaining <= 0.0001f) {
-        if (recorder().Mode() == Audio::Mci::Recording)
+        if (m_recorder->Mode() == Audio::Mci::Recording)
             StopRecording();
         else
             TimerRecord->stop();
@@ -602,7 +595,7 @@ void FormSR2::StopRecording()
 {
     TimerRecord->stop();
     CmdRecordVoice->setText(QStringLiteral("Record"));
-    Audio::MMControl& rec = recorder();
+    Audio::MMControl& rec = *m_recorder;
     // Each command resets the error, so the save's own result is read at once: a take that was not
     // saved whole must never replace the learner's recording.
     QString failure;
@@ -651,7 +644,7 @@ void FormSR2::commitRecording(const QString& failure)
 void FormSR2::PlayMyVoice()
 {
     const QString path = recordingPath();
-    Audio::MMControl& rec = recorder();
+    Audio::MMControl& rec = *m_recorder;
     rec.setCommand(QStringLiteral("close"));
     if (path.isEmpty())
         return;

@@ -17,6 +17,7 @@ class QCheckBox;
 class QTimer;
 class SR;
 namespace Audio {
+class MMControl;
 class Ticker;
 }
 
@@ -119,6 +120,9 @@ private:
     void commitRecording(const QString& failure);
 
     std::unique_ptr<SR> Mysr;
+    /// The window's recorder and player of her voice: it ends with the window, on the sound device
+    /// the window opened with.
+    std::unique_ptr<Audio::MMControl> m_recorder;
     std::unique_ptr<Audio::Ticker> TimerRecord;
     QString m_keptText;
     QString m_recordingTemp;

@@ -6,6 +6,7 @@
 #include "LoopMount.h"
 #include "MessageBoxKeys.h"
 #include "PageObjectPress.h"
+#include "PlantedAtName.h"
 #include "TestEnv.h"
 
 #include "controls/Button.h"
@@ -2099,4 +2100,67 @@ TEST_F(FormMainExerciseTest, AnswersKeptBeforeHerFolderCouldBeMadeAreHersWhenShe
     }
     s.CurrentUser = "default";
     leaveProgramFolderOn();
+}
+
+// When the page window closes, the properties she last chose for new objects are kept in her folder
+// (the Record tool numbers her recordings by them). Another user's link there (to a root-only file
+// outside, or to a path where nothing stands) or a pipe is left alone: nothing is written there or
+// where the link points, the window closes at once, and she is told in words, without a path. With
+// nothing in the way they are kept and nothing is said of them.
+TEST_F(FormMainExerciseTest, HerNewObjectsPropertiesNotKeptAsTheWindowClosesAreTold)
+{
+    const int nobody = nobodyUid();
+    if (nobody < 0)
+        GTEST_SKIP() << "links of another machine user need root and the user nobody";
+    Services::hooks().showFormSelectBook = [] {};
+    const QString res = programState().ProgramFolder + "Res/";
+    const QString at = res + "default/param1.def";
+    ::chmod(QFile::encodeName(res).constData(), 01777);
+    Platform::addSharedFolder(res);
+    QDir().mkpath(dir() + "outside");
+    const Canary canary = Canary::make(dir() + "outside/secret.def", "root's own bytes");
+    const QString nowhere = dir() + "outside/nothing.def";
+    const auto closeTheWindow = [this] {
+        FormMain* f = openExercisePage();
+        ASSERT_NE(f, nullptr);
+        shown.clear();
+        messages.clear();
+        f->ButtonControl_Click(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(FormMain::instance(), nullptr) << "the window closed";
+    };
+    const struct {
+        Planted what;
+        const char* reason;
+    } cases[] = {
+        {Planted::LinkToCanary, "it is a link another user of this computer made"},
+        {Planted::LinkToNothing, "it is a link another user of this computer made"},
+        {Planted::Pipe, "it is not a plain file (a pipe, a device or a folder stands at its name)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plantedWords(c.what));
+        ASSERT_TRUE(plantAt(c.what, at, uid_t(nobody), c.what == Planted::LinkToCanary ? canary.path : nowhere));
+        {
+            PipeWatch watch({at});
+            closeTheWindow();
+            EXPECT_FALSE(watch.blocked()) << "the window's close waited on the pipe";
+        }
+        EXPECT_EQ(canary.change(), QString());
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing is made where the link points";
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+        EXPECT_TRUE(c.what == Planted::Pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)) << "left where it is";
+        const QString said = (shown + messages).join(" | ");
+        EXPECT_TRUE(said.contains(QStringLiteral("The properties you last chose for new objects were not kept for next "
+                                                 "time: what stands at the name of their file in your folder was left "
+                                                 "alone: %1. Nothing was written there.")
+                                      .arg(QLatin1String(c.reason))))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+    }
+    ::unlink(QFile::encodeName(at).constData());
+    closeTheWindow();
+    EXPECT_EQ(QFileInfo(at).size(), 30 * 1244) << "kept in her folder";
+    EXPECT_FALSE((shown + messages).join(" | ").contains("next time")) << (shown + messages).join(" | ").toStdString();
+    Platform::clearSharedFolders();
 }

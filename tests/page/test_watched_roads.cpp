@@ -85,6 +85,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -747,6 +748,101 @@ QString dialogueSound(FormMain* f)
     return trimField(f->model.PageObjects[f->CurrentObjectIndex].PicID);
 }
 
+/// How many times the whole of her recording at `path` was played on the test's sound device (as its
+/// rate and length give it), from start to end.
+int timesPlayedWhole(WatchedRoadsTest& t, const QString& path)
+{
+    const Audio::WavInfo w = Audio::parseWav(t.ownBytes(path));
+    if (!t.clock || !w.valid || w.blockAlign <= 0)
+        return 0;
+    const int64_t frames = w.dataSize / w.blockAlign;
+    return int(std::count_if(t.clock->played().cbegin(), t.clock->played().cend(), [&](const auto& span) {
+        return span.sampleRate == w.sampleRate && span.firstFrame == 0 && span.endFrame == frames
+               && span.framesPlayed == frames;
+    }));
+}
+
+/// The rate her voice is heard at by the test's recogniser: no sound of the book has it.
+constexpr int kHerVoiceRate = 11025;
+
+/// Her voice as the recogniser hears it: a second of a tone at kHerVoiceRate.
+Audio::PcmBuffer herVoice()
+{
+    Audio::PcmBuffer pcm;
+    pcm.sampleRate = kHerVoiceRate;
+    pcm.channels = 1;
+    for (int i = 0; i < kHerVoiceRate; ++i)
+        pcm.samples.append(int16_t((i % 40 < 20) ? 7000 : -7000));
+    return pcm;
+}
+
+/// Presses a picture button as her mouse does.
+void pressButton(Button* b)
+{
+    const QPoint c = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, {}, c);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, c);
+}
+
+/// The page's role play taken twice from its Role button: in the choice window she takes the first
+/// role and Record, says each of her lines in the say-the-sentence window (her voice kept as the
+/// line's recording), then, in the choice window shown again at the run's end, Play: the dialogue
+/// plays with her recordings at her lines; the third showing she leaves with Exit.
+void recordAndPlayHerRole(WatchedRoadsTest& t, FormMain* f)
+{
+    int choices = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&t, &choices] {
+        if (FormSR2* sr = FormSR2::current()) {
+            if (!sr->isVisible() || sr->property("said").toBool())
+                return;
+            sr->setProperty("said", true);
+            // Her line said: recognised, it ends the window by itself.
+            QTimer::singleShot(0, sr, [&t, sr] {
+                if (t.speech && t.speech->last())
+                    t.speech->last()->emitRecognized(sr->TextSentence->toPlainText(), herVoice());
+                if (FormSR2::current() == sr)
+                    sr->MyButtons_Click(2);
+            });
+            return;
+        }
+        Movies::FormRolePlayStart* d = Movies::FormRolePlayStart::current();
+        if (!d || !d->isVisible() || d->property("seen").toBool() || d->MyButtonMedia.size() < 2 || d->MyButtons.size() < 3)
+            return;
+        d->setProperty("seen", true);
+        ++choices;
+        const int take = choices;
+        // Start after this tick: the run nests inside the press, and the driver must tick on.
+        QTimer::singleShot(0, d, [d, take] {
+            if (take > 2) {
+                pressButton(d->MyButtons[1]); // Exit
+                return;
+            }
+            d->ListChars->setCurrentRow(0);
+            pressButton(d->MyButtonMedia[take == 1 ? 1 : 0]); // Record, then Play
+            pressButton(d->MyButtons[2]);                      // Start
+        });
+    });
+    driver.start(10);
+    int16_t player = 0;
+    for (int i = 0; i < f->model.PageObjects.size(); ++i)
+        if (f->model.PageObjects[i].ObjectType == OTRolePlay && f->model.PageObjects[i].ExtraValue == 0) {
+            f->ActivatePageObject(i, 0, 0, 0, player);
+            break;
+        }
+    driver.stop();
+}
+
+/// Her recordings of the page role play's lines (file names in her folder, her own plain files).
+QStringList herRolePlayRecordings(WatchedRoadsTest& t)
+{
+    QStringList hers;
+    for (const QString& name : QDir(t.res() + "Sara").entryList({"*_*.wav"}, QDir::Files | QDir::System))
+        if (Audio::parseWav(t.ownBytes(t.res() + "Sara/" + name)).sampleRate == kHerVoiceRate)
+            hers << name;
+    return hers;
+}
+
 const std::vector<Road>& roads()
 {
     static const std::vector<Road> table = {
@@ -1214,6 +1310,53 @@ const std::vector<Road>& roads()
              return t.ownFolder(t.res() + "Sara/Pronounce")
                     && QDir(t.res() + "Sara").entryList({"*_*.wav"}, QDir::Files | QDir::System).isEmpty()
                     && t.ownBytes(t.res() + "Sara/notes.txt") == "her own notes";
+         }},
+
+        // Her voice for a dialogue line, through the page: the line's "Role Play This Item" opens the
+        // say-the-sentence window, where she turns to recording, records with its Mic and hears it
+        // with its "Play my voice"; then the page's "Play My Voice" plays it again.
+        {"RecordAndPlayHerLineOnThePage", [](WatchedRoadsTest& t) { t.openDialoguePage(); },
+         [](WatchedRoadsTest& t) {
+             FormMain* f = FormMain::instance();
+             if (!f || f->CurrentObjectIndex < 0)
+                 return;
+             runModalWindow<FormSR2>([f] { f->PopupMenuEvent(3); },
+                                     [&t](FormSR2* w) {
+                                         if (!w->MyButtonYesNo->isVisible())
+                                             return true;
+                                         QTest::mouseClick(w->MyButtonYesNo, Qt::LeftButton);
+                                         QTest::mouseClick(w->MyButtons[6], Qt::LeftButton);
+                                         t.clock->advance(int64_t(w->modelLength() * 1000) + 500);
+                                         QTest::mouseClick(w->MyButtons[5], Qt::LeftButton);
+                                         return true;
+                                     },
+                                     2);
+             f->PopupMenuEvent(2);
+         },
+         [](WatchedRoadsTest& t) {
+             const QString recording = t.lineRecording(FormMain::instance());
+             return t.ownBytes(recording).size() > 44 && timesPlayedWhole(t, recording) == 2;
+         }},
+
+        // The role play of the page's Role button: her part recorded line by line, then the
+        // dialogue played with her voice at her lines.
+        {"RolePlayRecordsAndPlaysHerPart",
+         [](WatchedRoadsTest& t) {
+             t.openDialoguePage();
+             Movies::installRoleChoice();
+         },
+         [](WatchedRoadsTest& t) {
+             if (FormMain* f = FormMain::instance())
+                 recordAndPlayHerRole(t, f);
+         },
+         [](WatchedRoadsTest& t) {
+             const QStringList hers = herRolePlayRecordings(t);
+             if (hers.isEmpty())
+                 return false;
+             for (const QString& name : hers)
+                 if (timesPlayedWhole(t, t.res() + "Sara/" + name) < 1)
+                     return false;
+             return true;
          }},
 
     };
