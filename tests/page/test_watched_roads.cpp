@@ -2,7 +2,9 @@
 // watches the shared learners' folder "Res/" (1777, as an installation shared by every user of the
 // computer; the book's page archive and score templates the installation keeps in it are watched
 // and planted like her own files), a shared backup folder (1777) and a removable drive's folder everyone may write, noting every name the road makes, opens, writes,
-// renames or removes there. Then, for each such name, the road is taken again with another user's
+// renames or removes there, and (from the file-call recorder's record of the shared-folder layer's
+// steps on held folders) every name it only looks at or tries where nothing stands. Then, for each
+// such name, the road is taken again with another user's
 // ("nobody") link there, to a root-only canary outside "Res/" and to a path where nothing stands,
 // and then with a pipe there: the canary's bytes, mode and owner never change, nothing is made where
 // a link points, nothing of the canary reaches any file the road writes, the road ends within
@@ -1412,57 +1414,133 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
         GTEST_SKIP() << "links and pipes of another machine user need root and the user \"nobody\"";
 
     // The road watched, with nothing in its way, twice: a name seen only once is made under a fresh
-    // name each time (a temporary file's), where nothing can stand in advance.
+    // name each time (a temporary file's), where nothing can stand in advance. inotify sees what is
+    // made, opened, written, renamed or removed; a name the road only looks at (its state, a right,
+    // a link's text) or tries to open where nothing stands makes no event, yet another user may put
+    // a link or a pipe exactly there first: the recorder's held record (each call relative to a held
+    // folder, with how it ended) adds those names. The watched runs are taken in a child run with
+    // the recorder loaded, which hands the names back in a file; the planted runs are taken here.
     struct Name {
         QString root;     ///< "prog/Res/", "shared-out/" or "usb/", relative to the run folder
         QString relative; ///< below the root
         bool folder = false;
-        unsigned what = 0;
+        unsigned what = 0;  ///< what inotify saw done (none: only looked at or tried)
+        QStringList held;   ///< the held record's calls at the name ("fstatat", "openat ENOENT")
     };
     qint64 slowest = 0;
-    const auto watchOnce = [&](std::map<QString, Name>& seen) {
-        startRun(road);
-        const QString resRoot = QDir::cleanPath(res()), sharedRoot = QDir::cleanPath(shared()), usbRoot = QDir::cleanPath(usb());
-        FsWatch watch({resRoot, sharedRoot, usbRoot});
-        slowest = std::max(slowest, takeRoad(road, QString::fromLatin1(road.name)));
-        watch.stop();
-        ASSERT_FALSE(watch.incomplete()) << "the watch lost events";
-        ASSERT_TRUE(road.done(*this)) << "the road does its work when nothing stands in its way; told: "
-                                      << (shown + messages).join(" | ").toStdString();
-        for (const FsWatch::Seen& s : watch.seen()) {
-            const bool inRes = s.path.startsWith(resRoot + u'/');
-            const bool inUsb = s.path.startsWith(usbRoot + u'/');
-            const QString relative = s.path.mid((inRes ? resRoot : inUsb ? usbRoot : sharedRoot).size() + 1);
-            const QString root = inRes ? "prog/Res/" : inUsb ? "usb/" : "shared-out/";
-            seen[root + relative] = {root, relative, s.folder, s.what};
-        }
-        endRun();
-    };
-    std::map<QString, Name> first, second;
-    watchOnce(first);
-    if (HasFatalFailure())
-        return;
-    watchOnce(second);
-    if (HasFatalFailure())
-        return;
     std::vector<Name> names;
     QStringList fresh;
-    for (const auto& [path, name] : first) {
-        if (!second.count(path)) {
-            fresh << path;
-            continue;
+    // One name a line, tab between its parts; then the fresh names and the slowest run.
+    const QString namesFile = qEnvironmentVariable("QUENDA_WATCHED_NAMES");
+    if (!PathRecorder::loaded()) {
+        const QString file = dir() + "watched-names.txt";
+        PathRecorder::runCurrentTestUnderRecorder({{QStringLiteral("QUENDA_WATCHED_NAMES"), file}});
+        if (HasFailure() || IsSkipped())
+            return;
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the watched runs left no names in " << file.toStdString();
+        for (const QByteArray& line : in.readAll().split('\n')) {
+            const QStringList parts = QString::fromUtf8(line).split(u'\t');
+            if (parts[0] == u"name" && parts.size() == 6)
+                names.push_back({parts[1], parts[2], parts[3] == u"1", parts[4].toUInt(),
+                                 parts[5].split(u',', Qt::SkipEmptyParts)});
+            else if (parts[0] == u"fresh" && parts.size() == 2)
+                fresh << parts[1];
+            else if (parts[0] == u"slowest" && parts.size() == 2)
+                slowest = parts[1].toLongLong();
         }
-        Name both = name;
-        both.folder = both.folder || second.at(path).folder;
-        both.what |= second.at(path).what;
-        names.push_back(both);
+    } else {
+        const auto watchOnce = [&](std::map<QString, Name>& seen, int n) {
+            startRun(road);
+            const QString resRoot = QDir::cleanPath(res()), sharedRoot = QDir::cleanPath(shared()), usbRoot = QDir::cleanPath(usb());
+            FsWatch watch({resRoot, sharedRoot, usbRoot});
+            PathRecorder::Recording held({resRoot, sharedRoot, usbRoot}, dir() + QStringLiteral("bypath%1.log").arg(n),
+                                         dir() + QStringLiteral("held%1.log").arg(n));
+            recording = &held;
+            slowest = std::max(slowest, takeRoad(road, QString::fromLatin1(road.name)));
+            recording = nullptr;
+            watch.stop();
+            ASSERT_FALSE(watch.incomplete()) << "the watch lost events";
+            ASSERT_TRUE(road.done(*this)) << "the road does its work when nothing stands in its way; told: "
+                                          << (shown + messages).join(" | ").toStdString();
+            const auto place = [&](const QString& path) -> Name* {
+                const bool inRes = path.startsWith(resRoot + u'/');
+                const bool inUsb = path.startsWith(usbRoot + u'/');
+                if (!inRes && !inUsb && !path.startsWith(sharedRoot + u'/'))
+                    return nullptr; // a root itself
+                const QString relative = path.mid((inRes ? resRoot : inUsb ? usbRoot : sharedRoot).size() + 1);
+                const QString root = inRes ? "prog/Res/" : inUsb ? "usb/" : "shared-out/";
+                Name& name = seen[root + relative];
+                name.root = root;
+                name.relative = relative;
+                return &name;
+            };
+            for (const FsWatch::Seen& s : watch.seen())
+                if (Name* name = place(s.path)) {
+                    name->folder = name->folder || s.folder;
+                    name->what |= s.what;
+                }
+            for (const PathRecorder::Call& c : held.heldCalls())
+                if (Name* name = place(c.path)) {
+                    const QString call = c.call + (c.error ? u' ' + QString::fromLatin1(::strerrorname_np(c.error)) : QString());
+                    if (!name->held.contains(call))
+                        name->held << call;
+                    // A folder stands there (the road looks into it), or a name below it was seen.
+                    struct stat st {};
+                    if (::lstat(QFile::encodeName(c.path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                        name->folder = true;
+                }
+            for (auto& [path, name] : seen)
+                for (const auto& [other, below] : seen)
+                    if (other.startsWith(path + u'/'))
+                        name.folder = true;
+            endRun();
+        };
+        std::map<QString, Name> first, second;
+        watchOnce(first, 1);
+        if (HasFatalFailure())
+            return;
+        watchOnce(second, 2);
+        if (HasFatalFailure())
+            return;
+        for (const auto& [path, name] : first) {
+            if (!second.count(path)) {
+                fresh << path;
+                continue;
+            }
+            Name both = name;
+            both.folder = both.folder || second.at(path).folder;
+            both.what |= second.at(path).what;
+            for (const QString& call : second.at(path).held)
+                if (!both.held.contains(call))
+                    both.held << call;
+            names.push_back(both);
+        }
+        for (const auto& [path, name] : second)
+            if (!first.count(path))
+                fresh << path;
+        if (!namesFile.isEmpty()) {
+            QFile out(namesFile);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << namesFile.toStdString();
+            for (const Name& n : names)
+                out.write(QStringLiteral("name\t%1\t%2\t%3\t%4\t%5\n")
+                              .arg(n.root, n.relative, n.folder ? "1" : "0", QString::number(n.what), n.held.join(u','))
+                              .toUtf8());
+            for (const QString& f : std::as_const(fresh))
+                out.write("fresh\t" + f.toUtf8() + "\n");
+            out.write("slowest\t" + QByteArray::number(slowest) + "\n");
+            return;
+        }
     }
-    for (const auto& [path, name] : second)
-        if (!first.count(path))
-            fresh << path;
     std::cout << "[ watched  ] " << road.name << ":";
-    for (const Name& n : names)
-        std::cout << "\n    " << (n.root + n.relative).toStdString() << " (" << FsWatch::words(n.what).toStdString() << ")";
+    for (const Name& n : names) {
+        std::cout << "\n    " << (n.root + n.relative).toStdString() << " (";
+        if (n.what)
+            std::cout << FsWatch::words(n.what).toStdString();
+        else
+            std::cout << "only looked at or tried: " << n.held.join(", ").toStdString();
+        std::cout << ")";
+    }
     if (!fresh.isEmpty())
         std::cout << "\n  made under a fresh name each time: " << fresh.join(", ").toStdString();
     std::cout << std::endl;

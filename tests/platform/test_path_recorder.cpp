@@ -1,8 +1,9 @@
 // The recorder of file calls by path (support/path_recorder), tried on itself: calls written here,
 // in a test folder the static path-call check never reads, that reach a watched "Res/" by path are
 // caught, with the code that made them named; the shared-folder layer's steps on held folders,
-// paths outside the folder and looks are not. The test runs itself again with the recorder loaded
-// when it is not.
+// paths outside the folder and looks are not. Those steps and looks relative to a held folder go to
+// the held record instead, when one is asked for: each name in the folder with how its call ended.
+// The test runs itself again with the recorder loaded when it is not.
 #include "PathRecorder.h"
 #include "TestEnv.h"
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 
 #include <functional>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -203,5 +206,174 @@ TEST_F(PathRecorderTest, OnlyWhileSwitchedOnAndOnlyTheCurrentFolders)
         EXPECT_TRUE(rec.calls().isEmpty()) << PathRecorder::describe(rec.calls()).toStdString();
         openRes();
         EXPECT_FALSE(rec.calls().isEmpty());
+    }
+}
+
+namespace {
+
+/// A call relative to a held folder and what the held record must note of it: the name (relative to
+/// the test's folder; none: nothing noted), the call, and the errno it ended with.
+struct HeldRow {
+    const char* what;
+    std::function<void(int sara, int outside)> act; ///< folders held before recording began
+    const char* noted;                              ///< nullptr: nothing is noted
+    const char* call;
+    int error;
+};
+
+const std::vector<HeldRow>& heldRows()
+{
+    static const std::vector<HeldRow> table = {
+        {"a plain file opened", [](int sara, int) { ::close(::openat(sara, "answers.Cav", O_RDONLY | O_CLOEXEC)); },
+         "Res/Sara/answers.Cav", "openat", 0},
+        {"an open where nothing stands", [](int sara, int) { ::openat(sara, "missing.Cav", O_RDONLY | O_CLOEXEC); },
+         "Res/Sara/missing.Cav", "openat", ENOENT},
+        {"a file's state looked at",
+         [](int sara, int) {
+             struct stat st {};
+             ::fstatat(sara, "answers.Cav", &st, AT_SYMLINK_NOFOLLOW);
+         },
+         "Res/Sara/answers.Cav", "fstatat", 0},
+        {"a look where nothing stands",
+         [](int sara, int) {
+             struct stat st {};
+             ::fstatat(sara, "nothing.Cav", &st, AT_SYMLINK_NOFOLLOW);
+         },
+         "Res/Sara/nothing.Cav", "fstatat", ENOENT},
+        {"a right asked", [](int sara, int) { ::faccessat(sara, "nothing.Cav", F_OK, 0); }, "Res/Sara/nothing.Cav", "faccessat",
+         ENOENT},
+        {"a plain file read as a link",
+         [](int sara, int) {
+             char target[64];
+             ::readlinkat(sara, "answers.Cav", target, sizeof target);
+         },
+         "Res/Sara/answers.Cav", "readlinkat", EINVAL},
+        {"statx of a file",
+         [](int sara, int) {
+             struct statx st {};
+             ::statx(sara, "answers.Cav", AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st);
+         },
+         "Res/Sara/answers.Cav", "statx", 0},
+        {"a name that climbs out and back, cleaned",
+         [](int sara, int) { ::close(::openat(sara, "../Sara/./answers.Cav", O_RDONLY | O_CLOEXEC)); }, "Res/Sara/answers.Cav",
+         "openat", 0},
+        {"a file removed", [](int sara, int) { ::unlinkat(sara, "old.Cav", 0); }, "Res/Sara/old.Cav", "unlinkat", 0},
+        {"a folder made where a file stands", [](int sara, int) { ::mkdirat(sara, "answers.Cav", 0700); }, "Res/Sara/answers.Cav",
+         "mkdirat", EEXIST},
+        {"the held folder itself, by its empty name",
+         [](int sara, int) {
+             struct stat st {};
+             ::fstatat(sara, "", &st, AT_EMPTY_PATH);
+         },
+         nullptr, "", 0},
+        {"a name in a held folder outside the watched one",
+         [](int, int outside) {
+             struct stat st {};
+             ::fstatat(outside, "model.wav", &st, AT_SYMLINK_NOFOLLOW);
+         },
+         nullptr, "", 0},
+        {"a look by path (no held folder)",
+         [](int, int) {
+             struct stat st {};
+             ::fstatat(AT_FDCWD, "/nonexistent-by-path", &st, 0);
+         },
+         nullptr, "", 0},
+    };
+    return table;
+}
+
+} // namespace
+
+// The held record: each call relative to a held folder whose name lands in the watched folder is
+// noted with its name and how it ended, looks and failed opens too; it stays out of the by-path
+// record, which stays as it was.
+TEST_F(PathRecorderTest, HeldFolderCallsAreNotedApartWithTheirNameAndHowTheyEnded)
+{
+    if (!PathRecorder::loaded()) {
+        PathRecorder::runCurrentTestUnderRecorder();
+        return;
+    }
+    const int sara = ::open(name(res() + "Sara"), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int outside = ::open(name(dir() + "outside"), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sara, 0);
+    ASSERT_GE(outside, 0);
+    int n = 0;
+    for (const HeldRow& row : heldRows()) {
+        SCOPED_TRACE(row.what);
+        writeFile("Res/Sara/old.Cav", "old answers");
+        ++n;
+        PathRecorder::Recording rec({res()}, dir() + QStringLiteral("calls%1.log").arg(n), dir() + QStringLiteral("held%1.log").arg(n));
+        rec.start();
+        row.act(sara, outside);
+        rec.stop();
+        EXPECT_TRUE(rec.calls().isEmpty()) << "in the by-path record:" << PathRecorder::describe(rec.calls()).toStdString();
+        const QList<PathRecorder::Call> held = rec.heldCalls();
+        if (!row.noted) {
+            EXPECT_TRUE(held.isEmpty()) << PathRecorder::describe(held).toStdString();
+            continue;
+        }
+        ASSERT_EQ(held.size(), 1) << PathRecorder::describe(held).toStdString();
+        EXPECT_EQ(held[0].path, QDir::cleanPath(dir() + row.noted));
+        EXPECT_EQ(held[0].call, QLatin1String(row.call));
+        EXPECT_EQ(held[0].error, row.error) << held[0].error;
+        const bool step = QByteArrayList{"openat", "unlinkat", "mkdirat"}.contains(row.call);
+        EXPECT_EQ(PathRecorder::isLook(held[0].call), !step);
+        const QString told = PathRecorder::describe(held);
+        EXPECT_TRUE(told.contains("tests/platform/test_path_recorder.cpp:")) << told.toStdString();
+    }
+    ::close(sara);
+    ::close(outside);
+}
+
+// The shared-folder layer's steps land in the held record (a plain file opened, a name tried where
+// nothing stands), its calls by path in the by-path record alone, and a recording without a held log
+// keeps them out of its by-path record all the same; a thread left out is left out of both.
+TEST_F(PathRecorderTest, TheLayersStepsAreHeldCallsAndOnlyThere)
+{
+    if (!PathRecorder::loaded()) {
+        PathRecorder::runCurrentTestUnderRecorder();
+        return;
+    }
+    const auto layerSteps = [this] {
+        const int fd = Platform::openPlainFile(res() + "Sara/answers.Cav", O_RDONLY);
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_LT(Platform::openPlainFile(res() + "Sara/missing.Cav", O_RDONLY), 0);
+    };
+    {
+        PathRecorder::Recording rec({res()}, dir() + "layer.log", dir() + "layer-held.log");
+        PathRecorder::Recorded on(&rec);
+        layerSteps();
+        EXPECT_TRUE(rec.calls().isEmpty()) << PathRecorder::describe(rec.calls()).toStdString();
+        const QList<PathRecorder::Call> held = rec.heldCalls();
+        bool opened = false, tried = false;
+        for (const PathRecorder::Call& c : held) {
+            opened = opened || (c.path == res() + "Sara/answers.Cav" && !PathRecorder::isLook(c.call) && c.error == 0);
+            tried = tried || (c.path == res() + "Sara/missing.Cav" && c.error == ENOENT);
+        }
+        EXPECT_TRUE(opened) << PathRecorder::describe(held).toStdString();
+        EXPECT_TRUE(tried) << PathRecorder::describe(held).toStdString();
+    }
+    {
+        PathRecorder::Recording rec({res()}, dir() + "bypath.log", dir() + "bypath-held.log");
+        PathRecorder::Recorded on(&rec);
+        QFile f(res() + "Sara/answers.Cav");
+        f.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(rec.calls().isEmpty());
+        EXPECT_TRUE(rec.heldCalls().isEmpty()) << PathRecorder::describe(rec.heldCalls()).toStdString();
+    }
+    {
+        PathRecorder::Recording rec({res()}, dir() + "thread.log", dir() + "thread-held.log");
+        PathRecorder::Recorded on(&rec);
+        PathRecorder::ignoreThisThread(true);
+        layerSteps();
+        PathRecorder::ignoreThisThread(false);
+        EXPECT_TRUE(rec.heldCalls().isEmpty()) << PathRecorder::describe(rec.heldCalls()).toStdString();
+    }
+    {
+        PathRecorder::Recording rec({res()}, dir() + "plain.log");
+        PathRecorder::Recorded on(&rec);
+        layerSteps();
+        EXPECT_TRUE(rec.calls().isEmpty()) << PathRecorder::describe(rec.calls()).toStdString();
     }
 }

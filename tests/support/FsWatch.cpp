@@ -1,4 +1,5 @@
 #include "FsWatch.h"
+#include "PathRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,8 @@ QString FsWatch::words(unsigned what)
 
 void FsWatch::run()
 {
+    // Its looks into the watched folders (a new folder listed) are the test's, not the road's.
+    PathRecorder::ignoreThisThread(true);
     for (;;) {
         pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)

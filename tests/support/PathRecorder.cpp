@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <dlfcn.h>
 
 namespace PathRecorder {
@@ -118,9 +119,20 @@ QList<Call> readLog(const QString& file)
             for (const QByteArray& frame : parts[2].split(';'))
                 if (!frame.trimmed().isEmpty())
                     c.frames << QString::fromLocal8Bit(frame.trimmed());
+        if (parts.size() > 3)
+            c.error = parts[3].trimmed().toInt();
         calls << c;
     }
     return calls;
+}
+
+bool isLook(const QString& call)
+{
+    static const QStringList looks = {QStringLiteral("fstatat"),          QStringLiteral("fstatat64"),
+                                      QStringLiteral("__fxstatat"),       QStringLiteral("__fxstatat64"),
+                                      QStringLiteral("statx"),            QStringLiteral("faccessat"),
+                                      QStringLiteral("readlinkat"),       QStringLiteral("__readlinkat_chk")};
+    return looks.contains(call);
 }
 
 QString describe(const QList<Call>& calls)
@@ -139,6 +151,8 @@ QString describe(const QList<Call>& calls)
     QHash<QString, int> counts;
     for (const Call& c : calls) {
         QString text = c.call + u' ' + c.path;
+        if (c.error != 0)
+            text += QStringLiteral(" (failed: %1)").arg(QString::fromLatin1(::strerrorname_np(c.error)));
         // The library calls on the way collapse to the one the program made (the outermost of a
         // run of them); the program's own frames follow, up to six.
         int shown = 0;
@@ -179,9 +193,17 @@ void ignoreThisThread(bool ignored)
         f(ignored ? 1 : 0);
 }
 
-Recording::Recording(const QStringList& folders, const QString& logFile) : m_log(logFile)
+Recording::Recording(const QStringList& folders, const QString& logFile, const QString& heldLogFile)
+    : m_log(logFile), m_heldLog(heldLogFile)
 {
     QFile::remove(m_log);
+    if (!m_heldLog.isEmpty()) {
+        QFile::remove(m_heldLog);
+        if (auto watch = shimCall<void (*)(const char*, const char*, const char*)>("quenda_path_recorder_watch_held"))
+            watch(QFile::encodeName(folders.join(u':')).constData(), QFile::encodeName(m_log).constData(),
+                  QFile::encodeName(m_heldLog).constData());
+        return;
+    }
     if (auto watch = shimCall<void (*)(const char*, const char*)>("quenda_path_recorder_watch"))
         watch(QFile::encodeName(folders.join(u':')).constData(), QFile::encodeName(m_log).constData());
 }

@@ -27,15 +27,19 @@ bool loaded();
 void runCurrentTestUnderRecorder(const QMap<QString, QString>& extra = {});
 
 /// One recorded call: its name ("open64", "renameat2"), the path (absolute, cleaned), and the
-/// frames of the code that made it ("module+0xoffset(symbol)", innermost first).
+/// frames of the code that made it ("module+0xoffset(symbol)", innermost first). In the held record
+/// also how it ended: `error` is 0 when it succeeded, else the errno it failed with.
 struct Call {
     QString call;
     QString path;
     QStringList frames;
+    int error = 0;
 };
 
-/// The calls in a log the shim wrote.
+/// The calls in a log the shim wrote (the by-path record's or the held record's).
 QList<Call> readLog(const QString& file);
+/// Whether `call` only looks at a name (fstatat, faccessat, readlinkat, statx and their kin).
+bool isLook(const QString& call);
 /// The calls for a failure message: each call and path, then where it came from (function,
 /// source file and line where the build's line tables tell), the same call from the same place
 /// once with a count.
@@ -46,10 +50,13 @@ QString describe(const QList<Call>& calls);
 void ignoreThisThread(bool ignored);
 
 /// Folders watched while it lives (the shim loaded), into a log of its own; recording only
-/// between start() and stop() (and never after it goes).
+/// between start() and stop() (and never after it goes). With `heldLogFile` the held record is
+/// kept too, in that file of its own: the calls relative to a held folder (the shared-folder
+/// layer's steps and looks) whose name lands in the folders, each with how it ended. calls() never
+/// holds them.
 class Recording {
 public:
-    Recording(const QStringList& folders, const QString& logFile);
+    Recording(const QStringList& folders, const QString& logFile, const QString& heldLogFile = QString());
     ~Recording();
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -58,9 +65,12 @@ public:
     void stop();
     QList<Call> calls() const { return readLog(m_log); }
     const QString& logFile() const { return m_log; }
+    /// The held record (empty without a held log).
+    QList<Call> heldCalls() const { return m_heldLog.isEmpty() ? QList<Call>() : readLog(m_heldLog); }
 
 private:
     QString m_log;
+    QString m_heldLog;
 };
 
 /// start() while it lives.

@@ -4,10 +4,18 @@
 // are the shared-folder layer's way and pass unrecorded; looks (stat, access, readlink) are not
 // recorded either. For the tests that prove no code reaches the learners' folder by path.
 //
+// Apart from it, and only when a second log is named for it, the held record: every call relative
+// to a held folder (the layer's openat, unlinkat, renameat, and its looks: fstatat, faccessat,
+// readlinkat, statx), whose folder (as /proc/self/fd names it) and name land inside a watched
+// folder, with how it ended. It tells which names a road looks at or tries where nothing stands,
+// which inotify never reports: another user may put something at exactly those names.
+//
 // Set up by the environment at start (QUENDA_RECORD_UNDER: folders separated by ':', recorded from
-// the start; QUENDA_RECORD_LOG: the log) or by a test at run time (quenda_path_recorder_watch, then
+// the start; QUENDA_RECORD_LOG: the log; QUENDA_RECORD_HELD_LOG: the held record's) or by a test at
+// run time (quenda_path_recorder_watch or quenda_path_recorder_watch_held, then
 // quenda_path_recorder_set_active around what it checks). One log line per call:
 //   call <TAB> path <TAB> module+0xoffset(symbol) ; module+0xoffset ; ...
+// and in the held record the same, then <TAB> 0 when the call succeeded or the errno it failed with.
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -38,6 +46,7 @@ enum { kMaxFolders = 32, kPath = 4096, kFrames = 12, kGenerations = 8 };
 struct Watch {
     int count;
     int logFd;
+    int heldFd; ///< the held record's log, or -1: no held record
     char folders[kMaxFolders][kPath];
 };
 
@@ -143,7 +152,9 @@ static int watched(const struct Watch* w, const char* path)
     return 0;
 }
 
-static void logLine(const struct Watch* w, const char* call, const char* path)
+/// Writes one line to `fd` (standard error when none); `outcome` (the held record's) ends it
+/// when not null.
+static void logLine(int fd, const char* call, const char* path, const char* outcome)
 {
     char line[8192];
     size_t n = 0;
@@ -182,14 +193,18 @@ static void logLine(const struct Watch* w, const char* call, const char* path)
             putHex(line, sizeof line, &n, at);
         }
     }
+    if (outcome) {
+        // Kept whole even when the frames filled the line.
+        if (n + 2 + strlen(outcome) >= sizeof line)
+            n = sizeof line - 3 - strlen(outcome);
+        put(line, sizeof line, &n, "\t");
+        put(line, sizeof line, &n, outcome);
+    }
     if (n + 1 >= sizeof line)
         n = sizeof line - 2;
     line[n++] = '\n';
     // One write per line: lines of calls on several threads do not mix (O_APPEND).
-    if (w->logFd >= 0)
-        syscall(SYS_write, w->logFd, line, n);
-    else
-        syscall(SYS_write, 2, line, n);
+    syscall(SYS_write, fd >= 0 ? fd : 2, line, n);
 }
 
 /// Notes the call when recording is on and `path` lands in a watched folder.
@@ -204,7 +219,7 @@ static void record(const char* call, const char* path)
     t_busy = 1;
     char clean[kPath];
     if (normalise(path, clean) && watched(w, clean))
-        logLine(w, call, clean);
+        logLine(w->logFd, call, clean, NULL);
     t_busy = 0;
     errno = savedErrno;
 }
@@ -217,15 +232,89 @@ static void recordAt(const char* call, int dirfd, const char* path)
         record(call, path);
 }
 
-/// Takes the folders (':' between them) and the log as the new setting.
-static void configure(const char* under, const char* log)
+/// The path a name relative to the real descriptor `dirfd` stands for: the descriptor's folder as
+/// /proc/self/fd names it (read by the system call itself, so that the recorder never records or
+/// wraps its own look), then the name, cleaned. False for a name that is none of the held record's
+/// (by path, empty) or whose folder has no path.
+static int heldName(int dirfd, const char* path, char* out)
+{
+    if (!path || !*path || path[0] == '/' || dirfd < 0)
+        return 0;
+    char fdLink[40];
+    size_t n = 0;
+    fdLink[0] = '\0';
+    put(fdLink, sizeof fdLink, &n, "/proc/self/fd/");
+    char digits[16];
+    int i = (int)sizeof digits - 1;
+    digits[i] = '\0';
+    unsigned v = (unsigned)dirfd;
+    do {
+        digits[--i] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    put(fdLink, sizeof fdLink, &n, digits + i);
+    char joined[kPath + kPath];
+    const long got = syscall(SYS_readlinkat, AT_FDCWD, fdLink, joined, (long)kPath - 1);
+    // A descriptor of no folder of the file tree ("pipe:[..]", "anon_inode:..") names no path.
+    if (got <= 0 || joined[0] != '/')
+        return 0;
+    n = (size_t)got;
+    joined[n] = '\0';
+    // A folder removed since it was held: nothing can be made in it, by anyone.
+    static const char deleted[] = " (deleted)";
+    if (n >= sizeof deleted - 1 && strcmp(joined + n - (sizeof deleted - 1), deleted) == 0)
+        return 0;
+    put(joined, sizeof joined, &n, "/");
+    put(joined, sizeof joined, &n, path);
+    if (n + 1 >= sizeof joined)
+        return 0;
+    return normalise(joined, out);
+}
+
+/// Notes a call relative to a held folder in the held record, with how it ended (`result` below
+/// zero: failed with `error`), when recording is on and the name lands in a watched folder.
+static void recordHeld(const char* call, int dirfd, const char* path, long result, int error)
+{
+    if (!atomic_load_explicit(&g_active, memory_order_relaxed) || t_busy || t_ignored || !path || dirfd == AT_FDCWD
+        || path[0] == '/' || !path[0])
+        return;
+    struct Watch* w = atomic_load(&g_watch);
+    if (!w || w->count == 0 || w->heldFd < 0)
+        return;
+    const int savedErrno = errno;
+    t_busy = 1;
+    char clean[kPath];
+    if (heldName(dirfd, path, clean) && watched(w, clean)) {
+        char outcome[16];
+        int i = (int)sizeof outcome - 1;
+        outcome[i] = '\0';
+        unsigned v = result < 0 ? (unsigned)error : 0u;
+        do {
+            outcome[--i] = (char)('0' + v % 10);
+            v /= 10;
+        } while (v);
+        logLine(w->heldFd, call, clean, outcome + i);
+    }
+    t_busy = 0;
+    errno = savedErrno;
+}
+
+/// After a call relative to `dirfd` returned `r`: noted in the held record (errno as the call left it).
+#define HELD(call, dirfd, path, r) recordHeld(call, dirfd, path, (long)(r), errno)
+
+/// Takes the folders (':' between them), the log and the held record's log (none: no held
+/// record) as the new setting.
+static void configure(const char* under, const char* log, const char* heldLog)
 {
     const int slot = atomic_fetch_add(&g_nextSlot, 1) % kGenerations;
     struct Watch* w = &g_slots[slot];
     w->count = 0;
     w->logFd = -1;
+    w->heldFd = -1;
     if (log && *log)
         w->logFd = (int)syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (heldLog && *heldLog)
+        w->heldFd = (int)syscall(SYS_openat, AT_FDCWD, heldLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     const char* p = under ? under : "";
     while (*p && w->count + 2 <= kMaxFolders) {
         const char* end = strchr(p, ':');
@@ -259,7 +348,15 @@ EXPORT void quenda_path_recorder_set_active(int on)
 EXPORT void quenda_path_recorder_watch(const char* folders, const char* log)
 {
     t_busy = 1;
-    configure(folders, log);
+    configure(folders, log, NULL);
+    t_busy = 0;
+}
+
+/// The same, with the held record written to `heldLog` too.
+EXPORT void quenda_path_recorder_watch_held(const char* folders, const char* log, const char* heldLog)
+{
+    t_busy = 1;
+    configure(folders, log, heldLog);
     t_busy = 0;
 }
 
@@ -278,7 +375,7 @@ __attribute__((constructor)) static void start(void)
     backtrace(frames, 2);
     const char* under = getenv("QUENDA_RECORD_UNDER");
     if (under && *under) {
-        configure(under, getenv("QUENDA_RECORD_LOG"));
+        configure(under, getenv("QUENDA_RECORD_LOG"), getenv("QUENDA_RECORD_HELD_LOG"));
         atomic_store(&g_active, 1);
     }
     t_busy = 0;
@@ -340,7 +437,9 @@ EXPORT int openat(int dirfd, const char* path, int flags, ...)
     va_end(ap);
     RESOLVE(openat);
     recordAt("openat", dirfd, path);
-    return REAL(openat)(dirfd, path, flags, mode);
+    const int r = REAL(openat)(dirfd, path, flags, mode);
+    HELD("openat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, openat64, int, const char*, int, ...);
@@ -352,7 +451,9 @@ EXPORT int openat64(int dirfd, const char* path, int flags, ...)
     va_end(ap);
     RESOLVE(openat64);
     recordAt("openat64", dirfd, path);
-    return REAL(openat64)(dirfd, path, flags, mode);
+    const int r = REAL(openat64)(dirfd, path, flags, mode);
+    HELD("openat64", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, __openat_2, int, const char*, int);
@@ -360,7 +461,9 @@ EXPORT int __openat_2(int dirfd, const char* path, int flags)
 {
     RESOLVE(__openat_2);
     recordAt("__openat_2", dirfd, path);
-    return REAL(__openat_2)(dirfd, path, flags);
+    const int r = REAL(__openat_2)(dirfd, path, flags);
+    HELD("__openat_2", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, __openat64_2, int, const char*, int);
@@ -368,7 +471,9 @@ EXPORT int __openat64_2(int dirfd, const char* path, int flags)
 {
     RESOLVE(__openat64_2);
     recordAt("__openat64_2", dirfd, path);
-    return REAL(__openat64_2)(dirfd, path, flags);
+    const int r = REAL(__openat64_2)(dirfd, path, flags);
+    HELD("__openat64_2", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, creat, const char*, mode_t);
@@ -450,7 +555,12 @@ EXPORT int renameat(int fromDir, const char* from, int toDir, const char* to)
     RESOLVE(renameat);
     recordAt("renameat", fromDir, from);
     recordAt("renameat", toDir, to);
-    return REAL(renameat)(fromDir, from, toDir, to);
+    const int r = REAL(renameat)(fromDir, from, toDir, to);
+    const int error = errno;
+    HELD("renameat", fromDir, from, r);
+    errno = error;
+    HELD("renameat", toDir, to, r);
+    return r;
 }
 
 DECLARE_REAL(int, renameat2, int, const char*, int, const char*, unsigned int);
@@ -459,7 +569,12 @@ EXPORT int renameat2(int fromDir, const char* from, int toDir, const char* to, u
     RESOLVE(renameat2);
     recordAt("renameat2", fromDir, from);
     recordAt("renameat2", toDir, to);
-    return REAL(renameat2)(fromDir, from, toDir, to, flags);
+    const int r = REAL(renameat2)(fromDir, from, toDir, to, flags);
+    const int error = errno;
+    HELD("renameat2", fromDir, from, r);
+    errno = error;
+    HELD("renameat2", toDir, to, r);
+    return r;
 }
 
 DECLARE_REAL(int, link, const char*, const char*);
@@ -477,7 +592,12 @@ EXPORT int linkat(int fromDir, const char* from, int toDir, const char* to, int 
     RESOLVE(linkat);
     recordAt("linkat", fromDir, from);
     recordAt("linkat", toDir, to);
-    return REAL(linkat)(fromDir, from, toDir, to, flags);
+    const int r = REAL(linkat)(fromDir, from, toDir, to, flags);
+    const int error = errno;
+    HELD("linkat", fromDir, from, r);
+    errno = error;
+    HELD("linkat", toDir, to, r);
+    return r;
 }
 
 // A link's target is only text: the link's own name is the path taken.
@@ -494,7 +614,9 @@ EXPORT int symlinkat(const char* target, int dirfd, const char* at)
 {
     RESOLVE(symlinkat);
     recordAt("symlinkat", dirfd, at);
-    return REAL(symlinkat)(target, dirfd, at);
+    const int r = REAL(symlinkat)(target, dirfd, at);
+    HELD("symlinkat", dirfd, at, r);
+    return r;
 }
 
 DECLARE_REAL(int, unlink, const char*);
@@ -510,7 +632,9 @@ EXPORT int unlinkat(int dirfd, const char* path, int flags)
 {
     RESOLVE(unlinkat);
     recordAt("unlinkat", dirfd, path);
-    return REAL(unlinkat)(dirfd, path, flags);
+    const int r = REAL(unlinkat)(dirfd, path, flags);
+    HELD("unlinkat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, mkdir, const char*, mode_t);
@@ -526,7 +650,9 @@ EXPORT int mkdirat(int dirfd, const char* path, mode_t mode)
 {
     RESOLVE(mkdirat);
     recordAt("mkdirat", dirfd, path);
-    return REAL(mkdirat)(dirfd, path, mode);
+    const int r = REAL(mkdirat)(dirfd, path, mode);
+    HELD("mkdirat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, rmdir, const char*);
@@ -550,7 +676,9 @@ EXPORT int fchmodat(int dirfd, const char* path, mode_t mode, int flags)
 {
     RESOLVE(fchmodat);
     recordAt("fchmodat", dirfd, path);
-    return REAL(fchmodat)(dirfd, path, mode, flags);
+    const int r = REAL(fchmodat)(dirfd, path, mode, flags);
+    HELD("fchmodat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, chown, const char*, uid_t, gid_t);
@@ -574,7 +702,9 @@ EXPORT int fchownat(int dirfd, const char* path, uid_t owner, gid_t group, int f
 {
     RESOLVE(fchownat);
     recordAt("fchownat", dirfd, path);
-    return REAL(fchownat)(dirfd, path, owner, group, flags);
+    const int r = REAL(fchownat)(dirfd, path, owner, group, flags);
+    HELD("fchownat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, mkfifo, const char*, mode_t);
@@ -590,7 +720,9 @@ EXPORT int mkfifoat(int dirfd, const char* path, mode_t mode)
 {
     RESOLVE(mkfifoat);
     recordAt("mkfifoat", dirfd, path);
-    return REAL(mkfifoat)(dirfd, path, mode);
+    const int r = REAL(mkfifoat)(dirfd, path, mode);
+    HELD("mkfifoat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(int, mknod, const char*, mode_t, dev_t);
@@ -606,7 +738,9 @@ EXPORT int mknodat(int dirfd, const char* path, mode_t mode, dev_t dev)
 {
     RESOLVE(mknodat);
     recordAt("mknodat", dirfd, path);
-    return REAL(mknodat)(dirfd, path, mode, dev);
+    const int r = REAL(mknodat)(dirfd, path, mode, dev);
+    HELD("mknodat", dirfd, path, r);
+    return r;
 }
 
 DECLARE_REAL(DIR*, opendir, const char*);
@@ -638,5 +772,82 @@ EXPORT int utimensat(int dirfd, const char* path, const struct timespec* times, 
 {
     RESOLVE(utimensat);
     recordAt("utimensat", dirfd, path);
-    return REAL(utimensat)(dirfd, path, times, flags);
+    const int r = REAL(utimensat)(dirfd, path, times, flags);
+    HELD("utimensat", dirfd, path, r);
+    return r;
+}
+
+// --- Looks relative to a held folder: the held record's alone (a look by path is no step) ---
+
+DECLARE_REAL(int, fstatat, int, const char*, struct stat*, int);
+EXPORT int fstatat(int dirfd, const char* path, struct stat* st, int flags)
+{
+    RESOLVE(fstatat);
+    const int r = REAL(fstatat)(dirfd, path, st, flags);
+    HELD("fstatat", dirfd, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, fstatat64, int, const char*, struct stat64*, int);
+EXPORT int fstatat64(int dirfd, const char* path, struct stat64* st, int flags)
+{
+    RESOLVE(fstatat64);
+    const int r = REAL(fstatat64)(dirfd, path, st, flags);
+    HELD("fstatat64", dirfd, path, r);
+    return r;
+}
+
+// The entry points of code built against a C library older than 2.33 (stat inlined to these).
+DECLARE_REAL(int, __fxstatat, int, int, const char*, struct stat*, int);
+EXPORT int __fxstatat(int ver, int dirfd, const char* path, struct stat* st, int flags)
+{
+    RESOLVE(__fxstatat);
+    const int r = REAL(__fxstatat)(ver, dirfd, path, st, flags);
+    HELD("__fxstatat", dirfd, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, __fxstatat64, int, int, const char*, struct stat64*, int);
+EXPORT int __fxstatat64(int ver, int dirfd, const char* path, struct stat64* st, int flags)
+{
+    RESOLVE(__fxstatat64);
+    const int r = REAL(__fxstatat64)(ver, dirfd, path, st, flags);
+    HELD("__fxstatat64", dirfd, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, statx, int, const char*, int, unsigned int, struct statx*);
+EXPORT int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* st)
+{
+    RESOLVE(statx);
+    const int r = REAL(statx)(dirfd, path, flags, mask, st);
+    HELD("statx", dirfd, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, faccessat, int, const char*, int, int);
+EXPORT int faccessat(int dirfd, const char* path, int mode, int flags)
+{
+    RESOLVE(faccessat);
+    const int r = REAL(faccessat)(dirfd, path, mode, flags);
+    HELD("faccessat", dirfd, path, r);
+    return r;
+}
+
+DECLARE_REAL(ssize_t, readlinkat, int, const char*, char*, size_t);
+EXPORT ssize_t readlinkat(int dirfd, const char* path, char* buffer, size_t size)
+{
+    RESOLVE(readlinkat);
+    const ssize_t r = REAL(readlinkat)(dirfd, path, buffer, size);
+    HELD("readlinkat", dirfd, path, r);
+    return r;
+}
+
+DECLARE_REAL(ssize_t, __readlinkat_chk, int, const char*, char*, size_t, size_t);
+EXPORT ssize_t __readlinkat_chk(int dirfd, const char* path, char* buffer, size_t size, size_t bufferSize)
+{
+    RESOLVE(__readlinkat_chk);
+    const ssize_t r = REAL(__readlinkat_chk)(dirfd, path, buffer, size, bufferSize);
+    HELD("__readlinkat_chk", dirfd, path, r);
+    return r;
 }
