@@ -115,12 +115,17 @@ DeleteOutcome deleteRecordings(const QString& folder, const QString& sound)
     bool listed = false;
     const QStringList names = recordingNames(Platform::namesInFolder(dir, &listed), sound);
     QStringList kept;
+    int notRecordings = 0;
     for (const QString& name : names) {
         const QByteArray leaf = QFile::encodeName(name);
         struct stat st {};
-        // A link goes as itself (never what it names); a folder at a recording's name is not hers to remove.
-        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-            kept << name;
+        // Only a plain file is a recording the program made: a link (never followed), a pipe or a
+        // folder at a recording's name is someone else's and stays where it is.
+        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+            if (S_ISDIR(st.st_mode))
+                kept << name;
+            else
+                ++notRecordings;
             continue;
         }
         if (::unlinkat(dir, leaf.constData(), 0) == 0 || errno == ENOENT)
@@ -134,6 +139,11 @@ DeleteOutcome deleteRecordings(const QString& folder, const QString& sound)
                                        "read. Nothing was deleted.");
     else if (!kept.isEmpty())
         out.leftAlone = QStringLiteral("These recordings could not be deleted: %1.").arg(kept.join(QStringLiteral(", ")));
+    if (listed && notRecordings > 0)
+        out.leftAlone = (out.leftAlone.isEmpty() ? QString() : out.leftAlone + u' ')
+                        + QStringLiteral("Some of your recordings of this role play were left alone: what stands at "
+                                         "their names is not a recording the program made (a link or a pipe, perhaps "
+                                         "another user's), so it was not deleted.");
     return out;
 }
 

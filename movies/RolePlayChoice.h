@@ -32,9 +32,9 @@ struct DeleteOutcome {
     /// What was left alone and why, in words for the learner (no path); empty when nothing was.
     QString leftAlone;
 };
-/// Removes the sound's recordings from the learner's folder, held open: a link at a recording's name
-/// goes as itself, never what it names; a folder reached by another user's link is not entered, and
-/// what could not go is said in leftAlone.
+/// Removes the sound's recordings from the learner's folder, held open: only plain files go; a link
+/// (never followed), a pipe or a folder at a recording's name stays; a folder reached by another
+/// user's link is not entered, and what could not go or was left alone is said in leftAlone.
 DeleteOutcome deleteRecordings(const QString& folder, const QString& sound);
 /// True when a recording of one of the lines 1..maxLine exists (startOf gives a line's start ms,
 /// exists tells whether a learner file of that name is there).

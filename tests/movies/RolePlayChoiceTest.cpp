@@ -97,8 +97,8 @@ TEST(RolePlayChoiceDelete, OnlyTheSoundsLineRecordingsGo)
 
 // Her folder in the shared learners' folder swapped for another machine user's link to a private
 // folder holding files of her recordings' names: Delete lists nothing there and removes nothing, and
-// she is told in words, without a path. A link of that user at one recording's name inside her own
-// folder goes as itself; what it names stays.
+// she is told in words, without a path. A link of that user, or a pipe, at one recording's name
+// inside her own folder is no recording the program made: it stays, and so does what it names.
 TEST(RolePlayChoiceDelete, AnotherUsersLinkIsNeverFollowedAndSheIsTold)
 {
     if (nobodyUid() < 0)
@@ -137,16 +137,19 @@ TEST(RolePlayChoiceDelete, AnotherUsersLinkIsNeverFollowedAndSheIsTold)
     EXPECT_TRUE(RolePlayChoice::recordingsOf(res + "/Sara", "a.wav").isEmpty());
     EXPECT_EQ(QDir(secret).entryList(QDir::Files, QDir::Name), (QStringList{"a_1200.wav", "a_3400.wav", "other.txt"}));
 
-    // Her real folder: her recording goes, and so does another user's link at a recording's name,
-    // as itself; the file it names stays.
+    // Her real folder: her recording goes; another user's link and a pipe at recordings' names stay
+    // where they are, and she is told; the file the link names stays too.
     ASSERT_TRUE(QFile::remove(res + "/Sara"));
     ASSERT_TRUE(QDir().mkpath(res + "/Sara"));
     plant(res + "/Sara/a_5000.wav", "hers");
     linkOfNobody(secret + "/a_1200.wav", res + "/Sara/a_1200.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(res + "/Sara/a_3400.wav").constData(), 0600), 0);
     const RolePlayChoice::DeleteOutcome own = RolePlayChoice::deleteRecordings(res + "/Sara", "a.wav");
-    EXPECT_EQ(own.removed, 2);
-    EXPECT_EQ(own.leftAlone, "");
-    EXPECT_TRUE(QDir(res + "/Sara").entryList(QDir::Files | QDir::System).isEmpty());
+    EXPECT_EQ(own.removed, 1);
+    EXPECT_TRUE(own.leftAlone.contains("left alone")) << own.leftAlone.toStdString();
+    EXPECT_FALSE(own.leftAlone.contains(u'/')) << "no path reaches her: " << own.leftAlone.toStdString();
+    EXPECT_EQ(QDir(res + "/Sara").entryList(QDir::Files | QDir::System, QDir::Name),
+              (QStringList{"a_1200.wav", "a_3400.wav"}));
     EXPECT_EQ(QDir(secret).entryList(QDir::Files, QDir::Name), (QStringList{"a_1200.wav", "a_3400.wav", "other.txt"}));
 }
 
