@@ -16,6 +16,7 @@
 #include <functional>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -219,7 +220,16 @@ struct HeldRow {
     const char* noted;                              ///< nullptr: nothing is noted
     const char* call;
     int error;
+    bool byPath = false; ///< noted as a look by path
 };
+
+/// The test's folder, ending in "/", for the rows that look by path.
+QString heldTop;
+
+QByteArray under(const char* relative)
+{
+    return QFile::encodeName(heldTop + QLatin1String(relative));
+}
 
 const std::vector<HeldRow>& heldRows()
 {
@@ -278,6 +288,40 @@ const std::vector<HeldRow>& heldRows()
              ::fstatat(AT_FDCWD, "/nonexistent-by-path", &st, 0);
          },
          nullptr, "", 0},
+        {"a stat by path", [](int, int) {
+             struct stat st {};
+             EXPECT_EQ(::stat(under("Res/Sara/answers.Cav"), &st), 0);
+         },
+         "Res/Sara/answers.Cav", "stat", 0, true},
+        {"an lstat by path where nothing stands, its errno kept",
+         [](int, int) {
+             struct stat st {};
+             EXPECT_EQ(::lstat(under("Res/Sara/nothing.Cav"), &st), -1);
+             EXPECT_EQ(errno, ENOENT);
+         },
+         "Res/Sara/nothing.Cav", "lstat", ENOENT, true},
+        {"a right asked by path", [](int, int) { ::access(under("Res/Sara"), W_OK); }, "Res/Sara", "access", 0, true},
+        {"statx from the current folder by an absolute name",
+         [](int, int) {
+             struct statx st {};
+             ::statx(AT_FDCWD, under("Res/Sara/answers.Cav"), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st);
+         },
+         "Res/Sara/answers.Cav", "statx", 0, true},
+        {"a plain file read as a link by path",
+         [](int, int) {
+             char target[64];
+             EXPECT_EQ(::readlink(under("Res/Sara/answers.Cav"), target, sizeof target), -1);
+             EXPECT_EQ(errno, EINVAL);
+         },
+         "Res/Sara/answers.Cav", "readlink", EINVAL, true},
+        {"a name resolved by path", [](int, int) { ::free(::realpath(under("Res/Sara/../Sara/answers.Cav"), nullptr)); },
+         "Res/Sara/answers.Cav", "realpath", 0, true},
+        {"a stat by path outside the watched folder",
+         [](int, int) {
+             struct stat st {};
+             ::stat(under("outside/model.wav"), &st);
+         },
+         nullptr, "", 0},
     };
     return table;
 }
@@ -285,8 +329,8 @@ const std::vector<HeldRow>& heldRows()
 } // namespace
 
 // The held record: each call relative to a held folder whose name lands in the watched folder is
-// noted with its name and how it ended, looks and failed opens too; it stays out of the by-path
-// record, which stays as it was.
+// noted with its name and how it ended, looks and failed opens too, and so is each look by path
+// there, marked as one; they stay out of the by-path record, which stays as it was.
 TEST_F(PathRecorderTest, HeldFolderCallsAreNotedApartWithTheirNameAndHowTheyEnded)
 {
     if (!PathRecorder::loaded()) {
@@ -297,6 +341,7 @@ TEST_F(PathRecorderTest, HeldFolderCallsAreNotedApartWithTheirNameAndHowTheyEnde
     const int outside = ::open(name(dir() + "outside"), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(sara, 0);
     ASSERT_GE(outside, 0);
+    heldTop = dir();
     int n = 0;
     for (const HeldRow& row : heldRows()) {
         SCOPED_TRACE(row.what);
@@ -316,6 +361,7 @@ TEST_F(PathRecorderTest, HeldFolderCallsAreNotedApartWithTheirNameAndHowTheyEnde
         EXPECT_EQ(held[0].path, QDir::cleanPath(dir() + row.noted));
         EXPECT_EQ(held[0].call, QLatin1String(row.call));
         EXPECT_EQ(held[0].error, row.error) << held[0].error;
+        EXPECT_EQ(held[0].byPath, row.byPath);
         const bool step = QByteArrayList{"openat", "unlinkat", "mkdirat"}.contains(row.call);
         EXPECT_EQ(PathRecorder::isLook(held[0].call), !step);
         const QString told = PathRecorder::describe(held);

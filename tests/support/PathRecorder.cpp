@@ -114,6 +114,11 @@ QList<Call> readLog(const QString& file)
             continue;
         Call c;
         c.call = QString::fromLatin1(parts[0]);
+        // The shim marks a look by path so.
+        if (c.call.startsWith(u"path:")) {
+            c.call = c.call.mid(5);
+            c.byPath = true;
+        }
         c.path = QFile::decodeName(parts[1]);
         if (parts.size() > 2)
             for (const QByteArray& frame : parts[2].split(';'))
@@ -131,7 +136,15 @@ bool isLook(const QString& call)
     static const QStringList looks = {QStringLiteral("fstatat"),          QStringLiteral("fstatat64"),
                                       QStringLiteral("__fxstatat"),       QStringLiteral("__fxstatat64"),
                                       QStringLiteral("statx"),            QStringLiteral("faccessat"),
-                                      QStringLiteral("readlinkat"),       QStringLiteral("__readlinkat_chk")};
+                                      QStringLiteral("readlinkat"),       QStringLiteral("__readlinkat_chk"),
+                                      QStringLiteral("stat"),             QStringLiteral("stat64"),
+                                      QStringLiteral("lstat"),            QStringLiteral("lstat64"),
+                                      QStringLiteral("__xstat"),          QStringLiteral("__xstat64"),
+                                      QStringLiteral("__lxstat"),         QStringLiteral("__lxstat64"),
+                                      QStringLiteral("access"),           QStringLiteral("euidaccess"),
+                                      QStringLiteral("eaccess"),          QStringLiteral("readlink"),
+                                      QStringLiteral("__readlink_chk"),   QStringLiteral("realpath"),
+                                      QStringLiteral("__realpath_chk"),   QStringLiteral("canonicalize_file_name")};
     return looks.contains(call);
 }
 
@@ -150,7 +163,7 @@ QString describe(const QList<Call>& calls)
     QStringList order;
     QHash<QString, int> counts;
     for (const Call& c : calls) {
-        QString text = c.call + u' ' + c.path;
+        QString text = c.call + (c.byPath ? QStringLiteral(" (a look by path)") : QString()) + u' ' + c.path;
         if (c.error != 0)
             text += QStringLiteral(" (failed: %1)").arg(QString::fromLatin1(::strerrorname_np(c.error)));
         // The library calls on the way collapse to the one the program made (the outermost of a

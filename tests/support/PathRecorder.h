@@ -28,17 +28,20 @@ void runCurrentTestUnderRecorder(const QMap<QString, QString>& extra = {});
 
 /// One recorded call: its name ("open64", "renameat2"), the path (absolute, cleaned), and the
 /// frames of the code that made it ("module+0xoffset(symbol)", innermost first). In the held record
-/// also how it ended: `error` is 0 when it succeeded, else the errno it failed with.
+/// also how it ended: `error` is 0 when it succeeded, else the errno it failed with, and whether it
+/// was a look by path (a stat, an access, a readlink by path: the held record's alone).
 struct Call {
     QString call;
     QString path;
     QStringList frames;
     int error = 0;
+    bool byPath = false;
 };
 
 /// The calls in a log the shim wrote (the by-path record's or the held record's).
 QList<Call> readLog(const QString& file);
-/// Whether `call` only looks at a name (fstatat, faccessat, readlinkat, statx and their kin).
+/// Whether `call` only looks at a name (fstatat, faccessat, readlinkat, statx, stat, access,
+/// readlink, realpath and their kin).
 bool isLook(const QString& call);
 /// The calls for a failure message: each call and path, then where it came from (function,
 /// source file and line where the build's line tables tell), the same call from the same place
@@ -52,8 +55,8 @@ void ignoreThisThread(bool ignored);
 /// Folders watched while it lives (the shim loaded), into a log of its own; recording only
 /// between start() and stop() (and never after it goes). With `heldLogFile` the held record is
 /// kept too, in that file of its own: the calls relative to a held folder (the shared-folder
-/// layer's steps and looks) whose name lands in the folders, each with how it ended. calls() never
-/// holds them.
+/// layer's steps and looks) whose name lands in the folders, each with how it ended, and the looks
+/// by path there (byPath). calls() never holds them.
 class Recording {
 public:
     Recording(const QStringList& folders, const QString& logFile, const QString& heldLogFile = QString());

@@ -7,8 +7,11 @@
 // Apart from it, and only when a second log is named for it, the held record: every call relative
 // to a held folder (the layer's openat, unlinkat, renameat, and its looks: fstatat, faccessat,
 // readlinkat, statx), whose folder (as /proc/self/fd names it) and name land inside a watched
-// folder, with how it ended. It tells which names a road looks at or tries where nothing stands,
-// which inotify never reports: another user may put something at exactly those names.
+// folder, with how it ended; and every look by path (stat, lstat, access, readlink, realpath, and
+// fstatat, statx, faccessat, readlinkat from the current folder or by an absolute name) whose name
+// lands in a watched folder, its call marked "path:" (never in the by-path record: a look acts on
+// nothing). It tells which names a road looks at or tries where nothing stands, which inotify
+// never reports: another user may put something at exactly those names.
 //
 // Set up by the environment at start (QUENDA_RECORD_UNDER: folders separated by ':', recorded from
 // the start; QUENDA_RECORD_LOG: the log; QUENDA_RECORD_HELD_LOG: the held record's) or by a test at
@@ -301,6 +304,44 @@ static void recordHeld(const char* call, int dirfd, const char* path, long resul
 
 /// After a call relative to `dirfd` returned `r`: noted in the held record (errno as the call left it).
 #define HELD(call, dirfd, path, r) recordHeld(call, dirfd, path, (long)(r), errno)
+
+/// Notes a look by path (stat, access, readlink; a look relative to the current folder or by an
+/// absolute name) whose name lands in a watched folder in the held record alone, marked "path:"
+/// before the call: it acts on nothing, so it is never the by-path record's, yet another user may
+/// put a link or a pipe at the name it looks at.
+static void recordLookByPath(const char* call, int dirfd, const char* path, long result, int error)
+{
+    if (!atomic_load_explicit(&g_active, memory_order_relaxed) || t_busy || t_ignored || !path || !path[0]
+        || (dirfd != AT_FDCWD && path[0] != '/'))
+        return;
+    struct Watch* w = atomic_load(&g_watch);
+    if (!w || w->count == 0 || w->heldFd < 0)
+        return;
+    const int savedErrno = errno;
+    t_busy = 1;
+    char clean[kPath];
+    if (normalise(path, clean) && watched(w, clean)) {
+        char outcome[16];
+        int i = (int)sizeof outcome - 1;
+        outcome[i] = '\0';
+        unsigned v = result < 0 ? (unsigned)error : 0u;
+        do {
+            outcome[--i] = (char)('0' + v % 10);
+            v /= 10;
+        } while (v);
+        char marked[64];
+        size_t n = 0;
+        marked[0] = '\0';
+        put(marked, sizeof marked, &n, "path:");
+        put(marked, sizeof marked, &n, call);
+        logLine(w->heldFd, marked, clean, outcome + i);
+    }
+    t_busy = 0;
+    errno = savedErrno;
+}
+
+/// After a look returned `r`: noted when it was by path (errno as the call left it).
+#define LOOKED(call, dirfd, path, r) recordLookByPath(call, dirfd, path, (long)(r), errno)
 
 /// Takes the folders (':' between them), the log and the held record's log (none: no held
 /// record) as the new setting.
@@ -777,7 +818,7 @@ EXPORT int utimensat(int dirfd, const char* path, const struct timespec* times, 
     return r;
 }
 
-// --- Looks relative to a held folder: the held record's alone (a look by path is no step) ---
+// --- Looks: the held record's alone (a look is no step), relative to a held folder or by path ---
 
 DECLARE_REAL(int, fstatat, int, const char*, struct stat*, int);
 EXPORT int fstatat(int dirfd, const char* path, struct stat* st, int flags)
@@ -785,6 +826,7 @@ EXPORT int fstatat(int dirfd, const char* path, struct stat* st, int flags)
     RESOLVE(fstatat);
     const int r = REAL(fstatat)(dirfd, path, st, flags);
     HELD("fstatat", dirfd, path, r);
+    LOOKED("fstatat", dirfd, path, r);
     return r;
 }
 
@@ -794,6 +836,7 @@ EXPORT int fstatat64(int dirfd, const char* path, struct stat64* st, int flags)
     RESOLVE(fstatat64);
     const int r = REAL(fstatat64)(dirfd, path, st, flags);
     HELD("fstatat64", dirfd, path, r);
+    LOOKED("fstatat64", dirfd, path, r);
     return r;
 }
 
@@ -804,6 +847,7 @@ EXPORT int __fxstatat(int ver, int dirfd, const char* path, struct stat* st, int
     RESOLVE(__fxstatat);
     const int r = REAL(__fxstatat)(ver, dirfd, path, st, flags);
     HELD("__fxstatat", dirfd, path, r);
+    LOOKED("__fxstatat", dirfd, path, r);
     return r;
 }
 
@@ -813,6 +857,7 @@ EXPORT int __fxstatat64(int ver, int dirfd, const char* path, struct stat64* st,
     RESOLVE(__fxstatat64);
     const int r = REAL(__fxstatat64)(ver, dirfd, path, st, flags);
     HELD("__fxstatat64", dirfd, path, r);
+    LOOKED("__fxstatat64", dirfd, path, r);
     return r;
 }
 
@@ -822,6 +867,7 @@ EXPORT int statx(int dirfd, const char* path, int flags, unsigned int mask, stru
     RESOLVE(statx);
     const int r = REAL(statx)(dirfd, path, flags, mask, st);
     HELD("statx", dirfd, path, r);
+    LOOKED("statx", dirfd, path, r);
     return r;
 }
 
@@ -831,6 +877,7 @@ EXPORT int faccessat(int dirfd, const char* path, int mode, int flags)
     RESOLVE(faccessat);
     const int r = REAL(faccessat)(dirfd, path, mode, flags);
     HELD("faccessat", dirfd, path, r);
+    LOOKED("faccessat", dirfd, path, r);
     return r;
 }
 
@@ -840,6 +887,7 @@ EXPORT ssize_t readlinkat(int dirfd, const char* path, char* buffer, size_t size
     RESOLVE(readlinkat);
     const ssize_t r = REAL(readlinkat)(dirfd, path, buffer, size);
     HELD("readlinkat", dirfd, path, r);
+    LOOKED("readlinkat", dirfd, path, r);
     return r;
 }
 
@@ -849,5 +897,155 @@ EXPORT ssize_t __readlinkat_chk(int dirfd, const char* path, char* buffer, size_
     RESOLVE(__readlinkat_chk);
     const ssize_t r = REAL(__readlinkat_chk)(dirfd, path, buffer, size, bufferSize);
     HELD("__readlinkat_chk", dirfd, path, r);
+    LOOKED("__readlinkat_chk", dirfd, path, r);
+    return r;
+}
+
+// --- Looks by path alone: noted in the held record as looks by path ---
+
+DECLARE_REAL(int, stat, const char*, struct stat*);
+EXPORT int stat(const char* path, struct stat* st)
+{
+    RESOLVE(stat);
+    const int r = REAL(stat)(path, st);
+    LOOKED("stat", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, stat64, const char*, struct stat64*);
+EXPORT int stat64(const char* path, struct stat64* st)
+{
+    RESOLVE(stat64);
+    const int r = REAL(stat64)(path, st);
+    LOOKED("stat64", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, lstat, const char*, struct stat*);
+EXPORT int lstat(const char* path, struct stat* st)
+{
+    RESOLVE(lstat);
+    const int r = REAL(lstat)(path, st);
+    LOOKED("lstat", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, lstat64, const char*, struct stat64*);
+EXPORT int lstat64(const char* path, struct stat64* st)
+{
+    RESOLVE(lstat64);
+    const int r = REAL(lstat64)(path, st);
+    LOOKED("lstat64", AT_FDCWD, path, r);
+    return r;
+}
+
+// The entry points of code built against a C library older than 2.33, still exported as default.
+DECLARE_REAL(int, __xstat, int, const char*, struct stat*);
+EXPORT int __xstat(int ver, const char* path, struct stat* st)
+{
+    RESOLVE(__xstat);
+    const int r = REAL(__xstat)(ver, path, st);
+    LOOKED("__xstat", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, __xstat64, int, const char*, struct stat64*);
+EXPORT int __xstat64(int ver, const char* path, struct stat64* st)
+{
+    RESOLVE(__xstat64);
+    const int r = REAL(__xstat64)(ver, path, st);
+    LOOKED("__xstat64", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, __lxstat, int, const char*, struct stat*);
+EXPORT int __lxstat(int ver, const char* path, struct stat* st)
+{
+    RESOLVE(__lxstat);
+    const int r = REAL(__lxstat)(ver, path, st);
+    LOOKED("__lxstat", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, __lxstat64, int, const char*, struct stat64*);
+EXPORT int __lxstat64(int ver, const char* path, struct stat64* st)
+{
+    RESOLVE(__lxstat64);
+    const int r = REAL(__lxstat64)(ver, path, st);
+    LOOKED("__lxstat64", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, access, const char*, int);
+EXPORT int access(const char* path, int mode)
+{
+    RESOLVE(access);
+    const int r = REAL(access)(path, mode);
+    LOOKED("access", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, euidaccess, const char*, int);
+EXPORT int euidaccess(const char* path, int mode)
+{
+    RESOLVE(euidaccess);
+    const int r = REAL(euidaccess)(path, mode);
+    LOOKED("euidaccess", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, eaccess, const char*, int);
+EXPORT int eaccess(const char* path, int mode)
+{
+    RESOLVE(eaccess);
+    const int r = REAL(eaccess)(path, mode);
+    LOOKED("eaccess", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(ssize_t, readlink, const char*, char*, size_t);
+EXPORT ssize_t readlink(const char* path, char* buffer, size_t size)
+{
+    RESOLVE(readlink);
+    const ssize_t r = REAL(readlink)(path, buffer, size);
+    LOOKED("readlink", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(ssize_t, __readlink_chk, const char*, char*, size_t, size_t);
+EXPORT ssize_t __readlink_chk(const char* path, char* buffer, size_t size, size_t bufferSize)
+{
+    RESOLVE(__readlink_chk);
+    const ssize_t r = REAL(__readlink_chk)(path, buffer, size, bufferSize);
+    LOOKED("__readlink_chk", AT_FDCWD, path, r);
+    return r;
+}
+
+// A name resolved follows each link on its way: the name asked is noted as looked at (the links
+// it passes are the C library's own looks, not seen here).
+DECLARE_REAL(char*, realpath, const char*, char*);
+EXPORT char* realpath(const char* path, char* resolved)
+{
+    RESOLVE(realpath);
+    char* const r = REAL(realpath)(path, resolved);
+    LOOKED("realpath", AT_FDCWD, path, r ? 0 : -1);
+    return r;
+}
+
+DECLARE_REAL(char*, __realpath_chk, const char*, char*, size_t);
+EXPORT char* __realpath_chk(const char* path, char* resolved, size_t resolvedSize)
+{
+    RESOLVE(__realpath_chk);
+    char* const r = REAL(__realpath_chk)(path, resolved, resolvedSize);
+    LOOKED("__realpath_chk", AT_FDCWD, path, r ? 0 : -1);
+    return r;
+}
+
+DECLARE_REAL(char*, canonicalize_file_name, const char*);
+EXPORT char* canonicalize_file_name(const char* path)
+{
+    RESOLVE(canonicalize_file_name);
+    char* const r = REAL(canonicalize_file_name)(path);
+    LOOKED("canonicalize_file_name", AT_FDCWD, path, r ? 0 : -1);
     return r;
 }
