@@ -3,7 +3,8 @@
 // computer; the book's page archive and score templates the installation keeps in it are watched
 // and planted like her own files), a shared backup folder (1777) and a removable drive's folder everyone may write, noting every name the road makes, opens, writes,
 // renames or removes there, and (from the file-call recorder's record of the shared-folder layer's
-// steps on held folders) every name it only looks at or tries where nothing stands. Then, for each
+// steps on held folders, and of its looks by path) every name it only looks at or tries where
+// nothing stands. Then, for each
 // such name, the road is taken again with another user's
 // ("nobody") link there, to a root-only canary outside "Res/" and to a path where nothing stands,
 // and then with a pipe there: the canary's bytes, mode and owner never change, nothing is made where
@@ -1418,14 +1419,22 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
     // made, opened, written, renamed or removed; a name the road only looks at (its state, a right,
     // a link's text) or tries to open where nothing stands makes no event, yet another user may put
     // a link or a pipe exactly there first: the recorder's held record (each call relative to a held
-    // folder, with how it ended) adds those names. The watched runs are taken in a child run with
-    // the recorder loaded, which hands the names back in a file; the planted runs are taken here.
+    // folder, with how it ended, and each look by path: a stat, an access, a readlink) adds those
+    // names. The watched runs are taken in a child run with the recorder loaded, which hands the
+    // names back in a file; the planted runs are taken here.
     struct Name {
         QString root;     ///< "prog/Res/", "shared-out/" or "usb/", relative to the run folder
         QString relative; ///< below the root
         bool folder = false;
         unsigned what = 0;  ///< what inotify saw done (none: only looked at or tried)
-        QStringList held;   ///< the held record's calls at the name ("fstatat", "openat ENOENT")
+        QStringList held;   ///< the held record's calls at the name ("fstatat", "openat ENOENT", "stat by path")
+        /// Whether the road only looked at it by path (a stat, an access, a readlink by path):
+        /// nothing done there, no held folder's look or try.
+        bool onlyLookedByPath() const
+        {
+            return what == 0 && !held.isEmpty()
+                   && std::all_of(held.cbegin(), held.cend(), [](const QString& c) { return c.contains(u" by path"); });
+        }
     };
     qint64 slowest = 0;
     std::vector<Name> names;
@@ -1482,7 +1491,8 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
                 }
             for (const PathRecorder::Call& c : held.heldCalls())
                 if (Name* name = place(c.path)) {
-                    const QString call = c.call + (c.error ? u' ' + QString::fromLatin1(::strerrorname_np(c.error)) : QString());
+                    const QString call = c.call + (c.byPath ? QStringLiteral(" by path") : QString())
+                                         + (c.error ? u' ' + QString::fromLatin1(::strerrorname_np(c.error)) : QString());
                     if (!name->held.contains(call))
                         name->held << call;
                     // A folder stands there (the road looks into it), or a name below it was seen.
@@ -1537,6 +1547,8 @@ TEST_P(WatchedRoadsTest, AnotherUsersLinkOrPipeAtAnyNameTheRoadTouchesReachesNot
         std::cout << "\n    " << (n.root + n.relative).toStdString() << " (";
         if (n.what)
             std::cout << FsWatch::words(n.what).toStdString();
+        else if (n.onlyLookedByPath())
+            std::cout << "only looked at by path: " << n.held.join(", ").toStdString();
         else
             std::cout << "only looked at or tried: " << n.held.join(", ").toStdString();
         std::cout << ")";
