@@ -253,8 +253,22 @@ void FormUserAddAccount::MyButtons_Click(int index)
     const bool onlyLikeListed = like(Platform::samePersianName) && !like(Platform::sameStoredName);
     const Lock::Guard listGuard = Lock::UserGuard(check.name);
     if (check.verdict == NameVerdict::Taken || onlyLikeListed || AccountNameTaken(file, check.name)
-        || listGuard == Lock::Guard::Hash || listGuard == Lock::Guard::Unreadable) {
+        || listGuard == Lock::Guard::Hash) {
         say(QStringLiteral("Please choose another Username and try again"));
+        return;
+    }
+    // Passwords that cannot be read may guard a learner of this name: no account is added, and
+    // what stands in the way is said (another user's link or pipe at the store's name is left
+    // alone), not a name to change that is not the matter.
+    if (listGuard == Lock::Guard::Unreadable) {
+        if (const QString leftAlone = Lock::PasswordStoreLeftAloneText(); !leftAlone.isEmpty())
+            say(leftAlone
+                + QStringLiteral(" No account can be added now; whoever looks after this computer can remove that "
+                                 "file from the learners' folder."));
+        else
+            say(QStringLiteral("The learners' passwords cannot be read now (%1), so no account was added.")
+                    .arg(FileInWords(Lock::PasswordStorePath()))
+                + FileLeftAloneSentence(Lock::PasswordStorePath()));
         return;
     }
     // What another user made in a sticky learners' folder cannot be replaced: the account file, and
