@@ -2590,6 +2590,65 @@ TEST_F(LearnerWindowsTest, AnAccountNameOnlyLikeALearnerOfTheListIsTaken)
     EXPECT_TRUE(QDir(res()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "no folder made for her";
 }
 
+// Create New Account in the accounts with the learners' passwords unreadable (another user's link or
+// a pipe at the store's name, a folder there): no account is added, and she is told why in words,
+// not asked for another name, which would change nothing.
+TEST_F(LearnerWindowsTest, AnAccountIsNotAddedBesidePasswordsThatCannotBeReadAndWhyIsSaid)
+{
+    ASSERT_TRUE(QDir().mkpath(res()));
+    Platform::addSharedFolder(res());
+    const auto forget = qScopeGuard([] { Platform::clearSharedFolders(); });
+    writeFile("private/secret", "root only canary");
+    ::chmod(QFile::encodeName(dir() + "private/secret").constData(), 0600);
+    const QString store = Lock::PasswordStorePath();
+    const QByteArray at = QFile::encodeName(store);
+    struct Case {
+        const char* what;
+        bool needsNobody;
+        std::function<bool()> plant;
+        const char* said; ///< words she must be told
+    };
+    const std::vector<Case> cases = {
+        {"another user's link to a root-only file", true,
+         [&] {
+             return ::symlink(QFile::encodeName(dir() + "private/secret").constData(), at.constData()) == 0
+                    && ::lchown(at.constData(), uid_t(nobodyUid()), gid_t(-1)) == 0;
+         },
+         "was left alone"},
+        {"a pipe", false, [&] { return ::mkfifo(at.constData(), 0666) == 0; }, "was left alone"},
+        {"a folder", false, [&] { return QDir().mkpath(store); }, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNobody && nobodyUid() < 0) {
+            std::cout << "[  SKIPPED ] " << c.what << ": another machine user's link needs root and the user \"nobody\"\n";
+            continue;
+        }
+        QFile::remove(store);
+        QDir(store).removeRecursively();
+        ASSERT_TRUE(c.plant());
+        shown.clear();
+        FormUserAccount f;
+        f.show();
+        whenShown<FormUserAddAccount>([this](FormUserAddAccount* add) {
+            PipeWatch watch({Lock::PasswordStorePath()});
+            fillNewLearner(add, "Lina", "pw");
+            click(add->MyButtons[0]);
+            EXPECT_FALSE(watch.blocked()) << "the window waited on the pipe";
+            if (add->isVisible())
+                click(add->MyButtons[2]);
+        });
+        click(f.MyButtons[1]);
+        const QString said = shown.join('\n');
+        EXPECT_TRUE(said.contains(c.said) && said.contains("\"UsersPass.inf\"")) << said.toStdString();
+        EXPECT_FALSE(said.contains("choose another Username")) << said.toStdString();
+        EXPECT_FALSE(said.contains(dir())) << "no path reaches her: " << said.toStdString();
+        EXPECT_FALSE(QFile::exists(res() + "UserAccount.inf")) << "no account added";
+        EXPECT_FALSE(QFileInfo::exists(res() + "Lina")) << "no folder made for her";
+        EXPECT_EQ(fileBytes(dir() + "private/secret"), "root only canary");
+    }
+}
+
 TEST_F(LearnerWindowsTest, BookmarksAreAddedRenamedFoundDeletedAndOpened)
 {
     ProgramState& s = programState();
