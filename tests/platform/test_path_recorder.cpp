@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -316,6 +317,12 @@ const std::vector<HeldRow>& heldRows()
          "Res/Sara/answers.Cav", "readlink", EINVAL, true},
         {"a name resolved by path", [](int, int) { ::free(::realpath(under("Res/Sara/../Sara/answers.Cav"), nullptr)); },
          "Res/Sara/answers.Cav", "realpath", 0, true},
+        {"the disk of a name asked by path",
+         [](int, int) {
+             struct statvfs fs {};
+             ::statvfs(under("Res/Sara/answers.Cav"), &fs);
+         },
+         "Res/Sara/answers.Cav", "statvfs", 0, true},
         {"a stat by path outside the watched folder",
          [](int, int) {
              struct stat st {};

@@ -144,7 +144,9 @@ bool isLook(const QString& call)
                                       QStringLiteral("access"),           QStringLiteral("euidaccess"),
                                       QStringLiteral("eaccess"),          QStringLiteral("readlink"),
                                       QStringLiteral("__readlink_chk"),   QStringLiteral("realpath"),
-                                      QStringLiteral("__realpath_chk"),   QStringLiteral("canonicalize_file_name")};
+                                      QStringLiteral("__realpath_chk"),   QStringLiteral("canonicalize_file_name"),
+                                      QStringLiteral("statvfs"),          QStringLiteral("statvfs64"),
+                                      QStringLiteral("statfs"),           QStringLiteral("statfs64")};
     return looks.contains(call);
 }
 

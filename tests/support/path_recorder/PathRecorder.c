@@ -7,11 +7,12 @@
 // Apart from it, and only when a second log is named for it, the held record: every call relative
 // to a held folder (the layer's openat, unlinkat, renameat, and its looks: fstatat, faccessat,
 // readlinkat, statx), whose folder (as /proc/self/fd names it) and name land inside a watched
-// folder, with how it ended; and every look by path (stat, lstat, access, readlink, realpath, and
-// fstatat, statx, faccessat, readlinkat from the current folder or by an absolute name) whose name
-// lands in a watched folder, its call marked "path:" (never in the by-path record: a look acts on
-// nothing). It tells which names a road looks at or tries where nothing stands, which inotify
-// never reports: another user may put something at exactly those names.
+// folder, with how it ended; and every look by path (stat, lstat, access, readlink, realpath,
+// statvfs, statfs, and fstatat, statx, faccessat, readlinkat from the current folder or by an
+// absolute name) whose name lands in a watched folder, its call marked "path:" (never in the
+// by-path record: a look acts on nothing). It tells which names a road looks at or tries where
+// nothing stands, which inotify never reports: another user may put something at exactly those
+// names.
 //
 // Set up by the environment at start (QUENDA_RECORD_UNDER: folders separated by ':', recorded from
 // the start; QUENDA_RECORD_LOG: the log; QUENDA_RECORD_HELD_LOG: the held record's) or by a test at
@@ -32,6 +33,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -1018,6 +1021,43 @@ EXPORT ssize_t __readlink_chk(const char* path, char* buffer, size_t size, size_
     RESOLVE(__readlink_chk);
     const ssize_t r = REAL(__readlink_chk)(path, buffer, size, bufferSize);
     LOOKED("__readlink_chk", AT_FDCWD, path, r);
+    return r;
+}
+
+// The disk a name is on (whether it is read-only, how full): a look through whatever stands there.
+DECLARE_REAL(int, statvfs, const char*, struct statvfs*);
+EXPORT int statvfs(const char* path, struct statvfs* fs)
+{
+    RESOLVE(statvfs);
+    const int r = REAL(statvfs)(path, fs);
+    LOOKED("statvfs", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, statvfs64, const char*, struct statvfs64*);
+EXPORT int statvfs64(const char* path, struct statvfs64* fs)
+{
+    RESOLVE(statvfs64);
+    const int r = REAL(statvfs64)(path, fs);
+    LOOKED("statvfs64", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, statfs, const char*, struct statfs*);
+EXPORT int statfs(const char* path, struct statfs* fs)
+{
+    RESOLVE(statfs);
+    const int r = REAL(statfs)(path, fs);
+    LOOKED("statfs", AT_FDCWD, path, r);
+    return r;
+}
+
+DECLARE_REAL(int, statfs64, const char*, struct statfs64*);
+EXPORT int statfs64(const char* path, struct statfs64* fs)
+{
+    RESOLVE(statfs64);
+    const int r = REAL(statfs64)(path, fs);
+    LOOKED("statfs64", AT_FDCWD, path, r);
     return r;
 }
 
