@@ -14,24 +14,6 @@
 
 #include <csignal>
 
-namespace {
-
-/// The environment of a new learner: an empty home folder, no XDG folders of this run's.
-QProcessEnvironment freshHome(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QStringLiteral("XDG_")))
-            env.remove(name);
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-} // namespace
-
 TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNoneOfTheInstallations)
 {
     // The demo's first window is the splash it waits for: the settings do not wait for its end.
@@ -57,7 +39,7 @@ TEST(InstalledFreshHome, TheSettingsOfTheStartAreWrittenOnceTheWindowIsUpAndNone
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         QProcess quenda;
-        quenda.setProcessEnvironment(freshHome(home.path()));
+        quenda.setProcessEnvironment(freshHomeEnvironment(home.path()));
         quenda.setProcessChannelMode(QProcess::MergedChannels);
         quenda.start(program, {});
         ASSERT_TRUE(quenda.waitForStarted(30000));
@@ -97,29 +79,9 @@ TEST(InstalledFreshHome, AnEndSignalEndsTheProgramThroughItsOwnEnd)
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        QProcess quenda;
-        quenda.setProcessEnvironment(freshHome(home.path()));
-        quenda.setProcessChannelMode(QProcess::MergedChannels);
-        quenda.start(installation.path() + QStringLiteral("/quenda-demo"), {});
-        ASSERT_TRUE(quenda.waitForStarted(30000));
-        // Its first window is up once its settings are written.
-        const QString settings = home.path() + QStringLiteral("/.config/quenda/registry.ini");
-        bool up = false;
-        for (QDeadlineTimer deadline(60000); !up && !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
-            QFile file(settings);
-            up = file.open(QIODevice::ReadOnly) && file.readAll().contains("Limited");
-            if (!up)
-                QThread::msleep(50);
-        }
-        ASSERT_TRUE(up) << QString::fromLocal8Bit(quenda.readAll()).toStdString();
-        ASSERT_EQ(::kill(pid_t(quenda.processId()), signal), 0);
-        if (!quenda.waitForFinished(30000)) {
-            quenda.kill();
-            quenda.waitForFinished(10000);
-            FAIL() << "still running after the signal";
-        }
-        const std::string output = QString::fromLocal8Bit(quenda.readAll()).toStdString();
-        EXPECT_EQ(quenda.exitStatus(), QProcess::NormalExit) << output;
-        EXPECT_EQ(quenda.exitCode(), 0) << output;
+        EXPECT_EQ(endBySignalOnceUp(installation.path() + QStringLiteral("/quenda-demo"),
+                                    freshHomeEnvironment(home.path()),
+                                    home.path() + QStringLiteral("/.config/quenda/registry.ini"), signal),
+                  QString());
     }
 }

@@ -14,17 +14,70 @@
 #include "shell/FormSelectBook.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 extern char** environ;
+
+QProcessEnvironment freshHomeEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QStringLiteral("XDG_")))
+            env.remove(name);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+QString endBySignalOnceUp(const QString& program, const QProcessEnvironment& env, const QString& settingsFile,
+                          int signal)
+{
+    QProcess quenda;
+    quenda.setProcessEnvironment(env);
+    quenda.setProcessChannelMode(QProcess::MergedChannels);
+    quenda.start(program, {});
+    if (!quenda.waitForStarted(30000))
+        return QStringLiteral("it did not start: ") + quenda.errorString();
+    // Its first window is up once its settings are written.
+    bool up = false;
+    for (QDeadlineTimer deadline(60000); !up && !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
+        QFile file(settingsFile);
+        up = file.open(QIODevice::ReadOnly) && file.readAll().contains("Limited");
+        if (!up)
+            QThread::msleep(50);
+    }
+    if (!up) {
+        quenda.kill();
+        quenda.waitForFinished(10000);
+        return QStringLiteral("its first window never came up: ") + QString::fromLocal8Bit(quenda.readAll());
+    }
+    ::kill(pid_t(quenda.processId()), signal);
+    if (!quenda.waitForFinished(30000)) {
+        quenda.kill();
+        quenda.waitForFinished(10000);
+        return QStringLiteral("still running after the signal");
+    }
+    const QString output = QString::fromLocal8Bit(quenda.readAll());
+    if (quenda.exitStatus() != QProcess::NormalExit || quenda.exitCode() != 0)
+        return QStringLiteral("it ended with status %1%2: ")
+                   .arg(quenda.exitCode())
+                   .arg(quenda.exitStatus() == QProcess::NormalExit ? QString() : QStringLiteral(" (crashed)"))
+               + output;
+    return QString();
+}
 
 QString installedProgramFolder()
 {

@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QString>
 
 class FormSelectBook;
@@ -42,6 +43,16 @@ bool programBuilt();
 /// with the folder as prefix): the settings beside the program name that folder. False (and a
 /// test failure) when the installation fails.
 bool installInto(const QString& folder);
+
+/// The environment of a new user's own process of the program: HOME at `home`, no XDG variable of
+/// this run's, the sound silent, the offscreen platform unless the run names another.
+QProcessEnvironment freshHomeEnvironment(const QString& home);
+
+/// Starts the installed `program` with `env`, waits until its first window is up (the settings of
+/// its start reach `settingsFile`), sends it `signal` and waits for its end. Empty when it ended
+/// through its own end (a normal exit with status 0); otherwise what went wrong, with its output.
+QString endBySignalOnceUp(const QString& program, const QProcessEnvironment& env, const QString& settingsFile,
+                          int signal);
 
 /// A new user's home for the test's process while it lives: `folder` made, HOME pointing at it,
 /// every XDG variable unset (XDG_RUNTIME_DIR kept when asked: the session's sound server lives

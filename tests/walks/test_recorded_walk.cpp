@@ -115,43 +115,14 @@ TEST(RecordedInstalledProgram, ItsStartAndEndReachResOnlyThroughTheSharedFolderL
     ASSERT_TRUE(installInto(installation.path()));
     const QString log = home.path() + QStringLiteral("/calls.log");
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QStringLiteral("XDG_")))
-            env.remove(name);
-    env.insert(QStringLiteral("HOME"), home.path() + QStringLiteral("/home"));
-    env.insert(QStringLiteral("QUENDA_AUDIO_SILENT"), QStringLiteral("1"));
+    QProcessEnvironment env = freshHomeEnvironment(home.path() + QStringLiteral("/home"));
     env.insert(QStringLiteral("LD_PRELOAD"), PathRecorder::shimFile());
     env.insert(QStringLiteral("QUENDA_RECORD_UNDER"), installation.path() + QStringLiteral("/Res"));
     env.insert(QStringLiteral("QUENDA_RECORD_LOG"), log);
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QDir().mkpath(home.path() + QStringLiteral("/home"));
-
-    QProcess quenda;
-    quenda.setProcessEnvironment(env);
-    quenda.setProcessChannelMode(QProcess::MergedChannels);
-    quenda.start(installation.path() + QStringLiteral("/quenda-demo"), {});
-    ASSERT_TRUE(quenda.waitForStarted(30000));
-    // Its first window is up once its settings are written.
-    const QString settings = home.path() + QStringLiteral("/home/.config/quenda/registry.ini");
-    bool up = false;
-    for (QDeadlineTimer deadline(60000); !up && !deadline.hasExpired() && quenda.state() == QProcess::Running;) {
-        QFile file(settings);
-        up = file.open(QIODevice::ReadOnly) && file.readAll().contains("Limited");
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up) << QString::fromLocal8Bit(quenda.readAll()).toStdString();
-    ASSERT_EQ(::kill(pid_t(quenda.processId()), SIGTERM), 0);
-    if (!quenda.waitForFinished(30000)) {
-        quenda.kill();
-        quenda.waitForFinished(10000);
-        FAIL() << "still running after the signal";
-    }
-    const std::string output = QString::fromLocal8Bit(quenda.readAll()).toStdString();
-    EXPECT_EQ(quenda.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(quenda.exitCode(), 0) << output;
+    EXPECT_EQ(endBySignalOnceUp(installation.path() + QStringLiteral("/quenda-demo"), env,
+                                home.path() + QStringLiteral("/home/.config/quenda/registry.ini"), SIGTERM),
+              QString());
     ASSERT_TRUE(QFileInfo::exists(log)) << "the recorder wrote no log: it did not run";
     EXPECT_TRUE(QDir(installation.path() + QStringLiteral("/Res/default")).exists()) << "the start made no learner folder";
     const QList<PathRecorder::Call> calls = PathRecorder::readLog(log);
