@@ -714,6 +714,24 @@ void useCorvaneLook(int pack)
     }
 }
 
+/// A learner added in the learner window ("Create New Account" of the Corvane looks): her name,
+/// and her password typed twice.
+void addThroughTheLearnerWindow(WatchedRoadsTest& t, const QString& name, const QString& password)
+{
+    FormUser f;
+    f.show();
+    t.whenShown<FormUserAdd>([name, password](FormUserAdd* add) {
+        WatchedRoadsTest::type(add->TextName, name);
+        WatchedRoadsTest::type(add->TextPass1, password);
+        WatchedRoadsTest::type(add->TextPass2, password);
+        WatchedRoadsTest::click(add->MyButtons[0]);
+        if (add->isVisible())
+            WatchedRoadsTest::click(add->MyButtons[2]);
+        return true;
+    });
+    WatchedRoadsTest::click(f.MyButtons[1]);
+}
+
 /// "Create New Account" of the account window: Lina, with a password typed twice.
 void createLinasAccount(WatchedRoadsTest& t)
 {
@@ -928,18 +946,7 @@ const std::vector<Road>& roads()
              programState().CorvaneSkin = 1;
          },
          [](WatchedRoadsTest& t) {
-             FormUser f;
-             f.show();
-             t.whenShown<FormUserAdd>([](FormUserAdd* add) {
-                 WatchedRoadsTest::type(add->TextName, "Lina");
-                 WatchedRoadsTest::type(add->TextPass1, "Secret");
-                 WatchedRoadsTest::type(add->TextPass2, "Secret");
-                 WatchedRoadsTest::click(add->MyButtons[0]);
-                 if (add->isVisible())
-                     WatchedRoadsTest::click(add->MyButtons[2]);
-                 return true;
-             });
-             t.click(f.MyButtons[1]);
+             addThroughTheLearnerWindow(t, "Lina", "Secret");
          },
          [](WatchedRoadsTest& t) { return t.ownFolder(t.res() + "Lina") && t.ownBytes(t.res() + "Users.inf").contains("Lina"); }},
 
@@ -1193,18 +1200,7 @@ const std::vector<Road>& roads()
              useCorvaneLook(6);
          },
          [](WatchedRoadsTest& t) {
-             FormUser f;
-             f.show();
-             t.whenShown<FormUserAdd>([](FormUserAdd* add) {
-                 WatchedRoadsTest::type(add->TextName, "Sara");
-                 WatchedRoadsTest::type(add->TextPass1, "pw");
-                 WatchedRoadsTest::type(add->TextPass2, "pw");
-                 WatchedRoadsTest::click(add->MyButtons[0]);
-                 if (add->isVisible())
-                     WatchedRoadsTest::click(add->MyButtons[2]);
-                 return true;
-             });
-             t.click(f.MyButtons[1]);
+             addThroughTheLearnerWindow(t, "Sara", "pw");
          },
          [](WatchedRoadsTest& t) {
              return Lock::CheckUserPassword("Sara", "pw") == Lock::PasswordCheck::Match
