@@ -77,6 +77,26 @@ protected:
         return -1;
     }
 
+    /// Makes the first dialogue line current and writes her recording of it with `bytes`; the
+    /// recording's file name.
+    QString herFirstLineRecorded(const QByteArray& bytes)
+    {
+        const int line = firstLine();
+        EXPECT_GE(line, 0);
+        if (line < 0)
+            return QString();
+        f->CurrentObjectIndex = line;
+        const PageObjectRecord& o = f->model.PageObjects[line];
+        const QString name = trimField(o.PicID).chopped(4) + u'_' + trimField(o.PicDown) + QStringLiteral(".wav");
+        const QString recording = Module1::PathManager(name, false, -1);
+        EXPECT_FALSE(recording.isEmpty());
+        QDir().mkpath(QFileInfo(recording).absolutePath());
+        QFile r(recording);
+        EXPECT_TRUE(r.open(QIODevice::WriteOnly));
+        r.write(bytes);
+        return name;
+    }
+
     /// The learner's folder (ending in "/") in a learners' folder "Res/" that every machine user may
     /// write (1777) and that is known as shared, as an installation shared by several users has it.
     QString sharedLearnerFolder()
@@ -147,19 +167,8 @@ TEST_F(PronounceRoad, PronounceCheckOpensThePracticeOnTheLinesPartOfTheSound)
 
 TEST_F(PronounceRoad, SaveMyVoiceCopiesOnlyWhenTheDriveHasRoom)
 {
-    const int line = firstLine();
-    ASSERT_GE(line, 0);
-    f->CurrentObjectIndex = line;
-    const PageObjectRecord o = f->model.PageObjects[line];
-    const QString name = trimField(o.PicID).chopped(4) + u'_' + trimField(o.PicDown) + QStringLiteral(".wav");
-    const QString recording = Module1::PathManager(name, false, -1);
-    ASSERT_FALSE(recording.isEmpty());
-    QDir().mkpath(QFileInfo(recording).absolutePath());
-    {
-        QFile r(recording);
-        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-        r.write(QByteArray(3 * 1024 * 1024, 'x')); // 3 MB
-    }
+    const QString name = herFirstLineRecorded(QByteArray(3 * 1024 * 1024, 'x')); // 3 MB
+    ASSERT_FALSE(name.isEmpty());
     const QString usb = dir() + QStringLiteral("usb/");
     QDir().mkpath(usb + QStringLiteral("mine"));
     auto* drives = new Platform::FakeDriveProvider({{usb, QStringLiteral("USB"), Platform::DriveType::Removable}});
@@ -572,19 +581,9 @@ TEST_F(PronounceRoad, SaveMyVoiceLeavesAnotherUsersLinkOrAPipeAtTheChosenFolderA
     const int nobody = nobodyUid();
     if (nobody < 0)
         GTEST_SKIP() << "links of another machine user need root and the user nobody";
-    const int line = firstLine();
-    ASSERT_GE(line, 0);
-    f->CurrentObjectIndex = line;
-    const PageObjectRecord o = f->model.PageObjects[line];
-    const QString name = trimField(o.PicID).chopped(4) + u'_' + trimField(o.PicDown) + QStringLiteral(".wav");
+    const QString name = herFirstLineRecorded("RIFF her recording");
+    ASSERT_FALSE(name.isEmpty());
     const QString recording = Module1::PathManager(name, false, -1);
-    ASSERT_FALSE(recording.isEmpty());
-    QDir().mkpath(QFileInfo(recording).absolutePath());
-    {
-        QFile r(recording);
-        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-        r.write("RIFF her recording");
-    }
     const QString usb = dir() + QStringLiteral("usb/");
     QDir().mkpath(usb);
     ASSERT_EQ(::chmod(QFile::encodeName(usb).constData(), 01777), 0);
