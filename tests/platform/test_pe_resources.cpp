@@ -18,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <latch>
+#include <limits>
 #include <optional>
 
 using Platform::PeResources;
@@ -707,9 +708,21 @@ TEST_F(PeResourcesTest, ALibraryFileIsNotReadWhole)
     ASSERT_GE(before, 0);
     const intptr_t handle = Platform::loadResourceLibrary(path);
     ASSERT_NE(handle, 0);
-    const QString name = Platform::resourceLibrary(handle)->bitmapNames().value(0);
+    EXPECT_LT(privateMemoryKiB() - before, fileKiB / 4) << "opened; of a " << fileKiB << " KiB library";
+    // The smallest picture, so that the bound does not hang on which name a hash gives first: a
+    // large picture's own pixels (whole huge pages) may rightly weigh more than a quarter.
+    QString name;
+    qint64 smallest = std::numeric_limits<qint64>::max();
+    for (const QString& each : Platform::resourceLibrary(handle)->bitmapNames()) {
+        const QSize size = Platform::resourceLibrary(handle)->bitmapSize(each);
+        if (size.isValid() && qint64(size.width()) * size.height() < smallest) {
+            smallest = qint64(size.width()) * size.height();
+            name = each;
+        }
+    }
+    ASSERT_FALSE(name.isEmpty());
     const QImage picture = Platform::resourceLibrary(handle)->bitmap(name);
-    EXPECT_LT(privateMemoryKiB() - before, fileKiB / 4) << "of a " << fileKiB << " KiB library";
+    EXPECT_LT(privateMemoryKiB() - before, fileKiB / 4) << "one picture read; of a " << fileKiB << " KiB library";
 
     // The pictures stay readable from any copy for as long as one lives.
     std::optional<PeResources> copy = *Platform::resourceLibrary(handle);
