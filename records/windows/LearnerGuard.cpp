@@ -170,7 +170,7 @@ bool passesListGuard(const QWidget* owner, const QString& learner, const QString
     case Lock::PasswordCheck::Unreadable:
         say(QStringLiteral("The learners' passwords (%1) cannot be read now, so \"%2\" cannot be chosen, deleted, "
                            "backed up or restored into until they can.")
-.arg(FileInWords(Lock::PasswordStorePath()), Platform::shownName(learner))
+                .arg(FileInWords(Lock::PasswordStorePath()), Platform::shownName(learner))
             + FileLeftAloneSentence(Lock::PasswordStorePath()));
         return false;
     case Lock::PasswordCheck::Damaged: {

@@ -28,6 +28,7 @@
 #include <QtTest/QTest>
 
 #include <cmath>
+#include <initializer_list>
 
 #include <sys/stat.h>
 
@@ -70,6 +71,17 @@ protected:
             return name.contains("L01") || name.contains("F01");
         };
         src.pressedLessonPart = [this] { return pressedPart; };
+    }
+
+    /// The demo edition as built, whose book files a test takes into its installation.
+    static constexpr const char* kEdition = QUENDA_BINARY_DIR "/demo/content/edition/";
+    /// Copies the edition's files of these names (relative to the installation) into it.
+    void copyFromEdition(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
+            ASSERT_TRUE(QFile::copy(kEdition + QString::fromLatin1(name), dir() + "prog/" + name)) << name;
+        }
     }
     void TearDown() override
     {
@@ -272,7 +284,7 @@ TEST_F(ProgressWindowsTest, SpokenCaptionsPressTheCorvaneWindowsTabsAndCloseIt)
 TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndAPlayedSound)
 {
     // The demo's Corvane book (pack 6) with its own score template, page archive and answer keys.
-    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    const QString edition = kEdition;
     if (!QFile::exists(edition + "Res/xml/Intro.xml"))
         GTEST_SKIP() << "the demo edition is not built";
     ProgramState& s = programState();
@@ -285,10 +297,7 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
     s.FirstUnitNumber = 1;
     s.LastUnitNumber = 4;
     s.UnitCode = "U01";
-    for (const char* name : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Intro.xml"}) {
-        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
-        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(copyFromEdition({"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Intro.xml"}));
     progressSources().pageCount = [](const QString& letter, const QString& unit) {
         return unit == "U01" && (letter == "W" || letter == "L") ? 1 : 0;
     };
@@ -334,7 +343,7 @@ TEST_F(ProgressWindowsTest, CorvaneWindowChartsTheDemoBookAfterAnAnswerCheckAndA
 
 TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerCheck)
 {
-    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    const QString edition = kEdition;
     if (!QFile::exists(edition + "Res/xml/Book2.xml"))
         GTEST_SKIP() << "the demo edition is not built";
     ProgramState& s = programState();
@@ -345,10 +354,7 @@ TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerC
     s.XmlRootTag = "<LindmoorBook2XmlFileVer1.0>";
     s.XmlFileName = "Book2.xml";
     s.UnitCode = "U01";
-    for (const char* name : {"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book2.xml"}) {
-        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
-        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(copyFromEdition({"Res/UNI/index.COX", "Res/UNI/Joined.COD", "Res/xml/Book2.xml"}));
     // The demo's template is a Corvane book's, whose "P" texts are words; the books of the general
     // window name each page by its element, which the window turns into words itself.
     QFile templ(dir() + "prog/Res/xml/Book2.xml");
@@ -382,7 +388,7 @@ TEST_F(ProgressWindowsTest, GeneralWindowChartsTheDemoBookTemplateAfterAnAnswerC
 // words naming the file alone.
 TEST_F(ProgressWindowsTest, AnAnswerKeyArchiveLeftAloneIsSaidOnceAndItsPartTakesNoTab)
 {
-    const QString edition = QStringLiteral(QUENDA_BINARY_DIR "/demo/content/edition/");
+    const QString edition = kEdition;
     if (!QFile::exists(edition + "Res/xml/Book2.xml"))
         GTEST_SKIP() << "the demo edition is not built";
     ProgramState& s = programState();
@@ -393,10 +399,7 @@ TEST_F(ProgressWindowsTest, AnAnswerKeyArchiveLeftAloneIsSaidOnceAndItsPartTakes
     s.XmlRootTag = "<LindmoorBook2XmlFileVer1.0>";
     s.XmlFileName = "Book2.xml";
     s.UnitCode = "U01";
-    for (const char* name : {"Res/UNI/Joined.COD", "Res/xml/Book2.xml"}) {
-        QDir().mkpath(QFileInfo(dir() + "prog/" + name).absolutePath());
-        ASSERT_TRUE(QFile::copy(edition + name, dir() + "prog/" + name)) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(copyFromEdition({"Res/UNI/Joined.COD", "Res/xml/Book2.xml"}));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir() + "prog/Res/UNI/index.COX").constData(), 0600), 0);
     QDir().mkpath(dir() + "prog/Res/default");
     progressSources().pageCount = [](const QString& letter, const QString&) { return letter == "W" ? 1 : 0; };

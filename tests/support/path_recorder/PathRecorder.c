@@ -96,6 +96,18 @@ static void putHex(char* out, size_t cap, size_t* n, unsigned long v)
     put(out, cap, n, digits + i);
 }
 
+static void putDecimal(char* out, size_t cap, size_t* n, unsigned v)
+{
+    char digits[16];
+    int i = (int)sizeof digits - 1;
+    digits[i] = '\0';
+    do {
+        digits[--i] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    put(out, cap, n, digits + i);
+}
+
 /// `path` made absolute (against the current folder) and cleaned lexically: "." and ".." and
 /// repeated '/' gone, links not followed. False when it does not fit.
 static int normalise(const char* path, char* out)
@@ -250,15 +262,7 @@ static int heldName(int dirfd, const char* path, char* out)
     size_t n = 0;
     fdLink[0] = '\0';
     put(fdLink, sizeof fdLink, &n, "/proc/self/fd/");
-    char digits[16];
-    int i = (int)sizeof digits - 1;
-    digits[i] = '\0';
-    unsigned v = (unsigned)dirfd;
-    do {
-        digits[--i] = (char)('0' + v % 10);
-        v /= 10;
-    } while (v);
-    put(fdLink, sizeof fdLink, &n, digits + i);
+    putDecimal(fdLink, sizeof fdLink, &n, (unsigned)dirfd);
     char joined[kPath + kPath];
     const long got = syscall(SYS_readlinkat, AT_FDCWD, fdLink, joined, (long)kPath - 1);
     // A descriptor of no folder of the file tree ("pipe:[..]", "anon_inode:..") names no path.
@@ -277,6 +281,23 @@ static int heldName(int dirfd, const char* path, char* out)
     return normalise(joined, out);
 }
 
+/// One line of the held record: the call (after `prefix`), the cleaned name, and how it ended (0,
+/// or `error` when `result` is below zero).
+static void logHeld(const struct Watch* w, const char* prefix, const char* call, const char* clean, long result,
+                    int error)
+{
+    char marked[64];
+    size_t n = 0;
+    marked[0] = '\0';
+    put(marked, sizeof marked, &n, prefix);
+    put(marked, sizeof marked, &n, call);
+    char outcome[16];
+    n = 0;
+    outcome[0] = '\0';
+    putDecimal(outcome, sizeof outcome, &n, result < 0 ? (unsigned)error : 0u);
+    logLine(w->heldFd, marked, clean, outcome);
+}
+
 /// Notes a call relative to a held folder in the held record, with how it ended (`result` below
 /// zero: failed with `error`), when recording is on and the name lands in a watched folder.
 static void recordHeld(const char* call, int dirfd, const char* path, long result, int error)
@@ -290,22 +311,14 @@ static void recordHeld(const char* call, int dirfd, const char* path, long resul
     const int savedErrno = errno;
     t_busy = 1;
     char clean[kPath];
-    if (heldName(dirfd, path, clean) && watched(w, clean)) {
-        char outcome[16];
-        int i = (int)sizeof outcome - 1;
-        outcome[i] = '\0';
-        unsigned v = result < 0 ? (unsigned)error : 0u;
-        do {
-            outcome[--i] = (char)('0' + v % 10);
-            v /= 10;
-        } while (v);
-        logLine(w->heldFd, call, clean, outcome + i);
-    }
+    if (heldName(dirfd, path, clean) && watched(w, clean))
+        logHeld(w, "", call, clean, result, error);
     t_busy = 0;
     errno = savedErrno;
 }
 
-/// After a call relative to `dirfd` returned `r`: noted in the held record (errno as the call left it).
+/// After a call relative to `dirfd` returned `r`: noted in the held record (errno as the call left
+/// it, and left so for the next note).
 #define HELD(call, dirfd, path, r) recordHeld(call, dirfd, path, (long)(r), errno)
 
 /// Notes a look by path (stat, access, readlink; a look relative to the current folder or by an
@@ -323,22 +336,8 @@ static void recordLookByPath(const char* call, int dirfd, const char* path, long
     const int savedErrno = errno;
     t_busy = 1;
     char clean[kPath];
-    if (normalise(path, clean) && watched(w, clean)) {
-        char outcome[16];
-        int i = (int)sizeof outcome - 1;
-        outcome[i] = '\0';
-        unsigned v = result < 0 ? (unsigned)error : 0u;
-        do {
-            outcome[--i] = (char)('0' + v % 10);
-            v /= 10;
-        } while (v);
-        char marked[64];
-        size_t n = 0;
-        marked[0] = '\0';
-        put(marked, sizeof marked, &n, "path:");
-        put(marked, sizeof marked, &n, call);
-        logLine(w->heldFd, marked, clean, outcome + i);
-    }
+    if (normalise(path, clean) && watched(w, clean))
+        logHeld(w, "path:", call, clean, result, error);
     t_busy = 0;
     errno = savedErrno;
 }
@@ -600,9 +599,7 @@ EXPORT int renameat(int fromDir, const char* from, int toDir, const char* to)
     recordAt("renameat", fromDir, from);
     recordAt("renameat", toDir, to);
     const int r = REAL(renameat)(fromDir, from, toDir, to);
-    const int error = errno;
     HELD("renameat", fromDir, from, r);
-    errno = error;
     HELD("renameat", toDir, to, r);
     return r;
 }
@@ -614,9 +611,7 @@ EXPORT int renameat2(int fromDir, const char* from, int toDir, const char* to, u
     recordAt("renameat2", fromDir, from);
     recordAt("renameat2", toDir, to);
     const int r = REAL(renameat2)(fromDir, from, toDir, to, flags);
-    const int error = errno;
     HELD("renameat2", fromDir, from, r);
-    errno = error;
     HELD("renameat2", toDir, to, r);
     return r;
 }
@@ -637,9 +632,7 @@ EXPORT int linkat(int fromDir, const char* from, int toDir, const char* to, int 
     recordAt("linkat", fromDir, from);
     recordAt("linkat", toDir, to);
     const int r = REAL(linkat)(fromDir, from, toDir, to, flags);
-    const int error = errno;
     HELD("linkat", fromDir, from, r);
-    errno = error;
     HELD("linkat", toDir, to, r);
     return r;
 }
